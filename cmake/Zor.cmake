@@ -1,0 +1,60 @@
+# Shared build helpers.
+
+# One interface target so every Qt user compiles with the same definitions,
+# which lets the precompiled headers be shared.
+add_library(zor_qt INTERFACE)
+target_link_libraries(zor_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
+target_include_directories(zor_qt INTERFACE ${PROJECT_SOURCE_DIR})
+
+set(ZOR_QT_PCH <QtCore> <QtGui> <QtWidgets> <string> <vector> <map> <memory> <functional>)
+
+# zor_sources(OUT DIR): every .cpp below DIR except tests/, bench/ and main.cpp files.
+function(zor_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# Test executables share one precompiled header.
+add_executable(zor_test_pch ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+target_link_libraries(zor_test_pch PRIVATE zor_qt GTest::gtest)
+target_precompile_headers(zor_test_pch PRIVATE ${ZOR_QT_PCH} <gtest/gtest.h>)
+set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
+
+# zor_tests(DIR LIBS...): one test program per DIR/*_test.cpp, each test case
+# run by ctest on its own, headless, with its own settings folder.
+function(zor_tests dir)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER helpers EXCLUDE REGEX "_test\\.cpp$")
+  foreach(t IN LISTS tests)
+    get_filename_component(name ${t} NAME_WE)
+    get_filename_component(folder ${dir} DIRECTORY)
+    get_filename_component(folder ${folder} NAME)
+    set(exe ${folder}_${name})
+    add_executable(${exe} ${t} ${helpers})
+    target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
+    target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 30
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ZOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                 TIMEOUT 120)
+  endforeach()
+endfunction()
+
+# zor_benchmarks(DIR LIBS...): one benchmark program per DIR/*.cpp (not run by ctest).
+function(zor_benchmarks dir)
+  if(NOT ZOR_BENCHMARKS)
+    return()
+  endif()
+  file(GLOB benches CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(b IN LISTS benches)
+    get_filename_component(name ${b} NAME_WE)
+    get_filename_component(folder ${dir} DIRECTORY)
+    get_filename_component(folder ${folder} NAME)
+    add_executable(${folder}_${name} ${b})
+    target_link_libraries(${folder}_${name} PRIVATE ${ARGN} zor_qt benchmark::benchmark)
+  endforeach()
+endfunction()

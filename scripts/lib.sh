@@ -1,0 +1,30 @@
+# Shared steps of scripts/demo and scripts/test: install what the build needs, then build.
+ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ZOR_BUILD=${ZOR_BUILD:-$ZOR_ROOT/build}
+
+ZOR_PACKAGES=(cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-charts-dev libgl-dev
+  libsqlite3-dev libxlsxwriter-dev libgtest-dev libgmock-dev libfmt-dev
+  poppler-utils fonts-dejavu-core fonts-liberation xdg-utils)
+
+zor_install_packages() {
+  local missing=() p
+  for p in "${ZOR_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo_=""
+  [ "$(id -u)" -ne 0 ] && sudo_=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo_ apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+zor_build() {
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+  if [ ! -f "$ZOR_BUILD/build.ninja" ]; then
+    cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja "$@"
+  fi
+  cmake --build "$ZOR_BUILD" -- -j"$(nproc)"
+}

@@ -1,0 +1,1 @@
+// Code scrambler (filled in with the sign-on work).

@@ -1,0 +1,1 @@
+extern "C" const char *vantor_version() { return "1.0.0"; }

@@ -1,0 +1,1 @@
+extern "C" const char *wextn_version() { return "1.0.0"; }

@@ -1,0 +1,1 @@
+namespace zorvane { const char *version() { return "1.0.0"; } }
