@@ -90,6 +90,7 @@ public:
   const std::string &lastError() const { return lastError_; }
 
 private:
+  friend std::string DumpGlobalsText(const Globals &g, const std::string &global);
   Globals();
   struct Impl;
   std::unique_ptr<Impl> d_;

@@ -1,0 +1,682 @@
+#include "varnix/store/globals.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace varnix {
+
+bool IsCanonicalNumber(const std::string &s) {
+  if (s.empty())
+    return false;
+  size_t i = 0;
+  if (s[0] == '-') {
+    i = 1;
+    if (s.size() == 1)
+      return false;
+  }
+  if (s == "0")
+    return true;
+  size_t intStart = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    ++i;
+  size_t intLen = i - intStart;
+  if (intLen > 0 && s[intStart] == '0')
+    return false; // leading zero ("0" alone handled above; "-0" refused)
+  if (i == s.size())
+    return intLen > 0;
+  if (s[i] != '.')
+    return false;
+  ++i;
+  size_t fracStart = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    ++i;
+  if (i != s.size() || i == fracStart)
+    return false;
+  return s.back() != '0';
+}
+
+namespace {
+
+// Numbers: type byte, exponent byte, significant digits, terminator.
+// Negative numbers invert exponent and digits so larger magnitudes sort first.
+constexpr unsigned char kNeg = 0x10, kZero = 0x20, kPos = 0x30, kStr = 0x40;
+constexpr char kEnd = '\xff'; // above every type byte: bounds a subtree
+
+std::string encodeNumber(const std::string &s) {
+  if (s == "0")
+    return std::string(1, char(kZero));
+  bool neg = s[0] == '-';
+  std::string body = neg ? s.substr(1) : s;
+  std::string intPart = body, frac;
+  auto dot = body.find('.');
+  if (dot != std::string::npos) {
+    intPart = body.substr(0, dot);
+    frac = body.substr(dot + 1);
+  }
+  std::string digits;
+  int exp;
+  if (!intPart.empty()) {
+    exp = int(intPart.size());
+    digits = intPart + frac;
+  } else {
+    size_t z = 0;
+    while (z < frac.size() && frac[z] == '0')
+      ++z;
+    exp = -int(z);
+    digits = frac.substr(z);
+  }
+  while (!digits.empty() && digits.back() == '0')
+    digits.pop_back();
+  if (exp > 100)
+    exp = 100;
+  if (exp < -100)
+    exp = -100;
+  std::string out;
+  if (!neg) {
+    out += char(kPos);
+    out += char(exp + 128);
+    for (char c : digits)
+      out += char(c - '0' + 1);
+    out += '\0';
+  } else {
+    out += char(kNeg);
+    out += char(127 - exp);
+    for (char c : digits)
+      out += char(0xfe - (c - '0'));
+    out += kEnd;
+  }
+  return out;
+}
+
+} // namespace
+
+std::string EncodeSubscript(const std::string &s) {
+  if (IsCanonicalNumber(s))
+    return encodeNumber(s);
+  std::string out(1, char(kStr));
+  for (char c : s) {
+    if (c == '\0') {
+      out += '\x01';
+      out += '\x01';
+    } else if (c == '\x01') {
+      out += '\x01';
+      out += '\x02';
+    } else {
+      out += c;
+    }
+  }
+  out += '\0';
+  return out;
+}
+
+namespace {
+
+// Decodes the subscript at pos; pos moves behind it.
+std::string decodeSubscript(const std::string &k, size_t &pos) {
+  unsigned char t = static_cast<unsigned char>(k[pos++]);
+  if (t == kZero)
+    return "0";
+  if (t == kStr) {
+    std::string out;
+    while (pos < k.size() && k[pos] != '\0') {
+      if (k[pos] == '\x01' && pos + 1 < k.size()) {
+        out += k[pos + 1] == '\x01' ? '\0' : '\x01';
+        pos += 2;
+      } else {
+        out += k[pos++];
+      }
+    }
+    ++pos;
+    return out;
+  }
+  bool neg = t == kNeg;
+  int e = static_cast<unsigned char>(k[pos++]);
+  int exp = neg ? 127 - e : e - 128;
+  std::string digits;
+  while (pos < k.size()) {
+    unsigned char c = static_cast<unsigned char>(k[pos++]);
+    if ((!neg && c == 0) || (neg && c == 0xff))
+      break;
+    digits += char(neg ? '0' + (0xfe - c) : '0' + c - 1);
+  }
+  std::string out;
+  if (exp <= 0) {
+    out = "." + std::string(size_t(-exp), '0') + digits;
+  } else if (int(digits.size()) <= exp) {
+    out = digits + std::string(size_t(exp) - digits.size(), '0');
+  } else {
+    out = digits.substr(0, size_t(exp)) + "." + digits.substr(size_t(exp));
+  }
+  return neg ? "-" + out : out;
+}
+
+std::string encodeSubs(const Subs &subs) {
+  std::string k;
+  for (const auto &s : subs)
+    k += EncodeSubscript(s);
+  return k;
+}
+
+} // namespace
+
+int CollateSubscripts(const std::string &a, const std::string &b) {
+  std::string ea = EncodeSubscript(a), eb = EncodeSubscript(b);
+  return ea < eb ? -1 : (ea == eb ? 0 : 1);
+}
+
+// ---------------------------------------------------------------------------
+
+struct Globals::Impl {
+  sqlite3 *db = nullptr;
+  sqlite3_stmt *put = nullptr, *del = nullptr, *delRange = nullptr;
+  // global name -> encoded subscripts -> value
+  std::map<std::string, std::map<std::string, std::string>> data;
+  int depth = 0;
+  bool failed = false; // a write to the database failed inside the transaction
+  struct Undo {
+    std::string global, key;
+    std::optional<std::string> old;
+  };
+  std::vector<Undo> undo;
+
+  ~Impl() {
+    sqlite3_finalize(put);
+    sqlite3_finalize(del);
+    sqlite3_finalize(delRange);
+    if (db)
+      sqlite3_close(db);
+  }
+
+  bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  void dbPut(const std::string &g, const std::string &k, const std::string &v) {
+    sqlite3_bind_text(put, 1, g.data(), int(g.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(put, 2, k.data(), int(k.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(put, 3, v.data(), int(v.size()), SQLITE_STATIC);
+    if (sqlite3_step(put) != SQLITE_DONE)
+      failed = true;
+    sqlite3_reset(put);
+  }
+  void dbDel(const std::string &g, const std::string &k) {
+    sqlite3_bind_text(del, 1, g.data(), int(g.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(del, 2, k.data(), int(k.size()), SQLITE_STATIC);
+    if (sqlite3_step(del) != SQLITE_DONE)
+      failed = true;
+    sqlite3_reset(del);
+  }
+
+  // Changes one node in memory and on disk, remembering the old value.
+  void write(const std::string &g, const std::string &k, const std::optional<std::string> &v) {
+    auto &m = data[g];
+    auto it = m.find(k);
+    std::optional<std::string> old;
+    if (it != m.end())
+      old = it->second;
+    if (depth > 0)
+      undo.push_back({g, k, old});
+    if (v) {
+      if (it != m.end())
+        it->second = *v;
+      else
+        m.emplace(k, *v);
+      dbPut(g, k, *v);
+    } else if (it != m.end()) {
+      m.erase(it);
+      dbDel(g, k);
+    }
+  }
+};
+
+Globals::Globals() : d_(std::make_unique<Impl>()) {}
+Globals::~Globals() = default;
+
+std::unique_ptr<Globals> Globals::Open(const std::string &path, std::string *error) {
+  std::unique_ptr<Globals> g(new Globals());
+  Impl &d = *g->d_;
+  std::string p = path.empty() ? ":memory:" : path;
+  auto fail = [&](const std::string &what) -> std::unique_ptr<Globals> {
+    if (error)
+      *error = what + ": " + (d.db ? sqlite3_errmsg(d.db) : "cannot open");
+    return nullptr;
+  };
+  if (sqlite3_open_v2(p.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK)
+    return fail("open " + p);
+  sqlite3_busy_timeout(d.db, 5000);
+  if (p != ":memory:") {
+    d.exec("PRAGMA journal_mode=WAL");
+    d.exec("PRAGMA synchronous=NORMAL");
+  }
+  if (!d.exec("CREATE TABLE IF NOT EXISTS node(gbl TEXT NOT NULL, k BLOB NOT NULL, v BLOB NOT NULL,"
+              " PRIMARY KEY(gbl, k)) WITHOUT ROWID"))
+    return fail("create table");
+  if (sqlite3_prepare_v2(d.db, "INSERT OR REPLACE INTO node(gbl,k,v) VALUES(?,?,?)", -1, &d.put, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v2(d.db, "DELETE FROM node WHERE gbl=? AND k=?", -1, &d.del, nullptr) != SQLITE_OK)
+    return fail("prepare");
+  sqlite3_stmt *all = nullptr;
+  if (sqlite3_prepare_v2(d.db, "SELECT gbl,k,v FROM node", -1, &all, nullptr) != SQLITE_OK)
+    return fail("read");
+  while (sqlite3_step(all) == SQLITE_ROW) {
+    std::string gl(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)), size_t(sqlite3_column_bytes(all, 0)));
+    const char *kb = static_cast<const char *>(sqlite3_column_blob(all, 1));
+    std::string k(kb ? kb : "", size_t(sqlite3_column_bytes(all, 1)));
+    const char *vb = static_cast<const char *>(sqlite3_column_blob(all, 2));
+    std::string v(vb ? vb : "", size_t(sqlite3_column_bytes(all, 2)));
+    d.data[gl][k] = v;
+  }
+  sqlite3_finalize(all);
+  return g;
+}
+
+bool Globals::get(const std::string &global, const Subs &subs, std::string *value) const {
+  std::lock_guard lock(mutex_);
+  auto g = d_->data.find(global);
+  if (g == d_->data.end())
+    return false;
+  auto it = g->second.find(encodeSubs(subs));
+  if (it == g->second.end())
+    return false;
+  if (value)
+    *value = it->second;
+  return true;
+}
+
+std::string Globals::get(const std::string &global, const Subs &subs) const {
+  std::string v;
+  get(global, subs, &v);
+  return v;
+}
+
+bool Globals::set(const std::string &global, const Subs &subs, const std::string &value) {
+  if (global.empty())
+    return false;
+  for (const auto &s : subs)
+    if (s.empty())
+      return false;
+  std::lock_guard lock(mutex_);
+  bool own = d_->depth == 0;
+  if (own)
+    begin();
+  d_->write(global, encodeSubs(subs), value);
+  if (own)
+    return commit();
+  return !d_->failed;
+}
+
+void Globals::kill(const std::string &global, const Subs &subs) {
+  std::lock_guard lock(mutex_);
+  auto g = d_->data.find(global);
+  if (g == d_->data.end())
+    return;
+  std::string lo = encodeSubs(subs), hi = lo + kEnd;
+  std::vector<std::string> keys;
+  for (auto it = g->second.lower_bound(lo); it != g->second.end() && it->first < hi; ++it)
+    keys.push_back(it->first);
+  if (keys.empty())
+    return;
+  bool own = d_->depth == 0;
+  if (own)
+    begin();
+  for (const auto &k : keys)
+    d_->write(global, k, std::nullopt);
+  if (own)
+    commit();
+}
+
+int Globals::data(const std::string &global, const Subs &subs) const {
+  std::lock_guard lock(mutex_);
+  auto g = d_->data.find(global);
+  if (g == d_->data.end())
+    return 0;
+  std::string k = encodeSubs(subs);
+  auto it = g->second.lower_bound(k);
+  int r = 0;
+  if (it != g->second.end() && it->first == k) {
+    r = 1;
+    ++it;
+  }
+  if (it != g->second.end() && it->first.size() > k.size() && it->first.compare(0, k.size(), k) == 0)
+    r += 10;
+  return r;
+}
+
+std::string Globals::order(const std::string &global, const Subs &subs, int direction) const {
+  std::lock_guard lock(mutex_);
+  auto g = d_->data.find(global);
+  if (g == d_->data.end() || subs.empty())
+    return "";
+  const auto &m = g->second;
+  Subs parentSubs(subs.begin(), subs.end() - 1);
+  std::string parent = encodeSubs(parentSubs);
+  const std::string &last = subs.back();
+  std::map<std::string, std::string>::const_iterator it;
+  if (direction >= 0) {
+    std::string from = last.empty() ? parent : parent + EncodeSubscript(last) + kEnd;
+    it = m.upper_bound(from);
+    if (it == m.end() || it->first.compare(0, parent.size(), parent) != 0 || it->first.size() <= parent.size())
+      return "";
+  } else {
+    std::string before = last.empty() ? parent + kEnd : parent + EncodeSubscript(last);
+    it = m.lower_bound(before);
+    if (it == m.begin())
+      return "";
+    --it;
+    if (it->first.size() <= parent.size() || it->first.compare(0, parent.size(), parent) != 0)
+      return "";
+  }
+  size_t pos = parent.size();
+  return decodeSubscript(it->first, pos);
+}
+
+size_t Globals::nodeCount(const std::string &global) const {
+  std::lock_guard lock(mutex_);
+  auto g = d_->data.find(global);
+  return g == d_->data.end() ? 0 : g->second.size();
+}
+
+std::vector<std::string> Globals::globalNames() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto &[name, m] : d_->data)
+    if (!m.empty())
+      out.push_back(name);
+  return out;
+}
+
+void Globals::begin() {
+  mutex_.lock(); // held until the matching commit or rollback
+  if (d_->depth++ == 0) {
+    d_->undo.clear();
+    d_->failed = false;
+    d_->exec("BEGIN");
+  }
+}
+
+bool Globals::commit() {
+  bool ok = true;
+  if (--d_->depth == 0) {
+    if (d_->failed || !d_->exec("COMMIT")) {
+      lastError_ = std::string("commit failed: ") + sqlite3_errmsg(d_->db);
+      // Put memory back the way the database still has it.
+      d_->exec("ROLLBACK");
+      for (auto it = d_->undo.rbegin(); it != d_->undo.rend(); ++it) {
+        auto &m = d_->data[it->global];
+        if (it->old)
+          m[it->key] = *it->old;
+        else
+          m.erase(it->key);
+      }
+      ok = false;
+    }
+    d_->undo.clear();
+  }
+  mutex_.unlock();
+  return ok;
+}
+
+void Globals::rollback() {
+  if (--d_->depth == 0) {
+    d_->exec("ROLLBACK");
+    for (auto it = d_->undo.rbegin(); it != d_->undo.rend(); ++it) {
+      auto &m = d_->data[it->global];
+      if (it->old)
+        m[it->key] = *it->old;
+      else
+        m.erase(it->key);
+    }
+    d_->undo.clear();
+  } else {
+    // An inner rollback spoils the whole transaction.
+    d_->failed = true;
+  }
+  mutex_.unlock();
+}
+
+bool Globals::inTransaction() const {
+  std::lock_guard lock(mutex_);
+  return d_->depth > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Text form
+
+std::string QuoteMValue(const std::string &s) {
+  std::string out;
+  bool inQuote = false;
+  auto closeQuote = [&] {
+    if (inQuote) {
+      out += '"';
+      inQuote = false;
+    }
+  };
+  std::vector<int> pending;
+  auto flushChars = [&] {
+    if (pending.empty())
+      return;
+    if (!out.empty())
+      out += '_';
+    out += "$C(";
+    for (size_t i = 0; i < pending.size(); ++i)
+      out += (i ? "," : "") + std::to_string(pending[i]);
+    out += ')';
+    pending.clear();
+  };
+  for (unsigned char c : s) {
+    if (c < 32 || c > 126) {
+      closeQuote();
+      pending.push_back(c);
+    } else {
+      flushChars();
+      if (!inQuote) {
+        if (!out.empty())
+          out += '_';
+        out += '"';
+        inQuote = true;
+      }
+      if (c == '"')
+        out += '"';
+      out += char(c);
+    }
+  }
+  closeQuote();
+  flushChars();
+  if (out.empty())
+    out = "\"\"";
+  return out;
+}
+
+namespace {
+
+std::string quoteSubscript(const std::string &s) { return IsCanonicalNumber(s) ? s : QuoteMValue(s); }
+
+// Parses an M string expression of quoted texts and $C(...) joined by "_".
+// Stops at the first character that cannot continue it.
+bool parseMText(const std::string &line, size_t &pos, std::string &out, std::string &err) {
+  out.clear();
+  bool first = true;
+  while (true) {
+    if (!first) {
+      if (pos < line.size() && line[pos] == '_')
+        ++pos;
+      else
+        return true;
+    }
+    first = false;
+    if (pos < line.size() && line[pos] == '"') {
+      ++pos;
+      while (true) {
+        if (pos >= line.size()) {
+          err = "unterminated text";
+          return false;
+        }
+        if (line[pos] == '"') {
+          if (pos + 1 < line.size() && line[pos + 1] == '"') {
+            out += '"';
+            pos += 2;
+            continue;
+          }
+          ++pos;
+          break;
+        }
+        out += line[pos++];
+      }
+    } else if (line.compare(pos, 3, "$C(") == 0) {
+      pos += 3;
+      while (true) {
+        size_t start = pos;
+        while (pos < line.size() && isdigit(static_cast<unsigned char>(line[pos])))
+          ++pos;
+        if (start == pos) {
+          err = "bad $C";
+          return false;
+        }
+        int n = std::stoi(line.substr(start, pos - start));
+        if (n > 255) {
+          err = "bad $C";
+          return false;
+        }
+        out += char(n);
+        if (pos < line.size() && line[pos] == ',') {
+          ++pos;
+          continue;
+        }
+        if (pos < line.size() && line[pos] == ')') {
+          ++pos;
+          break;
+        }
+        err = "bad $C";
+        return false;
+      }
+    } else {
+      err = "expected a quoted text or $C(...)";
+      return false;
+    }
+  }
+}
+
+} // namespace
+
+bool LoadGlobalsText(Globals &g, const std::string &text, std::string *error) {
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  Globals::Transaction tx(g);
+  auto fail = [&](const std::string &why) {
+    if (error)
+      *error = "line " + std::to_string(lineNo) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    size_t pos = line.find_first_not_of(" \t");
+    if (pos == std::string::npos || line[pos] == '#' || line[pos] == ';')
+      continue;
+    if (line[pos] != '^')
+      return fail("a node starts with ^");
+    ++pos;
+    size_t nameStart = pos;
+    while (pos < line.size() && (isalnum(static_cast<unsigned char>(line[pos])) || line[pos] == '%'))
+      ++pos;
+    std::string name = line.substr(nameStart, pos - nameStart);
+    if (name.empty())
+      return fail("missing global name");
+    Subs subs;
+    std::string err;
+    if (pos < line.size() && line[pos] == '(') {
+      ++pos;
+      while (true) {
+        std::string sub;
+        if (pos < line.size() && (line[pos] == '"' || line[pos] == '$')) {
+          if (!parseMText(line, pos, sub, err))
+            return fail(err);
+        } else {
+          size_t s = pos;
+          while (pos < line.size() && line[pos] != ',' && line[pos] != ')')
+            ++pos;
+          sub = line.substr(s, pos - s);
+          if (!IsCanonicalNumber(sub))
+            return fail("subscript " + sub + " is neither a canonical number nor quoted");
+        }
+        if (sub.empty())
+          return fail("empty subscript");
+        subs.push_back(sub);
+        if (pos < line.size() && line[pos] == ',') {
+          ++pos;
+          continue;
+        }
+        if (pos < line.size() && line[pos] == ')') {
+          ++pos;
+          break;
+        }
+        return fail("expected , or )");
+      }
+    }
+    std::string value;
+    if (pos < line.size() && line[pos] == '=') {
+      ++pos;
+      if (!parseMText(line, pos, value, err))
+        return fail(err);
+    }
+    if (line.find_first_not_of(" \t", pos) != std::string::npos)
+      return fail("unexpected text after the node");
+    if (!g.set(name, subs, value))
+      return fail("cannot store the node");
+  }
+  if (!tx.commit())
+    return fail(g.lastError());
+  return true;
+}
+
+bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error)
+      *error = "cannot read " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::string err;
+  if (!LoadGlobalsText(g, ss.str(), &err)) {
+    if (error)
+      *error = path + ": " + err;
+    return false;
+  }
+  return true;
+}
+
+std::string DumpGlobalsText(const Globals &g, const std::string &global) {
+  std::lock_guard lock(g.mutex());
+  std::string out;
+  for (const auto &[name, m] : g.d_->data) {
+    if (!global.empty() && name != global)
+      continue;
+    for (const auto &[k, v] : m) {
+      out += '^';
+      out += name;
+      size_t pos = 0;
+      bool first = true;
+      while (pos < k.size()) {
+        out += first ? '(' : ',';
+        first = false;
+        out += quoteSubscript(decodeSubscript(k, pos));
+      }
+      if (!first)
+        out += ')';
+      out += '=';
+      out += QuoteMValue(v);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+} // namespace varnix
