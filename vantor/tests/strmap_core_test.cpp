@@ -1,0 +1,126 @@
+#include "vantor/strmap_core.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using vantor::OrderedMap;
+
+TEST(OrderedMap, KeepsArrivalOrderAndRenumbersAfterRemove) {
+    OrderedMap m;
+    m.Put("B", "b");
+    m.Put("A", "a");
+    m.Put("C", "c");
+    EXPECT_EQ(m.KeyByNo(1), "B");
+    EXPECT_EQ(m.KeyByNo(2), "A");
+    EXPECT_EQ(m.KeyByNo(3), "C");
+    m.Remove("A");
+    EXPECT_EQ(m.Count(), 2);
+    EXPECT_EQ(m.KeyByNo(2), "C");
+    EXPECT_EQ(m.ValByNo(2), "c");
+    m.Remove("missing");
+    EXPECT_EQ(m.Count(), 2);
+    // A removed key stored again goes to the end.
+    m.Put("A", "again");
+    EXPECT_EQ(m.KeyByNo(3), "A");
+    EXPECT_EQ(m.ValByNo(3), "again");
+}
+
+TEST(OrderedMap, OverlayReplacesOrAppendsLines) {
+    OrderedMap m;
+    m.Put("k", "x");
+    m.Put("k", "y");
+    EXPECT_EQ(m.Get("k"), "y");
+    EXPECT_EQ(m.Count(), 1);
+    m.SetOverlay(false);
+    m.Put("j", "x");
+    m.Put("j", "y");
+    m.Put("j", "z");
+    EXPECT_EQ(m.Get("j"), "x\r\ny\r\nz");
+    EXPECT_EQ(m.Count(), 2);
+    m.Set("j", "only");
+    EXPECT_EQ(m.Get("j"), "only");
+    EXPECT_FALSE(m.Overlay());
+}
+
+TEST(OrderedMap, LookupIsExactAndOutOfRangeIsEmpty) {
+    OrderedMap m;
+    m.Put("ABC", "1");
+    EXPECT_EQ(m.Get("abc"), "");
+    EXPECT_EQ(m.Get("AB"), "");
+    EXPECT_EQ(m.KeyByNo(0), "");
+    EXPECT_EQ(m.KeyByNo(2), "");
+    EXPECT_EQ(m.ValByNo(-1), "");
+    EXPECT_EQ(m.KeySetKey(1), "");
+}
+
+TEST(OrderedMap, KeySetsByPrefix) {
+    OrderedMap m;
+    m.Put("F1,2,1", "a");
+    m.Put("F1,20,1", "b");
+    m.Put("F1,2,3", "c");
+    m.Put("G", "d");
+    EXPECT_EQ(m.CreateKeySet("F1,2,"), 2);
+    EXPECT_EQ(m.KeySetKey(1), "F1,2,1");
+    EXPECT_EQ(m.KeySetVal(2), "c");
+    EXPECT_EQ(m.KeySetKey(3), "");
+    // The set is a snapshot.
+    m.Remove("F1,2,1");
+    EXPECT_EQ(m.KeySetKey(1), "F1,2,1");
+    EXPECT_EQ(m.CreateKeySet("F1,2,"), 1);
+    EXPECT_EQ(m.KeySetVal(1), "c");
+    // Later keys join the index.
+    m.Put("F1,2,9", "e");
+    EXPECT_EQ(m.CreateKeySet("F1,2,"), 2);
+    EXPECT_EQ(m.KeySetKey(2), "F1,2,9");
+    EXPECT_EQ(m.CountPrefix("F1,2,3"), 1);
+    EXPECT_EQ(m.CreateKeySet(""), 4);
+    EXPECT_EQ(m.KeySetKey(1), "F1,20,1");
+    EXPECT_EQ(m.CreateKeySet("F1"), 3);
+    EXPECT_EQ(m.CreateKeySet("f1,2,"), 0);
+    m.Clear();
+    EXPECT_EQ(m.Count(), 0);
+    EXPECT_EQ(m.KeySetKey(1), "");
+}
+
+TEST(OrderedMap, ValuesComeBackWhole) {
+    OrderedMap m;
+    const std::string v = std::string("a") + '\x19' + "b" + '\x0f' + "c";
+    m.Put("k", v);
+    EXPECT_EQ(m.Get("k"), v);
+    EXPECT_EQ(m.ValByNo(1), v);
+}
+
+TEST(OrderedMap, ManyRemovalsKeepNumberingRight) {
+    OrderedMap m;
+    for (int i = 0; i < 5000; ++i) m.Put("K," + std::to_string(i) + ",1", std::to_string(i));
+    for (int i = 0; i < 5000; i += 2) m.Remove("K," + std::to_string(i) + ",1");
+    EXPECT_EQ(m.Count(), 2500);
+    EXPECT_EQ(m.KeyByNo(1), "K,1,1");
+    EXPECT_EQ(m.ValByNo(2500), "4999");
+    EXPECT_EQ(m.CreateKeySet("K,3,"), 1);
+    EXPECT_EQ(m.CreateKeySet("K,4,"), 0);
+}
+
+// A record set of 10,000 records of ten fields holds 100,000 keys per map and
+// asks for one record's entries at a time; that must not walk the whole map.
+TEST(OrderedMap, HundredThousandKeysStayQuick) {
+    OrderedMap m;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 1; r <= 10000; ++r)
+        for (int f = 0; f < 10; ++f)
+            m.Put("F" + std::to_string(f) + "," + std::to_string(r) + "," + std::to_string(r),
+                  "value");
+    int found = 0;
+    for (int r = 1; r <= 10000; ++r) {
+        found += m.CreateKeySet("F3," + std::to_string(r) + ",");
+        found += m.Get("F7," + std::to_string(r) + "," + std::to_string(r)).size() == 5;
+        found += m.KeyByNo(r * 10).empty() ? 0 : 1;
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - t0)
+                  .count();
+    EXPECT_EQ(found, 30000);
+    EXPECT_LT(ms, 2000);
+}
