@@ -765,14 +765,14 @@ long ListSubkeyNames(Hive hive, std::string_view keyPath, std::vector<std::strin
     return Succeed();
 }
 
-long SetValue(Hive hive, const QString &keyPath, const QString &name, const QString &text) {
+long SetQtValue(Hive hive, const QString &keyPath, const QString &name, const QString &text) {
     std::string p, n, t;
     if (!ToLatin1(keyPath, p) || !ToLatin1(name, n) || !ToLatin1(text, t))
         return Fail(kErrNoTranslation, "The text holds characters that the settings store cannot keep (only Latin-1).");
     return SetValue(hive, std::string_view(p), std::string_view(n), std::string_view(t));
 }
 
-long GetValue(Hive hive, const QString &keyPath, const QString &name, QString &text) {
+long GetQtValue(Hive hive, const QString &keyPath, const QString &name, QString &text) {
     std::string p, n, t;
     if (!ToLatin1(keyPath, p) || !ToLatin1(name, n))
         return Fail(kErrNoTranslation, "The key path or value name holds characters that are not Latin-1.");

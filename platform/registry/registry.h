@@ -80,10 +80,10 @@ long KeyExists(Hive hive, std::string_view keyPath);
 long ListValueNames(Hive hive, std::string_view keyPath, std::vector<std::string> &names);
 long ListSubkeyNames(Hive hive, std::string_view keyPath, std::vector<std::string> &names);
 
-// Qt boundary: the same as above for QString arguments; text that is not
+// Qt boundary: SetValue/GetValue for QString arguments; text that is not
 // Latin-1 gives kErrNoTranslation and changes nothing.
-long SetValue(Hive hive, const QString &keyPath, const QString &name, const QString &text);
-long GetValue(Hive hive, const QString &keyPath, const QString &name, QString &text);
+long SetQtValue(Hive hive, const QString &keyPath, const QString &name, const QString &text);
+long GetQtValue(Hive hive, const QString &keyPath, const QString &name, QString &text);
 
 // Words for an error number, and for the last failure of this thread.
 std::string ErrorText(long error);
