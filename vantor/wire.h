@@ -1,0 +1,51 @@
+// Byte-level pieces of the server conversation: request frames, the
+// "TCPconnect" message, reply assembly, server-text options and socket
+// error texts. Pure functions, so they can be checked without a socket.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vantor {
+
+constexpr char kReplyEnd = '\x04';
+constexpr const char *kByeMessage = "#BYE#";
+constexpr std::size_t kMaxRequestLength = 65535;
+constexpr std::size_t kMaxConnectMessageLength = 255;
+
+// Two length bytes, low byte first, then the text. Empty when the text is
+// longer than a frame can describe (the caller refuses to send it).
+std::string FrameRequest(const std::string &text);
+
+// One length byte then "TCPconnect^addr^port^XX^uci". Empty when too long.
+std::string ConnectMessage(const std::string &localAddress, int listenerPort,
+                           const std::string &uci);
+
+// Collects a reply chunk by chunk until it holds the end byte. Each chunk
+// loses its leading NUL bytes and everything from a later NUL on.
+class ReplyAssembler {
+public:
+    void Add(const char *data, std::size_t size);
+    bool Complete() const { return complete_; }
+    const std::string &Text() const { return text_; }
+    std::string Take();
+
+private:
+    std::string text_;
+    bool complete_ = false;
+};
+
+// Options that may follow the host after a blank: "PORT=9300 UCI=TST".
+struct ServerOptions {
+    std::optional<int> port;
+    std::optional<std::string> uci;
+};
+ServerOptions ParseServerOptions(const std::string &serverText);
+
+// The host part of a server text: everything before the first blank.
+std::string ServerHost(const std::string &serverText);
+
+// Text of a socket error number as the connection failures report it.
+std::string SocketErrorText(int number);
+
+} // namespace vantor
