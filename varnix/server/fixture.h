@@ -1,0 +1,28 @@
+// Loading a fixture: the shared dictionary, then a fixture folder's
+// dictionary (*.dd), global data (*.glo) and site statements (*.site), then
+// any texts given in code.
+#pragma once
+
+#include <string>
+
+#include "varnix/store/dictionary.h"
+#include "varnix/store/globals.h"
+
+namespace varnix {
+
+struct FixtureSources {
+    std::string fixture;        // folder; empty for none
+    std::string dictionaryText; // more *.dd text
+    std::string globalsText;    // more *.glo text
+    std::string siteText;       // more *.site text
+    bool loadData = true;       // false: dictionary only (the database holds data)
+    bool dictionaryOnly = false; // take only the folder's dictionary files
+};
+
+// Brings the stored ages of "VA PATIENT" (field .033) up to date from the
+// dates of birth (field .03).
+void RefreshPatientAges(Globals &globals, const Dictionary &dictionary);
+
+bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources, std::string *error);
+
+} // namespace varnix

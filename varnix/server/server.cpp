@@ -1,0 +1,530 @@
+#include "varnix/server/server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "varnix/procedures/builtin.h"
+#include "varnix/procedures/people.h"
+#include "varnix/server/fixture.h"
+
+namespace varnix {
+
+namespace {
+
+// Reads exactly n bytes; false on end of stream, error or time-out. *got
+// tells how many arrived (to tell a clean close from a cut frame).
+bool readExact(int fd, char *buf, size_t n, size_t *got = nullptr) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::recv(fd, buf + done, n - done, 0);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            if (got)
+                *got = done;
+            return false;
+        }
+        done += static_cast<size_t>(r);
+    }
+    if (got)
+        *got = done;
+    return true;
+}
+
+bool writeAll(int fd, const char *data, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::send(fd, data + done, n - done, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+std::string peerAddressOf(int fd) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || addr.sin_family != AF_INET)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+    return text;
+}
+
+// Connects to addr:port, giving up after the time limit. -1 on failure.
+int connectWithTimeout(const std::string &addr, int port, std::chrono::milliseconds limit, std::string *why) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, addr.c_str(), &sa.sin_addr) != 1) {
+        *why = "bad address " + addr;
+        return -1;
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return -1;
+    }
+    int flags = ::fcntl(fd, F_GETFL, 0);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+    if (rc != 0 && errno != EINPROGRESS) {
+        *why = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (rc != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int pr;
+        do
+            pr = ::poll(&p, 1, static_cast<int>(limit.count()));
+        while (pr < 0 && errno == EINTR);
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (pr <= 0) {
+            *why = "timed out";
+            ::close(fd);
+            return -1;
+        }
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+        if (err != 0) {
+            *why = std::strerror(err);
+            ::close(fd);
+            return -1;
+        }
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+bool parsePort(const std::string &s, int *port) {
+    if (s.empty() || s.size() > 5 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int p = std::stoi(s);
+    if (p < 1 || p > 65535)
+        return false;
+    *port = p;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Request
+
+std::string Request::piece(size_t n) const {
+    if (n == 0 || n > pieces.size())
+        return {};
+    return pieces[n - 1];
+}
+
+Request Request::parse(const std::string &text) {
+    Request r;
+    r.text = text;
+    r.pieces = SplitPieces(text, '^');
+    r.name = r.pieces[0];
+    return r;
+}
+
+// ---------------------------------------------------------------- Session
+
+Globals &Session::globals() { return server.globals(); }
+const Dictionary &Session::dictionary() { return server.dictionary(); }
+
+bool Session::hasKey(const std::string &key) {
+    if (!signedOn)
+        return false;
+    return isProgrammer() || UserHoldsKey(globals(), duz, key);
+}
+
+bool Session::isProgrammer() { return signedOn && UserIsProgrammer(globals(), duz); }
+
+// ---------------------------------------------------------------- Server
+
+struct Server::SessionSlot {
+    std::mutex mutex;
+    int firstFd = -1;
+    int callbackFd = -1;
+    int id = 0;
+    std::thread thread;
+    std::atomic<bool> done{false};
+
+    void closeFd(int &fd) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    void shutdownAll() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (firstFd >= 0)
+            ::shutdown(firstFd, SHUT_RDWR);
+        if (callbackFd >= 0)
+            ::shutdown(callbackFd, SHUT_RDWR);
+    }
+};
+
+std::string FixturePath(const std::string &nameOrPath) {
+    if (nameOrPath.find('/') != std::string::npos)
+        return nameOrPath;
+    return std::string(VARNIX_FIXTURE_DIR) + "/" + nameOrPath;
+}
+
+Server::Server(ServerOptions options) : options_(std::move(options)) { RegisterBuiltinProcedures(*this); }
+
+Server::~Server() { stop(); }
+
+void Server::log(const std::string &line) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (logLines_.size() >= 2000)
+        logLines_.erase(logLines_.begin(), logLines_.begin() + 1000);
+    logLines_.push_back(line);
+    if (options_.logToStderr)
+        std::fprintf(stderr, "varnixd: %s\n", line.c_str());
+}
+
+std::vector<std::string> Server::logLines() const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    return logLines_;
+}
+
+void Server::record(const std::string &kind, const std::string &text) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    records_[kind].push_back(text);
+}
+
+std::vector<std::string> Server::recorded(const std::string &kind) const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    auto it = records_.find(kind);
+    return it == records_.end() ? std::vector<std::string>{} : it->second;
+}
+
+void Server::setReplyChunkSize(size_t bytes) { chunkSize_ = bytes; }
+void Server::setReplyDelay(std::chrono::milliseconds d) { replyDelayMs_ = d.count(); }
+void Server::dropNextRequest() { dropNext_ = true; }
+void Server::setRefuseCallback(bool refuse) { refuseCallback_ = refuse; }
+
+int Server::sessionCount() const {
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(),
+                                          [](const auto &s) { return !s->done; }));
+}
+
+void Server::registerProcedure(const std::string &name, Procedure handler, ProcedureOptions options) {
+    std::unique_lock<std::shared_mutex> lock(proceduresMutex_);
+    procedures_[name] = Entry{std::move(handler), std::move(options)};
+}
+
+bool Server::hasProcedure(const std::string &name) const {
+    std::shared_lock<std::shared_mutex> lock(proceduresMutex_);
+    return procedures_.count(name) != 0;
+}
+
+bool Server::loadData(std::string *error) {
+    globals_ = Globals::Open(options_.dbPath.empty() ? ":memory:" : options_.dbPath, error);
+    if (!globals_)
+        return false;
+    FixtureSources sources;
+    sources.fixture = options_.fixture.empty() ? std::string() : FixturePath(options_.fixture);
+    sources.dictionaryText = options_.dictionaryText;
+    sources.globalsText = options_.globalsText;
+    sources.siteText = options_.siteText;
+    sources.dictionaryOnly = options_.fixtureDictionaryOnly;
+    // A database that already holds data keeps it: only the dictionary loads.
+    sources.loadData = globals_->globalNames().empty();
+    if (!sources.loadData)
+        log("database " + options_.dbPath + " holds data; fixture data not loaded again");
+    return LoadFixture(*globals_, dictionary_, sources, error);
+}
+
+bool Server::start(std::string *error) {
+    std::string err;
+    if (!loadData(&err)) {
+        if (error)
+            *error = "fixture: " + err;
+        return false;
+    }
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(options_.port));
+    if (::inet_pton(AF_INET, options_.listenAddress.c_str(), &sa.sin_addr) != 1) {
+        if (error)
+            *error = "not an IPv4 address: " + options_.listenAddress;
+        return false;
+    }
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) {
+        if (error)
+            *error = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || ::listen(listenFd_, 64) != 0) {
+        if (error)
+            *error = std::string("cannot listen on ") + options_.listenAddress + ":" +
+                     std::to_string(options_.port) + ": " + std::strerror(errno);
+        ::close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    socklen_t len = sizeof sa;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr *>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+    stopping_ = false;
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void Server::stop() {
+    if (listenFd_ < 0 && !acceptThread_.joinable())
+        return;
+    stopping_ = true;
+    if (listenFd_ >= 0)
+        ::shutdown(listenFd_, SHUT_RDWR);
+    if (acceptThread_.joinable())
+        acceptThread_.join();
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
+    std::vector<std::shared_ptr<SessionSlot>> slots;
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        slots.swap(sessions_);
+    }
+    for (auto &s : slots)
+        s->shutdownAll();
+    for (auto &s : slots)
+        if (s->thread.joinable())
+            s->thread.join();
+}
+
+void Server::acceptLoop() {
+    while (!stopping_) {
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (stopping_)
+                break;
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            log(std::string("accept failed: ") + std::strerror(errno));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        auto slot = std::make_shared<SessionSlot>();
+        slot->firstFd = fd;
+        slot->id = nextSessionId_++;
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        // Reap sessions that have ended.
+        for (auto it = sessions_.begin(); it != sessions_.end();) {
+            if ((*it)->done) {
+                if ((*it)->thread.joinable())
+                    (*it)->thread.join();
+                it = sessions_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (stopping_) {
+            ::close(fd);
+            break;
+        }
+        sessions_.push_back(slot);
+        slot->thread = std::thread([this, slot] { runConnection(slot); });
+    }
+}
+
+void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
+    const std::string tag = "session " + std::to_string(slot->id) + ": ";
+    const int first = slot->firstFd;
+    const std::string peer = peerAddressOf(first);
+
+    timeval tv{};
+    tv.tv_sec = options_.handshakeTimeout.count() / 1000;
+    tv.tv_usec = (options_.handshakeTimeout.count() % 1000) * 1000;
+    ::setsockopt(first, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+
+    unsigned char lenByte = 0;
+    std::string text;
+    bool ok = readExact(first, reinterpret_cast<char *>(&lenByte), 1);
+    if (ok) {
+        text.resize(lenByte);
+        ok = lenByte > 0 && readExact(first, text.data(), lenByte);
+    }
+    if (!ok) {
+        log(tag + "connection from " + peer + " sent no complete TCPconnect message; closed");
+        slot->closeFd(slot->firstFd);
+        slot->done = true;
+        return;
+    }
+    auto parts = SplitPieces(text, '^');
+    int port = 0;
+    if (parts.size() < 3 || parts[0] != "TCPconnect" || !parsePort(parts[2], &port) || peer.empty()) {
+        log(tag + "connection from " + peer + " sent a message that is not TCPconnect; closed");
+        slot->closeFd(slot->firstFd);
+        slot->done = true;
+        return;
+    }
+    // The call-back goes only to the host the first connection came from,
+    // whatever address the message names.
+    if (parts[1] != peer)
+        log(tag + "TCPconnect names " + parts[1] + ", calling back " + peer + " instead");
+    if (refuseCallback_) {
+        log(tag + "call-back refused (test hook)");
+        slot->closeFd(slot->firstFd);
+        slot->done = true;
+        return;
+    }
+    std::string why;
+    int cb = connectWithTimeout(peer, port, options_.callbackTimeout, &why);
+    if (cb < 0) {
+        log(tag + "call-back to " + peer + ":" + std::to_string(port) + " failed: " + why);
+        slot->closeFd(slot->firstFd);
+        slot->done = true;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        slot->callbackFd = cb;
+    }
+    if (stopping_) {
+        slot->closeFd(slot->callbackFd);
+        slot->closeFd(slot->firstFd);
+        slot->done = true;
+        return;
+    }
+    slot->closeFd(slot->firstFd);
+
+    serveSession(*slot, cb, parts.size() > 4 ? parts[4] : std::string());
+    slot->closeFd(slot->callbackFd);
+    slot->done = true;
+}
+
+void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
+    const std::string tag = "session " + std::to_string(slot.id) + ": ";
+    Session session(*this);
+    session.id = slot.id;
+    session.peerAddress = peerAddressOf(fd);
+    session.uci = uci;
+    std::string frame;
+    for (;;) {
+        unsigned char head[2];
+        size_t got = 0;
+        if (!readExact(fd, reinterpret_cast<char *>(head), 2, &got)) {
+            if (got != 0)
+                log(tag + "connection closed inside a frame header");
+            else if (!stopping_)
+                log(tag + "connection closed by the client");
+            return;
+        }
+        const size_t len = head[0] + 256u * head[1];
+        frame.resize(len);
+        if (len > 0 && !readExact(fd, frame.data(), len, &got)) {
+            log(tag + "connection closed after " + std::to_string(got) + " of " + std::to_string(len) +
+                " request bytes");
+            return;
+        }
+        if (frame == "#BYE#") {
+            log(tag + "#BYE#");
+            return;
+        }
+        if (dropNext_.exchange(false)) {
+            log(tag + "dropping the connection instead of replying (test hook)");
+            return;
+        }
+        std::string reply = dispatch(session, frame);
+        if (long long ms = replyDelayMs_; ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (!sendReply(fd, reply)) {
+            log(tag + "reply could not be sent; session ended");
+            return;
+        }
+    }
+}
+
+bool Server::sendReply(int fd, const std::string &body) {
+    std::string out;
+    out.reserve(body.size() + 1);
+    size_t removed = 0;
+    for (char c : body) {
+        if (c == '\0' || c == kEndByte)
+            ++removed;
+        else
+            out += c;
+    }
+    if (removed)
+        log("reply held " + std::to_string(removed) + " NUL or end bytes; removed");
+    out += kEndByte;
+    const size_t chunk = chunkSize_;
+    if (chunk == 0)
+        return writeAll(fd, out.data(), out.size());
+    for (size_t at = 0; at < out.size(); at += chunk) {
+        if (!writeAll(fd, out.data() + at, std::min(chunk, out.size() - at)))
+            return false;
+        // Lets the client see the pieces as separate reads.
+        if (at + chunk < out.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    return true;
+}
+
+std::string Server::dispatch(Session &session, const std::string &requestText) {
+    Request request = Request::parse(requestText);
+    Entry entry;
+    bool found;
+    {
+        std::shared_lock<std::shared_mutex> lock(proceduresMutex_);
+        auto it = procedures_.find(request.name);
+        found = it != procedures_.end();
+        if (found)
+            entry = it->second;
+    }
+    const std::string tag = "session " + std::to_string(session.id) + ": ";
+    if (!session.signedOn && !(found && entry.options.beforeSignOn)) {
+        log(tag + "\"" + request.name.substr(0, 60) + "\" refused before sign-on");
+        return ErrorReply("Not signed on: only the sign-on requests are answered before sign-on.");
+    }
+    if (!found) {
+        log(tag + "no remote procedure \"" + request.name.substr(0, 60) + "\"");
+        return ErrorReply("Remote procedure \"" + request.name.substr(0, 60) + "\" doesn't exist on the server.");
+    }
+    if (!entry.options.requiredKey.empty() && !session.hasKey(entry.options.requiredKey)) {
+        log(tag + "\"" + request.name + "\" refused: key " + entry.options.requiredKey + " not held");
+        return ErrorReply("You do not hold the security key " + entry.options.requiredKey + " that \"" +
+                          request.name + "\" needs.");
+    }
+    try {
+        if (!entry.options.transaction)
+            return entry.handler(session, request);
+        Globals::Transaction tx(*globals_);
+        std::string reply = entry.handler(session, request);
+        bool failed = reply.rfind("-1", 0) == 0 || (!reply.empty() && reply[0] == kServerErrorMark);
+        if (failed)
+            tx.rollback();
+        else if (!tx.commit())
+            return ServerErrorReply("The data could not be saved: " + globals_->lastError());
+        return reply;
+    } catch (const std::exception &e) {
+        log(tag + "\"" + request.name + "\" failed: " + e.what());
+        return ServerErrorReply(std::string("Server error in ") + request.name + ": " + e.what());
+    }
+}
+
+} // namespace varnix

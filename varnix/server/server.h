@@ -1,0 +1,196 @@
+// The stand-in Varnix server: listener, call-back sessions, the registry of
+// remote procedures and the test hooks.
+//
+// In-process use (tests):
+//
+//   varnix::ServerOptions o;
+//   o.fixture = "demo";                      // or a folder path; or leave empty
+//   o.dictionaryText = "...";                // extra .dd text, optional
+//   o.globalsText = "^DPT(1,0)=\"DOE,JANE^F\"";  // extra .glo text, optional
+//   o.siteText = "division 1 \"MAIN\"\n"
+//                "user 1 \"DOE,JOHN\" access=AB12 verify=CD34!EF divisions=1 keys=ZORVANE";
+//   varnix::Server server(o);
+//   std::string err;
+//   ASSERT_TRUE(server.start(&err)) << err;  // listens on 127.0.0.1, a free port
+//   int port = server.port();
+//   server.registerProcedure("ZOR ECHO", [](varnix::Session &s, const varnix::Request &r) {
+//       return varnix::CountedReply({r.piece(2)});
+//   });
+//   ... run the client against 127.0.0.1:port ...
+//   server.recorded("mail");                 // what procedures recorded
+//   server.stop();                           // also done by the destructor
+//
+// A procedure handler returns the reply text without the end byte; the
+// transport removes any NUL or byte 4 inside it (logging that) and appends
+// byte 4. Use the reply helpers of varnix/server/reply.h so that the last
+// record always ends with a separator.
+#pragma once
+
+#include <any>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "varnix/server/reply.h"
+#include "varnix/store/dictionary.h"
+#include "varnix/store/globals.h"
+
+namespace varnix {
+
+class Server;
+
+// One request as it came off the wire: "NAME^piece2^piece3...".
+struct Request {
+    std::string text;                // the whole request text
+    std::string name;                // piece 1
+    std::vector<std::string> pieces; // all "^"-pieces, pieces[0] is the name
+
+    // "^"-piece n counted from 1 (1 is the name); "" past the end.
+    std::string piece(size_t n) const;
+    size_t pieceCount() const { return pieces.size(); }
+    static Request parse(const std::string &text);
+};
+
+// State of one client session (one call-back connection). Handlers of one
+// session run on that session's thread only, so the fields need no lock.
+struct Session {
+    Server &server;
+    int id = 0;
+    std::string peerAddress; // address the client connected from
+    std::string uci;         // namespace named in "TCPconnect"
+
+    bool signedOn = false;
+    std::string duz;               // signed-on user's number
+    std::string duz2;              // current division's number
+    std::string pendingChangeDuz;  // user whose verify code expired, awaiting a change
+
+    // Free per-session storage for procedure families (record-set walks...).
+    std::map<std::string, std::any> data;
+
+    explicit Session(Server &s) : server(s) {}
+
+    Globals &globals();
+    const Dictionary &dictionary();
+    // The signed-on user holds the security key (programmers hold every key).
+    bool hasKey(const std::string &key);
+    // The signed-on user's access string holds "@".
+    bool isProgrammer();
+};
+
+using Procedure = std::function<std::string(Session &, const Request &)>;
+
+struct ProcedureOptions {
+    bool beforeSignOn = false; // answered before sign-on (sign-on requests only)
+    std::string requiredKey;   // user must hold this key, else the error reply
+    bool transaction = false;  // run inside one store transaction
+};
+
+struct ServerOptions {
+    std::string listenAddress = "127.0.0.1";
+    int port = 0; // 0: a free port
+    // Fixture: "demo" (the demo clinic), another name under the fixture
+    // folder, or a folder path. Empty: only the shared dictionary.
+    std::string fixture;
+    std::string dictionaryText; // more dictionary text (after the fixture's)
+    std::string globalsText;    // more global data
+    std::string siteText;       // more divisions, packages and users (*.site form)
+    bool fixtureDictionaryOnly = false; // take only the fixture's dictionary
+    // Database file; empty keeps the data in memory. A file that already
+    // holds data is used as it is (the fixture is loaded only into an empty
+    // database, so changes survive a restart).
+    std::string dbPath;
+    bool logToStderr = true;
+    // Session timing: how long a first connection may take to send its
+    // "TCPconnect" message, and the call-back connect's time limit.
+    std::chrono::milliseconds handshakeTimeout{10000};
+    std::chrono::milliseconds callbackTimeout{5000};
+};
+
+// Folder of a named fixture ("demo" -> .../varnix/fixtures/demo).
+std::string FixturePath(const std::string &nameOrPath);
+
+class Server {
+public:
+    explicit Server(ServerOptions options = {});
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    // Loads the data and starts listening. False with a reason on failure.
+    bool start(std::string *error = nullptr);
+    int port() const { return port_; }
+    const std::string &address() const { return options_.listenAddress; }
+    // Closes the listener and every session, and waits for their threads.
+    void stop();
+
+    // Registers (or replaces) a remote procedure by its name.
+    void registerProcedure(const std::string &name, Procedure handler, ProcedureOptions options = {});
+    bool hasProcedure(const std::string &name) const;
+
+    Globals &globals() { return *globals_; }
+    Dictionary &dictionary() { return dictionary_; }
+
+    // Things procedures record for tests to read ("mail", "bulletin" ...).
+    void record(const std::string &kind, const std::string &text);
+    std::vector<std::string> recorded(const std::string &kind) const;
+
+    // Server log lines (also written to stderr unless switched off).
+    void log(const std::string &line);
+    std::vector<std::string> logLines() const;
+
+    // Test hooks, all off by default.
+    void setReplyChunkSize(size_t bytes);            // send replies in pieces of N bytes (0: whole)
+    void setReplyDelay(std::chrono::milliseconds d); // wait before every reply
+    void dropNextRequest();                          // close instead of replying to the next request
+    void setRefuseCallback(bool refuse);             // never connect back
+    int sessionCount() const;                        // sessions now open
+
+    // Answers one request of a session (what the transport does per frame);
+    // public so benchmarks and tests can reach the dispatch directly.
+    std::string dispatch(Session &session, const std::string &requestText);
+
+private:
+    struct SessionSlot;
+    void acceptLoop();
+    void runConnection(std::shared_ptr<SessionSlot> slot);
+    void serveSession(SessionSlot &slot, int fd, const std::string &uci);
+    bool sendReply(int fd, const std::string &body);
+    bool loadData(std::string *error);
+
+    ServerOptions options_;
+    std::unique_ptr<Globals> globals_;
+    Dictionary dictionary_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::thread acceptThread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> nextSessionId_{1};
+
+    mutable std::mutex sessionsMutex_;
+    std::vector<std::shared_ptr<SessionSlot>> sessions_;
+
+    struct Entry {
+        Procedure handler;
+        ProcedureOptions options;
+    };
+    mutable std::shared_mutex proceduresMutex_;
+    std::map<std::string, Entry> procedures_;
+
+    mutable std::mutex recordMutex_;
+    std::map<std::string, std::vector<std::string>> records_;
+    std::vector<std::string> logLines_;
+
+    std::atomic<size_t> chunkSize_{0};
+    std::atomic<long long> replyDelayMs_{0};
+    std::atomic<bool> dropNext_{false};
+    std::atomic<bool> refuseCallback_{false};
+};
+
+} // namespace varnix
