@@ -151,6 +151,12 @@ int OrderedMap::CountPrefix(std::string_view prefix) const {
     return n;
 }
 
+std::vector<std::string> OrderedMap::KeysWithPrefix(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    VisitPrefix(prefix, [&](const Entry &e) { keys.push_back(e.key); });
+    return keys;
+}
+
 std::string OrderedMap::KeySetKey(int n) const {
     if (n < 1 || n > KeySetCount()) return {};
     return setKeys_[n - 1];

@@ -48,8 +48,10 @@ public:
     std::string KeySetVal(int n) const;
     int KeySetCount() const { return static_cast<int>(setKeys_.size()); }
 
-    // Number of keys beginning with `prefix`, leaving the key set alone.
+    // Number of keys beginning with `prefix`, and the keys themselves in
+    // order; both leave the key set alone.
     int CountPrefix(std::string_view prefix) const;
+    std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
 
     // Visits live entries in order: f(key, value).
     template <class F> void ForEach(F &&f) const {

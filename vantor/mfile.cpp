@@ -1,0 +1,1287 @@
+#include "vantor/mfile.h"
+
+#include "vantor/factories.h"
+#include "vantor/iserver.h"
+#include "vantor/pieces.h"
+
+#include <climits>
+
+namespace vantor {
+
+using zor::com::kOk;
+
+namespace {
+
+constexpr char kRecordSep = 30;  // records of a reply, items of a record
+constexpr char kListSep = '\xaf'; // records of a list reply, filing items
+constexpr char kIenSep = 20;     // entry number | items; field | value
+constexpr char kNodeSep = 25;    // node path | value; field | entry number
+constexpr char kRepeatSep = 15;  // repeated values of one field
+constexpr int kAll = INT_MAX;
+
+const char *const kNoReply = "No reply from the server";
+
+int16_t Flag(bool b) { return b ? -1 : 0; }
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char &c : out) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 0xe0 && u <= 0xfe && u != 0xf7))
+            c = static_cast<char>(u - 32);
+    }
+    return out;
+}
+
+// The name without its "-P" suffix (and whatever follows it); `internal`
+// tells whether there was one.
+std::string CutP(const std::string &name, bool *internal = nullptr) {
+    size_t at = name.find("-P");
+    if (internal) *internal = at != std::string::npos;
+    return at == std::string::npos ? name : name.substr(0, at);
+}
+
+// Leading decimal number: optional sign and digits; 0 when there are none.
+long long LeadingNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    long long n = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        n = n * 10 + (s[i] - '0');
+        if (n > INT_MAX) n = INT_MAX;
+    }
+    return neg ? -n : n;
+}
+
+// Piece n (from 1) of s by a one-character separator, without copying.
+std::string_view PieceOf(std::string_view s, char sep, int n) {
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        size_t at = s.find(sep, start);
+        if (at == std::string_view::npos) return {};
+        start = at + 1;
+    }
+    size_t end = s.find(sep, start);
+    return s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Everything from piece n on.
+std::string_view PiecesFrom(std::string_view s, char sep, int n) {
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        size_t at = s.find(sep, start);
+        if (at == std::string_view::npos) return {};
+        start = at + 1;
+    }
+    return s.substr(start);
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool Contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
+
+std::string ValueKey(std::string_view name, int index) {
+    std::string k(name);
+    k += ',';
+    k += std::to_string(index);
+    return k;
+}
+
+std::string LineKey(std::string_view name, int index, std::string_view iens) {
+    std::string k = ValueKey(name, index);
+    k += ',';
+    k += iens;
+    return k;
+}
+
+std::string IenKey(int index) { return "IEN," + std::to_string(index); }
+
+// The lines of a value cut at each CR LF; an empty value is one empty line.
+std::vector<std::string_view> Lines(std::string_view v) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        size_t at = v.find("\r\n", start);
+        if (at == std::string_view::npos) {
+            out.push_back(v.substr(start));
+            return out;
+        }
+        out.push_back(v.substr(start, at - start));
+        start = at + 2;
+    }
+}
+
+void Append(std::string &out, char sep, std::string_view item) {
+    if (!out.empty()) out += sep;
+    out += item;
+}
+
+} // namespace
+
+MFile::MFile() { ext_.wp.SetOverlay(false); }
+
+// ---- Binding ------------------------------------------------------------
+
+long MFile::SetServer(zor::com::Object *pObj) {
+    if (pObj) server_ = pObj;
+    return kOk;
+}
+
+long MFile::SetID(const std::string &pID) {
+    objectId_ = pID;
+    return kOk;
+}
+
+IServer *MFile::Bound() const { return server_ ? dynamic_cast<IServer *>(server_) : nullptr; }
+
+bool MFile::IsConnected(IServer *server) const {
+    if (!server) return false;
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    return open != 0;
+}
+
+// Sends one request; the reply comes back without its end byte 4 and
+// whatever follows it.
+std::string MFile::Send(IServer *server, const std::string &request) {
+    std::string reply;
+    if (!server) return reply;
+    server->Execute(request, reply);
+    size_t end = reply.find('\x04');
+    if (end != std::string::npos) reply.resize(end);
+    return reply;
+}
+
+// ---- Settings -----------------------------------------------------------
+
+#define ZOR_TEXT_SETTING(Name, member)                                                            \
+    long MFile::get_##Name(std::string &pVal) {                                                   \
+        pVal = member;                                                                             \
+        return kOk;                                                                                \
+    }                                                                                              \
+    long MFile::put_##Name(const std::string &newVal) {                                           \
+        if (!open_) member = newVal;                                                               \
+        return kOk;                                                                                \
+    }
+
+ZOR_TEXT_SETTING(File, file_)
+ZOR_TEXT_SETTING(IEN, ien_)
+ZOR_TEXT_SETTING(Start, start_)
+ZOR_TEXT_SETTING(Finish, finish_)
+ZOR_TEXT_SETTING(Direction, direction_)
+ZOR_TEXT_SETTING(Screen, screen_)
+ZOR_TEXT_SETTING(XRef, xref_)
+ZOR_TEXT_SETTING(Condition, condition_)
+#undef ZOR_TEXT_SETTING
+
+long MFile::get_Max(int32_t &pVal) {
+    pVal = max_;
+    return kOk;
+}
+
+long MFile::put_Max(int32_t newVal) {
+    if (!open_ && newVal > 0) max_ = newVal;
+    return kOk;
+}
+
+long MFile::get_FieldAttributes(int16_t &pVal) {
+    pVal = Flag(fieldAttributes_);
+    return kOk;
+}
+
+long MFile::put_FieldAttributes(int16_t newVal) {
+    if (!open_) fieldAttributes_ = newVal != 0;
+    return kOk;
+}
+
+long MFile::get_Field(const std::string &bstrFieldName, std::string &pVal) {
+    pVal = fieldNames_.Get(Upper(bstrFieldName));
+    return kOk;
+}
+
+long MFile::put_Field(const std::string &bstrFieldName, const std::string &newVal) {
+    if (open_ || newVal.empty()) return kOk;
+    const std::string name = Upper(bstrFieldName);
+    const std::string number = CutP(newVal);
+    fieldNames_.Put(name, number);
+    fieldNumbers_.Put(number, name);
+    return kOk;
+}
+
+long MFile::get_FieldDef(const std::string &bstrFieldName, std::string &pVal) {
+    pVal = defs_.Get(Upper(bstrFieldName));
+    return kOk;
+}
+
+long MFile::get_LastError(std::string &pVal) {
+    pVal = std::move(lastError_);
+    lastError_.clear();
+    return kOk;
+}
+
+// ---- Position -----------------------------------------------------------
+
+long MFile::get_BOF(int16_t &pVal) {
+    pVal = Flag(bof_);
+    return kOk;
+}
+
+long MFile::get_EOF(int16_t &pVal) {
+    pVal = Flag(eof_);
+    return kOk;
+}
+
+long MFile::get_RecordCount(int32_t &pVal) {
+    pVal = recordCount_;
+    return kOk;
+}
+
+long MFile::get_CurrentIndex(int32_t &pVal) {
+    pVal = current_;
+    return kOk;
+}
+
+long MFile::get_BookMark(int32_t &pVal) {
+    pVal = bookMark_;
+    return kOk;
+}
+
+long MFile::put_BookMark(int32_t newVal) {
+    if (newVal >= 1 && newVal <= recordCount_) bookMark_ = current_ = newVal;
+    return kOk;
+}
+
+long MFile::get_IsMore(int16_t &pVal) {
+    pVal = Flag(moreCount_ >= 1);
+    return kOk;
+}
+
+long MFile::get_IsFileOpen(int16_t &pVal) {
+    pVal = Flag(open_);
+    return kOk;
+}
+
+long MFile::MoveFirst() {
+    seekName_.clear();
+    seekPos_ = 0;
+    if (recordCount_ < 1) {
+        current_ = 0;
+        bof_ = eof_ = true;
+    } else {
+        current_ = 1;
+        bof_ = eof_ = false;
+    }
+    return kOk;
+}
+
+long MFile::MoveLast() {
+    if (recordCount_ < 1) {
+        current_ = 0;
+        bof_ = eof_ = true;
+    } else {
+        current_ = recordCount_;
+        bof_ = eof_ = false;
+    }
+    return kOk;
+}
+
+long MFile::MoveNext() {
+    if (bof_) current_ = 0;
+    if (!eof_) {
+        ++current_;
+        if (current_ <= recordCount_)
+            bof_ = false;
+        else
+            eof_ = true;
+    }
+    return kOk;
+}
+
+long MFile::MovePrevious() {
+    if (eof_) current_ = recordCount_ + 1;
+    --current_;
+    if (current_ >= 1)
+        bof_ = eof_ = false;
+    else
+        bof_ = true;
+    return kOk;
+}
+
+// ---- Life cycle ---------------------------------------------------------
+
+void MFile::CloseStep() {
+    if (IServer *server = Bound()) Send(server, "WEX DESTRUCTOR^" + objectId_);
+    fieldNames_.Clear();
+    fieldNumbers_.Clear();
+    defs_.Clear();
+    defCache_.clear();
+    for (ValueMaps *m : {&ext_, &int_}) {
+        m->plain.Clear();
+        m->mult.Clear();
+        m->multIen.Clear();
+        m->multNode.Clear();
+        m->wp.Clear();
+        m->wpIen.Clear();
+    }
+    pending_.Clear();
+    pending_.SetOverlay(true);
+    ext_.wp.SetOverlay(false);
+
+    file_.clear();
+    ien_.clear();
+    xref_.clear();
+    start_.clear();
+    finish_.clear();
+    direction_.clear();
+    screen_.clear();
+    lastError_.clear();
+    listRequest_.clear();
+    createIen_.clear();
+    deleteNodeField_.clear();
+    deleteNodeIens_.clear();
+    fieldSetKind_.clear();
+
+    open_ = false;
+    bof_ = eof_ = true;
+    fieldSetExternal_ = fieldSetInternal_ = false;
+    max_ = 25;
+    recordCount_ = current_ = bookMark_ = moreCount_ = 0;
+    mode_ = Mode::None;
+    seekName_.clear();
+    seekPos_ = 0;
+}
+
+long MFile::CloseFile(int16_t &bVal) {
+    CloseStep();
+    bVal = -1;
+    return kOk;
+}
+
+std::string MFile::FieldList() const {
+    std::string list;
+    bool first = true;
+    fieldNames_.ForEach([&](std::string_view, std::string_view number) {
+        if (!first) list += ',';
+        first = false;
+        list += number;
+    });
+    return list;
+}
+
+// Request texts must not carry the separators of the requests they go into.
+bool MFile::HasForbidden(std::string_view text, bool allowLines) const {
+    for (char c : text) {
+        switch (static_cast<unsigned char>(c)) {
+        case '^':
+        case 0:
+        case 4:
+        case 15:
+        case 20:
+        case 25:
+        case 175:
+        case 255:
+            return true;
+        case 30:
+            if (!allowLines) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+long MFile::OpenFile(int16_t &bVal) {
+    lastError_.clear();
+    IServer *server = Bound();
+    bool result = false;
+    if (open_) {
+        result = true;
+    } else if (!file_.empty() && fieldNames_.Count() > 0 && server && IsConnected(server)) {
+        const std::pair<const char *, const std::string *> checked[] = {
+            {"IEN", &ien_}, {"Start", &start_}, {"Finish", &finish_}, {"Screen", &screen_}};
+        for (const auto &[label, text] : checked) {
+            if (HasForbidden(*text, false)) {
+                lastError_ = std::string("The ") + label +
+                             " text holds a character that cannot be sent to the server.";
+                bVal = 0;
+                return kOk;
+            }
+        }
+        seekName_.clear();
+        seekPos_ = 0;
+        const std::string list = FieldList();
+        std::string request = "WEX GETDE^" + file_ + "^" + list;
+        if (fieldAttributes_) request += "^1";
+        if (ParseFieldDefinitions(Send(server, request), fieldNames_.Count())) {
+            if (!ien_.empty()) max_ = 0;
+            std::string req = "WEX GENLIST^" + file_ + "^" + ien_ + "^" + (ien_.empty() ? "1" : "") +
+                              "^" + xref_ + "^" + (max_ >= 1 ? std::to_string(max_) : "") + "^" +
+                              start_ + "^" + finish_ + "^" + list + "^" + direction_ + "^" +
+                              screen_ + "^" + objectId_ + "^" + condition_;
+            lastError_.clear();
+            listRequest_ = req;
+            if (ParseRecords(Send(server, req), false)) {
+                result = true;
+            } else {
+                std::string error = lastError_;
+                CloseStep();
+                lastError_ = error;
+            }
+        }
+    }
+    open_ = result;
+    bVal = Flag(result);
+    return kOk;
+}
+
+long MFile::GetMore(int16_t &pbVal) {
+    lastError_.clear();
+    bool result = false;
+    if (open_ && moreCount_ >= 1 && !listRequest_.empty())
+        result = ParseRecords(Send(Bound(), listRequest_), true);
+    pbVal = Flag(result);
+    return kOk;
+}
+
+// ---- Field definitions --------------------------------------------------
+
+bool MFile::ParseFieldDefinitions(const std::string &reply, int expected) {
+    if (reply.empty()) {
+        lastError_ = "No Field Data Has Been Returned!";
+        return false;
+    }
+    std::string_view all(reply);
+    std::string_view head = PieceOf(all, kRecordSep, 1);
+    if (head == "\xff") {
+        lastError_ = std::string(PieceOf(all, kRecordSep, 2));
+        return false;
+    }
+    const long long n = LeadingNumber(head);
+    if (n != expected) {
+        lastError_ = "Not All Field Data Has Been Returned!";
+        return false;
+    }
+    defs_.Clear();
+    std::string_view rest = PiecesFrom(all, kRecordSep, 2);
+    for (long long i = 0; i < n; ++i) {
+        size_t end = rest.find(kRecordSep);
+        std::string r(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+
+        std::string k(PieceOf(r, '^', 1));
+        std::string lookup = StartsWith(k, "SF:") ? k.substr(3) : k;
+        if (StartsWith(k, "F")) {
+            if (Piece(k, ":", 2, -1) == "SF") k = Piece(k, ":", 1, -1) + ":" + Piece(k, ":", 3, -1);
+            const std::string prefix = Piece(k, ":", 1, -1) + ":";
+            fieldNumbers_.ForEach([&](std::string_view f, std::string_view m) {
+                if (!StartsWith(f, prefix) || m.empty()) return;
+                const std::string fs(f);
+                const std::string a = Piece(fs, ":", 1, -1), b = Piece(fs, ":", 2, -1),
+                                  c = Piece(fs, ":", 3, -1);
+                if (a + ":" + c != k) return;
+                r = b + "->" + a + "->" + c + "^" + Piece(r, "^", 2, 99);
+                defs_.Put(m, r);
+            });
+        } else {
+            const std::string *m = fieldNumbers_.Find(lookup);
+            if (m && !m->empty()) defs_.Put(*m, r);
+        }
+    }
+    RebuildDefCache();
+    return true;
+}
+
+void MFile::RebuildDefCache() {
+    defCache_.clear();
+    defs_.ForEach([&](std::string_view name, std::string_view d) {
+        Def def;
+        def.name = std::string(name);
+        def.number = std::string(PieceOf(d, '^', 1));
+        if (Contains(def.number, "->")) def.chain = Piece(def.number, "->", 1, 2);
+        def.node = std::string(PieceOf(d, '^', 3));
+        std::string_view pos = PieceOf(d, '^', 4);
+        if (!pos.empty() && pos[0] == 'E') {
+            long long a = LeadingNumber(PieceOf(pos.substr(1), ',', 1));
+            if (a >= 1) {
+                def.firstChar = static_cast<int>(a);
+                def.lastChar = static_cast<int>(LeadingNumber(PieceOf(pos.substr(1), ',', 2)));
+            }
+        } else if (LeadingNumber(pos) >= 1) {
+            def.piece = static_cast<int>(LeadingNumber(pos));
+        }
+        std::string_view kind = PieceOf(d, '^', 5);
+        def.kind = kind.empty() ? 0 : kind[0];
+        def.chainedMultiple = Contains(PieceOf(def.number, '~', 1), "!");
+        defCache_.push_back(std::move(def));
+    });
+}
+
+// ---- Record lists -------------------------------------------------------
+
+bool MFile::ParseRecords(const std::string &reply, bool more) {
+    if (reply.empty()) {
+        lastError_ = "No Value Data Returned From Server!";
+        moreCount_ = 0;
+        return false;
+    }
+    std::string_view all(reply);
+    std::string_view first = PieceOf(all, kRecordSep, 1);
+    if (first == "-1") {
+        lastError_ = std::string(PieceOf(all, kRecordSep, 2));
+        moreCount_ = 0;
+        return false;
+    }
+    const long long n = LeadingNumber(all);
+    moreCount_ = static_cast<int32_t>(LeadingNumber(PieceOf(first, '^', 2)));
+    if (n <= 0) {
+        moreCount_ = 0;
+        return true;
+    }
+    bof_ = eof_ = false;
+    if (moreCount_ >= 1 && n < max_) moreCount_ = 0;
+    const int base = more ? recordCount_ : 0;
+    recordCount_ = base + static_cast<int32_t>(n);
+    current_ = base + 1;
+
+    // Records are introduced by char 175: record k is piece k + 1.
+    size_t at = all.find(kListSep);
+    for (int k = 1; k <= n; ++k) {
+        std::string_view rec;
+        if (at != std::string_view::npos) {
+            size_t next = all.find(kListSep, at + 1);
+            rec = all.substr(at + 1, next == std::string_view::npos ? std::string_view::npos
+                                                                     : next - at - 1);
+            at = next;
+        }
+        const int index = base + k;
+        std::string_view ien = PieceOf(rec, kIenSep, 1);
+        ext_.plain.Set(IenKey(index), ien);
+        const size_t sep = rec.find(kIenSep);
+        if (sep == std::string_view::npos) continue;
+        std::string_view items = rec.substr(sep + 1);
+        // Items run to the record's 999th piece by char 20.
+        size_t from = 0;
+        for (int seen = 0;;) {
+            size_t c20 = items.find(kIenSep, from);
+            if (c20 == std::string_view::npos) break;
+            if (++seen == 998) {
+                items = items.substr(0, c20);
+                break;
+            }
+            from = c20 + 1;
+        }
+        size_t start = 0;
+        while (start <= items.size()) {
+            size_t end = items.find(kRecordSep, start);
+            std::string_view item =
+                items.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            if (!item.empty()) {
+                if (StartsWith(item, "P>"))
+                    ParseInternalItem(item.substr(2), index, ien);
+                else
+                    ParseItem(item, index, ien);
+            }
+            if (end == std::string_view::npos) break;
+            start = end + 1;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Splits a node path into the node matched against the definitions and the
+// entry-number string: counted from the end, pieces alternate between
+// subscripts and entry numbers.
+void SplitPath(std::string_view q, std::string_view ien, std::string &node, std::string &iens) {
+    if (q.find(',') == std::string_view::npos) {
+        node.assign(q);
+        iens.assign(ien);
+        return;
+    }
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = q.find(',', start);
+        parts.push_back(q.substr(start, at == std::string_view::npos ? std::string_view::npos
+                                                                      : at - start));
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    node.clear();
+    iens.assign(ien);
+    const size_t n = parts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const bool subscript = (n - 1 - i) % 2 == 0;
+        if (subscript) {
+            if (!node.empty()) node += ',';
+            node += parts[i];
+        } else {
+            iens += ',';
+            iens += parts[i];
+        }
+    }
+}
+
+std::string_view Cut(std::string_view v, int piece, int firstChar, int lastChar) {
+    if (piece >= 1) return PieceOf(v, '^', piece);
+    if (firstChar >= 1) {
+        if (lastChar < firstChar || static_cast<size_t>(firstChar) > v.size()) return {};
+        return v.substr(firstChar - 1, lastChar - firstChar + 1);
+    }
+    return v;
+}
+
+void JoinInto(OrderedMap &map, const std::string &key, std::string_view value, bool join) {
+    if (join) {
+        const std::string *held = map.Find(key);
+        if (held && !held->empty()) {
+            std::string v = *held;
+            v += kRepeatSep;
+            v += value;
+            map.Set(key, v);
+            return;
+        }
+    }
+    map.Set(key, value);
+}
+
+} // namespace
+
+void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
+    const size_t sep = item.find(kNodeSep);
+    std::string_view p = item.substr(0, sep);
+    std::string_view v = sep == std::string_view::npos ? std::string_view() : item.substr(sep + 1);
+
+    if (StartsWith(p, "SF:")) {
+        const std::string *m = fieldNumbers_.Find(PieceOf(p.substr(3), ':', 1));
+        if (!m || m->empty()) return;
+        JoinInto(ext_.plain, ValueKey(*m, index), v, true);
+        return;
+    }
+
+    std::string flaggedPath;
+    bool flagged = false;
+    std::string_view pp = p;
+    if (PieceOf(p, ':', 2) == "SF") {
+        flagged = true;
+        flaggedPath = std::string(PieceOf(p, ':', 1)) + ":" + std::string(PiecesFrom(p, ':', 4));
+        pp = flaggedPath;
+    }
+    std::string_view chain, q = p;
+    if (Contains(p, "->")) {
+        chain = PieceOf(pp, ':', 1);
+        q = PieceOf(pp, ':', 2);
+    }
+    std::string node, iens;
+    SplitPath(q, ien, node, iens);
+    if (flagged) node = " ";
+
+    for (const Def &d : defCache_) {
+        const bool hasPosition = d.piece >= 1 || d.firstChar >= 1;
+        if (!(hasPosition || flagged) || d.node != node || d.chain != chain) continue;
+        std::string_view value = Cut(v, d.piece, d.firstChar, d.lastChar);
+        char kind = d.kind;
+        if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
+        if (kind == 'M') {
+            const std::string key = LineKey(d.name, index, iens);
+            ext_.mult.Set(key, value);
+            ext_.multIen.Set(key, iens);
+            ext_.multNode.Set(key, q);
+        } else if (kind == 'W') {
+            const std::string key = LineKey(d.name, index, iens);
+            ext_.wp.Put(key, value);
+            ext_.wpIen.Set(key, iens);
+        } else {
+            JoinInto(ext_.plain, ValueKey(d.name, index), value, !chain.empty());
+        }
+        if (flagged) break;
+    }
+}
+
+void MFile::ParseInternalItem(std::string_view item, int index, std::string_view ien) {
+    const size_t sep = item.find(kNodeSep);
+    std::string_view p = item.substr(0, sep);
+    std::string_view v = sep == std::string_view::npos ? std::string_view() : item.substr(sep + 1);
+    std::string_view chain, q = p;
+    if (Contains(p, "->")) {
+        chain = PieceOf(p, ':', 1);
+        q = PieceOf(p, ':', 2);
+    }
+    std::string node, iens;
+    SplitPath(q, ien, node, iens);
+
+    for (const Def &d : defCache_) {
+        if (d.piece < 1 || d.node != node || d.chain != chain) continue;
+        std::string_view value = PieceOf(v, '^', d.piece);
+        char kind = d.kind;
+        if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
+        if (kind == 'M') {
+            const std::string key = LineKey(d.name, index, iens);
+            int_.mult.Set(key, value);
+            int_.multIen.Set(key, iens);
+            int_.multNode.Set(key, q);
+        } else if (kind == 'W') {
+            // Internal lines of word-processing text are kept like the shown
+            // ones, so that "-P" reads them back.
+            const std::string key = LineKey(d.name, index, iens);
+            if (int_.wp.Contains(key)) {
+                std::string text = int_.wp.Get(key);
+                text += "\r\n";
+                text += value;
+                int_.wp.Set(key, text);
+            } else {
+                int_.wp.Set(key, value);
+            }
+            int_.wpIen.Set(key, iens);
+        } else {
+            JoinInto(int_.plain, ValueKey(d.name, index), value, !chain.empty());
+        }
+    }
+}
+
+// ---- Values ---------------------------------------------------------------
+
+long MFile::get_Value(const std::string &sFieldName, const std::string &sIENs,
+                      std::string &pVal) {
+    pVal = ValueRead(sFieldName, sIENs);
+    return kOk;
+}
+
+std::string MFile::ValueRead(const std::string &fieldName, const std::string &iens) {
+    bool internal = false;
+    const std::string name = CutP(Upper(fieldName), &internal);
+    if (current_ <= 0 || current_ > recordCount_) return {};
+    ValueMaps &maps = internal ? int_ : ext_;
+    if (!internal && name == "IEN") return ext_.plain.Get(IenKey(current_));
+    const std::string *def = defs_.Find(name);
+    if (!def) return {};
+    std::string_view kindText = PieceOf(*def, '^', 5);
+    char kind = kindText.empty() ? 0 : kindText[0];
+    if (kind == 0 && Contains(PieceOf(PieceOf(*def, '^', 1), '~', 1), "!")) kind = 'M';
+    if (kind == 'M') return maps.mult.Get(LineKey(name, current_, iens));
+    if (kind == 'W') return maps.wp.Get(LineKey(name, current_, iens));
+    const std::string *v = maps.plain.Find(ValueKey(name, current_));
+    if (!v) return {};
+    const long long n = LeadingNumber(iens);
+    if (n >= 1) return std::string(PieceOf(*v, kRepeatSep, static_cast<int>(n)));
+    return *v;
+}
+
+long MFile::put_Value(const std::string &sFieldName, const std::string &sIENs,
+                      const std::string &newVal) {
+    const std::string name = CutP(Upper(sFieldName));
+    if (name.empty()) return kOk;
+    if (current_ < 1 && mode_ != Mode::AddNew && mode_ != Mode::CreateNew) return kOk;
+    const std::string def = defs_.Get(name);
+    std::string_view number = PieceOf(def, '^', 1);
+    if (Contains(number, "SF:") || Contains(number, "->")) {
+        lastError_ = name + " Is A READ ONLY Field. It's Value Can't Be Set!";
+        return kOk;
+    }
+    std::string_view kindText = PieceOf(def, '^', 5);
+    const char kind = kindText.empty() ? 0 : kindText[0];
+    const bool lines = kind == 'M' || kind == 'W';
+    // Word-processing text and multiples may carry their lines joined by
+    // char 30; nothing may carry the filing request's own separators.
+    if (HasForbidden(newVal, lines) || (lines && HasForbidden(sIENs, false))) {
+        lastError_ = "The value of " + name + " holds a character that cannot be sent to the server.";
+        return kOk;
+    }
+    if (lines) {
+        pending_.SetOverlay(false);
+        pending_.Put(LineKey(name, current_ < 1 ? 0 : current_, sIENs), newVal);
+        pending_.SetOverlay(true);
+    } else {
+        pending_.Put(name, newVal);
+    }
+    return kOk;
+}
+
+long MFile::get_Keys(const std::string &sFieldName, std::string &pVal) {
+    pVal.clear();
+    const std::string name = CutP(Upper(sFieldName));
+    if (current_ < 1 || name == "IEN") return kOk;
+    std::string_view kindText = PieceOf(defs_.Get(name), '^', 5);
+    const char kind = kindText.empty() ? 0 : kindText[0];
+    OrderedMap *map = kind == 'M' ? &ext_.mult : kind == 'W' ? &ext_.wp : nullptr;
+    if (!map) return kOk;
+    const int n = map->CreateKeySet(ValueKey(name, current_) + ",");
+    for (int i = 1; i <= n; ++i) Append(pVal, '^', map->KeySetKey(i));
+    return kOk;
+}
+
+long MFile::get_ValueCount(const std::string &sFieldName, int32_t &pVal) {
+    pVal = 0;
+    const std::string name = CutP(Upper(sFieldName));
+    if (current_ < 1 || name == "IEN") return kOk;
+    std::string_view kindText = PieceOf(defs_.Get(name), '^', 5);
+    const char kind = kindText.empty() ? 0 : kindText[0];
+    if (kind == 0 || kind == 'C') {
+        const std::string v = ext_.plain.Get(ValueKey(name, current_));
+        pVal = v.empty() ? 0 : NumOfPieces(v, std::string(1, kRepeatSep));
+    } else {
+        OrderedMap &map = kind == 'M' ? ext_.mult : ext_.wp;
+        pVal = map.CreateKeySet(ValueKey(name, current_) + ",");
+    }
+    return kOk;
+}
+
+long MFile::get_IENS(const std::string &sFieldName, std::string &pVal) {
+    pVal.clear();
+    const std::string name = CutP(Upper(sFieldName));
+    if (current_ < 1 || name == "IEN") return kOk;
+    std::string_view kindText = PieceOf(defs_.Get(name), '^', 5);
+    const char kind = kindText.empty() ? 0 : kindText[0];
+    OrderedMap *map = kind == 'M' ? &ext_.multIen : kind == 'W' ? &ext_.wpIen : nullptr;
+    if (!map) return kOk;
+    const int n = map->CreateKeySet(ValueKey(name, current_) + ",");
+    for (int i = 1; i <= n; ++i) Append(pVal, '^', map->KeySetVal(i));
+    return kOk;
+}
+
+long MFile::CreateFieldSet(const std::string &sFldName, int32_t &pVal) {
+    fieldSetExternal_ = fieldSetInternal_ = false;
+    fieldSetKind_.clear();
+    bool internal = false;
+    const std::string name = CutP(Upper(sFldName), &internal);
+    int count = 0;
+    if (current_ >= 1) {
+        fieldSetKind_ = std::string(PieceOf(defs_.Get(name), '^', 5));
+        ValueMaps &maps = internal ? int_ : ext_;
+        OrderedMap *map =
+            fieldSetKind_ == "M" ? &maps.mult : fieldSetKind_ == "W" ? &maps.wp : nullptr;
+        if (map) count = map->CreateKeySet(ValueKey(name, current_) + ",");
+        if (count > 0) (internal ? fieldSetInternal_ : fieldSetExternal_) = true;
+    }
+    pVal = count;
+    return kOk;
+}
+
+long MFile::get_FieldSetVal(int32_t nIndex, std::string &pVal) {
+    pVal.clear();
+    if (!fieldSetExternal_ && !fieldSetInternal_) return kOk;
+    ValueMaps &maps = fieldSetExternal_ ? ext_ : int_;
+    if (fieldSetKind_ == "M")
+        pVal = maps.mult.KeySetVal(nIndex);
+    else if (fieldSetKind_ == "W")
+        pVal = maps.wp.KeySetVal(nIndex);
+    return kOk;
+}
+
+long MFile::get_FieldSetIENs(int32_t nIndex, std::string &pVal) {
+    pVal.clear();
+    if (!fieldSetExternal_ && !fieldSetInternal_) return kOk;
+    ValueMaps &maps = fieldSetExternal_ ? ext_ : int_;
+    std::string key;
+    if (fieldSetKind_ == "M") {
+        key = maps.mult.KeySetKey(nIndex);
+        if (!key.empty()) pVal = maps.multIen.Get(key);
+    } else if (fieldSetKind_ == "W") {
+        key = maps.wp.KeySetKey(nIndex);
+        if (!key.empty()) pVal = maps.wpIen.Get(key);
+    }
+    return kOk;
+}
+
+long MFile::SeekValue(const std::string &sFldName, const std::string &sValue, int16_t &pRet) {
+    pRet = 0;
+    const std::string upper = Upper(sFldName);
+    if (sValue.empty()) return kOk;
+    if (upper != seekName_) {
+        seekName_ = upper;
+        seekPos_ = 0;
+    }
+    bool internal = false;
+    const std::string name = CutP(upper, &internal);
+    ValueMaps &maps = internal ? int_ : ext_;
+    const int32_t saved = current_;
+    const int32_t start = seekPos_ == current_ ? current_ + 1 : current_;
+    seekPos_ = start;
+    if (start > recordCount_) {
+        seekName_.clear();
+        return kOk;
+    }
+    const std::string kindText(PieceOf(defs_.Get(name), '^', 5));
+    for (int32_t r = start < 1 ? 1 : start; r <= recordCount_; ++r) {
+        current_ = r;
+        bool hit = false;
+        if (name == "IEN") {
+            hit = ext_.plain.Get(IenKey(r)) == sValue;
+        } else if (kindText == "M" || kindText == "W") {
+            OrderedMap &map = kindText == "M" ? maps.mult : maps.wp;
+            const int n = map.CreateKeySet(ValueKey(name, r) + ",");
+            for (int i = 1; i <= n && !hit; ++i) hit = map.KeySetVal(i) == sValue;
+        } else if (const std::string *v = maps.plain.Find(ValueKey(name, r))) {
+            std::string_view rest(*v);
+            for (;;) {
+                size_t at = rest.find(kRepeatSep);
+                if (rest.substr(0, at) == sValue) {
+                    hit = true;
+                    break;
+                }
+                if (at == std::string_view::npos) break;
+                rest = rest.substr(at + 1);
+            }
+        }
+        if (hit) {
+            seekPos_ = r;
+            pRet = -1;
+            return kOk;
+        }
+    }
+    current_ = saved;
+    return kOk;
+}
+
+// ---- Filing ---------------------------------------------------------------
+
+long MFile::AddNew() {
+    mode_ = Mode::AddNew;
+    return kOk;
+}
+
+long MFile::CreateNew(const std::string &sCreateIEN) {
+    mode_ = Mode::CreateNew;
+    createIen_ = sCreateIEN;
+    return kOk;
+}
+
+long MFile::Edit() {
+    mode_ = Mode::Edit;
+    return kOk;
+}
+
+long MFile::Delete() {
+    mode_ = Mode::Delete;
+    return kOk;
+}
+
+long MFile::DeleteNode(const std::string &sFldName, const std::string &sIENs) {
+    mode_ = Mode::DeleteNode;
+    deleteNodeField_ = CutP(Upper(sFldName));
+    deleteNodeIens_ = sIENs;
+    return kOk;
+}
+
+long MFile::CancelUpdate() {
+    mode_ = Mode::None;
+    pending_.Clear();
+    createIen_.clear();
+    return kOk;
+}
+
+long MFile::Update() {
+    switch (mode_) {
+    case Mode::Edit: EditFiling(); break;
+    case Mode::AddNew:
+    case Mode::CreateNew: AddFiling(); break;
+    case Mode::Delete: DeleteRecord(); break;
+    case Mode::DeleteNode: DeleteNodes(); break;
+    case Mode::None: break;
+    }
+    mode_ = Mode::None;
+    pending_.Clear();
+    createIen_.clear();
+    return kOk;
+}
+
+// The filing items of the pending changes, joined by char 175. `entry` is
+// the entry number of single-valued items (empty for AddNew).
+std::string MFile::BuildItems(bool edit, const std::string &entry) const {
+    std::string items;
+    const bool withEntry = edit || mode_ == Mode::CreateNew;
+    pending_.ForEach([&](std::string_view key, std::string_view value) {
+        const std::string def = defs_.Get(PieceOf(key, ',', 1));
+        std::string_view number = PieceOf(def, '^', 1);
+        if (Contains(number, "->") || Contains(number, "SF:")) return;
+        std::string_view kindText = PieceOf(def, '^', 5);
+        if (kindText.empty()) {
+            std::string item(number);
+            if (withEntry) {
+                item += kNodeSep;
+                item += entry;
+            }
+            item += kIenSep;
+            item += value;
+            Append(items, kListSep, item);
+            return;
+        }
+        std::string_view iens = PiecesFrom(key, ',', 3);
+        for (std::string_view line : Lines(value)) {
+            std::string item(number);
+            if (kindText[0] == 'W') item += 'W';
+            item += kNodeSep;
+            item += iens;
+            item += kIenSep;
+            item += line;
+            Append(items, kListSep, item);
+        }
+    });
+    return items;
+}
+
+void MFile::StoreResults(const std::string &results, bool add) {
+    std::vector<std::string_view> items;
+    {
+        std::string_view rest(results);
+        for (;;) {
+            size_t at = rest.find(kListSep);
+            items.push_back(rest.substr(0, at));
+            if (at == std::string_view::npos) break;
+            rest = rest.substr(at + 1);
+        }
+    }
+    size_t n = 0;
+    // A missing result item reads as empty.
+    auto next = [&]() -> std::string_view {
+        std::string_view s = n < items.size() ? items[n] : std::string_view();
+        ++n;
+        return s;
+    };
+    if (add) {
+        ++recordCount_;
+        current_ = recordCount_;
+    }
+    const int index = current_;
+    pending_.ForEach([&](std::string_view key, std::string_view value) {
+        const std::string_view name = PieceOf(key, ',', 1);
+        const std::string def = defs_.Get(name);
+        std::string_view kindText = PieceOf(def, '^', 5);
+        if (kindText.empty()) {
+            std::string_view s = next();
+            if (add) ext_.plain.Set(IenKey(index), PieceOf(s, ',', 1));
+            ext_.plain.Set(ValueKey(name, index), value);
+            return;
+        }
+        for (std::string_view line : Lines(value)) {
+            std::string_view s = next();
+            if (add) ext_.plain.Set(IenKey(index), PieceOf(s, ',', 1));
+            const std::string lineKey = LineKey(name, index, s);
+            if (kindText[0] == 'M') {
+                ext_.mult.Set(lineKey, line);
+                ext_.multIen.Set(lineKey, s);
+                ext_.multNode.Set(lineKey, "");
+            } else if (kindText[0] == 'W') {
+                ext_.wp.Put(lineKey, line);
+                ext_.wpIen.Set(lineKey, s);
+            }
+        }
+    });
+    if (add) bof_ = eof_ = false;
+}
+
+void MFile::AddFiling() {
+    lastError_.clear();
+    const std::string items = BuildItems(false, createIen_);
+    if (items.empty()) return;
+    IServer *server = Bound();
+    if (!IsConnected(server)) {
+        lastError_ = kNoReply;
+        return;
+    }
+    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + items + "^C^");
+    if (reply.empty()) {
+        lastError_ = kNoReply;
+        return;
+    }
+    if (PieceOf(reply, kRecordSep, 1) == "-1") {
+        lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
+        return;
+    }
+    StoreResults(std::string(PieceOf(reply, kRecordSep, 2)), true);
+}
+
+void MFile::EditFiling() {
+    lastError_.clear();
+    if (current_ < 1) return;
+    const std::string entry = ext_.plain.Get(IenKey(current_));
+    const std::string items = BuildItems(true, entry);
+    if (items.empty()) return;
+    IServer *server = Bound();
+    if (!IsConnected(server)) {
+        lastError_ = kNoReply;
+        return;
+    }
+    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + items + "^M^");
+    if (reply.empty()) {
+        lastError_ = kNoReply;
+        return;
+    }
+    if (PieceOf(reply, kRecordSep, 1) == "-1") {
+        lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
+        return;
+    }
+    StoreResults(std::string(PieceOf(reply, kRecordSep, 2)), false);
+}
+
+// ---- Deleting -------------------------------------------------------------
+
+void MFile::DeleteRecord() {
+    lastError_.clear();
+    if (current_ < 1) return;
+    const std::string entry = ext_.plain.Get(IenKey(current_));
+    if (entry.empty()) {
+        lastError_ = "IEN Parameter Is NULL!";
+        return;
+    }
+    IServer *server = Bound();
+    if (!IsConnected(server)) {
+        lastError_ = kNoReply;
+        return;
+    }
+    const std::string reply =
+        Send(server, "WEX FILER^" + file_ + "^" + std::string(1, kNodeSep) + entry + "^D^");
+    if (reply.empty()) {
+        lastError_ = kNoReply;
+        return;
+    }
+    if (PieceOf(reply, kRecordSep, 1) == "-1") {
+        lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
+        return;
+    }
+    RemoveCurrentRecord();
+}
+
+namespace {
+
+// Keys of `map` naming the entry `prefix` or an entry below it: the key
+// itself, or the key followed by a comma and more levels.
+std::vector<std::string> EntryKeys(const OrderedMap &map, const std::string &prefix) {
+    std::vector<std::string> keys = map.KeysWithPrefix(prefix);
+    if (prefix.empty() || prefix.back() == ',') return keys;
+    std::erase_if(keys, [&](const std::string &k) {
+        return k.size() != prefix.size() && k[prefix.size()] != ',';
+    });
+    return keys;
+}
+
+} // namespace
+
+void MFile::RemoveCurrentRecord() {
+    const std::string indexText = std::to_string(current_);
+    for (const Def &d : defCache_) {
+        if (d.kind != 'M' && d.kind != 'W') continue;
+        const std::string prefix = d.name + "," + indexText + ",";
+        for (ValueMaps *maps : {&ext_, &int_}) {
+            if (d.kind == 'M') {
+                for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode})
+                    for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
+            } else {
+                for (OrderedMap *m : {&maps->wp, &maps->wpIen})
+                    for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
+            }
+        }
+    }
+    if (recordCount_ <= 1) {
+        ext_.plain.Clear();
+        int_.plain.Clear();
+        bof_ = eof_ = true;
+        recordCount_ = 0;
+        current_ = 0;
+        return;
+    }
+    for (ValueMaps *maps : {&ext_, &int_}) {
+        maps->plain.Remove(IenKey(current_));
+        // Every single-valued field's value of the record goes with it.
+        for (const Def &d : defCache_)
+            if (d.kind != 'M' && d.kind != 'W') maps->plain.Remove(ValueKey(d.name, current_));
+    }
+    --recordCount_;
+    if (current_ > recordCount_) {
+        current_ = recordCount_;
+        return;
+    }
+    for (ValueMaps *maps : {&ext_, &int_}) {
+        Renumber(maps->plain, true);
+        for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode, &maps->wp, &maps->wpIen})
+            Renumber(*m, false);
+    }
+}
+
+// Lowers by one the record index (second comma piece) of every key of a
+// later record, keeping the order of the entries.
+void MFile::Renumber(OrderedMap &map, bool plain) {
+    OrderedMap fresh;
+    map.ForEach([&](std::string_view key, std::string_view value) {
+        std::string_view first = PieceOf(key, ',', 1);
+        const long long index = LeadingNumber(PieceOf(key, ',', 2));
+        if (index > current_) {
+            std::string k = ValueKey(first, static_cast<int>(index - 1));
+            if (!plain) {
+                k += ',';
+                k += PiecesFrom(key, ',', 3);
+            }
+            fresh.Set(k, value);
+        } else {
+            fresh.Set(key, value);
+        }
+    });
+    fresh.SetOverlay(map.Overlay());
+    map = std::move(fresh);
+}
+
+void MFile::DeleteNodes() {
+    lastError_.clear();
+    if (current_ < 1) {
+        lastError_ = "DeleteNode: Current Record Index Is Not Pointing At A Valid Record!";
+        return;
+    }
+    if (deleteNodeIens_.empty()) {
+        lastError_ = "DeleteNode: No IENs String Sent For Node Deletion!";
+        return;
+    }
+    const std::string def = defs_.Get(deleteNodeField_);
+    const std::string number(PieceOf(def, '^', 1));
+    std::string_view kindText = PieceOf(def, '^', 5);
+    const char kind = kindText.empty() ? 0 : kindText[0];
+    const std::string prefix = LineKey(deleteNodeField_, current_, deleteNodeIens_);
+    OrderedMap &probe = kind == 'M' ? ext_.mult : ext_.wp;
+    if (EntryKeys(probe, prefix).empty()) {
+        lastError_ = "DeleteNode: Given IENs Do Not Match Any Existing IENs!";
+        return;
+    }
+    IServer *server = Bound();
+    if (!IsConnected(server)) {
+        lastError_ = std::string("DeleteNode: ") + kNoReply;
+        return;
+    }
+    // The field that names the entry: the last "!" step becomes ".01".
+    const size_t bang = number.rfind('!');
+    const std::string nodeField =
+        (bang == std::string::npos ? std::string() : number.substr(0, bang)) + "!.01";
+    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + nodeField +
+                                               std::string(1, kNodeSep) + deleteNodeIens_ + "^D^");
+    if (reply.empty()) {
+        lastError_ = std::string("DeleteNode: ") + kNoReply;
+        return;
+    }
+    if (PieceOf(reply, kRecordSep, 1) == "-1") {
+        lastError_ = "DeleteNode: " + std::string(PieceOf(reply, kRecordSep, 2));
+        return;
+    }
+    for (ValueMaps *maps : {&ext_, &int_}) {
+        if (kind == 'M') {
+            for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode})
+                for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
+        } else if (kind == 'W') {
+            for (OrderedMap *m : {&maps->wp, &maps->wpIen})
+                for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
+        }
+    }
+}
+
+// ---- Makers -----------------------------------------------------------------
+
+std::shared_ptr<IMFile> NewMFile() { return std::make_shared<MFile>(); }
+
+std::shared_ptr<IMFile> NewMFile(IServer *server, const std::string &objectId) {
+    auto file = std::make_shared<MFile>();
+    file->SetServer(server);
+    file->SetID(objectId);
+    return file;
+}
+
+} // namespace vantor
