@@ -39,7 +39,9 @@ function(zor_tests dir)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 30
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;ZOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      # One value per property: test discovery splits lists apart.
+      PROPERTIES ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+                 ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
                  TIMEOUT 120)
   endforeach()
 endfunction()
