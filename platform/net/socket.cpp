@@ -182,6 +182,10 @@ long ErrorFromResolver(int error) {
     }
 }
 
+void PumpEventsOnce() {
+    if (OnGuiThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 long WaitForSocket(int fd, short events, int timeoutMs) {
     if (fd < 0) return kErrNotSocket;
     return OnGuiThread() ? WaitWithEventLoop(fd, events, timeoutMs) : WaitWithPoll(fd, events, timeoutMs);

@@ -122,4 +122,9 @@ long ResolveHost(const std::string &host, std::string &address);
 // kErrTimedOut, or an error number.
 long WaitForSocket(int fd, short events, int timeoutMs);
 
+// One pass of the event pump: dispatches every waiting event except user
+// input, so windows paint while a caller waits on its own terms. Does
+// nothing without a QCoreApplication or off its thread.
+void PumpEventsOnce();
+
 }  // namespace zor::net

@@ -402,6 +402,9 @@ struct HiveState {
     std::string path;  // file the cache belongs to
     FileStamp stamp;
     std::unique_ptr<Key> root = std::make_unique<Key>();
+    // A file that could be neither read nor moved aside: never written over.
+    bool blocked = false;
+    FileStamp blockedStamp;
 };
 
 HiveState &StateOf(Hive hive) {
@@ -450,7 +453,7 @@ bool ReadWholeFile(const std::string &path, std::string &text, int &err) {
 
 // Moves a file that cannot be used out of the way, so that it is never
 // overwritten, and says so once.
-void SetAside(const std::string &path, const std::string &why) {
+bool SetAside(const std::string &path, const std::string &why) {
     char stamp[32];
     time_t now = ::time(nullptr);
     struct tm tmNow {};
@@ -465,10 +468,11 @@ void SetAside(const std::string &path, const std::string &why) {
     if (::rename(path.c_str(), aside.c_str()) == 0) {
         std::fprintf(stderr, "zorvane: settings file %s cannot be used (%s); moved to %s, starting empty.\n",
                      path.c_str(), why.c_str(), aside.c_str());
-    } else {
-        std::fprintf(stderr, "zorvane: settings file %s cannot be used (%s) nor moved aside (%s).\n",
-                     path.c_str(), why.c_str(), std::strerror(errno));
+        return true;
     }
+    std::fprintf(stderr, "zorvane: settings file %s cannot be used (%s) nor moved aside (%s).\n",
+                 path.c_str(), why.c_str(), std::strerror(errno));
+    return false;
 }
 
 // Holds the hive's file lock for one call and keeps the cache current.
@@ -503,6 +507,9 @@ public:
     Key &Root() { return *state_.root; }
 
     long Save() {
+        if (state_.blocked && StampOf(path_) == state_.blockedStamp)
+            return Fail(kErrIoFailed, "The settings file " + path_ + " cannot be read and is kept as it is; move it away.");
+        state_.blocked = false;
         std::string text = Serialize(*state_.root);
         std::string temp = path_ + ".XXXXXX";
         std::vector<char> name(temp.begin(), temp.end());
@@ -558,8 +565,10 @@ private:
                 return;
             }
         }
-        SetAside(path_, why);
+        bool moved = SetAside(path_, why);
         state_.stamp = StampOf(path_);
+        state_.blocked = !moved;
+        state_.blockedStamp = state_.stamp;
     }
 
     HiveState &state_;

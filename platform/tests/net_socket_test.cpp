@@ -176,6 +176,8 @@ TEST(Socket, WaitKeepsTimersFiringAndHoldsBackUserInput) {
     EXPECT_EQ(std::string(buf, got), "reply\x04");
     EXPECT_GE(ticks, 10) << "the timer kept firing during the wait";
     EXPECT_TRUE(edit.text().isEmpty()) << "a key typed during the wait was handled inside it";
+    PumpEventsOnce();
+    EXPECT_TRUE(edit.text().isEmpty()) << "the pump passes hold user input back too";
     QCoreApplication::processEvents();
     EXPECT_EQ(edit.text(), "x") << "the key is handled once the wait is over";
 }
