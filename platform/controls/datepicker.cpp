@@ -1,0 +1,180 @@
+#include "platform/controls/datepicker.h"
+
+#include "platform/forms/runtime_p.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <cmath>
+
+namespace zor {
+
+namespace {
+const QDate epoch(1899, 12, 30);
+
+QDateTime toQt(double d) {
+    double days = std::floor(d);
+    double frac = d - days;
+    QDate date = epoch.addDays(qint64(days));
+    int secs = int(std::lround(frac * 86400.0));
+    if (secs >= 86400) secs = 86399;
+    return QDateTime(date, QTime(0, 0).addSecs(secs));
+}
+
+double fromQt(const QDateTime &t) {
+    double days = double(epoch.daysTo(t.date()));
+    return days + double(QTime(0, 0).secsTo(t.time())) / 86400.0;
+}
+
+class PickerWidget : public QWidget {
+  public:
+    explicit PickerWidget(QWidget *parent) : QWidget(parent) {
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        check = new QCheckBox(this);
+        edit = new QDateTimeEdit(this);
+        edit->setCalendarPopup(true);
+        l->addWidget(check);
+        l->addWidget(edit, 1);
+        setFocusProxy(edit);
+    }
+    QCheckBox *check;
+    QDateTimeEdit *edit;
+};
+} // namespace
+
+double DateSerialOf(int year, int month, int day) { return double(epoch.daysTo(QDate(year, month, day))); }
+
+void DateParts(double d, int &year, int &month, int &day) {
+    QDate q = epoch.addDays(qint64(std::floor(d)));
+    year = q.year();
+    month = q.month();
+    day = q.day();
+}
+
+DatePicker::DatePicker(ControlHost &host, std::string name, int index)
+    : Control(host, std::move(name), index), value_(fromQt(QDateTime(QDate::currentDate(), QTime(0, 0)))),
+      min_(DateSerialOf(1601, 1, 1)), max_(DateSerialOf(9999, 12, 31)) {
+    auto *w = new PickerWidget(host.ClientWidget());
+    w->check->setVisible(false);
+    QObject::connect(w->edit, &QDateTimeEdit::dateTimeChanged, w, [this](const QDateTime &) {
+        if (!quiet_) fromWidget();
+    });
+    QObject::connect(w->check, &QCheckBox::clicked, w, [this](bool on) {
+        if (quiet_) return;
+        checked_ = on;
+        static_cast<PickerWidget *>(Widget())->edit->setEnabled(on);
+        Change();
+        Click();
+    });
+    AttachWidget(w);
+    WatchWidget(*this, w->edit);
+    toWidget();
+}
+
+void DatePicker::toWidget() {
+    auto *w = static_cast<PickerWidget *>(Widget());
+    Quiet q(*this);
+    w->edit->setMinimumDateTime(toQt(min_));
+    w->edit->setMaximumDateTime(toQt(max_));
+    w->edit->setDateTime(toQt(value_));
+    switch (format_) {
+    case dtpLongDate: w->edit->setDisplayFormat(QStringLiteral("dddd, MMMM dd, yyyy")); break;
+    case dtpTime: w->edit->setDisplayFormat(QStringLiteral("h:mm:ss AP")); break;
+    case dtpCustom: {
+        // The picker's custom format letters are the same as Qt's for the
+        // common ones (M, d, y, h, m, s); "tt" is the AM/PM mark.
+        QString f = qs(custom_);
+        f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
+        w->edit->setDisplayFormat(f.isEmpty() ? QStringLiteral("M/d/yyyy") : f);
+        break;
+    }
+    default: w->edit->setDisplayFormat(QStringLiteral("M/d/yyyy")); break;
+    }
+    w->check->setVisible(checkBox_);
+    w->check->setChecked(checked_);
+    w->edit->setEnabled(!checkBox_ || checked_);
+}
+
+void DatePicker::fromWidget() {
+    auto *w = static_cast<PickerWidget *>(Widget());
+    double v = fromQt(w->edit->dateTime());
+    if (v == value_) return;
+    value_ = v;
+    Change();
+}
+
+void DatePicker::SetValue(double d) {
+    if (d < min_) d = min_;
+    if (d > max_) d = max_;
+    bool changed = d != value_ || (checkBox_ && !checked_);
+    value_ = d;
+    // Setting a date ticks the "no date" box.
+    checked_ = true;
+    toWidget();
+    if (changed) Change();
+}
+
+void DatePicker::SetCheckBox(bool on) {
+    checkBox_ = on;
+    toWidget();
+}
+
+void DatePicker::SetChecked(bool on) {
+    if (on == checked_) return;
+    checked_ = on;
+    toWidget();
+    Change();
+}
+
+void DatePicker::SetMinDate(double d) {
+    min_ = d;
+    if (value_ < min_) value_ = min_;
+    toWidget();
+}
+
+void DatePicker::SetMaxDate(double d) {
+    max_ = d;
+    if (value_ > max_) value_ = max_;
+    toWidget();
+}
+
+void DatePicker::SetFormat(int f) {
+    format_ = f;
+    toWidget();
+}
+
+void DatePicker::SetCustomFormat(const std::string &f) {
+    custom_ = f;
+    toWidget();
+}
+
+std::string DatePicker::Text() const {
+    if (IsNull()) return "";
+    return ss(static_cast<PickerWidget *>(Widget())->edit->text());
+}
+
+int DatePicker::Year() const {
+    int y, m, d;
+    DateParts(value_, y, m, d);
+    return y;
+}
+int DatePicker::Month() const {
+    int y, m, d;
+    DateParts(value_, y, m, d);
+    return m;
+}
+int DatePicker::Day() const {
+    int y, m, d;
+    DateParts(value_, y, m, d);
+    return d;
+}
+
+void DatePicker::ApplyKey(int keyCode, int) {
+    if (keyCode == vbKeyUp) SetValue(value_ + 1);
+    else if (keyCode == vbKeyDown) SetValue(value_ - 1);
+}
+
+} // namespace zor

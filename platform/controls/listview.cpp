@@ -1,0 +1,516 @@
+#include "platform/controls/listview.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/runtime_p.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace zor {
+
+namespace {
+std::string upper(const std::string &s) {
+    std::string u = s;
+    for (char &c : u) c = char(std::toupper((unsigned char)c));
+    return u;
+}
+
+Qt::Alignment alignOf(int a) {
+    if (a == lvwColumnRight) return Qt::AlignRight | Qt::AlignVCenter;
+    if (a == lvwColumnCenter) return Qt::AlignHCenter | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+class TreeWidget : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(QTreeWidgetItem *, int shift)> onPress;
+
+  protected:
+    void mousePressEvent(QMouseEvent *e) override {
+        QTreeWidget::mousePressEvent(e);
+        if (onPress && e->button() == Qt::LeftButton) onPress(itemAt(e->position().toPoint()), 0);
+    }
+};
+} // namespace
+
+// ---- headers ----------------------------------------------------------------
+
+void ColumnHeader::SetText(const std::string &t) {
+    text_ = t;
+    if (lv_) lv_->rebuildHeaders();
+}
+void ColumnHeader::SetWidth(int twips) {
+    width_ = std::max(0, twips);
+    if (lv_) lv_->rebuildHeaders();
+}
+void ColumnHeader::SetAlignment(int a) {
+    alignment_ = a;
+    if (lv_) {
+        lv_->rebuildHeaders();
+        for (auto &it : lv_->items_.items_) lv_->refreshRow(*it);
+    }
+}
+
+ColumnHeader &ColumnHeaderList::Add(int index, const std::string &key, const std::string &text, int width,
+                                    int alignment) {
+    auto c = std::make_unique<ColumnHeader>();
+    c->lv_ = &lv_;
+    c->key_ = key;
+    c->text_ = text;
+    c->width_ = std::max(0, width);
+    c->alignment_ = alignment;
+    ColumnHeader &ref = *c;
+    size_t pos = (index < 1 || index > Count()) ? cols_.size() : size_t(index - 1);
+    cols_.insert(cols_.begin() + long(pos), std::move(c));
+    renumber();
+    lv_.rebuildHeaders();
+    for (auto &it : lv_.items_.items_) lv_.refreshRow(*it);
+    return ref;
+}
+
+void ColumnHeaderList::Remove(int index) {
+    if (index < 1 || index > Count()) return;
+    cols_.erase(cols_.begin() + (index - 1));
+    renumber();
+    lv_.rebuildHeaders();
+}
+
+void ColumnHeaderList::Clear() {
+    cols_.clear();
+    lv_.rebuildHeaders();
+}
+
+ColumnHeader &ColumnHeaderList::operator()(int index) {
+    if (index < 1 || index > Count())
+        throw std::out_of_range("list view " + lv_.Name() + ": no column " + std::to_string(index));
+    return *cols_[size_t(index - 1)];
+}
+
+ColumnHeader *ColumnHeaderList::ByKey(const std::string &key) {
+    for (auto &c : cols_)
+        if (!key.empty() && c->key_ == key) return c.get();
+    return nullptr;
+}
+
+void ColumnHeaderList::renumber() {
+    for (size_t i = 0; i < cols_.size(); ++i) cols_[i]->index_ = int(i + 1);
+}
+
+// ---- items ----------------------------------------------------------------
+
+void ListItem::SetText(const std::string &t) {
+    text_ = t;
+    if (lv_) {
+        lv_->refreshRow(*this);
+        if (lv_->sorted_) lv_->applySort();
+    }
+}
+
+int ListItem::Index() const {
+    if (!lv_) return 0;
+    auto &v = lv_->items_.items_;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].get() == this) return int(i + 1);
+    return 0;
+}
+
+std::string ListItem::SubItem(int i) const {
+    if (i < 1 || i > int(sub_.size())) return "";
+    return sub_[size_t(i - 1)];
+}
+
+void ListItem::SetSubItem(int i, const std::string &t) {
+    if (i < 1) return;
+    if (lv_ && i >= lv_->columns_.Count())
+        throw std::out_of_range("list view " + lv_->Name() + ": no column for sub-item " + std::to_string(i));
+    if (int(sub_.size()) < i) sub_.resize(size_t(i));
+    sub_[size_t(i - 1)] = t;
+    if (lv_) lv_->refreshRow(*this);
+}
+
+bool ListItem::Selected() const { return row_ && row_->isSelected(); }
+
+void ListItem::SetSelected(bool on) {
+    if (!lv_ || !row_) return;
+    lv_->updating_ = true;
+    if (on && !lv_->multi_) {
+        lv_->tree_->setCurrentItem(row_);
+    } else if (on) {
+        lv_->tree_->setCurrentItem(row_, 0, QItemSelectionModel::Select);
+    } else {
+        row_->setSelected(false);
+    }
+    lv_->updating_ = false;
+}
+
+void ListItem::SetChecked(bool on) {
+    checked_ = on;
+    if (lv_) lv_->refreshRow(*this);
+}
+
+void ListItem::SetForeColor(long c) {
+    fore_ = c;
+    if (lv_) lv_->refreshRow(*this);
+}
+
+void ListItem::SetBold(bool on) {
+    bold_ = on;
+    if (lv_) lv_->refreshRow(*this);
+}
+
+void ListItem::EnsureVisible() {
+    if (lv_ && row_) lv_->tree_->scrollToItem(row_);
+}
+
+ListItem &ListItemList::Add(int index, const std::string &key, const std::string &text) {
+    if (!key.empty() && ByKey(key))
+        throw std::invalid_argument("list view " + lv_.Name() + ": key " + key + " is already in use");
+    auto it = std::make_unique<ListItem>();
+    it->lv_ = &lv_;
+    it->key_ = key;
+    it->text_ = text;
+    ListItem &ref = *it;
+    size_t pos = (index < 1 || index > Count()) ? items_.size() : size_t(index - 1);
+    it->row_ = new QTreeWidgetItem();
+    lv_.updating_ = true;
+    lv_.tree_->insertTopLevelItem(int(pos), it->row_);
+    lv_.updating_ = false;
+    items_.insert(items_.begin() + long(pos), std::move(it));
+    lv_.refreshRow(ref);
+    if (lv_.sorted_ && index < 1) lv_.applySort();
+    return ref;
+}
+
+void ListItemList::Remove(int index) {
+    if (index < 1 || index > Count()) return;
+    lv_.updating_ = true;
+    delete items_[size_t(index - 1)]->row_;
+    lv_.updating_ = false;
+    items_.erase(items_.begin() + (index - 1));
+}
+
+void ListItemList::Clear() {
+    lv_.updating_ = true;
+    lv_.tree_->clear();
+    lv_.updating_ = false;
+    items_.clear();
+}
+
+ListItem &ListItemList::operator()(int index) {
+    if (index < 1 || index > Count())
+        throw std::out_of_range("list view " + lv_.Name() + ": no item " + std::to_string(index));
+    return *items_[size_t(index - 1)];
+}
+
+ListItem *ListItemList::ByKey(const std::string &key) {
+    for (auto &i : items_)
+        if (!key.empty() && i->key_ == key) return i.get();
+    return nullptr;
+}
+
+// ---- ListView ------------------------------------------------------------------
+
+ListView::ListView(ControlHost &host, std::string name, int index)
+    : Control(host, std::move(name), index), columns_(*this), items_(*this) {
+    auto *t = new TreeWidget(host.ClientWidget());
+    tree_ = t;
+    t->setRootIsDecorated(false);
+    t->setUniformRowHeights(true);
+    t->setAllColumnsShowFocus(false);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectItems);
+    t->setColumnCount(0);
+    t->header()->setSectionsClickable(true);
+    t->header()->setSectionsMovable(false);
+    t->header()->setStretchLastSection(false);
+    t->setHeaderLabels({});
+    t->onPress = [this](QTreeWidgetItem *r, int) {
+        if (quiet_ || updating_ || !r) return;
+        if (ListItem *it = fromRow(r)) ItemClick(*it);
+    };
+    QObject::connect(t->header(), &QHeaderView::sectionClicked, t, [this](int s) {
+        if (quiet_) return;
+        if (s >= 0 && s < columns_.Count()) ColumnClick(columns_(s + 1));
+    });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem *, int) {
+        if (!quiet_) DblClick();
+    });
+    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
+        // Keyboard moves raise ItemClick, as the user choosing a row.
+        if (quiet_ || updating_ || !cur || (QApplication::mouseButtons() & Qt::LeftButton)) return;
+        if (!tree_->hasFocus()) return;
+        if (ListItem *it = fromRow(cur)) ItemClick(*it);
+    });
+    QObject::connect(t, &QTreeWidget::itemChanged, t, [this](QTreeWidgetItem *r, int col) {
+        if (quiet_ || updating_ || col != 0 || !checkboxes_) return;
+        ListItem *it = fromRow(r);
+        if (!it) return;
+        bool now = r->checkState(0) == Qt::Checked;
+        if (now != it->checked_) {
+            it->checked_ = now;
+            ItemCheck(*it);
+        }
+    });
+    AttachWidget(t);
+    SetHideSelection(true);
+}
+
+ListView::~ListView() {
+    items_.items_.clear();
+    columns_.cols_.clear();
+}
+
+void ListView::rebuildHeaders() {
+    QStringList labels;
+    for (auto &c : columns_.cols_) labels << qs(c->text_);
+    updating_ = true;
+    tree_->setColumnCount(std::max(1, int(columns_.cols_.size())));
+    tree_->setHeaderLabels(labels);
+    for (size_t i = 0; i < columns_.cols_.size(); ++i) {
+        auto &c = columns_.cols_[i];
+        tree_->headerItem()->setTextAlignment(int(i), alignOf(c->alignment_));
+        tree_->setColumnHidden(int(i), c->width_ == 0);
+        if (c->width_ > 0) tree_->setColumnWidth(int(i), TwipsToPixels(c->width_));
+    }
+    updating_ = false;
+}
+
+void ListView::refreshRow(ListItem &it) {
+    if (!it.row_) return;
+    updating_ = true;
+    int n = std::max(1, columns_.Count());
+    for (int c = 0; c < n; ++c) {
+        std::string t = c == 0 ? it.text_ : it.SubItem(c);
+        it.row_->setText(c, qs(t));
+        if (c < columns_.Count()) it.row_->setTextAlignment(c, alignOf(columns_.cols_[size_t(c)]->alignment_));
+        if (it.fore_ >= 0) it.row_->setForeground(c, ToQColor(it.fore_));
+        QFont f = tree_->font();
+        f.setBold(it.bold_);
+        it.row_->setFont(c, f);
+    }
+    if (checkboxes_) it.row_->setCheckState(0, it.checked_ ? Qt::Checked : Qt::Unchecked);
+    updating_ = false;
+}
+
+ListItem *ListView::fromRow(QTreeWidgetItem *r) const {
+    for (auto &i : items_.items_)
+        if (i->row_ == r) return i.get();
+    return nullptr;
+}
+
+void ListView::SetFullRowSelect(bool on) {
+    fullRow_ = on;
+    tree_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    tree_->setAllColumnsShowFocus(on);
+}
+
+void ListView::SetMultiSelect(bool on) {
+    multi_ = on;
+    tree_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListView::SetHideSelection(bool on) {
+    hideSel_ = on;
+    // A list that keeps its selection visible shows it in the active colour
+    // when it has no focus too.
+    QPalette p = tree_->palette();
+    if (!on) {
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   p.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    tree_->setPalette(p);
+}
+
+void ListView::SetGridLines(bool on) { grid_ = on; }
+
+void ListView::SetCheckboxes(bool on) {
+    checkboxes_ = on;
+    for (auto &i : items_.items_) refreshRow(*i);
+}
+
+void ListView::SetHideColumnHeaders(bool on) {
+    hideHeaders_ = on;
+    tree_->setHeaderHidden(on);
+}
+
+void ListView::SetSorted(bool on) {
+    sorted_ = on;
+    if (on) applySort();
+}
+
+void ListView::SetSortKey(int k) {
+    sortKey_ = k;
+    if (sorted_) applySort();
+}
+
+void ListView::SetSortOrder(int o) {
+    sortOrder_ = o;
+    if (sorted_) applySort();
+}
+
+void ListView::applySort() {
+    int key = sortKey_;
+    bool desc = sortOrder_ == lvwDescending;
+    SortBy([key, desc](const ListItem &a, const ListItem &b) {
+        std::string ka = upper(key == 0 ? a.Text() : a.SubItem(key));
+        std::string kb = upper(key == 0 ? b.Text() : b.SubItem(key));
+        return desc ? kb < ka : ka < kb;
+    });
+}
+
+void ListView::SortBy(const std::function<bool(const ListItem &, const ListItem &)> &less) {
+    auto &v = items_.items_;
+    std::stable_sort(v.begin(), v.end(), [&](const std::unique_ptr<ListItem> &a, const std::unique_ptr<ListItem> &b) {
+        return less(*a, *b);
+    });
+    reorderWidget();
+}
+
+void ListView::reorderWidget() {
+    updating_ = true;
+    QTreeWidgetItem *cur = tree_->currentItem();
+    std::vector<QTreeWidgetItem *> sel;
+    for (auto &i : items_.items_)
+        if (i->row_->isSelected()) sel.push_back(i->row_);
+    while (tree_->topLevelItemCount() > 0) tree_->takeTopLevelItem(0);
+    for (auto &i : items_.items_) tree_->addTopLevelItem(i->row_);
+    if (cur) tree_->setCurrentItem(cur, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem *r : sel) r->setSelected(true);
+    updating_ = false;
+}
+
+ListItem *ListView::SelectedItem() const {
+    QTreeWidgetItem *cur = tree_->currentItem();
+    if (cur && cur->isSelected()) return fromRow(cur);
+    for (auto &i : items_.items_)
+        if (i->row_->isSelected()) return i.get();
+    return cur ? fromRow(cur) : nullptr;
+}
+
+void ListView::SetSelectedItem(ListItem *item) {
+    if (!item) {
+        ClearSelection();
+        return;
+    }
+    updating_ = true;
+    tree_->setCurrentItem(item->row_);
+    item->row_->setSelected(true);
+    updating_ = false;
+}
+
+std::vector<ListItem *> ListView::SelectedItems() const {
+    std::vector<ListItem *> out;
+    for (auto &i : items_.items_)
+        if (i->row_->isSelected()) out.push_back(i.get());
+    return out;
+}
+
+void ListView::ClearSelection() {
+    updating_ = true;
+    tree_->clearSelection();
+    updating_ = false;
+}
+
+int ListView::RowHeight() const {
+    int h = items_.items_.empty() ? 0 : tree_->visualItemRect(items_.items_.front()->row_).height();
+    if (h <= 0) h = QFontMetrics(tree_->font()).height() + 2;
+    return PixelsToTwips(h);
+}
+
+int ListView::RowTop(int index) const {
+    if (index < 1 || index > items_.Count()) return -1;
+    QRect r = tree_->visualItemRect(items_.items_[size_t(index - 1)]->row_);
+    QPoint p = tree_->viewport()->mapTo(tree_, r.topLeft());
+    return PixelsToTwips(p.y());
+}
+
+int ListView::ColumnLeft(int index) const {
+    if (index < 1 || index > columns_.Count()) return -1;
+    int x = tree_->header()->sectionViewportPosition(index - 1);
+    QPoint p = tree_->viewport()->mapTo(tree_, QPoint(x, 0));
+    return PixelsToTwips(p.x());
+}
+
+ListItem *ListView::HitTest(float x, float y) const {
+    QPoint p(TwipsToPixels(int(x)), TwipsToPixels(int(y)));
+    QPoint vp = tree_->viewport()->mapFrom(tree_, p);
+    if (vp.y() < 0 || vp.x() < 0 || vp.x() >= tree_->viewport()->width() || vp.y() >= tree_->viewport()->height())
+        return nullptr;
+    QModelIndex idx = tree_->indexAt(vp);
+    if (!idx.isValid()) return nullptr;
+    // Only the first column hits a row unless whole rows are selectable.
+    if (!fullRow_ && idx.column() != 0) return nullptr;
+    QTreeWidgetItem *r = tree_->itemAt(vp);
+    return r ? fromRow(r) : nullptr;
+}
+
+ListItem *ListView::FindItem(const std::string &text, int where, int start, int match) const {
+    std::string u = upper(text);
+    int n = items_.Count();
+    for (int i = std::max(1, start); i <= n; ++i) {
+        const ListItem &it = *items_.items_[size_t(i - 1)];
+        std::vector<std::string> cands;
+        if (where == lvwText) cands.push_back(it.Text());
+        else if (where == lvwTag) cands.push_back(it.Tag());
+        else
+            for (int s = 1; s <= it.SubItemCount(); ++s) cands.push_back(it.SubItem(s));
+        for (auto &c : cands) {
+            std::string cu = upper(c);
+            if (match == lvwPartial ? cu.compare(0, u.size(), u) == 0 : cu == u) return const_cast<ListItem *>(&it);
+        }
+    }
+    return nullptr;
+}
+
+int ListView::FindExactText(const std::string &text) const {
+    std::string u = upper(text);
+    for (size_t i = 0; i < items_.items_.size(); ++i)
+        if (upper(items_.items_[i]->Text()) == u) return int(i);
+    return -1;
+}
+
+void ListView::UserColumnClick(int index) {
+    if (index < 1 || index > columns_.Count()) return;
+    ColumnClick(columns_(index));
+}
+
+void ListView::UserItemClick(int index, int shift) {
+    if (index < 1 || index > items_.Count()) return;
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    ListItem &it = items_(index);
+    updating_ = true;
+    if (multi_ && (shift & vbCtrlMask)) {
+        tree_->setCurrentItem(it.row_, 0, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    } else {
+        tree_->setCurrentItem(it.row_);
+        it.row_->setSelected(true);
+    }
+    updating_ = false;
+    float y = float(RowTop(index) + RowHeight() / 2);
+    MouseDown(vbLeftButton, shift, float(PixelsToTwips(4)), y);
+    ItemClick(it);
+    Click();
+    MouseUp(vbLeftButton, shift, float(PixelsToTwips(4)), y);
+}
+
+void ListView::ApplyKey(int keyCode, int) {
+    int n = items_.Count();
+    if (n == 0) return;
+    ListItem *cur = SelectedItem();
+    int i = cur ? cur->Index() : 0;
+    if (keyCode == vbKeyDown) i = std::min(n, i + 1);
+    else if (keyCode == vbKeyUp) i = std::max(1, i - 1);
+    else if (keyCode == vbKeyHome) i = 1;
+    else if (keyCode == vbKeyEnd) i = n;
+    else return;
+    if (i < 1) i = 1;
+    SetSelectedItem(&items_(i));
+    ItemClick(items_(i));
+}
+
+} // namespace zor

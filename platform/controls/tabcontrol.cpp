@@ -1,0 +1,170 @@
+#include "platform/controls/tabcontrol.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/runtime_p.h"
+
+#include <QTabBar>
+#include <QWidget>
+
+namespace zor {
+
+bool TabPageShown(const Control &tab, const Control &child) {
+    auto &tc = static_cast<const TabControl &>(tab);
+    int p = tc.PageOf(child);
+    return p < 0 || p == tc.Tab();
+}
+
+Form *TabPage::HostForm() { return tc_->Parent(); }
+Control *TabPage::HostControl() { return tc_; }
+
+void TabPage::ChildAdded(Control &c) {
+    controls_.push_back(&c);
+    if (c.Widget()) c.Widget()->setVisible(c.Visible() && number_ == tc_->Tab());
+}
+
+TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
+    : Control(host, std::move(name), index) {
+    area_ = new QWidget(host.ClientWidget());
+    bar_ = new QTabBar(area_);
+    bar_->setDrawBase(true);
+    bar_->setExpanding(false);
+    bar_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(bar_, &QTabBar::tabBarClicked, bar_, [this](int i) {
+        if (!syncing_ && !quiet_) UserTabClick(i);
+    });
+    QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int i) {
+        // The run time owns the current page; keep the bar in step.
+        if (syncing_) return;
+        syncing_ = true;
+        bar_->setCurrentIndex(current_);
+        syncing_ = false;
+        (void)i;
+    });
+    AttachWidget(area_);
+    SetTabs(std::max(1, tabs));
+}
+
+TabControl::~TabControl() {
+    // Controls on the pages are members of the window and delete their own
+    // widgets; the page widgets go with this control's widget.
+}
+
+TabPage &TabControl::Page(int i) {
+    if (i < 0 || i >= Tabs()) throw std::out_of_range("tab control " + Name() + ": no page " + std::to_string(i));
+    return *pages_[size_t(i)];
+}
+
+int TabControl::PageOf(const Control &c) const {
+    for (auto &p : pages_)
+        for (Control *k : p->controls_)
+            if (k == &c) return p->number_;
+    return -1;
+}
+
+void TabControl::SetTabs(int n) {
+    if (n < 1) n = 1;
+    syncing_ = true;
+    while (Tabs() < n) {
+        auto p = std::make_unique<TabPage>();
+        p->tc_ = this;
+        p->number_ = Tabs();
+        p->caption_ = "Tab " + std::to_string(p->number_);
+        p->widget_ = new QWidget(area_);
+        p->widget_->setAttribute(Qt::WA_NoSystemBackground);
+        bar_->addTab(qs(p->caption_));
+        pages_.push_back(std::move(p));
+    }
+    while (Tabs() > n) {
+        bar_->removeTab(Tabs() - 1);
+        delete pages_.back()->widget_;
+        pages_.pop_back();
+    }
+    syncing_ = false;
+    if (current_ >= n) current_ = n - 1;
+    ApplyGeometry();
+    showCurrent();
+}
+
+void TabControl::ApplyGeometry() {
+    Control::ApplyGeometry();
+    if (!bar_) return;
+    int w = std::max(0, TwipsToPixels(Width())), h = std::max(0, TwipsToPixels(Height()));
+    bar_->setGeometry(0, 0, w, std::max(bar_->sizeHint().height(), TwipsToPixels(tabHeight_)));
+    for (auto &p : pages_) p->widget_->setGeometry(0, 0, w, h);
+    bar_->raise();
+}
+
+void TabControl::SetTabHeight(int twips) {
+    tabHeight_ = twips;
+    ApplyGeometry();
+}
+
+void TabControl::showCurrent() {
+    for (auto &p : pages_) {
+        bool on = p->number_ == current_;
+        p->widget_->setVisible(on);
+        for (Control *c : p->controls_)
+            if (c->Widget()) c->Widget()->setVisible(on && c->Visible());
+    }
+    syncing_ = true;
+    bar_->setCurrentIndex(current_);
+    syncing_ = false;
+    bar_->raise();
+}
+
+void TabControl::SetTab(int i) {
+    if (i < 0 || i >= Tabs()) return;
+    if (i == current_) return;
+    int prev = current_;
+    current_ = i;
+    showCurrent();
+    // Focus left on a page that is no longer shown stays with the control,
+    // as the run time does; callers move it when they need to.
+    TabClick(prev);
+    Click();
+}
+
+std::string TabControl::TabCaption(int i) const {
+    if (i < 0 || i >= Tabs()) return "";
+    return pages_[size_t(i)]->caption_;
+}
+
+void TabControl::SetTabCaption(int i, const std::string &c) {
+    if (i < 0 || i >= Tabs()) return;
+    pages_[size_t(i)]->caption_ = c;
+    bar_->setTabText(i, qs(c));
+}
+
+bool TabControl::TabVisible(int i) const { return i >= 0 && i < Tabs() && pages_[size_t(i)]->visible_; }
+
+void TabControl::SetTabVisible(int i, bool on) {
+    if (i < 0 || i >= Tabs()) return;
+    pages_[size_t(i)]->visible_ = on;
+    syncing_ = true;
+    bar_->setTabVisible(i, on);
+    syncing_ = false;
+    // Hiding the current page shows the first visible one.
+    if (!on && i == current_)
+        for (int k = 0; k < Tabs(); ++k)
+            if (pages_[size_t(k)]->visible_) {
+                SetTab(k);
+                break;
+            }
+    showCurrent();
+}
+
+bool TabControl::TabEnabled(int i) const { return i >= 0 && i < Tabs() && pages_[size_t(i)]->enabled_; }
+
+void TabControl::SetTabEnabled(int i, bool on) {
+    if (i < 0 || i >= Tabs()) return;
+    pages_[size_t(i)]->enabled_ = on;
+    bar_->setTabEnabled(i, on);
+    pages_[size_t(i)]->widget_->setEnabled(on);
+}
+
+void TabControl::UserTabClick(int i) {
+    if (i < 0 || i >= Tabs() || !TabVisible(i) || !TabEnabled(i) || !EffectivelyEnabled()) return;
+    SetTab(i);
+}
+
+} // namespace zor

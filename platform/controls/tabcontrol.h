@@ -1,0 +1,85 @@
+// Tab control with numbered pages (0 .. Tabs - 1). Controls are placed on a
+// page through Page(i). Controls of pages not shown report a Left far below
+// 0, so code can tell that the focus went onto a page that is not shown.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTabBar;
+
+namespace zor {
+
+class TabControl;
+
+class TabPage : public ControlHost {
+  public:
+    QWidget *ClientWidget() override { return widget_; }
+    Form *HostForm() override;
+    Control *HostControl() override;
+    void ChildAdded(Control &c) override;
+    int Number() const { return number_; }
+
+  private:
+    friend class TabControl;
+    TabControl *tc_ = nullptr;
+    QWidget *widget_ = nullptr;
+    int number_ = 0;
+    std::string caption_;
+    bool visible_ = true, enabled_ = true;
+    std::vector<Control *> controls_;
+};
+
+class TabControl : public Control {
+  public:
+    TabControl(ControlHost &host, std::string name, int tabs = 3, int index = -1);
+    ~TabControl() override;
+    ControlKind Kind() const override { return ControlKind::TabControl; }
+
+    int Tabs() const { return int(pages_.size()); }
+    void SetTabs(int n);
+    // The current page. Setting another page raises Click(previous).
+    int Tab() const { return current_; }
+    void SetTab(int i);
+    // Caption of the current page; TabCaption of any page.
+    std::string Caption() const { return TabCaption(current_); }
+    void SetCaption(const std::string &c) { SetTabCaption(current_, c); }
+    std::string TabCaption(int i) const;
+    void SetTabCaption(int i, const std::string &c);
+    bool TabVisible(int i) const;
+    void SetTabVisible(int i, bool on);
+    bool TabEnabled(int i) const;
+    void SetTabEnabled(int i, bool on);
+    int TabHeight() const { return tabHeight_; }
+    void SetTabHeight(int twips);
+
+    TabPage &Page(int i);
+    // Which page a control sits on (-1: not on this control).
+    int PageOf(const Control &c) const;
+    // Horizontal shift of controls on pages not shown.
+    static constexpr int HiddenShift = 75000;
+
+    Event<int> TabClick; // the Click event: previous page
+
+    // The user clicking a page's tab (robot); ignored for hidden or
+    // disabled pages.
+    void UserTabClick(int i);
+
+  protected:
+    void ApplyGeometry() override;
+
+  private:
+    friend class TabPage;
+    void showCurrent();
+    std::vector<std::unique_ptr<TabPage>> pages_;
+    QTabBar *bar_ = nullptr;
+    QWidget *area_ = nullptr;
+    int current_ = 0;
+    int tabHeight_ = 360;
+    bool syncing_ = false;
+};
+
+} // namespace zor

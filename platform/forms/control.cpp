@@ -1,0 +1,545 @@
+#include "platform/forms/control.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/runtime_p.h"
+
+#include <QApplication>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QWidget>
+#include <map>
+
+namespace zor {
+
+bool TabPageShown(const Control &tab, const Control &child);
+
+// ---- handles ----------------------------------------------------------
+
+namespace {
+struct HandleEntry {
+    void *obj;
+    bool isForm;
+};
+std::map<long, HandleEntry> &handleTable() {
+    static std::map<long, HandleEntry> t;
+    return t;
+}
+long nextHandle = 0x10000;
+} // namespace
+
+long NewHandle(void *obj, bool isForm) {
+    long h = nextHandle;
+    nextHandle += 4;
+    handleTable()[h] = {obj, isForm};
+    return h;
+}
+
+void DropHandle(long h) { handleTable().erase(h); }
+
+Control *ControlFromHandle(long h) {
+    auto it = handleTable().find(h);
+    if (it == handleTable().end() || it->second.isForm) return nullptr;
+    return static_cast<Control *>(it->second.obj);
+}
+
+Form *FormFromHandle(long h) {
+    auto it = handleTable().find(h);
+    if (it == handleTable().end() || !it->second.isForm) return nullptr;
+    return static_cast<Form *>(it->second.obj);
+}
+
+bool IsWindowHandle(long h) { return handleTable().count(h) != 0; }
+
+// ---- colours, fonts, keys ---------------------------------------------
+
+QColor ToQColor(long c) {
+    if (c & 0x80000000L) {
+        QPalette p = QApplication::palette();
+        switch (c & 0xFF) {
+        case 0x05: return p.color(QPalette::Base);
+        case 0x08: return p.color(QPalette::Text);
+        case 0x0D: return p.color(QPalette::Highlight);
+        case 0x0E: return p.color(QPalette::HighlightedText);
+        case 0x11: return p.color(QPalette::Disabled, QPalette::Text);
+        case 0x12: return p.color(QPalette::ButtonText);
+        case 0x18: return p.color(QPalette::ToolTipBase);
+        case 0x0F:
+        default: return p.color(QPalette::Button);
+        }
+    }
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+std::string ColourName(long c) { return ss(ToQColor(c).name()); }
+
+QFont ToQFont(const FontSpec &f) {
+    QFont q = QApplication::font();
+    std::string name = f.Name;
+    if (name == "MS Sans Serif" || name == "Microsoft Sans Serif" || name == "Tahoma" || name == "Arial") {
+        q.setStyleHint(QFont::SansSerif);
+        q.setFamily(QStringLiteral("DejaVu Sans"));
+    } else if (name == "Courier New" || name == "Courier" || name == "Terminal" || name == "Fixedsys") {
+        q.setStyleHint(QFont::Monospace);
+        q.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    } else {
+        q.setFamily(qs(name));
+    }
+    q.setPointSizeF(f.Size > 0 ? f.Size * 0.9 : 8);
+    q.setBold(f.Bold);
+    q.setItalic(f.Italic);
+    q.setUnderline(f.Underline);
+    q.setStrikeOut(f.Strikethrough);
+    return q;
+}
+
+int KeyCodeFromQt(int k) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return vbKeyF1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vbKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Shift: return vbKeyShift;
+    case Qt::Key_Control: return vbKeyControl;
+    case Qt::Key_Alt: return vbKeyMenu;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Space: return vbKeySpace;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_End: return vbKeyEnd;
+    case Qt::Key_Home: return vbKeyHome;
+    case Qt::Key_Left: return vbKeyLeft;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Right: return vbKeyRight;
+    case Qt::Key_Down: return vbKeyDown;
+    case Qt::Key_Insert: return vbKeyInsert;
+    case Qt::Key_Delete: return vbKeyDelete;
+    case Qt::Key_Meta: return 91;
+    case Qt::Key_Minus: return 189;
+    case Qt::Key_Period: return 190;
+    case Qt::Key_Slash: return 191;
+    case Qt::Key_Comma: return 188;
+    default: return k & 0xFF;
+    }
+}
+
+int QtKeyFromKeyCode(int c) {
+    if (c >= 'A' && c <= 'Z') return Qt::Key_A + (c - 'A');
+    if (c >= '0' && c <= '9') return Qt::Key_0 + (c - '0');
+    if (c >= vbKeyF1 && c < vbKeyF1 + 24) return Qt::Key_F1 + (c - vbKeyF1);
+    switch (c) {
+    case vbKeyBack: return Qt::Key_Backspace;
+    case vbKeyTab: return Qt::Key_Tab;
+    case vbKeyReturn: return Qt::Key_Return;
+    case vbKeyShift: return Qt::Key_Shift;
+    case vbKeyControl: return Qt::Key_Control;
+    case vbKeyMenu: return Qt::Key_Alt;
+    case vbKeyEscape: return Qt::Key_Escape;
+    case vbKeySpace: return Qt::Key_Space;
+    case vbKeyPageUp: return Qt::Key_PageUp;
+    case vbKeyPageDown: return Qt::Key_PageDown;
+    case vbKeyEnd: return Qt::Key_End;
+    case vbKeyHome: return Qt::Key_Home;
+    case vbKeyLeft: return Qt::Key_Left;
+    case vbKeyUp: return Qt::Key_Up;
+    case vbKeyRight: return Qt::Key_Right;
+    case vbKeyDown: return Qt::Key_Down;
+    case vbKeyInsert: return Qt::Key_Insert;
+    case vbKeyDelete: return Qt::Key_Delete;
+    default: return c;
+    }
+}
+
+int ShiftFromQt(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= vbShiftMask;
+    if (m & Qt::ControlModifier) s |= vbCtrlMask;
+    if (m & Qt::AltModifier) s |= vbAltMask;
+    return s;
+}
+
+const char *KindName(ControlKind k) {
+    switch (k) {
+    case ControlKind::CommandButton: return "CommandButton";
+    case ControlKind::Label: return "Label";
+    case ControlKind::TextBox: return "TextBox";
+    case ControlKind::ComboBox: return "ComboBox";
+    case ControlKind::ListBox: return "ListBox";
+    case ControlKind::CheckBox: return "CheckBox";
+    case ControlKind::OptionButton: return "OptionButton";
+    case ControlKind::Frame: return "Frame";
+    case ControlKind::Image: return "Image";
+    case ControlKind::PictureBox: return "PictureBox";
+    case ControlKind::Line: return "Line";
+    case ControlKind::Timer: return "Timer";
+    case ControlKind::Menu: return "Menu";
+    case ControlKind::ListView: return "ListView";
+    case ControlKind::TabControl: return "TabControl";
+    case ControlKind::DatePicker: return "DTPicker";
+    case ControlKind::Resizer: return "ElasticResizer";
+    case ControlKind::CommonDialog: return "CommonDialog";
+    case ControlKind::Other: return "Control";
+    }
+    return "Control";
+}
+
+// ---- input translation ------------------------------------------------
+
+namespace {
+
+bool takesFocus(ControlKind k) {
+    switch (k) {
+    case ControlKind::Label:
+    case ControlKind::Frame:
+    case ControlKind::Image:
+    case ControlKind::Line:
+    case ControlKind::Timer:
+    case ControlKind::Menu:
+    case ControlKind::Resizer:
+    case ControlKind::CommonDialog: return false;
+    default: return true;
+    }
+}
+
+class InputFilter : public QObject {
+  public:
+    InputFilter(Control &c, QObject *parent) : QObject(parent), c_(c) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            return onKey(k);
+        }
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->isAutoRepeat()) return false;
+            c_.DeliverKeyUp(KeyCodeFromQt(k->key()), ShiftFromQt(k->modifiers()));
+            return false;
+        }
+        case QEvent::MouseButtonPress: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            QWidget *w = qobject_cast<QWidget *>(o);
+            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
+            if (takesFocus(c_.Kind()) && !c_.HasFocus() && c_.CanFocus()) FormRuntime::Get().focusTo(&c_);
+            c_.DeliverMouseDown(buttonOf(m->button()), ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
+                                float(p.y() * TwipsPerPixel));
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            QWidget *w = qobject_cast<QWidget *>(o);
+            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
+            c_.DeliverMouseUp(buttonOf(m->button()), ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
+                              float(p.y() * TwipsPerPixel));
+            return false;
+        }
+        case QEvent::FocusIn: {
+            auto *f = static_cast<QFocusEvent *>(e);
+            if (f->reason() != Qt::OtherFocusReason && !FormRuntime::Get().changingFocus && !c_.HasFocus() &&
+                takesFocus(c_.Kind()))
+                FormRuntime::Get().focusTo(&c_);
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+  private:
+    static int buttonOf(Qt::MouseButton b) {
+        if (b == Qt::RightButton) return vbRightButton;
+        if (b == Qt::MiddleButton) return vbMiddleButton;
+        return vbLeftButton;
+    }
+    bool onKey(QKeyEvent *k) {
+        int code = KeyCodeFromQt(k->key());
+        int shift = ShiftFromQt(k->modifiers());
+        Form *f = c_.Parent();
+        if (code == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask))) {
+            // Tab order is the run time's, so it is the same headless.
+            if (!c_.DeliverKeyDown(code, shift)) return true;
+            if (f) {
+                Control *n = FormRuntime::Get().nextInTabOrder(*f, &c_, (shift & vbShiftMask) != 0);
+                if (n) FormRuntime::Get().focusTo(n);
+            }
+            return true;
+        }
+        if (!c_.DeliverKeyDown(code, shift)) return true;
+        QString t = k->text();
+        if (t.size() == 1) {
+            int ch = t.at(0).unicode();
+            if (ch == '\r' || ch == '\n') ch = 13;
+            if (ch > 255) return false;
+            if (ch < 32 && ch != 8 && ch != 13 && ch != 27 && !(shift & vbCtrlMask)) return false;
+            int orig = ch;
+            if (!c_.DeliverKeyPress(ch)) return true;
+            if (ch == 13 && c_.Kind() == ControlKind::CommandButton) {
+                c_.UserClick();
+                return true;
+            }
+            if (ch != orig) {
+                if (ch >= 32) c_.InsertTypedChar(char(ch));
+                else if (ch == 8) c_.ApplyKey(vbKeyBack, 0);
+                return true;
+            }
+            // Enter and Escape were handled as the window's keys when a
+            // default or cancel button took them.
+            return false;
+        }
+        return false;
+    }
+    Control &c_;
+};
+
+} // namespace
+
+void WatchWidget(Control &c, QWidget *w) {
+    if (!w) return;
+    auto *f = new InputFilter(c, w);
+    w->installEventFilter(f);
+    if (auto *cb = qobject_cast<QComboBox *>(w)) {
+        if (cb->lineEdit()) cb->lineEdit()->installEventFilter(f);
+    }
+    if (auto *sa = qobject_cast<QAbstractScrollArea *>(w)) sa->viewport()->installEventFilter(f);
+}
+
+// ---- Control ------------------------------------------------------------
+
+Control::Control(ControlHost &host, std::string name, int index)
+    : host_(&host), form_(host.HostForm()), container_(host.HostControl()), name_(std::move(name)), index_(index) {
+    hwnd_ = NewHandle(this, false);
+    if (form_) form_->addControl(this);
+}
+
+Control::~Control() {
+    auto &rt = FormRuntime::Get();
+    if (form_) {
+        if (form_->activeControl_ == this) form_->activeControl_ = nullptr;
+        form_->removeControl(this);
+    }
+    (void)rt;
+    DropHandle(hwnd_);
+    // The widget belongs to its parent widget; delete it now so it never
+    // outlives the object it reports to.
+    if (widget_) {
+        QWidget *w = widget_;
+        widget_ = nullptr;
+        delete w;
+    }
+}
+
+void Control::AttachWidget(QWidget *w) {
+    widget_ = w;
+    if (w) {
+        w->setObjectName(qs(index_ >= 0 ? name_ + "(" + std::to_string(index_) + ")" : name_));
+        WatchWidget(*this, w);
+        if (!takesFocus(Kind())) w->setFocusPolicy(Qt::NoFocus);
+        ApplyGeometry();
+        ApplyLook();
+        w->setEnabled(enabled_);
+        w->setVisible(visible_);
+    }
+    host_->ChildAdded(*this);
+}
+
+void Control::ApplyGeometry() {
+    if (!widget_) return;
+    widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), std::max(0, TwipsToPixels(width_)),
+                         std::max(0, TwipsToPixels(height_)));
+}
+
+void Control::ApplyLook() {
+    if (!widget_) return;
+    widget_->setFont(ToQFont(font_));
+    widget_->setToolTip(qs(toolTip_));
+}
+
+Control::Quiet::Quiet(Control &c) : c(c), old(c.quiet_) { c.quiet_ = true; }
+Control::Quiet::~Quiet() { c.quiet_ = old; }
+
+void Control::SetEnabled(bool on) {
+    enabled_ = on;
+    if (widget_) widget_->setEnabled(on);
+    if (!on && form_ && form_->activeControl_ == this) {
+        Control *n = FormRuntime::Get().nextInTabOrder(*form_, this, false);
+        if (n && n != this) FormRuntime::Get().focusTo(n);
+    }
+}
+
+void Control::SetVisible(bool on) {
+    visible_ = on;
+    if (widget_) widget_->setVisible(on);
+}
+
+void Control::SetTabStop(bool on) { tabStop_ = on; }
+
+void Control::SetTabIndex(int i) {
+    if (!form_) {
+        tabIndex_ = i;
+        return;
+    }
+    // Keep tab indexes unique: the others move to make room, as the run
+    // time does.
+    std::vector<Control *> order;
+    for (Control *c : form_->controls_)
+        if (c != this && c->Kind() != ControlKind::Menu) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control *a, Control *b) { return a->tabIndex_ < b->tabIndex_; });
+    if (i < 0) i = 0;
+    if (i > int(order.size())) i = int(order.size());
+    order.insert(order.begin() + i, this);
+    for (size_t k = 0; k < order.size(); ++k) order[k]->tabIndex_ = int(k);
+}
+
+void Control::SetToolTipText(const std::string &t) {
+    toolTip_ = t;
+    if (widget_) widget_->setToolTip(qs(t));
+}
+
+void Control::SetForeColor(long c) {
+    foreColor_ = c;
+    if (!widget_) return;
+    QPalette p = widget_->palette();
+    QColor q = ToQColor(c);
+    p.setColor(QPalette::WindowText, q);
+    p.setColor(QPalette::Text, q);
+    p.setColor(QPalette::ButtonText, q);
+    widget_->setPalette(p);
+}
+
+void Control::SetBackColor(long c) {
+    backColor_ = c;
+    if (!widget_) return;
+    QPalette p = widget_->palette();
+    QColor q = ToQColor(c);
+    p.setColor(QPalette::Window, q);
+    p.setColor(QPalette::Base, q);
+    p.setColor(QPalette::Button, q);
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(true);
+}
+
+void Control::SetFont(const FontSpec &f) {
+    font_ = f;
+    ApplyLook();
+}
+void Control::SetFontName(const std::string &n) {
+    font_.Name = n;
+    ApplyLook();
+}
+void Control::SetFontSize(double s) {
+    font_.Size = s;
+    ApplyLook();
+}
+void Control::SetFontBold(bool b) {
+    font_.Bold = b;
+    ApplyLook();
+}
+void Control::SetFontItalic(bool b) {
+    font_.Italic = b;
+    ApplyLook();
+}
+void Control::SetFontUnderline(bool b) {
+    font_.Underline = b;
+    ApplyLook();
+}
+
+int Control::Left() const {
+    // A control on a tab page that is not shown sits far to the left.
+    if (container_ && container_->Kind() == ControlKind::TabControl) {
+        if (!TabPageShown(*container_, *this)) return left_ - 75000;
+    }
+    return left_;
+}
+
+void Control::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    ApplyGeometry();
+}
+
+void Control::SetMousePointer(int p) {
+    mousePointer_ = p;
+    if (!widget_) return;
+    if (p == vbHourglass) widget_->setCursor(Qt::WaitCursor);
+    else if (p == vbIbeam) widget_->setCursor(Qt::IBeamCursor);
+    else widget_->unsetCursor();
+}
+
+bool Control::HasFocus() const { return form_ && form_->activeControl_ == this; }
+
+bool Control::EffectivelyEnabled() const {
+    for (const Control *c = this; c; c = c->container_)
+        if (!c->enabled_) return false;
+    return !form_ || form_->Enabled();
+}
+
+bool Control::EffectivelyVisible() const {
+    for (const Control *c = this; c; c = c->container_) {
+        if (!c->visible_) return false;
+        if (c->container_ && c->container_->Kind() == ControlKind::TabControl) {
+                if (!TabPageShown(*c->container_, *c)) return false;
+        }
+    }
+    return true;
+}
+
+bool Control::CanFocus() const { return takesFocus(Kind()) && EffectivelyEnabled() && EffectivelyVisible(); }
+
+void Control::SetFocus() {
+    if (!CanFocus()) return;
+    FormRuntime::Get().focusTo(this);
+}
+
+void Control::Refresh() {
+    if (widget_) widget_->update();
+}
+
+void Control::ZOrder(int position) {
+    if (!widget_) return;
+    if (position == 0) widget_->raise();
+    else widget_->lower();
+}
+
+bool Control::DeliverKeyDown(int keyCode, int shift) {
+    int k = keyCode;
+    if (form_ && !form_->PreviewKeyDown(k, shift)) return false;
+    if (k == 0) return false;
+    KeyDown(k, shift);
+    return k != 0;
+}
+
+bool Control::DeliverKeyPress(int keyAscii) {
+    int k = keyAscii;
+    if (form_ && !form_->PreviewKeyPress(k)) return false;
+    if (k == 0) return false;
+    KeyPress(k);
+    return k != 0;
+}
+
+void Control::DeliverKeyUp(int keyCode, int shift) {
+    int k = keyCode;
+    KeyUp(k, shift);
+}
+
+void Control::DeliverMouseDown(int button, int shift, float x, float y) { MouseDown(button, shift, x, y); }
+void Control::DeliverMouseUp(int button, int shift, float x, float y) { MouseUp(button, shift, x, y); }
+
+void Control::UserClick() {
+    if (takesFocus(Kind()) && CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    Click();
+}
+
+void Control::UserDblClick() { DblClick(); }
+void Control::InsertTypedChar(char) {}
+void Control::ApplyKey(int, int) {}
+
+} // namespace zor

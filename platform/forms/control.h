@@ -1,0 +1,245 @@
+// Base of every control: name and index, handle, Tag and key binding,
+// geometry in twips, state, colours, font, focus and the common events.
+#pragma once
+
+#include "platform/forms/event.h"
+
+#include <string>
+#include <vector>
+
+class QWidget;
+class QObject;
+class QEvent;
+
+namespace zor {
+
+class Form;
+class Control;
+
+enum class ControlKind {
+    CommandButton,
+    Label,
+    TextBox,
+    ComboBox,
+    ListBox,
+    CheckBox,
+    OptionButton,
+    Frame,
+    Image,
+    PictureBox,
+    Line,
+    Timer,
+    Menu,
+    ListView,
+    TabControl,
+    DatePicker,
+    Resizer,
+    CommonDialog,
+    Other,
+};
+
+// The run time's type name of a kind ("CommandButton", "TextBox", "ListView"...).
+const char *KindName(ControlKind k);
+
+struct FontSpec {
+    std::string Name = "MS Sans Serif";
+    double Size = 8.25;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strikethrough = false;
+};
+
+// Something controls are placed on: a window, a frame, a picture box or a
+// page of a tab control.
+class ControlHost {
+  public:
+    virtual ~ControlHost() = default;
+    // The widget child controls are created in.
+    virtual QWidget *ClientWidget() = 0;
+    // The window this host belongs to.
+    virtual Form *HostForm() = 0;
+    // The control acting as container (nullptr: the window itself).
+    virtual Control *HostControl() { return nullptr; }
+    // Called once a child control is fully built.
+    virtual void ChildAdded(Control &) {}
+};
+
+class Control {
+  public:
+    // `index` is the control's index in a control array, -1 for none.
+    Control(ControlHost &host, std::string name, int index = -1);
+    virtual ~Control();
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
+
+    virtual ControlKind Kind() const = 0;
+    std::string TypeName() const { return KindName(Kind()); }
+
+    const std::string &Name() const { return name_; }
+    int Index() const { return index_; }
+    bool IsArrayMember() const { return index_ >= 0; }
+    // Makes the control a member of a control array (ControlArray does it).
+    void SetArrayIndex(int index) { index_ = index; }
+    long hWnd() const { return hwnd_; }
+
+    Form *Parent() const { return form_; }
+    // The control holding this one (frame, picture box, tab control), or
+    // nullptr when it sits directly on the window.
+    Control *Container() const { return container_; }
+
+    // Tag is free data; it never gates anything. KeyTag is the security key
+    // that gates the control (empty: not gated).
+    const std::string &Tag() const { return tag_; }
+    void SetTag(const std::string &t) { tag_ = t; }
+    const std::string &KeyTag() const { return keyTag_; }
+    void SetKeyTag(const std::string &k) { keyTag_ = k; }
+
+    virtual bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool on);
+    virtual bool Visible() const { return visible_; }
+    virtual void SetVisible(bool on);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool on);
+    int TabIndex() const { return tabIndex_; }
+    void SetTabIndex(int i);
+    const std::string &ToolTipText() const { return toolTip_; }
+    void SetToolTipText(const std::string &t);
+
+    long ForeColor() const { return foreColor_; }
+    virtual void SetForeColor(long c);
+    long BackColor() const { return backColor_; }
+    virtual void SetBackColor(long c);
+
+    const FontSpec &Font() const { return font_; }
+    void SetFont(const FontSpec &f);
+    const std::string &FontName() const { return font_.Name; }
+    void SetFontName(const std::string &n);
+    double FontSize() const { return font_.Size; }
+    void SetFontSize(double s);
+    bool FontBold() const { return font_.Bold; }
+    void SetFontBold(bool b);
+    bool FontItalic() const { return font_.Italic; }
+    void SetFontItalic(bool b);
+    bool FontUnderline() const { return font_.Underline; }
+    void SetFontUnderline(bool b);
+
+    // Geometry in twips, relative to the container. A control on a page of
+    // a tab control that is not shown reports a Left far below 0.
+    virtual int Left() const;
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { Move(v, top_, width_, height_); }
+    void SetTop(int v) { Move(left_, v, width_, height_); }
+    void SetWidth(int v) { Move(left_, top_, v, height_); }
+    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    virtual void Move(int left, int top, int width, int height);
+    // The designed place without any tab-page shift.
+    int DesignLeft() const { return left_; }
+
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int p);
+
+    // Gives the control the focus when it can take it. Focus moves through
+    // the run time, so GotFocus/LostFocus/Validate follow the same order on
+    // screen and headless.
+    virtual void SetFocus();
+    bool HasFocus() const;
+    // Whether the control can take the focus now (enabled and visible up to
+    // the window).
+    bool CanFocus() const;
+    // Enabled and visible with every container up to the window.
+    bool EffectivelyEnabled() const;
+    bool EffectivelyVisible() const;
+
+    void Refresh();
+    void ZOrder(int position = 0);
+
+    QWidget *Widget() const { return widget_; }
+
+    // Common events.
+    Event<> Click;
+    Event<> DblClick;
+    Event<> GotFocus;
+    Event<> LostFocus;
+    Event<int &, int> KeyDown; // KeyCode, Shift
+    Event<int &> KeyPress;     // KeyAscii (0 swallows the key)
+    Event<int &, int> KeyUp;   // KeyCode, Shift
+    // Button, Shift, X, Y (twips, relative to the control).
+    Event<int, int, float, float> MouseDown;
+    Event<int, int, float, float> MouseUp;
+    Event<int, int, float, float> MouseMove;
+    Event<bool &> Validate; // Cancel keeps the focus in the control
+    // Whether leaving this control runs Validate of the control losing focus.
+    bool CausesValidation = true;
+
+    // Raised by the run time (and the robot): key and mouse input as the
+    // control receives it. Returns false when a handler swallowed the key.
+    virtual bool DeliverKeyDown(int keyCode, int shift);
+    virtual bool DeliverKeyPress(int keyAscii);
+    virtual void DeliverKeyUp(int keyCode, int shift);
+    virtual void DeliverMouseDown(int button, int shift, float x, float y);
+    virtual void DeliverMouseUp(int button, int shift, float x, float y);
+    // A click of the user (the robot's click goes here too).
+    virtual void UserClick();
+    virtual void UserDblClick();
+
+    // Takes a typed character for the control's own text (text boxes,
+    // editable combos); default: nothing.
+    virtual void InsertTypedChar(char c);
+    // Runs a non-character key (Delete, Backspace, arrows...) on the control
+    // itself; default: nothing.
+    virtual void ApplyKey(int keyCode, int shift);
+
+  protected:
+    // Sets the widget that shows the control and applies the stored state.
+    void AttachWidget(QWidget *w);
+    // Re-applies geometry, state and look to the widget.
+    virtual void ApplyGeometry();
+    virtual void ApplyLook();
+    // Called once the widget exists so derived classes can finish.
+    ControlHost &Host() const { return *host_; }
+    // Suppresses widget signals while code changes a value.
+    struct Quiet {
+        explicit Quiet(Control &c);
+        ~Quiet();
+        Control &c;
+        bool old;
+    };
+    bool quiet_ = false;
+    bool hasWidget() const { return widget_ != nullptr; }
+
+  private:
+    friend class Form;
+    friend class FormRuntime;
+    void registerWithForm();
+
+    ControlHost *host_;
+    Form *form_;
+    Control *container_;
+    std::string name_;
+    int index_;
+    long hwnd_ = 0;
+    QWidget *widget_ = nullptr;
+    QObject *filter_ = nullptr;
+    std::string tag_, keyTag_, toolTip_;
+    bool enabled_ = true, visible_ = true, tabStop_ = true;
+    int tabIndex_ = 0;
+    long foreColor_ = vbButtonText, backColor_ = vbButtonFace;
+    FontSpec font_;
+    int left_ = 0, top_ = 0, width_ = 1215, height_ = 375;
+    int mousePointer_ = 0;
+};
+
+// Handles: every window and control gets a number that the general
+// routines accept in place of the object.
+Control *ControlFromHandle(long hWnd);
+Form *FormFromHandle(long hWnd);
+bool IsWindowHandle(long hWnd);
+
+// Colour value to Qt colour name ("#rrggbb"); system colours map to the
+// palette's roles.
+std::string ColourName(long colour);
+
+} // namespace zor

@@ -1,0 +1,169 @@
+#include "platform/forms/environment.h"
+
+#include "platform/forms/control.h"
+#include "platform/forms/form.h"
+#include "platform/forms/hooks.h"
+#include "platform/forms/runtime_p.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QUrl>
+
+namespace zor {
+
+namespace {
+struct AppInfo {
+    std::string title, helpFile, product;
+    int major = 1, minor = 0, revision = 0;
+    bool versionSet = false;
+};
+AppInfo &info() {
+    static AppInfo a;
+    return a;
+}
+} // namespace
+
+int Screen::MousePointer() { return FormRuntime::Get().mousePointer; }
+
+void Screen::SetMousePointer(int p) {
+    auto &rt = FormRuntime::Get();
+    if (p == rt.mousePointer) return;
+    bool wasBusy = rt.mousePointer == vbHourglass;
+    rt.mousePointer = p;
+    if (!qApp) return;
+    if (wasBusy) QApplication::restoreOverrideCursor();
+    if (p == vbHourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+int Screen::Width() {
+    QScreen *s = QGuiApplication::primaryScreen();
+    return PixelsToTwips(s ? s->geometry().width() : 1024);
+}
+
+int Screen::Height() {
+    QScreen *s = QGuiApplication::primaryScreen();
+    return PixelsToTwips(s ? s->geometry().height() : 768);
+}
+
+Control *Screen::ActiveControl() {
+    Form *f = FormRuntime::Get().active;
+    return f ? f->ActiveControl() : nullptr;
+}
+
+Form *Screen::ActiveForm() { return FormRuntime::Get().active; }
+
+std::string App::Path() {
+    QString p = QCoreApplication::applicationDirPath();
+    return p.toLocal8Bit().toStdString();
+}
+
+std::string App::EXEName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toLocal8Bit().toStdString();
+}
+
+std::string App::Title() { return info().title.empty() ? EXEName() : info().title; }
+void App::SetTitle(const std::string &t) { info().title = t; }
+int App::Major() { return info().major; }
+int App::Minor() { return info().minor; }
+int App::Revision() { return info().revision; }
+void App::SetVersion(int major, int minor, int revision) {
+    info().major = major;
+    info().minor = minor;
+    info().revision = revision;
+}
+std::string App::HelpFile() { return info().helpFile; }
+void App::SetHelpFile(const std::string &f) { info().helpFile = f; }
+std::string App::ProductName() { return info().product; }
+void App::SetProductName(const std::string &n) { info().product = n; }
+
+void Clipboard::Clear() {
+    if (auto *c = QGuiApplication::clipboard()) c->clear();
+}
+
+void Clipboard::SetText(const std::string &t) {
+    if (auto *c = QGuiApplication::clipboard()) c->setText(qs(t));
+}
+
+std::string Clipboard::GetText() {
+    auto *c = QGuiApplication::clipboard();
+    return c ? ss(c->text()) : std::string();
+}
+
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace {
+void sendKey(int keyCode, int shift, int ch) {
+    Control *c = Screen::ActiveControl();
+    if (!c) return;
+    QWidget *w = c->Widget();
+    Qt::KeyboardModifiers m;
+    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
+    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
+    QString text = ch ? QString(QChar(ch)) : QString();
+    int qk = QtKeyFromKeyCode(keyCode);
+    if (keyCode == vbKeyTab && (shift & vbShiftMask)) qk = Qt::Key_Backtab;
+    if (!w) {
+        if (c->DeliverKeyDown(keyCode, shift) && ch) c->DeliverKeyPress(ch);
+        return;
+    }
+    QKeyEvent down(QEvent::KeyPress, qk, m, text);
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, qk, m, text);
+    QCoreApplication::sendEvent(w, &up);
+}
+} // namespace
+
+void SendKeys(const std::string &keys) {
+    size_t i = 0;
+    int shift = 0;
+    while (i < keys.size()) {
+        char c = keys[i];
+        if (c == '+') {
+            shift |= vbShiftMask;
+            ++i;
+            continue;
+        }
+        if (c == '^') {
+            shift |= vbCtrlMask;
+            ++i;
+            continue;
+        }
+        if (c == '~') {
+            sendKey(vbKeyReturn, shift, '\r');
+        } else if (c == '{') {
+            size_t e = keys.find('}', i + 1);
+            std::string name = keys.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
+            i = e == std::string::npos ? keys.size() : e;
+            if (name == "TAB") sendKey(vbKeyTab, shift, 0);
+            else if (name == "ENTER") sendKey(vbKeyReturn, shift, '\r');
+            else if (name == "ESC" || name == "ESCAPE") sendKey(vbKeyEscape, shift, 27);
+            else if (name == "DEL" || name == "DELETE") sendKey(vbKeyDelete, shift, 0);
+            else if (name == "BS" || name == "BACKSPACE") sendKey(vbKeyBack, shift, 8);
+            else if (name == "HOME") sendKey(vbKeyHome, shift, 0);
+            else if (name == "END") sendKey(vbKeyEnd, shift, 0);
+            else if (name.size() == 1) sendKey(std::toupper((unsigned char)name[0]), shift, name[0]);
+        } else {
+            int code = std::toupper((unsigned char)c);
+            sendKey(code, shift, (unsigned char)c);
+        }
+        shift = 0;
+        ++i;
+    }
+}
+
+bool OpenDocument(const std::string &path) {
+    if (Hooks().openDocument) return Hooks().openDocument(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+}
+
+void EndProgram(int code) {
+    for (Form *f : Forms()) f->Hide();
+    QCoreApplication::exit(code);
+}
+
+} // namespace zor

@@ -1,0 +1,533 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/hooks.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/resizer.h"
+#include "platform/forms/runtime_p.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace zor {
+
+namespace {
+
+// Room the window manager's frame takes around the inside, in pixels, so
+// that Width and Height are the outer size as designed.
+constexpr int FrameX = 8;
+constexpr int FrameY = 31;
+
+bool offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+class TopWidget : public QWidget {
+  public:
+    explicit TopWidget(Form &f) : QWidget(nullptr, Qt::Window), f_(f) {}
+    std::function<void()> onResize, onStateChange, onActivate;
+    std::function<bool()> onClose;
+
+  protected:
+    void closeEvent(QCloseEvent *e) override {
+        if (closing_) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        if (onClose) onClose();
+    }
+    void resizeEvent(QResizeEvent *e) override {
+        QWidget::resizeEvent(e);
+        if (onResize) onResize();
+    }
+    void changeEvent(QEvent *e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && onStateChange) onStateChange();
+        if (e->type() == QEvent::ActivationChange && isActiveWindow() && onActivate) onActivate();
+    }
+
+  public:
+    bool closing_ = false;
+
+  private:
+    Form &f_;
+};
+
+} // namespace
+
+// ---- run time ------------------------------------------------------------
+
+FormRuntime &FormRuntime::Get() {
+    static FormRuntime rt;
+    return rt;
+}
+
+bool FormRuntime::reachable(const Form *f) const {
+    if (modalStack.empty()) return true;
+    // A window is reachable when it is the topmost modal window or was
+    // shown after it (a modeless window opened from the modal one).
+    Form *top = modalStack.back();
+    if (f == top) return true;
+    auto itTop = std::find(loaded.begin(), loaded.end(), top);
+    auto itF = std::find(loaded.begin(), loaded.end(), f);
+    return itF != loaded.end() && itTop != loaded.end() && itF > itTop;
+}
+
+void FormRuntime::activate(Form *f) {
+    if (active == f) return;
+    Form *old = active;
+    active = f;
+    if (old && old->IsLoaded()) old->Form_Deactivate();
+    if (active != f) return; // a handler activated another window
+    if (f) {
+        f->raiseActivate();
+        if (active == f && f->IsLoaded() && f->IsShown() && !f->ActiveControl()) focusFirst(*f);
+    }
+}
+
+void FormRuntime::formUnloaded(Form *f) {
+    loaded.erase(std::remove(loaded.begin(), loaded.end(), f), loaded.end());
+    modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), f), modalStack.end());
+    if (active == f) active = nullptr;
+}
+
+Control *FormRuntime::nextInTabOrder(Form &f, Control *from, bool backward) {
+    std::vector<Control *> order;
+    for (Control *c : f.Controls())
+        if (c->Kind() != ControlKind::Menu && c->TabStop() && c->CanFocus()) order.push_back(c);
+    if (order.empty()) return nullptr;
+    std::stable_sort(order.begin(), order.end(), [](Control *a, Control *b) { return a->TabIndex() < b->TabIndex(); });
+    if (!from) return backward ? order.back() : order.front();
+    int fromIdx = from->TabIndex();
+    if (backward) {
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if ((*it)->TabIndex() < fromIdx) return *it;
+        return order.back();
+    }
+    for (Control *c : order)
+        if (c->TabIndex() > fromIdx) return c;
+    return order.front();
+}
+
+void FormRuntime::focusFirst(Form &f) {
+    Control *c = nextInTabOrder(f, nullptr, false);
+    if (c) focusTo(c);
+}
+
+bool FormRuntime::focusTo(Control *c) {
+    if (!c) return false;
+    Form *f = c->Parent();
+    if (!f) return false;
+    Control *old = f->activeControl_;
+    if (old == c) {
+        if (c->Widget() && f->IsShown()) {
+            changingFocus = true;
+            c->Widget()->setFocus(Qt::OtherFocusReason);
+            changingFocus = false;
+        }
+        return true;
+    }
+    if (old && c->CausesValidation) {
+        bool cancel = false;
+        old->Validate(cancel);
+        if (cancel) return false;
+    }
+    f->activeControl_ = c;
+    if (old) old->LostFocus();
+    if (f->activeControl_ != c) return true; // LostFocus moved the focus itself
+    if (c->Widget()) {
+        changingFocus = true;
+        c->Widget()->setFocus(Qt::OtherFocusReason);
+        changingFocus = false;
+    }
+    c->GotFocus();
+    return true;
+}
+
+std::vector<Form *> Forms() { return FormRuntime::Get().loaded; }
+Form *ActiveForm() { return FormRuntime::Get().active; }
+
+UiHooks &Hooks() {
+    static UiHooks h;
+    return h;
+}
+
+// ---- Form ---------------------------------------------------------------
+
+Form::Form(std::string name) : name_(std::move(name)) {
+    hwnd_ = NewHandle(this, true);
+    auto *tw = new TopWidget(*this);
+    top_widget_ = tw;
+    tw->setObjectName(qs(name_));
+    client_ = new QWidget(tw);
+    client_->setObjectName(QStringLiteral("client"));
+    tw->onClose = [this] { return CloseBox(); };
+    tw->onResize = [this] {
+        if (!shown_) return;
+        QSize s = top_widget_->size();
+        if (windowState_ == vbNormal) {
+            width_ = PixelsToTwips(s.width() + FrameX);
+            height_ = PixelsToTwips(s.height() + FrameY);
+        }
+        int mb = menubar_ && menubar_->isVisible() ? menubar_->sizeHint().height() : 0;
+        if (menubar_) menubar_->setGeometry(0, 0, s.width(), mb);
+        client_->setGeometry(0, mb, s.width(), s.height() - mb);
+        raiseResize();
+    };
+    tw->onStateChange = [this] {
+        Qt::WindowStates st = top_widget_->windowState();
+        int ns = (st & Qt::WindowMinimized) ? vbMinimized : (st & Qt::WindowMaximized) ? vbMaximized : vbNormal;
+        if (ns != windowState_) {
+            windowState_ = ns;
+            if (ns == vbMinimized && shown_) raiseResize();
+        }
+    };
+    tw->onActivate = [this] {
+        // On screen the user can switch between windows; headless the run
+        // time alone decides which window is active.
+        if (offscreen() || !loaded_ || !shown_) return;
+        auto &rt = FormRuntime::Get();
+        if (rt.reachable(this)) rt.activate(this);
+    };
+    applyGeometry();
+}
+
+Form::~Form() {
+    auto &rt = FormRuntime::Get();
+    for (QEventLoop *l : loops_) l->exit();
+    rt.formUnloaded(this);
+    // Controls are members destroyed after this body; they must not report
+    // back to a form being destroyed.
+    for (Control *c : controls_) c->form_ = nullptr;
+    controls_.clear();
+    DropHandle(hwnd_);
+    if (auto *tw = static_cast<TopWidget *>(top_widget_)) {
+        tw->onClose = nullptr;
+        tw->onResize = nullptr;
+        tw->onStateChange = nullptr;
+        tw->onActivate = nullptr;
+        tw->closing_ = true;
+        delete top_widget_;
+        top_widget_ = nullptr;
+    }
+}
+
+void Form::addControl(Control *c) {
+    controls_.push_back(c);
+    int maxTab = -1;
+    for (Control *o : controls_)
+        if (o != c) maxTab = std::max(maxTab, o->tabIndex_);
+    c->tabIndex_ = maxTab + 1;
+}
+
+void Form::removeControl(Control *c) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+    if (activeControl_ == c) activeControl_ = nullptr;
+}
+
+Control *Form::FindControl(const std::string &name, int index) const {
+    for (Control *c : controls_) {
+        if (c->Name() != name) continue;
+        if (index < 0 && !c->IsArrayMember()) return c;
+        if (c->Index() == index) return c;
+    }
+    return nullptr;
+}
+
+void Form::SetCaption(const std::string &c) {
+    caption_ = c;
+    top_widget_->setWindowTitle(qs(c));
+}
+
+QWidget *Form::menuBar() {
+    if (!menubar_) {
+        auto *mb = new QMenuBar(top_widget_);
+        mb->setNativeMenuBar(false);
+        menubar_ = mb;
+        applyGeometry();
+    }
+    return menubar_;
+}
+
+int Form::ScaleWidth() const { return std::max(0, width_ - PixelsToTwips(FrameX)); }
+
+int Form::ScaleHeight() const {
+    int mb = menubar_ && !menubar_->isHidden() ? menubar_->sizeHint().height() : 0;
+    return std::max(0, height_ - PixelsToTwips(FrameY + mb));
+}
+
+void Form::applyGeometry() {
+    int w = std::max(1, TwipsToPixels(width_) - FrameX);
+    int h = std::max(1, TwipsToPixels(height_) - FrameY);
+    int mb = menubar_ && !menubar_->isHidden() ? menubar_->sizeHint().height() : 0;
+    if (windowState_ == vbNormal) {
+        top_widget_->setGeometry(TwipsToPixels(left_) + FrameX / 2, TwipsToPixels(top_) + FrameY - FrameX / 2, w,
+                                 h + mb);
+    }
+    if (menubar_) menubar_->setGeometry(0, 0, w, mb);
+    client_->setGeometry(0, mb, top_widget_->width(), top_widget_->height() - mb);
+}
+
+void Form::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    applyGeometry();
+}
+
+void Form::SetWindowState(int s) {
+    if (s < 0 || s > 2) return;
+    int old = windowState_;
+    windowState_ = s;
+    if (shown_) {
+        if (s == vbMinimized) top_widget_->showMinimized();
+        else if (s == vbMaximized) top_widget_->showMaximized();
+        else top_widget_->showNormal();
+        if (s == vbNormal) applyGeometry();
+    } else {
+        Qt::WindowStates st = s == vbMinimized ? Qt::WindowMinimized : s == vbMaximized ? Qt::WindowMaximized
+                                                                                         : Qt::WindowNoState;
+        top_widget_->setWindowState(st);
+    }
+    if (old != s && loaded_) raiseResize();
+}
+
+void Form::SetEnabled(bool on) {
+    enabled_ = on;
+    top_widget_->setEnabled(on);
+}
+
+bool Form::Visible() const { return shown_; }
+
+void Form::SetBackColor(long c) {
+    backColor_ = c;
+    QPalette p = client_->palette();
+    p.setColor(QPalette::Window, ToQColor(c));
+    client_->setPalette(p);
+    client_->setAutoFillBackground(true);
+}
+
+void Form::SetFont(const FontSpec &f) { font_ = f; }
+
+void Form::SetMousePointer(int p) {
+    mousePointer_ = p;
+    if (p == vbHourglass) top_widget_->setCursor(Qt::WaitCursor);
+    else top_widget_->unsetCursor();
+}
+
+int Form::TextWidth(const std::string &text) const {
+    QFontMetrics fm(ToQFont(font_));
+    return PixelsToTwips(fm.horizontalAdvance(qs(text)));
+}
+
+int Form::TextHeight(const std::string &text) const {
+    QFontMetrics fm(ToQFont(font_));
+    int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+    return PixelsToTwips(fm.height() * lines);
+}
+
+void Form::raiseActivate() { Form_Activate(); }
+
+void Form::raiseResize() {
+    for (Control *c : controls_)
+        if (c->Kind() == ControlKind::Resizer) static_cast<ElasticResizer *>(c)->Apply();
+    Form_Resize();
+}
+
+void Form::Load() {
+    if (loaded_ || loading_) return;
+    if (!initialized_) {
+        initialized_ = true;
+        Form_Initialize();
+    }
+    loading_ = true;
+    loaded_ = true;
+    unloadRequested_ = false;
+    FormRuntime::Get().loaded.push_back(this);
+    Form_Load();
+    loading_ = false;
+}
+
+void Form::placeAtShow() {
+    if (placed_) return;
+    placed_ = true;
+    if (StartUpPosition == StartUpCenterScreen || StartUpPosition == StartUpCenterOwner ||
+        StartUpPosition == StartUpWindowsDefault) {
+        QScreen *s = QGuiApplication::primaryScreen();
+        QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+        int sw = PixelsToTwips(r.width()), sh = PixelsToTwips(r.height());
+        left_ = std::max(0, (sw - width_) / 2) + PixelsToTwips(r.x());
+        top_ = std::max(0, (sh - height_) / 2) + PixelsToTwips(r.y());
+        applyGeometry();
+    }
+}
+
+void Form::Show(int modal) {
+    Load();
+    if (!loaded_) return; // closed during its own Load
+    auto &rt = FormRuntime::Get();
+    placeAtShow();
+    bool wasShown = shown_;
+    shown_ = true;
+    if (modal == vbModal) {
+        Form *opener = rt.active;
+        modal_ = true;
+        rt.modalStack.push_back(this);
+        top_widget_->setWindowModality(Qt::ApplicationModal);
+        if (windowState_ == vbMaximized) top_widget_->showMaximized();
+        else if (windowState_ == vbMinimized) top_widget_->showMinimized();
+        else top_widget_->show();
+        applyGeometry();
+        {
+            QSize s = top_widget_->size();
+            (void)s;
+        }
+        if (!wasShown) raiseResize();
+        rt.activate(this);
+        if (shown_ && loaded_ && Hooks().modalShown) Hooks().modalShown(*this);
+        if (shown_ && loaded_) {
+            QEventLoop loop;
+            loops_.push_back(&loop);
+            ++loopDepth_;
+            loop.exec(QEventLoop::DialogExec);
+            --loopDepth_;
+            loops_.erase(std::remove(loops_.begin(), loops_.end(), &loop), loops_.end());
+        }
+        modal_ = false;
+        rt.modalStack.erase(std::remove(rt.modalStack.begin(), rt.modalStack.end(), this), rt.modalStack.end());
+        top_widget_->setWindowModality(Qt::NonModal);
+        if (rt.active == this) rt.active = nullptr;
+        // The window below becomes active again.
+        Form *back = nullptr;
+        if (opener && opener != this && opener->IsLoaded() && opener->IsShown()) back = opener;
+        else if (!rt.modalStack.empty()) back = rt.modalStack.back();
+        else {
+            for (auto it = rt.loaded.rbegin(); it != rt.loaded.rend(); ++it)
+                if ((*it)->IsShown() && *it != this) {
+                    back = *it;
+                    break;
+                }
+        }
+        if (back && rt.active != back) rt.activate(back);
+        return;
+    }
+    if (windowState_ == vbMaximized) top_widget_->showMaximized();
+    else if (windowState_ == vbMinimized) top_widget_->showMinimized();
+    else top_widget_->show();
+    applyGeometry();
+    if (!wasShown) raiseResize();
+    if (rt.reachable(this)) rt.activate(this);
+}
+
+void Form::Hide() {
+    if (!shown_) return;
+    shown_ = false;
+    top_widget_->hide();
+    auto &rt = FormRuntime::Get();
+    if (rt.active == this) rt.active = nullptr;
+    for (QEventLoop *l : loops_) l->exit();
+}
+
+bool Form::Unload() { return unloadWith(vbFormCode); }
+
+bool Form::CloseBox() { return unloadWith(vbFormControlMenu); }
+
+bool Form::unloadWith(int mode) {
+    if (!loaded_) return true;
+    if (inUnload_) return false;
+    inUnload_ = true;
+    int cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (cancel == 0) Form_Unload(cancel);
+    inUnload_ = false;
+    if (cancel != 0) return false;
+    if (!loaded_) return true; // unloaded again from a handler
+    loaded_ = false;
+    shown_ = false;
+    placed_ = false;
+    if (activeControl_) activeControl_ = nullptr;
+    top_widget_->hide();
+    FormRuntime::Get().formUnloaded(this);
+    for (QEventLoop *l : loops_) l->exit();
+    return true;
+}
+
+void Form::Refresh() {
+    top_widget_->update();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Form::ZOrder(int position) {
+    if (position == 0) top_widget_->raise();
+    else top_widget_->lower();
+}
+
+void Form::SetFocus() {
+    if (!shown_) return;
+    top_widget_->activateWindow();
+    FormRuntime::Get().activate(this);
+}
+
+void Form::PopupMenu(Menu &m) {
+    if (Hooks().popupMenu) {
+        Hooks().popupMenu(m);
+        return;
+    }
+    if (QMenu *q = m.SubMenu()) q->exec(QCursor::pos());
+}
+
+CommandButton *Form::DefaultButton() const {
+    for (Control *c : controls_)
+        if (c->Kind() == ControlKind::CommandButton) {
+            auto *b = static_cast<CommandButton *>(c);
+            if (b->Default()) return b;
+        }
+    return nullptr;
+}
+
+CommandButton *Form::CancelButton() const {
+    for (Control *c : controls_)
+        if (c->Kind() == ControlKind::CommandButton) {
+            auto *b = static_cast<CommandButton *>(c);
+            if (b->Cancel()) return b;
+        }
+    return nullptr;
+}
+
+void Form::setActiveControl(Control *c) { activeControl_ = c; }
+
+bool Form::PreviewKeyDown(int &keyCode, int shift) {
+    if (KeyPreview) {
+        Form_KeyDown(keyCode, shift);
+        if (keyCode == 0) return false;
+    }
+    if (shift == 0 && (keyCode == vbKeyReturn || keyCode == vbKeyEscape)) {
+        CommandButton *b = keyCode == vbKeyReturn ? DefaultButton() : CancelButton();
+        Control *focus = activeControl_;
+        // Enter on a focused button presses that button instead.
+        if (keyCode == vbKeyReturn && focus && focus->Kind() == ControlKind::CommandButton) b = nullptr;
+        if (b && b->EffectivelyEnabled() && b->EffectivelyVisible()) {
+            b->UserClick();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Form::PreviewKeyPress(int &keyAscii) {
+    if (KeyPreview) {
+        Form_KeyPress(keyAscii);
+        if (keyAscii == 0) return false;
+    }
+    return true;
+}
+
+} // namespace zor

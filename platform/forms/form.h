@@ -1,0 +1,207 @@
+// A window. Derive from Form, declare the controls as members (in the order
+// the window creates them) and override the window events you need:
+//
+//     class frmAbout : public zor::Form {
+//       public:
+//         frmAbout() : Form("frmAbout") {
+//             Move(0, 0, 4800, 3600);
+//             StartUpPosition = zor::StartUpCenterScreen;
+//             cmdOK.Move(1800, 2640, 1095, 375);
+//             cmdOK.Click = [this] { Unload(); };
+//         }
+//         zor::CommandButton cmdOK{*this, "cmdOK", "&OK"};
+//       protected:
+//         void Form_Load() override { ... }
+//     };
+//
+// Geometry is in twips (15 to a pixel). Width and Height are the outer size
+// of the window; ScaleWidth and ScaleHeight the inside where controls sit.
+//
+// Lifetime: the object belongs to its opener. Load (or the first Show)
+// raises Initialize once, then Load; Unload raises QueryUnload and Unload,
+// hides the window and takes it out of Forms, while the object and its
+// public members stay for the opener to read. Showing it again loads it
+// again (controls keep what they held).
+//
+// Modal Show runs a nested event loop and returns when the window is hidden
+// or unloaded. The run time raises Activate itself: when a window is shown,
+// and when a modal window above it closes and it becomes the active window
+// again.
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace zor {
+
+class Menu;
+class CommandButton;
+class FormRuntime;
+
+constexpr int StartUpManual = 0;
+constexpr int StartUpCenterOwner = 1;
+constexpr int StartUpCenterScreen = 2;
+constexpr int StartUpWindowsDefault = 3;
+
+// Border styles of a window.
+constexpr int vbBSNone = 0;
+constexpr int vbFixedSingle = 1;
+constexpr int vbSizable = 2;
+constexpr int vbFixedDialog = 3;
+
+class Form : public ControlHost {
+  public:
+    explicit Form(std::string name);
+    virtual ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    const std::string &Name() const { return name_; }
+    long hWnd() const { return hwnd_; }
+
+    const std::string &Caption() const { return caption_; }
+    void SetCaption(const std::string &c);
+    const std::string &Tag() const { return tag_; }
+    void SetTag(const std::string &t) { tag_ = t; }
+
+    // Outer geometry in twips.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { Move(v, top_, width_, height_); }
+    void SetTop(int v) { Move(left_, v, width_, height_); }
+    void SetWidth(int v) { Move(left_, top_, v, height_); }
+    void SetHeight(int v) { Move(left_, top_, width_, v); }
+    void Move(int left, int top, int width, int height);
+    // The inside of the window in twips.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+
+    int StartUpPosition = StartUpManual;
+    int BorderStyle = vbSizable;
+    bool ControlBox = true;
+    bool MinButton = true;
+    bool MaxButton = true;
+    // Key events go to the window's KeyDown/KeyPress before the control's.
+    bool KeyPreview = false;
+
+    int WindowState() const { return windowState_; }
+    void SetWindowState(int s);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool Visible() const;
+    long BackColor() const { return backColor_; }
+    void SetBackColor(long c);
+    long ForeColor() const { return foreColor_; }
+    void SetForeColor(long c) { foreColor_ = c; }
+    const FontSpec &Font() const { return font_; }
+    void SetFont(const FontSpec &f);
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int p);
+
+    // Text size in the window's font, in twips.
+    int TextWidth(const std::string &text) const;
+    int TextHeight(const std::string &text) const;
+
+    // Lifecycle.
+    void Load();
+    void Show(int modal = vbModeless);
+    void Hide();
+    // Unloads the window (QueryUnload may cancel). Returns true when unloaded.
+    bool Unload();
+    bool IsLoaded() const { return loaded_; }
+    bool IsModal() const { return modal_; }
+    bool IsShown() const { return shown_; }
+    // Closes the window as its close box does (QueryUnload with mode 0).
+    bool CloseBox();
+
+    void Refresh();
+    void ZOrder(int position = 0);
+    void SetFocus();
+    // Shows a menu as a pop-up at the mouse (headless: records it and
+    // returns at once).
+    void PopupMenu(Menu &m);
+
+    // Controls in creation order, menu items included.
+    const std::vector<Control *> &Controls() const { return controls_; }
+    // A control by name (and index for an array member); nullptr when none.
+    Control *FindControl(const std::string &name, int index = -1) const;
+    // The control holding the focus in this window (or nullptr).
+    Control *ActiveControl() const { return activeControl_; }
+
+    // The default (Enter) and cancel (Escape) buttons.
+    CommandButton *DefaultButton() const;
+    CommandButton *CancelButton() const;
+
+    QWidget *Widget() const { return top_widget_; }
+
+    // ControlHost
+    QWidget *ClientWidget() override { return client_; }
+    Form *HostForm() override { return this; }
+
+    // Runs the window's key handling for a key pressed in a control:
+    // KeyPreview, default and cancel buttons. Returns false when swallowed.
+    bool PreviewKeyDown(int &keyCode, int shift);
+    bool PreviewKeyPress(int &keyAscii);
+
+  protected:
+    // Window events.
+    virtual void Form_Initialize() {}
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_QueryUnload(int & /*Cancel*/, int /*UnloadMode*/) {}
+    virtual void Form_Unload(int & /*Cancel*/) {}
+    virtual void Form_KeyDown(int & /*KeyCode*/, int /*Shift*/) {}
+    virtual void Form_KeyPress(int & /*KeyAscii*/) {}
+    virtual void Form_KeyUp(int & /*KeyCode*/, int /*Shift*/) {}
+    virtual void Form_Click() {}
+    virtual void Form_MouseDown(int, int, float, float) {}
+
+  private:
+    friend class Control;
+    friend class Menu;
+    friend class FormRuntime;
+    void addControl(Control *c);
+    void removeControl(Control *c);
+    bool unloadWith(int mode);
+    void applyGeometry();
+    void placeAtShow();
+    void raiseActivate();
+    void raiseResize();
+    void setActiveControl(Control *c);
+    QWidget *menuBar();
+
+    std::string name_, caption_, tag_;
+    long hwnd_ = 0;
+    int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    int windowState_ = vbNormal;
+    bool enabled_ = true;
+    long backColor_ = vbButtonFace, foreColor_ = vbButtonText;
+    FontSpec font_;
+    int mousePointer_ = 0;
+    bool initialized_ = false, loaded_ = false, loading_ = false, shown_ = false, modal_ = false;
+    bool unloadRequested_ = false, inUnload_ = false, placed_ = false;
+    int loopDepth_ = 0;
+    std::vector<Control *> controls_;
+    Control *activeControl_ = nullptr;
+    QWidget *top_widget_ = nullptr;
+    QWidget *client_ = nullptr;
+    QWidget *menubar_ = nullptr;
+    QObject *filter_ = nullptr;
+    std::vector<class QEventLoop *> loops_;
+};
+
+// The loaded windows, in load order.
+std::vector<Form *> Forms();
+// The window the run time last activated (nullptr when none is shown).
+Form *ActiveForm();
+
+} // namespace zor

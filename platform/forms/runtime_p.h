@@ -1,0 +1,56 @@
+// Internals shared by the forms run time's files.
+#pragma once
+
+#include "platform/forms/control.h"
+#include "platform/forms/form.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <vector>
+
+namespace zor {
+
+inline QString qs(const std::string &s) { return QString::fromLatin1(s.data(), int(s.size())); }
+inline std::string ss(const QString &s) { return s.toLatin1().toStdString(); }
+
+QColor ToQColor(long colour);
+QFont ToQFont(const FontSpec &f);
+// Caption with "&" access keys in Qt's form ("&&" stays, "&x" underlines).
+inline QString qcaption(const std::string &s) { return qs(s); }
+
+long NewHandle(void *obj, bool isForm);
+void DropHandle(long h);
+
+// Key codes between Qt and the run time.
+int KeyCodeFromQt(int qtKey);
+int QtKeyFromKeyCode(int keyCode);
+int ShiftFromQt(Qt::KeyboardModifiers m);
+
+// The run time's global state.
+class FormRuntime {
+  public:
+    static FormRuntime &Get();
+    std::vector<Form *> loaded;
+    Form *active = nullptr;
+    std::vector<Form *> modalStack;
+    int mousePointer = 0;
+    bool changingFocus = false;
+
+    void activate(Form *f);
+    void formUnloaded(Form *f);
+    // Moves the focus to `c` with Validate, LostFocus and GotFocus. Returns
+    // false when Validate kept the focus where it was.
+    bool focusTo(Control *c);
+    // The next (or previous) control in tab order that can take the focus.
+    Control *nextInTabOrder(Form &f, Control *from, bool backward);
+    void focusFirst(Form &f);
+    // Whether the user can reach this window now (no modal window above it).
+    bool reachable(const Form *f) const;
+};
+
+// Installs the key, mouse and focus translation on a control's widget (and
+// its inner widgets).
+void WatchWidget(Control &c, QWidget *w);
+
+} // namespace zor

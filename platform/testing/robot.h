@@ -1,0 +1,187 @@
+// The robot drives windows in headless tests: it finds loaded windows and
+// their controls by name, types, clicks, chooses rows and entries and
+// presses keys, and answers what would block a test: message and input
+// boxes, modal windows, the print dialog, help and documents opened with
+// another program.
+//
+// Every test program's main installs the robot. A message box that no
+// script expects fails the current test with its text and is answered with
+// its default button; a modal window without a script fails the test and is
+// closed. A control that cannot be found (or cannot take the action) fails
+// the test and throws RobotError, which ends the test there.
+//
+//     auto &r = zor::robot::Robot::Get();
+//     r.ExpectMsgBox("No Item Data Was Entered!", zor::vbOK);
+//     r.OnModal("frmChoose", [&](zor::Form &f) {
+//         r.Type(f, "txtEntry", "SMITH");
+//         r.Click(f, "cmdDisplay");
+//         r.ChooseRow(f, "lvItems", 1);
+//         r.Click(f, "cmdOK");
+//     });
+//     r.Click("frmOptions", "cmdSelectPatient");
+#pragma once
+
+#include "platform/forms/form.h"
+#include "platform/forms/hooks.h"
+#include "platform/forms/msgbox.h"
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zor {
+class ListView;
+class ComboBox;
+class ListBox;
+class TabControl;
+class Menu;
+} // namespace zor
+
+namespace zor::robot {
+
+class RobotError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where failures go; the test main points it at the test framework.
+void SetFailureReporter(std::function<void(const std::string &)> report);
+void ReportFailure(const std::string &message);
+
+struct MsgBoxRecord {
+    std::string Text;
+    std::string Caption;
+    int Buttons = 0;
+    int Icon = 0;
+    int DefaultAnswer = 0;
+    int Answer = 0;
+    bool Expected = false;
+};
+
+struct InputBoxRecord {
+    std::string Prompt, Title, Default, Answer;
+};
+
+struct HelpRecord {
+    std::string HelpFile, Key;
+    int Command = 0;
+};
+
+class Robot {
+  public:
+    static Robot &Get();
+
+    // Installs the hooks (done by the test main) and forgets every script
+    // and record (done before each test).
+    void Install();
+    void Reset();
+
+    // Finding. Failures report and throw RobotError.
+    Form &FindForm(const std::string &name);
+    bool IsLoaded(const std::string &name) const;
+    Control &Find(Form &f, const std::string &control, int index = -1);
+    Control &Find(const std::string &form, const std::string &control, int index = -1);
+    template <class T> T &Get(Form &f, const std::string &control, int index = -1) {
+        Control &c = Find(f, control, index);
+        T *t = dynamic_cast<T *>(&c);
+        if (!t) fail("control " + f.Name() + "." + control + " is a " + c.TypeName() + ", not the kind asked for");
+        return *t;
+    }
+
+    // Actions. A disabled or hidden control refuses them as the user
+    // would find it: the test fails.
+    void Click(Control &c);
+    void Click(Form &f, const std::string &control, int index = -1) { Click(Find(f, control, index)); }
+    void Click(const std::string &form, const std::string &control, int index = -1) {
+        Click(Find(form, control, index));
+    }
+    void DblClick(Control &c);
+    // Focuses the control and types each character as key presses
+    // (KeyDown, KeyPress, KeyUp). "\r" is Enter, "\t" Tab, "\x1b" Escape.
+    void Type(Control &c, const std::string &text);
+    void Type(Form &f, const std::string &control, const std::string &text) { Type(Find(f, control), text); }
+    // Empties a text box (select all, delete) and types the text.
+    void Retype(Control &c, const std::string &text);
+    void Retype(Form &f, const std::string &control, const std::string &text) { Retype(Find(f, control), text); }
+    // Presses one key in the focused control of the control's window.
+    void PressKey(Control &c, int keyCode, int shift = 0);
+    void PressKey(Form &f, int keyCode, int shift = 0);
+    void Focus(Control &c);
+    // Chooses a row (1-based) or the row with that text in a list view; a
+    // list box or combo entry by index (0-based) or text.
+    void ChooseRow(ListView &lv, int index, int shift = 0);
+    void ChooseRow(Form &f, const std::string &control, int index) { ChooseRow(Get<ListView>(f, control), index); }
+    void ChooseRow(ListView &lv, const std::string &text);
+    void Choose(Control &listOrCombo, int index);
+    void Choose(Control &listOrCombo, const std::string &text);
+    void Choose(Form &f, const std::string &control, const std::string &text) { Choose(Find(f, control), text); }
+    void ClickColumn(ListView &lv, int column);
+    void ClickTab(TabControl &tc, int page);
+    void ClickMenu(Form &f, const std::string &menu, int index = -1);
+    // The window's close box.
+    void CloseWindow(Form &f);
+
+    // Scripts. OnModal actions run, in order, each for the next showing of
+    // that window modally; the window should be closed by the action.
+    void OnModal(const std::string &formName, std::function<void(Form &)> action);
+    // The next message box must contain `textPart` and is answered.
+    void ExpectMsgBox(const std::string &textPart, int answer = vbOK);
+    // The next input box is answered with `answer` ("" is Cancel).
+    void ExpectInputBox(const std::string &promptPart, const std::string &answer);
+    // The next print dialog is answered (false: Cancel).
+    void AnswerPrintDialog(bool ok, int copies = 1);
+    // What a pop-up menu does: choose this item (by name), or nothing.
+    void OnPopupMenu(std::function<void(Menu &)> action);
+
+    bool PendingScripts() const;
+    // Reports every script that never ran (call at the end of a test).
+    void CheckAllUsed();
+
+    // Records.
+    const std::vector<MsgBoxRecord> &MessageBoxes() const { return msgBoxes_; }
+    const std::vector<InputBoxRecord> &InputBoxes() const { return inputBoxes_; }
+    const std::vector<std::string> &ModalShows() const { return modalShows_; }
+    const std::vector<HelpRecord> &HelpShown() const { return help_; }
+    const std::vector<std::string> &DocumentsOpened() const { return opened_; }
+    int PrintDialogsShown() const { return printDialogs_; }
+    const std::vector<std::string> &PopupMenus() const { return popups_; }
+
+  private:
+    Robot() = default;
+    [[noreturn]] void fail(const std::string &message);
+    void requireUsable(Control &c, const char *action);
+    int onMsgBox(const MsgBoxRequest &r);
+    std::string onInputBox(const InputBoxRequest &r);
+    void onModal(Form &f);
+    bool onPrintDialog(PrintDialogRequest &r);
+
+    struct ModalScript {
+        std::string form;
+        std::function<void(Form &)> action;
+    };
+    struct MsgScript {
+        std::string part;
+        int answer;
+    };
+    struct InputScript {
+        std::string part, answer;
+    };
+    struct PrintScript {
+        bool ok;
+        int copies;
+    };
+    std::deque<ModalScript> modal_;
+    std::deque<MsgScript> msgs_;
+    std::deque<InputScript> inputs_;
+    std::deque<PrintScript> prints_;
+    std::deque<std::function<void(Menu &)>> popupScripts_;
+    std::vector<MsgBoxRecord> msgBoxes_;
+    std::vector<InputBoxRecord> inputBoxes_;
+    std::vector<std::string> modalShows_, opened_, popups_;
+    std::vector<HelpRecord> help_;
+    int printDialogs_ = 0;
+};
+
+} // namespace zor::robot
