@@ -1,0 +1,51 @@
+// A small site for the transport and sign-on tests: the demo's dictionary,
+// two divisions and a handful of users, served on a free loopback port.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "varnix/server/raw_client.h"
+#include "varnix/server/server.h"
+
+namespace varnix::testing {
+
+inline const char *kTestSite = R"(
+division 1 "EAST WING"
+division 2 "WEST WING"
+user 10 "TESTER,ONE" access=ONE1234 verify=ONE!5678 divisions=1 keys="ZORVANE"
+user 11 "TESTER,TWO" access=TWO1234 verify=TWO!5678 divisions=1,2 default-division=2 keys="ZORVANE;ZORTEST"
+user 12 "TESTER,OLD" access=OLD1234 verify=OLD!5678 divisions=1 verify-expires=3000101
+user 13 "TESTER,OFF" access=OFF1234 verify=OFF!5678 divisions=1 disabled
+user 14 "TESTER,ROOT" access=ROOT1234 verify=ROOT!5678 access-string=@ divisions=1
+user 15 "TESTER,NODIV" access=NODIV123 verify=NODIV!456
+)";
+
+inline ServerOptions TestSiteOptions() {
+    ServerOptions o;
+    o.fixture = "demo";
+    o.fixtureDictionaryOnly = true;
+    o.siteText = kTestSite;
+    o.logToStderr = false;
+    return o;
+}
+
+inline std::unique_ptr<Server> StartServer(ServerOptions o = TestSiteOptions()) {
+    auto s = std::make_unique<Server>(o);
+    std::string err;
+    EXPECT_TRUE(s->start(&err)) << err;
+    return s;
+}
+
+inline std::string RS() { return std::string(1, '\x1e'); }
+inline std::string EOT() { return std::string(1, '\x04'); }
+
+// Connects a raw client; fails the test when the call-back does not come.
+inline void Connect(RawClient &c, Server &s) {
+    std::string err;
+    ASSERT_TRUE(c.connect("127.0.0.1", s.port(), &err)) << err;
+}
+
+} // namespace varnix::testing

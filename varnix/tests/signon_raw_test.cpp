@@ -1,0 +1,212 @@
+// Sign-on, verify-code change and division over real sockets, checked byte
+// for byte with a client made of plain sockets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "vantor/scrambler.h"
+#include "varnix/procedures/people.h"
+#include "varnix/tests/signon_fixture.h"
+
+using namespace varnix;
+using namespace varnix::testing;
+
+namespace {
+
+// Reports who the session is signed on as: DUZ^DUZ2.
+void registerWho(Server &s) {
+    s.registerProcedure("ZZ WHO", [](Session &session, const Request &) {
+        return CountedReply({session.duz + "^" + session.duz2});
+    });
+}
+
+std::string changeRequest(const std::string &typed) {
+    return "WEX VERIFYCODE CHANGE^" + vantor::ScrambleCode(typed) + "^";
+}
+
+} // namespace
+
+TEST(SignOnRaw, AcceptedRepliesCarryUserAndDivisionList) {
+    auto server = StartServer();
+    struct Case {
+        const char *access, *verify, *reply;
+    } cases[] = {
+        {"ONE1234", "ONE!5678", "TESTER,ONE&10^^^1;EAST WING&1;^\x04"},
+        {"two1234", "two!5678", "TESTER,TWO&11^^^2;EAST WING&1;WEST WING&2;^\x04"},
+        {"NODIV123", "NODIV!456", "TESTER,NODIV&15^^^0;^\x04"},
+    };
+    for (const auto &c : cases) {
+        RawClient client;
+        Connect(client, *server);
+        EXPECT_EQ(client.signOn(c.access, c.verify), c.reply) << c.access;
+        EXPECT_EQ(client.extraBytes(), "");
+    }
+}
+
+TEST(SignOnRaw, RefusalsInEachForm) {
+    auto server = StartServer();
+    const std::string addr = "127.0.0.1";
+    struct Case {
+        const char *name;
+        std::string request;
+        const char *reply;
+    } cases[] = {
+        {"wrong verify code", "WEX AVLOGON^" + vantor::ScrambleCode("ONE1234") + "^" + vantor::ScrambleCode("NOPE!123") + "^" + addr + "^^", "0^^0^\x04"},
+        {"unknown access code", "WEX AVLOGON^" + vantor::ScrambleCode("NOBODY1") + "^" + vantor::ScrambleCode("ONE!5678") + "^" + addr + "^^", "0^^0^\x04"},
+        {"codes sent in the clear", "WEX AVLOGON^ONE1234^ONE!5678^" + addr + "^^", "0^^0^\x04"},
+        {"codes scrambled without upper-casing", "WEX AVLOGON^" + vantor::ScrambleCode("one1234") + "^" + vantor::ScrambleCode("one!5678") + "^" + addr + "^^", "0^^0^\x04"},
+        {"empty codes", "WEX AVLOGON^^^" + addr + "^^", "0^^0^\x04"},
+        {"verify code expired", "WEX AVLOGON^" + vantor::ScrambleCode("OLD1234") + "^" + vantor::ScrambleCode("OLD!5678") + "^" + addr + "^^", "0^^12^\x04"},
+        {"disabled user", "WEX AVLOGON^" + vantor::ScrambleCode("OFF1234") + "^" + vantor::ScrambleCode("OFF!5678") + "^" + addr + "^^", "0^^3^This user may not sign on.^\x04"},
+        {"too few pieces", "WEX AVLOGON^X", "0^^3^The sign-on request is incomplete.^\x04"},
+    };
+    for (const auto &c : cases) {
+        RawClient client;
+        Connect(client, *server);
+        EXPECT_EQ(client.call(c.request), c.reply) << c.name;
+        // A refused session answers nothing but sign-on requests.
+        EXPECT_EQ(client.call("WEX CFAC^1"),
+                  "-1\x1eNot signed on: only the sign-on requests are answered before sign-on.\x1e\x04")
+            << c.name;
+    }
+    // Three tries on one connection, the last one right.
+    RawClient client;
+    Connect(client, *server);
+    EXPECT_EQ(client.signOn("ONE1234", "WRONG!1"), "0^^0^\x04");
+    EXPECT_EQ(client.signOn("ONE1234", "WRONG!2"), "0^^0^\x04");
+    EXPECT_EQ(client.signOn("ONE1234", "ONE!5678"), "TESTER,ONE&10^^^1;EAST WING&1;^\x04");
+    EXPECT_EQ(client.signOn("ONE1234", "ONE!5678"), "0^^3^This session is already signed on.^\x04");
+    // No log line ever holds a code, scrambled or not.
+    for (const auto &line : server->logLines()) {
+        EXPECT_EQ(line.find(vantor::ScrambleCode("ONE1234")), std::string::npos) << line;
+        EXPECT_EQ(line.find("ONE1234"), std::string::npos) << line;
+    }
+}
+
+TEST(SignOnRaw, ExpiredVerifyCodeIsChangedOnTheSameConnection) {
+    auto server = StartServer();
+    registerWho(*server);
+    RawClient client;
+    Connect(client, *server);
+    EXPECT_EQ(client.signOn("OLD1234", "OLD!5678"), "0^^12^\x04");
+    EXPECT_EQ(client.call("ZZ WHO^").substr(0, 3), "-1\x1e");
+
+    struct Refusal {
+        std::string typed;
+        const char *reply;
+    } refusals[] = {
+        {"", "0^A new verify code is required.^\x04"},
+        {"OLD!5678", "0^The new verify code must differ from the current one.^\x04"},
+        {"OLD1234", "0^The verify code must not be the same as the access code.^\x04"},
+    };
+    for (const auto &r : refusals)
+        EXPECT_EQ(client.call(r.typed.empty() ? "WEX VERIFYCODE CHANGE^^" : changeRequest(r.typed)), r.reply)
+            << r.typed;
+
+    EXPECT_EQ(client.call(changeRequest("NEW!CODE9")), "1\x1eTESTER,OLD&12^^^1;EAST WING&1;^\x1e\x04");
+    EXPECT_EQ(client.call("WEX CFAC^1"), "1\x1e\x04");
+    EXPECT_EQ(client.call("ZZ WHO^"), "1\x1e" "12^1\x1e\x04");
+    client.call("#BYE#", 300);
+
+    // The old code is gone, the new one signs on without a further change,
+    // and going back to the old one later is refused.
+    RawClient again;
+    Connect(again, *server);
+    EXPECT_EQ(again.signOn("OLD1234", "OLD!5678"), "0^^0^\x04");
+    EXPECT_EQ(again.signOn("OLD1234", "NEW!CODE9"), "TESTER,OLD&12^^^1;EAST WING&1;^\x04");
+    EXPECT_EQ(VerifyCodeRefusal(server->globals(), "12", vantor::ScrambleCode("OLD!5678")),
+              "That verify code was used before; choose another.");
+}
+
+TEST(SignOnRaw, VerifyCodeChangeNeedsAPendingExpiredSignOn) {
+    auto server = StartServer();
+    RawClient client;
+    Connect(client, *server);
+    const char *none = "0^No verify code change is pending on this connection.^\x04";
+    EXPECT_EQ(client.call(changeRequest("NEW!CODE9")), none);
+    // A wrong pair after the expired one ends the pending change.
+    EXPECT_EQ(client.signOn("OLD1234", "OLD!5678"), "0^^12^\x04");
+    EXPECT_EQ(client.signOn("OLD1234", "BAD!5678"), "0^^0^\x04");
+    EXPECT_EQ(client.call(changeRequest("NEW!CODE9")), none);
+    // A signed-on user cannot change a code through this request either.
+    RawClient one;
+    Connect(one, *server);
+    one.signOn("ONE1234", "ONE!5678");
+    EXPECT_EQ(one.call(changeRequest("NEW!CODE9")), none);
+    // The pending change belongs to its own connection only.
+    RawClient expired, other;
+    Connect(expired, *server);
+    Connect(other, *server);
+    EXPECT_EQ(expired.signOn("OLD1234", "OLD!5678"), "0^^12^\x04");
+    EXPECT_EQ(other.call(changeRequest("NEW!CODE9")), none);
+}
+
+TEST(SignOnRaw, DivisionIsSetOnlyToOneOfTheUsersDivisions) {
+    auto server = StartServer();
+    registerWho(*server);
+    RawClient client;
+    Connect(client, *server);
+    ASSERT_EQ(client.signOn("TWO1234", "TWO!5678"), "TESTER,TWO&11^^^2;EAST WING&1;WEST WING&2;^\x04");
+    EXPECT_EQ(client.call("ZZ WHO"), "1\x1e" "11^2\x1e\x04"); // the default division
+    struct Case {
+        const char *request, *reply, *who;
+    } cases[] = {
+        {"WEX CFAC^1", "1\x1e\x04", "11^1"},
+        {"WEX CFAC^", "1\x1e\x04", "11^1"}, // empty keeps the current one
+        {"WEX CFAC^3", "-1\x1e" "Division 3 is not one of your divisions.\x1e\x04", "11^1"},
+        {"WEX CFAC^2", "1\x1e\x04", "11^2"},
+        {"WEX CFAC^1^junk", "1\x1e\x04", "11^1"},
+        {"WEX CFAC^0", "-1\x1e" "Division 0 is not one of your divisions.\x1e\x04", "11^1"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(client.call(c.request), c.reply) << c.request;
+        EXPECT_EQ(client.call("ZZ WHO"), std::string("1\x1e") + c.who + "\x1e\x04") << c.request;
+    }
+}
+
+TEST(SignOnRaw, KeyGatedProcedureChecksTheUsersKeys) {
+    auto server = StartServer();
+    ProcedureOptions keyed;
+    keyed.requiredKey = "ZORTEST";
+    server->registerProcedure("ZZ KEYED", [](Session &, const Request &) { return CountedReply({"ok"}); }, keyed);
+    struct Case {
+        const char *access, *verify;
+        bool allowed;
+    } cases[] = {{"ONE1234", "ONE!5678", false}, {"TWO1234", "TWO!5678", true}, {"ROOT1234", "ROOT!5678", true}};
+    for (const auto &c : cases) {
+        RawClient client;
+        Connect(client, *server);
+        client.signOn(c.access, c.verify);
+        std::string reply = client.call("ZZ KEYED^");
+        if (c.allowed)
+            EXPECT_EQ(reply, "1\x1eok\x1e\x04") << c.access;
+        else
+            EXPECT_EQ(reply, "-1\x1eYou do not hold the security key ZORTEST that \"ZZ KEYED\" needs.\x1e\x04")
+                << c.access;
+    }
+}
+
+TEST(SignOnRaw, ChangedCodeSurvivesARestartWithADatabase) {
+    char tmpl[] = "/tmp/varnix-signon-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    ServerOptions o = TestSiteOptions();
+    o.dbPath = dir + "/site.db";
+    {
+        auto server = StartServer(o);
+        RawClient client;
+        Connect(client, *server);
+        ASSERT_EQ(client.signOn("OLD1234", "OLD!5678"), "0^^12^\x04");
+        ASSERT_EQ(client.call(changeRequest("KEPT!CODE1")).substr(0, 2), "1\x1e");
+    }
+    {
+        // The site text would define the users again; a database with data
+        // keeps its own.
+        auto server = StartServer(o);
+        RawClient client;
+        Connect(client, *server);
+        EXPECT_EQ(client.signOn("OLD1234", "KEPT!CODE1"), "TESTER,OLD&12^^^1;EAST WING&1;^\x04");
+    }
+    std::filesystem::remove_all(dir);
+}
