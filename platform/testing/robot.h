@@ -21,7 +21,11 @@
 //     r.Click("frmOptions", "cmdSelectPatient");
 #pragma once
 
+#include "platform/controls/listview.h"
+#include "platform/controls/tabcontrol.h"
 #include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/menu.h"
 #include "platform/forms/hooks.h"
 #include "platform/forms/msgbox.h"
 
@@ -30,14 +34,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace zor {
-class ListView;
-class ComboBox;
-class ListBox;
-class TabControl;
-class Menu;
-} // namespace zor
 
 namespace zor::robot {
 
