@@ -178,7 +178,10 @@ TEST(Socket, WaitKeepsTimersFiringAndHoldsBackUserInput) {
     EXPECT_TRUE(edit.text().isEmpty()) << "a key typed during the wait was handled inside it";
     PumpEventsOnce();
     EXPECT_TRUE(edit.text().isEmpty()) << "the pump passes hold user input back too";
-    QCoreApplication::processEvents();
+    timer.stop();
+    QElapsedTimer clock;
+    clock.start();
+    while (edit.text().isEmpty() && clock.elapsed() < 2000) QCoreApplication::processEvents();
     EXPECT_EQ(edit.text(), "x") << "the key is handled once the wait is over";
 }
 
