@@ -420,6 +420,8 @@ bool Dictionary::loadText(const std::string &text, std::string *error) {
           x.length = std::atoi(w[i].substr(4).c_str());
         else if (w[i] == "upper")
           x.upper = true;
+        else if (w[i].rfind("when=", 0) == 0 && cur.field(w[i].substr(5)))
+          x.whenField = w[i].substr(5);
         else
           return fail("unknown option " + w[i]);
       }

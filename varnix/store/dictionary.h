@@ -49,6 +49,7 @@ struct XRefDef {
   std::string field;  // field number indexed
   int length = 30;    // indexed characters of the value (0: whole value)
   bool upper = false; // index the upper-cased value (look-ups ignore case)
+  std::string whenField; // index only entries whose field of this number is not empty
 };
 
 struct FileDef {

@@ -1,0 +1,455 @@
+#include "varnix/recordset/expr.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "varnix/store/globals.h"
+
+namespace varnix {
+
+double MNumber(const std::string &s) {
+  size_t i = 0;
+  bool neg = false;
+  while (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-')
+      neg = !neg;
+    ++i;
+  }
+  size_t start = i;
+  while (i < s.size() && isdigit(static_cast<unsigned char>(s[i])))
+    ++i;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isdigit(static_cast<unsigned char>(s[i])))
+      ++i;
+  }
+  if (i == start)
+    return 0;
+  double v = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  return neg ? -v : v;
+}
+
+std::string MNumberText(double v) {
+  if (v == 0 || std::isnan(v))
+    return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.12f", v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0')
+      s.pop_back();
+    if (s.back() == '.')
+      s.pop_back();
+  }
+  if (s.rfind("0.", 0) == 0)
+    s.erase(0, 1);
+  else if (s.rfind("-0.", 0) == 0)
+    s.erase(1, 1);
+  if (s == "-0")
+    s = "0";
+  return s;
+}
+
+struct Expr::Node {
+  enum Kind { Literal, Field, Duz, Duz2, Upper, Unary, Binary, Func } kind = Literal;
+  std::string text;    // literal; field number; operator; function name
+  std::string file;    // Field: "" for the request's file
+  bool negate = false; // Binary: the "'" form
+  std::vector<std::unique_ptr<Node>> args;
+};
+
+Expr::~Expr() = default;
+
+namespace {
+
+constexpr size_t kMaxLength = 4000;
+constexpr int kMaxDepth = 64;
+
+class Parser {
+public:
+  Parser(const std::string &t, std::vector<std::string> &files) : s_(t), files_(files) {}
+
+  std::unique_ptr<Expr::Node> parseAll(std::string &err) {
+    auto n = expr(0);
+    if (n && pos_ != s_.size())
+      fail("unexpected text at \"" + s_.substr(pos_, 20) + "\"");
+    if (!err_.empty()) {
+      err = err_;
+      return nullptr;
+    }
+    return n;
+  }
+
+private:
+  using NodeP = std::unique_ptr<Expr::Node>;
+
+  void fail(const std::string &why) {
+    if (err_.empty())
+      err_ = why;
+  }
+  bool peek(const char *t) const { return s_.compare(pos_, std::char_traits<char>::length(t), t) == 0; }
+  bool take(const char *t) {
+    if (!peek(t))
+      return false;
+    pos_ += std::char_traits<char>::length(t);
+    return true;
+  }
+
+  NodeP expr(int depth) {
+    if (depth > kMaxDepth) {
+      fail("expression nested too deeply");
+      return nullptr;
+    }
+    NodeP left = operand(depth + 1);
+    while (left && err_.empty() && pos_ < s_.size()) {
+      size_t save = pos_;
+      bool neg = take("'");
+      std::string op;
+      if (take("]]"))
+        op = "]]";
+      else if (pos_ < s_.size() && std::string("=<>[]&!").find(s_[pos_]) != std::string::npos)
+        op = std::string(1, s_[pos_++]);
+      else if (!neg && pos_ < s_.size() && std::string("_+-*/").find(s_[pos_]) != std::string::npos)
+        op = std::string(1, s_[pos_++]);
+      if (op.empty()) {
+        pos_ = save;
+        break;
+      }
+      NodeP right = operand(depth + 1);
+      if (!right)
+        return nullptr;
+      auto n = std::make_unique<Expr::Node>();
+      n->kind = Expr::Node::Binary;
+      n->text = op;
+      n->negate = neg;
+      n->args.push_back(std::move(left));
+      n->args.push_back(std::move(right));
+      left = std::move(n);
+    }
+    return left;
+  }
+
+  NodeP unary(const std::string &op, int depth) {
+    NodeP a = operand(depth + 1);
+    if (!a)
+      return nullptr;
+    auto n = std::make_unique<Expr::Node>();
+    n->kind = Expr::Node::Unary;
+    n->text = op;
+    n->args.push_back(std::move(a));
+    return n;
+  }
+
+  NodeP operand(int depth) {
+    if (depth > kMaxDepth) {
+      fail("expression nested too deeply");
+      return nullptr;
+    }
+    if (pos_ >= s_.size()) {
+      fail("expression ends too early");
+      return nullptr;
+    }
+    char c = s_[pos_];
+    if (c == '\'' || c == '-' || c == '+') {
+      ++pos_;
+      return unary(std::string(1, c), depth);
+    }
+    if (c == '(') {
+      ++pos_;
+      NodeP n = expr(depth + 1);
+      if (n && !take(")")) {
+        fail("missing )");
+        return nullptr;
+      }
+      return n;
+    }
+    if (c == '"')
+      return stringLiteral();
+    if (isdigit(static_cast<unsigned char>(c)) || c == '.')
+      return numberLiteral();
+    if (take("WEXV("))
+      return fieldRef();
+    if (c == '$')
+      return function(depth);
+    if (take("DUZ(2)"))
+      return simple(Expr::Node::Duz2);
+    if (take("DUZ") && !isNameChar())
+      return simple(Expr::Node::Duz);
+    if (take("U") && !isNameChar())
+      return simple(Expr::Node::Upper);
+    fail("not allowed here: \"" + s_.substr(pos_, 20) + "\"");
+    return nullptr;
+  }
+
+  bool isNameChar() const {
+    return pos_ < s_.size() && (isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '(' || s_[pos_] == '%');
+  }
+
+  NodeP simple(Expr::Node::Kind k) {
+    if (isNameChar()) {
+      fail("unknown variable");
+      return nullptr;
+    }
+    auto n = std::make_unique<Expr::Node>();
+    n->kind = k;
+    return n;
+  }
+
+  NodeP stringLiteral() {
+    ++pos_;
+    std::string v;
+    while (true) {
+      if (pos_ >= s_.size()) {
+        fail("unterminated text");
+        return nullptr;
+      }
+      if (s_[pos_] == '"') {
+        if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '"') {
+          v += '"';
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        break;
+      }
+      v += s_[pos_++];
+    }
+    auto n = std::make_unique<Expr::Node>();
+    n->text = v;
+    return n;
+  }
+
+  std::string numberText() {
+    size_t start = pos_;
+    while (pos_ < s_.size() && isdigit(static_cast<unsigned char>(s_[pos_])))
+      ++pos_;
+    if (pos_ < s_.size() && s_[pos_] == '.') {
+      ++pos_;
+      while (pos_ < s_.size() && isdigit(static_cast<unsigned char>(s_[pos_])))
+        ++pos_;
+    }
+    return s_.substr(start, pos_ - start);
+  }
+
+  NodeP numberLiteral() {
+    std::string t = numberText();
+    if (t == ".") {
+      fail("bad number");
+      return nullptr;
+    }
+    auto n = std::make_unique<Expr::Node>();
+    n->text = MNumberText(std::strtod(t.c_str(), nullptr));
+    return n;
+  }
+
+  NodeP fieldRef() {
+    auto n = std::make_unique<Expr::Node>();
+    n->kind = Expr::Node::Field;
+    if (!take("WEXFILE")) {
+      n->file = numberText();
+      if (n->file.empty()) {
+        fail("WEXV needs WEXFILE or a file number");
+        return nullptr;
+      }
+      bool known = false;
+      for (const auto &f : files_)
+        known = known || f == n->file;
+      if (!known)
+        files_.push_back(n->file);
+    }
+    if (!take(",")) {
+      fail("WEXV(file,field)");
+      return nullptr;
+    }
+    n->text = numberText();
+    if (n->text.empty() || !take(")")) {
+      fail("WEXV(file,field)");
+      return nullptr;
+    }
+    return n;
+  }
+
+  NodeP function(int depth) {
+    struct F {
+      const char *full, *abbr, *name;
+      size_t minArgs, maxArgs;
+    };
+    static const F funcs[] = {{"$GET(", "$G(", "G", 1, 1},
+                              {"$PIECE(", "$P(", "P", 2, 4},
+                              {"$EXTRACT(", "$E(", "E", 1, 3},
+                              {"$LENGTH(", "$L(", "L", 1, 2}};
+    for (const auto &f : funcs) {
+      if (!take(f.full) && !take(f.abbr))
+        continue;
+      auto n = std::make_unique<Expr::Node>();
+      n->kind = Expr::Node::Func;
+      n->text = f.name;
+      while (true) {
+        NodeP a = expr(depth + 1);
+        if (!a)
+          return nullptr;
+        n->args.push_back(std::move(a));
+        if (take(","))
+          continue;
+        if (take(")"))
+          break;
+        fail("missing ) after the arguments of $" + std::string(f.name));
+        return nullptr;
+      }
+      if (n->args.size() < f.minArgs || n->args.size() > f.maxArgs) {
+        fail("wrong number of arguments to $" + std::string(f.name));
+        return nullptr;
+      }
+      if (n->text == "G" && n->args[0]->kind != Expr::Node::Field) {
+        fail("$G takes a field reference");
+        return nullptr;
+      }
+      return n;
+    }
+    fail("function not allowed: \"" + s_.substr(pos_, 12) + "\"");
+    return nullptr;
+  }
+
+  const std::string &s_;
+  std::vector<std::string> &files_;
+  size_t pos_ = 0;
+  std::string err_;
+};
+
+bool truth(const std::string &v) { return MNumber(v) != 0; }
+
+std::string eval(const Expr::Node &n, const ExprEnv &env) {
+  using K = Expr::Node;
+  switch (n.kind) {
+  case K::Literal:
+    return n.text;
+  case K::Field:
+    return env.field ? env.field(n.file, n.text) : std::string();
+  case K::Duz:
+    return env.duz;
+  case K::Duz2:
+    return env.duz2;
+  case K::Upper:
+    return "^";
+  case K::Unary: {
+    std::string a = eval(*n.args[0], env);
+    if (n.text == "'")
+      return truth(a) ? "0" : "1";
+    double v = MNumber(a);
+    return MNumberText(n.text == "-" ? -v : v);
+  }
+  case K::Binary: {
+    std::string a = eval(*n.args[0], env);
+    const std::string &op = n.text;
+    // M evaluates both sides; & and ! need no short cut here (no side effects).
+    std::string b = eval(*n.args[1], env);
+    bool r;
+    if (op == "=")
+      r = a == b;
+    else if (op == "<")
+      r = MNumber(a) < MNumber(b);
+    else if (op == ">")
+      r = MNumber(a) > MNumber(b);
+    else if (op == "[")
+      r = a.find(b) != std::string::npos;
+    else if (op == "]")
+      r = a > b;
+    else if (op == "]]")
+      r = CollateSubscripts(a, b) > 0;
+    else if (op == "&")
+      r = truth(a) && truth(b);
+    else if (op == "!")
+      r = truth(a) || truth(b);
+    else if (op == "_")
+      return a + b;
+    else {
+      double x = MNumber(a), y = MNumber(b);
+      if (op == "+")
+        return MNumberText(x + y);
+      if (op == "-")
+        return MNumberText(x - y);
+      if (op == "*")
+        return MNumberText(x * y);
+      return MNumberText(y == 0 ? 0 : x / y); // no division error to raise: a screen just fails
+    }
+    if (n.negate)
+      r = !r;
+    return r ? "1" : "0";
+  }
+  case K::Func: {
+    std::vector<std::string> a;
+    for (const auto &arg : n.args)
+      a.push_back(eval(*arg, env));
+    if (n.text == "G")
+      return a[0];
+    if (n.text == "L") {
+      if (a.size() == 1)
+        return std::to_string(a[0].size());
+      if (a[1].empty())
+        return "0";
+      size_t count = 1, p = 0;
+      while ((p = a[0].find(a[1], p)) != std::string::npos) {
+        ++count;
+        p += a[1].size();
+      }
+      return std::to_string(count);
+    }
+    if (n.text == "E") {
+      long from = a.size() > 1 ? long(MNumber(a[1])) : 1;
+      long to = a.size() > 2 ? long(MNumber(a[2])) : from;
+      if (from < 1)
+        from = 1;
+      if (to < from || size_t(from) > a[0].size())
+        return "";
+      return a[0].substr(size_t(from - 1), size_t(to - from + 1));
+    }
+    // $P
+    const std::string &s = a[0], &d = a[1];
+    long from = a.size() > 2 ? long(MNumber(a[2])) : 1;
+    long to = a.size() > 3 ? long(MNumber(a[3])) : from;
+    if (d.empty() || to < from || to < 1)
+      return "";
+    if (from < 1)
+      from = 1;
+    std::string out;
+    size_t start = 0;
+    for (long i = 1;; ++i) {
+      size_t p = s.find(d, start);
+      std::string part = s.substr(start, p == std::string::npos ? std::string::npos : p - start);
+      if (i >= from && i <= to)
+        out += (i > from ? d : "") + part;
+      if (p == std::string::npos || i >= to)
+        break;
+      start = p + d.size();
+    }
+    return out;
+  }
+  }
+  return "";
+}
+
+} // namespace
+
+std::unique_ptr<Expr> Expr::Parse(const std::string &text, std::string *error) {
+  std::string err;
+  if (text.size() > kMaxLength)
+    err = "expression too long";
+  std::unique_ptr<Expr> e(new Expr());
+  if (err.empty()) {
+    Parser p(text, e->files_);
+    e->root_ = p.parseAll(err);
+  }
+  if (!e->root_) {
+    if (error)
+      *error = err.empty() ? "empty expression" : err;
+    return nullptr;
+  }
+  return e;
+}
+
+std::string Expr::evaluate(const ExprEnv &env) const { return eval(*root_, env); }
+bool Expr::test(const ExprEnv &env) const { return truth(evaluate(env)); }
+std::vector<std::string> Expr::otherFiles() const { return files_; }
+
+} // namespace varnix

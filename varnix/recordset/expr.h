@@ -1,0 +1,51 @@
+// Screens and conditions that record-set requests carry are M expressions
+// over the record's fields. They are parsed into a tree and evaluated here,
+// never run as code; text outside this grammar is refused.
+//
+//   expr     := operand { binop operand }        (left to right, no precedence)
+//   binop    := [ "'" ] ( "=" | "<" | ">" | "[" | "]" | "]]" | "&" | "!" )
+//               | "_" | "+" | "-" | "*" | "/"
+//   operand  := "'" operand | "-" operand | "+" operand | "(" expr ")"
+//               | string | number | WEXV(file,field) | DUZ | DUZ(2) | U
+//               | $G[ET](WEXV(...)) | $P[IECE](expr,expr[,expr[,expr]])
+//               | $E[XTRACT](expr[,expr[,expr]]) | $L[ENGTH](expr[,expr])
+//   file     := WEXFILE | a file number
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnix {
+
+// M's numeric reading of a text: its leading number ("12abc" is 12, "x" 0).
+double MNumber(const std::string &s);
+// A number as M writes it: "1", "-2.5", ".5".
+std::string MNumberText(double v);
+
+struct ExprEnv {
+  // Value of field `field` of file `file` ("" names the request's file).
+  std::function<std::string(const std::string &file, const std::string &field)> field;
+  std::string duz;
+  std::string duz2;
+};
+
+class Expr {
+public:
+  struct Node;
+  ~Expr();
+  // nullptr and a reason when the text is not in the grammar.
+  static std::unique_ptr<Expr> Parse(const std::string &text, std::string *error);
+  std::string evaluate(const ExprEnv &env) const;
+  bool test(const ExprEnv &env) const;
+  // Files other than the request's that the expression reads ("6" in WEXV(6,.01)).
+  std::vector<std::string> otherFiles() const;
+
+private:
+  Expr() = default;
+  std::unique_ptr<Node> root_;
+  std::vector<std::string> files_;
+};
+
+} // namespace varnix

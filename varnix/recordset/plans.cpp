@@ -1,0 +1,511 @@
+#include "varnix/recordset/plans.h"
+
+namespace varnix {
+
+namespace {
+
+Subs plus(Subs a, const Subs &more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+std::string join(const Subs &s, char sep) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i)
+      out += sep;
+    out += s[i];
+  }
+  return out;
+}
+
+bool isNumeric(const std::string &s) {
+  if (s.empty())
+    return false;
+  bool dot = false, digit = false;
+  for (char c : s) {
+    if (c == '.') {
+      if (dot)
+        return false;
+      dot = true;
+    } else if (isdigit(static_cast<unsigned char>(c))) {
+      digit = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+bool unquote(const std::string &s, std::string &out) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"')
+    return false;
+  out.clear();
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '"') {
+      if (i + 2 < s.size() && s[i + 1] == '"') {
+        out += '"';
+        ++i;
+        continue;
+      }
+      return false;
+    }
+    out += s[i];
+  }
+  return true;
+}
+
+std::string definitionRecord(const std::string &id, const FieldPath &path, const std::string &nodePrefix) {
+  const FieldDef &f = path.last();
+  std::string position, kind, type = f.typeText;
+  if (path.wp()) {
+    position = "E1,9999";
+    kind = "W";
+  } else {
+    position = f.piece > 0 ? std::to_string(f.piece) : "E" + std::to_string(f.charFrom) + "," + std::to_string(f.charTo);
+    kind = path.inMultiple() || !nodePrefix.empty() ? "M" : "";
+  }
+  return id + "^" + f.label + "^" + nodePrefix + path.node() + "^" + position + "^" + kind + "^^" + type + "^" +
+         f.codesText();
+}
+
+} // namespace
+
+std::string FieldPath::node() const {
+  std::string out;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (i)
+      out += ',';
+    out += steps[i].field->node;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitOutsideQuotes(const std::string &s, char sep) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : s) {
+    if (c == '"')
+      quoted = !quoted;
+    if (c == sep && !quoted)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+bool ResolvePath(const Dictionary &dd, const FileDef &base, const std::string &path, FieldPath &out,
+                 std::string &error) {
+  out.steps.clear();
+  if (path.empty()) {
+    error = "No field number given.";
+    return false;
+  }
+  std::vector<std::string> parts = Split(path, '!');
+  const FileDef *cur = &base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const FieldDef *f = cur->field(parts[i]);
+    if (!f) {
+      error = "Field " + parts[i] + " does not exist in file " + cur->name + ".";
+      return false;
+    }
+    out.steps.push_back({cur, f});
+    bool lastPart = i + 1 == parts.size();
+    if (f->kind == StorageKind::Multiple) {
+      const FileDef *sub = dd.fileByNumber(f->subFile);
+      if (!sub) {
+        error = "Multiple " + f->number + " of file " + cur->name + " has no sub-file.";
+        return false;
+      }
+      if (lastPart) {
+        const FieldDef *first = sub->field(".01");
+        if (!first) {
+          error = "Sub-file " + sub->name + " has no field .01.";
+          return false;
+        }
+        out.steps.push_back({sub, first});
+        return true;
+      }
+      cur = sub;
+    } else if (f->kind == StorageKind::WordProcessing) {
+      // "…!5!.01" names the text of word-processing field 5.
+      if (lastPart || (i + 2 == parts.size() && parts[i + 1] == ".01"))
+        return true;
+      error = "Field " + f->number + " of file " + cur->name + " is word processing.";
+      return false;
+    } else if (!lastPart) {
+      error = "Field " + f->number + " of file " + cur->name + " is not a multiple.";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &spec,
+                                    std::string &error) {
+  auto p = std::make_unique<FieldPlan>();
+  p->spec = spec;
+  if (spec.empty()) {
+    error = "No field number given.";
+    return nullptr;
+  }
+  if (spec[0] != 'F') {
+    if (!ResolvePath(dd, base, spec, p->path, error))
+      return nullptr;
+    p->hasPath = true;
+    p->definition = definitionRecord(spec, p->path, "");
+    return p;
+  }
+
+  std::vector<std::string> parts = SplitOutsideQuotes(spec, ':');
+  if (parts.size() != 3) {
+    error = "Field specification " + spec + " is not served here.";
+    return nullptr;
+  }
+  p->extended = true;
+  p->chainText = parts[1];
+  const std::string &fieldSlot = parts[2];
+  p->target = dd.fileByNumber(parts[0].substr(1));
+  if (!p->target || p->target->isSubFile()) {
+    error = "File " + parts[0].substr(1) + " does not exist.";
+    return nullptr;
+  }
+  std::vector<std::string> steps = SplitOutsideQuotes(parts[1], '~');
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string &s = steps[i];
+    ChainStep st;
+    std::string text;
+    if (s.empty()) {
+      error = "Field specification " + spec + " has an empty step.";
+      return nullptr;
+    }
+    if (s[0] == '"') {
+      if (!unquote(s, text)) {
+        error = "Field specification " + spec + " has a bad quoted step.";
+        return nullptr;
+      }
+      st.kind = ChainStep::Subscript;
+      st.text = text;
+      if (i == 0)
+        p->fromRoot = true;
+    } else if (s == ".001") {
+      st.kind = ChainStep::Own;
+    } else if (s == "DUZ") {
+      st.kind = ChainStep::Duz;
+    } else if (s == "DUZ(2)") {
+      st.kind = ChainStep::Duz2;
+    } else if (s == "?") {
+      st.kind = ChainStep::Lookup;
+    } else if (i == 0 && s.find(';') != std::string::npos) {
+      // "9002011.08;990666!.01": the entries of an earlier pseudo multiple.
+      std::string rest = s.substr(s.find(';') + 1);
+      st.kind = ChainStep::Pseudo;
+      st.text = rest.substr(0, rest.find('!'));
+      p->pseudoFrom = st.text;
+    } else if (i == 0) {
+      std::string ignored;
+      if (ResolvePath(dd, base, s, st.path, ignored) && !st.path.wp()) {
+        st.kind = ChainStep::FieldRef;
+      } else {
+        st.kind = ChainStep::Name; // a label of an earlier step, or nothing at all
+        st.text = s;
+      }
+    } else {
+      st.kind = ChainStep::Name;
+      st.text = s;
+    }
+    p->chain.push_back(std::move(st));
+  }
+
+  std::string pathError;
+  std::string id = parts[0] + ":" + fieldSlot;
+  if (ResolvePath(dd, *p->target, fieldSlot, p->path, pathError)) {
+    p->hasPath = true;
+    p->definition = definitionRecord(id, p->path, p->pseudoFrom.empty() ? "" : p->pseudoFrom + ",");
+    return p;
+  }
+  if (!p->chain.empty() && p->chain.back().kind == ChainStep::Lookup && isNumeric(fieldSlot)) {
+    p->label = fieldSlot;
+    p->definition = id + "^" + fieldSlot + "^" + fieldSlot + "^1^^^^";
+    return p;
+  }
+  size_t bang = fieldSlot.find('!');
+  if (p->fromRoot && bang != std::string::npos && isNumeric(fieldSlot.substr(0, bang)) &&
+      !p->target->field(fieldSlot.substr(0, bang))) {
+    p->pseudoName = fieldSlot.substr(0, bang);
+    if (!ResolvePath(dd, *p->target, fieldSlot.substr(bang + 1), p->path, error))
+      return nullptr;
+    p->definition = definitionRecord(id, p->path, p->pseudoName + ",");
+    return p;
+  }
+  error = pathError;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+void RecordWriter::emit(bool internal, const std::string &path, const std::string &value, bool once) {
+  if (once) {
+    std::string key = (internal ? "P>" : "") + path;
+    if (!emitted_.insert(key).second)
+      return;
+  }
+  if (internal)
+    items_ += "P>";
+  items_ += path;
+  items_ += kPathSep;
+  items_ += value;
+  items_ += kRS;
+}
+
+void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_ptr<FieldPlan>> &plans) {
+  items_.clear();
+  emitted_.clear();
+  labels_.clear();
+  reached_.clear();
+  base_ = entry;
+  for (const auto &p : plans) {
+    if (p->extended)
+      extended(entry, *p);
+    else
+      plain(entry, *p);
+  }
+}
+
+void RecordWriter::plain(const EntryRef &base, const FieldPlan &p) { pathItems(base, p.path, 0, "", "", true); }
+
+void RecordWriter::pathItems(const EntryRef &entry, const FieldPath &path, size_t step, const std::string &prefix,
+                             const std::string &chainPrefix, bool once) {
+  const FieldDef &f = *path.steps[step].field;
+  if (f.kind == StorageKind::Multiple && step + 1 < path.steps.size()) {
+    ListRef sub = r_.subList(entry, f);
+    if (!sub.file)
+      return;
+    for (std::string e = r_.nextEntry(sub, ""); !e.empty(); e = r_.nextEntry(sub, e))
+      pathItems(r_.entry(sub, e), path, step + 1, prefix + f.node + "," + e + ",", chainPrefix, once);
+    return;
+  }
+  std::string node = prefix + f.node;
+  if (f.kind == StorageKind::WordProcessing) {
+    if (once && !emitted_.insert("W:" + chainPrefix + node).second)
+      return;
+    for (const auto &line : r_.wpLines(entry, f))
+      emit(false, chainPrefix + node, line, false);
+    return;
+  }
+  if (r_.globals().data(entry.global, plus(entry.subs, {f.node})) % 2 == 0)
+    return; // no such node: nothing to send
+  emit(false, chainPrefix + node, r_.externalNode(entry, f.node), once);
+  if (r_.nodeHasInternalForm(*entry.file, f.node))
+    emit(true, chainPrefix + node, r_.nodeValue(entry, f.node), once);
+}
+
+void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefix, const EntryRef &target,
+                               const Subs &subs, const std::string &pathPrefix) {
+  if (!r_.exists(target))
+    return;
+  if (!reached_.count(p.target->number))
+    reached_[p.target->number] = target;
+  if (subs.empty()) {
+    pathItems(target, p.path, 0, pathPrefix, chainPrefix, false);
+    return;
+  }
+  std::string path = chainPrefix + pathPrefix + join(subs, ',');
+  // Walk the sub-entries the subscripts name, so the node is shown by its own fields.
+  const auto &steps = p.path.steps;
+  EntryRef e = target;
+  bool aligned = subs.size() == 2 * (steps.size() - 1) + 1;
+  for (size_t i = 0; aligned && i + 1 < steps.size(); ++i) {
+    if (subs[2 * i] != steps[i].field->node) {
+      aligned = false;
+      break;
+    }
+    ListRef sub = r_.subList(e, *steps[i].field);
+    if (!sub.file) {
+      aligned = false;
+      break;
+    }
+    e = r_.entry(sub, subs[2 * i + 1]);
+  }
+  if (aligned && subs.back() == p.path.last().node) {
+    if (p.path.wp()) {
+      for (const auto &line : r_.wpLines(e, p.path.last()))
+        emit(false, path, line, false);
+      return;
+    }
+    std::string raw;
+    if (!r_.globals().get(e.global, plus(e.subs, {subs.back()}), &raw))
+      return;
+    emit(false, path, r_.externalNode(e, subs.back()), false);
+    if (r_.nodeHasInternalForm(*e.file, subs.back()))
+      emit(true, path, raw, false);
+    return;
+  }
+  std::string raw;
+  if (r_.globals().get(target.global, plus(target.subs, subs), &raw))
+    emit(false, path, raw, false);
+}
+
+void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
+  const std::string chainPrefix = p.chainText + "->F" + p.target->number + ":";
+  ListRef root = r_.topList(*p.target);
+
+  // Subscripts of the steps after the first, for one hit; false when a step
+  // finds nothing.
+  auto subscripts = [&](size_t from, const EntryRef *entry, Subs &out) -> bool {
+    for (size_t i = from; i < p.chain.size(); ++i) {
+      const ChainStep &s = p.chain[i];
+      switch (s.kind) {
+      case ChainStep::Subscript:
+        out.push_back(s.text);
+        break;
+      case ChainStep::Own:
+        out.push_back(base.ien());
+        break;
+      case ChainStep::Duz:
+        if (!ctx_ || ctx_->duz.empty())
+          return false;
+        out.push_back(ctx_->duz);
+        break;
+      case ChainStep::Duz2:
+        if (!ctx_ || ctx_->duz2.empty())
+          return false;
+        out.push_back(ctx_->duz2);
+        break;
+      case ChainStep::Name: {
+        auto it = labels_.find(s.text);
+        if (it != labels_.end()) {
+          if (it->second.empty())
+            return false;
+          out.push_back(it->second.front());
+        } else if (IsCanonicalNumber(s.text)) {
+          out.push_back(s.text);
+        } else {
+          return false;
+        }
+        break;
+      }
+      case ChainStep::Lookup: {
+        Subs where = entry ? plus(entry->subs, out) : plus(root.subs, out);
+        where.push_back("");
+        std::string first = r_.globals().order(root.global, where);
+        if (first.empty())
+          return false;
+        out.push_back(first);
+        break;
+      }
+      default:
+        return false;
+      }
+    }
+    return true;
+  };
+
+  auto finish = [&](const EntryRef &target, const Subs &subs, const std::string &pathPrefix) {
+    if (!p.label.empty()) {
+      if (subs.empty())
+        return;
+      labels_[p.label].push_back(subs.back());
+      emit(false, chainPrefix + p.label, subs.back(), false);
+      return;
+    }
+    targetItems(p, chainPrefix, target, subs, pathPrefix);
+  };
+
+  if (p.fromRoot) {
+    Subs s;
+    if (!subscripts(0, nullptr, s))
+      return;
+    if (!p.label.empty()) {
+      finish(EntryRef{}, s, "");
+      return;
+    }
+    // The entries listed under the node the steps reached.
+    Subs where = plus(root.subs, s);
+    where.push_back("");
+    for (std::string t = r_.globals().order(root.global, where); !t.empty();
+         t = r_.globals().order(root.global, where)) {
+      where.back() = t;
+      EntryRef target = r_.entry(root, t);
+      if (!r_.exists(target))
+        continue;
+      if (!p.pseudoName.empty()) {
+        labels_[p.pseudoName].push_back(t);
+        if (!reached_.count(p.target->number))
+          reached_[p.target->number] = target;
+        const FieldDef &f = p.path.last();
+        std::string path = chainPrefix + p.pseudoName + "," + t + "," + f.node;
+        emit(false, path, r_.externalNode(target, f.node), false);
+        emit(true, path, f.piece > 0 ? SetPiece("", '^', f.piece, t) : t, false);
+      } else {
+        targetItems(p, chainPrefix, target, {}, "");
+      }
+    }
+    return;
+  }
+
+  std::vector<std::string> starts;
+  const ChainStep &first = p.chain.front();
+  switch (first.kind) {
+  case ChainStep::Own:
+    starts.push_back(base.ien());
+    break;
+  case ChainStep::FieldRef: {
+    // Values of the field (every entry's, inside multiples).
+    std::function<void(const EntryRef &, size_t)> collect = [&](const EntryRef &e, size_t i) {
+      const FieldDef &f = *first.path.steps[i].field;
+      if (f.kind == StorageKind::Multiple && i + 1 < first.path.steps.size()) {
+        ListRef sub = r_.subList(e, f);
+        if (sub.file)
+          for (const auto &n : r_.entries(sub))
+            collect(r_.entry(sub, n), i + 1);
+        return;
+      }
+      std::string v = r_.internalValue(e, f);
+      if (!v.empty())
+        starts.push_back(v);
+    };
+    collect(base, 0);
+    break;
+  }
+  case ChainStep::Pseudo:
+  case ChainStep::Name: {
+    auto it = labels_.find(first.text);
+    if (it != labels_.end())
+      starts = it->second;
+    break;
+  }
+  default:
+    break;
+  }
+  for (const auto &t : starts) {
+    if (!IsCanonicalNumber(t))
+      continue;
+    EntryRef target = r_.entry(root, t);
+    Subs s;
+    if (!subscripts(1, &target, s))
+      continue;
+    finish(target, s, first.kind == ChainStep::Pseudo ? first.text + "," + t + "," : "");
+  }
+}
+
+std::string RecordWriter::screenValue(const std::string &file, const std::string &field) const {
+  const EntryRef *e = &base_;
+  if (!file.empty() && base_.file && file != base_.file->number) {
+    auto it = reached_.find(file);
+    if (it == reached_.end())
+      return "";
+    e = &it->second;
+  }
+  if (!e->file)
+    return "";
+  if (field == ".001")
+    return e->ien();
+  const FieldDef *f = e->file->field(field);
+  if (!f)
+    return "";
+  return r_.internalValue(*e, *f);
+}
+
+} // namespace varnix

@@ -1,0 +1,98 @@
+// Field specs of record-set requests resolved against the dictionary: the
+// definition record each one gets, and the node items each one contributes
+// to a record of a list reply. The forms are described in README.md here.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "varnix/recordset/records.h"
+#include "varnix/recordset/recordset.h"
+
+namespace varnix {
+
+constexpr char kRS = '\x1e';   // 30: between items and records
+constexpr char kRec = '\xaf';  // 175: before each record of a list; between filing items
+constexpr char kIenSep = '\x14'; // 20: entry number / value
+constexpr char kPathSep = '\x19'; // 25: node path / value; field / entry numbers
+constexpr char kValSep = '\x0f';  // 15
+
+// A path of field numbers through multiples: "1!.01", "1!1!1!.01", ".02".
+struct FieldPath {
+  struct Step {
+    const FileDef *file;
+    const FieldDef *field;
+  };
+  std::vector<Step> steps; // the last one is the field read or written
+  const FieldDef &last() const { return *steps.back().field; }
+  const FileDef &lastFile() const { return *steps.back().file; }
+  bool wp() const { return last().kind == StorageKind::WordProcessing; }
+  bool inMultiple() const { return steps.size() > 1; }
+  // Storage nodes of the steps joined by ",": "1,0".
+  std::string node() const;
+};
+
+bool ResolvePath(const Dictionary &dd, const FileDef &base, const std::string &path, FieldPath &out,
+                 std::string &error);
+
+// Splits on `sep` outside double quotes.
+std::vector<std::string> SplitOutsideQuotes(const std::string &s, char sep);
+
+struct ChainStep {
+  enum Kind { FieldRef, Own, Subscript, Duz, Duz2, Lookup, Name, Pseudo } kind = Subscript;
+  std::string text;  // subscript, name, pseudo-multiple name
+  FieldPath path;    // FieldRef
+};
+
+struct FieldPlan {
+  std::string spec;      // as asked
+  std::string definition; // the definition record
+  FieldPath path;        // in the base file, or in the target file of an extended spec
+  bool extended = false;
+  bool hasPath = false;  // false for label and pseudo-multiple entry items
+  // Extended specs only.
+  const FileDef *target = nullptr;
+  std::string chainText; // as asked, between the first and second ":"
+  std::vector<ChainStep> chain;
+  bool fromRoot = false;   // chain starts below the target file's root ("AD"...)
+  std::string pseudoFrom;  // chain starts at the entries of an earlier pseudo multiple
+  std::string label;       // the field slot names a step label (…~?:666)
+  std::string pseudoName;  // the field slot names a pseudo multiple (…:990666!.01)
+};
+
+// nullptr and a reason for a spec that names nothing the dictionary knows.
+std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &spec,
+                                    std::string &error);
+
+// Builds the items of one record.
+class RecordWriter {
+public:
+  RecordWriter(Records &records, const RecordSetContext *ctx) : r_(records), ctx_(ctx) {}
+  // Items of every plan for the entry, each followed by character 30.
+  void build(const EntryRef &entry, const std::vector<std::unique_ptr<FieldPlan>> &plans);
+  const std::string &items() const { return items_; }
+  // Internal value of a field for screens: file "" is the entry's own file;
+  // another file number reads the entry that an extended spec reached.
+  std::string screenValue(const std::string &file, const std::string &field) const;
+
+private:
+  void emit(bool internal, const std::string &path, const std::string &value, bool once);
+  void plain(const EntryRef &base, const FieldPlan &p);
+  void extended(const EntryRef &base, const FieldPlan &p);
+  void pathItems(const EntryRef &entry, const FieldPath &path, size_t step, const std::string &prefix,
+                 const std::string &chainPrefix, bool once);
+  void targetItems(const FieldPlan &p, const std::string &chainPrefix, const EntryRef &target, const Subs &subs,
+                   const std::string &pathPrefix);
+  Records &r_;
+  const RecordSetContext *ctx_;
+  EntryRef base_;
+  std::string items_;
+  std::set<std::string> emitted_;
+  std::map<std::string, std::vector<std::string>> labels_;
+  std::map<std::string, EntryRef> reached_; // file number -> first entry an extended spec reached
+};
+
+} // namespace varnix

@@ -1,0 +1,454 @@
+#include "varnix/recordset/recordset.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "varnix/recordset/expr.h"
+#include "varnix/recordset/plans.h"
+
+namespace varnix {
+
+// ---------------------------------------------------------------------------
+// Walk storage
+
+struct RecordSetSession::Walk {
+  bool started = false;
+  bool done = false;
+  std::string value; // index value of the last record sent (index walks)
+  std::string ien;   // last record sent
+  bool listMade = false;
+  std::vector<std::string> list; // screened walks: every entry, in order
+  size_t next = 0;
+};
+
+namespace {
+constexpr size_t kMaxObjects = 512; // record sets released without closing leave their walks behind
+}
+
+RecordSetSession::RecordSetSession() = default;
+RecordSetSession::~RecordSetSession() = default;
+
+size_t RecordSetSession::walkCount() const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const auto &[id, m] : walks_)
+    n += m.size();
+  return n;
+}
+
+RecordSetSession::Walk *RecordSetSession::find(const std::string &id, const std::string &request) {
+  std::lock_guard lock(mutex_);
+  auto it = walks_.find(id);
+  if (it == walks_.end())
+    return nullptr;
+  auto w = it->second.find(request);
+  return w == it->second.end() ? nullptr : w->second.get();
+}
+
+RecordSetSession::Walk &RecordSetSession::create(const std::string &id, const std::string &request) {
+  std::lock_guard lock(mutex_);
+  if (!walks_.count(id)) {
+    order_.push_back(id);
+    while (order_.size() > kMaxObjects) {
+      walks_.erase(order_.front());
+      order_.erase(order_.begin());
+    }
+  }
+  auto &slot = walks_[id][request];
+  slot = std::make_shared<Walk>();
+  return *slot;
+}
+
+void RecordSetSession::release(const std::string &id) {
+  std::lock_guard lock(mutex_);
+  walks_.erase(id);
+  order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+}
+
+// ---------------------------------------------------------------------------
+// Screened cross-references
+
+namespace {
+
+std::mutex &walkerMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, ScreenedWalker> &walkers() {
+  static std::map<std::string, ScreenedWalker> w;
+  return w;
+}
+
+} // namespace
+
+void RegisterScreenedXRef(const std::string &tag, const std::string &routine, ScreenedWalker walker) {
+  std::lock_guard lock(walkerMutex());
+  walkers()[tag + "|" + routine] = std::move(walker);
+}
+
+bool HasScreenedXRef(const std::string &tag, const std::string &routine) {
+  std::lock_guard lock(walkerMutex());
+  return walkers().count(tag + "|" + routine) > 0;
+}
+
+namespace {
+
+ScreenedWalker findWalker(const std::string &name) {
+  std::lock_guard lock(walkerMutex());
+  auto it = walkers().find(name);
+  return it == walkers().end() ? ScreenedWalker() : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Replies
+
+std::string definitionError(const std::string &text) { return std::string(1, '\xff') + kRS + text + kRS; }
+std::string listError(const std::string &text) { return std::string("-1") + kRS + text + kRS; }
+
+const FileDef *openFile(RecordSetContext &ctx, const std::string &name, std::string &error) {
+  if (name.empty()) {
+    error = "No file given.";
+    return nullptr;
+  }
+  const FileDef *f = ctx.dictionary.file(name);
+  if (!f || f->isSubFile()) {
+    error = "File " + name + " does not exist.";
+    return nullptr;
+  }
+  if (f->patientData && !ctx.signedOn) {
+    error = "File " + f->name + " may be read and written only by a signed-on user.";
+    return nullptr;
+  }
+  return f;
+}
+
+bool makePlans(RecordSetContext &ctx, const FileDef &file, const std::string &fieldList,
+               std::vector<std::unique_ptr<FieldPlan>> &plans, std::string &error) {
+  if (fieldList.empty()) {
+    error = "No fields asked for.";
+    return false;
+  }
+  for (const auto &spec : SplitOutsideQuotes(fieldList, ',')) {
+    auto p = MakePlan(ctx.dictionary, file, spec, error);
+    if (!p)
+      return false;
+    plans.push_back(std::move(p));
+  }
+  return true;
+}
+
+// Walks one file's records in order; position kept in a Walk.
+class Cursor {
+public:
+  virtual ~Cursor() = default;
+  virtual bool next(std::string &ien) = 0;
+  virtual void save(RecordSetSession::Walk &w) const = 0;
+};
+
+class IndexCursor : public Cursor {
+public:
+  IndexCursor(Globals &g, const ListRef &list, const std::string &xref, std::string lo, std::string hi, bool back,
+              const RecordSetSession::Walk *from)
+      : g_(g), global_(list.global), base_(list.subs), lo_(std::move(lo)), hi_(std::move(hi)), back_(back) {
+    base_.push_back(xref);
+    if (from && from->started) {
+      value_ = from->value;
+      ien_ = from->ien;
+      return;
+    }
+    const std::string &edge = back_ ? hi_ : lo_;
+    value_ = !edge.empty() && g_.data(global_, with(edge)) ? edge : g_.order(global_, with(edge), dir());
+  }
+  bool next(std::string &ien) override {
+    while (!value_.empty()) {
+      if (back_ ? (!lo_.empty() && CollateSubscripts(value_, lo_) < 0)
+                : (!hi_.empty() && CollateSubscripts(value_, hi_) > 0)) {
+        value_.clear();
+        return false;
+      }
+      Subs s = with(value_);
+      s.push_back(ien_);
+      ien_ = g_.order(global_, s, dir());
+      if (!ien_.empty()) {
+        ien = ien_;
+        return true;
+      }
+      value_ = g_.order(global_, with(value_), dir());
+    }
+    return false;
+  }
+  void save(RecordSetSession::Walk &w) const override {
+    w.started = true;
+    w.value = value_;
+    w.ien = ien_;
+    w.done = value_.empty();
+  }
+
+private:
+  int dir() const { return back_ ? -1 : 1; }
+  Subs with(const std::string &v) const {
+    Subs s = base_;
+    s.push_back(v);
+    return s;
+  }
+  Globals &g_;
+  std::string global_;
+  Subs base_;
+  std::string lo_, hi_;
+  bool back_;
+  std::string value_, ien_;
+};
+
+class EntryCursor : public Cursor {
+public:
+  EntryCursor(Records &r, const ListRef &list, std::string lo, std::string hi, bool back,
+              const RecordSetSession::Walk *from)
+      : r_(r), list_(list), lo_(std::move(lo)), hi_(std::move(hi)), back_(back) {
+    if (from && from->started) {
+      ien_ = from->ien;
+      first_ = false;
+    }
+  }
+  bool next(std::string &ien) override {
+    if (first_) {
+      first_ = false;
+      const std::string &edge = back_ ? hi_ : lo_;
+      ien_ = !edge.empty() && IsCanonicalNumber(edge) && r_.exists(r_.entry(list_, edge))
+                 ? edge
+                 : r_.nextEntry(list_, IsCanonicalNumber(edge) ? edge : "", back_ ? -1 : 1);
+    } else if (!ien_.empty()) {
+      ien_ = r_.nextEntry(list_, ien_, back_ ? -1 : 1);
+    }
+    if (ien_.empty())
+      return false;
+    if (back_ ? (!lo_.empty() && CollateSubscripts(ien_, lo_) < 0)
+              : (!hi_.empty() && CollateSubscripts(ien_, hi_) > 0)) {
+      ien_.clear();
+      return false;
+    }
+    ien = ien_;
+    return true;
+  }
+  void save(RecordSetSession::Walk &w) const override {
+    w.started = true;
+    w.ien = ien_;
+    w.done = !first_ && ien_.empty();
+  }
+
+private:
+  Records &r_;
+  ListRef list_;
+  std::string lo_, hi_;
+  bool back_;
+  bool first_ = true;
+  std::string ien_;
+};
+
+class ListCursor : public Cursor {
+public:
+  ListCursor(const std::vector<std::string> &list, size_t next) : list_(list), next_(next) {}
+  bool next(std::string &ien) override {
+    if (next_ >= list_.size())
+      return false;
+    ien = list_[next_++];
+    return true;
+  }
+  void save(RecordSetSession::Walk &w) const override {
+    w.started = true;
+    w.next = next_;
+    w.done = next_ >= list_.size();
+  }
+
+private:
+  const std::vector<std::string> &list_;
+  size_t next_;
+};
+
+std::string requestName(const std::string &text) { return text.substr(0, text.find('^')); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+bool IsRecordSetRequest(const std::string &name) {
+  return name == "WEX GETDE" || name == "WEX GENLIST" || name == "WEX FILER" || name == "WEX DESTRUCTOR";
+}
+
+std::string RecordSetRequest(RecordSetContext &ctx, const std::string &requestText) {
+  std::string name = requestName(requestText);
+  if (name == "WEX GETDE")
+    return GetDefinitions(ctx, requestText);
+  if (name == "WEX GENLIST")
+    return GetRecordList(ctx, requestText);
+  if (name == "WEX FILER")
+    return FileRecords(ctx, requestText);
+  if (name == "WEX DESTRUCTOR")
+    return FreeRecordSet(ctx, requestText);
+  return listError("Unknown record-set request " + name + ".");
+}
+
+std::string GetDefinitions(RecordSetContext &ctx, const std::string &requestText) {
+  std::vector<std::string> p = Split(requestText, '^');
+  std::string error;
+  if (p.size() < 3)
+    return definitionError("The definitions request is incomplete.");
+  std::lock_guard lock(ctx.globals.mutex());
+  const FileDef *file = openFile(ctx, p[1], error);
+  if (!file)
+    return definitionError(error);
+  std::vector<std::unique_ptr<FieldPlan>> plans;
+  if (!makePlans(ctx, *file, p[2], plans, error))
+    return definitionError(error);
+  std::string reply = std::to_string(plans.size());
+  reply += kRS;
+  for (const auto &pl : plans) {
+    reply += pl->definition;
+    reply += kRS;
+  }
+  return reply;
+}
+
+std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText) {
+  std::vector<std::string> all = Split(requestText, '^');
+  if (all.size() < 12)
+    return listError("The list request is incomplete.");
+  const std::string &fileName = all[1], &ienText = all[2], &xref = all[4], &maxText = all[5];
+  std::string start = all[6], finish = all[7];
+  const std::string &fieldList = all[8];
+  const std::string &direction = all[9];
+  // Screen and condition may hold "^" inside quotes: cut them outside quotes.
+  std::string rest;
+  for (size_t i = 10; i < all.size(); ++i)
+    rest += (i > 10 ? "^" : "") + all[i];
+  std::vector<std::string> tail = SplitOutsideQuotes(rest, '^');
+  std::string screenText, objectId, conditionText;
+  if (tail.size() == 3) {
+    screenText = tail[0];
+    objectId = tail[1];
+    conditionText = tail[2];
+  } else if (tail.size() == 2) {
+    screenText = tail[0];
+    objectId = tail[1];
+  } else {
+    screenText = all[10];
+    objectId = all[11];
+    for (size_t i = 12; i < all.size(); ++i)
+      conditionText += (i > 12 ? "^" : "") + all[i];
+  }
+
+  std::unique_ptr<Expr> screen, condition;
+  std::string error;
+  if (!screenText.empty() && !(screen = Expr::Parse(screenText, &error)))
+    return listError("The screen " + screenText + " is refused: " + error);
+  if (!conditionText.empty() && !(condition = Expr::Parse(conditionText, &error)))
+    return listError("The condition " + conditionText + " is refused: " + error);
+
+  std::lock_guard lock(ctx.globals.mutex());
+  const FileDef *file = openFile(ctx, fileName, error);
+  if (!file)
+    return listError(error);
+  std::vector<std::unique_ptr<FieldPlan>> plans;
+  if (!makePlans(ctx, *file, fieldList, plans, error))
+    return listError(error);
+
+  Records records(ctx.globals, ctx.dictionary);
+  RecordWriter writer(records, &ctx);
+  ListRef list = records.topList(*file);
+  ExprEnv env;
+  env.duz = ctx.duz;
+  env.duz2 = ctx.duz2;
+  env.field = [&](const std::string &f, const std::string &field) { return writer.screenValue(f, field); };
+
+  // The record's text when it passes the screen and the condition.
+  auto take = [&](const std::string &ien, std::string &out) -> bool {
+    EntryRef e = records.entry(list, ien);
+    if (!records.exists(e))
+      return false;
+    writer.build(e, plans);
+    if (screen && !screen->test(env))
+      return false;
+    if (condition && !condition->test(env))
+      return false;
+    out = std::string(1, kRec) + ien + kIenSep + writer.items();
+    return true;
+  };
+
+  auto finishReply = [](size_t n, bool more, const std::string &records) {
+    std::string r = std::to_string(n) + "^" + (more ? "1" : "0") + records;
+    if (r.back() != kRS)
+      r += kRS;
+    return r;
+  };
+
+  if (!ienText.empty()) {
+    std::string rec;
+    if (IsCanonicalNumber(ienText) && take(ienText, rec))
+      return finishReply(1, false, rec);
+    return finishReply(0, false, "");
+  }
+
+  long max = std::atol(maxText.c_str());
+  if (max < 1 || max > 10000)
+    max = 10000;
+  bool back = direction == "B";
+  if (!start.empty() && !finish.empty() && CollateSubscripts(start, finish) > 0)
+    std::swap(start, finish);
+
+  RecordSetSession::Walk *walk = ctx.session ? ctx.session->find(objectId, requestText) : nullptr;
+  if (walk && walk->done)
+    return finishReply(0, false, "");
+
+  std::unique_ptr<Cursor> cursor;
+  std::vector<std::string> screenedList;
+  if (xref.rfind("SC:", 0) == 0) {
+    ScreenedWalker walker = findWalker(xref.substr(3));
+    if (!walker)
+      return listError("The screened cross-reference " + xref + " is not known.");
+    if (!walk || !walk->listMade) {
+      ScreenedWalk sw{ctx, *file, start, finish, direction};
+      if (!walker(sw, screenedList, error))
+        return listError(error.empty() ? "The screened cross-reference " + xref + " failed." : error);
+      if (ctx.session) {
+        walk = &ctx.session->create(objectId, requestText);
+        walk->list = std::move(screenedList);
+        walk->listMade = true;
+      }
+    }
+    cursor = std::make_unique<ListCursor>(walk ? walk->list : screenedList, walk ? walk->next : 0);
+  } else if (xref.empty()) {
+    cursor = std::make_unique<EntryCursor>(records, list, start, finish, back, walk);
+  } else if (file->xref(xref)) {
+    cursor = std::make_unique<IndexCursor>(ctx.globals, list, xref, start, finish, back, walk);
+  } else {
+    return finishReply(0, false, ""); // a file without that index lists nothing
+  }
+
+  std::string body, ien, rec;
+  size_t n = 0;
+  while (n < size_t(max) && cursor->next(ien))
+    if (take(ien, rec)) {
+      body += rec;
+      ++n;
+    }
+  if (ctx.session) {
+    if (!walk)
+      walk = &ctx.session->create(objectId, requestText);
+    cursor->save(*walk);
+  }
+  bool more = false;
+  if (n == size_t(max))
+    while (!more && cursor->next(ien))
+      more = take(ien, rec);
+  if (walk && !more)
+    walk->done = true;
+  return finishReply(n, more, body);
+}
+
+std::string FreeRecordSet(RecordSetContext &ctx, const std::string &requestText) {
+  std::string id = Piece(requestText, '^', 2);
+  if (ctx.session)
+    ctx.session->release(id);
+  return std::string("1") + kRS;
+}
+
+} // namespace varnix

@@ -1,0 +1,91 @@
+// Record-set requests of the stand-in server: "WEX GETDE", "WEX GENLIST",
+// "WEX FILER" and "WEX DESTRUCTOR", answered over the globals as the data
+// dictionary describes them.
+//
+// Replies are returned WITHOUT the end byte 4: the transport appends it. Every
+// reply ends its last record with a separator (character 30), so byte 4
+// never sticks to a value.
+//
+// The transport registers the four requests and hands each one its session's
+// context (see RecordSetContext). Everything here may be called from several
+// session threads at once; the globals serialise access to the data.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "varnix/store/dictionary.h"
+#include "varnix/store/globals.h"
+
+namespace varnix {
+
+class RecordSetSession;
+
+struct RecordSetContext {
+  Globals &globals;
+  const Dictionary &dictionary;
+  bool signedOn = false;
+  std::string duz;  // signed-on user's number
+  std::string duz2; // current division
+  // Whether the signed-on user holds a security key (walkers may gate on it).
+  std::function<bool(const std::string &key)> hasKey;
+  // Walk positions of this session's record sets; null: no paging memory
+  // (every list request then starts from the beginning).
+  RecordSetSession *session = nullptr;
+};
+
+// Answers one of the four requests (request text as it came off the wire,
+// "WEX GENLIST^..."). Other names get the error reply.
+std::string RecordSetRequest(RecordSetContext &ctx, const std::string &requestText);
+
+// The four requests one by one (same text in, same reply out).
+std::string GetDefinitions(RecordSetContext &ctx, const std::string &requestText);
+std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText);
+std::string FileRecords(RecordSetContext &ctx, const std::string &requestText);
+std::string FreeRecordSet(RecordSetContext &ctx, const std::string &requestText);
+
+// True for the request names handled here.
+bool IsRecordSetRequest(const std::string &procedureName);
+
+// Where each record set of one session has got to in its walks: kept under
+// the record set's object ID and the list request, so the same request sent
+// again continues with the next page. "WEX DESTRUCTOR" frees an ID.
+class RecordSetSession {
+public:
+  RecordSetSession();
+  ~RecordSetSession();
+  size_t walkCount() const; // for tests
+  struct Walk;
+  Walk *find(const std::string &id, const std::string &request);
+  Walk &create(const std::string &id, const std::string &request);
+  void release(const std::string &id);
+
+private:
+  std::map<std::string, std::map<std::string, std::shared_ptr<Walk>>> walks_;
+  std::vector<std::string> order_; // object IDs, oldest first (bounds the storage)
+  mutable std::mutex mutex_;
+};
+
+// Screened cross-references ("SC:tag|routine" in the list request) are walks
+// written here in C++: each takes the request's Start, Finish and Direction
+// and gives the entry numbers to list, in order (the screen and the paging
+// are then applied as for any walk). An error text refuses the request.
+struct ScreenedWalk {
+  RecordSetContext &ctx;
+  const FileDef &file;
+  std::string start;
+  std::string finish;
+  std::string direction;
+};
+using ScreenedWalker =
+    std::function<bool(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error)>;
+
+// Adds (or replaces) the walker named by "SC:<tag>|<routine>".
+void RegisterScreenedXRef(const std::string &tag, const std::string &routine, ScreenedWalker walker);
+bool HasScreenedXRef(const std::string &tag, const std::string &routine);
+
+} // namespace varnix
