@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <link.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -146,12 +147,20 @@ std::string FindLibrary(const std::string &libraryBaseName) {
     if (libraryBaseName.find('/') != std::string::npos) return IsFile(libraryBaseName) ? FullPath(libraryBaseName) : std::string();
     std::string file = asIs ? libraryBaseName : "lib" + libraryBaseName + ".so";
     std::string folder = ProgramFolder();
-    if (!folder.empty() && IsFile(folder + "/" + file)) return folder + "/" + file;
+    if (!folder.empty() && IsFile(folder + "/" + file)) return FullPath(folder + "/" + file);
     if (const char *bin = std::getenv("ZOR_BIN_DIR"); bin && *bin == '/') {
         std::string candidate = std::string(bin) + "/" + file;
         if (IsFile(candidate)) return FullPath(candidate);
     }
-    return file;  // the loader's own search
+    // The loader's own search path.
+    void *handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::string();
+    link_map *map = nullptr;
+    std::string found = file;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name) found = FullPath(map->l_name);
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gLibraries.emplace(found, handle).second) ::dlclose(handle);
+    return found;
 }
 
 void *ResolveExport(const std::string &libraryBaseName, const std::string &symbol, std::string *error) {

@@ -127,6 +127,11 @@ TEST_F(ObjectModelTest, ExportsAreFoundByBaseName) {
     EXPECT_NE(error.find("NoSuchRoutine"), std::string::npos) << error;
     EXPECT_FALSE(ResolveExport("zor_no_such_library", "Anything", &error));
     EXPECT_NE(error.find("zor_no_such_library"), std::string::npos) << error;
+    EXPECT_EQ(FindLibrary("zor_no_such_library"), "");
+    // Last comes the loader's own path, reported as the file it found.
+    std::string qt = FindLibrary("Qt6Core");
+    EXPECT_EQ(qt.substr(0, 1), "/") << qt;
+    EXPECT_TRUE(ResolveExport("Qt6Core", "qVersion"));
 }
 
 TEST(Variant, Conversions) {
