@@ -244,11 +244,13 @@ bool ParseValueLine(std::string_view line, Key &key, std::string &why) {
         why = "bad value name";
         return false;
     }
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     if (i >= line.size() || line[i] != '=') {
         why = "missing \"=\"";
         return false;
     }
     ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     Value value;
     std::string_view rest = line.substr(i);
     if (!rest.empty() && rest[0] == '"') {
@@ -323,7 +325,9 @@ bool Parse(const std::string &text, Key &root, std::string &why) {
         std::string_view line(text.data() + pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Blanks around a line are a person's editing, not content.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         if (line.empty() || line[0] == ';' || line[0] == '#') {
             if (end == text.size()) break;
             continue;

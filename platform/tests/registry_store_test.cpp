@@ -97,6 +97,21 @@ TEST_F(RegistryTest, FileIsPlainTextAPersonCanRead) {
     EXPECT_EQ(st.st_mode & 077, 0u) << "settings are the user's alone";
 }
 
+TEST_F(RegistryTest, HandEditedFileIsRead) {
+    WriteFile("; my settings\r\n"
+              "  [Software\\Qorvel\\WEXSYNC\\MRUServerData]  \r\n"
+              "\"MRUServers\" = \"10.0.0.5;alpha\"   \n"
+              "\n"
+              "[Software\\Qorvel\\Connection]\n"
+              "\t\"ServerPort\"=\"9300\"\n");
+    std::string v;
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^WEXSYNC^MRUServerData", "MRUServers", v), kOk);
+    EXPECT_EQ(v, "10.0.0.5;alpha");
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "ServerPort", v), kOk);
+    EXPECT_EQ(v, "9300");
+    EXPECT_TRUE(FilesAside().isEmpty());
+}
+
 TEST_F(RegistryTest, TypedValuesKeepTheirType) {
     Value bin{kTypeBinary, std::string("\x0a\xff\x00", 3)};
     Value dword{kTypeDWord, std::string("\x03\x00\x00\x00", 4)};
