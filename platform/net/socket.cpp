@@ -64,10 +64,8 @@ long WaitWithEventLoop(int fd, short events, int timeoutMs) {
     bool ready = false;
     QSocketNotifier readNote(static_cast<qintptr>(fd), QSocketNotifier::Read);
     QSocketNotifier writeNote(static_cast<qintptr>(fd), QSocketNotifier::Write);
-    QSocketNotifier errorNote(static_cast<qintptr>(fd), QSocketNotifier::Exception);
     readNote.setEnabled((events & POLLIN) != 0);
     writeNote.setEnabled((events & POLLOUT) != 0);
-    errorNote.setEnabled(false);
     auto wake = [&] {
         ready = true;
         loop.quit();
