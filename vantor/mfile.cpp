@@ -744,6 +744,14 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
 
 // ---- Values ---------------------------------------------------------------
 
+// First character of a field's storage kind; 0 for none.
+char MFile::KindOf(const std::string &name) const {
+    const std::string *def = defs_.Find(name);
+    if (!def) return 0;
+    std::string_view kind = PieceOf(*def, '^', 5);
+    return kind.empty() ? 0 : kind[0];
+}
+
 long MFile::get_Value(const std::string &sFieldName, const std::string &sIENs,
                       std::string &pVal) {
     pVal = ValueRead(sFieldName, sIENs);
@@ -804,8 +812,7 @@ long MFile::get_Keys(const std::string &sFieldName, std::string &pVal) {
     pVal.clear();
     const std::string name = CutP(Upper(sFieldName));
     if (current_ < 1 || name == "IEN") return kOk;
-    std::string_view kindText = PieceOf(defs_.Get(name), '^', 5);
-    const char kind = kindText.empty() ? 0 : kindText[0];
+    const char kind = KindOf(name);
     OrderedMap *map = kind == 'M' ? &ext_.mult : kind == 'W' ? &ext_.wp : nullptr;
     if (!map) return kOk;
     const int n = map->CreateKeySet(ValueKey(name, current_) + ",");
@@ -817,8 +824,7 @@ long MFile::get_ValueCount(const std::string &sFieldName, int32_t &pVal) {
     pVal = 0;
     const std::string name = CutP(Upper(sFieldName));
     if (current_ < 1 || name == "IEN") return kOk;
-    std::string_view kindText = PieceOf(defs_.Get(name), '^', 5);
-    const char kind = kindText.empty() ? 0 : kindText[0];
+    const char kind = KindOf(name);
     if (kind == 0 || kind == 'C') {
         const std::string v = ext_.plain.Get(ValueKey(name, current_));
         pVal = v.empty() ? 0 : NumOfPieces(v, std::string(1, kRepeatSep));
@@ -833,8 +839,7 @@ long MFile::get_IENS(const std::string &sFieldName, std::string &pVal) {
     pVal.clear();
     const std::string name = CutP(Upper(sFieldName));
     if (current_ < 1 || name == "IEN") return kOk;
-    std::string_view kindText = PieceOf(defs_.Get(name), '^', 5);
-    const char kind = kindText.empty() ? 0 : kindText[0];
+    const char kind = KindOf(name);
     OrderedMap *map = kind == 'M' ? &ext_.multIen : kind == 'W' ? &ext_.wpIen : nullptr;
     if (!map) return kOk;
     const int n = map->CreateKeySet(ValueKey(name, current_) + ",");

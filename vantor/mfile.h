@@ -107,7 +107,7 @@ private:
     bool ParseRecords(const std::string &reply, bool more);
     void ParseItem(std::string_view item, int index, std::string_view ien);
     void ParseInternalItem(std::string_view item, int index, std::string_view ien);
-    std::string DefOf(const std::string &name) const { return defs_.Get(name); }
+    char KindOf(const std::string &name) const;
     std::string ValueRead(const std::string &name, const std::string &iens);
     bool HasForbidden(std::string_view text, bool allowLines) const;
 
