@@ -4,6 +4,7 @@
 #include <set>
 
 #include "varnix/procedures/people.h"
+#include "varnix/recordset/records.h"
 #include "varnix/server/fixture.h"
 #include "varnix/server/server.h"
 
@@ -141,4 +142,43 @@ TEST(SignOnDemo, AgesFollowTheDatesOfBirth) {
     EXPECT_EQ(d.piece(g.get("DPT", {"900", "0"}), 14), "40");
     EXPECT_EQ(d.piece(g.get("DPT", {"901", "0"}), 14), "39");
     EXPECT_EQ(g.get("DPT", {"902", "0"}), "TEST,NODATE^M^^^^^^^900999997");
+}
+
+// The fixture writes its cross-references by hand: rebuilding them from the
+// dictionary must change nothing, and the fields read back as the dictionary
+// describes them.
+TEST(SignOnDemo, DataAgreesWithTheDictionary) {
+    Demo d;
+    auto &g = *d.g;
+    const std::string before = DumpGlobalsText(g);
+    for (const char *file : {"2", "4", "9.4", "43", "200", "9000001"})
+        EXPECT_TRUE(ReindexFile(g, d.dd, file)) << file;
+    EXPECT_EQ(DumpGlobalsText(g), before);
+
+    Records r(g, d.dd);
+    const FileDef *person = d.dd.fileByNumber("200");
+    EntryRef casey = r.entry(r.topList(*person), "2");
+    EXPECT_EQ(r.externalValue(casey, *person->field(".01")), "CLINICIAN,CASEY");
+    EXPECT_EQ(r.externalValue(casey, *person->field("9")), "900000002");
+    EntryRef terry = r.entry(r.topList(*person), "5");
+    ListRef divisions = r.subList(terry, *person->field("16"));
+    const FileDef *divisionFile = d.dd.fileByNumber("200.02");
+    std::vector<std::string> names;
+    for (const auto &ien : r.entries(divisions))
+        names.push_back(r.externalValue(r.entry(divisions, ien), *divisionFile->field(".01")));
+    EXPECT_EQ(names, (std::vector<std::string>{"NORTHSIDE CLINIC", "RIVERBEND HEALTH CENTER"}));
+    ListRef keys = r.subList(casey, *person->field("51"));
+    EXPECT_NE(r.findByFirstField(keys, "ZORVANE"), "");
+
+    const FileDef *package = d.dd.fileByNumber("9.4");
+    std::string pims = r.findByFirstField(r.topList(*package), "PIMS");
+    EXPECT_EQ(r.externalValue(r.entry(r.topList(*package), pims), *package->field("13")), "5.3");
+
+    const FileDef *chart = d.dd.fileByNumber("9000001");
+    EntryRef first = r.entry(r.topList(*chart), "1");
+    EXPECT_EQ(r.externalValue(first, *chart->field(".01")), "ALDERWOOD,ADA");
+    ListRef records = r.subList(first, *chart->field("4101"));
+    const FileDef *recordFile = d.dd.fileByNumber("9000001.41");
+    EXPECT_EQ(r.externalValue(r.entry(records, "1"), *recordFile->field(".01")), "NORTHSIDE CLINIC");
+    EXPECT_EQ(r.externalValue(r.entry(records, "1"), *recordFile->field(".02")), "1001");
 }
