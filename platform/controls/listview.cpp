@@ -125,8 +125,6 @@ std::string ListItem::SubItem(int i) const {
 
 void ListItem::SetSubItem(int i, const std::string &t) {
     if (i < 1) return;
-    if (lv_ && i >= lv_->columns_.Count())
-        throw std::out_of_range("list view " + lv_->Name() + ": no column for sub-item " + std::to_string(i));
     if (int(sub_.size()) < i) sub_.resize(size_t(i));
     sub_[size_t(i - 1)] = t;
     if (lv_) lv_->refreshRow(*this);

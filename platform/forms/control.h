@@ -4,6 +4,7 @@
 
 #include "platform/forms/event.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ class Control {
     void SetTabStop(bool on);
     int TabIndex() const { return tabIndex_; }
     void SetTabIndex(int i);
+    // The caption of controls that have one (buttons, labels, check and
+    // option boxes, frames, menu items); nullopt for the others.
+    virtual std::optional<std::string> CaptionProperty() const { return std::nullopt; }
+    // Whether the control has a tool tip (menu items, timers, lines and
+    // invisible helpers have none).
+    virtual bool HasToolTip() const { return true; }
     const std::string &ToolTipText() const { return toolTip_; }
     void SetToolTipText(const std::string &t);
 

@@ -161,9 +161,22 @@ bool OpenDocument(const std::string &path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
 }
 
+namespace {
+bool ending = false;
+}
+
+bool ProgramEnding() { return ending; }
+
 void EndProgram(int code) {
+    ending = true;
+    if (Hooks().endProgram) {
+        Hooks().endProgram(code);
+        return;
+    }
     for (Form *f : Forms()) f->Hide();
     QCoreApplication::exit(code);
 }
+
+void ResetProgramEnding() { ending = false; }
 
 } // namespace zor

@@ -53,7 +53,13 @@ void SendKeys(const std::string &keys);
 // Opens a document with the desktop's program for it; tests capture it.
 bool OpenDocument(const std::string &path);
 
-// Ends the program: unloads nothing, leaves the event loop.
+// Ends the program at once: no window gets QueryUnload or Unload; every
+// window is hidden and every event loop, nested ones included, is left. The
+// caller returns from its handler right after. No window is activated or
+// shown modally any more once the program is ending.
 void EndProgram(int code = 0);
+bool ProgramEnding();
+// Tests start each case with a program that is not ending.
+void ResetProgramEnding();
 
 } // namespace zor

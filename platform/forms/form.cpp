@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include "platform/forms/environment.h"
 #include "platform/forms/hooks.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/menu.h"
@@ -81,7 +82,7 @@ bool FormRuntime::reachable(const Form *f) const {
 }
 
 void FormRuntime::activate(Form *f) {
-    if (active == f) return;
+    if (active == f || ProgramEnding()) return;
     Form *old = active;
     active = f;
     if (old && old->IsLoaded()) old->Form_Deactivate();
@@ -179,7 +180,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
         int mb = menubar_ && menubar_->isVisible() ? menubar_->sizeHint().height() : 0;
         if (menubar_) menubar_->setGeometry(0, 0, s.width(), mb);
         client_->setGeometry(0, mb, s.width(), s.height() - mb);
-        raiseResize();
+        if (client_->size() != lastClient_) raiseResize();
     };
     tw->onStateChange = [this] {
         Qt::WindowStates st = top_widget_->windowState();
@@ -337,6 +338,8 @@ int Form::TextHeight(const std::string &text) const {
 void Form::raiseActivate() { Form_Activate(); }
 
 void Form::raiseResize() {
+    ++resizeCount_;
+    lastClient_ = client_->size();
     for (Control *c : controls_)
         if (c->Kind() == ControlKind::Resizer) static_cast<ElasticResizer *>(c)->Apply();
     Form_Resize();
@@ -371,11 +374,13 @@ void Form::placeAtShow() {
 }
 
 void Form::Show(int modal) {
+    if (ProgramEnding()) return;
     Load();
     if (!loaded_) return; // closed during its own Load
     auto &rt = FormRuntime::Get();
     placeAtShow();
     bool wasShown = shown_;
+    int resizesBefore = resizeCount_;
     shown_ = true;
     if (modal == vbModal) {
         Form *opener = rt.active;
@@ -390,7 +395,7 @@ void Form::Show(int modal) {
             QSize s = top_widget_->size();
             (void)s;
         }
-        if (!wasShown) raiseResize();
+        if (!wasShown && resizeCount_ == resizesBefore) raiseResize();
         rt.activate(this);
         if (shown_ && loaded_ && Hooks().modalShown) Hooks().modalShown(*this);
         if (shown_ && loaded_) {
@@ -423,7 +428,7 @@ void Form::Show(int modal) {
     else if (windowState_ == vbMinimized) top_widget_->showMinimized();
     else top_widget_->show();
     applyGeometry();
-    if (!wasShown) raiseResize();
+    if (!wasShown && resizeCount_ == resizesBefore) raiseResize();
     if (rt.reachable(this)) rt.activate(this);
 }
 
@@ -458,6 +463,17 @@ bool Form::unloadWith(int mode) {
     FormRuntime::Get().formUnloaded(this);
     for (QEventLoop *l : loops_) l->exit();
     return true;
+}
+
+void Form::Discard() {
+    if (!loaded_ && !shown_) return;
+    loaded_ = false;
+    shown_ = false;
+    placed_ = false;
+    activeControl_ = nullptr;
+    top_widget_->hide();
+    FormRuntime::Get().formUnloaded(this);
+    for (QEventLoop *l : loops_) l->exit();
 }
 
 void Form::Refresh() {

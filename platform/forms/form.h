@@ -31,6 +31,7 @@
 
 #include "platform/forms/control.h"
 
+#include <QSize>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ class Form : public ControlHost {
     bool IsShown() const { return shown_; }
     // Closes the window as its close box does (QueryUnload with mode 0).
     bool CloseBox();
+    // Takes the window away without any of its events, as the program's
+    // end does.
+    void Discard();
 
     void Refresh();
     void ZOrder(int position = 0);
@@ -190,6 +194,8 @@ class Form : public ControlHost {
     bool initialized_ = false, loaded_ = false, loading_ = false, shown_ = false, modal_ = false;
     bool unloadRequested_ = false, inUnload_ = false, placed_ = false;
     int loopDepth_ = 0;
+    int resizeCount_ = 0;
+    QSize lastClient_;
     std::vector<Control *> controls_;
     Control *activeControl_ = nullptr;
     QWidget *top_widget_ = nullptr;

@@ -47,6 +47,8 @@ struct UiHooks {
     std::function<bool(const std::string &path)> openDocument;
     // Shows a pop-up menu (headless: the robot answers).
     std::function<void(class Menu &)> popupMenu;
+    // Ends the program (tests record it instead of leaving the process).
+    std::function<void(int code)> endProgram;
 };
 
 UiHooks &Hooks();

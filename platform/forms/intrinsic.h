@@ -17,6 +17,7 @@ class CommandButton : public Control {
   public:
     CommandButton(ControlHost &host, std::string name, std::string caption = "", int index = -1);
     ControlKind Kind() const override { return ControlKind::CommandButton; }
+    std::optional<std::string> CaptionProperty() const override { return caption_; }
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &c);
     // The button Enter presses anywhere in the window.
@@ -38,6 +39,7 @@ class Label : public Control {
   public:
     Label(ControlHost &host, std::string name, std::string caption = "", int index = -1);
     ControlKind Kind() const override { return ControlKind::Label; }
+    std::optional<std::string> CaptionProperty() const override { return caption_; }
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &c);
     int Alignment() const { return alignment_; }
@@ -203,6 +205,7 @@ class CheckBox : public Control {
   public:
     CheckBox(ControlHost &host, std::string name, std::string caption = "", int index = -1);
     ControlKind Kind() const override { return ControlKind::CheckBox; }
+    std::optional<std::string> CaptionProperty() const override { return caption_; }
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &c);
     // vbUnchecked, vbChecked, vbGrayed. Setting a new value raises Click.
@@ -221,6 +224,7 @@ class OptionButton : public Control {
   public:
     OptionButton(ControlHost &host, std::string name, std::string caption = "", int index = -1);
     ControlKind Kind() const override { return ControlKind::OptionButton; }
+    std::optional<std::string> CaptionProperty() const override { return caption_; }
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &c);
     bool Value() const { return value_; }
@@ -237,6 +241,7 @@ class Frame : public Control, public ControlHost {
   public:
     Frame(ControlHost &host, std::string name, std::string caption = "", int index = -1);
     ControlKind Kind() const override { return ControlKind::Frame; }
+    std::optional<std::string> CaptionProperty() const override { return caption_; }
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &c);
     int BorderStyle() const { return border_; }
@@ -294,6 +299,7 @@ class Line : public Control {
   public:
     Line(ControlHost &host, std::string name, int index = -1);
     ControlKind Kind() const override { return ControlKind::Line; }
+    bool HasToolTip() const override { return false; }
     int X1() const { return x1_; }
     int Y1() const { return y1_; }
     int X2() const { return x2_; }
@@ -316,6 +322,7 @@ class Timer : public Control {
     Timer(ControlHost &host, std::string name, int index = -1);
     ~Timer() override;
     ControlKind Kind() const override { return ControlKind::Timer; }
+    bool HasToolTip() const override { return false; }
     int Interval() const { return interval_; }
     void SetInterval(int ms);
     void SetEnabled(bool on) override;

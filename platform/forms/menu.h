@@ -22,6 +22,8 @@ class Menu : public Control {
     Menu(Menu &parent, std::string name, std::string caption, int index = -1);
     ~Menu() override;
     ControlKind Kind() const override { return ControlKind::Menu; }
+    std::optional<std::string> CaptionProperty() const override { return caption_; }
+    bool HasToolTip() const override { return false; }
 
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &c);

@@ -14,6 +14,7 @@ class ElasticResizer : public Control {
   public:
     ElasticResizer(Form &form, std::string name = "Resizer");
     ControlKind Kind() const override { return ControlKind::Resizer; }
+    bool HasToolTip() const override { return false; }
 
     // The switch (dispatch id 2).
     bool Active() const { return active_; }

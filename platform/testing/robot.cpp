@@ -2,6 +2,7 @@
 
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
+#include "platform/forms/environment.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/runtime_p.h"
@@ -43,6 +44,19 @@ void ReportFailure(const std::string &message) {
     else fprintf(stderr, "robot: %s\n", message.c_str());
 }
 
+FailureCapture::FailureCapture() {
+    saved_ = reporter();
+    reporter() = [this](const std::string &m) { messages_.push_back(m); };
+}
+
+FailureCapture::~FailureCapture() { reporter() = saved_; }
+
+bool FailureCapture::Has(const std::string &part) const {
+    for (auto &m : messages_)
+        if (m.find(part) != std::string::npos) return true;
+    return false;
+}
+
 Robot &Robot::Get() {
     static Robot r;
     return r;
@@ -58,6 +72,11 @@ void Robot::Install() {
     h.openDocument = [this](const std::string &p) {
         opened_.push_back(p);
         return true;
+    };
+    h.endProgram = [this](int code) {
+        ended_ = true;
+        endCode_ = code;
+        for (Form *f : Forms()) f->Discard();
     };
     h.popupMenu = [this](Menu &m) {
         popups_.push_back(m.Name());
@@ -82,6 +101,9 @@ void Robot::Reset() {
     popups_.clear();
     help_.clear();
     printDialogs_ = 0;
+    ended_ = false;
+    endCode_ = 0;
+    ResetProgramEnding();
 }
 
 void Robot::fail(const std::string &message) {

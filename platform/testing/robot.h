@@ -46,6 +46,23 @@ class RobotError : public std::runtime_error {
 void SetFailureReporter(std::function<void(const std::string &)> report);
 void ReportFailure(const std::string &message);
 
+// Collects the failures the robot reports while it lives, instead of
+// failing the test (for tests of the robot's own checks).
+class FailureCapture {
+  public:
+    FailureCapture();
+    ~FailureCapture();
+    FailureCapture(const FailureCapture &) = delete;
+    FailureCapture &operator=(const FailureCapture &) = delete;
+    const std::vector<std::string> &Messages() const { return messages_; }
+    // Whether any message contains the text.
+    bool Has(const std::string &part) const;
+
+  private:
+    std::vector<std::string> messages_;
+    std::function<void(const std::string &)> saved_;
+};
+
 struct MsgBoxRecord {
     std::string Text;
     std::string Caption;
@@ -143,6 +160,9 @@ class Robot {
     const std::vector<std::string> &DocumentsOpened() const { return opened_; }
     int PrintDialogsShown() const { return printDialogs_; }
     const std::vector<std::string> &PopupMenus() const { return popups_; }
+    // Whether the program ended (and with which code).
+    bool ProgramEnded() const { return ended_; }
+    int EndCode() const { return endCode_; }
 
   private:
     Robot() = default;
@@ -178,6 +198,8 @@ class Robot {
     std::vector<std::string> modalShows_, opened_, popups_;
     std::vector<HelpRecord> help_;
     int printDialogs_ = 0;
+    bool ended_ = false;
+    int endCode_ = 0;
 };
 
 } // namespace zor::robot

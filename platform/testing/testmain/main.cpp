@@ -15,7 +15,7 @@ class RobotReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override { zor::robot::Robot::Get().Reset(); }
     void OnTestEnd(const ::testing::TestInfo &) override {
         // Windows a test left loaded do not leak into the next test.
-        for (zor::Form *f : zor::Forms()) f->Hide();
+        for (zor::Form *f : zor::Forms()) f->Discard();
         zor::robot::Robot::Get().Reset();
     }
 };

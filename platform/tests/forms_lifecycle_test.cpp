@@ -1,0 +1,317 @@
+// Window lifecycle: event order, modal nesting with Activate on return,
+// closing during Load, unloading from a handler, QueryUnload, the Forms
+// collection and the program's end.
+#include "platform/forms/environment.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/testing/robot.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace zor;
+using zor::robot::Robot;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class LoggedForm : public Form {
+  public:
+    explicit LoggedForm(const std::string &name) : Form(name) {
+        Move(0, 0, 4800, 3600);
+        cmdOK.Move(120, 120, 1215, 375);
+        cmdOK.Click = [this] {
+            log("cmdOK.Click");
+            if (onOK) onOK();
+        };
+    }
+    CommandButton cmdOK{*this, "cmdOK", "&OK"};
+    std::function<void()> onLoad, onActivate, onOK;
+    int cancelQuery = 0;
+    std::string result; // a public member the opener reads after Unload
+
+  protected:
+    void log(const std::string &e) { journal.push_back(Name() + "." + e); }
+    void Form_Initialize() override { log("Initialize"); }
+    void Form_Load() override {
+        log("Load");
+        if (onLoad) onLoad();
+    }
+    void Form_Activate() override {
+        log("Activate");
+        if (onActivate) onActivate();
+    }
+    void Form_Deactivate() override { log("Deactivate"); }
+    void Form_Resize() override { log("Resize"); }
+    void Form_QueryUnload(int &Cancel, int UnloadMode) override {
+        log("QueryUnload(" + std::to_string(UnloadMode) + ")");
+        Cancel = cancelQuery;
+    }
+    void Form_Unload(int &) override { log("Unload"); }
+};
+
+class Lifecycle : public ::testing::Test {
+  protected:
+    void SetUp() override { journal.clear(); }
+    void TearDown() override { Robot::Get().CheckAllUsed(); }
+    std::vector<std::string> only(const std::vector<std::string> &prefixes) {
+        std::vector<std::string> out;
+        for (auto &e : journal)
+            for (auto &p : prefixes)
+                if (e.rfind(p, 0) == 0) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(Lifecycle, ModelessShowThenUnloadRunsEventsInOrderAndKeepsPublicMembers) {
+    LoggedForm a("frmA");
+    a.Show();
+    EXPECT_TRUE(a.IsLoaded());
+    EXPECT_TRUE(a.Visible());
+    ASSERT_EQ(Forms().size(), 1u);
+    EXPECT_EQ(Forms()[0], &a);
+    EXPECT_EQ(ActiveForm(), &a);
+    EXPECT_EQ(journal, (std::vector<std::string>{"frmA.Initialize", "frmA.Load", "frmA.Resize", "frmA.Activate"}));
+
+    a.result = "chosen";
+    journal.clear();
+    EXPECT_TRUE(a.Unload());
+    EXPECT_EQ(journal, (std::vector<std::string>{"frmA.QueryUnload(1)", "frmA.Unload"}));
+    EXPECT_FALSE(a.IsLoaded());
+    EXPECT_TRUE(Forms().empty());
+    EXPECT_EQ(a.result, "chosen");
+
+    // Showing it again loads it again; Initialize came once only.
+    journal.clear();
+    a.Show();
+    EXPECT_EQ(journal.front(), "frmA.Load");
+    a.Unload();
+}
+
+TEST_F(Lifecycle, QueryUnloadCancelKeepsTheWindowAndTheCloseBoxPassesMode0) {
+    LoggedForm a("frmA");
+    a.Show();
+    a.cancelQuery = 1;
+    journal.clear();
+    Robot::Get().CloseWindow(a);
+    EXPECT_EQ(journal, (std::vector<std::string>{"frmA.QueryUnload(0)"}));
+    EXPECT_TRUE(a.IsLoaded());
+    EXPECT_TRUE(a.Visible());
+    EXPECT_FALSE(a.Unload());
+    EXPECT_TRUE(a.IsLoaded());
+    a.cancelQuery = 0;
+    EXPECT_TRUE(a.Unload());
+}
+
+TEST_F(Lifecycle, FormsListsLoadedWindowsInLoadOrder) {
+    LoggedForm a("frmA"), b("frmB"), c("frmC");
+    b.Load();
+    a.Show();
+    c.Load();
+    auto f = Forms();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0], &b);
+    EXPECT_EQ(f[1], &a);
+    EXPECT_EQ(f[2], &c);
+    EXPECT_FALSE(b.Visible()); // loaded, not shown
+    a.Unload();
+    f = Forms();
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0], &b);
+    EXPECT_EQ(f[1], &c);
+}
+
+TEST_F(Lifecycle, ModalNestingReturnsInOrderAndReactivatesEachOpener) {
+    LoggedForm a("frmA"), b("frmB"), c("frmC");
+    a.onOK = [&] {
+        b.Show(vbModal);
+        journal.push_back("frmA: modal B returned");
+    };
+    b.onOK = [&] {
+        c.Show(vbModal);
+        journal.push_back("frmB: modal C returned");
+    };
+    c.onOK = [&] { c.Unload(); };
+    auto &r = Robot::Get();
+    r.OnModal("frmB", [&](Form &f) {
+        EXPECT_EQ(ActiveForm(), &f);
+        r.Click(f, "cmdOK"); // opens C, whose script closes it
+        EXPECT_EQ(ActiveForm(), &f);
+        f.Unload();
+    });
+    r.OnModal("frmC", [&](Form &f) {
+        // The windows below a modal window cannot be reached.
+        {
+            robot::FailureCapture cap;
+            EXPECT_THROW(r.Click(a, "cmdOK"), robot::RobotError);
+            EXPECT_TRUE(cap.Has("modal window"));
+        }
+        r.Click(f, "cmdOK");
+    });
+    a.Show();
+    journal.clear();
+    r.Click(a, "cmdOK");
+    EXPECT_EQ(only({"frmA.Activate", "frmB.Activate", "frmC.Activate", "frmA: ", "frmB: ", "frmB.Unload",
+                    "frmC.Unload", "frmA.Deactivate", "frmB.Deactivate"}),
+              (std::vector<std::string>{"frmA.Deactivate", "frmB.Activate", "frmB.Deactivate", "frmC.Activate",
+                                        "frmC.Unload", "frmB.Activate", "frmB: modal C returned", "frmB.Unload",
+                                        "frmA.Activate", "frmA: modal B returned"}));
+    EXPECT_EQ(r.ModalShows(), (std::vector<std::string>{"frmB", "frmC"}));
+    EXPECT_EQ(ActiveForm(), &a);
+    EXPECT_FALSE(b.IsLoaded());
+    EXPECT_FALSE(c.IsLoaded());
+}
+
+TEST_F(Lifecycle, HidingAModalWindowEndsItsShowButKeepsItLoaded) {
+    LoggedForm a("frmA"), b("frmB");
+    a.Show();
+    Robot::Get().OnModal("frmB", [](Form &f) { f.Hide(); });
+    b.Show(vbModal);
+    EXPECT_TRUE(b.IsLoaded());
+    EXPECT_FALSE(b.Visible());
+    EXPECT_EQ(ActiveForm(), &a);
+    b.Unload();
+}
+
+TEST_F(Lifecycle, UnloadDuringLoadShowsNothingAndShowReturns) {
+    LoggedForm a("frmA"), b("frmB");
+    a.Show();
+    b.onLoad = [&] { b.Unload(); };
+    journal.clear();
+    b.Show(vbModal); // no script needed: the window never shows
+    EXPECT_EQ(journal, (std::vector<std::string>{"frmB.Initialize", "frmB.Load", "frmB.QueryUnload(1)", "frmB.Unload"}));
+    EXPECT_FALSE(b.IsLoaded());
+    EXPECT_FALSE(b.Visible());
+    EXPECT_EQ(Forms(), (std::vector<Form *>{&a}));
+    EXPECT_EQ(ActiveForm(), &a);
+}
+
+TEST_F(Lifecycle, CancelledUnloadDuringLoadStillShows) {
+    LoggedForm b("frmB");
+    b.cancelQuery = 1;
+    b.onLoad = [&] { b.Unload(); };
+    b.Show();
+    EXPECT_TRUE(b.IsLoaded());
+    EXPECT_TRUE(b.Visible());
+    b.cancelQuery = 0;
+    b.Unload();
+}
+
+TEST_F(Lifecycle, UnloadFromActivateEndsAModalShowAtOnce) {
+    // A dialog that finishes its work as soon as it shows (one match found).
+    LoggedForm a("frmA"), b("frmB");
+    a.Show();
+    b.onActivate = [&] { b.Unload(); };
+    b.result = "";
+    b.onOK = nullptr;
+    b.Show(vbModal);
+    EXPECT_FALSE(b.IsLoaded());
+    EXPECT_TRUE(Robot::Get().ModalShows().empty());
+    EXPECT_EQ(ActiveForm(), &a);
+}
+
+TEST_F(Lifecycle, UnloadFromOwnButtonHandlerReturnsTheModalShow) {
+    LoggedForm b("frmB");
+    b.onOK = [&] {
+        b.result = "ok";
+        b.Unload();
+        // The handler goes on after Unload, as on the platform.
+        journal.push_back("after unload");
+    };
+    Robot::Get().OnModal("frmB", [](Form &f) { Robot::Get().Click(f, "cmdOK"); });
+    b.Show(vbModal);
+    EXPECT_EQ(b.result, "ok");
+    EXPECT_FALSE(b.IsLoaded());
+    EXPECT_EQ(journal.back(), "after unload");
+}
+
+TEST_F(Lifecycle, ActivateIsNotRepeatedWhileAWindowStaysActive) {
+    LoggedForm a("frmA");
+    a.Show();
+    a.Show();
+    a.SetFocus();
+    EXPECT_EQ(only({"frmA.Activate"}).size(), 1u);
+    a.Unload();
+}
+
+TEST_F(Lifecycle, ModalWindowWithoutScriptFailsTheTestAndIsClosed) {
+    LoggedForm b("frmB");
+    {
+        robot::FailureCapture cap;
+        b.Show(vbModal);
+        EXPECT_TRUE(cap.Has("frmB was shown modally without a script"));
+    }
+    EXPECT_FALSE(b.IsLoaded());
+}
+
+TEST_F(Lifecycle, UnloadingEveryOtherWindowFromTheLastToTheFirst) {
+    LoggedForm main("frmMain"), x("frmX"), y("frmY");
+    main.Show();
+    x.Show();
+    y.Show();
+    journal.clear();
+    auto all = Forms();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (*it != &main) (*it)->Unload();
+    EXPECT_EQ(only({"frmX.Unload", "frmY.Unload"}), (std::vector<std::string>{"frmY.Unload", "frmX.Unload"}));
+    EXPECT_EQ(Forms(), (std::vector<Form *>{&main}));
+}
+
+TEST_F(Lifecycle, EndingTheProgramInsideNestedModalWindowsLeavesEveryLoop) {
+    LoggedForm a("frmA"), b("frmB"), c("frmC");
+    a.onOK = [&] {
+        b.Show(vbModal);
+        journal.push_back("A resumed");
+    };
+    b.onOK = [&] {
+        c.Show(vbModal);
+        journal.push_back("B resumed");
+    };
+    c.onOK = [&] { EndProgram(0); };
+    auto &r = Robot::Get();
+    r.OnModal("frmB", [&](Form &f) { r.Click(f, "cmdOK"); });
+    r.OnModal("frmC", [&](Form &f) { r.Click(f, "cmdOK"); });
+    a.Show();
+    journal.clear();
+    r.Click(a, "cmdOK");
+    EXPECT_TRUE(r.ProgramEnded());
+    EXPECT_TRUE(Forms().empty());
+    // After the end no window got its unload events, and none was
+    // activated again.
+    auto end = std::find(journal.begin(), journal.end(), "frmC.cmdOK.Click");
+    ASSERT_NE(end, journal.end());
+    EXPECT_EQ(std::vector<std::string>(end + 1, journal.end()), (std::vector<std::string>{"B resumed", "A resumed"}));
+}
+
+TEST_F(Lifecycle, WindowStateAndResize) {
+    LoggedForm a("frmA");
+    a.Show();
+    journal.clear();
+    a.SetWindowState(vbMaximized);
+    EXPECT_EQ(a.WindowState(), vbMaximized);
+    EXPECT_FALSE(only({"frmA.Resize"}).empty());
+    a.SetWindowState(vbNormal);
+    EXPECT_EQ(a.WindowState(), vbNormal);
+    EXPECT_EQ(a.Width(), 4800);
+    EXPECT_EQ(a.Height(), 3600);
+    a.Unload();
+}
+
+TEST_F(Lifecycle, HandlesNameWindowsAndControlsUntilTheyAreGone) {
+    long fh, ch;
+    {
+        LoggedForm a("frmA");
+        fh = a.hWnd();
+        ch = a.cmdOK.hWnd();
+        EXPECT_EQ(FormFromHandle(fh), &a);
+        EXPECT_EQ(ControlFromHandle(ch), &a.cmdOK);
+        EXPECT_EQ(ControlFromHandle(fh), nullptr);
+        EXPECT_NE(fh, ch);
+    }
+    EXPECT_EQ(FormFromHandle(fh), nullptr);
+    EXPECT_EQ(ControlFromHandle(ch), nullptr);
+    EXPECT_FALSE(IsWindowHandle(ch));
+}
+
+} // namespace
