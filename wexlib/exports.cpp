@@ -1,0 +1,126 @@
+// The exported routines other than the list routines.
+#include "wexlib/wexlib.h"
+
+#include "platform/registry/registry.h"
+#include "wexlib/core.h"
+
+#include <QPrinterInfo>
+
+#include <string>
+#include <vector>
+
+#include <sys/utsname.h>
+
+#define WEX_EXPORT __attribute__((visibility("default")))
+
+namespace {
+
+std::string Arg(const char *text) { return text ? std::string(text) : std::string(); }
+
+constexpr int32_t kErrInvalidHandle = 6;
+constexpr int32_t kErrInvalidParameter = 87;
+
+bool HiveOf(int32_t rootKey, zor::registry::Hive &hive) {
+    if (rootKey == kWexKeyCurrentUser) {
+        hive = zor::registry::Hive::CurrentUser;
+        return true;
+    }
+    if (rootKey == kWexKeyLocalMachine) {
+        hive = zor::registry::Hive::LocalMachine;
+        return true;
+    }
+    return false;
+}
+
+// The key names of a path at "\"; an empty name stays at the key reached.
+std::vector<std::string> KeyNames(const std::string &keyPath) {
+    std::vector<std::string> names;
+    long n = wexlib::CountPieces(keyPath, "\\");
+    for (long i = 1; i <= n; ++i) {
+        std::string name = wexlib::ExtractPieces(keyPath, "\\", i, i);
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+std::string JoinPath(const std::vector<std::string> &names, size_t count) {
+    std::string path;
+    for (size_t i = 0; i < count; ++i) {
+        if (i) path += '\\';
+        path += names[i];
+    }
+    return path;
+}
+
+}  // namespace
+
+extern "C" {
+
+WEX_EXPORT int32_t SetRegistryValueStr(int32_t rootKey, const char *keyPath, const char *valueName,
+                                       const char *value) {
+    zor::registry::Hive hive;
+    if (!HiveOf(rootKey, hive)) return kErrInvalidHandle;
+    std::vector<std::string> names = KeyNames(Arg(keyPath));
+    // Key by key, so that a failure half-way leaves the keys made before it.
+    for (size_t i = 1; i <= names.size(); ++i) {
+        long rc = zor::registry::CreateKey(hive, JoinPath(names, i));
+        if (rc != zor::registry::kOk) return static_cast<int32_t>(rc);
+    }
+    return static_cast<int32_t>(
+        zor::registry::SetValue(hive, JoinPath(names, names.size()), Arg(valueName), Arg(value)));
+}
+
+WEX_EXPORT int32_t GetRegistryValue(int32_t rootKey, const char *keyPath, const char *valueName, char **slot) {
+    zor::registry::Hive hive;
+    if (!HiveOf(rootKey, hive)) return kErrInvalidHandle;
+    if (!slot) return kErrInvalidParameter;
+    std::vector<std::string> names = KeyNames(Arg(keyPath));
+    for (size_t i = 1; i <= names.size(); ++i) {
+        long rc = zor::registry::KeyExists(hive, JoinPath(names, i));
+        if (rc != zor::registry::kOk) return static_cast<int32_t>(rc);
+    }
+    zor::registry::Value value;
+    long rc = zor::registry::GetTypedValue(hive, JoinPath(names, names.size()), Arg(valueName), value);
+    if (rc != zor::registry::kOk) return static_cast<int32_t>(rc);
+    *slot = wexlib::AllocText(wexlib::RegistryValueText(value.type, value.data));
+    return 0;
+}
+
+WEX_EXPORT char *GetWindowsType() {
+    struct utsname u {};
+    if (::uname(&u) != 0) return nullptr;
+    return wexlib::AllocText(u.sysname);
+}
+
+WEX_EXPORT char *GetFileVers(const char *fileName) {
+    std::string text;
+    if (!wexlib::ReadFileVersionItem(Arg(fileName), "FileVersion", text) || text.empty())
+        return wexlib::AllocText("No File Version Available");
+    return wexlib::AllocText(text);
+}
+
+WEX_EXPORT char *GetFileVersInfo(const char *fileName, const char *itemName) {
+    std::string item = Arg(itemName);
+    std::string text;
+    if (!wexlib::ReadFileVersionItem(Arg(fileName), item, text) || text.empty())
+        return wexlib::AllocText("No " + item + " Info Available");
+    return wexlib::AllocText(text);
+}
+
+WEX_EXPORT char *GetPiece(const char *text, const char *delim, int32_t first, int32_t last) {
+    return wexlib::AllocText(wexlib::ExtractPieces(Arg(text), Arg(delim), first, last));
+}
+
+WEX_EXPORT int32_t PieceNo(const char *text, const char *delim) {
+    return static_cast<int32_t>(wexlib::CountPieces(Arg(text), Arg(delim)));
+}
+
+WEX_EXPORT int32_t CopyNo(const char *deviceName) {
+    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLatin1(Arg(deviceName).c_str()));
+    if (info.isNull()) return -1;
+    // The print system takes up to 9999 copies of a job; printers that
+    // cannot make copies themselves still get them from it.
+    return 9999;
+}
+
+}  // extern "C"
