@@ -160,7 +160,7 @@ long ErrorFromErrno(int error) {
     case ENAMETOOLONG: return kErrNameTooLong;
     case EHOSTDOWN: return kErrHostDown;
     case EHOSTUNREACH: return kErrHostUnreach;
-    default: return kErrNetDown;
+    default: return kErrOtherBase + error;
     }
 }
 

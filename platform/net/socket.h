@@ -59,6 +59,8 @@ constexpr long kErrHostNotFound = 11001;
 constexpr long kErrTryAgain = 11002;
 constexpr long kErrNoRecovery = 11003;
 constexpr long kErrNoData = 11004;
+// Any other failure: this base plus the system's errno value.
+constexpr long kErrOtherBase = 20000;
 
 // Maps an errno value, or a getaddrinfo() result, to an error number above.
 long ErrorFromErrno(int error);

@@ -222,6 +222,7 @@ TEST(Socket, ErrnoMapping) {
     } cases[] = {{ECONNREFUSED, 10061}, {ETIMEDOUT, 10060}, {ECONNRESET, 10054}, {EPIPE, 10054},
                  {EADDRINUSE, 10048}, {ENETUNREACH, 10051}, {EHOSTUNREACH, 10065}, {EINTR, 10004}};
     for (const auto &c : cases) EXPECT_EQ(ErrorFromErrno(c.error), c.number) << c.error;
+    EXPECT_EQ(ErrorFromErrno(EROFS), kErrOtherBase + EROFS) << "not mistaken for a listed failure";
     EXPECT_EQ(ErrorFromResolver(EAI_NONAME), 11001);
     EXPECT_EQ(ErrorFromResolver(EAI_AGAIN), 11002);
 }
