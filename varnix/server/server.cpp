@@ -217,7 +217,23 @@ std::vector<std::string> Server::recorded(const std::string &kind) const {
 
 void Server::setReplyChunkSize(size_t bytes) { chunkSize_ = bytes; }
 void Server::setReplyDelay(std::chrono::milliseconds d) { replyDelayMs_ = d.count(); }
-void Server::dropNextRequest() { dropNext_ = true; }
+void Server::dropNextRequest(bool runItFirst) { dropNext_ = runItFirst ? 2 : 1; }
+
+void Server::countRequest(const std::string &name) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    // Names a client made up are not kept without bound.
+    auto it = requestCounts_.find(name.substr(0, 60));
+    if (it != requestCounts_.end())
+        ++it->second;
+    else if (requestCounts_.size() < 10000)
+        requestCounts_[name.substr(0, 60)] = 1;
+}
+
+int Server::requestCount(const std::string &name) const {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    auto it = requestCounts_.find(name);
+    return it == requestCounts_.end() ? 0 : it->second;
+}
 void Server::setRefuseCallback(bool refuse) { refuseCallback_ = refuse; }
 
 int Server::sessionCount() const {
@@ -445,7 +461,10 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
             log(tag + "#BYE#");
             return;
         }
-        if (dropNext_.exchange(false)) {
+        if (int drop = dropNext_.exchange(0)) {
+            countRequest(Request::parse(frame).name);
+            if (drop == 2)
+                dispatch(session, frame, false);
             log(tag + "dropping the connection instead of replying (test hook)");
             return;
         }
@@ -485,8 +504,10 @@ bool Server::sendReply(int fd, const std::string &body) {
     return true;
 }
 
-std::string Server::dispatch(Session &session, const std::string &requestText) {
+std::string Server::dispatch(Session &session, const std::string &requestText, bool count) {
     Request request = Request::parse(requestText);
+    if (count)
+        countRequest(request.name);
     Entry entry;
     bool found;
     {

@@ -148,13 +148,18 @@ public:
     // Test hooks, all off by default.
     void setReplyChunkSize(size_t bytes);            // send replies in pieces of N bytes (0: whole)
     void setReplyDelay(std::chrono::milliseconds d); // wait before every reply
-    void dropNextRequest();                          // close instead of replying to the next request
+    // Close the connection instead of replying to the next request; the
+    // request is first run when `runItFirst` (a reply lost on the way back).
+    void dropNextRequest(bool runItFirst = false);
     void setRefuseCallback(bool refuse);             // never connect back
     int sessionCount() const;                        // sessions now open
+    // Requests received by procedure name (dropped ones included), so tests
+    // can tell whether a request was sent again.
+    int requestCount(const std::string &name) const;
 
     // Answers one request of a session (what the transport does per frame);
     // public so benchmarks and tests can reach the dispatch directly.
-    std::string dispatch(Session &session, const std::string &requestText);
+    std::string dispatch(Session &session, const std::string &requestText, bool count = true);
 
 private:
     struct SessionSlot;
@@ -163,6 +168,7 @@ private:
     void serveSession(SessionSlot &slot, int fd, const std::string &uci);
     bool sendReply(int fd, const std::string &body);
     bool loadData(std::string *error);
+    void countRequest(const std::string &name);
 
     ServerOptions options_;
     std::unique_ptr<Globals> globals_;
@@ -189,7 +195,8 @@ private:
 
     std::atomic<size_t> chunkSize_{0};
     std::atomic<long long> replyDelayMs_{0};
-    std::atomic<bool> dropNext_{false};
+    std::atomic<int> dropNext_{0}; // 0 off, 1 drop, 2 run then drop
+    std::map<std::string, int> requestCounts_;
     std::atomic<bool> refuseCallback_{false};
 };
 

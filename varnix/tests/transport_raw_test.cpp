@@ -143,8 +143,34 @@ TEST(TransportRaw, DropHookClosesInsteadOfReplyingOnce) {
     std::string received;
     EXPECT_TRUE(RawClient::waitForClose(client.fd(), 3000, &received));
     EXPECT_EQ(received, "");
+    EXPECT_EQ(server->requestCount("ZZ ECHO"), 1);
     // Only one request is dropped; a new connection is served.
     expectServing(*server);
+    EXPECT_EQ(server->requestCount("ZZ ECHO"), 2);
+}
+
+TEST(TransportRaw, DropHookCanRunTheRequestBeforeClosing) {
+    auto server = StartServer();
+    std::atomic<int> runs{0};
+    server->registerProcedure("ZZ COUNT", [&runs](Session &, const Request &) {
+        ++runs;
+        return CountedReply({std::to_string(runs.load())});
+    });
+    RawClient client;
+    signedOn(client, *server);
+    // Without running it: the request never reached the procedure.
+    server->dropNextRequest();
+    ASSERT_TRUE(client.sendRequest("ZZ COUNT^"));
+    EXPECT_TRUE(client.serverClosed(3000));
+    EXPECT_EQ(runs, 0);
+    // Run first: the work is done, only the reply is lost.
+    RawClient second;
+    signedOn(second, *server);
+    server->dropNextRequest(true);
+    ASSERT_TRUE(second.sendRequest("ZZ COUNT^"));
+    EXPECT_TRUE(second.serverClosed(3000));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(server->requestCount("ZZ COUNT"), 2);
 }
 
 TEST(TransportRaw, RefusedCallBackClosesTheFirstConnection) {
