@@ -11,15 +11,23 @@ namespace vantor::dialogs {
 inline int DluX(int x) { return x * 45 / 2; }  // twips
 inline int DluY(int y) { return y * 195 / 8; } // twips
 
-// Key filter of boxes that show letters in capitals.
-inline void UpperKey(int &keyAscii) {
-    if (keyAscii > 0 && keyAscii < 256)
-        keyAscii = std::toupper(static_cast<unsigned char>(keyAscii));
-}
-
 inline std::string UpperText(std::string s) {
     for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// Keeps a box's letters in capitals, however they got there (typed or
+// pasted), leaving the caret where it was.
+template <class Box> void KeepCapitals(Box &box) {
+    box.Change = [&box] {
+        std::string text = box.Text();
+        bool lower = false;
+        for (char c : text) lower = lower || std::islower(static_cast<unsigned char>(c));
+        if (!lower) return;
+        int caret = box.SelStart();
+        box.SetText(UpperText(text));
+        box.SetSelStart(caret);
+    };
 }
 
 } // namespace vantor::dialogs

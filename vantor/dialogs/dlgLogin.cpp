@@ -21,7 +21,7 @@ dlgLogin::dlgLogin() : Form("dlgLogin") {
     for (zor::TextBox *box : {&txtAccessCode, &txtVerifyCode}) {
         box->SetPasswordChar("*");
         box->SetMaxLength(20);
-        box->KeyPress = [](int &k) { UpperKey(k); };
+        KeepCapitals(*box);
     }
     cmdOK.SetDefault(true);
     cmdCancel.SetCancel(true);

@@ -31,7 +31,7 @@ dlgServerLogin::dlgServerLogin() : Form("dlgServerLogin") {
     for (zor::TextBox *box : {&txtAccessCode, &txtVerifyCode}) {
         box->SetPasswordChar("*");
         box->SetMaxLength(kCodeLimit);
-        box->KeyPress = [](int &k) { UpperKey(k); };
+        KeepCapitals(*box);
     }
     cmdOK.SetDefault(true);
     cmdCancel.SetCancel(true);
@@ -68,8 +68,11 @@ void dlgServerLogin::cboServer_GotFocus() {
     txtAccessCode.SetFocus();
 }
 
+// Typed letters show in capitals; servers offered from the list keep
+// their stored form, so the list of servers used before stays unique.
 void dlgServerLogin::cboServer_KeyPress(int &keyAscii) {
-    UpperKey(keyAscii);
+    if (keyAscii > 0 && keyAscii < 256)
+        keyAscii = std::toupper(static_cast<unsigned char>(keyAscii));
     if (keyAscii >= 32 && static_cast<int>(cboServer.Text().size()) >= kServerLimit &&
         cboServer.SelLength() == 0)
         keyAscii = 0;

@@ -1,0 +1,395 @@
+// The connection at the byte level: frames, the "TCPconnect" message, reply
+// assembly, server-text options, and a real Server against a raw peer.
+#include "connection_peer.h"
+
+#include "platform/registry/registry.h"
+#include "platform/testing/robot.h"
+#include "vantor/scrambler.h"
+#include "vantor/server.h"
+#include "vantor/testsupport.h"
+#include "vantor/wire.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace vantor;
+using vantor::connection_peer::Call;
+using vantor::connection_peer::Peer;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+TEST(Frame, LengthGoesLowByteFirst) {
+    std::string text300(300, 'x');
+    EXPECT_EQ(FrameRequest(text300), Bytes({44, 1}) + text300);
+    EXPECT_EQ(FrameRequest("HELLO"), Bytes({5, 0}) + "HELLO");
+    EXPECT_EQ(FrameRequest(""), Bytes({0, 0}));
+    std::string longest(65535, 'y');
+    EXPECT_EQ(FrameRequest(longest).substr(0, 2), Bytes({255, 255}));
+    // One byte more cannot be framed: nothing rather than a wrong length.
+    EXPECT_EQ(FrameRequest(std::string(65536, 'z')), "");
+}
+
+TEST(Frame, ConnectMessage) {
+    std::string text = "TCPconnect^10.1.2.3^1050^XX^";
+    ASSERT_EQ(text.size(), 28u);
+    EXPECT_EQ(ConnectMessage("10.1.2.3", 1050, ""), Bytes({28}) + text);
+    EXPECT_EQ(ConnectMessage("10.1.2.3", 1050, "TST"), Bytes({31}) + text + "TST");
+    EXPECT_EQ(ConnectMessage("10.1.2.3", 1050, std::string(300, 'U')), "");
+}
+
+TEST(Reply, ChunksAreJoinedWithoutTheirNuls) {
+    struct Case {
+        std::vector<std::string> chunks;
+        std::string want;
+        bool complete;
+    };
+    const Case cases[] = {
+        {{"AB", "CD\x04"}, "ABCD\x04", true},
+        {{std::string("\0\0AB", 4), std::string("\0CD\x04", 4)}, "ABCD\x04", true},
+        // Text after a NUL inside a chunk is dropped with the NUL.
+        {{std::string("AB\0XY", 5), "C\x04"}, "ABC\x04", true},
+        {{"AB\x04" "CD"}, "AB\x04" "CD", true},
+        {{"\x04"}, "\x04", true},
+        {{std::string("\0\0", 2)}, "", false},
+        {{"AB"}, "AB", false},
+    };
+    for (const Case &c : cases) {
+        ReplyAssembler reply;
+        for (const std::string &chunk : c.chunks) reply.Add(chunk.data(), chunk.size());
+        EXPECT_EQ(reply.Text(), c.want);
+        EXPECT_EQ(reply.Complete(), c.complete) << c.want;
+    }
+}
+
+TEST(ServerText, OptionsAfterABlank) {
+    struct Case {
+        const char *text;
+        int port; // -1: not given
+        const char *uci; // nullptr: not given
+        const char *host;
+    };
+    const Case cases[] = {
+        {"10.0.0.5 PORT=9300 UCI=TST", 9300, "TST", "10.0.0.5"},
+        {"10.0.0.5 port=9300 uci=tst", 9300, "TST", "10.0.0.5"},
+        {"server.example UCI=TST PORT=9300", 9300, "TST", "server.example"},
+        {"host NAMESPACE=ABC UCI=TST", -1, "ABC", "host"},
+        {"host UCI=TST NAMESPACE=ABC", -1, "ABC", "host"},
+        {"host PORT=abc", 0, nullptr, "host"},
+        {"host PORT=99999999999", 0, nullptr, "host"},
+        {"host \"PORT=8100\"", 8100, nullptr, "host"},
+        {"host", -1, nullptr, "host"},
+    };
+    for (const Case &c : cases) {
+        ServerOptions o = ParseServerOptions(c.text);
+        EXPECT_EQ(o.port.value_or(-1), c.port) << c.text;
+        EXPECT_EQ(o.uci.has_value(), c.uci != nullptr) << c.text;
+        if (c.uci && o.uci) {
+            EXPECT_EQ(*o.uci, c.uci) << c.text;
+        }
+        EXPECT_EQ(ServerHost(c.text), c.host);
+    }
+    // Without a blank there are no options, whatever the text holds.
+    EXPECT_FALSE(ParseServerOptions("PORT=9300").port.has_value());
+}
+
+TEST(SocketErrors, Texts) {
+    EXPECT_EQ(SocketErrorText(10061), "Connection refused");
+    EXPECT_EQ(SocketErrorText(11001), "Host not found");
+    EXPECT_EQ(SocketErrorText(1000), "Connection Not Authenticated");
+    EXPECT_EQ(SocketErrorText(-1), "Unknown Socket Error.");
+    EXPECT_EQ(SocketErrorText(12345), "Unknown Socket Error.");
+}
+
+// ---- a real Server against a raw peer ------------------------------------
+
+class RawPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zor::registry::DeleteKey(zor::registry::Hive::CurrentUser, "Software");
+        testsupport::SetReplyWait(0);
+        testsupport::SetCallbackWait(5000);
+        zor::robot::Robot::Get().Reset();
+    }
+    void TearDown() override {
+        testsupport::ResetWaits();
+        zor::robot::Robot::Get().CheckAllUsed();
+    }
+
+    // A server object pointed at the peer with codes already given, so
+    // no dialog shows.
+    std::unique_ptr<Server> MakeServer(Peer &peer) {
+        auto server = std::make_unique<Server>();
+        server->put_Server("127.0.0.1");
+        server->put_ServerPort(peer.Port());
+        server->put_AccessCode("doe1234");
+        server->put_VerifyCode("secret.99");
+        return server;
+    }
+
+    static bool Connect(Server &server) {
+        int16_t ok = 0;
+        server.Connect(ok);
+        return ok == -1;
+    }
+    static std::string Execute(Server &server, const std::string &request) {
+        std::string reply;
+        server.Execute(request, reply);
+        return reply;
+    }
+    static std::string LastError(Server &server) {
+        std::string text;
+        server.get_LastError(text);
+        return text;
+    }
+};
+
+TEST_F(RawPeerTest, SignOnSendsScrambledCapitalsAndTheDivision) {
+    Peer peer;
+    std::vector<std::string> seen;
+    std::mutex m;
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn();
+        std::lock_guard<std::mutex> lock(m);
+        seen = call.requests;
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    std::string local, name, duz, duz2, facility;
+    server->get_LocalAddress(local);
+    server->get_UserName(name);
+    server->get_DUZ(duz);
+    server->get_DUZ2(duz2);
+    server->get_Facility(facility);
+    EXPECT_EQ(name, "DOE,JANE");
+    EXPECT_EQ(duz, "42");
+    EXPECT_EQ(duz2, "500");
+    EXPECT_EQ(facility, "MAIN CLINIC");
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    EXPECT_EQ(open, -1);
+    int32_t connectedPort = 0;
+    server->get_ConnectedPort(connectedPort);
+    EXPECT_GT(connectedPort, 0);
+
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "WEX AVLOGON^" + ScrambleCode("DOE1234") + "^" + ScrambleCode("SECRET.99") +
+                           "^" + local + "^^");
+    EXPECT_EQ(seen[1], "WEX CFAC^500");
+
+    auto messages = peer.ConnectMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    std::string text = "TCPconnect^" + local + "^" + std::to_string(connectedPort) + "^XX^";
+    EXPECT_EQ(messages[0], std::string(1, static_cast<char>(text.size())) + text);
+}
+
+TEST_F(RawPeerTest, RequestsAndRepliesAtTheByteLevel) {
+    Peer peer;
+    std::vector<std::string> raws;
+    std::mutex m;
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn();
+        std::string raw;
+        // 1: a 300-byte request, answered in chunks opening with NULs.
+        call.ReadRequest(&raw);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            raws.push_back(raw);
+        }
+        call.Send(std::string("\0\0FIRST ", 8));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        call.Send(std::string("\0PART\x04", 6));
+        // 2: bytes after the end byte stay in the reply.
+        call.ReadRequest(&raw);
+        call.Send("DATA\x04TAIL");
+        // 3: a reply of only the end byte.
+        call.ReadRequest(&raw);
+        call.Send("\x04");
+        // 4: "#BYE#" on Disconnect.
+        call.ReadRequest(&raw);
+        std::lock_guard<std::mutex> lock(m);
+        raws.push_back(raw);
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    std::string request = "ZOR ECHO^" + std::string(291, 'x');
+    ASSERT_EQ(request.size(), 300u);
+    EXPECT_EQ(Execute(*server, request), "FIRST PART\x04");
+    EXPECT_EQ(Execute(*server, "ZOR TWO^"), "DATA\x04TAIL");
+    EXPECT_EQ(Execute(*server, "ZOR THREE^"), "\x04");
+    EXPECT_EQ(peer.Connections(), 1); // a lone end byte is a reply, not a loss
+    int16_t done = 0;
+    server->Disconnect(done);
+    EXPECT_EQ(done, -1);
+    peer.Join();
+    ASSERT_EQ(raws.size(), 2u);
+    EXPECT_EQ(raws[0], Bytes({44, 1}) + request);
+    EXPECT_EQ(raws[1], Bytes({5, 0}) + "#BYE#");
+}
+
+TEST_F(RawPeerTest, ClosedServerSendsNothing) {
+    Server server;
+    EXPECT_EQ(Execute(server, "ZOR ANY^"), "");
+    // Disconnect while closed still empties the members and answers true.
+    server.put_Server("somewhere");
+    server.put_UCI("TST");
+    int16_t done = 0;
+    server.Disconnect(done);
+    EXPECT_EQ(done, -1);
+    std::string text, uci;
+    server.get_Server(text);
+    server.get_UCI(uci);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(uci, "TST");
+}
+
+TEST_F(RawPeerTest, LostReadIsSentAgainOnANewConnection) {
+    Peer peer;
+    std::vector<std::string> second;
+    std::mutex m;
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Close(); // dropped before replying
+    });
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn("DOE,JANE&42^^^1;MAIN CLINIC&500^");
+        std::string again = call.ReadRequest();
+        call.Send("1^ROW^\x04");
+        call.ReadRequest(); // "#BYE#"
+        std::lock_guard<std::mutex> lock(m);
+        second = call.requests;
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    EXPECT_EQ(Execute(*server, "WEX GENLIST^200^^^^^^^^^^ID1^^"), "1^ROW^\x04");
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    EXPECT_EQ(open, -1);
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    EXPECT_EQ(peer.Connections(), 2);
+    ASSERT_EQ(second.size(), 4u);
+    // The held codes go as they are: scrambled once, not twice.
+    EXPECT_EQ(second[0].substr(0, second[0].find('^', 13)),
+              "WEX AVLOGON^" + ScrambleCode("DOE1234"));
+    EXPECT_EQ(second[1], "WEX CFAC^500");
+    EXPECT_EQ(second[2], "WEX GENLIST^200^^^^^^^^^^ID1^^");
+    EXPECT_EQ(second[3], "#BYE#");
+}
+
+TEST_F(RawPeerTest, LostWriteIsNotSentAgain) {
+    Peer peer;
+    std::vector<std::string> second;
+    std::mutex m;
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Close();
+    });
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest(); // "#BYE#"
+        std::lock_guard<std::mutex> lock(m);
+        second = call.requests;
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    EXPECT_EQ(Execute(*server, "WEX FILER^9000001^.01\x19+1^NEW^"), "");
+    // The connection is back for the next request.
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    EXPECT_EQ(open, -1);
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[1], "WEX CFAC^500");
+    EXPECT_EQ(second[2], "#BYE#");
+}
+
+TEST_F(RawPeerTest, ServerThatNeverCallsBack) {
+    Peer peer;
+    peer.noCallback = true;
+    testsupport::SetCallbackWait(300);
+    auto server = MakeServer(peer);
+    zor::robot::Robot::Get().ExpectMsgBox("Couldn't connect to 127.0.0.1", zor::vbOK);
+    EXPECT_FALSE(Connect(*server));
+    EXPECT_EQ(LastError(*server), "Listen Socket Failed!");
+    EXPECT_EQ(LastError(*server), ""); // reading empties it
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(RawPeerTest, NoServerListening) {
+    int port;
+    {
+        Peer closed; // take a free port, then let it go
+        port = closed.Port();
+    }
+    Server server;
+    server.put_Server("127.0.0.1");
+    server.put_ServerPort(port);
+    zor::robot::Robot::Get().ExpectMsgBox("Couldn't connect to 127.0.0.1", zor::vbOK);
+    int16_t ok = 0;
+    server.Connect(ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(LastError(server), "Connection refused");
+}
+
+TEST_F(RawPeerTest, ConnectWhileOpenLeavesTheConnection) {
+    Peer peer;
+    peer.OnConnection([](Call &call) { call.AcceptSignOn(); });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    zor::robot::Robot::Get().ExpectMsgBox("Port Still Connected!", zor::vbOK);
+    EXPECT_FALSE(Connect(*server));
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    EXPECT_EQ(open, -1);
+    // Settings that only count at Connect keep their values while open.
+    server->put_AutoConnect(0);
+    server->put_DeveloperMode(-1);
+    int16_t autoConnect = 0, developer = 0;
+    server->get_AutoConnect(autoConnect);
+    server->get_DeveloperMode(developer);
+    EXPECT_EQ(autoConnect, -1);
+    EXPECT_EQ(developer, 0);
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+}
+
+TEST_F(RawPeerTest, TheWaitBeforeEachReplyIsReal) {
+    testsupport::ResetWaits();
+    Peer peer;
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Send("1^\x04");
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Execute(*server, "ZOR PING^"), "1^\x04");
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(100));
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+}
+
+} // namespace
