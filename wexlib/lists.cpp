@@ -5,6 +5,7 @@
 #include "platform/forms/control.h"
 #include "platform/forms/intrinsic.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <string>
@@ -46,8 +47,11 @@ WEX_EXPORT int32_t SetLVItemFocus(int32_t hWnd, int32_t itemNumber) {
     if (!lv || itemNumber < 1 || itemNumber > lv->ListItems().Count()) return 1;
     // The item becomes the current one; every selection stays as it was.
     QTreeWidget *tree = lv->Tree();
-    if (QTreeWidgetItem *row = tree ? tree->topLevelItem(itemNumber - 1) : nullptr)
+    if (QTreeWidgetItem *row = tree ? tree->topLevelItem(itemNumber - 1) : nullptr) {
+        // Quietly: a focus change from code is no click of the user.
+        QSignalBlocker quiet(tree);
         tree->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    }
     return 1;
 }
 
