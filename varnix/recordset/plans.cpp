@@ -264,7 +264,14 @@ void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_pt
   emitted_.clear();
   labels_.clear();
   reached_.clear();
+  declared_.clear();
   base_ = entry;
+  for (const auto &p : plans) {
+    if (!p->label.empty())
+      declared_.insert(p->label);
+    if (!p->pseudoName.empty())
+      declared_.insert(p->pseudoName);
+  }
   for (const auto &p : plans) {
     if (p->extended)
       extended(entry, *p);
@@ -375,10 +382,10 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
         break;
       case ChainStep::Name: {
         auto it = labels_.find(s.text);
-        if (it != labels_.end()) {
-          if (it->second.empty())
-            return false;
+        if (it != labels_.end() && !it->second.empty()) {
           out.push_back(it->second.front());
+        } else if (declared_.count(s.text)) {
+          return false; // the labelled step found nothing
         } else if (IsCanonicalNumber(s.text)) {
           out.push_back(s.text);
         } else {

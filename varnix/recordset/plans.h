@@ -92,6 +92,7 @@ private:
   std::string items_;
   std::set<std::string> emitted_;
   std::map<std::string, std::vector<std::string>> labels_;
+  std::set<std::string> declared_; // labels some spec of the request names
   std::map<std::string, EntryRef> reached_; // file number -> first entry an extended spec reached
 };
 

@@ -167,7 +167,7 @@ std::string Records::externalNode(const EntryRef &e, const std::string &node) co
 std::vector<std::string> Records::wpLines(const EntryRef &e, const FieldDef &f) const {
   std::vector<std::string> out;
   Subs base = plus(e.subs, {f.node});
-  Subs s = plus(base, {""});
+  Subs s = plus(base, {"0"}); // lines are numbered from 1; 0 is the header
   while (true) {
     std::string n = g_.order(e.global, s);
     if (n.empty() || !isEntryNumber(n))

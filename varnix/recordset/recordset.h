@@ -24,8 +24,13 @@
 namespace varnix {
 
 class RecordSetSession;
+class Server;
+
+// Registers the four requests with the stand-in server's procedures.
+void RegisterRecordSetProcedures(Server &server);
 
 struct RecordSetContext {
+  RecordSetContext(Globals &g, const Dictionary &dd) : globals(g), dictionary(dd) {}
   Globals &globals;
   const Dictionary &dictionary;
   bool signedOn = false;
