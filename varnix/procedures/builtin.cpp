@@ -1,9 +1,13 @@
 #include "varnix/procedures/builtin.h"
 
+#include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
 
 namespace varnix {
 
-void RegisterBuiltinProcedures(Server &server) { RegisterSignOnProcedures(server); }
+void RegisterBuiltinProcedures(Server &server) {
+  RegisterSignOnProcedures(server);
+  RegisterRecordSetProcedures(server);
+}
 
 } // namespace varnix
