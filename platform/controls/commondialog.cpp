@@ -1,33 +1,17 @@
 #include "platform/controls/commondialog.h"
 
+#include "platform/forms/environment.h"
+#include "platform/forms/hooks.h"
 #include "platform/printer/printer.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QUrl>
 
-#include <cstdio>
+namespace zor {
 
-namespace zor::controls {
-
-namespace {
-
-struct Hooks {
-    HelpHook help;
-    OpenWithDesktopHook open;
-};
-Hooks &TheHooks() {
-    static Hooks hooks;
-    return hooks;
+CommonDialog::CommonDialog(ControlHost &host, std::string name, int index)
+    : Control(host, std::move(name), index) {
+    AttachWidget(nullptr);
 }
-
-bool Headless() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == "offscreen" || platform == "minimal";
-}
-
-}  // namespace
 
 bool CommonDialog::ShowPrinter() {
     error_ = 0;
@@ -35,10 +19,10 @@ bool CommonDialog::ShowPrinter() {
     zor::printer::PrintDialogRequest request;
     request.title = title_;
     request.flags = flags_;
-    request.owner = owner_;
+    request.owner = Parent() ? Host().ClientWidget() : nullptr;
     request.settings = printer.Settings();
     if (!zor::printer::RunPrintDialog(request)) {
-        if (cancelError_) error_ = kCdlCancel;
+        if (cancelError_) error_ = cdlCancel;
         return false;
     }
     // A report that failed half-way left its document open; the new job
@@ -69,35 +53,24 @@ bool CommonDialog::ShowHelp() {
         lastError_ = "No help file has been named.";
         return false;
     }
-    HelpRequest request{HelpGuidePath(helpFile_), helpCommand_};
-    if (TheHooks().help) {
-        if (TheHooks().help(request)) return true;
-        lastError_ = "The help file " + request.guide + " could not be opened.";
+    if (Hooks().help) {
+        HelpRequest request;
+        request.HelpFile = helpFile_;
+        request.Command = helpCommand_;
+        Hooks().help(request);
+        return true;
+    }
+    if (helpCommand_ == cdlHelpQuit) return true;  // no help window of our own to close
+    const std::string guide = HelpGuidePath(helpFile_);
+    if (!QFileInfo::exists(QString::fromLocal8Bit(guide.c_str()))) {
+        lastError_ = "Cannot find the help file " + guide + ".";
         return false;
     }
-    if (helpCommand_ == kHelpQuit) return true;  // no help window of our own to close
-    if (!QFileInfo::exists(QString::fromLocal8Bit(request.guide.c_str()))) {
-        lastError_ = "Cannot find the help file " + request.guide + ".";
-        return false;
-    }
-    if (!OpenWithDesktop(request.guide)) {
-        lastError_ = "The help file " + request.guide + " could not be opened.";
+    if (!OpenDocument(guide)) {
+        lastError_ = "The help file " + guide + " could not be opened.";
         return false;
     }
     return true;
 }
 
-void SetHelpHook(HelpHook hook) { TheHooks().help = std::move(hook); }
-
-bool OpenWithDesktop(const std::string &path) {
-    if (TheHooks().open) return TheHooks().open(path);
-    if (Headless()) {
-        std::fprintf(stderr, "not opening %s on a headless display\n", path.c_str());
-        return false;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
-}
-
-void SetOpenWithDesktopHook(OpenWithDesktopHook hook) { TheHooks().open = std::move(hook); }
-
-}  // namespace zor::controls
+}  // namespace zor

@@ -1,14 +1,15 @@
 #pragma once
 // The common dialog control: the print dialog in front of every report, and
-// the program's help.
+// the program's help. It sits on a window like any control but shows nothing
+// there.
 //
 // Print dialog:
 //     cdlprinter.SetCancelError(true);
-//     cdlprinter.SetFlags(kPdNoSelection | kPdHidePrintToFile);
+//     cdlprinter.SetFlags(cdlPDNoSelection | cdlPDHidePrintToFile);
 //     if (!cdlprinter.ShowPrinter()) return;   // Cancel: nothing is printed
 //     ... print on zor::printer::Printer() ...
 // ShowPrinter returns false for Cancel whatever CancelError says; with
-// CancelError set, Cancel also leaves ErrorNumber() at kCdlCancel, the
+// CancelError set, Cancel also leaves ErrorNumber() at cdlCancel, the
 // number the program tests for "the user cancelled". OK makes the chosen
 // printer (or PDF file), copies and orientation those of the Printer, and
 // throws away a document that an earlier report left unfinished.
@@ -17,41 +18,35 @@
 // Help: HelpFile names the program's guide. It is an HTML file; a name
 // ending in ".hlp" stands for the ".html" file of the same name beside it,
 // and "\" separators are taken as "/". ShowHelp opens it in the desktop's
-// browser. HelpCommand 3 (contents) is what the program asks for; the guide
-// opens at its start for every command.
+// browser (zor::OpenDocument). The guide opens at its start for every
+// command; HelpCommand 3 (contents) is what the program asks for.
 //
-// Hooks for headless tests, never a real window or browser:
-//   zor::printer::SetPrintDialogHook   answers ShowPrinter (printer.h)
-//   SetHelpHook                        receives ShowHelp's guide and command
-//   SetOpenWithDesktopHook             receives every file that would be
-//                                      opened with another program
-// Without hooks on a headless display, ShowPrinter counts as cancelled and
-// files are not opened (both return false).
+// Headless tests never see a real window or browser: the print dialog is
+// answered by zor::printer::SetPrintDialogHook when set, else by the run
+// time's Hooks().printDialog (the robot); help goes to Hooks().help with
+// HelpFile as the program set it. Without either on a headless display the
+// print dialog counts as cancelled.
 
-#include <functional>
+#include "platform/forms/control.h"
+
 #include <string>
 
-class QWidget;
-
-namespace zor::controls {
+namespace zor {
 
 // Print dialog flags the program sets.
-constexpr long kPdNoSelection = 0x4;
-constexpr long kPdHidePrintToFile = 0x100000;
+constexpr long cdlPDNoSelection = 0x4;
+constexpr long cdlPDHidePrintToFile = 0x100000;
 // ErrorNumber after Cancel with CancelError set.
-constexpr long kCdlCancel = 32755;
+constexpr long cdlCancel = 32755;
 // Help commands.
-constexpr int kHelpContext = 1;
-constexpr int kHelpQuit = 2;
-constexpr int kHelpContents = 3;
+constexpr int cdlHelpContext = 1;
+constexpr int cdlHelpQuit = 2;
+constexpr int cdlHelpContents = 3;
 
-class CommonDialog {
+class CommonDialog : public Control {
 public:
-    explicit CommonDialog(std::string name = "CommonDialog") : name_(std::move(name)) {}
-
-    const std::string &Name() const { return name_; }
-    // Window the dialog belongs to (may stay unset).
-    void SetOwner(QWidget *owner) { owner_ = owner; }
+    CommonDialog(ControlHost &host, std::string name, int index = -1);
+    ControlKind Kind() const override { return ControlKind::CommonDialog; }
 
     bool CancelError() const { return cancelError_; }
     void SetCancelError(bool on) { cancelError_ = on; }
@@ -65,7 +60,7 @@ public:
 
     // True when the user chose OK; false for Cancel (see above).
     bool ShowPrinter();
-    // 0, or kCdlCancel after a cancelled dialog with CancelError set.
+    // 0, or cdlCancel after a cancelled dialog with CancelError set.
     long ErrorNumber() const { return error_; }
 
     const std::string &HelpFile() const { return helpFile_; }
@@ -77,12 +72,10 @@ public:
     bool ShowHelp();
     const std::string &LastError() const { return lastError_; }
 
-    // The HTML guide that HelpFile stands for.
+    // The HTML guide that a help file name stands for.
     static std::string HelpGuidePath(const std::string &helpFile);
 
 private:
-    std::string name_;
-    QWidget *owner_ = nullptr;
     bool cancelError_ = false;
     long flags_ = 0;
     std::string title_;
@@ -94,18 +87,4 @@ private:
     std::string lastError_;
 };
 
-// What ShowHelp hands the help hook.
-struct HelpRequest {
-    std::string guide;  // the HTML guide's path
-    int command = 0;    // HelpCommand
-};
-using HelpHook = std::function<bool(const HelpRequest &request)>;
-void SetHelpHook(HelpHook hook);
-
-// Opens a file with the program the desktop uses for it (a browser for a
-// web page, a spreadsheet program for a workbook). False when it could not.
-bool OpenWithDesktop(const std::string &path);
-using OpenWithDesktopHook = std::function<bool(const std::string &path)>;
-void SetOpenWithDesktopHook(OpenWithDesktopHook hook);
-
-}  // namespace zor::controls
+}  // namespace zor

@@ -1,5 +1,7 @@
 #include "platform/printer/printer.h"
 
+#include "platform/forms/hooks.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -116,6 +118,11 @@ void SetUpPrinter(QPrinter &printer, const PrintSettings &settings, int paperSiz
     printer.setPageSize(QPageSize(PageSizeId(paperSize)));
     printer.setPageOrientation(settings.orientation == kLandscape ? QPageLayout::Landscape
                                                                   : QPageLayout::Portrait);
+}
+
+bool Headless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == "offscreen" || platform == "minimal";
 }
 
 struct Hooks {
@@ -461,8 +468,21 @@ void SetPrintDialogHook(PrintDialogHook hook) { TheHooks().dialog = std::move(ho
 
 bool RunPrintDialog(PrintDialogRequest &request) {
     if (TheHooks().dialog) return TheHooks().dialog(request);
-    const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal") {
+    if (zor::Hooks().printDialog) {
+        // The run time's stand-in (the test robot) knows printer, copies and file.
+        zor::PrintDialogRequest asked;
+        asked.PrinterName = request.settings.printerName;
+        asked.Copies = request.settings.copies;
+        asked.Flags = request.flags;
+        asked.PrintToFile = !request.settings.outputFile.empty();
+        asked.FileName = request.settings.outputFile;
+        if (!zor::Hooks().printDialog(asked)) return false;
+        request.settings.printerName = asked.PrintToFile ? std::string() : asked.PrinterName;
+        request.settings.outputFile = asked.PrintToFile ? asked.FileName : std::string();
+        request.settings.copies = std::clamp(asked.Copies, 1, 999);
+        return true;
+    }
+    if (Headless()) {
         std::fprintf(stderr, "print dialog on a headless display: taken as cancelled\n");
         return false;
     }
@@ -543,6 +563,11 @@ bool Render(const Document &document, std::string *error) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromLocal8Bit(settings.outputFile.c_str()));
     } else {
+        // Headless runs are tests: they never reach a real printer.
+        if (Headless()) {
+            *error = "No printer is available without a display.";
+            return false;
+        }
         const std::string name = PrinterNameFor(settings);
         if (name.empty()) {
             *error = "No printer is available.";

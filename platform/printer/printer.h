@@ -32,7 +32,8 @@
 //
 // Failures: only rendering can fail (no printer, a file that cannot be
 // written). EndDoc then returns false and LastError() says why; the pages
-// are still kept as the last document.
+// are still kept as the last document. On a headless display (tests) jobs
+// for a printer are never sent; PDF files are written as usual.
 //
 // Hooks for tests (the test robot installs them; none is shown to a user):
 //   SetPrintDialogHook  answers the print dialog instead of showing it
@@ -171,8 +172,10 @@ struct PrintDialogRequest {
 using PrintDialogHook = std::function<bool(PrintDialogRequest &request)>;
 // Install (or with an empty function remove) the print dialog's stand-in.
 void SetPrintDialogHook(PrintDialogHook hook);
-// Runs the hook, or the real dialog. Without a hook on a headless display
-// there is nobody to answer, so the dialog counts as cancelled.
+// Asks, in this order: the hook above; the run time's Hooks().printDialog
+// (the test robot; it answers printer, copies and PDF file, the orientation
+// stays); the real dialog. Without either hook on a headless display there
+// is nobody to answer, so the dialog counts as cancelled.
 bool RunPrintDialog(PrintDialogRequest &request);
 
 // --- rendering

@@ -1,7 +1,9 @@
 // The common dialog: the print dialog in front of a report (answered by the
 // hook a test robot installs) and the help guide.
 #include "platform/controls/commondialog.h"
+#include "platform/forms/form.h"
 #include "platform/printer/printer.h"
+#include "platform/testing/robot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,19 @@
 
 #include <optional>
 
-using namespace zor::controls;
+using namespace zor;
 using namespace zor::printer;
+using zor::robot::Robot;
 
 namespace {
+
+// A window with the two common dialogs the program's windows carry.
+class frmReport : public Form {
+public:
+    frmReport() : Form("frmReport") {}
+    CommonDialog cdlprinter{*this, "cdlprinter"};
+    CommonDialog CommonDialog1{*this, "CommonDialog"};
+};
 
 class CommonDialogTest : public ::testing::Test {
 protected:
@@ -27,14 +38,12 @@ protected:
     }
     void TearDown() override {
         SetPrintDialogHook(nullptr);
-        SetHelpHook(nullptr);
-        SetOpenWithDesktopHook(nullptr);
         SetRenderHook(nullptr);
         Printer().KillDoc();
     }
     // The dialog answers OK with a PDF file in the test folder, or Cancel.
     void AnswerDialog(bool ok, int copies = 1, int orientation = kPortrait) {
-        SetPrintDialogHook([=, this](PrintDialogRequest &request) {
+        SetPrintDialogHook([=, this](zor::printer::PrintDialogRequest &request) {
             seen = request;
             if (!ok) return false;
             request.settings = PrintSettings{};
@@ -47,20 +56,21 @@ protected:
     // A report as the program prints it: dialog first, Cancel prints nothing.
     bool PrintCommand(CommonDialog &cdl) {
         cdl.SetCancelError(true);
-        cdl.SetFlags(kPdNoSelection | kPdHidePrintToFile);
+        cdl.SetFlags(cdlPDNoSelection | cdlPDHidePrintToFile);
         if (!cdl.ShowPrinter()) return false;
         Printer().Print("Report body");
         return Printer().EndDoc();
     }
     QTemporaryDir dir;
-    std::optional<PrintDialogRequest> seen;
+    std::optional<zor::printer::PrintDialogRequest> seen;
+    frmReport form;
 };
 
 TEST_F(CommonDialogTest, CancelPrintsNothing) {
     AnswerDialog(false);
-    CommonDialog cdlprinter("cdlprinter");
+    CommonDialog &cdlprinter = form.cdlprinter;
     EXPECT_FALSE(PrintCommand(cdlprinter));
-    EXPECT_EQ(cdlprinter.ErrorNumber(), kCdlCancel);
+    EXPECT_EQ(cdlprinter.ErrorNumber(), cdlCancel);
     EXPECT_TRUE(FinishedDocuments().empty());
     EXPECT_FALSE(Printer().Printing());
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
@@ -74,7 +84,7 @@ TEST_F(CommonDialogTest, CancelPrintsNothing) {
 
 TEST_F(CommonDialogTest, OkPrintsOnTheChosenDestinationWithItsCopiesAndOrientation) {
     AnswerDialog(true, 2, kLandscape);
-    CommonDialog cdlPrinter("cdlPrinter");
+    CommonDialog &cdlPrinter = form.cdlprinter;
     cdlPrinter.SetDialogTitle("Print Graph");
     ASSERT_TRUE(PrintCommand(cdlPrinter)) << Printer().LastError();
     EXPECT_EQ(cdlPrinter.ErrorNumber(), 0);
@@ -98,11 +108,11 @@ TEST_F(CommonDialogTest, OkPrintsOnTheChosenDestinationWithItsCopiesAndOrientati
 
 TEST_F(CommonDialogTest, FlagsStayAsLastSetAndTheDialogSeesThem) {
     AnswerDialog(false);
-    CommonDialog cdl;
+    CommonDialog &cdl = form.cdlprinter;
     EXPECT_EQ(cdl.Flags(), 0);
     cdl.ShowPrinter();
     EXPECT_EQ(seen->flags, 0);  // print-to-file box shown
-    cdl.SetFlags(kPdNoSelection | kPdHidePrintToFile);
+    cdl.SetFlags(cdlPDNoSelection | cdlPDHidePrintToFile);
     cdl.ShowPrinter();
     cdl.ShowPrinter();  // a later command that sets no flags gets the last ones
     EXPECT_EQ(seen->flags, 0x100004);
@@ -115,8 +125,7 @@ TEST_F(CommonDialogTest, TheDialogStartsFromThePrinterInUse) {
     current.copies = 3;
     Printer().SetSettings(current);
     AnswerDialog(false);
-    CommonDialog cdl;
-    cdl.ShowPrinter();
+    form.cdlprinter.ShowPrinter();
     EXPECT_EQ(seen->settings, current);
 }
 
@@ -124,17 +133,35 @@ TEST_F(CommonDialogTest, AnAcceptedDialogDropsAReportLeftUnfinished) {
     // A report that failed half-way never reached EndDoc.
     Printer().Print("half of an earlier report");
     AnswerDialog(true);
-    CommonDialog cdl;
-    ASSERT_TRUE(PrintCommand(cdl));
+    ASSERT_TRUE(PrintCommand(form.cdlprinter));
     ASSERT_EQ(FinishedDocuments().size(), 1u);
     EXPECT_EQ(FinishedDocuments()[0].Text(), "Report body\n");
 }
 
-TEST_F(CommonDialogTest, HeadlessWithoutAHookTheDialogIsCancelled) {
-    CommonDialog cdl;
-    cdl.SetCancelError(true);
-    EXPECT_FALSE(cdl.ShowPrinter());
-    EXPECT_EQ(cdl.ErrorNumber(), kCdlCancel);
+TEST_F(CommonDialogTest, TheRobotAnswersWhenNoPrinterHookIsSet) {
+    Robot &robot = Robot::Get();
+    robot.AnswerPrintDialog(false);
+    form.cdlprinter.SetCancelError(true);
+    EXPECT_FALSE(form.cdlprinter.ShowPrinter());
+    EXPECT_EQ(form.cdlprinter.ErrorNumber(), cdlCancel);
+
+    robot.AnswerPrintDialog(true, 2);
+    ASSERT_TRUE(form.cdlprinter.ShowPrinter());
+    EXPECT_EQ(form.cdlprinter.Copies(), 2);
+    EXPECT_EQ(robot.PrintDialogsShown(), 2);
+    // A headless run never reaches a real printer; the pages are kept.
+    Printer().Print("To the default printer");
+    EXPECT_FALSE(Printer().EndDoc());
+    EXPECT_FALSE(Printer().LastError().empty());
+    ASSERT_NE(LastDocument(), nullptr);
+    EXPECT_EQ(LastDocument()->Text(), "To the default printer\n");
+    EXPECT_EQ(LastDocument()->settings.copies, 2);
+}
+
+TEST_F(CommonDialogTest, IsAControlOfItsWindow) {
+    std::vector<std::string> names;
+    for (Control *c : form.Controls()) names.push_back(c->Name() + ":" + c->TypeName());
+    EXPECT_EQ(names, (std::vector<std::string>{"cdlprinter:CommonDialog", "CommonDialog:CommonDialog"}));
 }
 
 TEST_F(CommonDialogTest, HelpFileNamesItsHtmlGuide) {
@@ -150,37 +177,36 @@ TEST_F(CommonDialogTest, HelpFileNamesItsHtmlGuide) {
         EXPECT_EQ(CommonDialog::HelpGuidePath(c.helpFile), c.guide) << c.helpFile;
 }
 
-TEST_F(CommonDialogTest, ShowHelpGoesToTheHelpHook) {
-    std::optional<HelpRequest> asked;
-    SetHelpHook([&](const HelpRequest &request) {
-        asked = request;
-        return true;
-    });
-    CommonDialog cdl;
+TEST_F(CommonDialogTest, ShowHelpIsCapturedByTheRobot) {
+    CommonDialog &cdl = form.CommonDialog1;
     cdl.SetHelpFile("/opt/zorvane\\Help\\zor_015h.hlp");
-    cdl.SetHelpCommand(kHelpContents);
+    cdl.SetHelpCommand(cdlHelpContents);
     EXPECT_TRUE(cdl.ShowHelp());
-    ASSERT_TRUE(asked.has_value());
-    EXPECT_EQ(asked->guide, "/opt/zorvane/Help/zor_015h.html");
-    EXPECT_EQ(asked->command, 3);
+    ASSERT_EQ(Robot::Get().HelpShown().size(), 1u);
+    EXPECT_EQ(Robot::Get().HelpShown()[0].HelpFile, "/opt/zorvane\\Help\\zor_015h.hlp");
+    EXPECT_EQ(Robot::Get().HelpShown()[0].Command, 3);
 }
 
 TEST_F(CommonDialogTest, ShowHelpOpensTheGuideWithTheDesktopOrSaysWhyNot) {
-    std::vector<std::string> opened;
-    SetOpenWithDesktopHook([&](const std::string &path) {
-        opened.push_back(path);
-        return true;
-    });
-    CommonDialog cdl;
+    // Without a help viewer standing in, the guide goes to the desktop (the
+    // robot's document hook here).
+    auto saved = Hooks().help;
+    Hooks().help = nullptr;
+    struct Restore {
+        std::function<void(const HelpRequest &)> help;
+        ~Restore() { Hooks().help = help; }
+    } restore{saved};
+
+    CommonDialog &cdl = form.CommonDialog1;
     EXPECT_FALSE(cdl.ShowHelp());  // no help file named
     EXPECT_FALSE(cdl.LastError().empty());
 
     const std::string hlp = dir.filePath("Help\\zor_015h.hlp").toStdString();
     cdl.SetHelpFile(hlp);
-    cdl.SetHelpCommand(kHelpContents);
+    cdl.SetHelpCommand(cdlHelpContents);
     EXPECT_FALSE(cdl.ShowHelp());  // the guide is not there
     EXPECT_NE(cdl.LastError().find("zor_015h.html"), std::string::npos) << cdl.LastError();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(Robot::Get().DocumentsOpened().empty());
 
     ASSERT_TRUE(QDir(dir.path()).mkdir("Help"));
     QFile guide(dir.filePath("Help/zor_015h.html"));
@@ -188,16 +214,8 @@ TEST_F(CommonDialogTest, ShowHelpOpensTheGuideWithTheDesktopOrSaysWhyNot) {
     guide.write("<html><body>Guide</body></html>");
     guide.close();
     EXPECT_TRUE(cdl.ShowHelp()) << cdl.LastError();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], dir.filePath("Help/zor_015h.html").toStdString());
-
-    SetOpenWithDesktopHook([](const std::string &) { return false; });
-    EXPECT_FALSE(cdl.ShowHelp());
-    EXPECT_FALSE(cdl.LastError().empty());
-}
-
-TEST_F(CommonDialogTest, OpenWithDesktopIsNeverAttemptedHeadless) {
-    EXPECT_FALSE(OpenWithDesktop(dir.filePath("any.xlsx").toStdString()));
+    ASSERT_EQ(Robot::Get().DocumentsOpened().size(), 1u);
+    EXPECT_EQ(Robot::Get().DocumentsOpened()[0], dir.filePath("Help/zor_015h.html").toStdString());
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(PrinterPageTest, AFailingPrinterIsReportedAndThePagesKept) {
     EXPECT_FALSE(p.Printing());
 }
 
-TEST_F(PrinterPageTest, NoPrinterAtAllFailsAtEndDoc) {
+TEST_F(PrinterPageTest, APrinterJobNeverLeavesAHeadlessRun) {
     SetRenderHook(nullptr);
     PrinterObject &p = Printer();
     PrintSettings settings;
@@ -266,7 +266,10 @@ TEST_F(PrinterPageTest, NoPrinterAtAllFailsAtEndDoc) {
     EXPECT_GT(p.ScaleWidth(), 0);  // still a page to lay out on
     p.Print("x");
     EXPECT_FALSE(p.EndDoc());
-    EXPECT_NE(p.LastError().find("zor-test-no-such-printer"), std::string::npos) << p.LastError();
+    EXPECT_FALSE(p.LastError().empty());
+    ASSERT_NE(LastDocument(), nullptr);
+    EXPECT_FALSE(LastDocument()->printed);
+    EXPECT_EQ(LastDocument()->settings.printerName, "zor-test-no-such-printer");
 }
 
 TEST_F(PrinterPageTest, PicturesAreRecordedAndBadOnesRefused) {
