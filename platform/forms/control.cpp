@@ -509,20 +509,18 @@ void Control::ZOrder(int position) {
     else widget_->lower();
 }
 
-bool Control::DeliverKeyDown(int keyCode, int shift) {
-    int k = keyCode;
-    if (form_ && !form_->PreviewKeyDown(k, shift)) return false;
-    if (k == 0) return false;
-    KeyDown(k, shift);
-    return k != 0;
+bool Control::DeliverKeyDown(int &keyCode, int shift) {
+    if (form_ && !form_->PreviewKeyDown(keyCode, shift)) return false;
+    if (keyCode == 0) return false;
+    KeyDown(keyCode, shift);
+    return keyCode != 0;
 }
 
-bool Control::DeliverKeyPress(int keyAscii) {
-    int k = keyAscii;
-    if (form_ && !form_->PreviewKeyPress(k)) return false;
-    if (k == 0) return false;
-    KeyPress(k);
-    return k != 0;
+bool Control::DeliverKeyPress(int &keyAscii) {
+    if (form_ && !form_->PreviewKeyPress(keyAscii)) return false;
+    if (keyAscii == 0) return false;
+    KeyPress(keyAscii);
+    return keyAscii != 0;
 }
 
 void Control::DeliverKeyUp(int keyCode, int shift) {

@@ -182,9 +182,10 @@ class Control {
     bool CausesValidation = true;
 
     // Raised by the run time (and the robot): key and mouse input as the
-    // control receives it. Returns false when a handler swallowed the key.
-    virtual bool DeliverKeyDown(int keyCode, int shift);
-    virtual bool DeliverKeyPress(int keyAscii);
+    // control receives it. Returns false when a handler swallowed the key;
+    // the key code comes back as the handlers left it.
+    virtual bool DeliverKeyDown(int &keyCode, int shift);
+    virtual bool DeliverKeyPress(int &keyAscii);
     virtual void DeliverKeyUp(int keyCode, int shift);
     virtual void DeliverMouseDown(int button, int shift, float x, float y);
     virtual void DeliverMouseUp(int button, int shift, float x, float y);

@@ -111,6 +111,7 @@ void sendKey(int keyCode, int shift, int ch) {
         if (c->DeliverKeyDown(keyCode, shift) && ch) c->DeliverKeyPress(ch);
         return;
     }
+    
     QKeyEvent down(QEvent::KeyPress, qk, m, text);
     QCoreApplication::sendEvent(w, &down);
     QKeyEvent up(QEvent::KeyRelease, qk, m, text);

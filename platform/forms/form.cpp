@@ -177,7 +177,7 @@ Form::Form(std::string name) : name_(std::move(name)) {
             width_ = PixelsToTwips(s.width() + FrameX);
             height_ = PixelsToTwips(s.height() + FrameY);
         }
-        int mb = menubar_ && menubar_->isVisible() ? menubar_->sizeHint().height() : 0;
+        int mb = menuHeight();
         if (menubar_) menubar_->setGeometry(0, 0, s.width(), mb);
         client_->setGeometry(0, mb, s.width(), s.height() - mb);
         if (client_->size() != lastClient_) raiseResize();
@@ -257,20 +257,22 @@ QWidget *Form::menuBar() {
     return menubar_;
 }
 
+int Form::menuHeight() const { return menubar_ ? menubar_->sizeHint().height() : 0; }
+
 int Form::ScaleWidth() const { return std::max(0, width_ - PixelsToTwips(FrameX)); }
 
 int Form::ScaleHeight() const {
-    int mb = menubar_ && !menubar_->isHidden() ? menubar_->sizeHint().height() : 0;
+    int mb = menuHeight();
     return std::max(0, height_ - PixelsToTwips(FrameY + mb));
 }
 
 void Form::applyGeometry() {
     int w = std::max(1, TwipsToPixels(width_) - FrameX);
     int h = std::max(1, TwipsToPixels(height_) - FrameY);
-    int mb = menubar_ && !menubar_->isHidden() ? menubar_->sizeHint().height() : 0;
+    int mb = menuHeight();
     if (windowState_ == vbNormal) {
         top_widget_->setGeometry(TwipsToPixels(left_) + FrameX / 2, TwipsToPixels(top_) + FrameY - FrameX / 2, w,
-                                 h + mb);
+                                 h);
     }
     if (menubar_) menubar_->setGeometry(0, 0, w, mb);
     client_->setGeometry(0, mb, top_widget_->width(), top_widget_->height() - mb);
@@ -531,7 +533,8 @@ bool Form::PreviewKeyDown(int &keyCode, int shift) {
         // Enter on a focused button presses that button instead.
         if (keyCode == vbKeyReturn && focus && focus->Kind() == ControlKind::CommandButton) b = nullptr;
         if (b && b->EffectivelyEnabled() && b->EffectivelyVisible()) {
-            b->UserClick();
+            // The key presses the button without moving the focus.
+            b->Click();
             return false;
         }
     }

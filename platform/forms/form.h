@@ -182,6 +182,7 @@ class Form : public ControlHost {
     void raiseResize();
     void setActiveControl(Control *c);
     QWidget *menuBar();
+    int menuHeight() const;
 
     std::string name_, caption_, tag_;
     long hwnd_ = 0;

@@ -183,10 +183,23 @@ std::string TextBox::Text() const {
 
 void TextBox::textChangedByWidget() {
     if (quiet_) return;
+    if (!multiLine_ && maxLength_ > 0) {
+        // The user cannot type or paste past MaxLength; code can set more.
+        auto *e = static_cast<QLineEdit *>(Widget());
+        if (e->text().size() > maxLength_ && e->text().size() > int(last_.size())) {
+            Quiet q(*this);
+            int pos = e->cursorPosition();
+            QString t = e->text();
+            int extra = int(t.size()) - std::max(maxLength_, int(last_.size()));
+            t.remove(std::max(0, pos - extra), extra);
+            e->setText(t);
+            e->setCursorPosition(std::max(0, pos - extra));
+        }
+    }
     if (multiLine_ && maxLength_ > 0) {
         auto *e = static_cast<QPlainTextEdit *>(Widget());
         QString t = e->toPlainText();
-        if (int(Text().size()) > maxLength_) {
+        if (int(Text().size()) > maxLength_ && Text().size() > last_.size()) {
             Quiet q(*this);
             QTextCursor cur = e->textCursor();
             int pos = cur.position();
@@ -223,10 +236,7 @@ void TextBox::SetText(const std::string &t) {
         if (multiLine_) static_cast<QPlainTextEdit *>(Widget())->setPlainText(qs(norm));
         else {
             auto *e = static_cast<QLineEdit *>(Widget());
-            // Text set from code is not cut to MaxLength.
-            e->setMaxLength(32767);
             e->setText(qs(t));
-            e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
             e->setCursorPosition(0);
         }
     }
@@ -245,7 +255,6 @@ void TextBox::SetLocked(bool on) {
 
 void TextBox::SetMaxLength(int n) {
     maxLength_ = std::max(0, n);
-    if (!multiLine_) static_cast<QLineEdit *>(Widget())->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
 }
 
 int TextBox::SelStart() const {

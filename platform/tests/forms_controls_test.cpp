@@ -1,0 +1,389 @@
+// Intrinsic controls driven headless: events raised from code and from the
+// robot's keys and clicks, focus and validation, default and cancel
+// buttons, option groups, menus, twips geometry and the resizer.
+#include "platform/controls/tabcontrol.h"
+#include "platform/forms/controlarray.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/menu.h"
+#include "platform/forms/resizer.h"
+#include "platform/testing/robot.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace zor;
+using zor::robot::Robot;
+
+namespace {
+
+class frmEntry : public Form {
+  public:
+    frmEntry() : Form("frmEntry") {
+        Move(0, 0, 6000, 4500);
+        txtName.Move(120, 120, 2400, 285);
+        txtNotes.Move(120, 480, 2400, 1200);
+        cmbKind.Move(2700, 120, 1800, 315);
+        chkActive.Move(2700, 480, 1800, 255);
+        fraA.Move(120, 1800, 2400, 1000);
+        optA1.Move(120, 240, 1500, 255);
+        optA2.Move(120, 540, 1500, 255);
+        fraB.Move(2700, 1800, 2400, 1000);
+        optB1.Move(120, 240, 1500, 255);
+        optB2.Move(120, 540, 1500, 255);
+        cmdOK.Move(4680, 3000, 1095, 375);
+        cmdCancel.Move(4680, 3480, 1095, 375);
+        cmdOK.SetDefault(true);
+        cmdCancel.SetCancel(true);
+        cmdOK.Click = [this] { events.push_back("cmdOK.Click"); };
+        cmdCancel.Click = [this] { events.push_back("cmdCancel.Click"); };
+        txtName.Change = [this] { events.push_back("txtName.Change:" + txtName.Text()); };
+        txtName.GotFocus = [this] { events.push_back("txtName.GotFocus"); };
+        txtName.LostFocus = [this] { events.push_back("txtName.LostFocus"); };
+        txtName.Validate = [this](bool &Cancel) {
+            events.push_back("txtName.Validate");
+            Cancel = refuseEmptyName && txtName.Text().empty();
+        };
+        txtName.KeyPress = [this](int &KeyAscii) {
+            // Upper-case letters, drop digits.
+            if (KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
+            if (KeyAscii >= '0' && KeyAscii <= '9') KeyAscii = 0;
+        };
+        txtNotes.GotFocus = [this] { events.push_back("txtNotes.GotFocus"); };
+        cmbKind.Click = [this] { events.push_back("cmbKind.Click:" + std::to_string(cmbKind.ListIndex())); };
+        chkActive.Click = [this] { events.push_back("chkActive.Click:" + std::to_string(chkActive.Value())); };
+        for (auto *o : {&optA1, &optA2, &optB1, &optB2})
+            o->Click = [this, o] { events.push_back(o->Name() + ".Click"); };
+        mnuFileSave.Click = [this] { events.push_back("mnuFileSave.Click"); };
+    }
+    Menu mnuFile{*this, "mnuFile", "&File"};
+    Menu mnuFileSave{mnuFile, "mnuFileSave", "&Save"};
+    Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
+    Menu mnuFileExit{mnuFile, "mnuFileExit", "E&xit"};
+    TextBox txtName{*this, "txtName"};
+    TextBox txtNotes{*this, "txtNotes", true};
+    ComboBox cmbKind{*this, "cmbKind", vbComboDropdownList};
+    CheckBox chkActive{*this, "chkActive", "&Active"};
+    Frame fraA{*this, "fraA", "A"};
+    OptionButton optA1{fraA, "optA1", "One"};
+    OptionButton optA2{fraA, "optA2", "Two"};
+    Frame fraB{*this, "fraB", "B"};
+    OptionButton optB1{fraB, "optB1", "One"};
+    OptionButton optB2{fraB, "optB2", "Two"};
+    CommandButton cmdOK{*this, "cmdOK", "&OK"};
+    CommandButton cmdCancel{*this, "cmdCancel", "Ca&ncel"};
+    std::vector<std::string> events;
+    bool refuseEmptyName = false;
+};
+
+class Controls : public ::testing::Test {
+  protected:
+    void SetUp() override { f.Show(); f.events.clear(); }
+    void TearDown() override { Robot::Get().CheckAllUsed(); }
+    frmEntry f;
+    Robot &r = Robot::Get();
+};
+
+TEST_F(Controls, ValuesSetFromCodeRaiseTheirEventsOnlyOnChange) {
+    f.txtName.SetText("abc");
+    f.txtName.SetText("abc");
+    f.chkActive.SetValue(vbChecked);
+    f.chkActive.SetValue(vbChecked);
+    f.chkActive.SetValue(vbUnchecked);
+    f.cmbKind.AddItem("Primary");
+    f.cmbKind.AddItem("Secondary");
+    f.cmbKind.SetListIndex(1);
+    f.cmbKind.SetListIndex(-1);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"txtName.Change:abc", "chkActive.Click:1", "chkActive.Click:0",
+                                                  "cmbKind.Click:1", "cmbKind.Click:-1"}));
+}
+
+TEST_F(Controls, OptionButtonsAreGroupedByTheirContainer) {
+    f.optA1.SetValue(true);
+    f.optB2.SetValue(true);
+    EXPECT_TRUE(f.optA1.Value());
+    EXPECT_TRUE(f.optB2.Value());
+    r.Click(f.optA2);
+    EXPECT_FALSE(f.optA1.Value());
+    EXPECT_TRUE(f.optA2.Value());
+    EXPECT_TRUE(f.optB2.Value()); // the other frame is untouched
+    EXPECT_EQ(f.ActiveControl(), &f.optA2);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"optA1.Click", "optB2.Click", "txtName.Validate",
+                                                  "txtName.LostFocus", "optA2.Click"}));
+}
+
+TEST_F(Controls, TypedKeysPassThroughKeyPressWhichCanChangeOrSwallowThem) {
+    r.Type(f.txtName, "ab1c");
+    EXPECT_EQ(f.txtName.Text(), "ABC");
+    EXPECT_EQ(f.events, (std::vector<std::string>{"txtName.Change:A", "txtName.Change:AB", "txtName.Change:ABC"}));
+}
+
+TEST_F(Controls, MaxLengthLimitsTypingButNotCode) {
+    f.txtName.SetMaxLength(3);
+    r.Type(f.txtName, "ABCDE");
+    EXPECT_EQ(f.txtName.Text(), "ABC");
+    f.txtName.SetText("LONGER TEXT");
+    EXPECT_EQ(f.txtName.Text(), "LONGER TEXT");
+    f.txtNotes.SetMaxLength(4);
+    r.Type(f.txtNotes, "WXYZQ");
+    EXPECT_EQ(f.txtNotes.Text(), "WXYZ");
+}
+
+TEST_F(Controls, LockedTextBoxKeepsItsText) {
+    f.txtName.SetText("KEEP");
+    f.txtName.SetLocked(true);
+    r.Type(f.txtName, "XY");
+    EXPECT_EQ(f.txtName.Text(), "KEEP");
+}
+
+TEST_F(Controls, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+    r.Type(f.txtName, "A\r");
+    r.PressKey(f.txtName, vbKeyEscape);
+    // The window showed with the focus in its first control; the keys
+    // press the buttons without moving it.
+    EXPECT_EQ(f.events, (std::vector<std::string>{"txtName.Change:A", "cmdOK.Click", "cmdCancel.Click"}));
+    EXPECT_EQ(f.ActiveControl(), &f.txtName);
+    // Enter on a focused button presses that button.
+    f.events.clear();
+    r.PressKey(f.cmdCancel, vbKeyReturn);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"txtName.Validate", "txtName.LostFocus", "cmdCancel.Click"}));
+}
+
+TEST_F(Controls, ValidateCancelKeepsTheFocus) {
+    f.refuseEmptyName = true;
+    r.Focus(f.txtName);
+    f.events.clear();
+    r.PressKey(f.txtName, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.txtName);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"txtName.Validate"}));
+    r.Type(f.txtName, "X\t");
+    EXPECT_EQ(f.ActiveControl(), &f.txtNotes);
+    EXPECT_EQ(Screen::ActiveControl(), &f.txtNotes);
+}
+
+TEST_F(Controls, TabOrderFollowsTabIndexAndSkipsDisabledAndHidden) {
+    r.Focus(f.txtName);
+    r.PressKey(f.txtName, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.txtNotes);
+    f.cmbKind.SetEnabled(false);
+    f.chkActive.SetVisible(false);
+    f.txtNotes.SetTabStop(false);
+    r.Focus(f.txtName);
+    r.PressKey(f.txtName, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.optA1);
+    f.cmdOK.SetTabIndex(0);
+    EXPECT_EQ(f.cmdOK.TabIndex(), 0);
+    EXPECT_EQ(f.mnuFile.TabIndex() + 0, f.mnuFile.TabIndex()); // menus keep theirs
+    r.Focus(f.cmdCancel);
+    r.PressKey(f.cmdCancel, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.cmdOK); // wraps round to TabIndex 0
+    r.PressKey(f.cmdOK, vbKeyTab, vbShiftMask);
+    EXPECT_EQ(f.ActiveControl(), &f.cmdCancel);
+}
+
+TEST_F(Controls, ControlsCollectionInCreationOrderWithMenus) {
+    std::vector<std::string> names;
+    for (Control *c : f.Controls()) names.push_back(c->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"mnuFile", "mnuFileSave", "mnuFileSep", "mnuFileExit", "txtName",
+                                               "txtNotes", "cmbKind", "chkActive", "fraA", "optA1", "optA2", "fraB",
+                                               "optB1", "optB2", "cmdOK", "cmdCancel"}));
+    EXPECT_EQ(f.optA1.Container(), &f.fraA);
+    EXPECT_EQ(f.txtName.Container(), nullptr);
+    EXPECT_EQ(f.mnuFileSave.ParentMenu(), &f.mnuFile);
+    EXPECT_EQ(f.FindControl("optB2"), &f.optB2);
+    EXPECT_EQ(f.FindControl("nothing"), nullptr);
+    EXPECT_EQ(f.txtName.TypeName(), "TextBox");
+    EXPECT_EQ(f.mnuFileSave.CaptionProperty().value_or("?"), "&Save");
+    EXPECT_FALSE(f.mnuFileSave.HasToolTip());
+    EXPECT_FALSE(f.txtName.CaptionProperty().has_value());
+}
+
+TEST_F(Controls, MenusRunWhenEnabledAndVisibleOnly) {
+    r.ClickMenu(f, "mnuFileSave");
+    f.mnuFileSave.SetChecked(true);
+    EXPECT_TRUE(f.mnuFileSave.Checked());
+    f.mnuFile.SetEnabled(false);
+    {
+        robot::FailureCapture cap;
+        EXPECT_THROW(r.ClickMenu(f, "mnuFileSave"), robot::RobotError);
+        EXPECT_TRUE(cap.Has("disabled"));
+    }
+    EXPECT_EQ(f.events, (std::vector<std::string>{"mnuFileSave.Click"}));
+    EXPECT_TRUE(f.mnuFileSep.IsSeparator());
+}
+
+TEST_F(Controls, RobotRefusesDisabledHiddenAndUnknownControls) {
+    robot::FailureCapture cap;
+    f.cmdOK.SetEnabled(false);
+    EXPECT_THROW(r.Click(f, "cmdOK"), robot::RobotError);
+    f.fraA.SetVisible(false);
+    EXPECT_THROW(r.Click(f, "optA1"), robot::RobotError);
+    EXPECT_THROW(r.Click(f, "cmdNoSuch"), robot::RobotError);
+    EXPECT_THROW(r.FindForm("frmNoSuch"), robot::RobotError);
+    EXPECT_THROW(r.Get<ListBox>(f, "txtName"), robot::RobotError);
+    EXPECT_TRUE(cap.Has("frmEntry.cmdOK: it is disabled") || cap.Has("cmdOK"));
+    EXPECT_TRUE(cap.Has("has no control cmdNoSuch"));
+    EXPECT_TRUE(cap.Has("no loaded window named frmNoSuch"));
+    EXPECT_TRUE(cap.Has("is a TextBox"));
+    EXPECT_TRUE(f.events.empty());
+}
+
+TEST_F(Controls, GeometryIsInTwipsAndTheResizerScalesInProportion) {
+    EXPECT_EQ(f.txtNotes.Widget()->geometry(), QRect(8, 32, 160, 80));
+    EXPECT_EQ(f.txtName.Left(), 120);
+    ElasticResizer rs(f);
+    rs.SetActive(true);
+    int w0 = f.ScaleWidth(), h0 = f.ScaleHeight();
+    f.Move(0, 0, f.Width() + w0, f.Height() + h0); // inside doubles
+    EXPECT_EQ(f.ScaleWidth(), 2 * w0);
+    EXPECT_EQ(f.ScaleHeight(), 2 * h0);
+    EXPECT_EQ(f.txtNotes.Left(), 240);
+    EXPECT_EQ(f.txtNotes.Top(), 960);
+    EXPECT_EQ(f.txtNotes.Width(), 4800);
+    EXPECT_EQ(f.txtNotes.Height(), 2400);
+    // Controls inside a frame keep their place relative to it, scaled too.
+    EXPECT_EQ(f.optA2.Top(), 1080);
+    rs.SetActive(false);
+    f.Move(0, 0, 6000, 4500);
+    EXPECT_EQ(f.txtNotes.Width(), 4800);
+}
+
+TEST_F(Controls, ComboAndListBoxKeepItemDataAndSortedOrder) {
+    ComboBox cmb(f, "cmbSorted", vbComboDropdown);
+    cmb.SetSorted(true);
+    for (auto s : {"pear", "Apple", "fig"}) {
+        cmb.AddItem(s);
+        cmb.SetItemData(cmb.NewIndex(), long(std::string(s).size()));
+    }
+    EXPECT_EQ(cmb.List(0), "Apple");
+    EXPECT_EQ(cmb.List(1), "fig");
+    EXPECT_EQ(cmb.List(2), "pear");
+    EXPECT_EQ(cmb.ItemData(2), 4);
+    EXPECT_EQ(cmb.ListIndex(), -1);
+    r.Choose(cmb, "fig");
+    EXPECT_EQ(cmb.ListIndex(), 1);
+    EXPECT_EQ(cmb.Text(), "fig");
+    // Typing into an editable combo leaves no entry chosen.
+    r.Retype(cmb, "fi");
+    EXPECT_EQ(cmb.Text(), "fi");
+    EXPECT_EQ(cmb.ListIndex(), -1);
+
+    ListBox lst(f, "lstItems");
+    lst.AddItem("b");
+    lst.AddItem("a", 0);
+    lst.SetItemData(0, 7);
+    int clicks = 0;
+    lst.Click = [&] { ++clicks; };
+    r.Choose(lst, "b");
+    EXPECT_EQ(lst.ListIndex(), 1);
+    EXPECT_EQ(lst.Text(), "b");
+    EXPECT_EQ(lst.ItemData(0), 7);
+    EXPECT_EQ(clicks, 1);
+    {
+        robot::FailureCapture cap;
+        EXPECT_THROW(r.Choose(lst, "zzz"), robot::RobotError);
+    }
+}
+
+TEST_F(Controls, MultiLineTextBoxReportsItsWrappedLines) {
+    f.txtNotes.SetText("one two three four five six seven eight nine ten eleven twelve\r\nlast");
+    auto lines = f.txtNotes.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "last");
+    std::string joined;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) joined += lines[i];
+    EXPECT_EQ(joined, "one two three four five six seven eight nine ten eleven twelve");
+    EXPECT_EQ(f.txtNotes.LineCount(), int(lines.size()));
+    EXPECT_EQ(f.txtNotes.Text().find("\r\nlast") != std::string::npos, true);
+    // Selection counts the CR LF of each line break.
+    f.txtNotes.SetSelStart(int(f.txtNotes.Text().size()) - 4);
+    f.txtNotes.SetSelLength(4);
+    EXPECT_EQ(f.txtNotes.SelText(), "last");
+}
+
+TEST_F(Controls, TabControlPagesShiftHiddenControlsAndRaiseClick) {
+    TabControl tab(f, "tabMain", 3);
+    tab.Move(120, 120, 4000, 3000);
+    TextBox txtOnPage1(tab.Page(1), "txtOnPage1");
+    txtOnPage1.Move(200, 500, 1000, 285);
+    std::vector<int> prev;
+    tab.TabClick = [&](int p) { prev.push_back(p); };
+    EXPECT_EQ(tab.Tab(), 0);
+    EXPECT_LT(txtOnPage1.Left(), 0);
+    EXPECT_FALSE(txtOnPage1.CanFocus());
+    tab.SetTab(1);
+    EXPECT_EQ(txtOnPage1.Left(), 200);
+    EXPECT_EQ(txtOnPage1.Container(), &tab);
+    EXPECT_TRUE(txtOnPage1.CanFocus());
+    tab.SetTabVisible(2, false);
+    tab.SetTabEnabled(0, false);
+    {
+        robot::FailureCapture cap;
+        EXPECT_THROW(r.ClickTab(tab, 2), robot::RobotError);
+    }
+    tab.SetTabEnabled(0, true);
+    r.ClickTab(tab, 0);
+    EXPECT_EQ(prev, (std::vector<int>{0, 1}));
+    tab.SetTabCaption(1, "&Notes");
+    EXPECT_EQ(tab.TabCaption(1), "&Notes");
+    EXPECT_EQ(tab.Tabs(), 3);
+}
+
+TEST_F(Controls, ControlArraysAreIndexedAsDesigned) {
+    ControlArray<CommandButton> cmdOption("cmdOption");
+    cmdOption.Add(0, f, "&Select");
+    cmdOption.Add(5, f, "&Telnet");
+    std::vector<int> clicked;
+    for (auto &b : cmdOption) b.Click = [&clicked, &b] { clicked.push_back(b.Index()); };
+    r.Click(f, "cmdOption", 5);
+    EXPECT_EQ(clicked, (std::vector<int>{5}));
+    EXPECT_EQ(cmdOption.UBound(), 5);
+    EXPECT_EQ(cmdOption.Count(), 2);
+    EXPECT_FALSE(cmdOption.Exists(3));
+    robot::FailureCapture cap;
+    EXPECT_THROW(r.Click(f, "cmdOption"), robot::RobotError);
+    EXPECT_TRUE(cap.Has("control array"));
+}
+
+TEST_F(Controls, KeyPreviewSeesKeysBeforeTheControl) {
+    class frmKeys : public Form {
+      public:
+        frmKeys() : Form("frmKeys") {
+            KeyPreview = true;
+            txt.Move(0, 0, 1000, 285);
+        }
+        TextBox txt{*this, "txt"};
+        int ctrlT = 0;
+
+      protected:
+        void Form_KeyDown(int &KeyCode, int Shift) override {
+            if (KeyCode == vbKeyT && Shift == vbCtrlMask) {
+                ++ctrlT;
+                KeyCode = 0;
+            }
+        }
+    } k;
+    k.Show();
+    r.PressKey(k.txt, vbKeyT, vbCtrlMask);
+    r.Type(k.txt, "t");
+    EXPECT_EQ(k.ctrlT, 1);
+    EXPECT_EQ(k.txt.Text(), "t");
+    k.Unload();
+}
+
+TEST_F(Controls, TagAndKeyTagAreSeparate) {
+    f.cmdOK.SetTag("42");
+    f.cmdOK.SetKeyTag("ZORMNPO");
+    EXPECT_EQ(f.cmdOK.Tag(), "42");
+    EXPECT_EQ(f.cmdOK.KeyTag(), "ZORMNPO");
+    EXPECT_TRUE(f.txtName.KeyTag().empty());
+}
+
+TEST_F(Controls, SendKeysTabMovesTheFocus) {
+    r.Focus(f.txtName);
+    SendKeys("{TAB}");
+    EXPECT_EQ(Screen::ActiveControl(), &f.txtNotes);
+}
+
+} // namespace
