@@ -1095,7 +1095,10 @@ std::string FormatSection(double value, const std::string &section) {
 
 std::string Format(double value, const std::string &pattern) {
     if (pattern.empty()) return NumberToText(value);
-    if (IsDatePattern(pattern)) return Format(DateTime::FromSerial(value), pattern);
+    // A pattern of date codes without digit places shows the number as a
+    // serial date ("mm/dd/yy"); "0.0 sec" stays a number pattern.
+    if (pattern.find_first_of("0#") == std::string::npos && IsDatePattern(pattern))
+        return Format(DateTime::FromSerial(value), pattern);
     std::vector<std::string> sections = SplitSections(pattern);
     bool negative = value < 0;
     // Zero section: the value that shows as zero in the first section.

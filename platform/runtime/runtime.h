@@ -164,7 +164,8 @@ std::string Format(const DateTime &d, const std::string &pattern);
 // "\x" and "..." literals, other characters copied; up to three sections
 // split by ";" (positive;negative;zero). The last shown decimal is rounded
 // half away from zero. An empty pattern gives NumberToText. A pattern with
-// date codes formats the number as a serial date.
+// date codes and no "0" or "#" formats the number as a serial date; other
+// letters of a number pattern are copied ("0.0 sec").
 std::string Format(double value, const std::string &pattern);
 // Text by pattern: an empty pattern gives the text unchanged; numeric text
 // is formatted as a number, date text as a date; any other text unchanged.

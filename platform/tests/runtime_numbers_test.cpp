@@ -95,6 +95,8 @@ TEST(RuntimeNumbers, FormatByNumericPattern) {
         {1234567, "#,##0", "1,234,567"},
         {1500000, "#,##0,", "1,500"},
         {3.5, "", "3.5"},
+        {2.5, "0.0 sec", "2.5 sec"},
+        {0.5, "hh:nn", "12:00"},
     };
     for (const auto &c : cases) EXPECT_EQ(rt::Format(c.value, c.pattern), c.out) << c.value << " " << c.pattern;
 }
