@@ -335,7 +335,8 @@ double DateTime::Serial() const {
 
 DateTime DateTime::FromSerial(double serial) {
     DateTime d;
-    if (!std::isfinite(serial)) return d;
+    // Beyond the years 100-9999 a serial names no date: day 0 stands for it.
+    if (!std::isfinite(serial) || serial < -657435.0 || serial >= 2958466.0) return d;
     double whole = serial >= 0 ? std::floor(serial) : std::ceil(serial);
     double frac = std::fabs(serial - whole);
     int64_t secs = std::llround(frac * static_cast<double>(kSecondsPerDay));
@@ -1094,7 +1095,7 @@ std::string FormatSection(double value, const std::string &section) {
 }  // namespace
 
 std::string Format(double value, const std::string &pattern) {
-    if (pattern.empty()) return NumberToText(value);
+    if (pattern.empty() || !std::isfinite(value)) return NumberToText(value);
     // A pattern of date codes without digit places shows the number as a
     // serial date ("mm/dd/yy"); "0.0 sec" stays a number pattern.
     if (pattern.find_first_of("0#") == std::string::npos && IsDatePattern(pattern))

@@ -25,6 +25,10 @@ TEST_F(RuntimeDates, SerialScaleStartsOn30December1899) {
     // Before day 0 the time still counts forward from midnight.
     EXPECT_DOUBLE_EQ(At(1899, 12, 29, 6).Serial(), -1.25);
     EXPECT_EQ(rt::DateTime::FromSerial(-1.25), At(1899, 12, 29, 6));
+    // Serials beyond the years 100-9999 name no date.
+    EXPECT_EQ(rt::DateTime::FromSerial(1e300), rt::DateTime{});
+    EXPECT_EQ(rt::DateTime::FromSerial(-1e9), rt::DateTime{});
+    EXPECT_EQ(rt::DateTime::FromSerial(2958465.5), At(9999, 12, 31, 12));
     EXPECT_EQ(rt::Weekday(At(2005, 1, 2)), 1);  // a Sunday
     EXPECT_EQ(rt::Weekday(rt::DateTime{}), 7);  // a Saturday
 }
