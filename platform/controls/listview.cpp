@@ -240,7 +240,7 @@ ListView::ListView(ControlHost &host, std::string name, int index)
     QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
         // Keyboard moves raise ItemClick, as the user choosing a row.
         if (quiet_ || updating_ || !cur || (QApplication::mouseButtons() & Qt::LeftButton)) return;
-        if (!tree_->hasFocus()) return;
+        if (!HasFocus()) return;
         if (ListItem *it = fromRow(cur)) ItemClick(*it);
     });
     QObject::connect(t, &QTreeWidget::itemChanged, t, [this](QTreeWidgetItem *r, int col) {

@@ -629,9 +629,9 @@ ListBox::ListBox(ControlHost &host, std::string name, int index) : Control(host,
     QObject::connect(l, &QListWidget::itemClicked, l, [this](QListWidgetItem *) {
         if (!quiet_) Click();
     });
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [this, l](int) {
+    QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int) {
         // Keyboard moves are clicks too; mouse clicks come through itemClicked.
-        if (!quiet_ && l->hasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton)) Click();
+        if (!quiet_ && HasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton)) Click();
     });
     QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this](QListWidgetItem *) {
         if (!quiet_) DblClick();

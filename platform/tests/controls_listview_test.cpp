@@ -1,0 +1,204 @@
+// List view in report mode: columns in twips, rows with sub-items, Tag and
+// key, sorting, hit test, find, selection and its events, driven headless.
+#include "platform/controls/listview.h"
+#include "platform/forms/form.h"
+#include "platform/testing/robot.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace zor;
+using zor::robot::Robot;
+
+namespace {
+
+class frmList : public Form {
+  public:
+    frmList() : Form("frmList") {
+        Move(0, 0, 7200, 5400);
+        lvItems.Move(120, 120, 6600, 4000);
+        auto &h = lvItems.ColumnHeaders();
+        h.Add(-1, "", "Name", 2000);
+        h.Add(-1, "", "Date", 1500, lvwColumnCenter);
+        h.Add(-1, "", "Count", 1000, lvwColumnRight);
+        h.Add(-1, "", "IEN", 0);
+        lvItems.ItemClick = [this](ListItem &it) { events.push_back("ItemClick:" + it.Text()); };
+        lvItems.ColumnClick = [this](ColumnHeader &c) { events.push_back("ColumnClick:" + c.Text()); };
+        lvItems.DblClick = [this] { events.push_back("DblClick"); };
+    }
+    ListView lvItems{*this, "lvItems"};
+    std::vector<std::string> events;
+
+    ListItem &row(const std::string &name, const std::string &date, const std::string &count, const std::string &ien) {
+        ListItem &it = lvItems.ListItems().Add(-1, "", name);
+        it.SetSubItem(1, date);
+        it.SetSubItem(2, count);
+        it.SetSubItem(3, ien);
+        it.SetTag(ien);
+        return it;
+    }
+};
+
+class ListViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        f.row("Smith", "01/02/99", "10", "7");
+        f.row("adams", "12/31/98", "9", "3");
+        f.row("Jones", "06/15/00", "100", "12");
+        f.Show();
+        f.events.clear();
+    }
+    void TearDown() override { Robot::Get().CheckAllUsed(); }
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (int i = 1; i <= f.lvItems.ListItems().Count(); ++i) out.push_back(f.lvItems.ListItems()(i).Text());
+        return out;
+    }
+    frmList f;
+    Robot &r = Robot::Get();
+};
+
+TEST_F(ListViewTest, ColumnsTakeTheirWidthInTwipsAndZeroHidesOne) {
+    QTreeWidget *t = f.lvItems.Tree();
+    EXPECT_EQ(t->columnWidth(0), 2000 / 15);
+    EXPECT_EQ(t->columnWidth(2), 67); // rounded to whole pixels
+    EXPECT_TRUE(t->isColumnHidden(3));
+    EXPECT_FALSE(t->isColumnHidden(1));
+    EXPECT_EQ(f.lvItems.ColumnHeaders()(3).Alignment(), lvwColumnRight);
+    EXPECT_EQ(f.lvItems.ColumnHeaders()(2).SubItemIndex(), 1);
+    // The hidden column still holds its values.
+    EXPECT_EQ(f.lvItems.ListItems()(3).SubItem(3), "12");
+    f.lvItems.ColumnHeaders()(4).SetWidth(600);
+    EXPECT_FALSE(t->isColumnHidden(3));
+}
+
+TEST_F(ListViewTest, SortedByAKeyColumnInEitherOrderIgnoringCase) {
+    f.lvItems.SetSortKey(0);
+    f.lvItems.SetSorted(true);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"adams", "Jones", "Smith"}));
+    f.lvItems.SetSortOrder(lvwDescending);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Smith", "Jones", "adams"}));
+    // Sorting compares text: "10" < "100" < "9".
+    f.lvItems.SetSortOrder(lvwAscending);
+    f.lvItems.SetSortKey(2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Smith", "Jones", "adams"}));
+    // A row added while sorted goes to its place; rows keep Tag and sub-items.
+    f.lvItems.SetSortKey(0);
+    f.row("Brown", "", "1", "20");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"adams", "Brown", "Jones", "Smith"}));
+    EXPECT_EQ(f.lvItems.ListItems()(2).Tag(), "20");
+    EXPECT_EQ(f.lvItems.ListItems()(4).SubItem(1), "01/02/99");
+    EXPECT_EQ(f.lvItems.ListItems()(4).Index(), 4);
+}
+
+TEST_F(ListViewTest, SortByACallersComparison) {
+    f.lvItems.SortBy([](const ListItem &a, const ListItem &b) { return std::stoi(a.SubItem(2)) < std::stoi(b.SubItem(2)); });
+    EXPECT_EQ(texts(), (std::vector<std::string>{"adams", "Smith", "Jones"}));
+    // The widget shows the same order.
+    EXPECT_EQ(f.lvItems.Tree()->topLevelItem(0)->text(0).toStdString(), "adams");
+    EXPECT_EQ(f.lvItems.Tree()->topLevelItem(2)->text(2).toStdString(), "100");
+}
+
+TEST_F(ListViewTest, HitTestFindsTheRowUnderAPointInTheFirstColumn) {
+    ListView &lv = f.lvItems;
+    int h = lv.RowHeight();
+    ASSERT_GT(h, 0);
+    float x = float(lv.ColumnLeft(1) + 150);
+    float y2 = float(lv.RowTop(2) + h / 2);
+    ASSERT_NE(lv.HitTest(x, y2), nullptr);
+    EXPECT_EQ(lv.HitTest(x, y2)->Text(), "adams");
+    EXPECT_EQ(lv.HitTest(x, float(lv.RowTop(1) + 1))->Text(), "Smith");
+    // Below the last row and on the header there is no row.
+    EXPECT_EQ(lv.HitTest(x, float(lv.RowTop(3) + h + 2 * h)), nullptr);
+    EXPECT_EQ(lv.HitTest(x, 15.f), nullptr);
+    // Right of the first column: no row unless whole rows are selectable.
+    float x2 = float(lv.ColumnLeft(2) + 150);
+    EXPECT_EQ(lv.HitTest(x2, y2), nullptr);
+    lv.SetFullRowSelect(true);
+    ASSERT_NE(lv.HitTest(x2, y2), nullptr);
+    EXPECT_EQ(lv.HitTest(x2, y2)->Text(), "adams");
+}
+
+TEST_F(ListViewTest, FindItemByTextSubItemOrTag) {
+    ListView &lv = f.lvItems;
+    struct Case {
+        std::string text;
+        int where, start, match;
+        std::string expect; // "" none
+    } cases[] = {
+        {"JONES", lvwText, 1, lvwWholeWord, "Jones"},
+        {"jon", lvwText, 1, lvwWholeWord, ""},
+        {"jon", lvwText, 1, lvwPartial, "Jones"},
+        {"Smith", lvwText, 2, lvwWholeWord, ""},
+        {"06/15/00", lvwSubItem, 1, lvwWholeWord, "Jones"},
+        {"3", lvwTag, 1, lvwWholeWord, "adams"},
+        {"", lvwText, 1, lvwWholeWord, ""},
+    };
+    for (auto &c : cases) {
+        ListItem *it = lv.FindItem(c.text, c.where, c.start, c.match);
+        EXPECT_EQ(it ? it->Text() : std::string(), c.expect) << c.text << " where " << c.where;
+    }
+    EXPECT_EQ(lv.FindExactText("ADAMS"), 1);
+    EXPECT_EQ(lv.FindExactText("nobody"), -1);
+}
+
+TEST_F(ListViewTest, ChoosingARowAndClickingAColumnRaiseTheirEvents) {
+    r.ChooseRow(f.lvItems, 2);
+    EXPECT_EQ(f.lvItems.SelectedItem(), &f.lvItems.ListItems()(2));
+    EXPECT_TRUE(f.lvItems.ListItems()(2).Selected());
+    r.ClickColumn(f.lvItems, 2);
+    r.DblClick(f.lvItems);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"ItemClick:adams", "ColumnClick:Date", "DblClick"}));
+    robot::FailureCapture cap;
+    EXPECT_THROW(r.ChooseRow(f.lvItems, 9), robot::RobotError);
+    EXPECT_TRUE(cap.Has("has no row 9 (it has 3)"));
+}
+
+TEST_F(ListViewTest, KeysMoveTheSelectionAndRaiseItemClick) {
+    r.ChooseRow(f.lvItems, 1);
+    f.events.clear();
+    r.PressKey(f.lvItems, vbKeyDown);
+    EXPECT_EQ(f.lvItems.SelectedItem()->Text(), "adams");
+    EXPECT_EQ(f.events, (std::vector<std::string>{"ItemClick:adams"}));
+}
+
+TEST_F(ListViewTest, MultiSelectKeepsSeveralRows) {
+    f.lvItems.SetMultiSelect(true);
+    r.ChooseRow(f.lvItems, 1);
+    r.ChooseRow(f.lvItems, 3, vbCtrlMask);
+    auto sel = f.lvItems.SelectedItems();
+    ASSERT_EQ(sel.size(), 2u);
+    EXPECT_EQ(sel[0]->Text(), "Smith");
+    EXPECT_EQ(sel[1]->Text(), "Jones");
+    f.lvItems.ClearSelection();
+    EXPECT_TRUE(f.lvItems.SelectedItems().empty());
+}
+
+TEST_F(ListViewTest, KeysAreUniqueAndRemovingRenumbers) {
+    ListView &lv = f.lvItems;
+    lv.ListItems().Add(-1, "k1", "Keyed");
+    EXPECT_THROW(lv.ListItems().Add(-1, "k1", "Again"), std::invalid_argument);
+    EXPECT_EQ(lv.ListItems().ByKey("k1")->Text(), "Keyed");
+    lv.ListItems().Remove(1);
+    EXPECT_EQ(lv.ListItems()(1).Text(), "adams");
+    EXPECT_EQ(lv.ListItems().ByKey("k1")->Index(), 3);
+    EXPECT_THROW(lv.ListItems()(9), std::out_of_range);
+    lv.ListItems().Clear();
+    EXPECT_EQ(lv.ListItems().Count(), 0);
+    EXPECT_EQ(lv.SelectedItem(), nullptr);
+    // Headers can be cleared and rebuilt while rows keep their texts.
+    lv.ListItems().Add(-1, "", "one").SetSubItem(1, "x");
+    lv.ColumnHeaders().Clear();
+    lv.ColumnHeaders().Add(-1, "", "Most Recently Used", 3000);
+    EXPECT_EQ(lv.ColumnHeaders().Count(), 1);
+    EXPECT_EQ(lv.ListItems()(1).SubItem(1), "x");
+}
+
+TEST_F(ListViewTest, InsertAtAPosition) {
+    f.lvItems.ListItems().Add(1, "", "First");
+    f.lvItems.ListItems().Add(3, "", "Third");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"First", "Smith", "Third", "adams", "Jones"}));
+}
+
+} // namespace
