@@ -210,3 +210,21 @@ TEST(SignOnRaw, ChangedCodeSurvivesARestartWithADatabase) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(SignOnRaw, RecordSetRequestsAnswerOnlyAfterSignOn) {
+    ServerOptions o;
+    o.fixture = "demo";
+    o.logToStderr = false;
+    auto server = StartServer(o);
+    const std::string notSignedOn =
+        "-1\x1eNot signed on: only the sign-on requests are answered before sign-on.\x1e\x04";
+    RawClient client;
+    Connect(client, *server);
+    for (const char *request : {"WEX GETDE^NEW PERSON^.01", "WEX GENLIST^x", "WEX FILER^200^x^C^", "WEX DESTRUCTOR^x"})
+        EXPECT_EQ(client.call(request), notSignedOn) << request;
+    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678"), "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
+    std::string reply = client.call("WEX GETDE^NEW PERSON^.01,3,51!.01");
+    EXPECT_EQ(reply.substr(0, 2), "3\x1e");
+    EXPECT_NE(reply.find(".01^NAME^0^1^"), std::string::npos) << reply;
+    EXPECT_EQ(reply.substr(reply.size() - 2), "\x1e\x04");
+}
