@@ -177,6 +177,13 @@ TEST_F(RuntimeDates, FormatByPattern) {
     for (const auto &c : cases) EXPECT_EQ(rt::Format(c.d, c.pattern), c.out) << c.pattern;
 }
 
+TEST_F(RuntimeDates, TextFormattedAsADate) {
+    // Month and day alone take the current year of the clock.
+    EXPECT_EQ(rt::FormatText("01/02", "mm/dd/yy"), "01/02/26");
+    EXPECT_EQ(rt::FormatText("Jan 2, 2005 14:30", "mmm d, yyyy hh:nn:ss"), "Jan 2, 2005 14:30:00");
+    EXPECT_EQ(rt::FormatText("13/45/05", "mm/dd/yy"), "13/45/05");
+}
+
 TEST_F(RuntimeDates, DateToTextIsThePlainForm) {
     EXPECT_EQ(rt::DateToText(At(2005, 1, 2)), "1/2/2005");
     EXPECT_EQ(rt::DateToText(At(2005, 1, 2, 14, 30)), "1/2/2005 2:30:00 PM");
