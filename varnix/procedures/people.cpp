@@ -1,5 +1,6 @@
 #include "varnix/procedures/people.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <cstdio>
@@ -319,6 +320,10 @@ bool FindUserByCodes(Globals &g, const std::string &scrambledAccess, const std::
 std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::string &scrambledNew) {
     if (scrambledNew.empty())
         return "A new verify code is required.";
+    // The client sends the scrambled form: at most 20 printable characters.
+    if (scrambledNew.size() > 20 ||
+        std::any_of(scrambledNew.begin(), scrambledNew.end(), [](char c) { return c < 33 || c > 126; }))
+        return "The new verify code did not arrive in the form the program sends.";
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     std::string sec = g.get(kCodeGlobal, {duz});
     if (sec.empty())

@@ -103,6 +103,11 @@ TEST(SignOnRaw, ExpiredVerifyCodeIsChangedOnTheSameConnection) {
     for (const auto &r : refusals)
         EXPECT_EQ(client.call(r.typed.empty() ? "WEX VERIFYCODE CHANGE^^" : changeRequest(r.typed)), r.reply)
             << r.typed;
+    // Not what a client's scrambler gives: too long, or with blanks or control
+    // characters.
+    for (const std::string sent : {std::string(21, 'A'), std::string("AB CD"), std::string("AB\x01" "CD")})
+        EXPECT_EQ(client.call("WEX VERIFYCODE CHANGE^" + sent + "^"),
+                  "0^The new verify code did not arrive in the form the program sends.^\x04");
 
     EXPECT_EQ(client.call(changeRequest("NEW!CODE9")), "1\x1eTESTER,OLD&12^^^1;EAST WING&1;^\x1e\x04");
     EXPECT_EQ(client.call("WEX CFAC^1"), "1\x1e\x04");
