@@ -301,11 +301,14 @@ void RecordWriter::pathItems(const EntryRef &entry, const FieldPath &path, size_
       emit(false, chainPrefix + node, line, false);
     return;
   }
-  if (r_.globals().data(entry.global, plus(entry.subs, {f.node})) % 2 == 0)
+  if (once && emitted_.count(chainPrefix + node))
+    return; // another field of this node sent it already
+  std::string raw;
+  if (!r_.globals().get(entry.global, plus(entry.subs, {f.node}), &raw))
     return; // no such node: nothing to send
-  emit(false, chainPrefix + node, r_.externalNode(entry, f.node), once);
+  emit(false, chainPrefix + node, r_.externalNode(entry, f.node, raw), once);
   if (r_.nodeHasInternalForm(*entry.file, f.node))
-    emit(true, chainPrefix + node, r_.nodeValue(entry, f.node), once);
+    emit(true, chainPrefix + node, raw, once);
 }
 
 void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefix, const EntryRef &target,
@@ -344,7 +347,7 @@ void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefi
     std::string raw;
     if (!r_.globals().get(e.global, plus(e.subs, {subs.back()}), &raw))
       return;
-    emit(false, path, r_.externalNode(e, subs.back()), false);
+    emit(false, path, r_.externalNode(e, subs.back(), raw), false);
     if (r_.nodeHasInternalForm(*e.file, subs.back()))
       emit(true, path, raw, false);
     return;
@@ -443,7 +446,7 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
           reached_[p.target->number] = target;
         const FieldDef &f = p.path.last();
         std::string path = chainPrefix + p.pseudoName + "," + t + "," + f.node;
-        emit(false, path, r_.externalNode(target, f.node), false);
+        emit(false, path, r_.externalNode(target, f.node, r_.nodeValue(target, f.node)), false);
         emit(true, path, f.piece > 0 ? SetPiece("", '^', f.piece, t) : t, false);
       } else {
         targetItems(p, chainPrefix, target, {}, "");

@@ -153,7 +153,10 @@ bool Records::nodeHasInternalForm(const FileDef &file, const std::string &node) 
 }
 
 std::string Records::externalNode(const EntryRef &e, const std::string &node) const {
-  std::string v = nodeValue(e, node);
+  return externalNode(e, node, nodeValue(e, node));
+}
+
+std::string Records::externalNode(const EntryRef &e, const std::string &node, std::string v) const {
   for (const auto &f : e.file->fields) {
     if (f.kind != StorageKind::Single || f.node != node || f.type != 'P' || f.piece < 1)
       continue;

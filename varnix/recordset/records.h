@@ -57,6 +57,7 @@ public:
   // Raw node value and the node turned to shown values piece by piece.
   std::string nodeValue(const EntryRef &e, const std::string &node) const;
   std::string externalNode(const EntryRef &e, const std::string &node) const;
+  std::string externalNode(const EntryRef &e, const std::string &node, std::string raw) const;
   // True when some field on this node has a shown value unlike its stored one.
   bool nodeHasInternalForm(const FileDef &file, const std::string &node) const;
 

@@ -23,6 +23,7 @@ struct RecordSetSession::Walk {
 
 namespace {
 constexpr size_t kMaxObjects = 512; // record sets released without closing leave their walks behind
+constexpr size_t kMaxRequestsPerObject = 64;
 }
 
 RecordSetSession::RecordSetSession() = default;
@@ -54,7 +55,10 @@ RecordSetSession::Walk &RecordSetSession::create(const std::string &id, const st
       order_.erase(order_.begin());
     }
   }
-  auto &slot = walks_[id][request];
+  auto &perObject = walks_[id];
+  if (perObject.size() >= kMaxRequestsPerObject && !perObject.count(request))
+    perObject.erase(perObject.begin());
+  auto &slot = perObject[request];
   slot = std::make_shared<Walk>();
   return *slot;
 }
