@@ -1,0 +1,358 @@
+// Record sets end to end: made by CreateFileObject of the real Server, over a
+// real connection to the stand-in server with a small clinic of its own.
+
+#include "platform/com/com.h"
+#include "platform/registry/registry.h"
+#include "varnix/server/server.h"
+#include "vantor/imfile.h"
+#include "vantor/iserver.h"
+#include "vantor/testsupport.h"
+#include "vantor/tests/recordset_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantor;
+using namespace vantor::recordset_support;
+
+namespace {
+
+const char *kDictionary = R"(
+file 2 "VA PATIENT" ^DPT( patient
+field .01 "NAME" 0;1 F required len=3-30
+field .02 "SEX" 0;2 S codes="M:MALE;F:FEMALE;"
+field .03 "DATE OF BIRTH" 0;3 D
+field .104 "PROVIDER" .1;4 P200
+field .2 "CHART PREFIX" CH;E1,5 F
+field 1 "ALIAS" 1;0 M2.01
+field 10 "REMARKS" 10;0 W
+xref B .01
+
+subfile 2.01 "ALIAS" 2 1 patient
+field .01 "ALIAS" 0;1 F required
+field .02 "ALIAS SSN" 0;2 F
+xref B .01
+
+file 200 "NEW PERSON" ^VA(200,
+field .01 "NAME" 0;1 F required len=3-35
+xref B .01
+)";
+
+const char *kGlobals = R"(
+^VA(200,1,0)="PROVIDER,ONE"
+^VA(200,2,0)="PROVIDER,TWO"
+^DPT(45,0)="DOE,JANE^F^2650412"
+^DPT(45,.1)="^^^1"
+^DPT(45,"CH")="AB123XYZ"
+^DPT(45,1,0)="^2.01^2^2"
+^DPT(45,1,1,0)="SMITH,JANE^900111111"
+^DPT(45,1,2,0)="JONES,JANE"
+^DPT(45,10,0)="^^2^2"
+^DPT(45,10,1,0)="First line"
+^DPT(45,10,2,0)="Second line"
+^DPT(46,0)="ROE,RICHARD^M^2500101"
+^DPT(46,.1)="^^^2"
+^DPT(47,0)="POE,EDGAR^M^2090119"
+^DPT("B","DOE,JANE",45)=""
+^DPT("B","ROE,RICHARD",46)=""
+^DPT("B","POE,EDGAR",47)=""
+^DPT(45,1,"B","SMITH,JANE",1)=""
+^DPT(45,1,"B","JONES,JANE",2)=""
+^VA(200,"B","PROVIDER,ONE",1)=""
+^VA(200,"B","PROVIDER,TWO",2)=""
+)";
+
+const char *kSite = "division 81 \"NORTHSIDE CLINIC\" station=181\n"
+                    "user 812 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 "
+                    "divisions=81 keys=\"ZORVANE\"\n";
+
+class RecordSetLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Each test starts without a connection record or server list.
+        zor::registry::DeleteKey(zor::registry::Hive::CurrentUser, "Software");
+        testsupport::SetReplyWait(0);
+        varnix::ServerOptions options;
+        options.logToStderr = false;
+        options.dictionaryText = kDictionary;
+        options.globalsText = kGlobals + extraGlobals;
+        options.siteText = kSite;
+        standIn = std::make_unique<varnix::Server>(options);
+        std::string error;
+        ASSERT_TRUE(standIn->start(&error)) << error;
+
+        const std::string library = zor::com::FindLibrary("vantor");
+        ASSERT_FALSE(library.empty());
+        ASSERT_EQ(zor::com::RegisterLibrary(library, &error), zor::com::kOk) << error;
+        server = zor::com::CreateObjectAs<IServer>("Vantor.Server.1", &error);
+        ASSERT_TRUE(server) << error;
+        server->put_AutoConnect(0);
+        server->put_Server("127.0.0.1");
+        server->put_ServerPort(standIn->port());
+        server->put_AccessCode("CLIN1234");
+        server->put_VerifyCode("CLIN!5678");
+        int16_t ok = 0;
+        server->Connect(ok);
+        ASSERT_EQ(ok, -1);
+    }
+    void TearDown() override {
+        if (server) {
+            int16_t ok = 0;
+            server->Disconnect(ok);
+        }
+        server.reset();
+        if (standIn) standIn->stop();
+        testsupport::ResetWaits();
+    }
+
+    Rs NewRecordSet() {
+        std::shared_ptr<zor::com::Object> object;
+        EXPECT_EQ(server->CreateFileObject(object), zor::com::kOk);
+        auto file = zor::com::QueryInterface<IMFile>(object);
+        EXPECT_TRUE(file);
+        return Rs{file};
+    }
+    // A patient record set with the usual fields, not yet opened.
+    Rs Patients() {
+        Rs rs = NewRecordSet();
+        rs->put_File("VA PATIENT");
+        rs->put_Field("NAME", ".01");
+        rs->put_Field("SEX", ".02");
+        rs->put_Field("DOB", ".03");
+        rs->put_Field("PROVIDER", ".104");
+        rs->put_Field("PREFIX", ".2");
+        rs->put_Field("ALIAS", "1!.01");
+        rs->put_Field("REMARKS", "10");
+        return rs;
+    }
+    Rs ByIen(const std::string &ien) {
+        Rs rs = Patients();
+        rs->put_IEN(ien);
+        EXPECT_TRUE(rs.Open()) << rs.Error();
+        return rs;
+    }
+
+    std::string extraGlobals;
+    std::unique_ptr<varnix::Server> standIn;
+    std::shared_ptr<IServer> server;
+};
+
+} // namespace
+
+TEST_F(RecordSetLoopback, MadeByCreateFileObjectWithDefaults) {
+    Rs a = NewRecordSet();
+    Rs b = NewRecordSet();
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(a.Int(&IMFile::get_Max), 25);
+    EXPECT_TRUE(a.Bof());
+    EXPECT_TRUE(a.Eof());
+    EXPECT_FALSE(a.IsMore());
+    EXPECT_TRUE(a.Close());
+    EXPECT_TRUE(b.Close());
+}
+
+TEST_F(RecordSetLoopback, ReadsEveryKindOfField) {
+    Rs rs = Patients();
+    rs->put_XRef("B");
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    EXPECT_EQ(rs.Count(), 3);
+    EXPECT_FALSE(rs.IsMore());
+    // The "B" walk: DOE, POE, ROE.
+    EXPECT_EQ(rs.Value("IEN"), "45");
+    EXPECT_EQ(rs.Value("NAME"), "DOE,JANE");
+    EXPECT_EQ(rs.Value("SEX-P"), "F");
+    EXPECT_EQ(rs.Value("DOB-P"), "2650412");
+    EXPECT_EQ(rs.Value("PROVIDER"), "PROVIDER,ONE");
+    EXPECT_EQ(rs.Value("PROVIDER-P"), "1");
+    EXPECT_EQ(rs.Value("PREFIX"), "AB123");
+    EXPECT_EQ(rs.Iens("ALIAS"), "45,1^45,2");
+    EXPECT_EQ(rs.Value("ALIAS", "45,2"), "JONES,JANE");
+    EXPECT_EQ(rs.ValueCount("REMARKS"), 1);
+    const std::string key = rs.Keys("REMARKS");
+    ASSERT_EQ(rs.FieldSet("REMARKS"), 1);
+    EXPECT_EQ(rs.FieldSetVal(1), "First line\r\nSecond line");
+    EXPECT_EQ(rs.Value("REMARKS", rs.FieldSetIENs(1)), "First line\r\nSecond line");
+    rs->MoveNext();
+    EXPECT_EQ(rs.Value("NAME"), "POE,EDGAR");
+    EXPECT_EQ(rs.Value("PROVIDER"), "");
+    EXPECT_EQ(rs.ValueCount("ALIAS"), 0);
+    EXPECT_TRUE(rs.Seek("SEX-P", "M"));
+    EXPECT_EQ(rs.Value("NAME"), "POE,EDGAR");
+    EXPECT_TRUE(rs.Seek("SEX-P", "M"));
+    EXPECT_EQ(rs.Value("NAME"), "ROE,RICHARD");
+    EXPECT_TRUE(rs.Close());
+}
+
+TEST_F(RecordSetLoopback, WalkLimitsAndServerErrors) {
+    Rs rs = Patients();
+    rs->put_XRef("B");
+    rs->put_Start("P");
+    rs->put_Finish("P~");
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    EXPECT_EQ(rs.Count(), 1);
+    EXPECT_EQ(rs.Value("NAME"), "POE,EDGAR");
+    rs.Close();
+
+    Rs missing = ByIen("999");
+    EXPECT_EQ(missing.Count(), 0);
+    EXPECT_TRUE(missing.Eof());
+
+    Rs bad = NewRecordSet();
+    bad->put_File("NO SUCH FILE");
+    bad->put_Field("NAME", ".01");
+    EXPECT_FALSE(bad.Open());
+    EXPECT_NE(bad.Error(), "");
+}
+
+class RecordSetPaging : public RecordSetLoopback, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= GetParam(); ++i) {
+            char line[80];
+            std::snprintf(line, sizeof line, "^DPT(%d,0)=\"PAGE,%02d^F\"\n", 100 + i, i);
+            extraGlobals += line;
+            std::snprintf(line, sizeof line, "^DPT(\"B\",\"PAGE,%02d\",%d)=\"\"\n", i, 100 + i);
+            extraGlobals += line;
+        }
+        extraGlobals = "\n" + extraGlobals;
+        RecordSetLoopback::SetUp();
+    }
+};
+
+TEST_P(RecordSetPaging, PagesOfTwentyFive) {
+    const int total = GetParam();
+    Rs rs = NewRecordSet();
+    rs->put_File("2");
+    rs->put_Field("NAME", ".01");
+    rs->put_XRef("B");
+    rs->put_Start("PAGE,");
+    rs->put_Finish("PAGE,~");
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    EXPECT_EQ(rs.Count(), std::min(total, 25));
+    EXPECT_EQ(rs.IsMore(), total > 25);
+    int pages = 1;
+    while (rs.IsMore()) {
+        ASSERT_TRUE(rs.More()) << rs.Error();
+        ++pages;
+        EXPECT_EQ(rs.Current(), 26);
+        EXPECT_EQ(rs.Value("NAME"), "PAGE,26");
+    }
+    EXPECT_EQ(pages, total > 25 ? 2 : 1);
+    EXPECT_EQ(rs.Count(), total);
+    std::vector<std::string> names;
+    for (rs->MoveFirst(); !rs.Eof(); rs->MoveNext()) names.push_back(rs.Value("NAME"));
+    ASSERT_EQ(static_cast<int>(names.size()), total);
+    EXPECT_EQ(names.back(), "PAGE," + std::to_string(total));
+    EXPECT_FALSE(rs.More());
+    rs.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RecordSetPaging, ::testing::Values(24, 25, 26));
+
+TEST_F(RecordSetLoopback, AddEditAndReadBack) {
+    Rs rs = Patients();
+    rs->put_IEN("46");
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    rs->AddNew();
+    rs.Put("NAME", "", "NEW,PATIENT");
+    rs.Put("SEX", "", "F");
+    rs->Update();
+    ASSERT_EQ(rs.Error(), "");
+    EXPECT_EQ(rs.Count(), 2);
+    EXPECT_EQ(rs.Current(), 2);
+    const std::string ien = rs.Value("IEN");
+    ASSERT_FALSE(ien.empty());
+    EXPECT_NE(ien, "46");
+    EXPECT_EQ(rs.Value("NAME"), "NEW,PATIENT");
+
+    rs->Edit();
+    rs.Put("DOB", "", "2700101");
+    rs.Put("ALIAS", ien + ",+1", "OTHER,NAME");
+    // The lines of one text share the record's entry number.
+    rs.Put("REMARKS", ien, "line one");
+    rs.Put("REMARKS", ien, "line two");
+    rs->Update();
+    ASSERT_EQ(rs.Error(), "");
+    rs.Close();
+
+    Rs back = ByIen(ien);
+    EXPECT_EQ(back.Value("NAME"), "NEW,PATIENT");
+    EXPECT_EQ(back.Value("SEX-P"), "F");
+    EXPECT_EQ(back.Value("DOB-P"), "2700101");
+    EXPECT_EQ(back.Value("ALIAS", ien + ",1"), "OTHER,NAME");
+    ASSERT_EQ(back.FieldSet("REMARKS"), 1);
+    EXPECT_EQ(back.FieldSetVal(1), "line one\r\nline two");
+
+    // "@" removes a value on the server.
+    back->Edit();
+    back.Put("DOB", "", "@");
+    back->Update();
+    ASSERT_EQ(back.Error(), "");
+    EXPECT_EQ(back.Value("DOB"), "@");
+    back.Close();
+    EXPECT_EQ(ByIen(ien).Value("DOB"), "");
+}
+
+TEST_F(RecordSetLoopback, CreateNewGivesTheEntryNumberAskedFor) {
+    Rs rs = Patients();
+    rs->put_IEN("4321");
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    EXPECT_EQ(rs.Count(), 0);
+    rs->CreateNew("4321");
+    rs.Put("NAME", "", "CREATED,ONE");
+    rs->Update();
+    ASSERT_EQ(rs.Error(), "");
+    EXPECT_EQ(rs.Value("IEN"), "4321");
+    rs.Close();
+    EXPECT_EQ(ByIen("4321").Value("NAME"), "CREATED,ONE");
+}
+
+TEST_F(RecordSetLoopback, FailedFilingReportsTheServersText) {
+    Rs rs = ByIen("45");
+    rs->Edit();
+    rs.Put("SEX", "", "Q");
+    rs->Update();
+    EXPECT_NE(rs.Error(), "");
+    EXPECT_EQ(rs.Value("SEX-P"), "F");
+    rs.Close();
+    EXPECT_EQ(ByIen("45").Value("SEX-P"), "F");
+}
+
+TEST_F(RecordSetLoopback, DeleteRecordAndNodes) {
+    Rs rs = ByIen("45");
+    rs->DeleteNode("ALIAS", "45,1");
+    rs->Update();
+    ASSERT_EQ(rs.Error(), "");
+    EXPECT_EQ(rs.Iens("ALIAS"), "45,2");
+    rs.Close();
+    EXPECT_EQ(ByIen("45").Iens("ALIAS"), "45,2");
+
+    Rs all = Patients();
+    all->put_XRef("B");
+    ASSERT_TRUE(all.Open());
+    ASSERT_EQ(all.Count(), 3);
+    all->MoveNext(); // POE
+    all->Delete();
+    all->Update();
+    ASSERT_EQ(all.Error(), "");
+    EXPECT_EQ(all.Count(), 2);
+    EXPECT_EQ(all.Current(), 2);
+    EXPECT_EQ(all.Value("NAME"), "ROE,RICHARD");
+    EXPECT_EQ(all.Value("PROVIDER"), "PROVIDER,TWO");
+    all.Close();
+    EXPECT_EQ(ByIen("47").Count(), 0);
+}
+
+TEST_F(RecordSetLoopback, LostConnectionFilesNothingAndSaysSo) {
+    Rs rs = ByIen("45");
+    int16_t ok = 0;
+    server->Disconnect(ok);
+    rs->Edit();
+    rs.Put("NAME", "", "CHANGED,NAME");
+    rs->Update();
+    EXPECT_EQ(rs.Error(), "No reply from the server");
+    rs->Delete();
+    rs->Update();
+    EXPECT_EQ(rs.Error(), "No reply from the server");
+    EXPECT_EQ(rs.Count(), 1);
+    EXPECT_FALSE(rs.More());
+}
