@@ -210,11 +210,13 @@ TEST_F(RecordTest, LostSaveIsNotFiledTwice) {
         return std::string("1^");
     });
     Server &s = SignedOn();
-    standIn->dropNextRequest();
+    // Filed on the server, but the answer never comes back.
+    standIn->dropNextRequest(true);
     EXPECT_EQ(Execute(s, "WEX FILER^9000001^.01\x19+1^NEW^"), "");
-    EXPECT_EQ(filings.load(), 0);
-    // The connection is back: the caller may file again if it chooses to.
-    EXPECT_EQ(Execute(s, "WEX FILER^9000001^.01\x19+1^NEW^"), "1^\x04");
+    EXPECT_EQ(filings.load(), 1);
+    // The connection is back for the next request.
+    EXPECT_EQ(Flag(s, &IServer::get_IsOpen), -1);
+    EXPECT_EQ(Execute(s, "ZOR UNKNOWN^").empty(), false);
     EXPECT_EQ(filings.load(), 1);
 }
 

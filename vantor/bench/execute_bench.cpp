@@ -1,0 +1,142 @@
+// The client's own time per Execute beyond the fixed wait before each reply:
+// framing, the pump passes, reading 255 bytes at a time and assembling the
+// reply, for a 1 KB and a 1 MB reply from the stand-in over loopback. The
+// fixed 100 ms sleep is set to 0 here; everything else runs as in the
+// program. "Pump1000" times the pump passes alone; "ServerOnly" times the same replies read by a bare socket
+// client, so the difference is what the Server object adds.
+#include <benchmark/benchmark.h>
+
+#include "varnix/server/raw_client.h"
+#include "varnix/server/server.h"
+#include "vantor/server.h"
+#include "vantor/signonui.h"
+#include "vantor/testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// No dialogs: the codes are given, and a message would be a fault here.
+class NoUi : public vantor::SignOnUi {
+public:
+    bool ServerDialog(vantor::ServerDialogData &) override { return false; }
+    bool CodeDialog(std::string &, std::string &) override { std::abort(); }
+    int DivisionDialog(const std::vector<std::string> &) override { return 0; }
+    bool ChangeVerifyDialog(std::string &, std::string &, std::string &) override { std::abort(); }
+    bool Message(const std::string &text, bool) override {
+        fprintf(stderr, "unexpected message: %s\n", text.c_str());
+        return true;
+    }
+};
+
+varnix::Server &StandIn() {
+    static std::unique_ptr<varnix::Server> s = [] {
+        varnix::ServerOptions o;
+        o.logToStderr = false;
+        o.siteText = "division 1 \"BENCH\"\n"
+                     "user 1 \"BENCH,USER\" access=BENCH123 verify=BENCH!456 divisions=1 keys=ZORVANE\n";
+        auto p = std::make_unique<varnix::Server>(o);
+        std::string err;
+        if (!p->start(&err)) std::abort();
+        // Replies built once, so the server's share stays small.
+        auto reply = [](size_t size) {
+            std::string row(63, 'x');
+            std::string body;
+            while (body.size() + 64 < size) body += row + '\x1e';
+            return body;
+        };
+        static const std::string kilobyte = reply(1024), megabyte = reply(1024 * 1024);
+        p->registerProcedure("ZZ BLOCK", [](varnix::Session &, const varnix::Request &r) {
+            return r.piece(2) == "M" ? megabyte : kilobyte;
+        });
+        return p;
+    }();
+    return *s;
+}
+
+vantor::Server &Client() {
+    static std::unique_ptr<vantor::Server> s = [] {
+        vantor::testsupport::SetReplyWait(0);
+        auto c = std::make_unique<vantor::Server>(std::make_unique<NoUi>());
+        c->put_AutoConnect(0);
+        c->put_Server("127.0.0.1");
+        c->put_ServerPort(StandIn().port());
+        c->put_AccessCode("BENCH123");
+        c->put_VerifyCode("BENCH!456");
+        int16_t ok = 0;
+        c->Connect(ok);
+        if (!ok) {
+            std::string why;
+            c->get_LastError(why);
+            fprintf(stderr, "cannot connect: %s\n", why.c_str());
+            std::abort();
+        }
+        return c;
+    }();
+    return *s;
+}
+
+void Execute(benchmark::State &state, const char *request) {
+    vantor::Server &client = Client();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string reply;
+        client.Execute(request, reply);
+        if (reply.empty()) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        bytes = reply.size();
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void ServerOnly(benchmark::State &state, const char *request) {
+    varnix::RawClient raw;
+    std::string err;
+    if (!raw.connect("127.0.0.1", StandIn().port(), &err) ||
+        raw.signOn("BENCH123", "BENCH!456").substr(0, 1) == "0") {
+        state.SkipWithError("sign-on failed");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(raw.call(request));
+}
+
+// The fixed part of the wait besides the sleep: 1,000 passes of the pump.
+void Pump1000(benchmark::State &state) {
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Execute1K(benchmark::State &state) { Execute(state, "ZZ BLOCK^K"); }
+void Execute1M(benchmark::State &state) { Execute(state, "ZZ BLOCK^M"); }
+void ServerOnly1K(benchmark::State &state) { ServerOnly(state, "ZZ BLOCK^K"); }
+void ServerOnly1M(benchmark::State &state) { ServerOnly(state, "ZZ BLOCK^M"); }
+
+BENCHMARK(Pump1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Execute1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ServerOnly1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Execute1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerOnly1M)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // A settings store of its own: the run must not touch the user's.
+    QTemporaryDir config(QDir::tempPath() + "/zorbench-XXXXXX");
+    if (!config.isValid()) return 2;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv); // the pump passes run as in the program
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
