@@ -37,6 +37,7 @@
 #include <vector>
 
 class QWidget;
+class QEventLoop;
 
 namespace zor {
 
@@ -203,7 +204,7 @@ class Form : public ControlHost {
     QWidget *client_ = nullptr;
     QWidget *menubar_ = nullptr;
     QObject *filter_ = nullptr;
-    std::vector<class QEventLoop *> loops_;
+    std::vector<QEventLoop *> loops_;
 };
 
 // The loaded windows, in load order.

@@ -932,15 +932,20 @@ namespace {
 class LineWidget : public QWidget {
   public:
     using QWidget::QWidget;
-    QPoint a, b;
+    // Which corners of the box the ends sit on, so the line follows the
+    // box when the resizer scales it.
+    bool aRight = false, aBottom = false, bRight = true, bBottom = false;
     QColor colour;
-    int width = 1;
+    int pen = 1;
 
   protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.setPen(QPen(colour, width));
-        p.drawLine(a, b);
+        p.setPen(QPen(colour, pen));
+        int w = std::max(0, width() - pen), h = std::max(0, height() - pen);
+        int o = pen / 2;
+        p.drawLine(QPoint(aRight ? w : 0, aBottom ? h : 0) + QPoint(o, o),
+                   QPoint(bRight ? w : 0, bBottom ? h : 0) + QPoint(o, o));
     }
 };
 } // namespace
@@ -958,12 +963,32 @@ void Line::SetPoints(int x1, int y1, int x2, int y2) {
     x2_ = x2;
     y2_ = y2;
     int l = std::min(x1, x2), t = std::min(y1, y2);
-    int pad = PixelsToTwips(bw_);
-    Move(l, t, std::abs(x2 - x1) + pad, std::abs(y2 - y1) + pad);
     auto *w = static_cast<LineWidget *>(Widget());
-    w->a = QPoint(TwipsToPixels(x1 - l), TwipsToPixels(y1 - t));
-    w->b = QPoint(TwipsToPixels(x2 - l), TwipsToPixels(y2 - t));
+    w->aRight = x1 > x2;
+    w->bRight = x2 > x1;
+    w->aBottom = y1 > y2;
+    w->bBottom = y2 > y1;
+    Control::Move(l, t, std::abs(x2 - x1), std::abs(y2 - y1));
     w->update();
+}
+
+void Line::Move(int left, int top, int width, int height) {
+    // Moving the line's box moves its ends with it.
+    auto *w = static_cast<LineWidget *>(Widget());
+    x1_ = w->aRight ? left + width : left;
+    x2_ = w->bRight ? left + width : left;
+    y1_ = w->aBottom ? top + height : top;
+    y2_ = w->bBottom ? top + height : top;
+    Control::Move(left, top, width, height);
+}
+
+void Line::ApplyGeometry() {
+    // The box is as wide as the pen at least, so a straight line shows.
+    QWidget *w = Widget();
+    if (!w) return;
+    int pen = bw_;
+    w->setGeometry(TwipsToPixels(DesignLeft()), TwipsToPixels(Top()), std::max(pen, TwipsToPixels(Width()) + pen),
+                   std::max(pen, TwipsToPixels(Height()) + pen));
 }
 
 void Line::SetBorderColor(long c) {
@@ -974,7 +999,7 @@ void Line::SetBorderColor(long c) {
 
 void Line::SetBorderWidth(int w) {
     bw_ = std::max(1, w);
-    static_cast<LineWidget *>(Widget())->width = bw_;
+    static_cast<LineWidget *>(Widget())->pen = bw_;
     SetPoints(x1_, y1_, x2_, y2_);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 namespace zor {
 
 class CommandButton : public Control {
@@ -309,6 +311,10 @@ class Line : public Control {
     void SetBorderColor(long c);
     int BorderWidth() const { return bw_; }
     void SetBorderWidth(int w);
+    void Move(int left, int top, int width, int height) override;
+
+  protected:
+    void ApplyGeometry() override;
 
   private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
@@ -331,7 +337,7 @@ class Timer : public Control {
   private:
     void restart();
     int interval_ = 0;
-    class QTimer *timer_ = nullptr;
+    QTimer *timer_ = nullptr;
 };
 
 // Access-key helpers: "&Save" -> "Save" and the key 'S'.
