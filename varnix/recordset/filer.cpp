@@ -207,6 +207,15 @@ public:
         }
         continue;
       }
+      if (it.value.empty()) {
+        // An empty value clears the field; an entry keeps its .01 unless removed with "@".
+        if (f.number == ".01" && !createdKeys_.count(entryKey(e))) {
+          error = "The " + f.label + " of " + e.file->name + " cannot be emptied.";
+          return false;
+        }
+        r_.setValue(e, f, "");
+        continue;
+      }
       std::string internal;
       if (!validate(r_, f, it.value, internal, error))
         return false;

@@ -2,6 +2,9 @@
 // layouts the client reads.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "varnix/recordset/records.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/store/dictionary.h"
@@ -540,9 +543,11 @@ TEST_F(RecordSetRequests, FindOrAddByFirstField) {
 }
 
 TEST_F(RecordSetRequests, AtSignRemovesValuesAndEntries) {
-  EXPECT_EQ(call(filer("2", {item(".09", "45", "@"), item("1!.01", "45,1", "@"), item("10W", "45", "@")}, "M")),
-            "1" + RS + "45" + REC + "45,1" + REC + "45" + RS);
-  EXPECT_EQ(g->get("DPT", {"45", "0"}), "DOE,JANE^F^2650412");
+  EXPECT_EQ(call(filer("2", {item(".09", "45", "@"), item("1!.01", "45,1", "@"), item("10W", "45", "@"),
+                             item(".03", "45", "")},
+                       "M")),
+            "1" + RS + "45" + REC + "45,1" + REC + "45" + REC + "45" + RS);
+  EXPECT_EQ(g->get("DPT", {"45", "0"}), "DOE,JANE^F") << "an empty value clears the field too";
   EXPECT_EQ(g->data("DPT", {"SSN", "900123456", "45"}), 0);
   EXPECT_EQ(g->data("DPT", {"45", "1", "1"}), 0) << "the entry and its own multiple are gone";
   EXPECT_EQ(g->data("DPT", {"45", "1", "B", "SMITH,JANE"}), 0);
@@ -585,6 +590,8 @@ TEST_F(RecordSetRequests, FailedFilingChangesNothing) {
       {filer("2", {item(".01", "NEW,ONE"), item(".104", "77")}, "C"), "The value 77 for PROVIDER is not an entry of NEW PERSON."},
       {filer("2", {item(".01", "X")}, "C"), "The value for NAME is shorter than 3 characters."},
       {filer("2", {item(".01", "45", "A^B")}, "M"), "The value for NAME may not hold \"^\"."},
+      {filer("2", {item(".09", "45", ""), item(".01", "45", "")}, "M"), "The NAME of VA PATIENT cannot be emptied."},
+      {filer("2", {item(".01", ""), item(".02", "F")}, "C"), "The required field NAME of VA PATIENT is missing."},
       {filer("2", {item(".01", "45", "A\x1e" "B")}, "M"), "The value for NAME holds a control character."},
       {filer("2", {item(".01", "NEW,ONE")}, "M"), "No entry number given for field .01."},
       {filer("2", {item("1!.01", "45", "X")}, "M"), "The entry numbers 45 do not fit field 1!.01."},
@@ -610,6 +617,31 @@ TEST_F(RecordSetRequests, FilingRequestIsReadFromBothEnds) {
   EXPECT_EQ(DumpGlobalsText(*g), before);
   EXPECT_EQ(call("WEX FILER^2^.01" + P + "45" + V + "DOE,JO^M"), "1" + RS + "45" + RS) << "without the trailing ^";
   EXPECT_EQ(call("WEX NOPE^1"), "-1" + RS + "Unknown record-set request WEX NOPE." + RS);
+}
+
+TEST_F(RecordSetRequests, SessionsFileAtTheSameTime) {
+  std::vector<std::vector<std::string>> iens(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      RecordSetSession own;
+      RecordSetContext ctx(*g, dd);
+      ctx.signedOn = true;
+      ctx.session = &own;
+      for (int i = 0; i < 100; ++i) {
+        std::string name = "THREAD" + std::to_string(t) + ",N" + std::to_string(i);
+        std::string reply = RecordSetRequest(ctx, filer("2", {item(".01", name), item(".02", "M")}, "C"));
+        iens[size_t(t)].push_back(reply.substr(2, reply.size() - 3));
+        RecordSetRequest(ctx, genlist("2", "", "B", "5", "THREAD", "THREAD~", ".01", "", "", "T"));
+      }
+    });
+  for (auto &th : threads)
+    th.join();
+  std::set<std::string> all;
+  for (const auto &v : iens)
+    all.insert(v.begin(), v.end());
+  EXPECT_EQ(all.size(), 400u) << "every add got an entry of its own";
+  EXPECT_EQ(list(genlist("2", "", "B", "1000", "THREAD", "THREAD~", ".01")).count, 400);
 }
 
 } // namespace
