@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <atomic>
 
 using namespace vantor;
@@ -224,12 +222,7 @@ TEST_F(RecordTest, ByeOnDisconnect) {
     Server &s = SignedOn();
     EXPECT_EQ(standIn->sessionCount(), 1);
     Disconnect(s);
-    bool bye = false;
-    for (int i = 0; i < 100 && !bye; ++i) {
-        for (const std::string &line : standIn->logLines()) bye = bye || line.find("#BYE#") != std::string::npos;
-        if (!bye) QThread::msleep(10);
-    }
-    EXPECT_TRUE(bye);
+    EXPECT_TRUE(WaitForLog(*standIn, "#BYE#"));
     EXPECT_EQ(Execute(s, "WEX GENLIST^"), ""); // closed: nothing is sent
     EXPECT_EQ(Get(s, &IServer::get_UserName), "");
     EXPECT_EQ(Get(s, &IServer::get_DUZ), "");

@@ -3,6 +3,7 @@
 // division dialog and the verify-code change.
 #include "connection_support.h"
 
+#include "platform/com/zorreg/serverlist.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/testing/robot.h"
 #include "vantor/dialogs/dlgChangeVerifyCode.h"
@@ -199,6 +200,29 @@ TEST_F(SignOnTest, NewServerGoesBeforeTheDefaultHost) {
     EXPECT_EQ(ServerList(), serverText + ";localhost");
 }
 
+// The list as "zorreg server-first" leaves it: the server offered first,
+// with its port as an option, is taken with OK alone.
+TEST_F(SignOnTest, ServerPutFirstByTheSettingsTool) {
+    SetServerList("alpha.example");
+    ASSERT_EQ(zor::com::PutServerFirst("127.0.0.1", standIn->port()), 0);
+    MakeServer(false);
+    std::string focused, shown;
+    Robot::Get().OnModal("dlgServerLogin", [&](zor::Form &f) {
+        auto &d = static_cast<dialogs::dlgServerLogin &>(f);
+        shown = d.cboServer.Text();
+        focused = f.ActiveControl() ? f.ActiveControl()->Name() : "";
+        auto &r = Robot::Get();
+        r.Type(f, "txtAccessCode", "CLIN1234");
+        r.Type(f, "txtVerifyCode", "CLIN!5678");
+        r.Click(f, "cmdOK");
+    });
+    ASSERT_TRUE(Connect(*server));
+    EXPECT_EQ(shown, serverText);
+    EXPECT_EQ(focused, "txtAccessCode"); // the focus moves on to the codes
+    EXPECT_EQ(Number(*server, &IServer::get_ServerPort), standIn->port());
+    EXPECT_EQ(ServerList(), serverText + ";alpha.example");
+}
+
 TEST_F(SignOnTest, ChosenServerMovesFirstAndTheOthersKeepTheirOrder) {
     MakeServer(false);
     SetServerList("alpha.example;" + serverText + ";gamma.example");
@@ -227,9 +251,7 @@ TEST_F(SignOnTest, ThreeWrongPairsEndTheSignOn) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "Security Check Failed!");
     EXPECT_EQ(Flag(*server, &IServer::get_IsOpen), 0);
     // The server was told goodbye.
-    bool bye = false;
-    for (const std::string &line : standIn->logLines()) bye = bye || line.find("#BYE#") != std::string::npos;
-    EXPECT_TRUE(bye);
+    EXPECT_TRUE(WaitForLog(*standIn, "#BYE#"));
 }
 
 TEST_F(SignOnTest, CancelAfterAWrongPair) {
@@ -424,16 +446,18 @@ TEST_F(SignOnTest, FailedAttemptShowsTheServerDialogAgain) {
     auto &r = Robot::Get();
     AnswerServerDialog("127.0.0.1 PORT=" + std::to_string(closedPort), "CLIN1234", "CLIN!5678");
     r.ExpectMsgBox("Couldn't connect to 127.0.0.1", zor::vbOK);
-    std::string keptAccess;
+    std::string keptAccess, focused;
     r.OnModal("dlgServerLogin", [&](zor::Form &f) {
         auto &d = static_cast<dialogs::dlgServerLogin &>(f);
         keptAccess = d.txtAccessCode.Text();
+        focused = f.ActiveControl() ? f.ActiveControl()->Name() : "";
         auto &r = Robot::Get();
         r.Get<zor::ComboBox>(f, "cboServer").SetText(serverText);
         r.Click(f, "cmdOK");
     });
     ASSERT_TRUE(Connect(*server));
     EXPECT_EQ(keptAccess, "CLIN1234");
+    EXPECT_EQ(focused, "cboServer"); // shown again: the focus stays on the server
     // Without the shared record only the ports are kept.
     EXPECT_EQ(RecordValue("ServerPort"), std::to_string(standIn->port()));
     EXPECT_EQ(RecordValue("RefCount"), "<missing>");

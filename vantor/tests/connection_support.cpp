@@ -1,5 +1,8 @@
 #include "connection_support.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vantor::connection_support {
 
 namespace {
@@ -81,6 +84,15 @@ std::string ServerList() {
 
 void SetServerList(const std::string &list) {
     zor::registry::SetValue(Hive::CurrentUser, kServerList, "MRUServers", list);
+}
+
+bool WaitForLog(varnix::Server &standIn, const std::string &part) {
+    for (int i = 0; i < 200; ++i) {
+        for (const std::string &line : standIn.logLines())
+            if (line.find(part) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void ClearStore() { zor::registry::DeleteKey(Hive::CurrentUser, "Software"); }

@@ -32,4 +32,7 @@ std::string ServerList();
 void SetServerList(const std::string &list);
 void ClearStore();
 
+// Waits up to two seconds for a line of the stand-in's log holding `part`.
+bool WaitForLog(varnix::Server &standIn, const std::string &part);
+
 } // namespace vantor::connection_support
