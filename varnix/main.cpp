@@ -96,12 +96,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "varnixd: %s\n", error.c_str());
         return 1;
     }
-    std::printf("varnixd: listening on %s:%d\n", server.address().c_str(), server.port());
-    std::fflush(stdout);
+    // The port file comes first: whoever reads the line below finds it ready.
     if (!portFile.empty() && !writePortFile(portFile, server.port())) {
         std::fprintf(stderr, "varnixd: cannot write %s\n", portFile.c_str());
         return 1;
     }
+    std::printf("varnixd: listening on %s:%d\n", server.address().c_str(), server.port());
+    std::fflush(stdout);
     while (!stopRequested)
         ::pause();
     std::printf("varnixd: stopping\n");
