@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QValueAxis>
 
@@ -88,7 +89,7 @@ void Build(QChart &chart, const Picture &picture) {
 }  // namespace
 
 struct TrendGraph::Impl {
-    QChartView *view = nullptr;
+    QPointer<QChartView> view;
     QChart *chart = nullptr;
     Picture picture;
 };
@@ -102,8 +103,8 @@ TrendGraph::TrendGraph(QWidget *parent) : d_(std::make_unique<Impl>()) {
 }
 
 TrendGraph::~TrendGraph() {
-    // A view still held by a window is deleted by the window.
-    if (d_->view && !d_->view->parent()) delete d_->view;
+    // A view placed on a window is deleted with the window.
+    if (d_->view && !d_->view->parent()) delete d_->view.data();
 }
 
 QWidget *TrendGraph::Widget() const { return d_->view; }

@@ -1,5 +1,7 @@
 // The trend graph driven by dispatch id, as the trend windows drive it.
+#include "platform/forms/form.h"
 #include "platform/graph/graph.h"
+#include "platform/graph/graphcontrol.h"
 #include "platform/printer/printer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 using namespace zor::graph;
 using zor::com::InvokeKind;
@@ -15,13 +18,13 @@ using zor::com::Variant;
 
 namespace {
 
-long Put(TrendGraph &g, long id, Variant value) {
+long Put(zor::com::IDispatchable &g, long id, Variant value) {
     std::vector<Variant> args{std::move(value)};
     Variant ignored;
     return g.Invoke(id, InvokeKind::PropertyPut, args, ignored);
 }
 
-Variant Get(TrendGraph &g, long id) {
+Variant Get(zor::com::IDispatchable &g, long id) {
     std::vector<Variant> args;
     Variant result;
     EXPECT_EQ(g.Invoke(id, InvokeKind::PropertyGet, args, result), zor::com::kOk) << id;
@@ -162,6 +165,27 @@ TEST(TrendGraph, RefusesWhatItCannotTake) {
     EXPECT_EQ(Put(g, 21, ""), 0);
     EXPECT_EQ(Put(g, 7, 6L), zor::com::kErrFail);
     EXPECT_FALSE(g.LastError().empty());
+}
+
+class frmTrend : public zor::Form {
+public:
+    frmTrend() : Form("frmTrend") { grphTrends.Move(120, 2280, 5415, 3975); }
+    zor::Graph grphTrends{*this, "grphTrends"};
+};
+
+TEST(TrendGraph, SitsOnAWindowAsAControl) {
+    frmTrend form;
+    zor::Graph &g = form.grphTrends;
+    ASSERT_NE(g.Widget(), nullptr);
+    EXPECT_EQ(g.Widget()->width(), 5415 / 15);
+    EXPECT_EQ(g.Widget()->height(), 3975 / 15);
+    ASSERT_EQ(Put(g, 30, 2), 0);
+    ASSERT_EQ(Put(g, 18, "title"), 0);
+    EXPECT_EQ(Get(g, 18).ToString(), "title");
+    ASSERT_EQ(Put(g, 7, 2L), 0);
+    EXPECT_TRUE(g.Engine().Drawn());
+    g.SetVisible(false);
+    EXPECT_FALSE(g.Visible());
 }
 
 }  // namespace
