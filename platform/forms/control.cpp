@@ -279,6 +279,7 @@ class InputFilter : public QObject {
             if (ch < 32 && ch != 8 && ch != 13 && ch != 27 && !(shift & vbCtrlMask)) return false;
             int orig = ch;
             if (!c_.DeliverKeyPress(ch)) return true;
+            ch = c_.TypedCharFor(ch);
             if (ch == 13 && c_.Kind() == ControlKind::CommandButton) {
                 c_.UserClick();
                 return true;

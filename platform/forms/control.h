@@ -196,6 +196,9 @@ class Control {
     // Takes a typed character for the control's own text (text boxes,
     // editable combos); default: nothing.
     virtual void InsertTypedChar(char c);
+    // The character a typed key puts into the control after KeyPress
+    // (boxes that show capitals change letters); default: unchanged.
+    virtual int TypedCharFor(int keyAscii) const { return keyAscii; }
     // Runs a non-character key (Delete, Backspace, arrows...) on the control
     // itself; default: nothing.
     virtual void ApplyKey(int keyCode, int shift);

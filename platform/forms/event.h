@@ -42,6 +42,10 @@ template <class... A> class Event {
 constexpr int TwipsPerPixel = 15;
 inline int TwipsToPixels(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
 inline int PixelsToTwips(int px) { return px * TwipsPerPixel; }
+// Dialog units of a dialog in 8-point "MS Sans Serif" (4 to a character
+// width of 6 pixels, 8 to a character height of 13 pixels), in twips.
+inline int DialogUnitsToTwipsX(int du) { return (du * 6 * TwipsPerPixel + 2) / 4; }
+inline int DialogUnitsToTwipsY(int du) { return (du * 13 * TwipsPerPixel + 4) / 8; }
 
 // Colours: 0x00BBGGRR, or 0x80000000 + n for system colour n.
 constexpr long RGB(int r, int g, int b) { return long(r & 255) | (long(g & 255) << 8) | (long(b & 255) << 16); }

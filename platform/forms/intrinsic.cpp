@@ -408,6 +408,19 @@ std::string TextBox::Line(int i) const {
     return i >= 0 && i < int(l.size()) ? l[size_t(i)] : std::string();
 }
 
+namespace {
+int capital(int ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) ? ch - 32 : ch; }
+} // namespace
+
+int TextBox::TypedCharFor(int keyAscii) const { return upper_ ? capital(keyAscii) : keyAscii; }
+int ComboBox::TypedCharFor(int keyAscii) const { return upper_ ? capital(keyAscii) : keyAscii; }
+
+void ComboBox::SetMaxLength(int n) {
+    maxLength_ = std::max(0, n);
+    auto *cb = static_cast<QComboBox *>(Widget());
+    if (cb->lineEdit()) cb->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
 void TextBox::InsertTypedChar(char c) {
     if (locked_) return;
     if (maxLength_ > 0 && int(Text().size()) - SelLength() >= maxLength_) return;
@@ -607,10 +620,7 @@ void ComboBox::SetSelLength(int n) {
 
 void ComboBox::InsertTypedChar(char c) {
     auto *cb = static_cast<QComboBox *>(Widget());
-    if (cb->lineEdit() && !locked_) {
-        cb->lineEdit()->insert(QString(QChar(uchar(c))));
-        Quiet q(*this);
-    }
+    if (cb->lineEdit() && !locked_) cb->lineEdit()->insert(QString(QChar(uchar(c))));
 }
 
 void ComboBox::ApplyKey(int keyCode, int) {

@@ -88,6 +88,10 @@ class TextBox : public Control {
     void SetPasswordChar(const std::string &c);
     int Alignment() const { return alignment_; }
     void SetAlignment(int a);
+    // Letters typed show as capitals.
+    bool UpperCase() const { return upper_; }
+    void SetUpperCase(bool on) { upper_ = on; }
+    int TypedCharFor(int keyAscii) const override;
     // 0 none, 1 horizontal, 2 vertical, 3 both.
     int ScrollBars() const { return scrollBars_; }
     void SetScrollBars(int s);
@@ -108,7 +112,7 @@ class TextBox : public Control {
   private:
     void textChangedByWidget();
     bool multiLine_;
-    bool locked_ = false;
+    bool locked_ = false, upper_ = false;
     int maxLength_ = 0, alignment_ = vbLeftJustify, scrollBars_ = 0;
     std::string passwordChar_;
     std::string last_;
@@ -150,6 +154,13 @@ class ComboBox : public Control {
     void SetSelStart(int s);
     int SelLength() const;
     void SetSelLength(int n);
+    // Editable combo: the most characters the user can type (0: no limit).
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n);
+    // Letters typed show as capitals.
+    bool UpperCase() const { return upper_; }
+    void SetUpperCase(bool on) { upper_ = on; }
+    int TypedCharFor(int keyAscii) const override;
 
     Event<> Change;
     Event<> DropDown;
@@ -159,7 +170,8 @@ class ComboBox : public Control {
 
   private:
     int style_;
-    bool sorted_ = false, locked_ = false;
+    bool sorted_ = false, locked_ = false, upper_ = false;
+    int maxLength_ = 0;
     int newIndex_ = -1;
     std::vector<long> data_;
 };

@@ -15,6 +15,25 @@ void ElasticResizer::SetActive(bool on) {
     if (on) Capture();
 }
 
+long ElasticResizer::Invoke(long dispid, com::InvokeKind kind, std::vector<com::Variant> &args,
+                            com::Variant &result) {
+    if (dispid != DispidActive) return com::kErrMemberNotFound;
+    if (kind == com::InvokeKind::PropertyGet) {
+        if (!args.empty()) return com::kErrBadParamCount;
+        result = com::Variant(active_);
+        return com::kOk;
+    }
+    if (kind == com::InvokeKind::PropertyPut) {
+        if (args.size() != 1) return com::kErrBadParamCount;
+        bool ok = false;
+        bool on = args[0].ToBool(&ok);
+        if (!ok) return com::kErrTypeMismatch;
+        SetActive(on);
+        return com::kOk;
+    }
+    return com::kErrMemberNotFound;
+}
+
 void ElasticResizer::Capture() {
     Form *f = Parent();
     if (!f) return;

@@ -4,13 +4,14 @@
 // Fonts keep their size.
 #pragma once
 
+#include "platform/com/com.h"
 #include "platform/forms/control.h"
 
 #include <map>
 
 namespace zor {
 
-class ElasticResizer : public Control {
+class ElasticResizer : public Control, public com::IDispatchable {
   public:
     ElasticResizer(Form &form, std::string name = "Resizer");
     ControlKind Kind() const override { return ControlKind::Resizer; }
@@ -20,6 +21,9 @@ class ElasticResizer : public Control {
     bool Active() const { return active_; }
     void SetActive(bool on);
     static constexpr int DispidActive = 2;
+
+    // By dispatch id: 2 is the switch (get and put).
+    long Invoke(long dispid, com::InvokeKind kind, std::vector<com::Variant> &args, com::Variant &result) override;
 
     // Takes the current places as the design (e.g. after code moved controls).
     void Capture();

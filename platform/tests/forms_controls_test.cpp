@@ -233,7 +233,13 @@ TEST_F(Controls, GeometryIsInTwipsAndTheResizerScalesInProportion) {
     EXPECT_EQ(f.txtNotes.Widget()->geometry(), QRect(8, 32, 160, 80));
     EXPECT_EQ(f.txtName.Left(), 120);
     ElasticResizer rs(f);
-    rs.SetActive(true);
+    // Switched on through its property with dispatch id 2, as windows do.
+    std::vector<com::Variant> on{com::Variant(true)}, none;
+    com::Variant out;
+    EXPECT_EQ(rs.Invoke(2, com::InvokeKind::PropertyPut, on, out), com::kOk);
+    EXPECT_EQ(rs.Invoke(2, com::InvokeKind::PropertyGet, none, out), com::kOk);
+    EXPECT_TRUE(out.ToBool());
+    EXPECT_EQ(rs.Invoke(7, com::InvokeKind::PropertyGet, none, out), com::kErrMemberNotFound);
     int w0 = f.ScaleWidth(), h0 = f.ScaleHeight();
     f.Move(0, 0, f.Width() + w0, f.Height() + h0); // inside doubles
     EXPECT_EQ(f.ScaleWidth(), 2 * w0);
@@ -378,6 +384,24 @@ TEST_F(Controls, TagAndKeyTagAreSeparate) {
     EXPECT_EQ(f.cmdOK.Tag(), "42");
     EXPECT_EQ(f.cmdOK.KeyTag(), "ZORMNPO");
     EXPECT_TRUE(f.txtName.KeyTag().empty());
+}
+
+TEST_F(Controls, BoxesThatShowCapitalsUpperCaseWhatIsTyped) {
+    f.txtName.SetUpperCase(true);
+    f.txtName.KeyPress = nullptr;
+    r.Type(f.txtName, "ab1");
+    EXPECT_EQ(f.txtName.Text(), "AB1");
+    ComboBox cmbServer(f, "cmbServer", vbComboDropdown);
+    cmbServer.SetUpperCase(true);
+    cmbServer.SetMaxLength(5);
+    r.Type(cmbServer, "host:9200");
+    EXPECT_EQ(cmbServer.Text(), "HOST:");
+}
+
+TEST_F(Controls, DialogUnitsConvertAsInAnEightPointDialog) {
+    EXPECT_EQ(DialogUnitsToTwipsX(4), 90);  // one average character, 6 pixels
+    EXPECT_EQ(DialogUnitsToTwipsY(8), 195); // one line, 13 pixels
+    EXPECT_EQ(TwipsToPixels(DialogUnitsToTwipsX(50)), 75);
 }
 
 TEST_F(Controls, SendKeysTabMovesTheFocus) {
