@@ -1,10 +1,10 @@
 #include "vantor/pieces.h"
 
+#include "platform/com/com.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <filesystem>
 #include <string>
 
 using namespace vantor;
@@ -138,16 +138,12 @@ TEST(PieceExports, LookedUpByNameInTheLibrary) {
     using PieceFn = char *(const char *, const char *, int32_t, int32_t);
     using CountFn = int32_t(const char *, const char *);
     using TripleFn = char *(const char *, const char *, const char *);
-    // The library lies beside the test program, as it lies beside the program.
-    const std::string folder =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    void *lib = dlopen((folder + "/libvantor.so").c_str(), RTLD_NOW);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    auto piece = reinterpret_cast<PieceFn *>(dlsym(lib, "GetPiece"));
-    auto count = reinterpret_cast<CountFn *>(dlsym(lib, "GetNumOfPieces"));
-    auto tr = reinterpret_cast<TripleFn *>(dlsym(lib, "GetTranslate"));
-    auto rep = reinterpret_cast<TripleFn *>(dlsym(lib, "GetReplaceStr"));
-    ASSERT_TRUE(piece && count && tr && rep);
+    std::string error;
+    auto piece = zor::com::ResolveExportAs<PieceFn>("vantor", "GetPiece", &error);
+    auto count = zor::com::ResolveExportAs<CountFn>("vantor", "GetNumOfPieces", &error);
+    auto tr = zor::com::ResolveExportAs<TripleFn>("vantor", "GetTranslate", &error);
+    auto rep = zor::com::ResolveExportAs<TripleFn>("vantor", "GetReplaceStr", &error);
+    ASSERT_TRUE(piece && count && tr && rep) << error;
 
     for (const auto &c : kPieceCases)
         EXPECT_EQ(Take(piece(c.text, c.delim, c.first, c.last)), c.want) << c.text;

@@ -113,3 +113,27 @@ TEST(StrMapObject, KeySets) {
     m->get_KeySetKey(1, k);
     EXPECT_EQ(k, "");
 }
+
+// The classes as the program makes them: by program identifier.
+TEST(StrMapObject, MadeByProgramIdentifier) {
+    std::string error;
+    const std::string library = zor::com::FindLibrary("vantor");
+    ASSERT_FALSE(library.empty());
+    ASSERT_EQ(zor::com::RegisterLibrary(library, &error), zor::com::kOk) << error;
+    auto map = zor::com::CreateObjectAs<IStrMap>("Vantor.StrMap.1", &error);
+    ASSERT_TRUE(map) << error;
+    map->put_Value("ZORVANE", "1");
+    EXPECT_EQ(Val(*map, "ZORVANE"), "1");
+    EXPECT_EQ(Count(*map), 1);
+    auto other = zor::com::CreateObjectAs<IStrMap>("Vantor.StrMap.1", &error);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(Count(*other), 0);
+    // A record set made this way is unbound: it cannot open.
+    auto file = zor::com::CreateObjectAs<IMFile>("Vantor.MFile.1", &error);
+    ASSERT_TRUE(file) << error;
+    file->put_File("200");
+    file->put_Field("NAME", ".01");
+    int16_t ok = 99;
+    file->OpenFile(ok);
+    EXPECT_EQ(ok, 0);
+}
