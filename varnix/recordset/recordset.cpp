@@ -155,6 +155,10 @@ public:
               const RecordSetSession::Walk *from)
       : g_(g), global_(list.global), base_(list.subs), lo_(std::move(lo)), hi_(std::move(hi)), back_(back) {
     base_.push_back(xref);
+    // "TEXT" to "TEXT~" is a prefix range; numbers that do not begin with the
+    // text sit inside it by collation and are passed over.
+    if (!lo_.empty() && hi_ == lo_ + "~")
+      prefix_ = lo_;
     if (from && from->started) {
       value_ = from->value;
       ien_ = from->ien;
@@ -169,6 +173,11 @@ public:
                 : (!hi_.empty() && CollateSubscripts(value_, hi_) > 0)) {
         value_.clear();
         return false;
+      }
+      if (!prefix_.empty() && value_.compare(0, prefix_.size(), prefix_) != 0 && IsCanonicalNumber(value_)) {
+        value_ = g_.order(global_, with(value_), dir());
+        ien_.clear();
+        continue;
       }
       Subs s = with(value_);
       s.push_back(ien_);
@@ -200,6 +209,7 @@ private:
   Subs base_;
   std::string lo_, hi_;
   bool back_;
+  std::string prefix_;
   std::string value_, ien_;
 };
 

@@ -168,6 +168,17 @@ std::string genlist(const std::string &file, const std::string &ien, const std::
          "^" + finish + "^" + fields + "^" + direction + "^" + screen + "^" + id + "^" + condition;
 }
 
+std::string filer(const std::string &file, const std::vector<std::string> &items, const std::string &mode) {
+  std::string r = "WEX FILER^" + file + "^";
+  for (size_t i = 0; i < items.size(); ++i)
+    r += (i ? "\xaf" : "") + items[i];
+  return r + "^" + mode + "^";
+}
+std::string item(const std::string &field, const std::string &value) { return field + V + value; }
+std::string item(const std::string &field, const std::string &iens, const std::string &value) {
+  return field + P + iens + V + value;
+}
+
 class RecordSetRequests : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -325,6 +336,15 @@ TEST_F(RecordSetRequests, BackwardsWalkAndPrefixRange) {
   EXPECT_EQ(p1.more, 1);
   EXPECT_EQ(names(p2), (std::vector<std::string>{"SMITH,ANN", "SMITH"}));
   EXPECT_EQ(p2.more, 0);
+  // A prefix of digits: numbers collate by value, yet only those that begin
+  // with the text are in the range.
+  ASSERT_TRUE(call(filer("2", {item(".09", "301", "9001"), item(".09", "302", "90015")}, "M"))[0] == '1');
+  ASSERT_TRUE(call(filer("2", {item(".09", "303", "90020"), item(".09", "304", "9001A")}, "M"))[0] == '1');
+  ASSERT_TRUE(call(filer("2", {item(".09", "305", "9002")}, "M"))[0] == '1');
+  EXPECT_EQ(list(genlist("2", "", "SSN", "25", "9001", "9001~", ".01", "", "", "S")).iens(),
+            (std::vector<std::string>{"301", "302", "45", "304"})); // 45's is 900123456
+  EXPECT_EQ(list(genlist("2", "", "SSN", "25", "9001", "9001~", ".01", "B", "", "SB")).iens(),
+            (std::vector<std::string>{"304", "45", "302", "301"}));
   // "~" alone covers the whole index, numbers included.
   EXPECT_EQ(list(genlist("2", "", "B", "100", "", "~", ".01", "", "", "W")).count, 8);
   // A walk by entry number when no index is named; an index the file lacks lists nothing.
@@ -452,17 +472,6 @@ TEST_F(RecordSetRequests, ScreenedCrossReferences) {
 
 // ---------------------------------------------------------------------------
 // Filing
-
-std::string filer(const std::string &file, const std::vector<std::string> &items, const std::string &mode) {
-  std::string r = "WEX FILER^" + file + "^";
-  for (size_t i = 0; i < items.size(); ++i)
-    r += (i ? "\xaf" : "") + items[i];
-  return r + "^" + mode + "^";
-}
-std::string item(const std::string &field, const std::string &value) { return field + V + value; }
-std::string item(const std::string &field, const std::string &iens, const std::string &value) {
-  return field + P + iens + V + value;
-}
 
 TEST_F(RecordSetRequests, AddWithMultiplesAndTextThenReadBack) {
   std::string reply = call(filer("VA PATIENT",
