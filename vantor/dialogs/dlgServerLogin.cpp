@@ -54,10 +54,15 @@ void dlgServerLogin::Form_Load() {
     txtVerifyCode.SetText(VerifyCode);
     // After a failed attempt the focus stays in the server box.
     focusMoved_ = ShownAgain;
+    activated_ = false;
 }
 
 void dlgServerLogin::Form_Activate() {
     ZOrder(0);
+    // Only when the dialog opens: coming back from the port dialog keeps
+    // the focus where the user left it.
+    if (activated_) return;
+    activated_ = true;
     cboServer.SetFocus();
 }
 

@@ -50,6 +50,7 @@ private:
     void cmdCancel_Click();
     void AskPort(const std::string &caption, int &port);
     bool focusMoved_ = false;
+    bool activated_ = false;
 };
 
 } // namespace vantor::dialogs

@@ -20,7 +20,7 @@ using zor::robot::Robot;
 
 namespace {
 
-class RecordTest : public ::testing::Test {
+class ConnectionRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearStore();
@@ -68,7 +68,7 @@ protected:
     std::vector<std::unique_ptr<Server>> servers;
 };
 
-TEST_F(RecordTest, FirstUserWritesTheRecordWithoutCodes) {
+TEST_F(ConnectionRecordTest, FirstUserWritesTheRecordWithoutCodes) {
     Server &s = SignedOn();
     EXPECT_EQ(Flag(s, &IServer::get_Connections), 1);
     EXPECT_EQ(RecordValue("RefCount"), "1");
@@ -88,7 +88,7 @@ TEST_F(RecordTest, FirstUserWritesTheRecordWithoutCodes) {
     EXPECT_EQ(RecordValue("ServerPort"), port); // the ports stay
 }
 
-TEST_F(RecordTest, JoiningProcessAsksForCodesAndAddsOne) {
+TEST_F(ConnectionRecordTest, JoiningProcessAsksForCodesAndAddsOne) {
     WriteRecord("2");
     Server &s = NewServer();
     // No server dialog: the record names the server; the codes are asked.
@@ -109,7 +109,7 @@ TEST_F(RecordTest, JoiningProcessAsksForCodesAndAddsOne) {
     EXPECT_EQ(RecordValue("Facility"), "NORTHSIDE CLINIC");
 }
 
-TEST_F(RecordTest, RecordFailingATestIsIgnored) {
+TEST_F(ConnectionRecordTest, RecordFailingATestIsIgnored) {
     WriteRecord("1");
     SetRecordValue("DUZ2", " ");
     Server &s = NewServer();
@@ -118,7 +118,7 @@ TEST_F(RecordTest, RecordFailingATestIsIgnored) {
     EXPECT_EQ(Flag(s, &IServer::get_Connections), 1);
 }
 
-TEST_F(RecordTest, DeveloperModeKeepsTheLastUsersRecord) {
+TEST_F(ConnectionRecordTest, DeveloperModeKeepsTheLastUsersRecord) {
     Server &s = NewServer();
     s.put_DeveloperMode(-1);
     s.put_Server("127.0.0.1");
@@ -131,7 +131,7 @@ TEST_F(RecordTest, DeveloperModeKeepsTheLastUsersRecord) {
     EXPECT_EQ(RecordValue("ServerAddress"), "127.0.0.1");
 }
 
-TEST_F(RecordTest, ClearConnections) {
+TEST_F(ConnectionRecordTest, ClearConnections) {
     Server &s = SignedOn();
     s.ClearConnections(); // open: nothing changes
     EXPECT_EQ(RecordValue("RefCount"), "1");
@@ -143,7 +143,7 @@ TEST_F(RecordTest, ClearConnections) {
         EXPECT_EQ(RecordValue(name), " ") << name;
 }
 
-TEST_F(RecordTest, NoSharingWithoutAutoConnect) {
+TEST_F(ConnectionRecordTest, NoSharingWithoutAutoConnect) {
     WriteRecord("3");
     Server &s = NewServer();
     s.put_AutoConnect(0);
@@ -158,7 +158,7 @@ TEST_F(RecordTest, NoSharingWithoutAutoConnect) {
     EXPECT_EQ(RecordValue("RefCount"), "3");
 }
 
-TEST_F(RecordTest, StoredPortsNeedBothNumbers) {
+TEST_F(ConnectionRecordTest, StoredPortsNeedBothNumbers) {
     struct Case {
         const char *serverPort, *telnetPort;
         int wantServer, wantTelnet;
@@ -182,7 +182,7 @@ TEST_F(RecordTest, StoredPortsNeedBothNumbers) {
     }
 }
 
-TEST_F(RecordTest, ReconnectsAfterTheServerDropsAReadAndSendsItAgain) {
+TEST_F(ConnectionRecordTest, ReconnectsAfterTheServerDropsAReadAndSendsItAgain) {
     std::atomic<int> lists{0};
     standIn->registerProcedure("WEX GENLIST", [&](varnix::Session &, const varnix::Request &) {
         ++lists;
@@ -201,7 +201,7 @@ TEST_F(RecordTest, ReconnectsAfterTheServerDropsAReadAndSendsItAgain) {
     EXPECT_EQ(RecordValue("RefCount"), "0");
 }
 
-TEST_F(RecordTest, LostSaveIsNotFiledTwice) {
+TEST_F(ConnectionRecordTest, LostSaveIsNotFiledTwice) {
     std::atomic<int> filings{0};
     standIn->registerProcedure("WEX FILER", [&](varnix::Session &, const varnix::Request &) {
         ++filings;
@@ -218,7 +218,7 @@ TEST_F(RecordTest, LostSaveIsNotFiledTwice) {
     EXPECT_EQ(filings.load(), 1);
 }
 
-TEST_F(RecordTest, ByeOnDisconnect) {
+TEST_F(ConnectionRecordTest, ByeOnDisconnect) {
     Server &s = SignedOn();
     EXPECT_EQ(standIn->sessionCount(), 1);
     Disconnect(s);
@@ -230,7 +230,7 @@ TEST_F(RecordTest, ByeOnDisconnect) {
     EXPECT_EQ(Number(s, &IServer::get_ConnectedPort), 0);
 }
 
-TEST_F(RecordTest, RecordSetsGetTheirOwnIds) {
+TEST_F(ConnectionRecordTest, RecordSetsGetTheirOwnIds) {
     Server &s = NewServer();
     std::string card = Get(s, &IServer::get_CardAddress);
     std::string a = s.NewFileObjectID(), b = s.NewFileObjectID();
@@ -252,7 +252,7 @@ TEST_F(RecordTest, RecordSetsGetTheirOwnIds) {
     EXPECT_NE(second, nullptr);
 }
 
-TEST_F(RecordTest, ScramblersThroughTheServer) {
+TEST_F(ConnectionRecordTest, ScramblersThroughTheServer) {
     Server &s = NewServer();
     std::string a, b, c;
     s.EncriptString("abc", taskVerify, a);
@@ -270,7 +270,7 @@ TEST_F(RecordTest, ScramblersThroughTheServer) {
 
 // The program's road: the class by its identifier, sign-on through the
 // dialogs, a procedure, a dropped connection survived, and goodbye.
-TEST_F(RecordTest, ServerMadeByProgramIdentifier) {
+TEST_F(ConnectionRecordTest, ServerMadeByProgramIdentifier) {
     std::string error;
     std::string library = zor::com::FindLibrary("vantor");
     ASSERT_FALSE(library.empty());

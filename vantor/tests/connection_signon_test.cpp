@@ -27,7 +27,7 @@ const char *kWrongPair = "Not a valid ACCESS CODE/VERIFY CODE pair.";
 
 // ---- the parts that need no connection -----------------------------------
 
-TEST(SignOnReply, Kinds) {
+TEST(SignOnReplyForms, Kinds) {
     struct Case {
         const char *reply;
         SignOnReplyKind kind;
@@ -47,7 +47,7 @@ TEST(SignOnReply, Kinds) {
     for (const Case &c : cases) EXPECT_EQ(ClassifySignOnReply(c.reply), c.kind) << c.reply;
 }
 
-TEST(SignOnReply, Divisions) {
+TEST(SignOnReplyForms, Divisions) {
     EXPECT_EQ(DivisionCount("2;NORTH&1;SOUTH&2;"), 2);
     auto two = Divisions("2;NORTH&1;SOUTH&2;");
     ASSERT_EQ(two.size(), 2u);
@@ -60,7 +60,7 @@ TEST(SignOnReply, Divisions) {
     EXPECT_EQ(Divisions("9;NORTH&1").size(), 1u);
 }
 
-TEST(VerifyCodeRules, FirstBrokenRuleGivesItsMessage) {
+TEST(SignOnVerifyCodeRules, FirstBrokenRuleGivesItsMessage) {
     const std::string current = ScrambleCode("OLDCODE1-");
     const std::string kOwn = "The current user may Only modify his/her own A/V code";
     const std::string kMatch = "The repeated code must match the new code, please re-type";
@@ -92,7 +92,7 @@ TEST(VerifyCodeRules, FirstBrokenRuleGivesItsMessage) {
     EXPECT_EQ(CheckNewVerifyCode("", "ANYTHING", "ABCD-123", "ABCD-123"), "");
 }
 
-TEST(VerifyChangeReply, Forms) {
+TEST(SignOnVerifyChangeReply, Forms) {
     VerifyChangeReply refused = ParseVerifyChangeReply("0^That code was used before.^\x04");
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.reason, "That code was used before.");
@@ -104,7 +104,7 @@ TEST(VerifyChangeReply, Forms) {
 
 // ---- against the stand-in --------------------------------------------------
 
-class SignOnTest : public ::testing::Test {
+class SignOnStandInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearStore();
@@ -155,7 +155,7 @@ protected:
     std::string serverText;
 };
 
-TEST_F(SignOnTest, ServerDialogTypedCodesInSmallLetters) {
+TEST_F(SignOnStandInTest, ServerDialogTypedCodesInSmallLetters) {
     MakeServer(false);
     SetServerList("");
     std::vector<std::string> offered;
@@ -182,7 +182,7 @@ TEST_F(SignOnTest, ServerDialogTypedCodesInSmallLetters) {
     EXPECT_EQ(Robot::Get().ModalShows().size(), 1u); // no code dialog
 }
 
-TEST_F(SignOnTest, NewServerGoesBeforeTheDefaultHost) {
+TEST_F(SignOnStandInTest, NewServerGoesBeforeTheDefaultHost) {
     MakeServer(false);
     std::vector<std::string> offered;
     Robot::Get().OnModal("dlgServerLogin", [&](zor::Form &f) {
@@ -202,7 +202,7 @@ TEST_F(SignOnTest, NewServerGoesBeforeTheDefaultHost) {
 
 // The list as "zorreg server-first" leaves it: the server offered first,
 // with its port as an option, is taken with OK alone.
-TEST_F(SignOnTest, ServerPutFirstByTheSettingsTool) {
+TEST_F(SignOnStandInTest, ServerPutFirstByTheSettingsTool) {
     SetServerList("alpha.example");
     ASSERT_EQ(zor::com::PutServerFirst("127.0.0.1", standIn->port()), 0);
     MakeServer(false);
@@ -223,7 +223,7 @@ TEST_F(SignOnTest, ServerPutFirstByTheSettingsTool) {
     EXPECT_EQ(ServerList(), serverText + ";alpha.example");
 }
 
-TEST_F(SignOnTest, ChosenServerMovesFirstAndTheOthersKeepTheirOrder) {
+TEST_F(SignOnStandInTest, ChosenServerMovesFirstAndTheOthersKeepTheirOrder) {
     MakeServer(false);
     SetServerList("alpha.example;" + serverText + ";gamma.example");
     Robot::Get().OnModal("dlgServerLogin", [&](zor::Form &f) {
@@ -237,7 +237,7 @@ TEST_F(SignOnTest, ChosenServerMovesFirstAndTheOthersKeepTheirOrder) {
     EXPECT_EQ(ServerList(), serverText + ";alpha.example;gamma.example");
 }
 
-TEST_F(SignOnTest, ThreeWrongPairsEndTheSignOn) {
+TEST_F(SignOnStandInTest, ThreeWrongPairsEndTheSignOn) {
     MakeServer();
     server->put_AccessCode("CLIN1234");
     server->put_VerifyCode("WRONG!999");
@@ -254,7 +254,7 @@ TEST_F(SignOnTest, ThreeWrongPairsEndTheSignOn) {
     EXPECT_TRUE(WaitForLog(*standIn, "#BYE#"));
 }
 
-TEST_F(SignOnTest, CancelAfterAWrongPair) {
+TEST_F(SignOnStandInTest, CancelAfterAWrongPair) {
     MakeServer();
     server->put_AccessCode("CLIN1234");
     server->put_VerifyCode("WRONG!999");
@@ -263,7 +263,7 @@ TEST_F(SignOnTest, CancelAfterAWrongPair) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "Security Check Failed!");
 }
 
-TEST_F(SignOnTest, WrongPairThenRightCodesInTheCodeDialog) {
+TEST_F(SignOnStandInTest, WrongPairThenRightCodesInTheCodeDialog) {
     MakeServer();
     server->put_AccessCode("CLIN1234");
     server->put_VerifyCode("WRONG!999");
@@ -273,7 +273,7 @@ TEST_F(SignOnTest, WrongPairThenRightCodesInTheCodeDialog) {
     EXPECT_EQ(Get(*server, &IServer::get_UserName), "CLINICIAN,CASEY");
 }
 
-TEST_F(SignOnTest, CodeLeftEmptyCountsAsAWrongPair) {
+TEST_F(SignOnStandInTest, CodeLeftEmptyCountsAsAWrongPair) {
     MakeServer();
     AnswerCodeDialog("CLIN1234", "");
     Robot::Get().ExpectMsgBox(kWrongPair, zor::vbCancel);
@@ -281,7 +281,7 @@ TEST_F(SignOnTest, CodeLeftEmptyCountsAsAWrongPair) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "Security Check Failed!");
 }
 
-TEST_F(SignOnTest, CancelInTheDialogs) {
+TEST_F(SignOnStandInTest, CancelInTheDialogs) {
     MakeServer(false);
     Robot::Get().OnModal("dlgServerLogin", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
     EXPECT_FALSE(Connect(*server));
@@ -293,7 +293,7 @@ TEST_F(SignOnTest, CancelInTheDialogs) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "");
 }
 
-TEST_F(SignOnTest, OtherRefusal) {
+TEST_F(SignOnStandInTest, OtherRefusal) {
     MakeServer();
     server->put_AccessCode("DISABL12");
     server->put_VerifyCode("DISABL!34");
@@ -304,7 +304,7 @@ TEST_F(SignOnTest, OtherRefusal) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "");
 }
 
-TEST_F(SignOnTest, EmptySignOnReplyIsAFailure) {
+TEST_F(SignOnStandInTest, EmptySignOnReplyIsAFailure) {
     standIn->registerProcedure("WEX AVLOGON", [](varnix::Session &, const varnix::Request &) {
         return std::string();
     }, [] {
@@ -321,7 +321,7 @@ TEST_F(SignOnTest, EmptySignOnReplyIsAFailure) {
     EXPECT_EQ(Flag(*server, &IServer::get_IsOpen), 0);
 }
 
-TEST_F(SignOnTest, ExpiredVerifyCodeIsChanged) {
+TEST_F(SignOnStandInTest, ExpiredVerifyCodeIsChanged) {
     MakeServer();
     server->put_AccessCode("EXPIRE12");
     server->put_VerifyCode("expire!34");
@@ -367,7 +367,7 @@ TEST_F(SignOnTest, ExpiredVerifyCodeIsChanged) {
     ASSERT_TRUE(Connect(*server));
 }
 
-TEST_F(SignOnTest, CancelledVerifyChange) {
+TEST_F(SignOnStandInTest, CancelledVerifyChange) {
     MakeServer();
     server->put_AccessCode("EXPIRE12");
     server->put_VerifyCode("EXPIRE!34");
@@ -377,7 +377,7 @@ TEST_F(SignOnTest, CancelledVerifyChange) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "");
 }
 
-TEST_F(SignOnTest, TwoDivisionsAskWhichOne) {
+TEST_F(SignOnStandInTest, TwoDivisionsAskWhichOne) {
     MakeServer();
     server->put_AccessCode("TWODIV12");
     server->put_VerifyCode("TWODIV!34");
@@ -395,7 +395,7 @@ TEST_F(SignOnTest, TwoDivisionsAskWhichOne) {
     EXPECT_EQ(Get(*server, &IServer::get_Facility), "RIVERBEND HEALTH CENTER");
 }
 
-TEST_F(SignOnTest, DivisionDialogClosedLeavesNoDivision) {
+TEST_F(SignOnStandInTest, DivisionDialogClosedLeavesNoDivision) {
     MakeServer();
     server->put_AccessCode("TWODIV12");
     server->put_VerifyCode("TWODIV!34");
@@ -405,7 +405,7 @@ TEST_F(SignOnTest, DivisionDialogClosedLeavesNoDivision) {
     EXPECT_EQ(Get(*server, &IServer::get_Facility), "");
 }
 
-TEST_F(SignOnTest, PortMenuSetsTheTelnetPort) {
+TEST_F(SignOnStandInTest, PortMenuSetsTheTelnetPort) {
     MakeServer(false);
     Robot::Get().OnModal("dlgServerLogin", [&](zor::Form &f) {
         auto &r = Robot::Get();
@@ -435,7 +435,17 @@ TEST_F(SignOnTest, PortMenuSetsTheTelnetPort) {
     EXPECT_EQ(RecordValue("TelnetPort"), "2323");
 }
 
-TEST_F(SignOnTest, FailedAttemptShowsTheServerDialogAgain) {
+TEST_F(SignOnStandInTest, NoServerChosen) {
+    MakeServer(false);
+    SetServerList("");
+    auto &r = Robot::Get();
+    r.OnModal("dlgServerLogin", [](zor::Form &f) { Robot::Get().Click(f, "cmdOK"); });
+    r.ExpectMsgBox("No SERVER was Chosen!", zor::vbOK);
+    r.OnModal("dlgServerLogin", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
+    EXPECT_FALSE(Connect(*server));
+}
+
+TEST_F(SignOnStandInTest, FailedAttemptShowsTheServerDialogAgain) {
     MakeServer(false);
     server->put_AutoConnect(0);
     int closedPort;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -27,7 +29,7 @@ std::string Bytes(std::initializer_list<int> values) {
     return s;
 }
 
-TEST(Frame, LengthGoesLowByteFirst) {
+TEST(WireFrame, LengthGoesLowByteFirst) {
     std::string text300(300, 'x');
     EXPECT_EQ(FrameRequest(text300), Bytes({44, 1}) + text300);
     EXPECT_EQ(FrameRequest("HELLO"), Bytes({5, 0}) + "HELLO");
@@ -38,7 +40,7 @@ TEST(Frame, LengthGoesLowByteFirst) {
     EXPECT_EQ(FrameRequest(std::string(65536, 'z')), "");
 }
 
-TEST(Frame, ConnectMessage) {
+TEST(WireFrame, ConnectMessage) {
     std::string text = "TCPconnect^10.1.2.3^1050^XX^";
     ASSERT_EQ(text.size(), 28u);
     EXPECT_EQ(ConnectMessage("10.1.2.3", 1050, ""), Bytes({28}) + text);
@@ -46,7 +48,7 @@ TEST(Frame, ConnectMessage) {
     EXPECT_EQ(ConnectMessage("10.1.2.3", 1050, std::string(300, 'U')), "");
 }
 
-TEST(Reply, ChunksAreJoinedWithoutTheirNuls) {
+TEST(WireReply, ChunksAreJoinedWithoutTheirNuls) {
     struct Case {
         std::vector<std::string> chunks;
         std::string want;
@@ -70,7 +72,7 @@ TEST(Reply, ChunksAreJoinedWithoutTheirNuls) {
     }
 }
 
-TEST(ServerText, OptionsAfterABlank) {
+TEST(WireServerText, OptionsAfterABlank) {
     struct Case {
         const char *text;
         int port; // -1: not given
@@ -101,7 +103,7 @@ TEST(ServerText, OptionsAfterABlank) {
     EXPECT_FALSE(ParseServerOptions("PORT=9300").port.has_value());
 }
 
-TEST(SocketErrors, Texts) {
+TEST(WireSocketErrors, Texts) {
     EXPECT_EQ(SocketErrorText(10061), "Connection refused");
     EXPECT_EQ(SocketErrorText(11001), "Host not found");
     EXPECT_EQ(SocketErrorText(1000), "Connection Not Authenticated");
@@ -111,7 +113,7 @@ TEST(SocketErrors, Texts) {
 
 // ---- a real Server against a raw peer ------------------------------------
 
-class RawPeerTest : public ::testing::Test {
+class WireRawPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         zor::registry::DeleteKey(zor::registry::Hive::CurrentUser, "Software");
@@ -152,7 +154,7 @@ protected:
     }
 };
 
-TEST_F(RawPeerTest, SignOnSendsScrambledCapitalsAndTheDivision) {
+TEST_F(WireRawPeerTest, SignOnSendsScrambledCapitalsAndTheDivision) {
     Peer peer;
     std::vector<std::string> seen;
     std::mutex m;
@@ -194,7 +196,7 @@ TEST_F(RawPeerTest, SignOnSendsScrambledCapitalsAndTheDivision) {
     EXPECT_EQ(messages[0], std::string(1, static_cast<char>(text.size())) + text);
 }
 
-TEST_F(RawPeerTest, RequestsAndRepliesAtTheByteLevel) {
+TEST_F(WireRawPeerTest, RequestsAndRepliesAtTheByteLevel) {
     Peer peer;
     std::vector<std::string> raws;
     std::mutex m;
@@ -238,9 +240,37 @@ TEST_F(RawPeerTest, RequestsAndRepliesAtTheByteLevel) {
     EXPECT_EQ(raws[1], Bytes({5, 0}) + "#BYE#");
 }
 
-TEST_F(RawPeerTest, ClosedServerSendsNothing) {
+TEST_F(WireRawPeerTest, NoDivisionStillSetsOne) {
+    Peer peer;
+    std::vector<std::string> seen;
+    std::mutex m;
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn("DOE,JANE&42^^^0;^");
+        std::lock_guard<std::mutex> lock(m);
+        seen = call.requests;
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    std::string duz2 = "x", facility = "x";
+    server->get_DUZ2(duz2);
+    server->get_Facility(facility);
+    EXPECT_EQ(duz2, "");
+    EXPECT_EQ(facility, "");
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "WEX CFAC^");
+}
+
+TEST_F(WireRawPeerTest, ClosedServerSendsNothing) {
     Server server;
     EXPECT_EQ(Execute(server, "ZOR ANY^"), "");
+    // Marked open with no connection behind it: nothing can be sent.
+    server.put_IsOpen(-1);
+    zor::robot::Robot::Get().ExpectMsgBox("There Is No Connection. String Not Sent.", zor::vbOK);
+    EXPECT_EQ(Execute(server, "ZOR ANY^"), "");
+    server.put_IsOpen(0);
     // Disconnect while closed still empties the members and answers true.
     server.put_Server("somewhere");
     server.put_UCI("TST");
@@ -254,7 +284,7 @@ TEST_F(RawPeerTest, ClosedServerSendsNothing) {
     EXPECT_EQ(uci, "TST");
 }
 
-TEST_F(RawPeerTest, LostReadIsSentAgainOnANewConnection) {
+TEST_F(WireRawPeerTest, LostReadIsSentAgainOnANewConnection) {
     Peer peer;
     std::vector<std::string> second;
     std::mutex m;
@@ -290,7 +320,7 @@ TEST_F(RawPeerTest, LostReadIsSentAgainOnANewConnection) {
     EXPECT_EQ(second[3], "#BYE#");
 }
 
-TEST_F(RawPeerTest, LostWriteIsNotSentAgain) {
+TEST_F(WireRawPeerTest, LostWriteIsNotSentAgain) {
     Peer peer;
     std::vector<std::string> second;
     std::mutex m;
@@ -320,7 +350,86 @@ TEST_F(RawPeerTest, LostWriteIsNotSentAgain) {
     EXPECT_EQ(second[2], "#BYE#");
 }
 
-TEST_F(RawPeerTest, ServerThatNeverCallsBack) {
+TEST_F(WireRawPeerTest, RequestTooLongForAFrameIsNotSent) {
+    Peer peer;
+    std::vector<std::string> seen;
+    std::mutex m;
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Send("OK^\x04");
+        call.ReadRequest(); // "#BYE#"
+        std::lock_guard<std::mutex> lock(m);
+        seen = call.requests;
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    EXPECT_EQ(Execute(*server, "ZOR BIG^" + std::string(70000, 'x')), "");
+    EXPECT_NE(LastError(*server), "");
+    // The stream is intact: the next request gets its own reply.
+    EXPECT_EQ(Execute(*server, "ZOR SMALL^"), "OK^\x04");
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], "ZOR SMALL^");
+}
+
+// A request started from a timer while another waits for its reply gets
+// nothing at once instead of mixing its frames with the waiting one's.
+TEST_F(WireRawPeerTest, NoSecondRequestDuringAWait) {
+    Peer peer;
+    std::vector<std::string> seen;
+    std::mutex m;
+    peer.OnConnection([&](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        call.Send("SLOW^\x04");
+        call.ReadRequest(); // "#BYE#"
+        std::lock_guard<std::mutex> lock(m);
+        seen = call.requests;
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    std::string inner = "unset";
+    QTimer::singleShot(50, [&] { inner = Execute(*server, "ZOR INNER^"); });
+    EXPECT_EQ(Execute(*server, "ZOR OUTER^"), "SLOW^\x04");
+    EXPECT_EQ(inner, "");
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], "ZOR OUTER^");
+}
+
+// A server that keeps dropping the line: a bounded number of new
+// connections, then the empty reply, and the shared record is released.
+TEST_F(WireRawPeerTest, ServerThatKeepsDropping) {
+    Peer peer;
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Close();
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    EXPECT_EQ(Execute(*server, "WEX GETDE^200^.01^"), "");
+    int16_t open = -1;
+    server->get_IsOpen(open);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(peer.Connections(), 3);
+    std::string count;
+    zor::registry::GetValue(zor::registry::Hive::CurrentUser, "Software^Qorvel^Connection", "RefCount", count);
+    EXPECT_EQ(count, "1");
+    int16_t done = 0;
+    server->Disconnect(done);
+    zor::registry::GetValue(zor::registry::Hive::CurrentUser, "Software^Qorvel^Connection", "RefCount", count);
+    EXPECT_EQ(count, "0");
+    peer.Join();
+}
+
+TEST_F(WireRawPeerTest, ServerThatNeverCallsBack) {
     Peer peer;
     peer.noCallback = true;
     testsupport::SetCallbackWait(300);
@@ -334,7 +443,7 @@ TEST_F(RawPeerTest, ServerThatNeverCallsBack) {
     EXPECT_EQ(open, 0);
 }
 
-TEST_F(RawPeerTest, NoServerListening) {
+TEST_F(WireRawPeerTest, NoServerListening) {
     int port;
     {
         Peer closed; // take a free port, then let it go
@@ -350,7 +459,7 @@ TEST_F(RawPeerTest, NoServerListening) {
     EXPECT_EQ(LastError(server), "Connection refused");
 }
 
-TEST_F(RawPeerTest, ConnectWhileOpenLeavesTheConnection) {
+TEST_F(WireRawPeerTest, ConnectWhileOpenLeavesTheConnection) {
     Peer peer;
     peer.OnConnection([](Call &call) { call.AcceptSignOn(); });
     auto server = MakeServer(peer);
@@ -373,7 +482,7 @@ TEST_F(RawPeerTest, ConnectWhileOpenLeavesTheConnection) {
     peer.Join();
 }
 
-TEST_F(RawPeerTest, TheWaitBeforeEachReplyIsReal) {
+TEST_F(WireRawPeerTest, TheWaitBeforeEachReplyIsReal) {
     testsupport::ResetWaits();
     Peer peer;
     peer.OnConnection([](Call &call) {
