@@ -37,6 +37,17 @@ void expectServing(Server &s) {
     EXPECT_EQ(c.call("ZZ ECHO^still here"), "2\x1estill here\x1e" "18\x1e\x04");
 }
 
+// The session threads log on their own time.
+bool waitForLog(Server &s, const std::string &part) {
+    for (int i = 0; i < 300; ++i) {
+        for (const auto &line : s.logLines())
+            if (line.find(part) != std::string::npos)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(TransportRaw, WholeExchangeByteForByte) {
@@ -270,10 +281,7 @@ TEST(TransportRaw, BadSessionsEndWithoutHarmingOthers) {
         EXPECT_EQ(c.call("ZZ ECHO^after"), "2\x1e" "after\x1e" "13\x1e\x04");
     }
     EXPECT_EQ(bystander.call("ZZ ECHO^ok"), "2\x1eok\x1e" "10\x1e\x04");
-    bool logged = false;
-    for (const auto &l : server->logLines())
-        logged = logged || l.find("connection closed after 13 of 100 request bytes") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(waitForLog(*server, "connection closed after 13 of 100 request bytes"));
 }
 
 TEST(TransportRaw, SessionsRunSideBySideWithTheirOwnState) {
