@@ -502,12 +502,15 @@ bool RunPrintDialog(PrintDialogRequest &request) {
     QPrintDialog dialog(&printer, request.owner ? request.owner : QApplication::activeWindow());
     if (!request.title.empty()) dialog.setWindowTitle(Q(request.title));
     // Reports print whole: there is no selection or page range to offer.
+    // The flag that hides the print-to-file box is not applied: that box
+    // wrote printer-language files, while the file choice here is the PDF
+    // writer, which stands where a PDF printer would and is often the only
+    // way to keep a report on this desktop.
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintSelection, false);
     options.setFlag(QAbstractPrintDialog::PrintPageRange, false);
     options.setFlag(QAbstractPrintDialog::PrintCurrentPage, false);
-    constexpr long kHidePrintToFile = 0x100000;
-    options.setFlag(QAbstractPrintDialog::PrintToFile, (request.flags & kHidePrintToFile) == 0);
+    options.setFlag(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOptions(options);
     if (dialog.exec() != QDialog::Accepted) return false;
 
