@@ -2,6 +2,7 @@
 // layouts the client reads.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <thread>
 
@@ -626,6 +627,35 @@ TEST_F(RecordSetRequests, FilingRequestIsReadFromBothEnds) {
   EXPECT_EQ(DumpGlobalsText(*g), before);
   EXPECT_EQ(call("WEX FILER^2^.01" + P + "45" + V + "DOE,JO^M"), "1" + RS + "45" + RS) << "without the trailing ^";
   EXPECT_EQ(call("WEX NOPE^1"), "-1" + RS + "Unknown record-set request WEX NOPE." + RS);
+}
+
+TEST_F(RecordSetRequests, GarbageNeverHarmsTheStore) {
+  // Requests cut and shuffled from real ones: every one gets an answer that
+  // ends with a separator, and none leaves a half-filed record behind.
+  const std::vector<std::string> seeds = {
+      genlist("2", "", "B", "5", "DOE", "DOE~", ".01,1!.01,10,F6:8980.16~\"0\":.01", "B", "WEXV(WEXFILE,.02)=\"F\"", "G"),
+      filer("2", {item(".01", "45", "DOE,JO"), item("1!.01", "45,+1", "NEW"), item("10W", "45", "a" + RS + "b")}, "M"),
+      filer("2", {item(".01", "X,Y"), item("1!1!.01", "+1,?+2,+3", "1")}, "C"),
+      "WEX GETDE^2^.01,F90067:.01~\"1\"~\"B\"~\"ALL\"~?:666", filer("2", {P + "46"}, "D")};
+  const std::string alphabet = "^,~\"!:?+@0123456789.ABCF" + RS + REC + V + P + "\x0f\xff";
+  std::mt19937 rng(42);
+  for (int i = 0; i < 3000; ++i) {
+    std::string r = seeds[rng() % seeds.size()];
+    int edits = 1 + int(rng() % 4);
+    for (int k = 0; k < edits && !r.empty(); ++k) {
+      size_t at = rng() % r.size();
+      switch (rng() % 3) {
+      case 0: r.erase(at, 1 + rng() % 5); break;
+      case 1: r.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+      default: r[at] = alphabet[rng() % alphabet.size()]; break;
+      }
+    }
+    call(r);
+  }
+  // Whatever was filed is whole: every indexed name points at a record that has it.
+  for (std::string n = g->order("DPT", {"B", ""}); !n.empty(); n = g->order("DPT", {"B", n}))
+    for (std::string ien = g->order("DPT", {"B", n, ""}); !ien.empty(); ien = g->order("DPT", {"B", n, ien}))
+      EXPECT_EQ(g->get("DPT", {ien, "0"}).substr(0, n.size()), n) << ien;
 }
 
 TEST_F(RecordSetRequests, SessionsFileAtTheSameTime) {
