@@ -60,7 +60,8 @@ struct LineItem {
 
 struct PictureItem {
     double x = 0, y = 0, width = 0, height = 0;
-    QImage image;
+    QImage image;        // dropped from older finished documents (see printer.h)
+    int pixelWidth = 0, pixelHeight = 0;  // the image's size, always kept
     std::string source;  // file it was read from, "" when handed in as an image
 };
 

@@ -36,7 +36,7 @@ constexpr const char *kDefaultFontName = "Courier New";
 constexpr double kDefaultFontSize = 10.0;
 constexpr double kLinePenWidth = 10.0;  // twips: a thin but clearly visible rule
 constexpr int kPrintZoneColumns = 14;
-constexpr size_t kHistoryLimit = 100;
+constexpr size_t kHistoryLimit = 50;
 
 QString Q(const std::string &text) { return QString::fromLatin1(text.data(), int(text.size())); }
 std::string S(const QString &text) { return text.toLatin1().toStdString(); }
@@ -384,7 +384,8 @@ bool PrinterObject::PaintPicture(const QImage &image, double x, double y, double
         lastError_ = "Invalid picture";
         return false;
     }
-    CurrentPage().pictures.push_back({x, y, width, height, image, std::string()});
+    CurrentPage().pictures.push_back(
+        {x, y, width, height, image, image.width(), image.height(), std::string()});
     return true;
 }
 
@@ -395,7 +396,8 @@ bool PrinterObject::PaintPicture(const std::string &file, double x, double y, do
         lastError_ = "Invalid picture: " + file;
         return false;
     }
-    CurrentPage().pictures.push_back({x, y, width, height, image, file});
+    CurrentPage().pictures.push_back(
+        {x, y, width, height, image, image.width(), image.height(), file});
     return true;
 }
 
@@ -428,6 +430,11 @@ bool PrinterObject::EndDoc() {
     lastError_ = document.error;
 
     History &history = TheHistory();
+    // Only the newest document keeps its pictures' pixels: a long session
+    // of trend prints must not pile up images.
+    if (!history.finished.empty())
+        for (zor::printer::Page &old : history.finished.back().pages)
+            for (PictureItem &picture : old.pictures) picture.image = QImage();
     history.last = document;
     history.any = true;
     history.finished.push_back(std::move(document));

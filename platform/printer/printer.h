@@ -156,7 +156,8 @@ std::string ResolveFontFamily(const std::string &name);
 // the first.
 const Document *LastDocument();
 // Documents ended since the last ClearFinishedDocuments (at most the last
-// 100), oldest first.
+// 50), oldest first. Only the newest keeps its pictures' pixels; the others
+// keep their pictures' place, size and source.
 const std::vector<Document> &FinishedDocuments();
 void ClearFinishedDocuments();
 

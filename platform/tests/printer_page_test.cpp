@@ -286,6 +286,17 @@ TEST_F(PrinterPageTest, PicturesAreRecordedAndBadOnesRefused) {
     EXPECT_DOUBLE_EQ(page.pictures[0].y, 500);
     EXPECT_DOUBLE_EQ(page.pictures[0].width, 4000);
     EXPECT_EQ(page.pictures[0].image.size(), QSize(20, 10));
+
+    // A later document: the earlier one keeps where its picture was, not its pixels.
+    EXPECT_TRUE(p.PaintPicture(image, 1, 1, 100, 100));
+    ASSERT_TRUE(p.EndDoc());
+    ASSERT_EQ(FinishedDocuments().size(), 2u);
+    const PictureItem &older = FinishedDocuments()[0].pages[0].pictures.at(0);
+    EXPECT_TRUE(older.image.isNull());
+    EXPECT_EQ(older.pixelWidth, 20);
+    EXPECT_DOUBLE_EQ(older.width, 4000);
+    EXPECT_FALSE(FinishedDocuments()[1].pages[0].pictures.at(0).image.isNull());
+    EXPECT_FALSE(LastDocument()->pages[0].pictures.at(0).image.isNull());
 }
 
 }  // namespace
