@@ -35,10 +35,13 @@
 // are still kept as the last document. On a headless display (tests) jobs
 // for a printer are never sent; PDF files are written as usual.
 //
-// Hooks for tests (the test robot installs them; none is shown to a user):
-//   SetPrintDialogHook  answers the print dialog instead of showing it
+// For tests (nothing here is shown to a user):
+//   SetPrintDialogHook  answers the print dialog instead of showing it; when
+//                       unset, the run time's Hooks().printDialog (the test
+//                       robot) answers it
 //   SetRenderHook       takes finished documents instead of a printer
-//   LastDocument / FinishedDocuments   the pages of finished documents
+//   LastDocument / FinishedDocuments   the pages of finished documents, with
+//                       their text runs (Page::Text, Page::Find)
 
 #include "platform/printer/pagemodel.h"
 
