@@ -25,6 +25,7 @@ void TabPage::ChildAdded(Control &c) {
 TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     : Control(host, std::move(name), index) {
     area_ = new QWidget(host.ClientWidget());
+    area_->setFocusPolicy(Qt::StrongFocus);
     bar_ = new QTabBar(area_);
     bar_->setDrawBase(true);
     bar_->setExpanding(false);
@@ -41,6 +42,7 @@ TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
         (void)i;
     });
     AttachWidget(area_);
+    WatchWidget(*this, bar_);
     SetTabs(std::max(1, tabs));
 }
 
@@ -160,6 +162,21 @@ void TabControl::SetTabEnabled(int i, bool on) {
     pages_[size_t(i)]->enabled_ = on;
     bar_->setTabEnabled(i, on);
     pages_[size_t(i)]->widget_->setEnabled(on);
+}
+
+void TabControl::ApplyKey(int keyCode, int shift) {
+    // Ctrl+Tab and the arrows step through the usable pages.
+    int step = (keyCode == vbKeyRight || (keyCode == vbKeyTab && !(shift & vbShiftMask))) ? 1
+               : (keyCode == vbKeyLeft || keyCode == vbKeyTab)                            ? -1
+                                                                                          : 0;
+    if (!step) return;
+    for (int k = 1; k < Tabs(); ++k) {
+        int p = ((current_ + step * k) % Tabs() + Tabs()) % Tabs();
+        if (TabVisible(p) && TabEnabled(p)) {
+            UserTabClick(p);
+            return;
+        }
+    }
 }
 
 void TabControl::UserTabClick(int i) {

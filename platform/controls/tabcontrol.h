@@ -67,6 +67,7 @@ class TabControl : public Control {
     // The user clicking a page's tab (robot); ignored for hidden or
     // disabled pages.
     void UserTabClick(int i);
+    void ApplyKey(int keyCode, int shift) override;
 
   protected:
     void ApplyGeometry() override;

@@ -271,6 +271,11 @@ class InputFilter : public QObject {
             return true;
         }
         if (!c_.DeliverKeyDown(code, shift)) return true;
+        if (c_.Kind() == ControlKind::TabControl) {
+            // The tab control's own widget has no keys; the run time steps it.
+            c_.ApplyKey(code, shift);
+            return code == vbKeyLeft || code == vbKeyRight;
+        }
         QString t = k->text();
         if (t.size() == 1) {
             int ch = t.at(0).unicode();

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/environment.h"
+#include "platform/controls/tabcontrol.h"
 #include "platform/forms/hooks.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/menu.h"
@@ -221,11 +222,13 @@ Form::~Form() {
 }
 
 void Form::addControl(Control *c) {
-    controls_.push_back(c);
-    int maxTab = -1;
+    // Tab indexes count the controls that are not menu items (the ones
+    // before this one are fully built, so their kind is known).
+    int n = 0;
     for (Control *o : controls_)
-        if (o != c) maxTab = std::max(maxTab, o->tabIndex_);
-    c->tabIndex_ = maxTab + 1;
+        if (o->Kind() != ControlKind::Menu) n = std::max(n, o->tabIndex_ + 1);
+    controls_.push_back(c);
+    c->tabIndex_ = n;
 }
 
 void Form::removeControl(Control *c) {
@@ -522,11 +525,49 @@ CommandButton *Form::CancelButton() const {
 
 void Form::setActiveControl(Control *c) { activeControl_ = c; }
 
+bool Form::accessKey(int keyCode) {
+    // Alt and the underlined letter of a caption: buttons and boxes are
+    // pressed, a label or frame sends the focus to the next control.
+    for (Control *c : controls_) {
+        if (c->Kind() == ControlKind::Menu) continue;
+        if (c->Kind() == ControlKind::TabControl) {
+            auto *tc = static_cast<TabControl *>(c);
+            if (!tc->EffectivelyVisible() || !tc->EffectivelyEnabled()) continue;
+            for (int i = 0; i < tc->Tabs(); ++i)
+                if (AccessKeyOf(tc->TabCaption(i)) == keyCode && tc->TabVisible(i) && tc->TabEnabled(i)) {
+                    tc->UserTabClick(i);
+                    return true;
+                }
+            continue;
+        }
+        auto cap = c->CaptionProperty();
+        if (!cap || AccessKeyOf(*cap) != keyCode) continue;
+        if (!c->EffectivelyVisible() || !c->EffectivelyEnabled()) continue;
+        switch (c->Kind()) {
+        case ControlKind::CommandButton:
+            FormRuntime::Get().focusTo(c);
+            c->Click();
+            return true;
+        case ControlKind::CheckBox:
+        case ControlKind::OptionButton: c->UserClick(); return true;
+        default: {
+            Control *n = FormRuntime::Get().nextInTabOrder(*this, c, false);
+            if (n) FormRuntime::Get().focusTo(n);
+            return true;
+        }
+        }
+    }
+    return false;
+}
+
 bool Form::PreviewKeyDown(int &keyCode, int shift) {
     if (KeyPreview) {
         Form_KeyDown(keyCode, shift);
         if (keyCode == 0) return false;
     }
+    if (shift == vbAltMask && ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9')) &&
+        accessKey(keyCode))
+        return false;
     if (shift == 0 && (keyCode == vbKeyReturn || keyCode == vbKeyEscape)) {
         CommandButton *b = keyCode == vbKeyReturn ? DefaultButton() : CancelButton();
         Control *focus = activeControl_;

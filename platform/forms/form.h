@@ -183,6 +183,7 @@ class Form : public ControlHost {
     void raiseResize();
     void setActiveControl(Control *c);
     QWidget *menuBar();
+    bool accessKey(int keyCode);
     int menuHeight() const;
 
     std::string name_, caption_, tag_;

@@ -161,6 +161,20 @@ void Robot::Click(Control &c) {
     c.DeliverMouseUp(vbLeftButton, 0, x, y);
 }
 
+void Robot::ClickAt(Control &c, float x, float y, int button) {
+    requireUsable(c, "click");
+    if (c.CanFocus() && !c.HasFocus()) c.SetFocus();
+    c.DeliverMouseDown(button, 0, x, y);
+    if (auto *lv = dynamic_cast<ListView *>(&c)) {
+        if (ListItem *it = lv->HitTest(x, y)) {
+            lv->SetSelectedItem(it);
+            lv->ItemClick(*it);
+        }
+    }
+    if (button == vbLeftButton) c.Click();
+    c.DeliverMouseUp(button, 0, x, y);
+}
+
 void Robot::DblClick(Control &c) {
     requireUsable(c, "double-click");
     c.UserClick();

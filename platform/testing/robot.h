@@ -111,6 +111,10 @@ class Robot {
         Click(Find(form, control, index));
     }
     void DblClick(Control &c);
+    // A press of the mouse at a point of the control (twips, relative to
+    // it): MouseDown, then for a list view the row there is chosen
+    // (ItemClick), then Click and MouseUp.
+    void ClickAt(Control &c, float x, float y, int button = vbLeftButton);
     // Focuses the control and types each character as key presses
     // (KeyDown, KeyPress, KeyUp). "\r" is Enter, "\t" Tab, "\x1b" Escape.
     void Type(Control &c, const std::string &text);

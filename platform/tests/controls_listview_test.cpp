@@ -120,6 +120,24 @@ TEST_F(ListViewTest, HitTestFindsTheRowUnderAPointInTheFirstColumn) {
     EXPECT_EQ(lv.HitTest(x2, y2)->Text(), "adams");
 }
 
+TEST_F(ListViewTest, APressRightOfTheFirstColumnIsHitTestedAgainFromTheLeft) {
+    // The pattern the chart's lists use: a press that misses the first
+    // column is hit-tested again along the same line from the left edge.
+    ListView &lv = f.lvItems;
+    ListItem *hit = nullptr;
+    lv.MouseDown = [&](int, int, float x, float y) {
+        hit = lv.HitTest(x, y);
+        for (float px = 15; !hit && px <= x; px += 15) hit = lv.HitTest(px, y);
+    };
+    r.ClickAt(lv, float(lv.ColumnLeft(3) + 100), float(lv.RowTop(3) + lv.RowHeight() / 2));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Text(), "Jones");
+    // The press alone chose no row there, as the list shows it.
+    EXPECT_TRUE(f.events.empty());
+    r.ClickAt(lv, float(lv.ColumnLeft(1) + 100), float(lv.RowTop(1) + lv.RowHeight() / 2));
+    EXPECT_EQ(f.events, (std::vector<std::string>{"ItemClick:Smith"}));
+}
+
 TEST_F(ListViewTest, FindItemByTextSubItemOrTag) {
     ListView &lv = f.lvItems;
     struct Case {

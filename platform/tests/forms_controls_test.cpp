@@ -174,7 +174,6 @@ TEST_F(Controls, TabOrderFollowsTabIndexAndSkipsDisabledAndHidden) {
     EXPECT_EQ(f.ActiveControl(), &f.optA1);
     f.cmdOK.SetTabIndex(0);
     EXPECT_EQ(f.cmdOK.TabIndex(), 0);
-    EXPECT_EQ(f.mnuFile.TabIndex() + 0, f.mnuFile.TabIndex()); // menus keep theirs
     r.Focus(f.cmdCancel);
     r.PressKey(f.cmdCancel, vbKeyTab);
     EXPECT_EQ(f.ActiveControl(), &f.cmdOK); // wraps round to TabIndex 0
@@ -402,6 +401,50 @@ TEST_F(Controls, DialogUnitsConvertAsInAnEightPointDialog) {
     EXPECT_EQ(DialogUnitsToTwipsX(4), 90);  // one average character, 6 pixels
     EXPECT_EQ(DialogUnitsToTwipsY(8), 195); // one line, 13 pixels
     EXPECT_EQ(TwipsToPixels(DialogUnitsToTwipsX(50)), 75);
+}
+
+TEST_F(Controls, AltAndTheUnderlinedLetterPressOrFocus) {
+    Label lblNotes(f, "lblNotes", "&Notes:");
+    lblNotes.SetTabIndex(f.txtNotes.TabIndex());    // just before txtNotes
+    r.Focus(f.txtName);
+    f.events.clear();
+    r.PressKey(f.txtName, 'A', vbAltMask); // "&Active"
+    EXPECT_EQ(f.chkActive.Value(), vbChecked);
+    // Two captions share the letter: the control created first wins.
+    r.PressKey(f.chkActive, 'N', vbAltMask);
+    EXPECT_EQ(f.events.back(), "cmdCancel.Click");
+    EXPECT_EQ(f.ActiveControl(), &f.cmdCancel);
+    // The label sits just before txtNotes in tab order, so its letter sends
+    // the focus there.
+    f.cmdCancel.SetCaption("Cancel");
+    r.PressKey(f.cmdCancel, 'N', vbAltMask);
+    EXPECT_EQ(f.ActiveControl()->Name(), "txtNotes");
+}
+
+TEST_F(Controls, NestedTabControlsHideTheControlsOfPagesNotShown) {
+    TabControl outer(f, "tabChart", 3);
+    outer.Move(0, 0, 5000, 4000);
+    TabControl inner(outer.Page(2), "tabBHV", 2);
+    inner.Move(100, 400, 4000, 3000);
+    CommandButton cmdOnInner(inner.Page(1), "cmdOnInner", "&Go");
+    cmdOnInner.Move(100, 500, 1000, 375);
+    EXPECT_LT(inner.Left(), 0);
+    EXPECT_LT(cmdOnInner.Left(), 0);
+    EXPECT_FALSE(cmdOnInner.EffectivelyVisible());
+    outer.SetTab(2);
+    EXPECT_EQ(inner.Left(), 100);
+    EXPECT_FALSE(cmdOnInner.EffectivelyVisible());
+    inner.SetTab(1);
+    EXPECT_TRUE(cmdOnInner.EffectivelyVisible());
+    EXPECT_EQ(cmdOnInner.Container(), &inner);
+    EXPECT_EQ(inner.Container(), &outer);
+    // Arrow keys on a focused tab control step through its usable pages.
+    outer.SetTabVisible(0, false);
+    r.Focus(outer);
+    r.PressKey(outer, vbKeyRight);
+    EXPECT_EQ(outer.Tab(), 1); // wrapped past the hidden page 0
+    r.PressKey(outer, vbKeyLeft);
+    EXPECT_EQ(outer.Tab(), 2);
 }
 
 TEST_F(Controls, SendKeysTabMovesTheFocus) {
