@@ -84,6 +84,29 @@ TEST(OrderedMap, KeySetsByPrefix) {
     EXPECT_EQ(m.KeySetKey(1), "");
 }
 
+// Names may hold commas themselves; prefixes still select exactly.
+TEST(OrderedMap, PrefixesOverKeysWithMoreCommas) {
+    OrderedMap m;
+    for (const char *k : {"A,B,1,45,1", "A,B,10,45,1", "A,B,1,45,2", "A,B", "A,C,1,1", "A,B,1"})
+        m.Put(k, k);
+    struct Case {
+        const char *prefix;
+        int count;
+        const char *first;
+    };
+    const Case cases[] = {
+        {"A,B,1,", 2, "A,B,1,45,1"}, {"A,B,1", 4, "A,B,1,45,1"}, {"A,B,", 4, "A,B,1,45,1"},
+        {"A,B,1,45,2", 1, "A,B,1,45,2"}, {"A,", 6, "A,B,1,45,1"}, {"A,D,", 0, ""},
+        {"A,B,1,45,", 2, "A,B,1,45,1"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(m.CreateKeySet(c.prefix), c.count) << c.prefix;
+        EXPECT_EQ(m.KeySetKey(1), c.first) << c.prefix;
+        EXPECT_EQ(m.CountPrefix(c.prefix), c.count) << c.prefix;
+        EXPECT_EQ(static_cast<int>(m.KeysWithPrefix(c.prefix).size()), c.count) << c.prefix;
+    }
+}
+
 TEST(OrderedMap, ValuesComeBackWhole) {
     OrderedMap m;
     const std::string v = std::string("a") + '\x19' + "b" + '\x0f' + "c";
