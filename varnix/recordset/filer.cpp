@@ -471,6 +471,8 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
       }
       if (!ResolvePath(ctx.dictionary, *file, it.field, it.path, error))
         return failure(error);
+      if (it.path.last().type == 'C')
+        return failure("Field " + it.field + " of " + file->name + " is computed and cannot be filed.");
       if (it.wp && !it.path.wp())
         return failure("Field " + it.field + " of " + file->name + " is not word processing.");
     }

@@ -154,6 +154,15 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     if (!ResolvePath(dd, base, spec, p->path, error))
       return nullptr;
     p->hasPath = true;
+    if (p->path.last().type == 'C') {
+      if (p->path.inMultiple()) {
+        error = "Computed field " + spec + " inside a multiple is not served.";
+        return nullptr;
+      }
+      // Computed values travel as field items, which the client never files.
+      p->definition = "SF:" + spec + "^" + p->path.last().label + "^^^^^C^";
+      return p;
+    }
     p->definition = definitionRecord(spec, p->path, "");
     return p;
   }
@@ -221,6 +230,10 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
   std::string pathError;
   std::string id = parts[0] + ":" + fieldSlot;
   if (ResolvePath(dd, *p->target, fieldSlot, p->path, pathError)) {
+    if (p->path.last().type == 'C') {
+      error = "Computed field " + fieldSlot + " of another file is not served.";
+      return nullptr;
+    }
     p->hasPath = true;
     p->definition = definitionRecord(id, p->path, p->pseudoFrom.empty() ? "" : p->pseudoFrom + ",");
     return p;
@@ -291,6 +304,12 @@ void RecordWriter::pathItems(const EntryRef &entry, const FieldPath &path, size_
       return;
     for (std::string e = r_.nextEntry(sub, ""); !e.empty(); e = r_.nextEntry(sub, e))
       pathItems(r_.entry(sub, e), path, step + 1, prefix + f.node + "," + e + ",", chainPrefix, once);
+    return;
+  }
+  if (f.type == 'C') {
+    if (ComputedField fn = FindComputedField(entry.file->number, f.number); fn && ctx_)
+      for (const auto &v : fn(*ctx_, *entry.file, entry.ien()))
+        emit(false, "SF:" + f.number, v, false);
     return;
   }
   std::string node = prefix + f.node;
@@ -515,6 +534,13 @@ std::string RecordWriter::screenValue(const std::string &file, const std::string
   const FieldDef *f = e->file->field(field);
   if (!f)
     return "";
+  if (f->type == 'C') {
+    ComputedField fn = FindComputedField(e->file->number, f->number);
+    if (!fn || !ctx_ || e->file->isSubFile())
+      return "";
+    auto values = fn(*ctx_, *e->file, e->ien());
+    return values.empty() ? "" : values.front();
+  }
   return r_.internalValue(*e, *f);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "varnix/recordset/entrycondition.h"
 #include "varnix/recordset/expr.h"
 #include "varnix/recordset/plans.h"
 
@@ -93,6 +94,24 @@ void RegisterScreenedXRef(const std::string &tag, const std::string &routine, Sc
 bool HasScreenedXRef(const std::string &tag, const std::string &routine) {
   std::lock_guard lock(walkerMutex());
   return walkers().count(tag + "|" + routine) > 0;
+}
+
+namespace {
+std::map<std::string, ComputedField> &computed() {
+  static std::map<std::string, ComputedField> c;
+  return c;
+}
+} // namespace
+
+void RegisterComputedField(const std::string &fileNumber, const std::string &fieldNumber, ComputedField compute) {
+  std::lock_guard lock(walkerMutex());
+  computed()[fileNumber + "|" + fieldNumber] = std::move(compute);
+}
+
+ComputedField FindComputedField(const std::string &fileNumber, const std::string &fieldNumber) {
+  std::lock_guard lock(walkerMutex());
+  auto it = computed().find(fileNumber + "|" + fieldNumber);
+  return it == computed().end() ? ComputedField() : it->second;
 }
 
 namespace {
@@ -354,7 +373,9 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   std::string error;
   if (!screenText.empty() && !(screen = Expr::Parse(screenText, &error)))
     return listError("The screen " + screenText + " is refused: " + error);
-  if (!conditionText.empty() && !(condition = Expr::Parse(conditionText, &error)))
+  // A condition on a multiple's entries keeps the record and filters the entries.
+  std::unique_ptr<EntryCondition> entryCondition = EntryCondition::Parse(conditionText);
+  if (!conditionText.empty() && !entryCondition && !(condition = Expr::Parse(conditionText, &error)))
     return listError("The condition " + conditionText + " is refused: " + error);
 
   std::lock_guard lock(ctx.globals.mutex());
@@ -363,6 +384,8 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
     return listError(error);
   std::vector<std::unique_ptr<FieldPlan>> plans;
   if (!makePlans(ctx, *file, fieldList, plans, error))
+    return listError(error);
+  if (entryCondition && !entryCondition->bind(*file, ctx.dictionary, &error))
     return listError(error);
 
   Records records(ctx.globals, ctx.dictionary);
@@ -383,7 +406,8 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
       return false;
     if (condition && !condition->test(env))
       return false;
-    out = std::string(1, kRec) + ien + kIenSep + writer.items();
+    out = std::string(1, kRec) + ien + kIenSep +
+          (entryCondition ? entryCondition->filter(writer.items()) : writer.items());
     return true;
   };
 

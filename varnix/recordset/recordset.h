@@ -93,4 +93,12 @@ using ScreenedWalker =
 void RegisterScreenedXRef(const std::string &tag, const std::string &routine, ScreenedWalker walker);
 bool HasScreenedXRef(const std::string &tag, const std::string &routine);
 
+// Computed fields (type C in the dictionary) take their values from C++: the
+// values of the field for one entry of a top-level file (several values are
+// sent as repeated field items).
+using ComputedField =
+    std::function<std::vector<std::string>(const RecordSetContext &ctx, const FileDef &file, const std::string &ien)>;
+void RegisterComputedField(const std::string &fileNumber, const std::string &fieldNumber, ComputedField compute);
+ComputedField FindComputedField(const std::string &fileNumber, const std::string &fieldNumber);
+
 } // namespace varnix

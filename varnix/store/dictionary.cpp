@@ -214,6 +214,20 @@ bool parseField(const std::vector<std::string> &w, FieldDef &fd, std::string &er
     return false;
   }
   fd.label = w[2];
+  if (w[3] == "-") {
+    // Computed: no storage; its value comes from the server's code.
+    if (w[4] != "C") {
+      err = "only a computed field (type C) has no storage";
+      return false;
+    }
+    fd.type = 'C';
+    fd.typeText = "C";
+    for (size_t i = 5; i < w.size(); ++i) {
+      err = "unknown option " + w[i];
+      return false;
+    }
+    return true;
+  }
   size_t semi = w[3].find(';');
   if (semi == std::string::npos || semi == 0) {
     err = "storage must be NODE;POSITION";

@@ -22,7 +22,7 @@ struct FieldDef {
   int charTo = 0;
   StorageKind kind = StorageKind::Single;
   // Type letter: F free text, N numeric, D date, S set of codes, P pointer,
-  // M multiple, W word processing.
+  // M multiple, W word processing, C computed (no storage, read only).
   char type = 'F';
   std::string typeText;      // the type as the definition reply shows it ("F", "P200", "S", "2.01")
   std::string pointerFile;   // file number pointed to (type P)

@@ -36,6 +36,7 @@ field .09 "SOCIAL SECURITY NUMBER" 0;9 F
 field .104 "PROVIDER" .1;4 P200
 field .2 "CHART PREFIX" CH;E1,5 F
 field .3 "WEIGHT" 0;10 N range=0-999 dec=1
+field .4 "ALIAS NAMES" - C
 field 1 "ALIAS" 1;0 M2.01
 field 10 "REMARKS" 10;0 W
 xref B .01
@@ -627,6 +628,26 @@ TEST_F(RecordSetRequests, FilingRequestIsReadFromBothEnds) {
   EXPECT_EQ(DumpGlobalsText(*g), before);
   EXPECT_EQ(call("WEX FILER^2^.01" + P + "45" + V + "DOE,JO^M"), "1" + RS + "45" + RS) << "without the trailing ^";
   EXPECT_EQ(call("WEX NOPE^1"), "-1" + RS + "Unknown record-set request WEX NOPE." + RS);
+}
+
+TEST_F(RecordSetRequests, ComputedFieldsTravelAsFieldItems) {
+  RegisterComputedField("2", ".4", [](const RecordSetContext &ctx, const FileDef &file, const std::string &ien) {
+    Records r(ctx.globals, ctx.dictionary);
+    ListRef aliases = r.subList(r.entry(r.topList(file), ien), *file.field("1"));
+    std::vector<std::string> out;
+    for (const auto &e : r.entries(aliases))
+      out.push_back(r.internalValue(r.entry(aliases, e), *aliases.file->field(".01")));
+    return out;
+  });
+  EXPECT_EQ(split(call("WEX GETDE^2^.01,.4"), '\x1e')[2], "SF:.4^ALIAS NAMES^^^^^C^");
+  ListReply r = list(genlist("2", "45", "", "", "", "", ".01,.4"));
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_TRUE(r.records[0].has("SF:.4" + P + "SMITH,JANE"));
+  EXPECT_TRUE(r.records[0].has("SF:.4" + P + "JONES,JANE"));
+  EXPECT_EQ(list(genlist("2", "", "B", "9", "", "", ".01,.4", "", "WEXV(WEXFILE,.4)=\"SMITH,JANE\"", "CF")).iens(),
+            (std::vector<std::string>{"45"}));
+  EXPECT_EQ(call(filer("2", {item(".4", "45", "X")}, "M")),
+            "-1" + RS + "Field .4 of VA PATIENT is computed and cannot be filed." + RS);
 }
 
 TEST_F(RecordSetRequests, GarbageNeverHarmsTheStore) {

@@ -147,6 +147,7 @@ TEST(StoreDictionary, LoadsFilesFieldsAndXrefs) {
                           "field .104 \"PROVIDER\" .1;4 P200\n"
                           "field 1 \"ALIAS\" 1;0 M2.01\n"
                           "field 10 \"REMARKS\" 10;0 W\n"
+                          "field 20 \"AGE\" - C\n"
                           "xref B .01\n"
                           "xref AK.PROVIDER .104 len=0\n"
                           "subfile 2.01 \"ALIAS\" 2 1\n"
@@ -160,7 +161,8 @@ TEST(StoreDictionary, LoadsFilesFieldsAndXrefs) {
   EXPECT_EQ(p, dd.file("2"));
   EXPECT_TRUE(p->patientData);
   EXPECT_EQ(p->rootText(), "^DPT(");
-  ASSERT_EQ(p->fields.size(), 6u);
+  ASSERT_EQ(p->fields.size(), 7u);
+  EXPECT_EQ(p->field("20")->type, 'C');
   EXPECT_EQ(p->fields[0].number, ".01");
   EXPECT_EQ(p->fields[2].number, ".104"); // numeric order
   const FieldDef *sex = p->field(".02");
@@ -179,7 +181,7 @@ TEST(StoreDictionary, LoadsFilesFieldsAndXrefs) {
   for (const char *bad : {"field .01 \"X\" 0;1 F\n", "file 3 \"X\" DPT(\n",
                           "file 3 \"X\" ^X(\nfield .01 \"X\" 0 F\n", "file 3 \"X\" ^X(\nfield .01 \"X\" 0;1 Q\n",
                           "file 3 \"X\" ^X(\nxref B .01\n", "subfile 9.01 \"X\" 9 1\n",
-                          "file 3 \"X\" ^X(\nfield .02 \"S\" 0;2 S\n"}) {
+                          "file 3 \"X\" ^X(\nfield .02 \"S\" 0;2 S\n", "file 3 \"X\" ^X(\nfield .02 \"S\" - F\n"}) {
     Dictionary d2;
     EXPECT_FALSE(d2.loadText(bad, &err)) << bad;
   }
