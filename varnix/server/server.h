@@ -20,6 +20,11 @@
 //   server.recorded("mail");                 // what procedures recorded
 //   server.stop();                           // also done by the destructor
 //
+// The site statements (divisions, packages, users) are described in
+// varnix/procedures/people.h; fixture = "demo" with fixtureDictionaryOnly
+// takes the demo's dictionary without its data. varnix/server/raw_client.h
+// is a plain-socket client for tests that check the wire byte by byte.
+//
 // A procedure handler returns the reply text without the end byte; the
 // transport removes any NUL or byte 4 inside it (logging that) and appends
 // byte 4. Use the reply helpers of varnix/server/reply.h so that the last
