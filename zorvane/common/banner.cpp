@@ -1,0 +1,171 @@
+#include "zorvane/common/banner.h"
+
+#include "platform/controls/listview.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/msgbox.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/validation.h"
+
+#include <QApplication>
+
+namespace zorvane {
+
+namespace {
+
+const char kRS = '\x1e';
+
+void SetLabel(zor::Form &form, const char *name, const std::string &caption) {
+    if (auto *l = dynamic_cast<zor::Label *>(form.FindControl(name))) l->SetCaption(caption);
+}
+
+std::string Facility() {
+    std::string facility;
+    if (auto server = goServer.Get()) server->get_Facility(facility);
+    return facility;
+}
+
+} // namespace
+
+void ShowPatientBanner(zor::Form &form) {
+    ShowPatientBannerValues(form, gsPatientName, gsPatientDOB, gsPatientAge, gsPatientChartNo, gsPatientSex,
+                            gsPatientSSN);
+}
+
+void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std::string &dob,
+                             const std::string &age, const std::string &chartNo, const std::string &sex,
+                             const std::string &ssn) {
+    SetLabel(form, "lblName", name);
+    SetLabel(form, "lblDOB", dob);
+    SetLabel(form, "lblAge", age);
+    SetLabel(form, "lblChartNo", chartNo);
+    SetLabel(form, "lblSex", sex);
+    SetLabel(form, "lblSSN", ssn);
+    if (form.FindControl("lblFacility")) SetLabel(form, "lblFacility", Facility());
+}
+
+void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text) {
+    const int width = form.TextWidth(text);
+    if (width < label.Width() || text.empty()) {
+        label.SetCaption(text);
+        return;
+    }
+    // Start from the number of average characters that fit, then cut until
+    // the text with its mark fits.
+    const int average = std::max(1, width / static_cast<int>(text.size()));
+    size_t keep = std::min(text.size(), static_cast<size_t>(std::max(0, label.Width() / average)));
+    std::string caption;
+    for (;;) {
+        caption = text.substr(0, keep) + "...";
+        if (keep == 0 || form.TextWidth(caption) < label.Width()) break;
+        --keep;
+    }
+    label.SetCaption(caption);
+}
+
+std::string NewEntryIENS(int16_t &counter, const std::string &parent) {
+    if (counter >= INT16_MAX) return std::string();
+    ++counter;
+    const std::string entry = "+" + std::to_string(counter);
+    return parent.empty() ? entry : parent + "," + entry;
+}
+
+bool ConfirmDelete() {
+    return zor::MsgBox("Are you sure you want to delete this record?", zor::vbYesNo | zor::vbDefaultButton1,
+                       zor::App::Title()) == zor::vbYes;
+}
+
+bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
+                  bool noConfirmation) {
+    zor::ListItem *row = list.SelectedItem();
+    if (!row) return false;
+    if (!noConfirmation && !ConfirmDelete()) return false;
+    gsWorkIEN = column <= 0 ? row->Text() : row->SubItem(column);
+
+    if (byProcedure) {
+        CallServer(name, gsWorkIEN, false, gsLastError);
+        if (!gsLastError.empty()) return false;
+    } else {
+        std::shared_ptr<zor::com::Object> object;
+        auto server = goServer.Get();
+        if (server) server->CreateFileObject(object);
+        auto file = zor::com::QueryInterface<vantor::IMFile>(object);
+        if (!file) {
+            gsLastError = FileObjectFailed(name, false);
+            return false;
+        }
+        file->put_File(name);
+        file->put_Field("NAME", ".01");
+        file->put_IEN(gsWorkIEN);
+        if (!OpenFileByIEN(file, gsWorkIEN)) return false;
+        file->Delete();
+        file->Update();
+        // A refused deletion keeps the row and is shown.
+        std::string message;
+        if (CheckFileUpdate(*file, message, false)) {
+            gsLastError = message;
+            return false;
+        }
+        int16_t closed = 0;
+        file->CloseFile(closed);
+    }
+
+    auto &items = list.ListItems();
+    const int index = row->Index();
+    if (items.Count() > 1 && index < items.Count() && items(index + 1).Text() == " ")
+        items(index + 1).SetText(row->Text());
+    items.Remove(index);
+    if (zor::ListItem *now = list.SelectedItem()) now->SetSelected(true);
+    return true;
+}
+
+void ShowErrorBox(const std::string &message, zor::Form *form) {
+    QApplication::beep();
+    const bool wasEnabled = form && form->Enabled();
+    if (wasEnabled) form->SetEnabled(false);
+    zor::MsgBox(message, zor::vbOKOnly | zor::vbCritical, "Error");
+    if (wasEnabled) form->SetEnabled(true);
+}
+
+void ShowError(const std::string &message, zor::Form *form) { ShowErrorBox(message, form); }
+
+std::string ListItemsToText(const zor::ListView &list) {
+    const auto &items = list.ListItems();
+    const int columns = list.ColumnHeaders().Count();
+    std::string text;
+    for (int i = 1; i <= items.Count(); ++i) {
+        auto &item = const_cast<zor::ListItemList &>(items)(i);
+        if (i > 1) text += kRS;
+        text += item.Text();
+        for (int c = 2; c <= columns; ++c) text += "^" + item.SubItem(c - 1);
+    }
+    return text;
+}
+
+void TextToListItems(zor::ListView &list, const std::string &text) {
+    list.ListItems().Clear();
+    if (text.empty()) return;
+    const std::string rs(1, kRS);
+    const int rows = GetNumOfPieces(text, rs);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string row = GetPiece(text, rs, r);
+        zor::ListItem &item = list.ListItems().Add(-1, "", GetPiece(row, "^", 1));
+        const int pieces = GetNumOfPieces(row, "^");
+        for (int p = 2; p <= pieces; ++p) item.SetSubItem(p - 1, GetPiece(row, "^", p));
+    }
+}
+
+bool InArray(const std::vector<std::string> &array, const std::string &value, const std::string &delimiter,
+             int piece) {
+    for (const std::string &entry : array) {
+        const std::string compared = piece != 0 ? GetPiece(entry, delimiter, piece) : entry;
+        if (compared == value) return true;
+    }
+    return false;
+}
+
+} // namespace zorvane

@@ -1,0 +1,49 @@
+// The patient banner, record deletion from a list, the program's error box
+// and small shared routines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zor {
+class Form;
+class Label;
+class ListView;
+} // namespace zor
+
+namespace zorvane {
+
+// Fills the labels lblName, lblDOB, lblAge, lblChartNo, lblSex, lblSSN and
+// lblFacility that the window carries from the current patient and the
+// division; missing labels are skipped.
+void ShowPatientBanner(zor::Form &form);
+// The same from the given texts.
+void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std::string &dob,
+                             const std::string &age, const std::string &chartNo, const std::string &sex,
+                             const std::string &ssn);
+// Sets the caption, shortened with "..." when the text does not fit the label.
+void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text);
+// The next new entry of a multiple: "+n" or "parent,+n"; counts `counter` up.
+// "" (counter unchanged) once the counter is at 32767.
+std::string NewEntryIENS(int16_t &counter, const std::string &parent);
+// "Are you sure you want to delete this record?" (Yes is the default).
+bool ConfirmDelete();
+// Deletes the record behind the selected row (entry number in `column`, or
+// the row text for 0 or less) through a remote procedure or a record set of
+// the file, after confirmation unless `noConfirmation`, and removes the row.
+// False when nothing was deleted; failures are shown and left in gsLastError.
+bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
+                  bool noConfirmation);
+// The error box; the window is disabled while it shows (when it was enabled).
+void ShowErrorBox(const std::string &message, zor::Form *form);
+void ShowError(const std::string &message, zor::Form *form);
+// A list's rows as one text (rows by character 30, columns by "^") and back.
+std::string ListItemsToText(const zor::ListView &list);
+void TextToListItems(zor::ListView &list, const std::string &text);
+// Whether an entry (or its piece `piece` by `delimiter`; 0 the whole entry)
+// equals the value exactly.
+bool InArray(const std::vector<std::string> &array, const std::string &value, const std::string &delimiter,
+             int piece);
+
+} // namespace zorvane

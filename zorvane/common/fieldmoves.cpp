@@ -1,0 +1,202 @@
+#include "zorvane/common/fieldmoves.h"
+
+#include "platform/controls/datepicker.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/validation.h"
+
+namespace zorvane {
+
+namespace {
+
+std::string Value(vantor::IMFile &file, const std::string &field, const std::string &iens) {
+    std::string v;
+    file.get_Value(field, iens, v);
+    return v;
+}
+
+std::string Codes(const std::string &fieldDef) { return GetPiece(fieldDef, "^", 8); }
+int CodeCount(const std::string &codes) { return GetNumOfPieces(codes, ";") - 1; }
+std::string CodeOf(const std::string &codes, int i) { return GetPiece(GetPiece(codes, ";", i), ":", 1); }
+std::string TextOf(const std::string &codes, int i) { return GetPiece(GetPiece(codes, ";", i), ":", 2); }
+
+int BoxLineCount(zor::TextBox &box) {
+    int32_t count = 0;
+    if (auto lib = goLib.Get())
+        if (lib->LineCount(static_cast<int32_t>(box.hWnd()), count) == 0) return count;
+    return box.LineCount();
+}
+
+std::string JoinedLines(zor::TextBox &box, const std::string &separator) {
+    std::string text;
+    const int n = BoxLineCount(box);
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) text += separator;
+        text += GetTextBoxLine(box, i);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string GetMultipleValues(vantor::IMFile &file, const std::string &field, const std::string &recordIEN) {
+    int32_t count = 0;
+    file.get_ValueCount(field, count);
+    std::string result;
+    bool first = true;
+    for (int j = 1; j <= count; ++j) {
+        std::string list;
+        file.get_IENS(field, list);
+        const std::string entry = GetPiece(list, "^", j);
+        if (GetPiece(entry, recordIEN, 2).empty()) continue;
+        if (!first) result += "\r\n";
+        first = false;
+        result += Value(file, field, entry);
+    }
+    return result;
+}
+
+void SetWordProcessingField(vantor::IMFile &file, const std::string &field, const std::string &iens,
+                            const std::string &text) {
+    file.put_Value(field, iens, GetTranslate(text, "\r\n", gsLineSep));
+}
+
+void TextBoxToFieldLines(vantor::IMFile &file, const std::string &field, const std::string &iens,
+                         zor::TextBox &box) {
+    file.put_Value(field, iens, JoinedLines(box, gsLineSep));
+}
+
+void VisibleTextBoxToLines(vantor::IMFile &file, const std::string &field, const std::string &iens,
+                           zor::TextBox &box) {
+    if (box.Visible()) TextBoxToFieldLines(file, field, iens, box);
+    else file.put_Value(field, iens, "");
+}
+
+std::string GetTextBoxLine(zor::TextBox &box, int line) {
+    if (line < 1 || line > box.LineCount()) return std::string();
+    return box.Line(line - 1).substr(0, 255);
+}
+
+std::string GetTextBoxLine(long hWnd, int line) {
+    auto *box = dynamic_cast<zor::TextBox *>(zor::ControlFromHandle(hWnd));
+    return box ? GetTextBoxLine(*box, line) : std::string();
+}
+
+std::string TextBoxToText(zor::TextBox &box) { return JoinedLines(box, "\r\n"); }
+
+void FillComboFromCodes(zor::ComboBox &combo, const std::string &fieldDef, const std::string &currentCode) {
+    const std::string codes = Codes(fieldDef);
+    const int n = CodeCount(codes);
+    for (int i = 1; i <= n; ++i) {
+        combo.AddItem(TextOf(codes, i));
+        if (CodeOf(codes, i) == currentCode) combo.SetListIndex(combo.NewIndex());
+    }
+}
+
+void SelectComboCode(zor::ComboBox &combo, const std::string &fieldDef, const std::string &code) {
+    combo.SetListIndex(-1);
+    const std::string codes = Codes(fieldDef);
+    const int n = CodeCount(codes);
+    for (int i = 1; i <= n; ++i) {
+        if (CodeOf(codes, i) != code) continue;
+        combo.SetListIndex(i - 1);
+        if (combo.Style() != zor::vbComboDropdownList) combo.SetText(TextOf(codes, i));
+        return;
+    }
+}
+
+std::string GetComboCode(zor::ComboBox &combo, const std::string &fieldDef, std::string &text, bool swap) {
+    const int i = combo.ListIndex() + 1;
+    const std::string code = i >= 1 ? CodeOf(Codes(fieldDef), i) : std::string();
+    text = combo.Text();
+    if (!swap) return code;
+    std::string shown = text;
+    text = code;
+    return shown;
+}
+
+std::string TranslateCode(const std::string &fieldDef, const std::string &value, bool byCode) {
+    const std::string codes = Codes(fieldDef);
+    const int n = CodeCount(codes);
+    for (int i = 1; i <= n; ++i) {
+        if (byCode && CodeOf(codes, i) == value) return TextOf(codes, i);
+        if (!byCode && TextOf(codes, i) == value) return CodeOf(codes, i);
+    }
+    return std::string();
+}
+
+void ShowDateInPicker(zor::DatePicker &picker, const std::string &internalDate) {
+    if (internalDate.empty()) {
+        if (picker.CheckBox()) picker.SetChecked(false);
+        return;
+    }
+    // Four-digit years: a two-digit year would move dates before 1930 a century on.
+    auto date = rt::CDate(ConvertDT(internalDate, "mm/dd/yyyy"));
+    if (!date) return; // not a date the picker can show
+    picker.SetValue(date->Serial());
+    if (picker.CheckBox()) picker.SetChecked(true);
+}
+
+std::string GetControlDate(zor::Control &control, bool display) {
+    std::optional<rt::DateTime> date;
+    if (auto *picker = dynamic_cast<zor::DatePicker *>(&control)) {
+        if (!picker->IsNull()) date = rt::DateValue(rt::DateTime::FromSerial(picker->Value()));
+    } else if (auto *box = dynamic_cast<zor::TextBox *>(&control)) {
+        date = rt::CDate(box->Text());
+    }
+    if (!date) return std::string();
+    if (display) return rt::Format(*date, "mm/dd/yy");
+    return VADT(rt::Format(*date, "mm/dd/yyyy"));
+}
+
+std::string ConvertDateText(const std::string &text, bool toDisplay) {
+    if (text.empty()) return std::string();
+    return toDisplay ? ConvertDT(text, "mm/dd/yy") : VADT(text);
+}
+
+std::string GetProviderNarrative(const std::string &narrative) {
+    const std::string kFile = "PROVIDER NARRATIVE";
+    std::shared_ptr<zor::com::Object> object;
+    if (auto server = goServer.Get()) server->CreateFileObject(object);
+    auto file = zor::com::QueryInterface<vantor::IMFile>(object);
+    if (!file) {
+        gsLastError = FileObjectFailed(kFile, false);
+        return std::string();
+    }
+    const std::string start = narrative.substr(0, 30);
+    file->put_File(kFile);
+    file->put_Max(999);
+    file->put_XRef("B");
+    file->put_Start(start);
+    file->put_Finish(start + "~");
+    file->put_Field("NARRATIVE", ".01");
+    int16_t ok = 0, closed = 0;
+    file->OpenFile(ok);
+    if (!ok) {
+        gsLastError = FileNotOpen(*file, false);
+        file->CloseFile(closed);
+        return std::string();
+    }
+    std::string ien;
+    file->MoveFirst();
+    for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext()) {
+        if (Value(*file, "NARRATIVE", "") == narrative) {
+            ien = Value(*file, "IEN", "0");
+            break;
+        }
+    }
+    if (ien.empty()) {
+        file->AddNew();
+        file->put_Value("NARRATIVE", "", narrative);
+        file->Update();
+        if (CheckFileUpdate(*file, gsLastError, false)) return std::string(); // closed by the check
+        ien = Value(*file, "IEN", "0");
+    }
+    file->CloseFile(closed);
+    return ien;
+}
+
+} // namespace zorvane

@@ -1,0 +1,72 @@
+#include "zorvane/common/globals.h"
+
+namespace zorvane {
+
+SharedObject<vantor::IServer> goServer{kServerProgId};
+SharedObject<zorlib::_CLib> goLib{kLibProgId};
+SharedObject<vantor::IStrMap> goUserKeys{kStrMapProgId};
+SharedObject<vantor::IStrMap> goPackageVersions{kStrMapProgId};
+VBool gbProgrammer = kFalse;
+std::string gsUserName;
+
+std::string gsPatientIEN;
+std::string gsPatientName;
+std::string gsPatientSSN;
+std::string gsPatientChartNo;
+std::string gsPatientDOB;
+std::string gsPatientSex;
+std::string gsPatientAge;
+std::string gsPatientWard;
+
+std::string gsDataViewStart;
+std::string gsDataViewEnd;
+int16_t gnViewOption = 2;
+int16_t gnViewNumber = 10;
+
+std::vector<std::string> gaChartRecords;
+std::vector<std::string> gaLabResults;
+std::vector<std::string> gaProblemRecords;
+std::vector<std::string> gaMeasurements;
+
+VBool gbDialogOK = kFalse;
+VBool gbEditMode = kFalse;
+VBool gbChartMode = kFalse;
+int16_t gnOptionMode = 0;
+int16_t gnReferralMode = 0;
+int16_t gnRXAction = 0;
+rt::DateTime gdPickedDate;
+
+int16_t gnChooserKind = 0;
+std::string gsChosenProvider, gsChosenProviderIEN;
+std::string gsChosenDrug, gsChosenDrugIEN, gsDefaultSIG, gsSIG, gsDispenseUnit;
+std::string gsChosenLocation, gsChosenLocationIEN;
+std::string gsHSTypeName, gsHSTypeIEN;
+std::string gsPriority, gsPriorityIEN;
+std::string gsPickListName, gsPickListIEN;
+
+std::vector<std::string> gaRXNumber;
+std::vector<std::string> gaRXDrugName;
+std::vector<std::string> gaRXSig;
+std::vector<std::string> gaRXStatus;
+
+std::string gsRecordSep(1, '\x1e');
+std::string gsLineSep(1, '\x1e');
+std::string gsTextMark(1, '\x1a');
+std::string gsMailLineSep(1, '\xaf');
+
+int16_t gnWindowState = 0;
+std::string gsLastError;
+std::string gsWorkIEN;
+
+void ClearCurrentPatient() {
+    gsPatientIEN.clear();
+    gsPatientName.clear();
+    gsPatientSSN.clear();
+    gsPatientChartNo.clear();
+    gsPatientDOB.clear();
+    gsPatientSex.clear();
+    gsPatientAge.clear();
+    gsPatientWard.clear();
+}
+
+} // namespace zorvane

@@ -1,0 +1,145 @@
+// The program's shared variables, declared once. The start-up window, patient
+// selection and the dialogs write them; every window reads them.
+#pragma once
+
+#include "platform/runtime/runtime.h"
+#include "vantor/iserver.h"
+#include "vantor/istrmap.h"
+#include "zorlib/clib.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+
+using VBool = int16_t; // -1 true, 0 false
+constexpr VBool kTrue = -1;
+constexpr VBool kFalse = 0;
+
+// ---- shared objects -------------------------------------------------------
+
+// An object the program keeps for the whole run, created by its program
+// identifier on first use. `operator->` creates it when needed; Get() is
+// null when it cannot be made (LastCreateError() tells why).
+template <class Interface>
+class SharedObject {
+  public:
+    explicit SharedObject(const char *progId) : progId_(progId) {}
+    SharedObject(const SharedObject &) = delete;
+    SharedObject &operator=(const SharedObject &) = delete;
+
+    std::shared_ptr<Interface> Get() {
+        if (!object_) object_ = zor::com::CreateObjectAs<Interface>(progId_, &error_);
+        return object_;
+    }
+    Interface *operator->() { return Get().get(); }
+    explicit operator bool() const { return object_ != nullptr; }
+    // Whether the object has been made (never creates it).
+    bool Exists() const { return object_ != nullptr; }
+    // Replaces the object (null releases it; the next use makes a new one).
+    void Reset(std::shared_ptr<Interface> object = nullptr) { object_ = std::move(object); }
+    const std::string &LastCreateError() const { return error_; }
+    const char *ProgId() const { return progId_; }
+
+  private:
+    const char *progId_;
+    std::shared_ptr<Interface> object_;
+    std::string error_;
+};
+
+constexpr const char *kServerProgId = "Vantor.Server.1";
+constexpr const char *kStrMapProgId = "Vantor.StrMap.1";
+constexpr const char *kLibProgId = "LibClass.CLib";
+
+// The one connection with the server.
+extern SharedObject<vantor::IServer> goServer;
+// The general routine object.
+extern SharedObject<zorlib::_CLib> goLib;
+// The user's security keys: key name to "1".
+extern SharedObject<vantor::IStrMap> goUserKeys;
+// The server's package versions: package label to version.
+extern SharedObject<vantor::IStrMap> goPackageVersions;
+// True (-1) when the user's access string holds "@": every key test passes.
+extern VBool gbProgrammer;
+// The signed-on user's name as the server gives it.
+extern std::string gsUserName;
+
+// ---- CurrentPatient -------------------------------------------------------
+
+extern std::string gsPatientIEN; // empty while no patient is chosen
+extern std::string gsPatientName;
+extern std::string gsPatientSSN;
+extern std::string gsPatientChartNo;
+extern std::string gsPatientDOB;
+extern std::string gsPatientSex;
+extern std::string gsPatientAge; // "M" and months under 4 years, "D" and days under a month
+extern std::string gsPatientWard; // not empty for an inpatient
+
+// ---- DataView -------------------------------------------------------------
+
+extern std::string gsDataViewStart; // "mm/dd/yy"
+extern std::string gsDataViewEnd;
+extern int16_t gnViewOption; // 1 the last gnViewNumber visits, 2 the date range
+extern int16_t gnViewNumber; // 9999 for all
+
+// ---- ChartRecords ---------------------------------------------------------
+
+extern std::vector<std::string> gaChartRecords;
+extern std::vector<std::string> gaLabResults;
+extern std::vector<std::string> gaProblemRecords;
+extern std::vector<std::string> gaMeasurements;
+
+// ---- DialogResult and mode variables ---------------------------------------
+
+extern VBool gbDialogOK;
+extern VBool gbEditMode;
+extern VBool gbChartMode;
+extern int16_t gnOptionMode;
+extern int16_t gnReferralMode;
+extern int16_t gnRXAction;
+// The date the date dialog hands in and out.
+extern rt::DateTime gdPickedDate;
+
+// ---- Chooser --------------------------------------------------------------
+
+// Set by a window before it shows the chooser: 0 configured by its members,
+// else a built-in kind. The chooser never resets it.
+extern int16_t gnChooserKind;
+// Results of the built-in kinds (written on OK only).
+extern std::string gsChosenProvider, gsChosenProviderIEN;
+extern std::string gsChosenDrug, gsChosenDrugIEN, gsDefaultSIG, gsSIG, gsDispenseUnit;
+extern std::string gsChosenLocation, gsChosenLocationIEN;
+extern std::string gsHSTypeName, gsHSTypeIEN;
+extern std::string gsPriority, gsPriorityIEN;
+extern std::string gsPickListName, gsPickListIEN;
+
+// ---- Prescriptions of the current patient (parallel arrays) --------------
+
+extern std::vector<std::string> gaRXNumber;
+extern std::vector<std::string> gaRXDrugName;
+extern std::vector<std::string> gaRXSig;
+extern std::vector<std::string> gaRXStatus;
+
+// ---- Separators -----------------------------------------------------------
+
+// Set again by the start-up window when it initialises.
+extern std::string gsRecordSep;   // character 30, between the records of a reply
+extern std::string gsLineSep;     // character 30, between lines of text
+extern std::string gsTextMark;    // character 26
+extern std::string gsMailLineSep; // character 175
+
+// ---- Window state and failures --------------------------------------------
+
+// The state every window takes when it loads: 0 normal, 1 minimised, 2 maximised.
+extern int16_t gnWindowState;
+// Text of the last data-file failure.
+extern std::string gsLastError;
+// Entry number of the record DeleteRecord works on.
+extern std::string gsWorkIEN;
+
+// Empties the patient's variables (no patient chosen).
+void ClearCurrentPatient();
+
+} // namespace zorvane

@@ -1,0 +1,48 @@
+// Entry checks with the standard messages, and the data-access messages.
+//
+// The entry checks answer true when the entry is acceptable; the problem
+// reporters (CheckDateOrder, CheckNumberOrder, CheckFileUpdate) answer true
+// when something is wrong. Each shows its own message before it answers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vantor/imfile.h"
+
+namespace zor {
+class TextBox;
+}
+
+namespace zorvane {
+
+bool RequireValue(const std::string &caption, const std::string &value);
+bool RequireFieldValue(const std::string &caption, const std::string &note, const std::string &value);
+// "No value entered for <name>!" for entry `index` (from 0) of the list.
+void RequireListColumn(int index, const std::vector<std::string> &list);
+bool CheckNumber(const std::string &caption, const std::string &value);
+bool CheckWholeNumber(const std::string &caption, const std::string &value);
+// A date, its short numeric forms or "T", "T+n", "T-n"; `internal` receives
+// the internal date ("" for an empty value).
+bool CheckDate(const std::string &caption, const std::string &value, std::string &internal);
+// A time of day; `hhmm` receives it as four digits on a 24-hour clock.
+bool CheckTime(const std::string &caption, const std::string &value, std::string &hhmm);
+// `later`: whether value 1 may (or, with `must`, must) be later than value 2.
+bool CheckDateOrder(const std::string &caption1, const std::string &value1, const std::string &caption2,
+                    const std::string &value2, bool later, bool must);
+bool CheckNumberOrder(const std::string &caption1, const std::string &value1, const std::string &caption2,
+                      const std::string &value2, bool greater, bool must);
+// Cuts the box's text to `maxLength` and tells the user; true when cut.
+bool LimitTextLength(const std::string &caption, zor::TextBox &box, int maxLength);
+
+std::string FileObjectFailed(const std::string &file, bool quiet);
+std::string FileNotOpen(vantor::IMFile &file, bool quiet);
+// Opens the record (by `ien` when not empty); on failure the message is
+// shown, left in gsLastError, and `file` is released.
+bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien);
+// After Update: true when it failed; `message` then holds the file, " File
+// Update failed! - " and the error, and the record set is closed.
+bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet);
+
+} // namespace zorvane
