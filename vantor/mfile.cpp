@@ -792,9 +792,9 @@ long MFile::put_Value(const std::string &sFieldName, const std::string &sIENs,
     std::string_view kindText = PieceOf(def, '^', 5);
     const char kind = kindText.empty() ? 0 : kindText[0];
     const bool lines = kind == 'M' || kind == 'W';
-    // Word-processing text and multiples may carry their lines joined by
-    // char 30; nothing may carry the filing request's own separators.
-    if (HasForbidden(newVal, lines) || (lines && HasForbidden(sIENs, false))) {
+    // Word-processing text may carry its lines joined by char 30; nothing
+    // may carry the filing request's own separators.
+    if (HasForbidden(newVal, kind == 'W') || (lines && HasForbidden(sIENs, false))) {
         lastError_ = "The value of " + name + " holds a character that cannot be sent to the server.";
         return kOk;
     }

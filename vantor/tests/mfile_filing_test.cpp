@@ -225,7 +225,7 @@ TEST_F(RecordSetFiling, RefusedPutsStoreNothing) {
         {"NAME", "", "A^D"},          {"NAME", "", "a\x1e" "b"}, {"DOB", "", "\xaf"},
         {"NAME", "", "x\x14y"},       {"NAME", "", "x\x19y"},    {"NAME", "", "\x0f"},
         {"NAME", "", "\x04"},         {"NAME", "", "\xff"},      {"TEXT", "55,1", "a^b"},
-        {"NOTE", "55,+1^D", "x"},
+        {"NOTE", "55,+1^D", "x"},     {"NOTE", "55,+1", "a\x1e" "b"},
     };
     for (const Case &c : cases) {
         rs.Put(c.name, c.iens, c.value);
