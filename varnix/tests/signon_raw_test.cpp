@@ -233,3 +233,41 @@ TEST(SignOnRaw, RecordSetRequestsAnswerOnlyAfterSignOn) {
     EXPECT_NE(reply.find(".01^NAME^0^1^"), std::string::npos) << reply;
     EXPECT_EQ(reply.substr(reply.size() - 2), "\x1e\x04");
 }
+
+// What start-up reads of the demo clinic after the clinician signs on: the
+// package versions, the registration parameters and the user's keys in the
+// program's namespaces.
+TEST(SignOnRaw, DemoClinicAnswersWhatStartUpReads) {
+    ServerOptions o;
+    o.fixture = "demo";
+    o.logToStderr = false;
+    auto server = StartServer(o);
+    RawClient client;
+    Connect(client, *server);
+    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678"), "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
+    ASSERT_EQ(client.call("WEX CFAC^1"), "1\x1e\x04");
+
+    struct Package {
+        const char *xref, *entry, *version;
+    } packages[] = {{"B", "OUTPATIENT PHARMACY", "7.0"}, {"B", "QORVEL LABORATORY", "5.2"},
+                    {"B", "IMMUNIZATION", "8.5"},        {"B", "SIVRA", "4.0"},
+                    {"C", "GMRA", "4.0"},                {"B", "PIMS", "5.3"}};
+    int n = 0;
+    for (const auto &p : packages) {
+        std::string reply = client.call(std::string("WEX GENLIST^PACKAGE^^1^") + p.xref + "^^" + p.entry + "^" +
+                                        p.entry + "^13^^^DEMO" + std::to_string(++n) + "^");
+        EXPECT_EQ(reply.substr(0, 4), "1^0\xaf") << p.entry;
+        EXPECT_NE(reply.find(std::string("VERSION\x19") + p.version + "\x1e"), std::string::npos) << reply;
+    }
+    std::string params = client.call("WEX GENLIST^MAS PARAMETERS^1^^^^^^1201,9999999.01^^^DEMO9^");
+    EXPECT_NE(params.find("12\x19" "1\x1e"), std::string::npos) << params;
+    EXPECT_NE(params.find("9999999\x19" "0\x1e"), std::string::npos) << params;
+
+    std::string keys = client.call("WEX GENLIST^NEW PERSON^2^^^^^^3,9,51!.01^^^DEMO10^"
+                                   "51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E");
+    for (const char *held : {"ZORVANE", "ZORMNPO", "ZORMNTN", "DG RECORD ACCESS", "DG SENSITIVITY"})
+        EXPECT_NE(keys.find(std::string("\x19") + held + "\x1e"), std::string::npos) << held;
+    EXPECT_EQ(keys.find("\x19PROVIDER\x1e"), std::string::npos);
+    EXPECT_NE(keys.find("\x19^^^^^^^^900000002\x1e"), std::string::npos);
+    EXPECT_EQ(keys.substr(keys.size() - 2), "\x1e\x04");
+}
