@@ -174,9 +174,12 @@ Form::Form(std::string name) : name_(std::move(name)) {
     tw->onResize = [this] {
         if (!shown_) return;
         QSize s = top_widget_->size();
-        if (windowState_ == vbNormal) {
+        if (windowState_ == vbNormal && !top_widget_->isMaximized()) {
             width_ = PixelsToTwips(s.width() + FrameX);
             height_ = PixelsToTwips(s.height() + FrameY);
+        } else {
+            maxW_ = PixelsToTwips(s.width() + FrameX);
+            maxH_ = PixelsToTwips(s.height() + FrameY);
         }
         int mb = menuHeight();
         if (menubar_) menubar_->setGeometry(0, 0, s.width(), mb);
@@ -262,11 +265,11 @@ QWidget *Form::menuBar() {
 
 int Form::menuHeight() const { return menubar_ ? menubar_->sizeHint().height() : 0; }
 
-int Form::ScaleWidth() const { return std::max(0, width_ - PixelsToTwips(FrameX)); }
+int Form::ScaleWidth() const { return std::max(0, Width() - PixelsToTwips(FrameX)); }
 
 int Form::ScaleHeight() const {
     int mb = menuHeight();
-    return std::max(0, height_ - PixelsToTwips(FrameY + mb));
+    return std::max(0, Height() - PixelsToTwips(FrameY + mb));
 }
 
 void Form::applyGeometry() {
@@ -274,6 +277,7 @@ void Form::applyGeometry() {
     int h = std::max(1, TwipsToPixels(height_) - FrameY);
     int mb = menuHeight();
     if (windowState_ == vbNormal) {
+        if (fixedSize_) top_widget_->setFixedSize(w, h);
         top_widget_->setGeometry(TwipsToPixels(left_) + FrameX / 2, TwipsToPixels(top_) + FrameY - FrameX / 2, w,
                                  h);
     }
@@ -295,8 +299,9 @@ void Form::SetWindowState(int s) {
     windowState_ = s;
     if (shown_) {
         if (s == vbMinimized) top_widget_->showMinimized();
-        else if (s == vbMaximized) top_widget_->showMaximized();
-        else top_widget_->showNormal();
+        else if (s == vbMaximized) {
+            maximize();
+        } else top_widget_->showNormal();
         if (s == vbNormal) applyGeometry();
     } else {
         Qt::WindowStates st = s == vbMinimized ? Qt::WindowMinimized : s == vbMaximized ? Qt::WindowMaximized
@@ -364,6 +369,35 @@ void Form::Load() {
     loading_ = false;
 }
 
+void Form::maximize() {
+    top_widget_->setMinimumSize(0, 0);
+    top_widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The size is known now, before the window system reports it, so
+    // Resize handlers see it at once.
+    QScreen *s = QGuiApplication::primaryScreen();
+    QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    maxW_ = PixelsToTwips(r.width() + FrameX);
+    maxH_ = PixelsToTwips(r.height() + FrameY);
+    top_widget_->showMaximized();
+    int mb = menuHeight();
+    QSize inner = r.size();
+    if (menubar_) menubar_->setGeometry(0, 0, inner.width(), mb);
+    client_->setGeometry(0, mb, inner.width(), inner.height() - mb);
+}
+
+void Form::applyFrameStyle() {
+    Qt::WindowFlags fl = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (BorderStyle == vbBSNone) fl = Qt::Window | Qt::FramelessWindowHint;
+    else {
+        if (ControlBox) fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        bool buttons = ControlBox && (BorderStyle == vbSizable || BorderStyle == vbFixedSingle);
+        if (buttons && MinButton) fl |= Qt::WindowMinimizeButtonHint;
+        if (buttons && MaxButton) fl |= Qt::WindowMaximizeButtonHint;
+    }
+    if (top_widget_->windowFlags() != fl) top_widget_->setWindowFlags(fl);
+    fixedSize_ = BorderStyle != vbSizable;
+}
+
 void Form::placeAtShow() {
     if (placed_) return;
     placed_ = true;
@@ -383,6 +417,7 @@ void Form::Show(int modal) {
     Load();
     if (!loaded_) return; // closed during its own Load
     auto &rt = FormRuntime::Get();
+    if (!shown_) applyFrameStyle();
     placeAtShow();
     bool wasShown = shown_;
     int resizesBefore = resizeCount_;
@@ -392,7 +427,9 @@ void Form::Show(int modal) {
         modal_ = true;
         rt.modalStack.push_back(this);
         top_widget_->setWindowModality(Qt::ApplicationModal);
-        if (windowState_ == vbMaximized) top_widget_->showMaximized();
+        if (windowState_ == vbMaximized) {
+        maximize();
+    }
         else if (windowState_ == vbMinimized) top_widget_->showMinimized();
         else top_widget_->show();
         applyGeometry();
@@ -429,10 +466,14 @@ void Form::Show(int modal) {
         if (back && rt.active != back) rt.activate(back);
         return;
     }
-    if (windowState_ == vbMaximized) top_widget_->showMaximized();
+    if (windowState_ == vbMaximized) {
+        maximize();
+    }
     else if (windowState_ == vbMinimized) top_widget_->showMinimized();
     else top_widget_->show();
     applyGeometry();
+    top_widget_->raise();
+    top_widget_->activateWindow();
     if (!wasShown && resizeCount_ == resizesBefore) raiseResize();
     if (rt.reachable(this)) rt.activate(this);
 }

@@ -74,8 +74,10 @@ class Form : public ControlHost {
     // Outer geometry in twips.
     int Left() const { return left_; }
     int Top() const { return top_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    // While maximised these give the maximised size; the normal size comes
+    // back when the window is restored.
+    int Width() const { return windowState_ == vbMaximized ? maxW_ : width_; }
+    int Height() const { return windowState_ == vbMaximized ? maxH_ : height_; }
     void SetLeft(int v) { Move(v, top_, width_, height_); }
     void SetTop(int v) { Move(left_, v, width_, height_); }
     void SetWidth(int v) { Move(left_, top_, v, height_); }
@@ -184,11 +186,14 @@ class Form : public ControlHost {
     void setActiveControl(Control *c);
     QWidget *menuBar();
     bool accessKey(int keyCode);
+    void applyFrameStyle();
+    void maximize();
     int menuHeight() const;
 
     std::string name_, caption_, tag_;
     long hwnd_ = 0;
     int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+    int maxW_ = 0, maxH_ = 0;
     int windowState_ = vbNormal;
     bool enabled_ = true;
     long backColor_ = vbButtonFace, foreColor_ = vbButtonText;
@@ -198,6 +203,7 @@ class Form : public ControlHost {
     bool unloadRequested_ = false, inUnload_ = false, placed_ = false;
     int loopDepth_ = 0;
     int resizeCount_ = 0;
+    bool fixedSize_ = false;
     QSize lastClient_;
     std::vector<Control *> controls_;
     Control *activeControl_ = nullptr;

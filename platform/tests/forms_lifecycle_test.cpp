@@ -315,3 +315,32 @@ TEST_F(Lifecycle, HandlesNameWindowsAndControlsUntilTheyAreGone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lifecycle, AFixedDialogKeepsItsSizeYetCanBeMaximized) {
+    LoggedForm d("frmDialog");
+    d.BorderStyle = vbFixedDialog;
+    d.Move(0, 0, 4440, 1650);
+    d.Show();
+    EXPECT_EQ(d.Width(), 4440);
+    d.SetWindowState(vbMaximized);
+    EXPECT_EQ(d.WindowState(), vbMaximized);
+    EXPECT_GT(d.ScaleWidth(), 4440);
+    d.SetWindowState(vbNormal);
+    EXPECT_EQ(d.Width(), 4440);
+    EXPECT_EQ(d.Height(), 1650);
+    d.Unload();
+}
+
+TEST_F(Lifecycle, CentredWindowsSitInTheMiddleOfTheScreen) {
+    LoggedForm a("frmA");
+    a.StartUpPosition = StartUpCenterScreen;
+    a.Move(0, 0, 6000, 3000);
+    a.Show();
+    EXPECT_NEAR(a.Left() + a.Width() / 2, Screen::Width() / 2, 30);
+    EXPECT_NEAR(a.Top() + a.Height() / 2, Screen::Height() / 2, 600); // the task bar may take room
+    a.Unload();
+}
+
+} // namespace
