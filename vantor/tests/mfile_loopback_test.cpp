@@ -30,7 +30,11 @@ xref B .01
 subfile 2.01 "ALIAS" 2 1 patient
 field .01 "ALIAS" 0;1 F required
 field .02 "ALIAS SSN" 0;2 F
+field 1 "PHONE" 1;0 M2.011
 xref B .01
+
+subfile 2.011 "PHONE" 2.01 1 patient
+field .01 "NUMBER" 0;1 F required
 
 file 200 "NEW PERSON" ^VA(200,
 field .01 "NAME" 0;1 F required len=3-35
@@ -46,6 +50,9 @@ const char *kGlobals = R"(
 ^DPT(45,1,0)="^2.01^2^2"
 ^DPT(45,1,1,0)="SMITH,JANE^900111111"
 ^DPT(45,1,2,0)="JONES,JANE"
+^DPT(45,1,1,1,0)="^2.011^2^2"
+^DPT(45,1,1,1,1,0)="555-0101"
+^DPT(45,1,1,1,2,0)="555-0102"
 ^DPT(45,10,0)="^^2^2"
 ^DPT(45,10,1,0)="First line"
 ^DPT(45,10,2,0)="Second line"
@@ -180,6 +187,41 @@ TEST_F(RecordSetLoopback, ReadsEveryKindOfField) {
     EXPECT_TRUE(rs.Seek("SEX-P", "M"));
     EXPECT_EQ(rs.Value("NAME"), "ROE,RICHARD");
     EXPECT_TRUE(rs.Close());
+}
+
+TEST_F(RecordSetLoopback, NestedMultiplesAndFieldsOfOtherFiles) {
+    Rs rs = NewRecordSet();
+    rs->put_File("VA PATIENT");
+    rs->put_Field("NAME", ".01");
+    rs->put_Field("PHONE", "1!1!.01");
+    rs->put_Field("PROVIDER NAME", "F200:.104:.01");
+    rs->put_IEN("45");
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    EXPECT_EQ(rs.Def("PROVIDER NAME").substr(0, 16), ".104->F200->.01^");
+    EXPECT_EQ(rs.Value("PROVIDER NAME"), "PROVIDER,ONE");
+    EXPECT_EQ(rs.Iens("PHONE"), "45,1,1^45,1,2");
+    EXPECT_EQ(rs.Value("PHONE", "45,1,2"), "555-0102");
+    // Fields of other files are read only.
+    rs->Edit();
+    rs.Put("PROVIDER NAME", "", "X");
+    EXPECT_EQ(rs.Error(), "PROVIDER NAME Is A READ ONLY Field. It's Value Can't Be Set!");
+    // A new entry of the inner multiple, then the outer entry removed.
+    rs.Put("PHONE", "45,1,+1", "555-0199");
+    rs->Update();
+    ASSERT_EQ(rs.Error(), "");
+    EXPECT_EQ(rs.ValueCount("PHONE"), 3);
+    rs.Close();
+    Rs back = NewRecordSet();
+    back->put_File("VA PATIENT");
+    back->put_Field("PHONE", "1!1!.01");
+    back->put_IEN("45");
+    ASSERT_TRUE(back.Open()) << back.Error();
+    EXPECT_EQ(back.Iens("PHONE"), "45,1,1^45,1,2^45,1,3");
+    EXPECT_EQ(back.Value("PHONE", "45,1,3"), "555-0199");
+    back->DeleteNode("PHONE", "45,1,1");
+    back->Update();
+    ASSERT_EQ(back.Error(), "");
+    EXPECT_EQ(back.Iens("PHONE"), "45,1,2^45,1,3");
 }
 
 TEST_F(RecordSetLoopback, WalkLimitsAndServerErrors) {
