@@ -218,6 +218,16 @@ TEST_F(ConnectionRecordTest, LostSaveIsNotFiledTwice) {
     EXPECT_EQ(filings.load(), 1);
 }
 
+TEST_F(ConnectionRecordTest, ReplyInSmallPieces) {
+    standIn->registerProcedure("ZOR ECHO", [](varnix::Session &, const varnix::Request &r) {
+        return varnix::CountedReply({r.piece(2)});
+    });
+    standIn->setReplyChunkSize(7);
+    Server &s = SignedOn();
+    std::string text(300, 'q');
+    EXPECT_EQ(Execute(s, "ZOR ECHO^" + text), varnix::CountedReply({text}) + "\x04");
+}
+
 TEST_F(ConnectionRecordTest, ByeOnDisconnect) {
     Server &s = SignedOn();
     EXPECT_EQ(standIn->sessionCount(), 1);

@@ -403,6 +403,19 @@ TEST_F(SignOnStandInTest, DivisionDialogClosedLeavesNoDivision) {
     ASSERT_TRUE(Connect(*server));
     EXPECT_EQ(Get(*server, &IServer::get_DUZ2), "");
     EXPECT_EQ(Get(*server, &IServer::get_Facility), "");
+    Disconnect(*server);
+
+    // Escape does the same.
+    server->put_Server("127.0.0.1");
+    server->put_ServerPort(standIn->port());
+    server->put_AccessCode("TWODIV12");
+    server->put_VerifyCode("TWODIV!34");
+    Robot::Get().OnModal("dlgFacility", [](zor::Form &f) {
+        Robot::Get().Choose(f, "lstFacility", "RIVERBEND HEALTH CENTER");
+        Robot::Get().PressKey(f, zor::vbKeyEscape);
+    });
+    ASSERT_TRUE(Connect(*server));
+    EXPECT_EQ(Get(*server, &IServer::get_DUZ2), "");
 }
 
 TEST_F(SignOnStandInTest, PortMenuSetsTheTelnetPort) {
