@@ -362,8 +362,26 @@ void Server::acceptLoop() {
             ::close(fd);
             break;
         }
+        try {
+            slot->thread = std::thread([this, slot] {
+                // Nothing a session meets may end the server.
+                try {
+                    runConnection(slot);
+                } catch (const std::exception &e) {
+                    log("session " + std::to_string(slot->id) + ": ended by an error: " + e.what());
+                } catch (...) {
+                    log("session " + std::to_string(slot->id) + ": ended by an error");
+                }
+                slot->closeFd(slot->callbackFd);
+                slot->closeFd(slot->firstFd);
+                slot->done = true;
+            });
+        } catch (const std::exception &e) {
+            log(std::string("no thread for a new session: ") + e.what());
+            ::close(fd);
+            continue;
+        }
         sessions_.push_back(slot);
-        slot->thread = std::thread([this, slot] { runConnection(slot); });
     }
 }
 
@@ -545,6 +563,9 @@ std::string Server::dispatch(Session &session, const std::string &requestText, b
     } catch (const std::exception &e) {
         log(tag + "\"" + request.name + "\" failed: " + e.what());
         return ServerErrorReply(std::string("Server error in ") + request.name + ": " + e.what());
+    } catch (...) {
+        log(tag + "\"" + request.name + "\" failed");
+        return ServerErrorReply(std::string("Server error in ") + request.name);
     }
 }
 
