@@ -5,6 +5,7 @@
 #include "platform/forms/hooks.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/menu.h"
+#include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "platform/forms/runtime_p.h"
 
@@ -472,8 +473,10 @@ void Form::Show(int modal) {
     else if (windowState_ == vbMinimized) top_widget_->showMinimized();
     else top_widget_->show();
     applyGeometry();
-    top_widget_->raise();
-    top_widget_->activateWindow();
+    if (!offscreen()) {
+        top_widget_->raise();
+        top_widget_->activateWindow();
+    }
     if (!wasShown && resizeCount_ == resizesBefore) raiseResize();
     if (rt.reachable(this)) rt.activate(this);
 }
@@ -605,6 +608,16 @@ bool Form::PreviewKeyDown(int &keyCode, int shift) {
     if (KeyPreview) {
         Form_KeyDown(keyCode, shift);
         if (keyCode == 0) return false;
+    }
+    // Menu shortcuts (on screen the menu bar takes them before any control
+    // sees the key; keys sent to a control headless come here).
+    for (Control *c : controls_) {
+        if (c->Kind() != ControlKind::Menu) continue;
+        auto *m = static_cast<Menu *>(c);
+        if (m->ShortcutKey() != 0 && m->ShortcutKey() == keyCode && m->ShortcutShift() == shift) {
+            m->UserClick();
+            return false;
+        }
     }
     if (shift == vbAltMask && ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9')) &&
         accessKey(keyCode))

@@ -80,10 +80,35 @@ void Menu::SetVisible(bool on) {
 
 void Menu::SetShortcut(const std::string &s) {
     shortcut_ = s;
-    std::string k = s;
-    if (k.size() >= 2 && k[0] == '^') k = "Ctrl+" + k.substr(1);
-    else if (k.size() >= 2 && k[0] == '+') k = "Shift+" + k.substr(1);
-    action_->setShortcut(QKeySequence(qs(k)));
+    // "^R", "+{F5}", "Ctrl+R", "Shift+F5", "F1", "Del".
+    std::string rest = s;
+    int shift = 0;
+    while (!rest.empty()) {
+        if (rest[0] == '^' && rest.size() > 1) shift |= vbCtrlMask, rest.erase(0, 1);
+        else if (rest[0] == '+' && rest.size() > 1) shift |= vbShiftMask, rest.erase(0, 1);
+        else if (rest[0] == '%' && rest.size() > 1) shift |= vbAltMask, rest.erase(0, 1);
+        else if (rest.rfind("Ctrl+", 0) == 0) shift |= vbCtrlMask, rest.erase(0, 5);
+        else if (rest.rfind("Shift+", 0) == 0) shift |= vbShiftMask, rest.erase(0, 6);
+        else if (rest.rfind("Alt+", 0) == 0) shift |= vbAltMask, rest.erase(0, 4);
+        else break;
+    }
+    if (rest.size() > 2 && rest.front() == '{' && rest.back() == '}') rest = rest.substr(1, rest.size() - 2);
+    int key = 0;
+    std::string up;
+    for (char c : rest) up += char(std::toupper((unsigned char)c));
+    if (up.size() == 1 && std::isalnum((unsigned char)up[0])) key = up[0];
+    else if (up.size() >= 2 && up[0] == 'F' && std::isdigit((unsigned char)up[1])) key = vbKeyF1 + std::atoi(up.c_str() + 1) - 1;
+    else if (up == "DEL" || up == "DELETE") key = vbKeyDelete;
+    else if (up == "INS" || up == "INSERT") key = vbKeyInsert;
+    else if (up == "BKSP" || up == "BACKSPACE") key = vbKeyBack;
+    scKey_ = key;
+    scShift_ = key ? shift : 0;
+    std::string q;
+    if (shift & vbCtrlMask) q += "Ctrl+";
+    if (shift & vbShiftMask) q += "Shift+";
+    if (shift & vbAltMask) q += "Alt+";
+    q += rest;
+    action_->setShortcut(key ? QKeySequence(qs(q)) : QKeySequence());
 }
 
 void Menu::UserClick() {

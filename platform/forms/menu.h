@@ -35,6 +35,9 @@ class Menu : public Control {
     const std::string &Shortcut() const { return shortcut_; }
     void SetShortcut(const std::string &s);
     bool IsSeparator() const { return caption_ == "-"; }
+    // The shortcut as a key code and shift state (0: none).
+    int ShortcutKey() const { return scKey_; }
+    int ShortcutShift() const { return scShift_; }
 
     Menu *ParentMenu() const { return parentMenu_; }
     const std::vector<Menu *> &Items() const { return items_; }
@@ -53,6 +56,7 @@ class Menu : public Control {
     std::vector<Menu *> items_;
     std::string caption_, shortcut_;
     bool checked_ = false;
+    int scKey_ = 0, scShift_ = 0;
     QAction *action_ = nullptr;
     QMenu *submenu_ = nullptr;
 };

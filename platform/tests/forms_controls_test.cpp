@@ -212,6 +212,21 @@ TEST_F(Controls, MenusRunWhenEnabledAndVisibleOnly) {
     EXPECT_TRUE(f.mnuFileSep.IsSeparator());
 }
 
+TEST_F(Controls, MenuShortcutsRunTheirItem) {
+    f.mnuFileSave.SetShortcut("^S");
+    f.mnuFileExit.SetShortcut("{F4}");
+    int exits = 0;
+    f.mnuFileExit.Click = [&] { ++exits; };
+    r.PressKey(f.txtName, 'S', vbCtrlMask);
+    r.PressKey(f.txtName, vbKeyF1 + 3);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"mnuFileSave.Click"}));
+    EXPECT_TRUE(f.txtName.Text().empty()); // the key went to the menu only
+    f.mnuFileSave.SetEnabled(false);
+    r.PressKey(f.txtName, 'S', vbCtrlMask);
+    EXPECT_EQ(f.events.size(), 1u);
+}
+
 TEST_F(Controls, RobotRefusesDisabledHiddenAndUnknownControls) {
     robot::FailureCapture cap;
     f.cmdOK.SetEnabled(false);
