@@ -101,6 +101,7 @@ TEST(TransportRaw, ErrorRepliesForUnknownOrMalformedRequests) {
     server->registerProcedure("ZZ THROWS", [](Session &, const Request &) -> std::string {
         throw std::runtime_error("no such node");
     });
+    server->registerProcedure("ZZ THROWS INT", [](Session &, const Request &) -> std::string { throw 42; });
     server->registerProcedure("ZZ DIRTY", [](Session &, const Request &) {
         return CountedReply({std::string("a\0b\x04" "c", 5)});
     });
@@ -120,6 +121,7 @@ TEST(TransportRaw, ErrorRepliesForUnknownOrMalformedRequests) {
         {"", "-1\x1eRemote procedure \"\" doesn't exist on the server.\x1e\x04"},
         {"zz echo^x", "-1\x1eRemote procedure \"zz echo\" doesn't exist on the server.\x1e\x04"},
         {"ZZ THROWS^", "\x18Server error in ZZ THROWS: no such node\x18\x04"},
+        {"ZZ THROWS INT^", "\x18Server error in ZZ THROWS INT\x18\x04"},
         // NUL and end bytes never reach the wire inside a reply.
         {"ZZ DIRTY^", "1\x1e" "abc\x1e\x04"},
     };
