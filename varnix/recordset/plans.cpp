@@ -142,34 +142,34 @@ bool ResolvePath(const Dictionary &dd, const FileDef &base, const std::string &p
   return true;
 }
 
-std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &spec,
+std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &fieldSpec,
                                     std::string &error) {
   auto p = std::make_unique<FieldPlan>();
-  p->spec = spec;
-  if (spec.empty()) {
+  p->fieldSpec = fieldSpec;
+  if (fieldSpec.empty()) {
     error = "No field number given.";
     return nullptr;
   }
-  if (spec[0] != 'F') {
-    if (!ResolvePath(dd, base, spec, p->path, error))
+  if (fieldSpec[0] != 'F') {
+    if (!ResolvePath(dd, base, fieldSpec, p->path, error))
       return nullptr;
     p->hasPath = true;
     if (p->path.last().type == 'C') {
       if (p->path.inMultiple()) {
-        error = "Computed field " + spec + " inside a multiple is not served.";
+        error = "Computed field " + fieldSpec + " inside a multiple is not served.";
         return nullptr;
       }
       // Computed values travel as field items, which the client never files.
-      p->definition = "SF:" + spec + "^" + p->path.last().label + "^^^^^C^";
+      p->definition = "SF:" + fieldSpec + "^" + p->path.last().label + "^^^^^C^";
       return p;
     }
-    p->definition = definitionRecord(spec, p->path, "");
+    p->definition = definitionRecord(fieldSpec, p->path, "");
     return p;
   }
 
-  std::vector<std::string> parts = SplitOutsideQuotes(spec, ':');
+  std::vector<std::string> parts = SplitOutsideQuotes(fieldSpec, ':');
   if (parts.size() != 3) {
-    error = "Field specification " + spec + " is not served here.";
+    error = "FieldSpec " + fieldSpec + " is not served here.";
     return nullptr;
   }
   p->extended = true;
@@ -186,12 +186,12 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     ChainStep st;
     std::string text;
     if (s.empty()) {
-      error = "Field specification " + spec + " has an empty step.";
+      error = "FieldSpec " + fieldSpec + " has an empty step.";
       return nullptr;
     }
     if (s[0] == '"') {
       if (!unquote(s, text)) {
-        error = "Field specification " + spec + " has a bad quoted step.";
+        error = "FieldSpec " + fieldSpec + " has a bad quoted step.";
         return nullptr;
       }
       st.kind = ChainStep::Subscript;

@@ -1,4 +1,4 @@
-// Field specs of record-set requests resolved against the dictionary: the
+// FieldSpecs of record-set requests resolved against the dictionary: the
 // definition record each one gets, and the node items each one contributes
 // to a record of a list reply. The forms are described in README.md here.
 #pragma once
@@ -48,12 +48,12 @@ struct ChainStep {
 };
 
 struct FieldPlan {
-  std::string spec;      // as asked
+  std::string fieldSpec;      // as asked
   std::string definition; // the definition record
-  FieldPath path;        // in the base file, or in the target file of an extended spec
+  FieldPath path;        // in the base file, or in the target file of an extended FieldSpec
   bool extended = false;
   bool hasPath = false;  // false for label and pseudo-multiple entry items
-  // Extended specs only.
+  // Extended FieldSpecs only.
   const FileDef *target = nullptr;
   std::string chainText; // as asked, between the first and second ":"
   std::vector<ChainStep> chain;
@@ -63,8 +63,8 @@ struct FieldPlan {
   std::string pseudoName;  // the field slot names a pseudo multiple (…:990666!.01)
 };
 
-// nullptr and a reason for a spec that names nothing the dictionary knows.
-std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &spec,
+// nullptr and a reason for a FieldSpec that names nothing the dictionary knows.
+std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &fieldSpec,
                                     std::string &error);
 
 // Builds the items of one record.
@@ -75,7 +75,7 @@ public:
   void build(const EntryRef &entry, const std::vector<std::unique_ptr<FieldPlan>> &plans);
   const std::string &items() const { return items_; }
   // Internal value of a field for screens: file "" is the entry's own file;
-  // another file number reads the entry that an extended spec reached.
+  // another file number reads the entry that an extended FieldSpec reached.
   std::string screenValue(const std::string &file, const std::string &field) const;
 
 private:
@@ -92,8 +92,8 @@ private:
   std::string items_;
   std::set<std::string> emitted_;
   std::map<std::string, std::vector<std::string>> labels_;
-  std::set<std::string> declared_; // labels some spec of the request names
-  std::map<std::string, EntryRef> reached_; // file number -> first entry an extended spec reached
+  std::set<std::string> declared_; // labels some FieldSpec of the request names
+  std::map<std::string, EntryRef> reached_; // file number -> first entry an extended FieldSpec reached
 };
 
 } // namespace varnix

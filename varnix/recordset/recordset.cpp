@@ -151,8 +151,8 @@ bool makePlans(RecordSetContext &ctx, const FileDef &file, const std::string &fi
     error = "No fields asked for.";
     return false;
   }
-  for (const auto &spec : SplitOutsideQuotes(fieldList, ',')) {
-    auto p = MakePlan(ctx.dictionary, file, spec, error);
+  for (const auto &fieldSpec : SplitOutsideQuotes(fieldList, ',')) {
+    auto p = MakePlan(ctx.dictionary, file, fieldSpec, error);
     if (!p)
       return false;
     plans.push_back(std::move(p));

@@ -240,7 +240,7 @@ TEST_F(RecordSetRequests, DefinitionsOnePerFieldCountFirst) {
   EXPECT_EQ(recs[7], "10^REMARKS^10^E1,9999^W^^W^");
   EXPECT_EQ(recs[8], "1^ALIAS^1,0^1^M^^F^") << "a multiple named alone stands for its .01";
 
-  // Files by number or name; an extended spec answers for the target file.
+  // Files by number or name; an extended FieldSpec answers for the target file.
   recs = split(call("WEX GETDE^200^.01,F6:8980.16~\"0\":.01"), '\x1e');
   EXPECT_EQ(recs[0], "2");
   EXPECT_EQ(recs[2], "F6:.01^NAME^0^1^^^F^");
@@ -439,7 +439,7 @@ TEST_F(RecordSetRequests, ExtendedFieldSpecs) {
   for (const auto &i : r.records[0].items)
     EXPECT_EQ(i.find("->"), std::string::npos) << "only the record's own nodes: " << i;
 
-  // A division-dependent chain (DUZ(2)) and a spec with code in it.
+  // A division-dependent chain (DUZ(2)) and a FieldSpec with code in it.
   EXPECT_TRUE(list(genlist("2", "", "B", "25", "", "", ".01,F2:.001~\"1\"~DUZ(2)~\"0\":1!.01", "", "", "D")).count == 2);
   EXPECT_TRUE(parseList(call(genlist("2", "45", "", "", "", "", ".01,F2:.01~\"0\":.01:S X=1"))).error);
 }
