@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -260,21 +261,31 @@ QImage TrendGraph::Render(int width, int height) const {
 }
 
 bool TrendGraph::WriteImage() {
-    if (imageFile_.empty()) {
-        lastError_ = "No image file name is set.";
+    if (imageFile_.empty() || imageFile_.find_first_of("/\\") != std::string::npos) {
+        lastError_ = "Invalid image file name \"" + imageFile_ + "\".";
         return false;
     }
-    const QString path = QDir::current().absoluteFilePath(Q(imageFile_) + ".png");
     const QSize logical(std::max(kDefaultWidthPx, d_->view->width()),
                         std::max(kDefaultHeightPx, d_->view->height()));
     const QImage image = Render(logical.width() * kImageScale, logical.height() * kImageScale);
+    const QString name = Q(imageFile_) + ".png";
     // Patient values: the picture is for this user only.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        !image.save(&file, "PNG") || !file.commit()) {
-        lastError_ = "Cannot write the file " + path.toStdString() + ".";
-        return false;
+    auto write = [&](const QString &path) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) &&
+               file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               image.save(&file, "PNG") && file.commit();
+    };
+    QString path = QDir::current().absoluteFilePath(name);
+    if (!write(path)) {
+        // The working folder may be read-only; a private folder still lets
+        // the graph be printed.
+        static QTemporaryDir fallback(QDir::tempPath() + "/zorvane-graph-XXXXXX");
+        path = fallback.isValid() ? fallback.filePath(name) : QString();
+        if (path.isEmpty() || !write(path)) {
+            lastError_ = "Cannot write the file " + name.toStdString() + ".";
+            return false;
+        }
     }
     imagePath_ = path.toStdString();
     return true;

@@ -28,7 +28,9 @@
 // Image file: action 6 writes the drawn graph as a PNG picture named after
 // id 21 with the extension ".png" in the current directory ("trend.png"),
 // readable only by the user, and keeps it for the caller to print with
-// Printer().PaintPicture(ImageFilePath(), ...).
+// Printer().PaintPicture(ImageFilePath(), ...). When the current directory
+// cannot be written, the picture goes to a private temporary folder instead;
+// ImageFilePath() tells where.
 
 #include "platform/com/com.h"
 

@@ -150,6 +150,22 @@ TEST(TrendGraph, WritesItsPictureForThePrinter) {
     p.KillDoc();
 }
 
+TEST(TrendGraph, AWorkingFolderThatCannotBeWrittenStillGivesAPicture) {
+    const QString before = QDir::currentPath();
+    {
+        QTemporaryDir gone;
+        ASSERT_TRUE(QDir::setCurrent(gone.path()));
+    }  // the working folder no longer exists
+    TrendGraph g;
+    DrawTrend(g, "K", {4.1, 4.4});
+    ASSERT_EQ(Put(g, 21, "trend"), 0);
+    const long status = Put(g, 7, 6L);
+    QDir::setCurrent(before);
+    ASSERT_EQ(status, 0) << g.LastError();
+    EXPECT_FALSE(QImage(QString::fromStdString(g.ImageFilePath())).isNull());
+    EXPECT_NE(g.ImageFilePath().find("trend.png"), std::string::npos);
+}
+
 TEST(TrendGraph, RefusesWhatItCannotTake) {
     TrendGraph g;
     std::vector<Variant> none;
@@ -162,9 +178,11 @@ TEST(TrendGraph, RefusesWhatItCannotTake) {
     EXPECT_EQ(Put(g, 30, -1), zor::com::kErrFail);
     EXPECT_EQ(Get(g, 30).ToLong(), 5);
     EXPECT_EQ(Put(g, 7, 9L), zor::com::kErrFail);
-    EXPECT_EQ(Put(g, 21, ""), 0);
-    EXPECT_EQ(Put(g, 7, 6L), zor::com::kErrFail);
-    EXPECT_FALSE(g.LastError().empty());
+    for (const char *name : {"", "../trend", "/tmp/trend"}) {
+        EXPECT_EQ(Put(g, 21, name), 0);
+        EXPECT_EQ(Put(g, 7, 6L), zor::com::kErrFail) << name;
+        EXPECT_FALSE(g.LastError().empty());
+    }
 }
 
 class frmTrend : public zor::Form {
