@@ -16,7 +16,7 @@ CommonDialog::CommonDialog(ControlHost &host, std::string name, int index)
 bool CommonDialog::ShowPrinter() {
     error_ = 0;
     zor::printer::PrinterObject &printer = zor::printer::Printer();
-    zor::printer::PrintDialogRequest request;
+    zor::printer::DialogRequest request;
     request.title = title_;
     request.flags = flags_;
     request.owner = Parent() ? Host().ClientWidget() : nullptr;

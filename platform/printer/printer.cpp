@@ -473,7 +473,7 @@ void ClearFinishedDocuments() {
 
 void SetPrintDialogHook(PrintDialogHook hook) { TheHooks().dialog = std::move(hook); }
 
-bool RunPrintDialog(PrintDialogRequest &request) {
+bool RunPrintDialog(DialogRequest &request) {
     if (TheHooks().dialog) return TheHooks().dialog(request);
     if (zor::Hooks().printDialog) {
         // The run time's stand-in (the test robot) knows printer, copies and file.

@@ -166,21 +166,21 @@ void ClearFinishedDocuments();
 
 // --- print dialog
 // What the program asks of the print dialog, and what the user chose.
-struct PrintDialogRequest {
+struct DialogRequest {
     std::string title;      // "" = the default caption
     QWidget *owner = nullptr; // window the dialog belongs to
     long flags = 0;         // the dialog's Flags (see commondialog.h)
     PrintSettings settings; // in: the current choice; out: the user's choice
 };
 // Returns true for OK (with request.settings filled in), false for Cancel.
-using PrintDialogHook = std::function<bool(PrintDialogRequest &request)>;
+using PrintDialogHook = std::function<bool(DialogRequest &request)>;
 // Install (or with an empty function remove) the print dialog's stand-in.
 void SetPrintDialogHook(PrintDialogHook hook);
 // Asks, in this order: the hook above; the run time's Hooks().printDialog
 // (the test robot; it answers printer, copies and PDF file, the orientation
 // stays); the real dialog. Without either hook on a headless display there
 // is nobody to answer, so the dialog counts as cancelled.
-bool RunPrintDialog(PrintDialogRequest &request);
+bool RunPrintDialog(DialogRequest &request);
 
 // --- rendering
 // Takes a finished document instead of the printer; returns false with a

@@ -43,7 +43,7 @@ protected:
     }
     // The dialog answers OK with a PDF file in the test folder, or Cancel.
     void AnswerDialog(bool ok, int copies = 1, int orientation = kPortrait) {
-        SetPrintDialogHook([=, this](zor::printer::PrintDialogRequest &request) {
+        SetPrintDialogHook([=, this](zor::printer::DialogRequest &request) {
             seen = request;
             if (!ok) return false;
             request.settings = PrintSettings{};
@@ -62,7 +62,7 @@ protected:
         return Printer().EndDoc();
     }
     QTemporaryDir dir;
-    std::optional<zor::printer::PrintDialogRequest> seen;
+    std::optional<zor::printer::DialogRequest> seen;
     frmReport form;
 };
 
