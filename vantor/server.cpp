@@ -45,8 +45,6 @@ bool IsReadOnlyRequest(const std::string &text) {
     return name == "WEX GETDE" || name == "WEX GENLIST";
 }
 
-bool IsLoopback(const std::string &address) { return address.rfind("127.", 0) == 0; }
-
 int ReplyWaitMs = 100;
 int CallbackWaitMs = 30000;
 
@@ -389,15 +387,10 @@ bool Server::OpenCallback(const std::string &server) {
 
     // Only the server may call back: a connection from any other address
     // is closed and the wait goes on.
-    std::string serverAddress;
-    int serverPort = 0;
+    std::string serverAddress, firstLocal;
+    int serverPort = 0, firstPort = 0;
     first.PeerAddress(serverAddress, serverPort);
-    auto allowed = [&](const std::string &peer) {
-        if (peer == serverAddress) return true;
-        // A server on this host may call back from any of its own addresses.
-        bool serverIsLocal = IsLoopback(serverAddress) || serverAddress == local;
-        return serverIsLocal && (IsLoopback(peer) || peer == local);
-    };
+    first.LocalAddress(firstLocal, firstPort);
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(testsupport::CallbackWait());
     Socket accepted;
@@ -412,7 +405,8 @@ bool Server::OpenCallback(const std::string &server) {
         rc = listener.Accept(candidate, static_cast<int>(left), &peer);
         if (rc == zor::net::kErrTimedOut) break;
         if (rc != 0) continue;
-        if (!allowed(peer)) continue; // candidate closes as it goes
+        if (!CallbackPeerAllowed(peer, serverAddress, firstLocal, local))
+            continue; // not the server: closed as it goes
         accepted = std::move(candidate);
         ok = true;
         break;

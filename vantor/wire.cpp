@@ -89,6 +89,16 @@ std::string ServerHost(const std::string &serverText) {
     return serverText.substr(0, serverText.find(' '));
 }
 
+bool CallbackPeerAllowed(const std::string &peer, const std::string &serverAddress,
+                         const std::string &firstLocal, const std::string &localAddress) {
+    if (peer.empty()) return false;
+    if (peer == serverAddress) return true;
+    auto ofThisHost = [&](const std::string &a) {
+        return a.rfind("127.", 0) == 0 || a == localAddress || a == firstLocal;
+    };
+    return ofThisHost(serverAddress) && ofThisHost(peer);
+}
+
 std::string SocketErrorText(int number) {
     static const std::map<int, const char *> texts = {
         {1000, "Connection Not Authenticated"},

@@ -45,6 +45,13 @@ ServerOptions ParseServerOptions(const std::string &serverText);
 // The host part of a server text: everything before the first blank.
 std::string ServerHost(const std::string &serverText);
 
+// Whether a call-back connection from `peer` may be the server's: it must
+// come from the address the first connection reached, or, when that is an
+// address of this host (loopback, `localAddress` or the first connection's
+// own end `firstLocal`), from any address of this host.
+bool CallbackPeerAllowed(const std::string &peer, const std::string &serverAddress,
+                         const std::string &firstLocal, const std::string &localAddress);
+
 // Text of a socket error number as the connection failures report it.
 std::string SocketErrorText(int number);
 

@@ -218,6 +218,16 @@ TEST_F(ConnectionRecordTest, LostSaveIsNotFiledTwice) {
     EXPECT_EQ(filings.load(), 1);
 }
 
+TEST_F(ConnectionRecordTest, ServerGoneForGood) {
+    Server &s = SignedOn();
+    standIn->stop();
+    Robot::Get().ExpectMsgBox("Couldn't connect to 127.0.0.1", zor::vbOK);
+    EXPECT_EQ(Execute(s, "WEX GETDE^200^.01^"), "");
+    EXPECT_EQ(Flag(s, &IServer::get_IsOpen), 0);
+    EXPECT_EQ(Get(s, &IServer::get_LastError), "Connection refused");
+    EXPECT_EQ(Execute(s, "WEX GETDE^200^.01^"), ""); // closed now: no new attempt
+}
+
 TEST_F(ConnectionRecordTest, ReplyInSmallPieces) {
     standIn->registerProcedure("ZOR ECHO", [](varnix::Session &, const varnix::Request &r) {
         return varnix::CountedReply({r.piece(2)});

@@ -103,6 +103,28 @@ TEST(WireServerText, OptionsAfterABlank) {
     EXPECT_FALSE(ParseServerOptions("PORT=9300").port.has_value());
 }
 
+TEST(WireCallback, OnlyTheServerMayCallBack) {
+    struct Case {
+        const char *peer, *server, *firstLocal, *local;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"10.0.0.9", "10.0.0.9", "10.0.0.2", "10.0.0.2", true},
+        {"10.0.0.66", "10.0.0.9", "10.0.0.2", "10.0.0.2", false},
+        {"127.0.0.1", "10.0.0.9", "10.0.0.2", "10.0.0.2", false},
+        {"10.0.0.2", "10.0.0.9", "10.0.0.2", "10.0.0.2", false},
+        // A server on this host may answer from any of the host's addresses.
+        {"127.0.0.1", "127.0.0.1", "127.0.0.1", "127.0.0.1", true},
+        {"10.0.0.2", "127.0.0.1", "127.0.0.1", "10.0.0.2", true},
+        {"127.0.0.1", "10.0.0.2", "10.0.0.2", "127.0.0.1", true},
+        {"10.0.0.66", "127.0.0.1", "127.0.0.1", "10.0.0.2", false},
+        {"", "", "", "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CallbackPeerAllowed(c.peer, c.server, c.firstLocal, c.local), c.allowed)
+            << c.peer << " for " << c.server;
+}
+
 TEST(WireSocketErrors, Texts) {
     EXPECT_EQ(SocketErrorText(10061), "Connection refused");
     EXPECT_EQ(SocketErrorText(11001), "Host not found");
