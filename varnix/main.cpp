@@ -13,7 +13,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onSignal(int) { stopRequested = 1; }
+void onSignal(int) {
+    stopRequested = 1;
+}
 
 void usage() {
     std::fprintf(stderr,
@@ -29,8 +31,7 @@ void usage() {
 bool writePortFile(const std::string &path, int port) {
     const std::string tmp = path + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "w");
-    if (!f)
-        return false;
+    if (!f) return false;
     std::fprintf(f, "%d\n", port);
     bool ok = std::fclose(f) == 0;
     return ok && std::rename(tmp.c_str(), path.c_str()) == 0;
@@ -53,8 +54,7 @@ int main(int argc, char **argv) {
         };
         std::string v;
         if (arg == "--port") {
-            if (!value(&v))
-                return 2;
+            if (!value(&v)) return 2;
             char *end = nullptr;
             long p = std::strtol(v.c_str(), &end, 10);
             if (v.empty() || *end || p < 0 || p > 65535) {
@@ -63,17 +63,13 @@ int main(int argc, char **argv) {
             }
             options.port = static_cast<int>(p);
         } else if (arg == "--port-file") {
-            if (!value(&portFile))
-                return 2;
+            if (!value(&portFile)) return 2;
         } else if (arg == "--fixture") {
-            if (!value(&options.fixture))
-                return 2;
+            if (!value(&options.fixture)) return 2;
         } else if (arg == "--db") {
-            if (!value(&options.dbPath))
-                return 2;
+            if (!value(&options.dbPath)) return 2;
         } else if (arg == "--listen-address") {
-            if (!value(&options.listenAddress))
-                return 2;
+            if (!value(&options.listenAddress)) return 2;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -84,7 +80,7 @@ int main(int argc, char **argv) {
         }
     }
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);

@@ -24,8 +24,7 @@ struct Golden {
 std::string allPrintable() {
     std::string s;
     for (int c = 32; c < 127; ++c)
-        if (c != '^')
-            s += static_cast<char>(c);
+        if (c != '^') s += static_cast<char>(c);
     return s;
 }
 
@@ -49,37 +48,33 @@ TEST(Scrambler, RowsAreDistinctArrangementsOfThePrintableCharacters) {
 }
 
 TEST(Scrambler, CodeGoldenVectors) {
-    const Golden cases[] = {
-        {"A", ":~0~t}%u!/{)|B;5jzr"},
-        {"DOC1234!", "B1sgWa?OAc7DUE&\\ab5Y"},
-        {"DOC1234!X", "y\\3-=526Df:GXH)CYns"},
-        {"CLERK99#", "jm=@J+G5T$XP]pL2Ga)-"},
-        {"PROG!2024", "yS!L<dy!.#PW~oV}Szo{"},
-        {"EXPIRED1.", "M#:iPToL/x6~VQy;=}Eo"},
-        {"NEWCODE9-", "z.1|Xs~UeGe1tPgD,e"},
-        {"ABCDEFGHIJ0123456789", "T.tE81#6Ugn_eGn/V.|#"},
-        {"ABCDEFGHIJ0123456789KLM", "T.tE81#6Ugn_eGn/V.|#"},
-        {" ", "#3+63>kyq!#9#m7mxl|"},
-        {"~~~~", "RFJ=#c/)txI4)xu=|&"},
-        {"doc1234!", "[!=[/g}tZn4CTD%&6ki"},
-        {"ZZZZZZZZZZ", "'0zi$/r!!g6!IVY<u"},
-        {"1234567890", "XQET(+]&$QIc3d9NjB4V"},
-        {"!@#$%&*()_+", "MA[qMA:ijS<do-`6ernX"}
-    };
+    const Golden cases[] = {{"A", ":~0~t}%u!/{)|B;5jzr"},
+                            {"DOC1234!", "B1sgWa?OAc7DUE&\\ab5Y"},
+                            {"DOC1234!X", "y\\3-=526Df:GXH)CYns"},
+                            {"CLERK99#", "jm=@J+G5T$XP]pL2Ga)-"},
+                            {"PROG!2024", "yS!L<dy!.#PW~oV}Szo{"},
+                            {"EXPIRED1.", "M#:iPToL/x6~VQy;=}Eo"},
+                            {"NEWCODE9-", "z.1|Xs~UeGe1tPgD,e"},
+                            {"ABCDEFGHIJ0123456789", "T.tE81#6Ugn_eGn/V.|#"},
+                            {"ABCDEFGHIJ0123456789KLM", "T.tE81#6Ugn_eGn/V.|#"},
+                            {" ", "#3+63>kyq!#9#m7mxl|"},
+                            {"~~~~", "RFJ=#c/)txI4)xu=|&"},
+                            {"doc1234!", "[!=[/g}tZn4CTD%&6ki"},
+                            {"ZZZZZZZZZZ", "'0zi$/r!!g6!IVY<u"},
+                            {"1234567890", "XQET(+]&$QIc3d9NjB4V"},
+                            {"!@#$%&*()_+", "MA[qMA:ijS<do-`6ernX"}};
     for (const auto &g : cases)
         EXPECT_EQ(ScrambleCode(g.plain), g.scrambled) << "plain \"" << g.plain << "\"";
 }
 
 TEST(Scrambler, SignatureGoldenVectors) {
-    const Golden cases[] = {
-        {"A", "9jXuN}[zc$6W$WK xO?v"},
-        {"JONES", "eg8vX2=e74*! <iawMfO"},
-        {"smith123", "vQ[Biu3e;rSO#k%K%x2W"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "bToX{FEkP\"iH~jvwEQ\\K"},
-        {"PHARM-42", "`]#+)eUEt@h;<T>,7]aW"},
-        {"AAAA", "[`L7cST}\\[jBX[OP[, \""},
-        {"~", "(P4-m6ZIG4eN;-P[jk'i"}
-    };
+    const Golden cases[] = {{"A", "9jXuN}[zc$6W$WK xO?v"},
+                            {"JONES", "eg8vX2=e74*! <iawMfO"},
+                            {"smith123", "vQ[Biu3e;rSO#k%K%x2W"},
+                            {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "bToX{FEkP\"iH~jvwEQ\\K"},
+                            {"PHARM-42", "`]#+)eUEt@h;<T>,7]aW"},
+                            {"AAAA", "[`L7cST}\\[jBX[OP[, \""},
+                            {"~", "(P4-m6ZIG4eN;-P[jk'i"}};
     for (const auto &g : cases)
         EXPECT_EQ(EncriptSig(g.plain), g.scrambled) << "plain \"" << g.plain << "\"";
 }
@@ -104,8 +99,13 @@ TEST(Scrambler, CodeScramblerKeepsCaseSignatureScramblerDoesNot) {
 // sign-on request), and the lengths stay within bounds, whatever goes in,
 // including bytes above 127 and control characters.
 TEST(Scrambler, OutputStaysWithinItsAlphabetAndLength) {
-    std::vector<std::string> inputs = {" ", "^", "^^^^^^^^", "~~~~~~~~~~~~~~~~~~~~~~~~",
-                                       std::string(20, ' '), "\x01\x1e\x7f", "\xe9\xff\x80\x81"};
+    std::vector<std::string> inputs = {" ",
+                                       "^",
+                                       "^^^^^^^^",
+                                       "~~~~~~~~~~~~~~~~~~~~~~~~",
+                                       std::string(20, ' '),
+                                       "\x01\x1e\x7f",
+                                       "\xe9\xff\x80\x81"};
     for (int len = 1; len <= 24; ++len) {
         std::string s;
         for (int i = 0; i < len; ++i)

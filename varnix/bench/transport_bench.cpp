@@ -16,12 +16,12 @@ varnix::Server &server() {
         o.logToStderr = false;
         o.fixture = "demo";
         o.fixtureDictionaryOnly = true;
-        o.siteText = "division 1 \"BENCH\"\n"
-                     "user 1 \"BENCH,USER\" access=BENCH123 verify=BENCH!456 divisions=1 keys=ZORVANE\n";
+        o.siteText =
+            "division 1 \"BENCH\"\n"
+            "user 1 \"BENCH,USER\" access=BENCH123 verify=BENCH!456 divisions=1 keys=ZORVANE\n";
         auto p = std::make_unique<varnix::Server>(o);
         std::string err;
-        if (!p->start(&err))
-            std::abort();
+        if (!p->start(&err)) std::abort();
         p->registerProcedure("ZZ PING", [](varnix::Session &, const varnix::Request &r) {
             return varnix::CountedReply({"PONG^" + r.piece(2)});
         });

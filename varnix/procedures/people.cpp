@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <random>
@@ -28,8 +28,7 @@ std::string piece(const std::string &text, int n, char sep = '^') {
 
 void setPiece(std::string &text, int n, const std::string &value) {
     auto parts = SplitPieces(text, '^');
-    if (parts.size() < static_cast<size_t>(n))
-        parts.resize(n);
+    if (parts.size() < static_cast<size_t>(n)) parts.resize(n);
     parts[n - 1] = value;
     text = JoinPieces(parts);
 }
@@ -62,8 +61,7 @@ bool tokenize(const std::string &line, std::vector<std::string> *words, std::str
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
-        if (i >= line.size())
-            break;
+        if (i >= line.size()) break;
         std::string word;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
             if (line[i] == '"') {
@@ -98,8 +96,8 @@ bool isNumber(const std::string &s) {
 }
 
 // key=value options after the fixed words; a bare word is a flag ("1").
-bool options(const std::vector<std::string> &words, size_t from, std::map<std::string, std::string> *out,
-             std::string *error) {
+bool options(const std::vector<std::string> &words, size_t from,
+             std::map<std::string, std::string> *out, std::string *error) {
     for (size_t i = from; i < words.size(); ++i) {
         auto eq = words[i].find('=');
         std::string key = eq == std::string::npos ? words[i] : words[i].substr(0, eq);
@@ -113,8 +111,8 @@ bool options(const std::vector<std::string> &words, size_t from, std::map<std::s
     return true;
 }
 
-bool checkKnown(const std::map<std::string, std::string> &opts, std::initializer_list<const char *> known,
-                std::string *error) {
+bool checkKnown(const std::map<std::string, std::string> &opts,
+                std::initializer_list<const char *> known, std::string *error) {
     for (const auto &[k, v] : opts) {
         bool ok = false;
         for (const char *n : known)
@@ -136,7 +134,8 @@ void addMultipleEntry(Globals &g, Subs parent, const std::string &subFile, const
     int count = std::atoi(piece(h, 4).c_str());
     ++last;
     ++count;
-    g.set(kPersonGlobal, header, "^" + subFile + "^" + std::to_string(last) + "^" + std::to_string(count));
+    g.set(kPersonGlobal, header,
+          "^" + subFile + "^" + std::to_string(last) + "^" + std::to_string(count));
     Subs node = parent;
     node.push_back(std::to_string(last));
     node.push_back("0");
@@ -152,12 +151,10 @@ bool loadDivision(Globals &g, const std::vector<std::string> &w, std::string *er
         return false;
     }
     std::map<std::string, std::string> opts;
-    if (!options(w, 3, &opts, error) || !checkKnown(opts, {"station"}, error))
-        return false;
+    if (!options(w, 3, &opts, error) || !checkKnown(opts, {"station"}, error)) return false;
     g.set(kDicGlobal, {"4", w[1], "0"}, w[2]);
     g.set(kDicGlobal, {"4", "B", w[2].substr(0, 30), w[1]}, "");
-    if (opts.count("station"))
-        g.set(kDicGlobal, {"4", w[1], "99"}, opts["station"]);
+    if (opts.count("station")) g.set(kDicGlobal, {"4", w[1], "99"}, opts["station"]);
     return true;
 }
 
@@ -176,8 +173,7 @@ bool loadPackage(Globals &g, const std::vector<std::string> &w, std::string *err
         // Walk back past the cross-references to the last entry number.
         while (!last.empty() && !IsCanonicalNumber(last))
             last = g.order(kDicGlobal, {"9.4", last}, -1);
-        if (!last.empty())
-            n = std::atoi(last.c_str());
+        if (!last.empty()) n = std::atoi(last.c_str());
         number = std::to_string(n + 1);
     } else if (!isNumber(number)) {
         *error = "package number must be a whole number";
@@ -187,8 +183,7 @@ bool loadPackage(Globals &g, const std::vector<std::string> &w, std::string *err
     g.set(kDicGlobal, {"9.4", "B", w[1].substr(0, 30), number}, "");
     if (!opts["prefix"].empty())
         g.set(kDicGlobal, {"9.4", "C", opts["prefix"].substr(0, 30), number}, "");
-    if (opts.count("version"))
-        g.set(kDicGlobal, {"9.4", number, "VERSION"}, opts["version"]);
+    if (opts.count("version")) g.set(kDicGlobal, {"9.4", number, "VERSION"}, opts["version"]);
     return true;
 }
 
@@ -235,18 +230,18 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
                 return false;
             }
             bool isDefault = defaultDivision.empty() ? i == 0 : divs[i] == defaultDivision;
-            addMultipleEntry(g, {kPersonFile, duz, "16"}, "200.02P", divs[i] + (isDefault ? "^1" : "^"), divs[i]);
+            addMultipleEntry(g, {kPersonFile, duz, "16"}, "200.02P",
+                             divs[i] + (isDefault ? "^1" : "^"), divs[i]);
         }
     }
     if (!opts["keys"].empty())
         for (const auto &key : SplitPieces(opts["keys"], ';'))
-            if (!key.empty())
-                addMultipleEntry(g, {kPersonFile, duz, "51"}, "200.051", key, key);
+            if (!key.empty()) addMultipleEntry(g, {kPersonFile, duz, "51"}, "200.051", key, key);
 
     const std::string salt = newSalt();
     std::string sec = salt + "^" + codeHash(salt, vantor::ScrambleCode(access)) + "^" +
-                      codeHash(salt, vantor::ScrambleCode(verify)) + "^" + opts["verify-expires"] + "^" +
-                      (opts.count("disabled") ? "1" : "0");
+                      codeHash(salt, vantor::ScrambleCode(verify)) + "^" + opts["verify-expires"] +
+                      "^" + (opts.count("disabled") ? "1" : "0");
     g.set(kCodeGlobal, {duz}, sec);
     return true;
 }
@@ -258,15 +253,13 @@ bool LoadSiteText(Globals &g, const std::string &text, std::string *error) {
     std::vector<std::string> words;
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string line = lines[n];
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string err;
         if (!tokenize(line, &words, &err)) {
             *error = "line " + std::to_string(n + 1) + ": " + err;
             return false;
         }
-        if (words.empty() || words[0][0] == '#')
-            continue;
+        if (words.empty() || words[0][0] == '#') continue;
         bool ok;
         if (words[0] == "division")
             ok = loadDivision(g, words, &err);
@@ -291,49 +284,48 @@ std::string InternalDatePlusDays(int days) {
     std::tm tm{};
     localtime_r(&now, &tm);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%03d%02d%02d", tm.tm_year + 1900 - 1700, tm.tm_mon + 1, tm.tm_mday);
+    std::snprintf(buf, sizeof buf, "%03d%02d%02d", tm.tm_year + 1900 - 1700, tm.tm_mon + 1,
+                  tm.tm_mday);
     return buf;
 }
 
-std::string TodayInternal() { return InternalDatePlusDays(0); }
+std::string TodayInternal() {
+    return InternalDatePlusDays(0);
+}
 
-bool FindUserByCodes(Globals &g, const std::string &scrambledAccess, const std::string &scrambledVerify,
-                     SignOnUser *user) {
+bool FindUserByCodes(Globals &g, const std::string &scrambledAccess,
+                     const std::string &scrambledVerify, SignOnUser *user) {
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    for (std::string duz = g.order(kCodeGlobal, {""}); !duz.empty(); duz = g.order(kCodeGlobal, {duz})) {
+    for (std::string duz = g.order(kCodeGlobal, {""}); !duz.empty();
+         duz = g.order(kCodeGlobal, {duz})) {
         std::string sec = g.get(kCodeGlobal, {duz});
         const std::string salt = piece(sec, 1);
-        if (piece(sec, 2) != codeHash(salt, scrambledAccess))
-            continue;
-        if (piece(sec, 3) != codeHash(salt, scrambledVerify))
-            return false;
+        if (piece(sec, 2) != codeHash(salt, scrambledAccess)) continue;
+        if (piece(sec, 3) != codeHash(salt, scrambledVerify)) return false;
         user->duz = duz;
         user->name = UserName(g, duz);
         user->disabled = piece(sec, 5) == "1";
         const std::string expires = piece(sec, 4);
-        user->verifyExpired = !expires.empty() && std::atof(expires.c_str()) < std::atof(TodayInternal().c_str());
+        user->verifyExpired =
+            !expires.empty() && std::atof(expires.c_str()) < std::atof(TodayInternal().c_str());
         return true;
     }
     return false;
 }
 
 std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::string &scrambledNew) {
-    if (scrambledNew.empty())
-        return "A new verify code is required.";
+    if (scrambledNew.empty()) return "A new verify code is required.";
     // The client sends the scrambled form: at most 20 printable characters.
-    if (scrambledNew.size() > 20 ||
-        std::any_of(scrambledNew.begin(), scrambledNew.end(), [](char c) { return c < 33 || c > 126; }))
+    if (scrambledNew.size() > 20 || std::any_of(scrambledNew.begin(), scrambledNew.end(),
+                                                [](char c) { return c < 33 || c > 126; }))
         return "The new verify code did not arrive in the form the program sends.";
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     std::string sec = g.get(kCodeGlobal, {duz});
-    if (sec.empty())
-        return "This user has no codes on this server.";
+    if (sec.empty()) return "This user has no codes on this server.";
     const std::string salt = piece(sec, 1);
     const std::string hash = codeHash(salt, scrambledNew);
-    if (hash == piece(sec, 3))
-        return "The new verify code must differ from the current one.";
-    if (hash == piece(sec, 2))
-        return "The verify code must not be the same as the access code.";
+    if (hash == piece(sec, 3)) return "The new verify code must differ from the current one.";
+    if (hash == piece(sec, 2)) return "The verify code must not be the same as the access code.";
     for (std::string n = g.order(kCodeGlobal, {duz, "OLD", ""}); !n.empty();
          n = g.order(kCodeGlobal, {duz, "OLD", n}))
         if (g.get(kCodeGlobal, {duz, "OLD", n}) == hash)
@@ -341,11 +333,11 @@ std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::str
     return {};
 }
 
-bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scrambledNew, int validDays) {
+bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scrambledNew,
+                   int validDays) {
     Globals::Transaction tx(g);
     std::string sec = g.get(kCodeGlobal, {duz});
-    if (sec.empty())
-        return false;
+    if (sec.empty()) return false;
     const std::string salt = piece(sec, 1);
     std::string last = g.order(kCodeGlobal, {duz, "OLD", ""}, -1);
     g.set(kCodeGlobal, {duz, "OLD", std::to_string(std::atoi(last.c_str()) + 1)}, piece(sec, 3));
@@ -360,25 +352,23 @@ std::string UserName(Globals &g, const std::string &duz) {
 }
 
 bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key) {
-    if (duz.empty() || key.empty())
-        return false;
+    if (duz.empty() || key.empty()) return false;
     return g.data(kPersonGlobal, {kPersonFile, duz, "51", "B", key.substr(0, 30)}) != 0;
 }
 
 bool UserIsProgrammer(Globals &g, const std::string &duz) {
-    if (duz.empty())
-        return false;
+    if (duz.empty()) return false;
     return piece(g.get(kPersonGlobal, {kPersonFile, duz, "0"}), 4).find('@') != std::string::npos;
 }
 
 std::vector<std::pair<std::string, std::string>> UserDivisions(Globals &g, const std::string &duz) {
     std::vector<std::pair<std::string, std::string>> out;
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    for (std::string i = g.order(kPersonGlobal, {kPersonFile, duz, "16", "0"}); !i.empty() && IsCanonicalNumber(i);
+    for (std::string i = g.order(kPersonGlobal, {kPersonFile, duz, "16", "0"});
+         !i.empty() && IsCanonicalNumber(i);
          i = g.order(kPersonGlobal, {kPersonFile, duz, "16", i})) {
         std::string div = piece(g.get(kPersonGlobal, {kPersonFile, duz, "16", i, "0"}), 1);
-        if (div.empty())
-            continue;
+        if (div.empty()) continue;
         out.emplace_back(div, piece(g.get(kDicGlobal, {"4", div, "0"}), 1));
     }
     return out;
@@ -387,22 +377,19 @@ std::vector<std::pair<std::string, std::string>> UserDivisions(Globals &g, const
 std::string UserDefaultDivision(Globals &g, const std::string &duz) {
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     std::string first;
-    for (std::string i = g.order(kPersonGlobal, {kPersonFile, duz, "16", "0"}); !i.empty() && IsCanonicalNumber(i);
+    for (std::string i = g.order(kPersonGlobal, {kPersonFile, duz, "16", "0"});
+         !i.empty() && IsCanonicalNumber(i);
          i = g.order(kPersonGlobal, {kPersonFile, duz, "16", i})) {
         std::string zero = g.get(kPersonGlobal, {kPersonFile, duz, "16", i, "0"});
-        if (piece(zero, 1).empty())
-            continue;
-        if (first.empty())
-            first = piece(zero, 1);
-        if (piece(zero, 2) == "1")
-            return piece(zero, 1);
+        if (piece(zero, 1).empty()) continue;
+        if (first.empty()) first = piece(zero, 1);
+        if (piece(zero, 2) == "1") return piece(zero, 1);
     }
     return first;
 }
 
 bool UserHasDivision(Globals &g, const std::string &duz, const std::string &division) {
-    if (duz.empty() || division.empty())
-        return false;
+    if (duz.empty() || division.empty()) return false;
     return g.data(kPersonGlobal, {kPersonFile, duz, "16", "B", division}) != 0;
 }
 

@@ -49,14 +49,15 @@ struct SignOnUser {
 
 // The user whose scrambled access and verify codes these are; false when the
 // pair matches nobody.
-bool FindUserByCodes(Globals &g, const std::string &scrambledAccess, const std::string &scrambledVerify,
-                     SignOnUser *user);
+bool FindUserByCodes(Globals &g, const std::string &scrambledAccess,
+                     const std::string &scrambledVerify, SignOnUser *user);
 
 // Why a new scrambled verify code is refused for the user, or "" when it is
 // acceptable.
 std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::string &scrambledNew);
 // Stores the new verify code (scrambled form), valid for `validDays` days.
-bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scrambledNew, int validDays);
+bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scrambledNew,
+                   int validDays);
 
 std::string UserName(Globals &g, const std::string &duz);
 bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key);

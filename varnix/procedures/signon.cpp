@@ -10,8 +10,12 @@ namespace {
 // A new verify code is good for this many days.
 constexpr int kVerifyCodeDays = 90;
 
-std::string wrongPair() { return "0^^0^"; }
-std::string otherRefusal(const std::string &why) { return "0^^3^" + why + "^"; }
+std::string wrongPair() {
+    return "0^^0^";
+}
+std::string otherRefusal(const std::string &why) {
+    return "0^^3^" + why + "^";
+}
 
 // NAME&DUZ^^^count;DIV&N;DIV&N;^
 std::string acceptedReply(Globals &g, const std::string &duz) {
@@ -31,8 +35,7 @@ void signOn(Session &s, const std::string &duz) {
 
 std::string avLogon(Session &s, const Request &r) {
     const std::string tag = "session " + std::to_string(s.id) + ": sign-on ";
-    if (s.signedOn)
-        return otherRefusal("This session is already signed on.");
+    if (s.signedOn) return otherRefusal("This session is already signed on.");
     if (r.pieceCount() < 3) {
         s.server.log(tag + "refused: incomplete request");
         return otherRefusal("The sign-on request is incomplete.");
@@ -81,8 +84,7 @@ std::string verifyCodeChange(Session &s, const Request &r) {
 std::string setDivision(Session &s, const Request &r) {
     const std::string division = r.piece(2);
     // An empty division keeps the user's default one.
-    if (division.empty())
-        return std::string("1") + kRecordSep;
+    if (division.empty()) return std::string("1") + kRecordSep;
     if (!UserHasDivision(s.globals(), s.duz, division)) {
         s.server.log("session " + std::to_string(s.id) + ": division " + division.substr(0, 20) +
                      " refused for user " + s.duz);

@@ -16,19 +16,16 @@ namespace fs = std::filesystem;
 std::vector<std::string> filesWithExtension(const std::string &folder, const std::string &ext) {
     std::vector<std::string> out;
     std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec))
-        return out;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return out;
     for (const auto &e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file() && e.path().extension() == ext)
-            out.push_back(e.path().string());
+        if (e.is_regular_file() && e.path().extension() == ext) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
 }
 
 bool readFile(const std::string &path, std::string *text) {
     FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     text->clear();
     char buf[65536];
     size_t n;
@@ -40,14 +37,11 @@ bool readFile(const std::string &path, std::string *text) {
 
 // Whole years from an internal date of birth to today; "" when not a date.
 std::string ageInYears(const std::string &dob, const std::string &today) {
-    if (dob.size() < 7 || today.size() < 7)
-        return {};
+    if (dob.size() < 7 || today.size() < 7) return {};
     long b = std::atol(dob.substr(0, 7).c_str()), t = std::atol(today.substr(0, 7).c_str());
-    if (b <= 0 || b > t)
-        return {};
+    if (b <= 0 || b > t) return {};
     long years = t / 10000 - b / 10000;
-    if (t % 10000 < b % 10000)
-        --years;
+    if (t % 10000 < b % 10000) --years;
     return std::to_string(years);
 }
 
@@ -57,12 +51,13 @@ void RefreshPatientAges(Globals &globals, const Dictionary &dictionary) {
     const FileDef *file = dictionary.fileByNumber("2");
     const FieldDef *age = file ? file->field(".033") : nullptr;
     const FieldDef *dob = file ? file->field(".03") : nullptr;
-    if (!age || !dob || !age->isStored() || age->piece == 0 || dob->piece == 0 || file->rootSubs.size() > 0)
+    if (!age || !dob || !age->isStored() || age->piece == 0 || dob->piece == 0 ||
+        file->rootSubs.size() > 0)
         return;
     const std::string today = TodayInternal();
     Globals::Transaction tx(globals);
-    for (std::string ien = globals.order(file->global, {""}); !ien.empty() && IsCanonicalNumber(ien);
-         ien = globals.order(file->global, {ien})) {
+    for (std::string ien = globals.order(file->global, {""});
+         !ien.empty() && IsCanonicalNumber(ien); ien = globals.order(file->global, {ien})) {
         std::string dobNode;
         globals.get(file->global, {ien, dob->node}, &dobNode);
         std::string value = ageInYears(SplitPieces(dobNode, '^').size() >= size_t(dob->piece)
@@ -71,10 +66,8 @@ void RefreshPatientAges(Globals &globals, const Dictionary &dictionary) {
                                        today);
         std::string node = globals.get(file->global, {ien, age->node});
         auto parts = SplitPieces(node, '^');
-        if (parts.size() < size_t(age->piece))
-            parts.resize(age->piece);
-        if (parts[age->piece - 1] == value)
-            continue;
+        if (parts.size() < size_t(age->piece)) parts.resize(age->piece);
+        if (parts[age->piece - 1] == value) continue;
         parts[age->piece - 1] = value;
         while (parts.size() > 1 && parts.back().empty())
             parts.pop_back();
@@ -83,11 +76,11 @@ void RefreshPatientAges(Globals &globals, const Dictionary &dictionary) {
     tx.commit();
 }
 
-bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources, std::string *error) {
+bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources,
+                 std::string *error) {
     std::string err;
     auto fail = [&](const std::string &where) {
-        if (error)
-            *error = where + ": " + err;
+        if (error) *error = where + ": " + err;
         return false;
     };
     std::error_code ec;
@@ -96,11 +89,9 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
         return fail(sources.fixture);
     }
     for (const auto &path : filesWithExtension(std::string(VARNIX_FIXTURE_DIR) + "/dd", ".dd"))
-        if (!dictionary.loadFile(path, &err))
-            return fail(path);
+        if (!dictionary.loadFile(path, &err)) return fail(path);
     for (const auto &path : filesWithExtension(sources.fixture, ".dd"))
-        if (!dictionary.loadFile(path, &err))
-            return fail(path);
+        if (!dictionary.loadFile(path, &err)) return fail(path);
     if (!sources.dictionaryText.empty() && !dictionary.loadText(sources.dictionaryText, &err))
         return fail("dictionary text");
     if (!sources.loadData) {
@@ -111,16 +102,14 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
     Globals::Transaction tx(globals);
     if (!sources.dictionaryOnly) {
         for (const auto &path : filesWithExtension(sources.fixture, ".glo"))
-            if (!LoadGlobalsFile(globals, path, &err))
-                return fail(path);
+            if (!LoadGlobalsFile(globals, path, &err)) return fail(path);
         for (const auto &path : filesWithExtension(sources.fixture, ".site")) {
             std::string text;
             if (!readFile(path, &text)) {
                 err = "cannot read";
                 return fail(path);
             }
-            if (!LoadSiteText(globals, text, &err))
-                return fail(path);
+            if (!LoadSiteText(globals, text, &err)) return fail(path);
         }
     }
     if (!sources.globalsText.empty() && !LoadGlobalsText(globals, sources.globalsText, &err))

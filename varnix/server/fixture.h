@@ -11,11 +11,11 @@
 namespace varnix {
 
 struct FixtureSources {
-    std::string fixture;        // folder; empty for none
-    std::string dictionaryText; // more *.dd text
-    std::string globalsText;    // more *.glo text
-    std::string siteText;       // more *.site text
-    bool loadData = true;       // false: dictionary only (the database holds data)
+    std::string fixture;         // folder; empty for none
+    std::string dictionaryText;  // more *.dd text
+    std::string globalsText;     // more *.glo text
+    std::string siteText;        // more *.site text
+    bool loadData = true;        // false: dictionary only (the database holds data)
     bool dictionaryOnly = false; // take only the folder's dictionary files
 };
 
@@ -23,6 +23,7 @@ struct FixtureSources {
 // dates of birth (field .03).
 void RefreshPatientAges(Globals &globals, const Dictionary &dictionary);
 
-bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources, std::string *error);
+bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources,
+                 std::string *error);
 
 } // namespace varnix

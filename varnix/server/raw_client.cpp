@@ -35,22 +35,21 @@ std::string upper(std::string s) {
 
 } // namespace
 
-RawClient::~RawClient() { close(); }
+RawClient::~RawClient() {
+    close();
+}
 
 void RawClient::closeFd(int fd) {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0) ::close(fd);
 }
 
 int RawClient::openFirst(const std::string &host, int port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
-    if (::inet_pton(AF_INET, host.c_str(), &sa.sin_addr) != 1)
-        return -1;
+    if (::inet_pton(AF_INET, host.c_str(), &sa.sin_addr) != 1) return -1;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
         ::close(fd);
         return -1;
@@ -64,10 +63,8 @@ bool RawClient::sendBytes(int fd, const std::string &bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
         done += static_cast<size_t>(w);
     }
     return true;
@@ -76,16 +73,14 @@ bool RawClient::sendBytes(int fd, const std::string &bytes) {
 bool RawClient::waitForClose(int fd, int timeoutMs, std::string *received) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-        if (left <= 0 || !waitReadable(fd, left))
-            return false;
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        end - std::chrono::steady_clock::now())
+                                        .count());
+        if (left <= 0 || !waitReadable(fd, left)) return false;
         char buf[256];
         ssize_t r = ::recv(fd, buf, sizeof buf, 0);
-        if (r == 0 || (r < 0 && errno == ECONNRESET))
-            return true;
-        if (r < 0)
-            return false;
+        if (r == 0 || (r < 0 && errno == ECONNRESET)) return true;
+        if (r < 0) return false;
         if (received)
             received->append(buf, static_cast<size_t>(r));
         else
@@ -93,12 +88,11 @@ bool RawClient::waitForClose(int fd, int timeoutMs, std::string *received) {
     }
 }
 
-bool RawClient::connect(const std::string &host, int port, std::string *error, const std::string &uci,
-                        const std::string &claimedAddress, int timeoutMs) {
+bool RawClient::connect(const std::string &host, int port, std::string *error,
+                        const std::string &uci, const std::string &claimedAddress, int timeoutMs) {
     close();
     auto fail = [&](const std::string &why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     };
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -121,7 +115,8 @@ bool RawClient::connect(const std::string &host, int port, std::string *error, c
         closeFd(listener);
         return fail("cannot connect to " + host + ":" + std::to_string(port));
     }
-    std::string text = "TCPconnect^" + localAddress_ + "^" + std::to_string(listenPort) + "^XX^" + uci;
+    std::string text =
+        "TCPconnect^" + localAddress_ + "^" + std::to_string(listenPort) + "^XX^" + uci;
     std::string msg(1, static_cast<char>(text.size()));
     msg += text;
     if (!sendBytes(first, msg)) {
@@ -139,8 +134,7 @@ bool RawClient::connect(const std::string &host, int port, std::string *error, c
     fd_ = ::accept4(listener, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_CLOEXEC);
     closeFd(listener);
     closeFd(first);
-    if (fd_ < 0)
-        return fail("accept failed");
+    if (fd_ < 0) return fail("accept failed");
     char addr[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, addr, sizeof addr);
     callbackPeer_ = addr;
@@ -157,9 +151,13 @@ std::string RawClient::frame(const std::string &text) {
     return out;
 }
 
-bool RawClient::sendRequest(const std::string &text) { return sendRaw(frame(text)); }
+bool RawClient::sendRequest(const std::string &text) {
+    return sendRaw(frame(text));
+}
 
-bool RawClient::sendRaw(const std::string &bytes) { return fd_ >= 0 && sendBytes(fd_, bytes); }
+bool RawClient::sendRaw(const std::string &bytes) {
+    return fd_ >= 0 && sendBytes(fd_, bytes);
+}
 
 bool RawClient::readReply(std::string *reply, int timeoutMs) {
     reply->clear();
@@ -167,14 +165,13 @@ bool RawClient::readReply(std::string *reply, int timeoutMs) {
     reads_ = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-        if (fd_ < 0 || left <= 0 || !waitReadable(fd_, left))
-            return false;
+        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        end - std::chrono::steady_clock::now())
+                                        .count());
+        if (fd_ < 0 || left <= 0 || !waitReadable(fd_, left)) return false;
         char buf[4096];
         ssize_t r = ::recv(fd_, buf, sizeof buf, 0);
-        if (r <= 0)
-            return false;
+        if (r <= 0) return false;
         ++reads_;
         std::string chunk(buf, static_cast<size_t>(r));
         size_t end4 = chunk.find('\x04');
@@ -190,8 +187,7 @@ bool RawClient::readReply(std::string *reply, int timeoutMs) {
 
 std::string RawClient::call(const std::string &text, int timeoutMs) {
     std::string reply;
-    if (!sendRequest(text) || !readReply(&reply, timeoutMs))
-        return {};
+    if (!sendRequest(text) || !readReply(&reply, timeoutMs)) return {};
     return reply;
 }
 
@@ -200,7 +196,9 @@ std::string RawClient::signOn(const std::string &accessCode, const std::string &
                 vantor::ScrambleCode(upper(verifyCode)) + "^" + localAddress_ + "^^");
 }
 
-bool RawClient::serverClosed(int timeoutMs) { return fd_ >= 0 && waitForClose(fd_, timeoutMs); }
+bool RawClient::serverClosed(int timeoutMs) {
+    return fd_ >= 0 && waitForClose(fd_, timeoutMs);
+}
 
 void RawClient::close() {
     closeFd(fd_);

@@ -12,7 +12,9 @@ std::string CountedReply(const std::vector<std::string> &records) {
     return out;
 }
 
-std::string EmptyCountedReply() { return std::string("0") + kRecordSep; }
+std::string EmptyCountedReply() {
+    return std::string("0") + kRecordSep;
+}
 
 std::string ErrorReply(const std::string &text) {
     return std::string("-1") + kRecordSep + text + kRecordSep;
@@ -25,8 +27,7 @@ std::string ServerErrorReply(const std::string &text) {
 std::string JoinPieces(const std::vector<std::string> &parts, char sep) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (i)
-            out += sep;
+        if (i) out += sep;
         out += parts[i];
     }
     return out;

@@ -28,17 +28,14 @@ bool readExact(int fd, char *buf, size_t n, size_t *got = nullptr) {
     size_t done = 0;
     while (done < n) {
         ssize_t r = ::recv(fd, buf + done, n - done, 0);
-        if (r < 0 && errno == EINTR)
-            continue;
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
-            if (got)
-                *got = done;
+            if (got) *got = done;
             return false;
         }
         done += static_cast<size_t>(r);
     }
-    if (got)
-        *got = done;
+    if (got) *got = done;
     return true;
 }
 
@@ -46,10 +43,8 @@ bool writeAll(int fd, const char *data, size_t n) {
     size_t done = 0;
     while (done < n) {
         ssize_t w = ::send(fd, data + done, n - done, MSG_NOSIGNAL);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
         done += static_cast<size_t>(w);
     }
     return true;
@@ -58,7 +53,8 @@ bool writeAll(int fd, const char *data, size_t n) {
 std::string peerAddressOf(int fd) {
     sockaddr_in addr{};
     socklen_t len = sizeof addr;
-    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || addr.sin_family != AF_INET)
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 ||
+        addr.sin_family != AF_INET)
         return {};
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
@@ -66,7 +62,8 @@ std::string peerAddressOf(int fd) {
 }
 
 // Connects to addr:port, giving up after the time limit. -1 on failure.
-int connectWithTimeout(const std::string &addr, int port, std::chrono::milliseconds limit, std::string *why) {
+int connectWithTimeout(const std::string &addr, int port, std::chrono::milliseconds limit,
+                       std::string *why) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
@@ -114,11 +111,11 @@ int connectWithTimeout(const std::string &addr, int port, std::chrono::milliseco
 }
 
 bool parsePort(const std::string &s, int *port) {
-    if (s.empty() || s.size() > 5 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (s.empty() || s.size() > 5 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     int p = std::stoi(s);
-    if (p < 1 || p > 65535)
-        return false;
+    if (p < 1 || p > 65535) return false;
     *port = p;
     return true;
 }
@@ -128,8 +125,7 @@ bool parsePort(const std::string &s, int *port) {
 // ---------------------------------------------------------------- Request
 
 std::string Request::piece(size_t n) const {
-    if (n == 0 || n > pieces.size())
-        return {};
+    if (n == 0 || n > pieces.size()) return {};
     return pieces[n - 1];
 }
 
@@ -143,16 +139,21 @@ Request Request::parse(const std::string &text) {
 
 // ---------------------------------------------------------------- Session
 
-Globals &Session::globals() { return server.globals(); }
-const Dictionary &Session::dictionary() { return server.dictionary(); }
+Globals &Session::globals() {
+    return server.globals();
+}
+const Dictionary &Session::dictionary() {
+    return server.dictionary();
+}
 
 bool Session::hasKey(const std::string &key) {
-    if (!signedOn)
-        return false;
+    if (!signedOn) return false;
     return isProgrammer() || UserHoldsKey(globals(), duz, key);
 }
 
-bool Session::isProgrammer() { return signedOn && UserIsProgrammer(globals(), duz); }
+bool Session::isProgrammer() {
+    return signedOn && UserIsProgrammer(globals(), duz);
+}
 
 // ---------------------------------------------------------------- Server
 
@@ -173,30 +174,29 @@ struct Server::SessionSlot {
     }
     void shutdownAll() {
         std::lock_guard<std::mutex> lock(mutex);
-        if (firstFd >= 0)
-            ::shutdown(firstFd, SHUT_RDWR);
-        if (callbackFd >= 0)
-            ::shutdown(callbackFd, SHUT_RDWR);
+        if (firstFd >= 0) ::shutdown(firstFd, SHUT_RDWR);
+        if (callbackFd >= 0) ::shutdown(callbackFd, SHUT_RDWR);
     }
 };
 
 std::string FixturePath(const std::string &nameOrPath) {
-    if (nameOrPath.find('/') != std::string::npos)
-        return nameOrPath;
+    if (nameOrPath.find('/') != std::string::npos) return nameOrPath;
     return std::string(VARNIX_FIXTURE_DIR) + "/" + nameOrPath;
 }
 
-Server::Server(ServerOptions options) : options_(std::move(options)) { RegisterBuiltinProcedures(*this); }
+Server::Server(ServerOptions options) : options_(std::move(options)) {
+    RegisterBuiltinProcedures(*this);
+}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
 void Server::log(const std::string &line) {
     std::lock_guard<std::mutex> lock(recordMutex_);
-    if (logLines_.size() >= 2000)
-        logLines_.erase(logLines_.begin(), logLines_.begin() + 1000);
+    if (logLines_.size() >= 2000) logLines_.erase(logLines_.begin(), logLines_.begin() + 1000);
     logLines_.push_back(line);
-    if (options_.logToStderr)
-        std::fprintf(stderr, "varnixd: %s\n", line.c_str());
+    if (options_.logToStderr) std::fprintf(stderr, "varnixd: %s\n", line.c_str());
 }
 
 std::vector<std::string> Server::logLines() const {
@@ -215,9 +215,15 @@ std::vector<std::string> Server::recorded(const std::string &kind) const {
     return it == records_.end() ? std::vector<std::string>{} : it->second;
 }
 
-void Server::setReplyChunkSize(size_t bytes) { chunkSize_ = bytes; }
-void Server::setReplyDelay(std::chrono::milliseconds d) { replyDelayMs_ = d.count(); }
-void Server::dropNextRequest(bool runItFirst) { dropNext_ = runItFirst ? 2 : 1; }
+void Server::setReplyChunkSize(size_t bytes) {
+    chunkSize_ = bytes;
+}
+void Server::setReplyDelay(std::chrono::milliseconds d) {
+    replyDelayMs_ = d.count();
+}
+void Server::dropNextRequest(bool runItFirst) {
+    dropNext_ = runItFirst ? 2 : 1;
+}
 
 void Server::countRequest(const std::string &name) {
     std::lock_guard<std::mutex> lock(recordMutex_);
@@ -234,15 +240,18 @@ int Server::requestCount(const std::string &name) const {
     auto it = requestCounts_.find(name);
     return it == requestCounts_.end() ? 0 : it->second;
 }
-void Server::setRefuseCallback(bool refuse) { refuseCallback_ = refuse; }
+void Server::setRefuseCallback(bool refuse) {
+    refuseCallback_ = refuse;
+}
 
 int Server::sessionCount() const {
     std::lock_guard<std::mutex> lock(sessionsMutex_);
-    return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(),
-                                          [](const auto &s) { return !s->done; }));
+    return static_cast<int>(
+        std::count_if(sessions_.begin(), sessions_.end(), [](const auto &s) { return !s->done; }));
 }
 
-void Server::registerProcedure(const std::string &name, Procedure handler, ProcedureOptions options) {
+void Server::registerProcedure(const std::string &name, Procedure handler,
+                               ProcedureOptions options) {
     std::unique_lock<std::shared_mutex> lock(proceduresMutex_);
     procedures_[name] = Entry{std::move(handler), std::move(options)};
 }
@@ -254,8 +263,7 @@ bool Server::hasProcedure(const std::string &name) const {
 
 bool Server::loadData(std::string *error) {
     globals_ = Globals::Open(options_.dbPath.empty() ? ":memory:" : options_.dbPath, error);
-    if (!globals_)
-        return false;
+    if (!globals_) return false;
     FixtureSources sources;
     sources.fixture = options_.fixture.empty() ? std::string() : FixturePath(options_.fixture);
     sources.dictionaryText = options_.dictionaryText;
@@ -272,27 +280,25 @@ bool Server::loadData(std::string *error) {
 bool Server::start(std::string *error) {
     std::string err;
     if (!loadData(&err)) {
-        if (error)
-            *error = "fixture: " + err;
+        if (error) *error = "fixture: " + err;
         return false;
     }
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(options_.port));
     if (::inet_pton(AF_INET, options_.listenAddress.c_str(), &sa.sin_addr) != 1) {
-        if (error)
-            *error = "not an IPv4 address: " + options_.listenAddress;
+        if (error) *error = "not an IPv4 address: " + options_.listenAddress;
         return false;
     }
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) {
-        if (error)
-            *error = std::string("socket: ") + std::strerror(errno);
+        if (error) *error = std::string("socket: ") + std::strerror(errno);
         return false;
     }
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || ::listen(listenFd_, 64) != 0) {
+    if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 ||
+        ::listen(listenFd_, 64) != 0) {
         if (error)
             *error = std::string("cannot listen on ") + options_.listenAddress + ":" +
                      std::to_string(options_.port) + ": " + std::strerror(errno);
@@ -309,13 +315,10 @@ bool Server::start(std::string *error) {
 }
 
 void Server::stop() {
-    if (listenFd_ < 0 && !acceptThread_.joinable())
-        return;
+    if (listenFd_ < 0 && !acceptThread_.joinable()) return;
     stopping_ = true;
-    if (listenFd_ >= 0)
-        ::shutdown(listenFd_, SHUT_RDWR);
-    if (acceptThread_.joinable())
-        acceptThread_.join();
+    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
+    if (acceptThread_.joinable()) acceptThread_.join();
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         listenFd_ = -1;
@@ -328,18 +331,15 @@ void Server::stop() {
     for (auto &s : slots)
         s->shutdownAll();
     for (auto &s : slots)
-        if (s->thread.joinable())
-            s->thread.join();
+        if (s->thread.joinable()) s->thread.join();
 }
 
 void Server::acceptLoop() {
     while (!stopping_) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (stopping_)
-                break;
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
+            if (stopping_) break;
+            if (errno == EINTR || errno == ECONNABORTED) continue;
             log(std::string("accept failed: ") + std::strerror(errno));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
@@ -351,8 +351,7 @@ void Server::acceptLoop() {
         // Reap sessions that have ended.
         for (auto it = sessions_.begin(); it != sessions_.end();) {
             if ((*it)->done) {
-                if ((*it)->thread.joinable())
-                    (*it)->thread.join();
+                if ((*it)->thread.joinable()) (*it)->thread.join();
                 it = sessions_.erase(it);
             } else {
                 ++it;
@@ -410,7 +409,8 @@ void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
     }
     auto parts = SplitPieces(text, '^');
     int port = 0;
-    if (parts.size() < 3 || parts[0] != "TCPconnect" || !parsePort(parts[2], &port) || peer.empty()) {
+    if (parts.size() < 3 || parts[0] != "TCPconnect" || !parsePort(parts[2], &port) ||
+        peer.empty()) {
         log(tag + "connection from " + peer + " sent a message that is not TCPconnect; closed");
         slot->closeFd(slot->firstFd);
         slot->done = true;
@@ -471,8 +471,8 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
         const size_t len = head[0] + 256u * head[1];
         frame.resize(len);
         if (len > 0 && !readExact(fd, frame.data(), len, &got)) {
-            log(tag + "connection closed after " + std::to_string(got) + " of " + std::to_string(len) +
-                " request bytes");
+            log(tag + "connection closed after " + std::to_string(got) + " of " +
+                std::to_string(len) + " request bytes");
             return;
         }
         if (frame == "#BYE#") {
@@ -481,8 +481,7 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
         }
         if (int drop = dropNext_.exchange(0)) {
             countRequest(Request::parse(frame).name);
-            if (drop == 2)
-                dispatch(session, frame, false);
+            if (drop == 2) dispatch(session, frame, false);
             log(tag + "dropping the connection instead of replying (test hook)");
             return;
         }
@@ -506,34 +505,28 @@ bool Server::sendReply(int fd, const std::string &body) {
         else
             out += c;
     }
-    if (removed)
-        log("reply held " + std::to_string(removed) + " NUL or end bytes; removed");
+    if (removed) log("reply held " + std::to_string(removed) + " NUL or end bytes; removed");
     out += kEndByte;
     const size_t chunk = chunkSize_;
-    if (chunk == 0)
-        return writeAll(fd, out.data(), out.size());
+    if (chunk == 0) return writeAll(fd, out.data(), out.size());
     for (size_t at = 0; at < out.size(); at += chunk) {
-        if (!writeAll(fd, out.data() + at, std::min(chunk, out.size() - at)))
-            return false;
+        if (!writeAll(fd, out.data() + at, std::min(chunk, out.size() - at))) return false;
         // Lets the client see the pieces as separate reads.
-        if (at + chunk < out.size())
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        if (at + chunk < out.size()) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     return true;
 }
 
 std::string Server::dispatch(Session &session, const std::string &requestText, bool count) {
     Request request = Request::parse(requestText);
-    if (count)
-        countRequest(request.name);
+    if (count) countRequest(request.name);
     Entry entry;
     bool found;
     {
         std::shared_lock<std::shared_mutex> lock(proceduresMutex_);
         auto it = procedures_.find(request.name);
         found = it != procedures_.end();
-        if (found)
-            entry = it->second;
+        if (found) entry = it->second;
     }
     const std::string tag = "session " + std::to_string(session.id) + ": ";
     if (!session.signedOn && !(found && entry.options.beforeSignOn)) {
@@ -542,16 +535,17 @@ std::string Server::dispatch(Session &session, const std::string &requestText, b
     }
     if (!found) {
         log(tag + "no remote procedure \"" + request.name.substr(0, 60) + "\"");
-        return ErrorReply("Remote procedure \"" + request.name.substr(0, 60) + "\" doesn't exist on the server.");
+        return ErrorReply("Remote procedure \"" + request.name.substr(0, 60) +
+                          "\" doesn't exist on the server.");
     }
     if (!entry.options.requiredKey.empty() && !session.hasKey(entry.options.requiredKey)) {
-        log(tag + "\"" + request.name + "\" refused: key " + entry.options.requiredKey + " not held");
-        return ErrorReply("You do not hold the security key " + entry.options.requiredKey + " that \"" +
-                          request.name + "\" needs.");
+        log(tag + "\"" + request.name + "\" refused: key " + entry.options.requiredKey +
+            " not held");
+        return ErrorReply("You do not hold the security key " + entry.options.requiredKey +
+                          " that \"" + request.name + "\" needs.");
     }
     try {
-        if (!entry.options.transaction)
-            return entry.handler(session, request);
+        if (!entry.options.transaction) return entry.handler(session, request);
         Globals::Transaction tx(*globals_);
         std::string reply = entry.handler(session, request);
         bool failed = reply.rfind("-1", 0) == 0 || (!reply.empty() && reply[0] == kServerErrorMark);

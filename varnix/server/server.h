@@ -72,9 +72,9 @@ struct Session {
     std::string uci;         // namespace named in "TCPconnect"
 
     bool signedOn = false;
-    std::string duz;               // signed-on user's number
-    std::string duz2;              // current division's number
-    std::string pendingChangeDuz;  // user whose verify code expired, awaiting a change
+    std::string duz;              // signed-on user's number
+    std::string duz2;             // current division's number
+    std::string pendingChangeDuz; // user whose verify code expired, awaiting a change
 
     // Free per-session storage for procedure families (record-set walks...).
     std::map<std::string, std::any> data;
@@ -103,9 +103,9 @@ struct ServerOptions {
     // Fixture: "demo" (the demo clinic), another name under the fixture
     // folder, or a folder path. Empty: only the shared dictionary.
     std::string fixture;
-    std::string dictionaryText; // more dictionary text (after the fixture's)
-    std::string globalsText;    // more global data
-    std::string siteText;       // more divisions, packages and users (*.site form)
+    std::string dictionaryText;         // more dictionary text (after the fixture's)
+    std::string globalsText;            // more global data
+    std::string siteText;               // more divisions, packages and users (*.site form)
     bool fixtureDictionaryOnly = false; // take only the fixture's dictionary
     // Database file; empty keeps the data in memory. A file that already
     // holds data is used as it is (the fixture is loaded only into an empty
@@ -136,7 +136,8 @@ public:
     void stop();
 
     // Registers (or replaces) a remote procedure by its name.
-    void registerProcedure(const std::string &name, Procedure handler, ProcedureOptions options = {});
+    void registerProcedure(const std::string &name, Procedure handler,
+                           ProcedureOptions options = {});
     bool hasProcedure(const std::string &name) const;
 
     Globals &globals() { return *globals_; }
@@ -156,8 +157,8 @@ public:
     // Close the connection instead of replying to the next request; the
     // request is first run when `runItFirst` (a reply lost on the way back).
     void dropNextRequest(bool runItFirst = false);
-    void setRefuseCallback(bool refuse);             // never connect back
-    int sessionCount() const;                        // sessions now open
+    void setRefuseCallback(bool refuse); // never connect back
+    int sessionCount() const;            // sessions now open
     // Requests received by procedure name (dropped ones included), so tests
     // can tell whether a request was sent again.
     int requestCount(const std::string &name) const;

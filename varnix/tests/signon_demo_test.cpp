@@ -38,8 +38,8 @@ TEST(SignOnDemo, UsersHoldTheKeysAndDivisionsTheirRolesNeed) {
     auto &g = *d.g;
     // Clinician: the program's key and its option keys, the registration
     // keys, and a key of another namespace that start-up leaves out.
-    for (const char *key : {"ZORVANE", "ZORMNPO", "ZORMNTN", "ZORMNML", "ZORMNUO", "ZORDIVALL", "ZORTLR",
-                            "DG RECORD ACCESS", "DG SENSITIVITY", "PROVIDER"})
+    for (const char *key : {"ZORVANE", "ZORMNPO", "ZORMNTN", "ZORMNML", "ZORMNUO", "ZORDIVALL",
+                            "ZORTLR", "DG RECORD ACCESS", "DG SENSITIVITY", "PROVIDER"})
         EXPECT_TRUE(UserHoldsKey(g, "2", key)) << key;
     EXPECT_FALSE(UserIsProgrammer(g, "2"));
     // Clerk: few keys.
@@ -83,7 +83,8 @@ TEST(SignOnDemo, PackagesAndParametersStartUpReads) {
     EXPECT_EQ(d.packageVersion("B", "PIMS"), "5.3");
     EXPECT_EQ(d.g->get("DG", {"43", "1", "12"}), "1");
     EXPECT_EQ(d.g->get("DG", {"43", "1", "9999999"}), "0");
-    for (const char *file : {"2", "4", "9.4", "43", "200", "200.02", "200.051", "9000001", "9000001.41"})
+    for (const char *file :
+         {"2", "4", "9.4", "43", "200", "200.02", "200.051", "9000001", "9000001.41"})
         EXPECT_NE(d.dd.fileByNumber(file), nullptr) << file;
     EXPECT_EQ(d.dd.fileByName("VA PATIENT")->number, "2");
     EXPECT_EQ(d.dd.fileByName("NEW PERSON")->number, "200");
@@ -94,10 +95,12 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
     auto &g = *d.g;
     int patients = 0, atDivision1 = 0, atDivision2 = 0, atBoth = 0, inactive = 0;
     std::set<std::string> ssns, charts;
-    for (std::string ien = g.order("DPT", {""}); !ien.empty() && IsCanonicalNumber(ien); ien = g.order("DPT", {ien})) {
+    for (std::string ien = g.order("DPT", {""}); !ien.empty() && IsCanonicalNumber(ien);
+         ien = g.order("DPT", {ien})) {
         ++patients;
         std::string zero = g.get("DPT", {ien, "0"});
-        std::string name = d.piece(zero, 1), sex = d.piece(zero, 2), dob = d.piece(zero, 3), ssn = d.piece(zero, 9);
+        std::string name = d.piece(zero, 1), sex = d.piece(zero, 2), dob = d.piece(zero, 3),
+                    ssn = d.piece(zero, 9);
         EXPECT_NE(name.find(','), std::string::npos) << ien;
         EXPECT_TRUE(sex == "M" || sex == "F") << ien;
         EXPECT_EQ(dob.size(), 7u) << ien;
@@ -106,14 +109,14 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
         EXPECT_TRUE(ssns.insert(ssn).second) << "SSN repeats: " << ssn;
         EXPECT_FALSE(d.piece(zero, 14).empty()) << "age of " << ien;
         EXPECT_EQ(g.data("DPT", {"B", name.substr(0, 30), ien}), 1) << ien;
-        bool one = g.data("KEMRAPAT", {ien, "41", "1"}) != 0, two = g.data("KEMRAPAT", {ien, "41", "2"}) != 0;
+        bool one = g.data("KEMRAPAT", {ien, "41", "1"}) != 0,
+             two = g.data("KEMRAPAT", {ien, "41", "2"}) != 0;
         atDivision1 += one;
         atDivision2 += two;
         atBoth += one && two;
         for (const char *div : {"1", "2"}) {
             std::string chart = g.get("KEMRAPAT", {ien, "41", div, "0"});
-            if (chart.empty())
-                continue;
+            if (chart.empty()) continue;
             EXPECT_EQ(d.piece(chart, 1), div);
             EXPECT_TRUE(charts.insert(std::string(div) + ":" + d.piece(chart, 2)).second);
             inactive += !d.piece(chart, 5).empty();
@@ -132,10 +135,12 @@ TEST(SignOnDemo, AgesFollowTheDatesOfBirth) {
     auto &g = *d.g;
     // Someone born exactly 40 years ago today is 40; a day later, 39.
     std::string today = TodayInternal();
-    std::string forty = std::to_string(std::atoi(today.substr(0, 3).c_str()) - 40) + today.substr(3);
+    std::string forty =
+        std::to_string(std::atoi(today.substr(0, 3).c_str()) - 40) + today.substr(3);
     g.set("DPT", {"900", "0"}, "TEST,FORTY^F^" + forty + "^^^^^^900999999");
     std::string tomorrowThen = InternalDatePlusDays(1);
-    std::string almost = std::to_string(std::atoi(tomorrowThen.substr(0, 3).c_str()) - 40) + tomorrowThen.substr(3);
+    std::string almost =
+        std::to_string(std::atoi(tomorrowThen.substr(0, 3).c_str()) - 40) + tomorrowThen.substr(3);
     g.set("DPT", {"901", "0"}, "TEST,ALMOST^M^" + almost + "^^^^^^900999998^^^^^12");
     g.set("DPT", {"902", "0"}, "TEST,NODATE^M^^^^^^^900999997");
     RefreshPatientAges(g, d.dd);
@@ -179,6 +184,7 @@ TEST(SignOnDemo, DataAgreesWithTheDictionary) {
     EXPECT_EQ(r.externalValue(first, *chart->field(".01")), "ALDERWOOD,ADA");
     ListRef records = r.subList(first, *chart->field("4101"));
     const FileDef *recordFile = d.dd.fileByNumber("9000001.41");
-    EXPECT_EQ(r.externalValue(r.entry(records, "1"), *recordFile->field(".01")), "NORTHSIDE CLINIC");
+    EXPECT_EQ(r.externalValue(r.entry(records, "1"), *recordFile->field(".01")),
+              "NORTHSIDE CLINIC");
     EXPECT_EQ(r.externalValue(r.entry(records, "1"), *recordFile->field(".02")), "1001");
 }

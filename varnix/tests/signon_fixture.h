@@ -39,8 +39,12 @@ inline std::unique_ptr<Server> StartServer(ServerOptions o = TestSiteOptions()) 
     return s;
 }
 
-inline std::string RS() { return std::string(1, '\x1e'); }
-inline std::string EOT() { return std::string(1, '\x04'); }
+inline std::string RS() {
+    return std::string(1, '\x1e');
+}
+inline std::string EOT() {
+    return std::string(1, '\x04');
+}
 
 // Connects a raw client; fails the test when the call-back does not come.
 inline void Connect(RawClient &c, Server &s) {

@@ -52,13 +52,28 @@ TEST(SignOnRaw, RefusalsInEachForm) {
         std::string request;
         const char *reply;
     } cases[] = {
-        {"wrong verify code", "WEX AVLOGON^" + vantor::ScrambleCode("ONE1234") + "^" + vantor::ScrambleCode("NOPE!123") + "^" + addr + "^^", "0^^0^\x04"},
-        {"unknown access code", "WEX AVLOGON^" + vantor::ScrambleCode("NOBODY1") + "^" + vantor::ScrambleCode("ONE!5678") + "^" + addr + "^^", "0^^0^\x04"},
+        {"wrong verify code",
+         "WEX AVLOGON^" + vantor::ScrambleCode("ONE1234") + "^" + vantor::ScrambleCode("NOPE!123") +
+             "^" + addr + "^^",
+         "0^^0^\x04"},
+        {"unknown access code",
+         "WEX AVLOGON^" + vantor::ScrambleCode("NOBODY1") + "^" + vantor::ScrambleCode("ONE!5678") +
+             "^" + addr + "^^",
+         "0^^0^\x04"},
         {"codes sent in the clear", "WEX AVLOGON^ONE1234^ONE!5678^" + addr + "^^", "0^^0^\x04"},
-        {"codes scrambled without upper-casing", "WEX AVLOGON^" + vantor::ScrambleCode("one1234") + "^" + vantor::ScrambleCode("one!5678") + "^" + addr + "^^", "0^^0^\x04"},
+        {"codes scrambled without upper-casing",
+         "WEX AVLOGON^" + vantor::ScrambleCode("one1234") + "^" + vantor::ScrambleCode("one!5678") +
+             "^" + addr + "^^",
+         "0^^0^\x04"},
         {"empty codes", "WEX AVLOGON^^^" + addr + "^^", "0^^0^\x04"},
-        {"verify code expired", "WEX AVLOGON^" + vantor::ScrambleCode("OLD1234") + "^" + vantor::ScrambleCode("OLD!5678") + "^" + addr + "^^", "0^^12^\x04"},
-        {"disabled user", "WEX AVLOGON^" + vantor::ScrambleCode("OFF1234") + "^" + vantor::ScrambleCode("OFF!5678") + "^" + addr + "^^", "0^^3^This user may not sign on.^\x04"},
+        {"verify code expired",
+         "WEX AVLOGON^" + vantor::ScrambleCode("OLD1234") + "^" + vantor::ScrambleCode("OLD!5678") +
+             "^" + addr + "^^",
+         "0^^12^\x04"},
+        {"disabled user",
+         "WEX AVLOGON^" + vantor::ScrambleCode("OFF1234") + "^" + vantor::ScrambleCode("OFF!5678") +
+             "^" + addr + "^^",
+         "0^^3^This user may not sign on.^\x04"},
         {"too few pieces", "WEX AVLOGON^X", "0^^3^The sign-on request is incomplete.^\x04"},
     };
     for (const auto &c : cases) {
@@ -66,8 +81,9 @@ TEST(SignOnRaw, RefusalsInEachForm) {
         Connect(client, *server);
         EXPECT_EQ(client.call(c.request), c.reply) << c.name;
         // A refused session answers nothing but sign-on requests.
-        EXPECT_EQ(client.call("WEX CFAC^1"),
-                  "-1\x1eNot signed on: only the sign-on requests are answered before sign-on.\x1e\x04")
+        EXPECT_EQ(
+            client.call("WEX CFAC^1"),
+            "-1\x1eNot signed on: only the sign-on requests are answered before sign-on.\x1e\x04")
             << c.name;
     }
     // Three tries on one connection, the last one right.
@@ -101,17 +117,22 @@ TEST(SignOnRaw, ExpiredVerifyCodeIsChangedOnTheSameConnection) {
         {"OLD1234", "0^The verify code must not be the same as the access code.^\x04"},
     };
     for (const auto &r : refusals)
-        EXPECT_EQ(client.call(r.typed.empty() ? "WEX VERIFYCODE CHANGE^^" : changeRequest(r.typed)), r.reply)
+        EXPECT_EQ(client.call(r.typed.empty() ? "WEX VERIFYCODE CHANGE^^" : changeRequest(r.typed)),
+                  r.reply)
             << r.typed;
     // Not what a client's scrambler gives: too long, or with blanks or control
     // characters.
-    for (const std::string sent : {std::string(21, 'A'), std::string("AB CD"), std::string("AB\x01" "CD")})
+    for (const std::string sent : {std::string(21, 'A'), std::string("AB CD"),
+                                   std::string("AB\x01"
+                                               "CD")})
         EXPECT_EQ(client.call("WEX VERIFYCODE CHANGE^" + sent + "^"),
                   "0^The new verify code did not arrive in the form the program sends.^\x04");
 
-    EXPECT_EQ(client.call(changeRequest("NEW!CODE9")), "1\x1eTESTER,OLD&12^^^1;EAST WING&1;^\x1e\x04");
+    EXPECT_EQ(client.call(changeRequest("NEW!CODE9")),
+              "1\x1eTESTER,OLD&12^^^1;EAST WING&1;^\x1e\x04");
     EXPECT_EQ(client.call("WEX CFAC^1"), "1\x1e\x04");
-    EXPECT_EQ(client.call("ZZ WHO^"), "1\x1e" "12^1\x1e\x04");
+    EXPECT_EQ(client.call("ZZ WHO^"), "1\x1e"
+                                      "12^1\x1e\x04");
     client.call("#BYE#", 300);
 
     // The old code is gone, the new one signs on without a further change,
@@ -152,17 +173,25 @@ TEST(SignOnRaw, DivisionIsSetOnlyToOneOfTheUsersDivisions) {
     registerWho(*server);
     RawClient client;
     Connect(client, *server);
-    ASSERT_EQ(client.signOn("TWO1234", "TWO!5678"), "TESTER,TWO&11^^^2;EAST WING&1;WEST WING&2;^\x04");
-    EXPECT_EQ(client.call("ZZ WHO"), "1\x1e" "11^2\x1e\x04"); // the default division
+    ASSERT_EQ(client.signOn("TWO1234", "TWO!5678"),
+              "TESTER,TWO&11^^^2;EAST WING&1;WEST WING&2;^\x04");
+    EXPECT_EQ(client.call("ZZ WHO"), "1\x1e"
+                                     "11^2\x1e\x04"); // the default division
     struct Case {
         const char *request, *reply, *who;
     } cases[] = {
         {"WEX CFAC^1", "1\x1e\x04", "11^1"},
         {"WEX CFAC^", "1\x1e\x04", "11^1"}, // empty keeps the current one
-        {"WEX CFAC^3", "-1\x1e" "Division 3 is not one of your divisions.\x1e\x04", "11^1"},
+        {"WEX CFAC^3",
+         "-1\x1e"
+         "Division 3 is not one of your divisions.\x1e\x04",
+         "11^1"},
         {"WEX CFAC^2", "1\x1e\x04", "11^2"},
         {"WEX CFAC^1^junk", "1\x1e\x04", "11^1"},
-        {"WEX CFAC^0", "-1\x1e" "Division 0 is not one of your divisions.\x1e\x04", "11^1"},
+        {"WEX CFAC^0",
+         "-1\x1e"
+         "Division 0 is not one of your divisions.\x1e\x04",
+         "11^1"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(client.call(c.request), c.reply) << c.request;
@@ -174,11 +203,14 @@ TEST(SignOnRaw, KeyGatedProcedureChecksTheUsersKeys) {
     auto server = StartServer();
     ProcedureOptions keyed;
     keyed.requiredKey = "ZORTEST";
-    server->registerProcedure("ZZ KEYED", [](Session &, const Request &) { return CountedReply({"ok"}); }, keyed);
+    server->registerProcedure(
+        "ZZ KEYED", [](Session &, const Request &) { return CountedReply({"ok"}); }, keyed);
     struct Case {
         const char *access, *verify;
         bool allowed;
-    } cases[] = {{"ONE1234", "ONE!5678", false}, {"TWO1234", "TWO!5678", true}, {"ROOT1234", "ROOT!5678", true}};
+    } cases[] = {{"ONE1234", "ONE!5678", false},
+                 {"TWO1234", "TWO!5678", true},
+                 {"ROOT1234", "ROOT!5678", true}};
     for (const auto &c : cases) {
         RawClient client;
         Connect(client, *server);
@@ -187,7 +219,9 @@ TEST(SignOnRaw, KeyGatedProcedureChecksTheUsersKeys) {
         if (c.allowed)
             EXPECT_EQ(reply, "1\x1eok\x1e\x04") << c.access;
         else
-            EXPECT_EQ(reply, "-1\x1eYou do not hold the security key ZORTEST that \"ZZ KEYED\" needs.\x1e\x04")
+            EXPECT_EQ(
+                reply,
+                "-1\x1eYou do not hold the security key ZORTEST that \"ZZ KEYED\" needs.\x1e\x04")
                 << c.access;
     }
 }
@@ -225,9 +259,11 @@ TEST(SignOnRaw, RecordSetRequestsAnswerOnlyAfterSignOn) {
         "-1\x1eNot signed on: only the sign-on requests are answered before sign-on.\x1e\x04";
     RawClient client;
     Connect(client, *server);
-    for (const char *request : {"WEX GETDE^NEW PERSON^.01", "WEX GENLIST^x", "WEX FILER^200^x^C^", "WEX DESTRUCTOR^x"})
+    for (const char *request :
+         {"WEX GETDE^NEW PERSON^.01", "WEX GENLIST^x", "WEX FILER^200^x^C^", "WEX DESTRUCTOR^x"})
         EXPECT_EQ(client.call(request), notSignedOn) << request;
-    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678"), "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
+    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678"),
+              "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
     std::string reply = client.call("WEX GETDE^NEW PERSON^.01,3,51!.01");
     EXPECT_EQ(reply.substr(0, 2), "3\x1e");
     EXPECT_NE(reply.find(".01^NAME^0^1^"), std::string::npos) << reply;
@@ -244,27 +280,40 @@ TEST(SignOnRaw, DemoClinicAnswersWhatStartUpReads) {
     auto server = StartServer(o);
     RawClient client;
     Connect(client, *server);
-    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678"), "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
+    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678"),
+              "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
     ASSERT_EQ(client.call("WEX CFAC^1"), "1\x1e\x04");
 
     struct Package {
         const char *xref, *entry, *version;
-    } packages[] = {{"B", "OUTPATIENT PHARMACY", "7.0"}, {"B", "QORVEL LABORATORY", "5.2"},
-                    {"B", "IMMUNIZATION", "8.5"},        {"B", "SIVRA", "4.0"},
-                    {"C", "GMRA", "4.0"},                {"B", "PIMS", "5.3"}};
+    } packages[] = {{"B", "OUTPATIENT PHARMACY", "7.0"},
+                    {"B", "QORVEL LABORATORY", "5.2"},
+                    {"B", "IMMUNIZATION", "8.5"},
+                    {"B", "SIVRA", "4.0"},
+                    {"C", "GMRA", "4.0"},
+                    {"B", "PIMS", "5.3"}};
     int n = 0;
     for (const auto &p : packages) {
-        std::string reply = client.call(std::string("WEX GENLIST^PACKAGE^^1^") + p.xref + "^^" + p.entry + "^" +
-                                        p.entry + "^13^^^DEMO" + std::to_string(++n) + "^");
+        std::string reply =
+            client.call(std::string("WEX GENLIST^PACKAGE^^1^") + p.xref + "^^" + p.entry + "^" +
+                        p.entry + "^13^^^DEMO" + std::to_string(++n) + "^");
         EXPECT_EQ(reply.substr(0, 4), "1^0\xaf") << p.entry;
-        EXPECT_NE(reply.find(std::string("VERSION\x19") + p.version + "\x1e"), std::string::npos) << reply;
+        EXPECT_NE(reply.find(std::string("VERSION\x19") + p.version + "\x1e"), std::string::npos)
+            << reply;
     }
     std::string params = client.call("WEX GENLIST^MAS PARAMETERS^1^^^^^^1201,9999999.01^^^DEMO9^");
-    EXPECT_NE(params.find("12\x19" "1\x1e"), std::string::npos) << params;
-    EXPECT_NE(params.find("9999999\x19" "0\x1e"), std::string::npos) << params;
+    EXPECT_NE(params.find("12\x19"
+                          "1\x1e"),
+              std::string::npos)
+        << params;
+    EXPECT_NE(params.find("9999999\x19"
+                          "0\x1e"),
+              std::string::npos)
+        << params;
 
-    std::string keys = client.call("WEX GENLIST^NEW PERSON^2^^^^^^3,9,51!.01^^^DEMO10^"
-                                   "51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E");
+    std::string keys = client.call(
+        "WEX GENLIST^NEW PERSON^2^^^^^^3,9,51!.01^^^DEMO10^"
+        "51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E");
     for (const char *held : {"ZORVANE", "ZORMNPO", "ZORMNTN", "DG RECORD ACCESS", "DG SENSITIVITY"})
         EXPECT_NE(keys.find(std::string("\x19") + held + "\x1e"), std::string::npos) << held;
     EXPECT_EQ(keys.find("\x19PROVIDER\x1e"), std::string::npos);

@@ -34,15 +34,15 @@ void signedOn(RawClient &c, Server &s) {
 void expectServing(Server &s) {
     RawClient c;
     signedOn(c, s);
-    EXPECT_EQ(c.call("ZZ ECHO^still here"), "2\x1estill here\x1e" "18\x1e\x04");
+    EXPECT_EQ(c.call("ZZ ECHO^still here"), "2\x1estill here\x1e"
+                                            "18\x1e\x04");
 }
 
 // The session threads log on their own time.
 bool waitForLog(Server &s, const std::string &part) {
     for (int i = 0; i < 300; ++i) {
         for (const auto &line : s.logLines())
-            if (line.find(part) != std::string::npos)
-                return true;
+            if (line.find(part) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -62,7 +62,8 @@ TEST(TransportRaw, WholeExchangeByteForByte) {
     EXPECT_EQ(client.signOn("ONE1234", "BAD!CODE1"), "0^^0^\x04");
     EXPECT_EQ(client.signOn("one1234", "one!5678"), "TESTER,ONE&10^^^1;EAST WING&1;^\x04");
     EXPECT_EQ(client.call("WEX CFAC^1"), "1\x1e\x04");
-    EXPECT_EQ(client.call("ZZ ECHO^hello^"), "2\x1ehello\x1e" "14\x1e\x04");
+    EXPECT_EQ(client.call("ZZ ECHO^hello^"), "2\x1ehello\x1e"
+                                             "14\x1e\x04");
     EXPECT_EQ(client.extraBytes(), "");
     // "#BYE#" gets no reply: the server closes the connection.
     ASSERT_TRUE(client.sendRequest("#BYE#"));
@@ -80,7 +81,9 @@ TEST(TransportRaw, FramingUsesTwoLengthBytesLowByteFirst) {
     for (size_t len : {size_t(255), size_t(256), size_t(300), size_t(65535)}) {
         std::string request = "ZZ ECHO^" + std::string(len - 8, 'a');
         std::string reply = client.call(request);
-        EXPECT_EQ(reply, "2\x1e" + std::string(len - 8, 'a') + "\x1e" + std::to_string(len) + "\x1e\x04") << len;
+        EXPECT_EQ(reply,
+                  "2\x1e" + std::string(len - 8, 'a') + "\x1e" + std::to_string(len) + "\x1e\x04")
+            << len;
     }
     // Two requests in one write are answered one after the other.
     ASSERT_TRUE(client.sendRaw(RawClient::frame("ZZ ECHO^a") + RawClient::frame("ZZ ECHO^b")));
@@ -91,8 +94,12 @@ TEST(TransportRaw, FramingUsesTwoLengthBytesLowByteFirst) {
         ASSERT_TRUE(client.readReply(&second));
     else
         second = rest;
-    EXPECT_EQ(first, "2\x1e" "a\x1e" "9\x1e\x04");
-    EXPECT_EQ(second, "2\x1e" "b\x1e" "9\x1e\x04");
+    EXPECT_EQ(first, "2\x1e"
+                     "a\x1e"
+                     "9\x1e\x04");
+    EXPECT_EQ(second, "2\x1e"
+                      "b\x1e"
+                      "9\x1e\x04");
 }
 
 TEST(TransportRaw, ErrorRepliesForUnknownOrMalformedRequests) {
@@ -101,9 +108,12 @@ TEST(TransportRaw, ErrorRepliesForUnknownOrMalformedRequests) {
     server->registerProcedure("ZZ THROWS", [](Session &, const Request &) -> std::string {
         throw std::runtime_error("no such node");
     });
-    server->registerProcedure("ZZ THROWS INT", [](Session &, const Request &) -> std::string { throw 42; });
+    server->registerProcedure("ZZ THROWS INT",
+                              [](Session &, const Request &) -> std::string { throw 42; });
     server->registerProcedure("ZZ DIRTY", [](Session &, const Request &) {
-        return CountedReply({std::string("a\0b\x04" "c", 5)});
+        return CountedReply({std::string("a\0b\x04"
+                                         "c",
+                                         5)});
     });
     RawClient client;
     Connect(client, *server);
@@ -117,17 +127,21 @@ TEST(TransportRaw, ErrorRepliesForUnknownOrMalformedRequests) {
     struct Case {
         std::string request, reply;
     } cases[] = {
-        {"NO SUCH THING^1^2", "-1\x1eRemote procedure \"NO SUCH THING\" doesn't exist on the server.\x1e\x04"},
+        {"NO SUCH THING^1^2",
+         "-1\x1eRemote procedure \"NO SUCH THING\" doesn't exist on the server.\x1e\x04"},
         {"", "-1\x1eRemote procedure \"\" doesn't exist on the server.\x1e\x04"},
         {"zz echo^x", "-1\x1eRemote procedure \"zz echo\" doesn't exist on the server.\x1e\x04"},
         {"ZZ THROWS^", "\x18Server error in ZZ THROWS: no such node\x18\x04"},
         {"ZZ THROWS INT^", "\x18Server error in ZZ THROWS INT\x18\x04"},
         // NUL and end bytes never reach the wire inside a reply.
-        {"ZZ DIRTY^", "1\x1e" "abc\x1e\x04"},
+        {"ZZ DIRTY^", "1\x1e"
+                      "abc\x1e\x04"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(client.call(c.request), c.reply) << c.request;
-    EXPECT_EQ(client.call("ZZ ECHO^fine"), "2\x1e" "fine\x1e" "12\x1e\x04");
+    EXPECT_EQ(client.call("ZZ ECHO^fine"), "2\x1e"
+                                           "fine\x1e"
+                                           "12\x1e\x04");
 }
 
 TEST(TransportRaw, ReplyInChunksArrivesWholeAndDelayed) {
@@ -136,13 +150,16 @@ TEST(TransportRaw, ReplyInChunksArrivesWholeAndDelayed) {
     RawClient client;
     signedOn(client, *server);
     server->setReplyChunkSize(7);
-    EXPECT_EQ(client.call("ZZ ECHO^" + std::string(40, 'z')), "2\x1e" + std::string(40, 'z') + "\x1e" "48\x1e\x04");
+    EXPECT_EQ(client.call("ZZ ECHO^" + std::string(40, 'z')), "2\x1e" + std::string(40, 'z') +
+                                                                  "\x1e"
+                                                                  "48\x1e\x04");
     EXPECT_GT(client.lastReplyReads(), 1); // came in pieces (a slow reader may join some)
     server->setReplyChunkSize(0);
 
     server->setReplyDelay(std::chrono::milliseconds(300));
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.call("ZZ ECHO^slow"), "2\x1eslow\x1e" "12\x1e\x04");
+    EXPECT_EQ(client.call("ZZ ECHO^slow"), "2\x1eslow\x1e"
+                                           "12\x1e\x04");
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(290));
 }
 
@@ -207,7 +224,8 @@ TEST(TransportRaw, CallBackGoesOnlyToTheConnectingHost) {
     EXPECT_EQ(client.callbackPeer(), "127.0.0.1");
     bool logged = false;
     for (const auto &l : server->logLines())
-        logged = logged || l.find("TCPconnect names 10.9.8.7, calling back 127.0.0.1") != std::string::npos;
+        logged = logged ||
+                 l.find("TCPconnect names 10.9.8.7, calling back 127.0.0.1") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -221,7 +239,9 @@ TEST(TransportRaw, BadFirstConnectionsEndOnlyThemselves) {
     RawClient bystander;
     signedOn(bystander, *server);
 
-    auto msg = [](const std::string &text) { return std::string(1, static_cast<char>(text.size())) + text; };
+    auto msg = [](const std::string &text) {
+        return std::string(1, static_cast<char>(text.size())) + text;
+    };
     struct Case {
         const char *name;
         std::string bytes;
@@ -241,14 +261,14 @@ TEST(TransportRaw, BadFirstConnectionsEndOnlyThemselves) {
         int fd = RawClient::openFirst("127.0.0.1", server->port());
         ASSERT_GE(fd, 0);
         RawClient::sendBytes(fd, c.bytes);
-        if (std::string(c.name) == "shorter than its length")
-            ::shutdown(fd, SHUT_WR);
+        if (std::string(c.name) == "shorter than its length") ::shutdown(fd, SHUT_WR);
         std::string received;
         EXPECT_TRUE(RawClient::waitForClose(fd, 3000, &received)) << c.name;
         EXPECT_EQ(received, "") << c.name;
         RawClient::closeFd(fd);
     }
-    EXPECT_EQ(bystander.call("ZZ ECHO^ok"), "2\x1eok\x1e" "10\x1e\x04");
+    EXPECT_EQ(bystander.call("ZZ ECHO^ok"), "2\x1eok\x1e"
+                                            "10\x1e\x04");
     expectServing(*server);
 }
 
@@ -280,9 +300,12 @@ TEST(TransportRaw, BadSessionsEndWithoutHarmingOthers) {
         EXPECT_EQ(c.call(garbage).substr(0, 3), "-1\x1e");
         ASSERT_EQ(c.signOn("ONE1234", "ONE!5678"), "TESTER,ONE&10^^^1;EAST WING&1;^\x04");
         EXPECT_EQ(c.call(garbage).substr(0, 3), "-1\x1e");
-        EXPECT_EQ(c.call("ZZ ECHO^after"), "2\x1e" "after\x1e" "13\x1e\x04");
+        EXPECT_EQ(c.call("ZZ ECHO^after"), "2\x1e"
+                                           "after\x1e"
+                                           "13\x1e\x04");
     }
-    EXPECT_EQ(bystander.call("ZZ ECHO^ok"), "2\x1eok\x1e" "10\x1e\x04");
+    EXPECT_EQ(bystander.call("ZZ ECHO^ok"), "2\x1eok\x1e"
+                                            "10\x1e\x04");
     EXPECT_TRUE(waitForLog(*server, "connection closed after 13 of 100 request bytes"));
 }
 
@@ -293,8 +316,10 @@ TEST(TransportRaw, SessionsRunSideBySideWithTheirOwnState) {
     });
     struct User {
         const char *access, *verify, *duz, *div;
-    } users[] = {{"ONE1234", "ONE!5678", "10", "1"}, {"TWO1234", "TWO!5678", "11", "2"},
-                 {"ROOT1234", "ROOT!5678", "14", "1"}, {"NODIV123", "NODIV!456", "15", ""}};
+    } users[] = {{"ONE1234", "ONE!5678", "10", "1"},
+                 {"TWO1234", "TWO!5678", "11", "2"},
+                 {"ROOT1234", "ROOT!5678", "14", "1"},
+                 {"NODIV123", "NODIV!456", "15", ""}};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -302,15 +327,15 @@ TEST(TransportRaw, SessionsRunSideBySideWithTheirOwnState) {
             const User &u = users[t % 4];
             RawClient c;
             std::string err;
-            if (!c.connect("127.0.0.1", server->port(), &err) || c.signOn(u.access, u.verify).substr(0, 1) == "0") {
+            if (!c.connect("127.0.0.1", server->port(), &err) ||
+                c.signOn(u.access, u.verify).substr(0, 1) == "0") {
                 ++failures;
                 return;
             }
             for (int i = 0; i < 200; ++i) {
-                std::string want = std::string("1\x1e") + u.duz + "^" + u.div + "^" + std::to_string(t * 1000 + i) +
-                                   "\x1e\x04";
-                if (c.call("ZZ WHO^" + std::to_string(t * 1000 + i)) != want)
-                    ++failures;
+                std::string want = std::string("1\x1e") + u.duz + "^" + u.div + "^" +
+                                   std::to_string(t * 1000 + i) + "\x1e\x04";
+                if (c.call("ZZ WHO^" + std::to_string(t * 1000 + i)) != want) ++failures;
             }
             c.call("#BYE#", 200);
         });
@@ -324,14 +349,15 @@ TEST(TransportRaw, TransactionRollsBackAFailedProcedure) {
     auto server = StartServer();
     ProcedureOptions tx;
     tx.transaction = true;
-    server->registerProcedure("ZZ FILE", [](Session &s, const Request &r) {
-        s.globals().set("ZZT", {r.piece(2)}, "filed");
-        if (r.piece(3) == "fail")
-            return ErrorReply("refused");
-        if (r.piece(3) == "throw")
-            throw std::runtime_error("broken");
-        return CountedReply({"ok"});
-    }, tx);
+    server->registerProcedure(
+        "ZZ FILE",
+        [](Session &s, const Request &r) {
+            s.globals().set("ZZT", {r.piece(2)}, "filed");
+            if (r.piece(3) == "fail") return ErrorReply("refused");
+            if (r.piece(3) == "throw") throw std::runtime_error("broken");
+            return CountedReply({"ok"});
+        },
+        tx);
     RawClient c;
     signedOn(c, *server);
     EXPECT_EQ(c.call("ZZ FILE^1^ok"), "1\x1eok\x1e\x04");

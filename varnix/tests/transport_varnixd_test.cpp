@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <vector>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "varnix/server/raw_client.h"
 
@@ -28,8 +28,7 @@ struct Daemon {
         const char *bin = std::getenv("ZOR_BIN_DIR");
         std::string path = std::string(bin ? bin : ".") + "/varnixd";
         int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
+        if (::pipe(fds) != 0) return false;
         pid = ::fork();
         if (pid == 0) {
             ::dup2(fds[1], 1);
@@ -50,14 +49,12 @@ struct Daemon {
         return pid > 0;
     }
     int stop() {
-        if (pid <= 0)
-            return -1;
+        if (pid <= 0) return -1;
         ::kill(pid, SIGTERM);
         int status = 0;
         ::waitpid(pid, &status, 0);
         pid = -1;
-        if (out >= 0)
-            ::close(out);
+        if (out >= 0) ::close(out);
         out = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -87,22 +84,23 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
     Daemon d;
-    ASSERT_TRUE(d.start({"--fixture", "demo", "--port", "0", "--port-file", dir + "/port", "--db", dir + "/demo.db"}));
+    ASSERT_TRUE(d.start({"--fixture", "demo", "--port", "0", "--port-file", dir + "/port", "--db",
+                         dir + "/demo.db"}));
     ASSERT_EQ(d.firstLine.rfind("varnixd: listening on 127.0.0.1:", 0), 0u) << d.firstLine;
     const int port = std::atoi(d.firstLine.substr(d.firstLine.rfind(':') + 1).c_str());
     ASSERT_GT(port, 0);
     EXPECT_EQ(std::atoi(readFile(dir + "/port").c_str()), port);
 
     // Every user CODES.txt lists signs on (or is refused) as it says.
-    std::istringstream codes(readFile(std::string(std::getenv("ZOR_SOURCE_DIR")) + "/varnix/fixtures/demo/CODES.txt"));
+    std::istringstream codes(
+        readFile(std::string(std::getenv("ZOR_SOURCE_DIR")) + "/varnix/fixtures/demo/CODES.txt"));
     std::map<std::string, std::string> replies;
     std::string line;
     while (std::getline(codes, line)) {
         std::istringstream words(line);
         std::string name, access, verify;
         words >> name >> access >> verify;
-        if (name.find(',') == std::string::npos)
-            continue;
+        if (name.find(',') == std::string::npos) continue;
         RawClient c;
         std::string err;
         ASSERT_TRUE(c.connect("127.0.0.1", port, &err)) << err;
@@ -113,7 +111,8 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
     EXPECT_EQ(replies["PROGRAMMER,PAT"], "PROGRAMMER,PAT&1^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["CLERK,CORA"], "CLERK,CORA&3^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["EXPIRED,EVAN"], "0^^12^\x04");
-    EXPECT_EQ(replies["TWODIV,TERRY"], "TWODIV,TERRY&5^^^2;NORTHSIDE CLINIC&1;RIVERBEND HEALTH CENTER&2;^\x04");
+    EXPECT_EQ(replies["TWODIV,TERRY"],
+              "TWODIV,TERRY&5^^^2;NORTHSIDE CLINIC&1;RIVERBEND HEALTH CENTER&2;^\x04");
     EXPECT_EQ(replies["NOKEY,NED"], "NOKEY,NED&6^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["DISABLED,DANA"], "0^^3^This user may not sign on.^\x04");
     EXPECT_EQ(d.stop(), 0);
