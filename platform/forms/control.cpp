@@ -78,17 +78,25 @@ std::string ColourName(long c) { return ss(ToQColor(c).name()); }
 
 QFont ToQFont(const FontSpec &f) {
     QFont q = QApplication::font();
+    // The designs' fonts map to installed fonts of the same measures where
+    // there are such, so text fits the designed widths.
     std::string name = f.Name;
-    if (name == "MS Sans Serif" || name == "Microsoft Sans Serif" || name == "Tahoma" || name == "Arial") {
+    if (name == "MS Sans Serif" || name == "Microsoft Sans Serif" || name == "Tahoma" || name == "Arial" ||
+        name == "Verdana" || name == "System") {
+        q.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
         q.setStyleHint(QFont::SansSerif);
-        q.setFamily(QStringLiteral("DejaVu Sans"));
-    } else if (name == "Courier New" || name == "Courier" || name == "Terminal" || name == "Fixedsys") {
+    } else if (name == "Courier New" || name == "Courier" || name == "Terminal" || name == "Fixedsys" ||
+               name == "Lucida Console") {
+        q.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
         q.setStyleHint(QFont::Monospace);
-        q.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        q.setFixedPitch(true);
+    } else if (name == "Times New Roman" || name == "Times") {
+        q.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
+        q.setStyleHint(QFont::Serif);
     } else {
         q.setFamily(qs(name));
     }
-    q.setPointSizeF(f.Size > 0 ? f.Size * 0.9 : 8);
+    q.setPointSizeF(f.Size > 0 ? f.Size : 8.25);
     q.setBold(f.Bold);
     q.setItalic(f.Italic);
     q.setUnderline(f.Underline);

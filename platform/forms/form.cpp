@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace zor {
 
@@ -336,14 +337,14 @@ void Form::SetMousePointer(int p) {
 }
 
 int Form::TextWidth(const std::string &text) const {
-    QFontMetrics fm(ToQFont(font_));
-    return PixelsToTwips(fm.horizontalAdvance(qs(text)));
+    QFontMetricsF fm(ToQFont(font_));
+    return int(std::lround(fm.horizontalAdvance(qs(text)) * TwipsPerPixel));
 }
 
 int Form::TextHeight(const std::string &text) const {
-    QFontMetrics fm(ToQFont(font_));
+    QFontMetricsF fm(ToQFont(font_));
     int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
-    return PixelsToTwips(fm.height() * lines);
+    return int(std::lround(fm.height() * TwipsPerPixel)) * lines;
 }
 
 void Form::raiseActivate() { Form_Activate(); }

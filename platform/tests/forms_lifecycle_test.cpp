@@ -344,3 +344,19 @@ TEST_F(Lifecycle, CentredWindowsSitInTheMiddleOfTheScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lifecycle, TextWidthInTheDesignFontIsCloseToTheDesignsMeasure) {
+    // Column widths are designed as multiples of the width of "X" in
+    // 8-point sans serif, about 6 to 7 pixels.
+    LoggedForm a("frmA");
+    int x = a.TextWidth("X");
+    EXPECT_GE(x, 5 * 15);
+    EXPECT_LE(x, 8 * 15);
+    EXPECT_NEAR(a.TextWidth("XX"), 2 * x, 1);
+    EXPECT_GT(a.TextHeight("X"), 0);
+    EXPECT_EQ(a.TextHeight("a\nb"), 2 * a.TextHeight("X"));
+}
+
+} // namespace
