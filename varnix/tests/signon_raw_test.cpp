@@ -122,7 +122,7 @@ TEST(SignOnRaw, ExpiredVerifyCodeIsChangedOnTheSameConnection) {
             << r.typed;
     // Not what a client's scrambler gives: too long, or with blanks or control
     // characters.
-    for (const std::string sent : {std::string(21, 'A'), std::string("AB CD"),
+    for (const std::string &sent : {std::string(21, 'A'), std::string("AB CD"),
                                    std::string("AB\x01"
                                                "CD")})
         EXPECT_EQ(client.call("WEX VERIFYCODE CHANGE^" + sent + "^"),
