@@ -11,11 +11,11 @@ dlgChangeVerifyCode::dlgChangeVerifyCode() : Form("dlgChangeVerifyCode") {
     MaxButton = false;
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, DluX(187), DluY(111) + 500);
-    lblOldCode.Move(DluX(16), DluY(16), DluX(50), DluY(8));
+    lblOldCode.Move(DluX(16), DluY(16), DluX(62), DluY(8));
     txtOldCode.Move(DluX(78), DluY(14), DluX(78), DluY(14));
-    lblNewCode.Move(DluX(16), DluY(42), DluX(54), DluY(8));
+    lblNewCode.Move(DluX(16), DluY(42), DluX(62), DluY(8));
     txtNewCode.Move(DluX(78), DluY(40), DluX(78), DluY(14));
-    lblNewCodeAgain.Move(DluX(16), DluY(66), DluX(56), DluY(8));
+    lblNewCodeAgain.Move(DluX(16), DluY(66), DluX(62), DluY(8));
     txtNewCodeAgain.Move(DluX(78), DluY(64), DluX(78), DluY(14));
     cmdOK.Move(DluX(25), DluY(84), DluX(50), DluY(14));
     cmdCancel.Move(DluX(108), DluY(84), DluX(50), DluY(14));
