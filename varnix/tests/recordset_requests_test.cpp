@@ -51,6 +51,11 @@ xref B .01
 subfile 2.011 "PHONE" 2.01 1 patient
 field .01 "NUMBER" 0;1 F required
 
+file 9000010.16 "V PATIENT ED" ^AUPNVPED(
+field .01 "TOPIC" 0;1 F required
+field .02 "PATIENT" 0;2 P2
+xref AD .02
+
 file 90067 "WEX MOST RECENTLY USED ITEMS" ^WEXMRU(
 field .01 "PERSON" 0;1 P200 required
 field 1 "FORM" 1;0 M90067.01
@@ -88,6 +93,9 @@ const char *kData = R"(
 ^DPT(45,10,1,0)="First line"
 ^DPT(45,10,2,0)="Second line"
 ^DPT(46,0)="ROE,RICHARD^M^2500101"
+^AUPNVPED(1,0)="DIABETES^45"
+^AUPNVPED(2,0)="DIET^45"
+^AUPNVPED(3,0)="OTHER^46"
 ^WEXMRU(1,0)="1"
 ^WEXMRU(1,1,0)="^90067.01^1^1"
 ^WEXMRU(1,1,1,0)="ALL"
@@ -188,7 +196,7 @@ protected:
     std::string err;
     ASSERT_TRUE(dd.loadText(kDictionary, &err)) << err;
     ASSERT_TRUE(LoadGlobalsText(*g, kData, &err)) << err;
-    for (const char *f : {"200", "6", "2", "90067"})
+    for (const char *f : {"200", "6", "2", "9000010.16", "90067"})
       ASSERT_TRUE(ReindexFile(*g, dd, f));
   }
 
@@ -438,6 +446,25 @@ TEST_F(RecordSetRequests, ExtendedFieldSpecs) {
   ASSERT_EQ(r.records.size(), 1u);
   for (const auto &i : r.records[0].items)
     EXPECT_EQ(i.find("->"), std::string::npos) << "only the record's own nodes: " << i;
+
+  // Entries of another file found through its index by the record's own
+  // number, listed as a pseudo multiple, and a field of each read through it.
+  const std::string ed = ".01,F9000010.16:\"AD\"~.001:990555!.01,F9000010.16:9000010.16;990555!.01~\"0\":.02";
+  defs = split(call("WEX GETDE^2^" + ed), '\x1e');
+  EXPECT_EQ(defs[2], "F9000010.16:990555!.01^TOPIC^990555,0^1^M^^F^");
+  EXPECT_EQ(defs[3], "F9000010.16:.02^PATIENT^990555,0^2^M^^P2^");
+  r = list(genlist("2", "45", "", "", "", "", ed));
+  ASSERT_EQ(r.records.size(), 1u);
+  const std::string ad = "\"AD\"~.001->F9000010.16:", each = "9000010.16;990555!.01~\"0\"->F9000010.16:";
+  for (const char *n : {"1", "2"}) {
+    std::string topic = std::string(n) == "1" ? "DIABETES" : "DIET";
+    EXPECT_TRUE(r.records[0].has(ad + "990555," + n + ",0" + P + topic + "^DOE,JANE")) << n;
+    EXPECT_TRUE(r.records[0].has("P>" + ad + "990555," + n + ",0" + P + n)) << "internally the entry number";
+    EXPECT_TRUE(r.records[0].has(each + "990555," + n + ",0" + P + topic + "^DOE,JANE")) << n;
+    EXPECT_TRUE(r.records[0].has("P>" + each + "990555," + n + ",0" + P + topic + "^45")) << n;
+  }
+  for (const auto &i : r.records[0].items)
+    EXPECT_EQ(i.find("OTHER"), std::string::npos) << "another patient's entry";
 
   // A division-dependent chain (DUZ(2)) and a FieldSpec with code in it.
   EXPECT_TRUE(list(genlist("2", "", "B", "25", "", "", ".01,F2:.001~\"1\"~DUZ(2)~\"0\":1!.01", "", "", "D")).count == 2);
