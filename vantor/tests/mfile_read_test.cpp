@@ -287,6 +287,7 @@ TEST_F(RecordSetRead, RepeatedAndChainedValues) {
                  "8980.16~\"0\"->F6:0{NS}SMITH^x{RS}8980.16~\"0\"->F6:0{NS}JONES^y{RS}");
     ASSERT_TRUE(rs.Open());
     EXPECT_EQ(rs.Def("PROVIDER"), "8980.16~\"0\"->F6->.01^^0^1^^^F^");
+    EXPECT_EQ(rs.Def("KEYS"), "SF:51^^^^^^F^");
     EXPECT_EQ(rs.Value("KEYS"), "A\x0f" "B");
     EXPECT_EQ(rs.ValueCount("KEYS"), 2);
     EXPECT_EQ(rs.Value("PROVIDER"), "SMITH\x0fJONES");
