@@ -1,0 +1,72 @@
+// A shared end-to-end environment for the program's window tests: the
+// stand-in server on a free loopback port with a fixture, the built
+// libraries registered, and goServer signed on as a user of the fixture.
+//
+//     zorvane::testenv::TestEnv env;               // the clinician, signed on
+//     ASSERT_TRUE(env.Ok()) << env.Error();
+//     env.Server().registerProcedure("ZOR X", ...); // more procedures
+//     env.SetUserKeys({"ZORBHDEL"});               // what start-up would load
+//
+// Users of the default site (access / verify):
+//   2 "CLINICIAN,CASEY"  CLIN1234 / CLIN!5678   many keys
+//   3 "CLERK,CORA"       CLERK123 / CLERK!456   few keys
+//   1 "PROGRAMMER,PAT"   PROG1234 / PROG!5678   access string "@"
+#pragma once
+
+#include "varnix/server/server.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorvane::testenv {
+
+struct Options {
+    // A fixture folder name under the stand-in's fixtures ("demo",
+    // "tests/common") or a path; empty for the shared dictionary alone.
+    std::string fixture = "tests/common";
+    std::string dictionaryText;
+    std::string globalsText;
+    // Site statements; empty takes the default site above.
+    std::string siteText;
+    std::string accessCode = "CLIN1234";
+    std::string verifyCode = "CLIN!5678";
+    // Sign goServer on when the environment starts.
+    bool connect = true;
+    // Shorten the data-access library's wait before each reply.
+    bool fastReplies = true;
+};
+
+// The default site statements.
+std::string DefaultSite();
+
+// Registers the built libraries' classes (from $ZOR_BIN_DIR) once per process.
+bool RegisterLibraries(std::string *error = nullptr);
+// The wait before each reply read, in milliseconds (100 in the program).
+void SetReplyWait(int milliseconds);
+
+class TestEnv {
+  public:
+    explicit TestEnv(Options options = {});
+    ~TestEnv();
+    TestEnv(const TestEnv &) = delete;
+    TestEnv &operator=(const TestEnv &) = delete;
+
+    bool Ok() const { return error_.empty(); }
+    const std::string &Error() const { return error_; }
+    varnix::Server &Server() { return *server_; }
+    int Port() const { return server_ ? server_->port() : 0; }
+
+    // Signs goServer on with these codes; false with Error() on failure.
+    bool Connect(const std::string &access, const std::string &verify);
+    void Disconnect();
+    // Fills goUserKeys (key name to "1") and gbProgrammer as start-up does.
+    void SetUserKeys(const std::vector<std::string> &keys, bool programmer = false);
+
+  private:
+    Options options_;
+    std::unique_ptr<varnix::Server> server_;
+    std::string error_;
+};
+
+} // namespace zorvane::testenv
