@@ -45,6 +45,8 @@ bool IsReadOnlyRequest(const std::string &text) {
     return name == "WEX GETDE" || name == "WEX GENLIST";
 }
 
+bool IsLoopback(const std::string &address) { return address.rfind("127.", 0) == 0; }
+
 int ReplyWaitMs = 100;
 int CallbackWaitMs = 30000;
 
@@ -367,6 +369,10 @@ bool Server::OpenCallback(const std::string &server) {
         FailAttempt(SocketErrorText(static_cast<int>(rc)), "Couldn't get socket for address ");
         return false;
     }
+    std::string serverAddress, firstLocal;
+    int serverPort = 0, firstPort = 0;
+    first.PeerAddress(serverAddress, serverPort);
+    first.LocalAddress(firstLocal, firstPort);
     std::string local;
     rc = zor::net::LocalHostAddress(local);
     if (rc == 0 && local.empty()) rc = -1;
@@ -374,6 +380,9 @@ bool Server::OpenCallback(const std::string &server) {
         FailAttempt(SocketErrorText(static_cast<int>(rc)), couldNot);
         return false;
     }
+    // Many hosts name themselves with a loopback address; a server elsewhere
+    // could never call that back. The address this connection left from can.
+    if (IsLoopback(local) && !firstLocal.empty() && !IsLoopback(firstLocal)) local = firstLocal;
     std::string message = ConnectMessage(local, listenPort, uci_);
     if (message.empty()) {
         FailAttempt(SocketErrorText(zor::net::kErrMessageSize), couldNot);
@@ -387,10 +396,6 @@ bool Server::OpenCallback(const std::string &server) {
 
     // Only the server may call back: a connection from any other address
     // is closed and the wait goes on.
-    std::string serverAddress, firstLocal;
-    int serverPort = 0, firstPort = 0;
-    first.PeerAddress(serverAddress, serverPort);
-    first.LocalAddress(firstLocal, firstPort);
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(testsupport::CallbackWait());
     Socket accepted;

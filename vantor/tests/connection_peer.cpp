@@ -61,13 +61,13 @@ void Call::Close() {
 
 Call::~Call() { Close(); }
 
-Peer::Peer() {
+Peer::Peer(const std::string &address) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address.c_str(), &addr.sin_addr);
     addr.sin_port = 0;
     if (::bind(listenFd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) std::abort();
     ::listen(listenFd_, 8);

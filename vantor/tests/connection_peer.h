@@ -34,7 +34,8 @@ public:
 
 class Peer {
 public:
-    Peer();
+    // Listens on `address` (loopback unless given).
+    explicit Peer(const std::string &address = "127.0.0.1");
     ~Peer();
     int Port() const { return port_; }
 

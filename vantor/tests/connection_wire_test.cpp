@@ -13,6 +13,10 @@
 
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -216,6 +220,43 @@ TEST_F(WireRawPeerTest, SignOnSendsScrambledCapitalsAndTheDivision) {
     ASSERT_EQ(messages.size(), 1u);
     std::string text = "TCPconnect^" + local + "^" + std::to_string(connectedPort) + "^XX^";
     EXPECT_EQ(messages[0], std::string(1, static_cast<char>(text.size())) + text);
+}
+
+// This host's first IPv4 address that is not loopback, or "".
+std::string OutsideAddress() {
+    struct ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    std::string found;
+    for (struct ifaddrs *it = list; it && found.empty(); it = it->ifa_next) {
+        if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN];
+        auto *in = reinterpret_cast<sockaddr_in *>(it->ifa_addr);
+        inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+        if (std::string(text).rfind("127.", 0) != 0) found = text;
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+// The address sent for the call-back is one the server can reach, even on
+// a host whose name stands for a loopback address.
+TEST_F(WireRawPeerTest, CallbackAddressReachableFromTheServer) {
+    std::string outside = OutsideAddress();
+    if (outside.empty()) GTEST_SKIP() << "no address other than loopback";
+    Peer peer(outside);
+    peer.OnConnection([](Call &call) { call.AcceptSignOn(); });
+    auto server = MakeServer(peer);
+    server->put_Server(outside);
+    ASSERT_TRUE(Connect(*server));
+    std::string local;
+    server->get_LocalAddress(local);
+    EXPECT_NE(local.rfind("127.", 0), 0u) << local;
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+    auto messages = peer.ConnectMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].substr(1, 12 + local.size()), "TCPconnect^" + local + "^");
 }
 
 TEST_F(WireRawPeerTest, RequestsAndRepliesAtTheByteLevel) {
