@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <map>
 
@@ -272,10 +273,10 @@ class InputFilter : public QObject {
         if (code == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask))) {
             // Tab order is the run time's, so it is the same headless.
             if (!c_.DeliverKeyDown(code, shift)) return true;
-            if (f) {
-                Control *n = FormRuntime::Get().nextInTabOrder(*f, &c_, (shift & vbShiftMask) != 0);
-                if (n) FormRuntime::Get().focusTo(n);
-            }
+            Control *n = f ? FormRuntime::Get().nextInTabOrder(*f, &c_, (shift & vbShiftMask) != 0) : nullptr;
+            if (n) FormRuntime::Get().focusTo(n);
+            else if (c_.Kind() == ControlKind::TextBox && qobject_cast<QPlainTextEdit *>(c_.Widget()))
+                c_.InsertTypedChar('\t'); // no tab stop anywhere: the Tab stays in the text
             return true;
         }
         if (!c_.DeliverKeyDown(code, shift)) return true;

@@ -88,6 +88,10 @@ void FormRuntime::activate(Form *f) {
     if (active == f || ProgramEnding()) return;
     Form *old = active;
     active = f;
+    if (f) {
+        history.erase(std::remove(history.begin(), history.end(), f), history.end());
+        history.push_back(f);
+    }
     if (old && old->IsLoaded()) old->Form_Deactivate();
     if (active != f) return; // a handler activated another window
     if (f) {
@@ -99,7 +103,23 @@ void FormRuntime::activate(Form *f) {
 void FormRuntime::formUnloaded(Form *f) {
     loaded.erase(std::remove(loaded.begin(), loaded.end(), f), loaded.end());
     modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), f), modalStack.end());
+    history.erase(std::remove(history.begin(), history.end(), f), history.end());
     if (active == f) active = nullptr;
+}
+
+void FormRuntime::closed(Form *f, bool wasModal) {
+    if (active == f) active = nullptr;
+    // A modal window's Show activates its opener when it returns.
+    if (wasModal || active || ProgramEnding()) return;
+    // A modeless window that goes away hands the activation to the window
+    // that was active before it.
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        Form *g = *it;
+        if (g != f && g->IsLoaded() && g->IsShown() && reachable(g)) {
+            activate(g);
+            return;
+        }
+    }
 }
 
 Control *FormRuntime::nextInTabOrder(Form &f, Control *from, bool backward) {
@@ -486,9 +506,8 @@ void Form::Hide() {
     if (!shown_) return;
     shown_ = false;
     top_widget_->hide();
-    auto &rt = FormRuntime::Get();
-    if (rt.active == this) rt.active = nullptr;
     for (QEventLoop *l : loops_) l->exit();
+    FormRuntime::Get().closed(this, modal_);
 }
 
 bool Form::Unload() { return unloadWith(vbFormCode); }
@@ -510,8 +529,10 @@ bool Form::unloadWith(int mode) {
     placed_ = false;
     if (activeControl_) activeControl_ = nullptr;
     top_widget_->hide();
+    bool wasActive = FormRuntime::Get().active == this;
     FormRuntime::Get().formUnloaded(this);
     for (QEventLoop *l : loops_) l->exit();
+    if (wasActive) FormRuntime::Get().closed(this, modal_);
     return true;
 }
 

@@ -34,11 +34,16 @@ class FormRuntime {
     std::vector<Form *> loaded;
     Form *active = nullptr;
     std::vector<Form *> modalStack;
+    // Windows in the order they were last activated.
+    std::vector<Form *> history;
     int mousePointer = 0;
     bool changingFocus = false;
 
     void activate(Form *f);
     void formUnloaded(Form *f);
+    // A window was hidden or unloaded: the window active before it becomes
+    // active again (for a modal window its Show does that when it returns).
+    void closed(Form *f, bool wasModal);
     // Moves the focus to `c` with Validate, LostFocus and GotFocus. Returns
     // false when Validate kept the focus where it was.
     bool focusTo(Control *c);

@@ -162,6 +162,18 @@ TEST_F(Controls, ValidateCancelKeepsTheFocus) {
     EXPECT_EQ(Screen::ActiveControl(), &f.txtNotes);
 }
 
+TEST_F(Controls, WithoutTabStopsATabStaysInAMultiLineBox) {
+    r.Focus(f.txtNotes);
+    for (Control *c : f.Controls()) c->SetTabStop(false);
+    r.Type(f.txtNotes, "a\tb");
+    EXPECT_EQ(f.txtNotes.Text(), "a\tb");
+    EXPECT_EQ(f.ActiveControl(), &f.txtNotes);
+    f.txtNotes.SetTabStop(true);
+    f.cmdOK.SetTabStop(true);
+    r.PressKey(f.txtNotes, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.cmdOK);
+}
+
 TEST_F(Controls, TabOrderFollowsTabIndexAndSkipsDisabledAndHidden) {
     r.Focus(f.txtName);
     r.PressKey(f.txtName, vbKeyTab);

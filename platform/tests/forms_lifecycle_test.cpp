@@ -360,3 +360,28 @@ TEST_F(Lifecycle, TextWidthInTheDesignFontIsCloseToTheDesignsMeasure) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Lifecycle, ClosingAModelessWindowReactivatesTheOneBeforeIt) {
+    LoggedForm main("frmMain"), telnet("frmTelnet");
+    main.Show();
+    telnet.Show();
+    EXPECT_EQ(ActiveForm(), &telnet);
+    journal.clear();
+    telnet.Unload();
+    EXPECT_EQ(ActiveForm(), &main);
+    EXPECT_EQ(only({"frmMain.Activate"}).size(), 1u);
+    // Hiding works the same way; unloading a window that is not active
+    // changes nothing.
+    telnet.Show();
+    journal.clear();
+    telnet.Hide();
+    EXPECT_EQ(only({"frmMain.Activate"}).size(), 1u);
+    LoggedForm other("frmOther");
+    other.Load();
+    other.Unload();
+    EXPECT_EQ(only({"frmMain.Activate"}).size(), 1u);
+}
+
+} // namespace
