@@ -385,9 +385,11 @@ void ListView::reorderWidget() {
 ListItem *ListView::SelectedItem() const {
     QTreeWidgetItem *cur = tree_->currentItem();
     if (cur && cur->isSelected()) return fromRow(cur);
+    // A row that only has the focus mark is not chosen: callers delete or
+    // open what this returns.
     for (auto &i : items_.items_)
         if (i->row_->isSelected()) return i.get();
-    return cur ? fromRow(cur) : nullptr;
+    return nullptr;
 }
 
 void ListView::SetSelectedItem(ListItem *item) {

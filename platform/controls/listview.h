@@ -178,7 +178,8 @@ class ListView : public Control {
     // Sorts the rows by a caller's comparison (true when a goes before b).
     void SortBy(const std::function<bool(const ListItem &, const ListItem &)> &less);
 
-    // The focused (or first selected) item; nullptr when none.
+    // The focused item when it is selected, else the first selected item;
+    // nullptr when no row is selected.
     ListItem *SelectedItem() const;
     void SetSelectedItem(ListItem *item);
     // Items selected, in list order.

@@ -94,6 +94,10 @@ std::string Clipboard::GetText() {
     return c ? ss(c->text()) : std::string();
 }
 
+void Beep() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("offscreen"))) QApplication::beep();
+}
+
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 namespace {

@@ -43,6 +43,9 @@ struct Clipboard {
     static std::string GetText();
 };
 
+// The system's beep.
+void Beep();
+
 // Lets the windows handle waiting events once.
 void DoEvents();
 

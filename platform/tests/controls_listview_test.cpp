@@ -191,6 +191,8 @@ TEST_F(ListViewTest, MultiSelectKeepsSeveralRows) {
     EXPECT_EQ(sel[1]->Text(), "Jones");
     f.lvItems.ClearSelection();
     EXPECT_TRUE(f.lvItems.SelectedItems().empty());
+    // The row that kept the focus mark is not a chosen row.
+    EXPECT_EQ(f.lvItems.SelectedItem(), nullptr);
 }
 
 TEST_F(ListViewTest, KeysAreUniqueAndRemovingRenumbers) {
