@@ -408,8 +408,9 @@ void Form::maximize() {
 }
 
 void Form::applyFrameStyle() {
-    Qt::WindowFlags fl = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-    if (BorderStyle == vbBSNone) fl = Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags type = ShowInTaskbar ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags fl = type | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (BorderStyle == vbBSNone) fl = type | Qt::FramelessWindowHint;
     else {
         if (ControlBox) fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         bool buttons = ControlBox && (BorderStyle == vbSizable || BorderStyle == vbFixedSingle);

@@ -92,6 +92,8 @@ class Form : public ControlHost {
     bool ControlBox = true;
     bool MinButton = true;
     bool MaxButton = true;
+    // A window left out of the task bar shows as a dialog of the program.
+    bool ShowInTaskbar = true;
     // Key events go to the window's KeyDown/KeyPress before the control's.
     bool KeyPreview = false;
 
