@@ -102,6 +102,15 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         file->put_Field("NAME", ".01");
         file->put_IEN(gsWorkIEN);
         if (!OpenFileByIEN(file, gsWorkIEN)) return false;
+        // A record that is not there was not read: nothing to delete.
+        int32_t found = 0;
+        file->get_RecordCount(found);
+        if (found < 1) {
+            gsLastError = FileNotOpen(*file, false);
+            int16_t closed = 0;
+            file->CloseFile(closed);
+            return false;
+        }
         file->Delete();
         file->Update();
         // A refused deletion keeps the row and is shown.

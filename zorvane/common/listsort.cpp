@@ -143,7 +143,24 @@ void SortListView(zor::ListView &list, int column) {
     bool changed = false;
     for (size_t i = 0; i < entries.size(); ++i)
         if (Split(entries[i]).row != int(i) + 1) changed = true;
-    if (!changed) std::reverse(entries.begin(), entries.end());
+    if (!changed) {
+        if (column == 1 && continuation) {
+            // Descending by the first column: whole rows with their
+            // continuation rows change places, each continuation row
+            // staying right after its parent.
+            std::vector<std::vector<std::string>> groups;
+            for (const std::string &joined : entries) {
+                const bool follows = scratch.ListItems()(Split(joined).row).Text() == " ";
+                if (groups.empty() || !follows) groups.emplace_back();
+                groups.back().push_back(joined);
+            }
+            entries.clear();
+            for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+                entries.insert(entries.end(), g->begin(), g->end());
+        } else {
+            std::reverse(entries.begin(), entries.end());
+        }
+    }
 
     const int columns = scratch.ColumnHeaders().Count();
     std::string previous = " ";
