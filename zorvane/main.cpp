@@ -1,3 +1,21 @@
-// Zorvane (the start-up window comes with the start-up work).
-#include <cstdio>
-int main() { std::fprintf(stderr, "zorvane: the start-up window is not built yet\n"); return 1; }
+// Zorvane: the start-up window is the first window and the last to close.
+#include "platform/forms/environment.h"
+#include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    zor::App::SetTitle("Zorvane");
+    zor::App::SetProductName("Qorvel Zorvane");
+    zor::App::SetVersion(ZOR_VERSION_MAJOR, ZOR_VERSION_MINOR, ZOR_VERSION_PATCH);
+    int code = 0;
+    {
+        zorvane::frmOptions options;
+        options.Show();
+        // The start-up may end the program before the event loop runs.
+        code = zor::ProgramEnding() ? zorvane::EndCode() : app.exec();
+    }
+    return code;
+}

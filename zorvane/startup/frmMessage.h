@@ -1,0 +1,36 @@
+// The loading window: a small modal window that does one task each time it
+// is shown and closes itself. gnLoaderMode chooses the task: 0 loads the
+// server's package versions and the user's security keys, 1 the current
+// patient's chart data.
+#pragma once
+
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+
+#include <string>
+
+namespace zorvane {
+
+class frmMessage : public zor::Form {
+  public:
+    frmMessage();
+
+    zor::Label lblMessage{*this, "lblMessage"};
+
+    // The text the label shows.
+    const std::string &Message() const { return sMessage; }
+    void ShowMessage(const std::string &text);
+
+    void LoadPackageVersions();
+    void LoadUserKeys();
+
+  protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+
+  private:
+    bool bArmed = false;
+    std::string sMessage;
+};
+
+} // namespace zorvane
