@@ -1,0 +1,250 @@
+// Field moves between controls and the fields of record sets on the
+// stand-in: multiples, word processing, text-box lines, codes, dates and the
+// provider narrative.
+#include "testenv.h"
+
+#include "platform/controls/datepicker.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/robot.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/globals.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+namespace {
+
+const std::string RS = "\x1e";
+
+class frmVisit : public zor::Form {
+  public:
+    frmVisit() : Form("frmVisit") {
+        txtNote.Move(0, 0, 2400, 2000);
+        txtWide.Move(0, 0, 120000, 600);
+        dtpPlain.SetValue(zor::DateSerialOf(2001, 5, 6));
+        dtpOptional.SetCheckBox(true);
+        dtpOptional.SetValue(zor::DateSerialOf(2001, 5, 6));
+    }
+    zor::TextBox txtNote{*this, "txtNote", true};
+    zor::TextBox txtWide{*this, "txtWide", true};
+    zor::ComboBox cmbSex{*this, "cmbSex", zor::vbComboDropdownList};
+    zor::DatePicker dtpPlain{*this, "dtpPlain"};
+    zor::DatePicker dtpOptional{*this, "dtpOptional"};
+    zor::TextBox txtDate{*this, "txtDate"};
+};
+
+class FieldMoveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Robot::Get().Reset();
+        ASSERT_TRUE(env.Ok()) << env.Error();
+        // Shown, so the text boxes wrap at their own width.
+        f.Show();
+        zor::DoEvents();
+        gsLastError.clear();
+    }
+    void TearDown() override {
+        f.Unload();
+        Robot::Get().CheckAllUsed();
+    }
+    std::shared_ptr<vantor::IMFile> NewFile() {
+        std::shared_ptr<zor::com::Object> object;
+        goServer->CreateFileObject(object);
+        return zor::com::QueryInterface<vantor::IMFile>(object);
+    }
+    // The visit record set with its fields, opened on one record.
+    std::shared_ptr<vantor::IMFile> OpenVisit(const std::string &ien) {
+        auto file = NewFile();
+        file->put_File("ZOR TEST VISIT");
+        file->put_Field("NAME", ".01");
+        file->put_Field("SEX", ".02");
+        file->put_Field("PROVIDER", "1!.01");
+        file->put_Field("NOTE", "2");
+        file->put_IEN(ien);
+        int16_t ok = 0;
+        file->OpenFile(ok);
+        EXPECT_TRUE(ok);
+        return file;
+    }
+    void Close(vantor::IMFile &file) {
+        int16_t closed = 0;
+        file.CloseFile(closed);
+    }
+    // The word-processing lines the server holds for a visit.
+    std::vector<std::string> NoteLines(const std::string &ien) {
+        std::vector<std::string> lines;
+        auto &g = env.Server().globals();
+        for (std::string line = g.order("ZORTV", {ien, "2", "0"}); !line.empty();
+             line = g.order("ZORTV", {ien, "2", line}))
+            lines.push_back(g.get("ZORTV", {ien, "2", line, "0"}));
+        return lines;
+    }
+    std::string NewVisit(const std::string &name, const std::function<void(vantor::IMFile &)> &fill) {
+        auto file = NewFile();
+        file->put_File("ZOR TEST VISIT");
+        file->put_Field("NAME", ".01");
+        file->put_Field("NOTE", "2");
+        int16_t ok = 0;
+        file->OpenFile(ok);
+        file->AddNew();
+        file->put_Value("NAME", "", name);
+        fill(*file);
+        file->Update();
+        std::string error, ien;
+        file->get_LastError(error);
+        EXPECT_EQ(error, "");
+        file->get_Value("IEN", "0", ien);
+        Close(*file);
+        return ien;
+    }
+
+    testenv::TestEnv env;
+    frmVisit f;
+};
+
+TEST_F(FieldMoveTest, MultipleValuesOfOneRecord) {
+    auto visit = OpenVisit("1");
+    EXPECT_EQ(GetMultipleValues(*visit, "PROVIDER", "1"), "SMITH,ANN\r\nJONES,BOB");
+    Close(*visit);
+    auto other = OpenVisit("2");
+    EXPECT_EQ(GetMultipleValues(*other, "PROVIDER", "2"), "");
+    Close(*other);
+}
+
+TEST_F(FieldMoveTest, WordProcessingTextIsFiledLineByLine) {
+    const std::string ien = NewVisit("WP VISIT", [](vantor::IMFile &file) {
+        SetWordProcessingField(file, "NOTE", "+1", "line1\r\nline2\r\nline3");
+    });
+    ASSERT_FALSE(ien.empty());
+    EXPECT_EQ(NoteLines(ien), (std::vector<std::string>{"line1", "line2", "line3"}));
+}
+
+TEST_F(FieldMoveTest, TextBoxLinesAsTheBoxShowsThem) {
+    f.txtNote.SetText("The patient reports mild pain after the long walk home each evening.\r\nSecond paragraph.");
+    const std::vector<std::string> shown = f.txtNote.Lines();
+    ASSERT_GT(shown.size(), 2u); // the box wraps the first paragraph
+    std::string joined;
+    for (size_t i = 0; i < shown.size(); ++i) joined += (i ? "\r\n" : "") + shown[i];
+    EXPECT_EQ(TextBoxToText(f.txtNote), joined);
+
+    const std::string ien = NewVisit("BOX VISIT", [&](vantor::IMFile &file) {
+        TextBoxToFieldLines(file, "NOTE", "+1", f.txtNote);
+    });
+    ASSERT_FALSE(ien.empty());
+    EXPECT_EQ(NoteLines(ien), shown);
+
+    // A hidden box clears the field.
+    f.txtNote.SetVisible(false);
+    const std::string hidden = NewVisit("HIDDEN VISIT", [&](vantor::IMFile &file) {
+        VisibleTextBoxToLines(file, "NOTE", "+1", f.txtNote);
+    });
+    for (const std::string &line : NoteLines(hidden)) EXPECT_EQ(line, "");
+}
+
+TEST_F(FieldMoveTest, SingleLinesOfABox) {
+    std::string text(300, 'A');
+    text.append("\r\nnext");
+    f.txtWide.SetText(text);
+    EXPECT_EQ(GetTextBoxLine(f.txtWide, 0), "");
+    EXPECT_EQ(GetTextBoxLine(f.txtWide, 1), std::string(255, 'A'));
+    EXPECT_EQ(GetTextBoxLine(f.txtWide.hWnd(), 2), "next");
+    EXPECT_EQ(GetTextBoxLine(f.txtWide, 3), "");
+}
+
+TEST_F(FieldMoveTest, SetOfCodesInACombo) {
+    auto visit = OpenVisit("1");
+    std::string def;
+    visit->get_FieldDef("SEX", def);
+    Close(*visit);
+    ASSERT_NE(def.find("M:MALE;F:FEMALE;"), std::string::npos) << def;
+
+    FillComboFromCodes(f.cmbSex, def, "F");
+    ASSERT_EQ(f.cmbSex.ListCount(), 2);
+    EXPECT_EQ(f.cmbSex.List(0), "MALE");
+    EXPECT_EQ(f.cmbSex.List(1), "FEMALE");
+    EXPECT_EQ(f.cmbSex.ListIndex(), 1);
+    std::string text;
+    EXPECT_EQ(GetComboCode(f.cmbSex, def, text, false), "F");
+    EXPECT_EQ(text, "FEMALE");
+    EXPECT_EQ(GetComboCode(f.cmbSex, def, text, true), "FEMALE");
+    EXPECT_EQ(text, "F");
+
+    SelectComboCode(f.cmbSex, def, "M");
+    EXPECT_EQ(f.cmbSex.ListIndex(), 0);
+    EXPECT_EQ(f.cmbSex.Text(), "MALE");
+    SelectComboCode(f.cmbSex, def, "X");
+    EXPECT_EQ(f.cmbSex.ListIndex(), -1);
+    EXPECT_EQ(GetComboCode(f.cmbSex, def, text, false), "");
+
+    EXPECT_EQ(TranslateCode(def, "F", true), "FEMALE");
+    EXPECT_EQ(TranslateCode(def, "MALE", false), "M");
+    EXPECT_EQ(TranslateCode(def, "X", true), "");
+    EXPECT_EQ(TranslateCode(def, "F", false), "");
+}
+
+TEST_F(FieldMoveTest, DatesInPickersAndText) {
+    ShowDateInPicker(f.dtpPlain, "3050102");
+    EXPECT_EQ(f.dtpPlain.Year(), 2005);
+    EXPECT_EQ(f.dtpPlain.Month(), 1);
+    EXPECT_EQ(f.dtpPlain.Day(), 2);
+    EXPECT_EQ(GetControlDate(f.dtpPlain, true), "01/02/05");
+    EXPECT_EQ(GetControlDate(f.dtpPlain, false), "3050102");
+    // A date before 1930 keeps its century both ways.
+    ShowDateInPicker(f.dtpPlain, "2250102");
+    EXPECT_EQ(f.dtpPlain.Year(), 1925);
+    EXPECT_EQ(GetControlDate(f.dtpPlain, false), "2250102");
+    // No date: a plain picker keeps its date, one with a check box clears.
+    ShowDateInPicker(f.dtpPlain, "");
+    EXPECT_EQ(f.dtpPlain.Year(), 1925);
+    ShowDateInPicker(f.dtpOptional, "");
+    EXPECT_TRUE(f.dtpOptional.IsNull());
+    EXPECT_EQ(GetControlDate(f.dtpOptional, true), "");
+    ShowDateInPicker(f.dtpOptional, "3050102");
+    EXPECT_FALSE(f.dtpOptional.IsNull());
+    // A stored date that is no date leaves the picker as it was.
+    ShowDateInPicker(f.dtpOptional, "garbage");
+    EXPECT_EQ(f.dtpOptional.Year(), 2005);
+
+    f.txtDate.SetText("1/2/2005");
+    EXPECT_EQ(GetControlDate(f.txtDate, false), "3050102");
+    f.txtDate.SetText("nonsense");
+    EXPECT_EQ(GetControlDate(f.txtDate, true), "");
+
+    EXPECT_EQ(ConvertDateText("", true), "");
+    EXPECT_EQ(ConvertDateText("", false), "");
+    EXPECT_EQ(ConvertDateText("01/02/05", false), "3050102");
+    EXPECT_EQ(ConvertDateText("3050102", true), "01/02/05");
+}
+
+TEST_F(FieldMoveTest, ProviderNarrativeFoundOrAdded) {
+    EXPECT_EQ(GetProviderNarrative("CHEST PAIN"), "1");
+    EXPECT_EQ(GetProviderNarrative("FOLLOW UP VISIT FOR HYPERTENSION, POORLY CONTROLLED"), "3");
+    EXPECT_EQ(env.Server().requestCount("WEX FILER"), 0);
+
+    // Same first 30 characters, different whole text: one new entry.
+    const std::string resolved = "FOLLOW UP VISIT FOR HYPERTENSION, RESOLVED";
+    const std::string added = GetProviderNarrative(resolved);
+    EXPECT_EQ(added, "4");
+    EXPECT_EQ(env.Server().requestCount("WEX FILER"), 1);
+    EXPECT_EQ(env.Server().globals().get("ZORNAR", {"4", "0"}), resolved);
+    EXPECT_EQ(GetProviderNarrative(resolved), "4");
+    EXPECT_EQ(env.Server().requestCount("WEX FILER"), 1);
+
+    // The comparison is exact.
+    EXPECT_EQ(GetProviderNarrative("chest pain"), "5");
+    EXPECT_EQ(gsLastError, "");
+}
+
+TEST_F(FieldMoveTest, ProviderNarrativeThatCannotBeFiled) {
+    Robot::Get().ExpectMsgBox("PROVIDER NARRATIVE");
+    EXPECT_EQ(GetProviderNarrative("PAIN^LEFT KNEE"), "");
+    EXPECT_NE(gsLastError.find("PROVIDER NARRATIVE"), std::string::npos) << gsLastError;
+    EXPECT_EQ(env.Server().requestCount("WEX FILER"), 0);
+}
+
+} // namespace
