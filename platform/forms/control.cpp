@@ -352,6 +352,10 @@ Control::~Control() {
 void Control::AttachWidget(QWidget *w) {
     widget_ = w;
     if (w) {
+        // A container destroyed first takes this widget with it.
+        QObject::connect(w, &QObject::destroyed, [this, w] {
+            if (widget_ == w) widget_ = nullptr;
+        });
         w->setObjectName(qs(index_ >= 0 ? name_ + "(" + std::to_string(index_) + ")" : name_));
         WatchWidget(*this, w);
         if (!takesFocus(Kind())) w->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 // Window lifecycle: event order, modal nesting with Activate on return,
 // closing during Load, unloading from a handler, QueryUnload, the Forms
 // collection and the program's end.
+#include "platform/forms/controlarray.h"
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
@@ -382,6 +383,29 @@ TEST_F(Lifecycle, ClosingAModelessWindowReactivatesTheOneBeforeIt) {
     other.Load();
     other.Unload();
     EXPECT_EQ(only({"frmMain.Activate"}).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Lifecycle, ControlsMayOutliveTheContainerThatHeldThem) {
+    // A control array declared before the frame its members sit on is
+    // destroyed after the frame.
+    struct frmOrder : Form {
+        frmOrder() : Form("frmOrder") {
+            optView.Add(0, fraView, "One");
+            optView.Add(1, fraView, "Two");
+        }
+        ControlArray<OptionButton> optView{"optView"};
+        Frame fraView{*this, "fraView", "View"};
+    };
+    for (int i = 0; i < 3; ++i) {
+        frmOrder f;
+        f.Show();
+        f.optView[1].SetValue(true);
+    }
+    SUCCEED();
 }
 
 } // namespace
