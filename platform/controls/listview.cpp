@@ -127,7 +127,11 @@ void ListItem::SetSubItem(int i, const std::string &t) {
     if (i < 1) return;
     if (int(sub_.size()) < i) sub_.resize(size_t(i));
     sub_[size_t(i - 1)] = t;
-    if (lv_) lv_->refreshRow(*this);
+    if (lv_ && row_ && i < std::max(1, lv_->columns_.Count())) {
+        lv_->updating_ = true;
+        row_->setText(i, qs(t));
+        lv_->updating_ = false;
+    }
 }
 
 bool ListItem::Selected() const { return row_ && row_->isSelected(); }
@@ -173,13 +177,21 @@ ListItem &ListItemList::Add(int index, const std::string &key, const std::string
     it->text_ = text;
     ListItem &ref = *it;
     size_t pos = (index < 1 || index > Count()) ? items_.size() : size_t(index - 1);
+    if (lv_.sorted_ && index < 1) {
+        // A sorted list takes a new row at its place (after equal keys).
+        auto at = std::upper_bound(items_.begin(), items_.end(), ref,
+                                   [this](const ListItem &a, const std::unique_ptr<ListItem> &b) {
+                                       return lv_.sortLess(a, *b);
+                                   });
+        pos = size_t(at - items_.begin());
+    }
     it->row_ = new QTreeWidgetItem();
+    it->row_->setData(0, Qt::UserRole + 1, QVariant::fromValue(quintptr(&ref)));
     lv_.updating_ = true;
     lv_.tree_->insertTopLevelItem(int(pos), it->row_);
     lv_.updating_ = false;
     items_.insert(items_.begin() + long(pos), std::move(it));
     lv_.refreshRow(ref);
-    if (lv_.sorted_ && index < 1) lv_.applySort();
     return ref;
 }
 
@@ -295,9 +307,9 @@ void ListView::refreshRow(ListItem &it) {
 }
 
 ListItem *ListView::fromRow(QTreeWidgetItem *r) const {
-    for (auto &i : items_.items_)
-        if (i->row_ == r) return i.get();
-    return nullptr;
+    if (!r) return nullptr;
+    auto *it = reinterpret_cast<ListItem *>(r->data(0, Qt::UserRole + 1).value<quintptr>());
+    return it && it->row_ == r ? it : nullptr;
 }
 
 void ListView::SetFullRowSelect(bool on) {
@@ -351,14 +363,14 @@ void ListView::SetSortOrder(int o) {
     if (sorted_) applySort();
 }
 
+bool ListView::sortLess(const ListItem &a, const ListItem &b) const {
+    std::string ka = upper(sortKey_ == 0 ? a.Text() : a.SubItem(sortKey_));
+    std::string kb = upper(sortKey_ == 0 ? b.Text() : b.SubItem(sortKey_));
+    return sortOrder_ == lvwDescending ? kb < ka : ka < kb;
+}
+
 void ListView::applySort() {
-    int key = sortKey_;
-    bool desc = sortOrder_ == lvwDescending;
-    SortBy([key, desc](const ListItem &a, const ListItem &b) {
-        std::string ka = upper(key == 0 ? a.Text() : a.SubItem(key));
-        std::string kb = upper(key == 0 ? b.Text() : b.SubItem(key));
-        return desc ? kb < ka : ka < kb;
-    });
+    SortBy([this](const ListItem &a, const ListItem &b) { return sortLess(a, b); });
 }
 
 void ListView::SortBy(const std::function<bool(const ListItem &, const ListItem &)> &less) {
@@ -375,8 +387,11 @@ void ListView::reorderWidget() {
     std::vector<QTreeWidgetItem *> sel;
     for (auto &i : items_.items_)
         if (i->row_->isSelected()) sel.push_back(i->row_);
-    while (tree_->topLevelItemCount() > 0) tree_->takeTopLevelItem(0);
-    for (auto &i : items_.items_) tree_->addTopLevelItem(i->row_);
+    tree_->invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(qsizetype(items_.items_.size()));
+    for (auto &i : items_.items_) rows.append(i->row_);
+    tree_->addTopLevelItems(rows);
     if (cur) tree_->setCurrentItem(cur, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem *r : sel) r->setSelected(true);
     updating_ = false;

@@ -221,6 +221,7 @@ class ListView : public Control {
     void rebuildHeaders();
     void refreshRow(ListItem &it);
     void applySort();
+    bool sortLess(const ListItem &a, const ListItem &b) const;
     void reorderWidget();
     ListItem *fromRow(QTreeWidgetItem *r) const;
     void onCurrentChanged();

@@ -215,6 +215,24 @@ TEST_F(ListViewTest, KeysAreUniqueAndRemovingRenumbers) {
     EXPECT_EQ(lv.ListItems()(1).SubItem(1), "x");
 }
 
+TEST_F(ListViewTest, ALongSortedListFillsInOrder) {
+    ListView &lv = f.lvItems;
+    lv.ListItems().Clear();
+    lv.SetSortKey(2);
+    lv.SetSorted(true);
+    for (int i = 0; i < 5000; ++i) {
+        int k = (i * 7919) % 5000;
+        char key[8];
+        snprintf(key, sizeof key, "%05d", k);
+        ListItem &it = lv.ListItems().Add(-1, "", "row");
+        it.SetSubItem(2, key); // the sort key is set after the row is placed
+    }
+    lv.SetSortKey(2); // re-sorts by the keys now set
+    ASSERT_EQ(lv.ListItems().Count(), 5000);
+    for (int i = 1; i < 5000; ++i) ASSERT_LE(lv.ListItems()(i).SubItem(2), lv.ListItems()(i + 1).SubItem(2)) << i;
+    EXPECT_EQ(lv.Tree()->topLevelItem(4999)->text(2).toStdString(), "04999");
+}
+
 TEST_F(ListViewTest, InsertAtAPosition) {
     f.lvItems.ListItems().Add(1, "", "First");
     f.lvItems.ListItems().Add(3, "", "Third");
