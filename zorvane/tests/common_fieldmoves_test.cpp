@@ -11,6 +11,7 @@
 #include "platform/testing/robot.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/validation.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,63 @@ TEST_F(FieldMoveTest, ProviderNarrativeThatCannotBeFiled) {
     EXPECT_EQ(GetProviderNarrative("PAIN^LEFT KNEE"), "");
     EXPECT_NE(gsLastError.find("PROVIDER NARRATIVE"), std::string::npos) << gsLastError;
     EXPECT_EQ(env.Server().requestCount("WEX FILER"), 0);
+}
+
+// ---- opening and filing checks ---------------------------------------------
+
+TEST_F(FieldMoveTest, UpdateCheckedAfterSuccessAndFailure) {
+    auto visit = OpenVisit("2");
+    visit->Edit();
+    visit->put_Value("NAME", "", "SECOND VISIT, EDITED");
+    visit->Update();
+    std::string message = "left";
+    EXPECT_FALSE(CheckFileUpdate(*visit, message, false));
+    EXPECT_EQ(message, "");
+    int16_t open = 0;
+    visit->get_IsFileOpen(open);
+    EXPECT_TRUE(open); // left open for the caller
+    EXPECT_EQ(env.Server().globals().get("ZORTV", {"2", "0"}).substr(0, 20), "SECOND VISIT, EDITED");
+
+    env.Server().registerProcedure("WEX FILER", [](varnix::Session &, const varnix::Request &) {
+        return varnix::ErrorReply("The entry is locked by another user");
+    });
+    visit->Edit();
+    visit->put_Value("NAME", "", "ANOTHER NAME");
+    visit->Update();
+    const std::string expected = "ZOR TEST VISIT File Update failed! - The entry is locked by another user";
+    Robot::Get().ExpectMsgBox(expected);
+    EXPECT_TRUE(CheckFileUpdate(*visit, message, false));
+    EXPECT_EQ(message, expected);
+    visit->get_IsFileOpen(open);
+    EXPECT_FALSE(open); // closed by the check
+    // Quiet: the same text, no box.
+    auto again = OpenVisit("2");
+    again->Edit();
+    again->put_Value("NAME", "", "ANOTHER NAME");
+    again->Update();
+    EXPECT_TRUE(CheckFileUpdate(*again, message, true));
+    EXPECT_EQ(message, expected);
+}
+
+TEST_F(FieldMoveTest, OpenByEntryNumber) {
+    auto file = NewFile();
+    file->put_File("ZOR TEST VISIT");
+    file->put_Field("NAME", ".01");
+    file->put_IEN("2");
+    // An empty entry number opens the record set on the one it holds.
+    ASSERT_TRUE(OpenFileByIEN(file, ""));
+    std::string name;
+    file->get_Value("NAME", "", name);
+    EXPECT_EQ(name, "SECOND VISIT");
+    Close(*file);
+
+    auto missing = NewFile();
+    missing->put_File("NO SUCH FILE");
+    missing->put_Field("NAME", ".01");
+    Robot::Get().ExpectMsgBox("NO SUCH FILE is not open!");
+    EXPECT_FALSE(OpenFileByIEN(missing, "1"));
+    EXPECT_EQ(missing, nullptr); // released
+    EXPECT_EQ(gsLastError, "NO SUCH FILE is not open!");
 }
 
 } // namespace

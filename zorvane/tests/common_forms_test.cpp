@@ -378,6 +378,39 @@ TEST(TabPages, NoUsablePageEndsTheWalk) {
     f.Unload();
 }
 
+class frmPaged : public zor::Form {
+  public:
+    frmPaged() : Form("frmPaged") {
+        txtLast.Move(100, 100, 1200, 300);
+        txtAway.Move(-6000, 100, 1200, 300); // where a page not shown keeps it
+        frAway.Move(-6000, 600, 2000, 900);
+        txtInFrame.Move(100, 200, 1200, 300);
+    }
+    zor::TabControl tabMain{*this, "tabMain", 3};
+    zor::TextBox txtLast{*this, "txtLast"};
+    zor::TextBox txtAway{*this, "txtAway"};
+    zor::Frame frAway{*this, "frAway", "Away"};
+    zor::TextBox txtInFrame{frAway, "txtInFrame"};
+};
+
+TEST(TabPages, FocusOnAPageNotShownTurnsThePage) {
+    Robot::Get().Reset();
+    frmPaged f;
+    f.Show();
+    f.txtLast.SetFocus();
+    NextTabPageFromControl(f.txtLast, f.tabMain, false);
+    EXPECT_EQ(f.tabMain.Tab(), 0); // the focus stays on the shown page
+    f.txtAway.SetFocus();
+    ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtAway);
+    NextTabPageFromControl(f.txtLast, f.tabMain, false);
+    EXPECT_EQ(f.tabMain.Tab(), 1);
+    f.txtInFrame.SetFocus();
+    ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtInFrame);
+    NextTabPageFromControl(f.txtAway, f.tabMain, true);
+    EXPECT_EQ(f.tabMain.Tab(), 0);
+    f.Unload();
+}
+
 // ---- banner and error box ------------------------------------------------
 
 class frmBanner : public zor::Form {
