@@ -197,6 +197,7 @@ ListItem &ListItemList::Add(int index, const std::string &key, const std::string
 
 void ListItemList::Remove(int index) {
     if (index < 1 || index > Count()) return;
+    if (lv_.dropHighlight_ == items_[size_t(index - 1)].get()) lv_.dropHighlight_ = nullptr;
     lv_.updating_ = true;
     delete items_[size_t(index - 1)]->row_;
     lv_.updating_ = false;
@@ -204,6 +205,7 @@ void ListItemList::Remove(int index) {
 }
 
 void ListItemList::Clear() {
+    lv_.dropHighlight_ = nullptr;
     lv_.updating_ = true;
     lv_.tree_->clear();
     lv_.updating_ = false;
@@ -270,6 +272,7 @@ ListView::ListView(ControlHost &host, std::string name, int index)
 }
 
 ListView::~ListView() {
+    dropHighlight_ = nullptr;
     items_.items_.clear();
     columns_.cols_.clear();
 }
@@ -310,6 +313,25 @@ ListItem *ListView::fromRow(QTreeWidgetItem *r) const {
     if (!r) return nullptr;
     auto *it = reinterpret_cast<ListItem *>(r->data(0, Qt::UserRole + 1).value<quintptr>());
     return it && it->row_ == r ? it : nullptr;
+}
+
+void ListView::SetDropHighlight(ListItem *item) {
+    auto paint = [this](ListItem *it, bool on) {
+        if (!it || !it->row_) return;
+        updating_ = true;
+        QBrush b = on ? tree_->palette().brush(QPalette::Active, QPalette::Highlight) : QBrush();
+        QBrush t = on ? tree_->palette().brush(QPalette::Active, QPalette::HighlightedText) : QBrush();
+        for (int c = 0; c < tree_->columnCount(); ++c) {
+            it->row_->setBackground(c, b);
+            if (on) it->row_->setForeground(c, t);
+            else it->row_->setData(c, Qt::ForegroundRole, QVariant());
+        }
+        updating_ = false;
+        if (!on) refreshRow(*it);
+    };
+    paint(dropHighlight_, false);
+    dropHighlight_ = item;
+    paint(dropHighlight_, true);
 }
 
 void ListView::SetFullRowSelect(bool on) {

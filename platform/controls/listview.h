@@ -182,6 +182,9 @@ class ListView : public Control {
     // nullptr when no row is selected.
     ListItem *SelectedItem() const;
     void SetSelectedItem(ListItem *item);
+    // The row shown as the drop target (nullptr: none).
+    ListItem *DropHighlight() const { return dropHighlight_; }
+    void SetDropHighlight(ListItem *item);
     // Items selected, in list order.
     std::vector<ListItem *> SelectedItems() const;
     // Removes every selection.
@@ -233,6 +236,7 @@ class ListView : public Control {
     bool hideHeaders_ = false, sorted_ = false;
     int sortKey_ = 0, sortOrder_ = lvwAscending;
     bool updating_ = false;
+    ListItem *dropHighlight_ = nullptr;
 };
 
 } // namespace zor

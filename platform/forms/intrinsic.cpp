@@ -143,7 +143,9 @@ void Label::ApplyLook() {
     Qt::Alignment h = alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter
                                                                                               : Qt::AlignLeft;
     l->setAlignment(h | Qt::AlignTop);
-    l->setWordWrap(wordWrap_ || true);
+    // A label breaks its caption at words within its width, as designed;
+    // WordWrap only matters for AutoSize.
+    l->setWordWrap(true);
     l->setFrameStyle(border_ ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
 }
 

@@ -233,6 +233,17 @@ TEST_F(ListViewTest, ALongSortedListFillsInOrder) {
     EXPECT_EQ(lv.Tree()->topLevelItem(4999)->text(2).toStdString(), "04999");
 }
 
+TEST_F(ListViewTest, DropHighlightMarksOneRowAndGoesWithIt) {
+    ListView &lv = f.lvItems;
+    lv.SetDropHighlight(&lv.ListItems()(2));
+    EXPECT_EQ(lv.DropHighlight(), &lv.ListItems()(2));
+    lv.SetDropHighlight(nullptr);
+    EXPECT_EQ(lv.DropHighlight(), nullptr);
+    lv.SetDropHighlight(&lv.ListItems()(3));
+    lv.ListItems().Remove(3);
+    EXPECT_EQ(lv.DropHighlight(), nullptr);
+}
+
 TEST_F(ListViewTest, InsertAtAPosition) {
     f.lvItems.ListItems().Add(1, "", "First");
     f.lvItems.ListItems().Add(3, "", "Third");

@@ -2,6 +2,7 @@
 // closing during Load, unloading from a handler, QueryUnload, the Forms
 // collection and the program's end.
 #include "platform/forms/controlarray.h"
+#include "platform/forms/defaultform.h"
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
@@ -406,6 +407,30 @@ TEST_F(Lifecycle, ControlsMayOutliveTheContainerThatHeldThem) {
         f.optView[1].SetValue(true);
     }
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+struct frmDefault : LoggedForm {
+    frmDefault() : LoggedForm("frmDefault") {}
+    std::string sValue;
+};
+
+TEST_F(Lifecycle, DefaultInstancesKeepTheirMembersUntilDiscarded) {
+    auto &d = DefaultForm<frmDefault>();
+    d.sValue = "CLINIC";
+    Robot::Get().OnModal("frmDefault", [](Form &f) { f.Unload(); });
+    d.Show(vbModal);
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(DefaultForm<frmDefault>().sValue, "CLINIC");
+    EXPECT_EQ(&DefaultForm<frmDefault>(), &d);
+    d.Show();
+    DiscardDefaultForm<frmDefault>();
+    EXPECT_FALSE(DefaultFormExists<frmDefault>());
+    EXPECT_TRUE(Forms().empty());
+    EXPECT_EQ(DefaultForm<frmDefault>().sValue, ""); // a fresh window
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // (so tests never touch the user's registry store) and a headless Qt. The
 // robot answers what would block a test (message boxes, modal windows,
 // print dialogs) and fails the test on any it did not expect.
+#include "platform/forms/defaultform.h"
 #include "platform/testing/robot.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ class RobotReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo &) override {
         // Windows a test left loaded do not leak into the next test.
         for (zor::Form *f : zor::Forms()) f->Discard();
+        zor::ReleaseDefaultForms();
         zor::robot::Robot::Get().Reset();
     }
 };
@@ -31,5 +33,7 @@ int main(int argc, char **argv) {
     zor::robot::SetFailureReporter([](const std::string &m) { ADD_FAILURE() << m; });
     zor::robot::Robot::Get().Install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new RobotReset);
-    return RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    zor::ReleaseDefaultForms();
+    return rc;
 }
