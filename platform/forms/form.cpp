@@ -613,7 +613,7 @@ bool Form::accessKey(int keyCode) {
         switch (c->Kind()) {
         case ControlKind::CommandButton:
             FormRuntime::Get().focusTo(c);
-            c->Click();
+            static_cast<CommandButton *>(c)->Press();
             return true;
         case ControlKind::CheckBox:
         case ControlKind::OptionButton: c->UserClick(); return true;
@@ -652,7 +652,7 @@ bool Form::PreviewKeyDown(int &keyCode, int shift) {
         if (keyCode == vbKeyReturn && focus && focus->Kind() == ControlKind::CommandButton) b = nullptr;
         if (b && b->EffectivelyEnabled() && b->EffectivelyVisible()) {
             // The key presses the button without moving the focus.
-            b->Click();
+            b->Press();
             return false;
         }
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QIcon>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,9 +65,29 @@ CommandButton::CommandButton(ControlHost &host, std::string name, std::string ca
     auto *b = new QPushButton(qs(caption_), host.ClientWidget());
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b, [this] {
-        if (!quiet_) Click();
+        if (!quiet_) Press();
     });
     AttachWidget(b);
+}
+
+void CommandButton::Press() {
+    bool was = pressed_;
+    pressed_ = true;
+    Click();
+    pressed_ = was;
+}
+
+bool CommandButton::LoadPicture(const std::string &path) {
+    auto *b = static_cast<QPushButton *>(Widget());
+    if (path.empty()) {
+        b->setIcon(QIcon());
+        return true;
+    }
+    QPixmap p(QString::fromLocal8Bit(path.c_str()));
+    if (p.isNull()) return false;
+    b->setIcon(QIcon(p));
+    b->setIconSize(p.size());
+    return true;
 }
 
 void CommandButton::SetCaption(const std::string &c) {
@@ -90,10 +111,13 @@ void CommandButton::SetCancel(bool on) {
 }
 
 void CommandButton::SetValue(bool v) {
-    if (v) Click();
+    if (v) Press();
 }
 
-void CommandButton::UserClick() { Control::UserClick(); }
+void CommandButton::UserClick() {
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    Press();
+}
 
 // ---- Label ------------------------------------------------------------------
 
@@ -106,13 +130,16 @@ Label::Label(ControlHost &host, std::string name, std::string caption, int index
 }
 
 void Label::SetCaption(const std::string &c) {
+    bool changed = c != caption_;
     caption_ = c;
     auto *l = static_cast<QLabel *>(Widget());
     l->setText(qs(StripAccessKey(c)));
     if (autoSize_) {
-        l->adjustSize();
-        Move(DesignLeft(), Top(), PixelsToTwips(l->width()), PixelsToTwips(l->height()));
+        l->setWordWrap(wordWrap_);
+        QSize s = wordWrap_ ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
+        Move(DesignLeft(), Top(), PixelsToTwips(s.width()), PixelsToTwips(s.height()));
     }
+    if (changed) Change();
 }
 
 void Label::SetAlignment(int a) {
@@ -145,7 +172,7 @@ void Label::ApplyLook() {
     l->setAlignment(h | Qt::AlignTop);
     // A label breaks its caption at words within its width, as designed;
     // WordWrap only matters for AutoSize.
-    l->setWordWrap(true);
+    l->setWordWrap(!autoSize_ || wordWrap_);
     l->setFrameStyle(border_ ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
@@ -336,6 +363,12 @@ void TextBox::SetPasswordChar(const std::string &c) {
     passwordChar_ = c;
     if (!multiLine_)
         static_cast<QLineEdit *>(Widget())->setEchoMode(c.empty() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TextBox::SetBorderStyle(int b) {
+    border_ = b;
+    if (multiLine_) static_cast<QPlainTextEdit *>(Widget())->setFrameStyle(b ? QFrame::StyledPanel : QFrame::NoFrame);
+    else static_cast<QLineEdit *>(Widget())->setFrame(b != 0);
 }
 
 void TextBox::SetAlignment(int a) {

@@ -28,13 +28,22 @@ class CommandButton : public Control {
     // The button Escape presses.
     bool Cancel() const { return cancel_; }
     void SetCancel(bool on);
-    // Setting Value to true clicks the button.
+    // Setting Value to true clicks the button; Value reads true while the
+    // button's Click runs after a press (not when code calls Click itself).
+    bool Value() const { return pressed_; }
     void SetValue(bool v);
+    // Presses the button: Value is true while Click runs.
+    void Press();
     void UserClick() override;
+    // 0 standard, 1 graphical (shows its picture).
+    int Style() const { return style_; }
+    void SetStyle(int s) { style_ = s; }
+    bool LoadPicture(const std::string &path);
 
   private:
     std::string caption_;
-    bool default_ = false, cancel_ = false;
+    bool default_ = false, cancel_ = false, pressed_ = false;
+    int style_ = 0;
 };
 
 class Label : public Control {
@@ -55,6 +64,9 @@ class Label : public Control {
     // 0 transparent, 1 opaque.
     int BackStyle() const { return backStyle_; }
     void SetBackStyle(int s);
+
+    // Raised when the caption changes.
+    Event<> Change;
 
   protected:
     void ApplyLook() override;
@@ -92,6 +104,9 @@ class TextBox : public Control {
     bool UpperCase() const { return upper_; }
     void SetUpperCase(bool on) { upper_ = on; }
     int TypedCharFor(int keyAscii) const override;
+    // 0 no border, 1 single.
+    int BorderStyle() const { return border_; }
+    void SetBorderStyle(int b);
     // 0 none, 1 horizontal, 2 vertical, 3 both.
     int ScrollBars() const { return scrollBars_; }
     void SetScrollBars(int s);
@@ -113,7 +128,7 @@ class TextBox : public Control {
     void textChangedByWidget();
     bool multiLine_;
     bool locked_ = false, upper_ = false;
-    int maxLength_ = 0, alignment_ = vbLeftJustify, scrollBars_ = 0;
+    int maxLength_ = 0, alignment_ = vbLeftJustify, scrollBars_ = 0, border_ = 1;
     std::string passwordChar_;
     std::string last_;
 };

@@ -474,6 +474,30 @@ TEST_F(Controls, NestedTabControlsHideTheControlsOfPagesNotShown) {
     EXPECT_EQ(outer.Tab(), 2);
 }
 
+TEST_F(Controls, AButtonReadsPressedOnlyWhileAPressRunsItsClick) {
+    std::vector<bool> seen;
+    f.cmdOK.Click = [&] { seen.push_back(f.cmdOK.Value()); };
+    r.Click(f.cmdOK);             // the user
+    f.cmdOK.SetValue(true);       // code pressing it
+    r.PressKey(f.txtName, vbKeyReturn); // the default button's key
+    f.cmdOK.Click();              // code calling the handler itself
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, false}));
+    EXPECT_FALSE(f.cmdOK.Value());
+}
+
+TEST_F(Controls, LabelCaptionChangeAndAutoSize) {
+    Label lbl(f, "lblActivity", "Short");
+    lbl.Move(120, 3000, 600, 255);
+    int changes = 0;
+    lbl.Change = [&] { ++changes; };
+    lbl.SetAutoSize(true);
+    int w1 = lbl.Width();
+    lbl.SetCaption("A much longer caption than before");
+    EXPECT_GT(lbl.Width(), w1);
+    lbl.SetCaption("A much longer caption than before");
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(Controls, SendKeysTabMovesTheFocus) {
     r.Focus(f.txtName);
     SendKeys("{TAB}");
