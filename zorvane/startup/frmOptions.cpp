@@ -141,6 +141,7 @@ void frmOptions::Form_Load() {
     gsDataViewStart.clear();
     gsDataViewEnd.clear();
     bOptionBusy = false;
+    bEnding = false;
     ssPanel1.SetVisible(false);
     GetDXOption();
 }
@@ -153,7 +154,7 @@ void frmOptions::Form_Resize() {
 void frmOptions::Form_Activate() {
     // The sign-on dialogs and the loading window activate this window again
     // when they close; the start-up already under way carries on.
-    if (bStarting) return;
+    if (bStarting || bEnding || zor::ProgramEnding()) return;
     auto server = goServer.Get();
     if (!server) {
         ErrMsg(goServer.LastCreateError().empty() ? "The server connection object could not be made."
@@ -318,11 +319,13 @@ void frmOptions::UnloadOtherWindows() {
 void frmOptions::mnuReconnect_Click() {
     auto server = goServer.Get();
     if (!server) return;
+    // Closing the connection and the other windows activates this window;
+    // that is no start-up.
+    bStarting = true;
     DisconnectServer();
     ssPanel1.SetVisible(false);
     UnloadOtherWindows();
     server->put_AutoConnect(kFalse);
-    bStarting = true;
     int16_t connected = 0;
     server->Connect(connected);
     if (connected == 0) {
@@ -339,10 +342,10 @@ void frmOptions::mnuReconnect_Click() {
 void frmOptions::mnuClearConnectionCount_Click() {
     auto server = goServer.Get();
     if (!server) return;
+    bStarting = true;
     DisconnectServer();
     ssPanel1.SetVisible(false);
     server->ClearConnections();
-    bStarting = true;
     int16_t connected = 0;
     server->Connect(connected);
     if (connected == 0) {
@@ -361,6 +364,7 @@ void frmOptions::mnuClearConnectionCount_Click() {
 }
 
 void frmOptions::Form_Unload(int & /*Cancel*/) {
+    bEnding = true;
     DisconnectServer();
     UnloadOtherWindows();
     EndZorvane();

@@ -72,7 +72,8 @@ class frmOptions : public zor::Form {
 
     bool bOptionBusy = false;
     bool bBHOptions = false;
-    bool bStarting = false;
+    bool bStarting = false; // a start-up or reconnection is under way
+    bool bEnding = false;
 };
 
 // The registry key of the visit defaults and the diagnosis option.
