@@ -52,8 +52,8 @@ std::string MNumberText(double v) {
 }
 
 struct Expr::Node {
-  enum Kind { Literal, Field, Duz, Duz2, Upper, Unary, Binary, Func } kind = Literal;
-  std::string text;    // literal; field number; operator; function name
+  enum Kind { Literal, Field, Duz, Duz2, Upper, Unary, Binary, Func, Data } kind = Literal;
+  std::string text;    // literal; field number; operator; function name; global name
   std::string file;    // Field: "" for the request's file
   bool negate = false; // Binary: the "'" form
   std::vector<std::unique_ptr<Node>> args;
@@ -270,7 +270,46 @@ private:
     return n;
   }
 
+  // $D(|NAME(sub,...)): the arguments are the node's subscripts.
+  NodeP dataOf(int depth) {
+    if (!take("|")) {
+      fail("$D takes a global reference written |NAME(...)");
+      return nullptr;
+    }
+    auto n = std::make_unique<Expr::Node>();
+    n->kind = Expr::Node::Data;
+    size_t start = pos_;
+    while (pos_ < s_.size() && (isalnum(static_cast<unsigned char>(s_[pos_])) || (pos_ == start && s_[pos_] == '%')))
+      ++pos_;
+    n->text = s_.substr(start, pos_ - start);
+    if (n->text.empty() || isdigit(static_cast<unsigned char>(n->text[0]))) {
+      fail("$D takes a global name");
+      return nullptr;
+    }
+    if (take("(")) {
+      while (true) {
+        NodeP a = expr(depth + 1);
+        if (!a)
+          return nullptr;
+        n->args.push_back(std::move(a));
+        if (take(","))
+          continue;
+        if (take(")"))
+          break;
+        fail("missing ) after the subscripts of " + n->text);
+        return nullptr;
+      }
+    }
+    if (!take(")")) {
+      fail("missing ) after $D");
+      return nullptr;
+    }
+    return n;
+  }
+
   NodeP function(int depth) {
+    if (take("$DATA(") || take("$D("))
+      return dataOf(depth);
     struct F {
       const char *full, *abbr, *name;
       size_t minArgs, maxArgs;
@@ -376,6 +415,15 @@ std::string eval(const Expr::Node &n, const ExprEnv &env) {
     if (n.negate)
       r = !r;
     return r ? "1" : "0";
+  }
+  case K::Data: {
+    std::vector<std::string> subs;
+    for (const auto &arg : n.args)
+      subs.push_back(eval(*arg, env));
+    for (const auto &s : subs)
+      if (s.empty())
+        return "0"; // M would fail on an empty subscript; the screen just fails
+    return std::to_string(env.data ? env.data(n.text, subs) : 0);
   }
   case K::Func: {
     std::vector<std::string> a;

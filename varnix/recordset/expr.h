@@ -9,7 +9,11 @@
 //               | string | number | WEXV(file,field) | DUZ | DUZ(2) | U
 //               | $G[ET](WEXV(...)) | $P[IECE](expr,expr[,expr[,expr]])
 //               | $E[XTRACT](expr[,expr[,expr]]) | $L[ENGTH](expr[,expr])
+//               | $D[ATA](global)
 //   file     := WEXFILE | a file number
+//   global   := "|" name [ "(" expr { "," expr } ")" ]
+//               (the client writes "|" for "^", which cannot travel inside a
+//               request; only the nodes of the dictionary's files answer)
 #pragma once
 
 #include <functional>
@@ -29,6 +33,9 @@ struct ExprEnv {
   std::function<std::string(const std::string &file, const std::string &field)> field;
   std::string duz;
   std::string duz2;
+  // $D of a global node; unset answers 0. The caller decides which globals
+  // a screen may look at.
+  std::function<int(const std::string &global, const std::vector<std::string> &subs)> data;
 };
 
 class Expr {

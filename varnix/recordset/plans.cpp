@@ -150,6 +150,11 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     error = "No field number given.";
     return nullptr;
   }
+  if (fieldSpec == ".001" || fieldSpec == ".0001") {
+    p->own = fieldSpec;
+    p->definition = "SF:" + fieldSpec + "^" + (fieldSpec == ".001" ? "NUMBER" : "INDEX VALUE") + "^^^^^C^";
+    return p;
+  }
   if (fieldSpec[0] != 'F') {
     if (!ResolvePath(dd, base, fieldSpec, p->path, error))
       return nullptr;
@@ -286,10 +291,15 @@ void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_pt
       declared_.insert(p->pseudoName);
   }
   for (const auto &p : plans) {
-    if (p->extended)
+    if (!p->own.empty()) {
+      std::string v = p->own == ".001" ? entry.ien() : subscript_;
+      if (!v.empty())
+        emit(false, "SF:" + p->own, v, true);
+    } else if (p->extended) {
       extended(entry, *p);
-    else
+    } else {
       plain(entry, *p);
+    }
   }
 }
 

@@ -61,6 +61,9 @@ struct FieldPlan {
   std::string pseudoFrom;  // chain starts at the entries of an earlier pseudo multiple
   std::string label;       // the field slot names a step label (…~?:666)
   std::string pseudoName;  // the field slot names a pseudo multiple (…:990666!.01)
+  // ".001" (the entry number) or ".0001" (the index value the walk found the
+  // entry under): values without storage, sent as field items.
+  std::string own;
 };
 
 // nullptr and a reason for a FieldSpec that names nothing the dictionary knows.
@@ -73,6 +76,8 @@ public:
   RecordWriter(Records &records, const RecordSetContext *ctx) : r_(records), ctx_(ctx) {}
   // Items of every plan for the entry, each followed by character 30.
   void build(const EntryRef &entry, const std::vector<std::unique_ptr<FieldPlan>> &plans);
+  // The index value of the entry built next (for ".0001"); "" outside index walks.
+  void setSubscript(const std::string &s) { subscript_ = s; }
   const std::string &items() const { return items_; }
   // Internal value of a field for screens: file "" is the entry's own file;
   // another file number reads the entry that an extended FieldSpec reached.
@@ -94,6 +99,7 @@ private:
   std::map<std::string, std::vector<std::string>> labels_;
   std::set<std::string> declared_; // labels some FieldSpec of the request names
   std::map<std::string, EntryRef> reached_; // file number -> first entry an extended FieldSpec reached
+  std::string subscript_;
 };
 
 } // namespace varnix

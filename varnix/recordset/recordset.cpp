@@ -19,6 +19,7 @@ struct RecordSetSession::Walk {
   std::string ien;   // last record sent
   bool listMade = false;
   std::vector<std::string> list; // screened walks: every entry, in order
+  std::vector<std::string> subs; // and the index value of each (may be empty)
   size_t next = 0;
 };
 
@@ -166,6 +167,8 @@ public:
   virtual ~Cursor() = default;
   virtual bool next(std::string &ien) = 0;
   virtual void save(RecordSetSession::Walk &w) const = 0;
+  // The index value the last entry was found under ("" when none).
+  virtual std::string subscript() const { return {}; }
 };
 
 class IndexCursor : public Cursor {
@@ -215,6 +218,7 @@ public:
     w.ien = ien_;
     w.done = value_.empty();
   }
+  std::string subscript() const override { return value_; }
 
 private:
   int dir() const { return back_ ? -1 : 1; }
@@ -279,7 +283,8 @@ private:
 
 class ListCursor : public Cursor {
 public:
-  ListCursor(const std::vector<std::string> &list, size_t next) : list_(list), next_(next) {}
+  ListCursor(const std::vector<std::string> &list, const std::vector<std::string> &subs, size_t next)
+      : list_(list), subs_(subs), next_(next) {}
   bool next(std::string &ien) override {
     if (next_ >= list_.size())
       return false;
@@ -291,9 +296,13 @@ public:
     w.next = next_;
     w.done = next_ >= list_.size();
   }
+  std::string subscript() const override {
+    return next_ >= 1 && next_ <= subs_.size() ? subs_[next_ - 1] : std::string();
+  }
 
 private:
   const std::vector<std::string> &list_;
+  const std::vector<std::string> &subs_;
   size_t next_;
 };
 
@@ -395,12 +404,26 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   env.duz = ctx.duz;
   env.duz2 = ctx.duz2;
   env.field = [&](const std::string &f, const std::string &field) { return writer.screenValue(f, field); };
+  // A screen may test the nodes of the dictionary's files, nothing else.
+  env.data = [&](const std::string &global, const std::vector<std::string> &subs) -> int {
+    for (const FileDef *f : ctx.dictionary.files()) {
+      if (f->isSubFile() || f->global != global || subs.size() < f->rootSubs.size() ||
+          !std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
+        continue;
+      if (f->patientData && !ctx.signedOn)
+        return 0;
+      return ctx.globals.data(global, Subs(subs.begin(), subs.end()));
+    }
+    return 0;
+  };
 
   // The record's text when it passes the screen and the condition.
+  std::unique_ptr<Cursor> cursor;
   auto take = [&](const std::string &ien, std::string &out) -> bool {
     EntryRef e = records.entry(list, ien);
     if (!records.exists(e))
       return false;
+    writer.setSubscript(cursor ? cursor->subscript() : std::string());
     writer.build(e, plans);
     if (screen && !screen->test(env))
       return false;
@@ -436,23 +459,26 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   if (walk && walk->done)
     return finishReply(0, false, "");
 
-  std::unique_ptr<Cursor> cursor;
-  std::vector<std::string> screenedList;
+  std::vector<std::string> screenedList, screenedSubs;
   if (xref.rfind("SC:", 0) == 0) {
     ScreenedWalker walker = findWalker(xref.substr(3));
     if (!walker)
       return listError("The screened cross-reference " + xref + " is not known.");
     if (!walk || !walk->listMade) {
-      ScreenedWalk sw{ctx, *file, start, finish, direction};
+      ScreenedWalk sw{ctx, *file, start, finish, direction, &screenedSubs};
       if (!walker(sw, screenedList, error))
         return listError(error.empty() ? "The screened cross-reference " + xref + " failed." : error);
+      if (screenedSubs.size() != screenedList.size())
+        screenedSubs.clear();
       if (ctx.session) {
         walk = &ctx.session->create(objectId, requestText);
         walk->list = std::move(screenedList);
+        walk->subs = std::move(screenedSubs);
         walk->listMade = true;
       }
     }
-    cursor = std::make_unique<ListCursor>(walk ? walk->list : screenedList, walk ? walk->next : 0);
+    cursor = std::make_unique<ListCursor>(walk ? walk->list : screenedList, walk ? walk->subs : screenedSubs,
+                                          walk ? walk->next : 0);
   } else if (xref.empty()) {
     cursor = std::make_unique<EntryCursor>(records, list, start, finish, back, walk);
   } else if (file->xref(xref)) {

@@ -85,6 +85,9 @@ struct ScreenedWalk {
   std::string start;
   std::string finish;
   std::string direction;
+  // The index value each entry was found under (".0001"), parallel to the
+  // entry numbers; a walker may leave it empty.
+  std::vector<std::string> *subscripts = nullptr;
 };
 using ScreenedWalker =
     std::function<bool(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error)>;
