@@ -96,7 +96,13 @@ void FormRuntime::activate(Form *f) {
     if (active != f) return; // a handler activated another window
     if (f) {
         f->raiseActivate();
-        if (active == f && f->IsLoaded() && f->IsShown() && !f->ActiveControl()) focusFirst(*f);
+        if (active == f && f->IsLoaded() && f->IsShown()) {
+            // The control that had the focus (or was given it while the
+            // window loaded) takes it again.
+            Control *c = f->ActiveControl();
+            if (c && c->CanFocus()) focusTo(c);
+            else focusFirst(*f);
+        }
     }
 }
 

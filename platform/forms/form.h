@@ -102,6 +102,8 @@ class Form : public ControlHost {
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool Visible() const;
+    // Setting Visible shows (modeless) or hides the window.
+    void SetVisible(bool on) { on ? Show() : Hide(); }
     long BackColor() const { return backColor_; }
     void SetBackColor(long c);
     long ForeColor() const { return foreColor_; }

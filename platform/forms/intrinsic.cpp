@@ -496,6 +496,8 @@ class ComboWidget : public QComboBox {
 ComboBox::ComboBox(ControlHost &host, std::string name, int style, int index)
     : Control(host, std::move(name), index), style_(style) {
     auto *cb = new ComboWidget(host.ClientWidget());
+    // The simple combo (a box with its list always open) shows as an
+    // editable drop-down.
     cb->setEditable(style_ != vbComboDropdownList);
     cb->setInsertPolicy(QComboBox::NoInsert);
     cb->setMaxVisibleItems(8);

@@ -228,6 +228,20 @@ TEST_F(Lifecycle, UnloadFromOwnButtonHandlerReturnsTheModalShow) {
     EXPECT_EQ(journal.back(), "after unload");
 }
 
+TEST_F(Lifecycle, FocusGivenDuringLoadIsKeptWhenTheWindowShows) {
+    struct frmFocus : LoggedForm {
+        frmFocus() : LoggedForm("frmFocus") {
+            txtSecond.Move(120, 600, 1200, 285);
+            onLoad = [this] { txtSecond.SetFocus(); };
+        }
+        TextBox txtSecond{*this, "txtSecond"};
+    } f;
+    f.Show();
+    EXPECT_EQ(f.ActiveControl(), &f.txtSecond);
+    EXPECT_EQ(Screen::ActiveControl(), &f.txtSecond);
+    f.Unload();
+}
+
 TEST_F(Lifecycle, ActivateIsNotRepeatedWhileAWindowStaysActive) {
     LoggedForm a("frmA");
     a.Show();
