@@ -22,19 +22,18 @@ std::string Taken(char *text) {
     return s;
 }
 
-// The version of one of our libraries, by its base name.
-std::string LibraryVersion(const std::string &baseName) {
-    auto fileVers = zor::com::ResolveExportAs<FileTextFn>("wexlib", "GetFileVers");
-    if (!fileVers) return "No File Version Available";
-    return Taken(fileVers(zor::com::FindLibrary(baseName).c_str()));
-}
-
 std::string SystemType() {
     auto type = zor::com::ResolveExportAs<TextFn>("wexlib", "GetWindowsType");
     return type ? Taken(type()) : std::string();
 }
 
 } // namespace
+
+std::string LibraryVersion(const std::string &baseName) {
+    auto fileVers = zor::com::ResolveExportAs<FileTextFn>("wexlib", "GetFileVers");
+    if (!fileVers) return "No File Version Available";
+    return Taken(fileVers(zor::com::FindLibrary(baseName).c_str()));
+}
 
 std::function<uint64_t()> &TotalPhysicalMemory() {
     static std::function<uint64_t()> total = [] {
@@ -46,8 +45,9 @@ std::function<uint64_t()> &TotalPhysicalMemory() {
 }
 
 std::string MemoryText(uint64_t totalBytes) {
-    if (totalBytes == 0) return "0 K";
-    return rt::Format(double(totalBytes / 1024), "#,#") + " K";
+    const uint64_t kb = totalBytes / 1024;
+    if (kb == 0) return "0 K";
+    return rt::Format(double(kb), "#,#") + " K";
 }
 
 frmAboutLab::frmAboutLab() : Form("frmAboutLab") {

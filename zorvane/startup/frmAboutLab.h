@@ -41,6 +41,8 @@ class frmAboutLab : public zor::Form {
 
 // "#,# K" of a byte count (kilobytes, grouped; "0 K" for 0).
 std::string MemoryText(uint64_t totalBytes);
+// The file version of one of our libraries by its base name (or a path).
+std::string LibraryVersion(const std::string &baseName);
 // The machine's total physical memory in bytes; tests may replace it.
 std::function<uint64_t()> &TotalPhysicalMemory();
 
