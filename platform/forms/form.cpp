@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -62,6 +63,26 @@ class TopWidget : public QWidget {
 
   private:
     Form &f_;
+};
+
+// Mouse presses on the window's own surface (not on a control).
+class SurfaceFilter : public QObject {
+  public:
+    SurfaceFilter(std::function<void(int, int, float, float)> down, QObject *parent)
+        : QObject(parent), down_(std::move(down)) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            int b = m->button() == Qt::RightButton ? vbRightButton : m->button() == Qt::MiddleButton ? vbMiddleButton
+                                                                                                      : vbLeftButton;
+            down_(b, ShiftFromQt(m->modifiers()), float(m->position().x() * TwipsPerPixel),
+                  float(m->position().y() * TwipsPerPixel));
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(int, int, float, float)> down_;
 };
 
 } // namespace
@@ -199,6 +220,12 @@ Form::Form(std::string name) : name_(std::move(name)) {
     client_ = new QWidget(tw);
     client_->setObjectName(QStringLiteral("client"));
     tw->onClose = [this] { return CloseBox(); };
+    client_->installEventFilter(new SurfaceFilter(
+        [this](int b, int s, float x, float y) {
+            Form_MouseDown(b, s, x, y);
+            if (b == vbLeftButton) Form_Click();
+        },
+        client_));
     tw->onResize = [this] {
         if (!shown_) return;
         QSize s = top_widget_->size();

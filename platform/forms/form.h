@@ -173,8 +173,9 @@ class Form : public ControlHost {
     virtual void Form_KeyDown(int & /*KeyCode*/, int /*Shift*/) {}
     virtual void Form_KeyPress(int & /*KeyAscii*/) {}
     virtual void Form_KeyUp(int & /*KeyCode*/, int /*Shift*/) {}
+    // A press on the window's surface outside its controls.
     virtual void Form_Click() {}
-    virtual void Form_MouseDown(int, int, float, float) {}
+    virtual void Form_MouseDown(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {}
 
   private:
     friend class Control;
