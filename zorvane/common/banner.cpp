@@ -99,8 +99,7 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
             return false;
         }
         file->put_File(name);
-        file->put_Field("NAME", ".01");
-        file->put_IEN(gsWorkIEN);
+        file->put_Field(".01", ".01");
         if (!OpenFileByIEN(file, gsWorkIEN)) return false;
         // A record that is not there was not read: nothing to delete.
         int32_t found = 0;

@@ -12,10 +12,11 @@ using TextFn3 = char *(const char *, const char *, const char *);
 using PieceFn = char *(const char *, const char *, int32_t, int32_t);
 using CountFn = int32_t(const char *, const char *);
 
-// Looked up on first call and kept.
+// Looked up on first call and kept once found.
 template <class Fn>
-Fn *Export(const char *name) {
-    return zor::com::ResolveExportAs<Fn>("vantor", name);
+Fn *Export(Fn *&cached, const char *name) {
+    if (!cached) cached = zor::com::ResolveExportAs<Fn>("vantor", name);
+    return cached;
 }
 
 std::string Take(char *p) {
@@ -28,22 +29,26 @@ std::string Take(char *p) {
 } // namespace
 
 std::string GetPiece(const std::string &text, const std::string &delim, int32_t first, int32_t last) {
-    static PieceFn *fn = Export<PieceFn>("GetPiece");
+    static PieceFn *cached = nullptr;
+    PieceFn *fn = Export(cached, "GetPiece");
     return fn ? Take(fn(text.c_str(), delim.c_str(), first, last)) : std::string();
 }
 
 int32_t GetNumOfPieces(const std::string &text, const std::string &delim) {
-    static CountFn *fn = Export<CountFn>("GetNumOfPieces");
+    static CountFn *cached = nullptr;
+    CountFn *fn = Export(cached, "GetNumOfPieces");
     return fn ? fn(text.c_str(), delim.c_str()) : 0;
 }
 
 std::string GetTranslate(const std::string &text, const std::string &from, const std::string &to) {
-    static TextFn3 *fn = Export<TextFn3>("GetTranslate");
+    static TextFn3 *cached = nullptr;
+    TextFn3 *fn = Export(cached, "GetTranslate");
     return fn ? Take(fn(text.c_str(), from.c_str(), to.c_str())) : text;
 }
 
 std::string GetReplaceStr(const std::string &text, const std::string &find, const std::string &repl) {
-    static TextFn3 *fn = Export<TextFn3>("GetReplaceStr");
+    static TextFn3 *cached = nullptr;
+    TextFn3 *fn = Export(cached, "GetReplaceStr");
     return fn ? Take(fn(text.c_str(), find.c_str(), repl.c_str())) : text;
 }
 
