@@ -247,8 +247,15 @@ class InputFilter : public QObject {
             QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
             c_.DeliverMouseUp(buttonOf(m->button()), ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
                               float(p.y() * TwipsPerPixel));
+            // Controls without a click signal of their own.
+            if (m->button() == Qt::LeftButton && plainSurface(c_.Kind()) && c_.Widget() &&
+                c_.Widget()->rect().contains(p))
+                c_.Click();
             return false;
         }
+        case QEvent::MouseButtonDblClick:
+            if (plainSurface(c_.Kind())) c_.DblClick();
+            return false;
         case QEvent::FocusIn: {
             auto *f = static_cast<QFocusEvent *>(e);
             if (f->reason() != Qt::OtherFocusReason && !FormRuntime::Get().changingFocus && !c_.HasFocus() &&
@@ -261,6 +268,10 @@ class InputFilter : public QObject {
     }
 
   private:
+    static bool plainSurface(ControlKind k) {
+        return k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
+               k == ControlKind::PictureBox || k == ControlKind::TextBox;
+    }
     static int buttonOf(Qt::MouseButton b) {
         if (b == Qt::RightButton) return vbRightButton;
         if (b == Qt::MiddleButton) return vbMiddleButton;
@@ -358,6 +369,8 @@ void Control::AttachWidget(QWidget *w) {
         });
         w->setObjectName(qs(index_ >= 0 ? name_ + "(" + std::to_string(index_) + ")" : name_));
         WatchWidget(*this, w);
+        // A press on a control is the control's, never also the window's.
+        w->setAttribute(Qt::WA_NoMousePropagation);
         if (!takesFocus(Kind())) w->setFocusPolicy(Qt::NoFocus);
         ApplyGeometry();
         ApplyLook();

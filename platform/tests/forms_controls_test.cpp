@@ -10,7 +10,9 @@
 #include "platform/forms/resizer.h"
 #include "platform/testing/robot.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace zor;
@@ -496,6 +498,38 @@ TEST_F(Controls, LabelCaptionChangeAndAutoSize) {
     EXPECT_GT(lbl.Width(), w1);
     lbl.SetCaption("A much longer caption than before");
     EXPECT_EQ(changes, 1);
+}
+
+namespace {
+void mouseClick(QWidget *w, QPoint at) {
+    QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+} // namespace
+
+TEST_F(Controls, AMouseClickOnALabelIsTheLabelsNotTheWindows) {
+    struct frmSurface : Form {
+        frmSurface() : Form("frmSurface") {
+            lbl.Move(120, 120, 1500, 255);
+            lbl.Click = [this] { events.push_back("lbl.Click"); };
+            lbl.MouseDown = [this](int, int, float x, float) { events.push_back("lbl.MouseDown:" + std::to_string(int(x))); };
+        }
+        Label lbl{*this, "lbl", "Caption"};
+        std::vector<std::string> events;
+
+      protected:
+        void Form_Click() override { events.push_back("Form_Click"); }
+    } s;
+    s.Show();
+    mouseClick(s.lbl.Widget(), QPoint(10, 5));
+    EXPECT_EQ(s.events, (std::vector<std::string>{"lbl.MouseDown:150", "lbl.Click"}));
+    s.events.clear();
+    mouseClick(s.ClientWidget(), QPoint(200, 200));
+    EXPECT_EQ(s.events, (std::vector<std::string>{"Form_Click"}));
+    s.Unload();
 }
 
 TEST_F(Controls, SendKeysTabMovesTheFocus) {
