@@ -8,6 +8,7 @@ namespace varnix {
 void RegisterBuiltinProcedures(Server &server) {
   RegisterSignOnProcedures(server);
   RegisterRecordSetProcedures(server);
+  RegisterPatientProcedures(server);
 }
 
 } // namespace varnix

@@ -9,5 +9,9 @@ class Server;
 void RegisterBuiltinProcedures(Server &server);
 // "WEX AVLOGON", "WEX VERIFYCODE CHANGE", "WEX CFAC".
 void RegisterSignOnProcedures(Server &server);
+// Patient selection: the patient search of "VA PATIENT" ("SC:PAT|ZORSC1"),
+// "DG SENSITIVE RECORD BULLETIN" and "WEX MAILMAN MESSAGE".
+void RegisterPatientProcedures(Server &server);
+void RegisterPatientSearch();
 
 } // namespace varnix
