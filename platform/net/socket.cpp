@@ -83,6 +83,8 @@ long WaitWithEventLoop(int fd, short events, int timeoutMs) {
     tick.start();
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; a time limit must not.
+    limit.setTimerType(Qt::PreciseTimer);
     bool timedOut = false;
     if (timeoutMs > 0) {
         QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
