@@ -1,7 +1,8 @@
 #include "platform/forms/resizer.h"
 
 #include "platform/forms/form.h"
-#include "platform/forms/intrinsic.h"
+
+#include <cmath>
 
 namespace zor {
 
@@ -37,33 +38,49 @@ long ElasticResizer::Invoke(long dispid, com::InvokeKind kind, std::vector<com::
 void ElasticResizer::Capture() {
     Form *f = Parent();
     if (!f) return;
-    design_.clear();
+    places_.clear();
     baseW_ = f->ScaleWidth();
     baseH_ = f->ScaleHeight();
-    for (Control *c : f->Controls()) {
-        if (!c->Widget() || c->Kind() == ControlKind::Menu) continue;
-        design_[c] = {c->DesignLeft(), c->Top(), c->Width(), c->Height()};
-    }
 }
 
 void ElasticResizer::Apply() {
     Form *f = Parent();
-    if (!active_ || !f || applying_ || baseW_ <= 0 || baseH_ <= 0) return;
+    if (!active_ || !f || applying_) return;
     if (f->WindowState() == vbMinimized) return;
-    int w = f->ScaleWidth(), h = f->ScaleHeight();
+    double w = f->ScaleWidth(), h = f->ScaleHeight();
     if (w <= 0 || h <= 0) return;
-    applying_ = true;
-    double sx = double(w) / baseW_, sy = double(h) / baseH_;
-    for (Control *c : f->Controls()) {
-        auto it = design_.find(c);
-        if (it == design_.end()) continue;
-        const Rect &r = it->second;
-        if (c->Kind() == ControlKind::Line) {
-            auto *l = static_cast<Line *>(c);
-            (void)l;
-        }
-        c->Move(int(r.l * sx + 0.5), int(r.t * sy + 0.5), int(r.w * sx + 0.5), int(r.h * sy + 0.5));
+    if (baseW_ <= 0 || baseH_ <= 0) {
+        baseW_ = w;
+        baseH_ = h;
+        return;
     }
+    if (w == baseW_ && h == baseH_) return;
+    applying_ = true;
+    double sx = w / baseW_, sy = h / baseH_;
+    std::map<Control *, Place> next;
+    for (Control *c : f->Controls()) {
+        if (!c->Widget() || c->Kind() == ControlKind::Menu) continue;
+        int il = c->DesignLeft(), it = c->Top(), iw = c->Width(), ih = c->Height();
+        Place p{double(il), double(it), double(iw), double(ih), il, it, iw, ih};
+        auto old = places_.find(c);
+        // Unless code moved it since, go on from the exact place.
+        if (old != places_.end() && old->second.il == il && old->second.it == it && old->second.iw == iw &&
+            old->second.ih == ih)
+            p = old->second;
+        p.l *= sx;
+        p.t *= sy;
+        p.w *= sx;
+        p.h *= sy;
+        p.il = int(std::lround(p.l));
+        p.it = int(std::lround(p.t));
+        p.iw = int(std::lround(p.w));
+        p.ih = int(std::lround(p.h));
+        c->Move(p.il, p.it, p.iw, p.ih);
+        next[c] = p;
+    }
+    places_ = std::move(next);
+    baseW_ = w;
+    baseH_ = h;
     applying_ = false;
 }
 

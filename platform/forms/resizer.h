@@ -1,6 +1,8 @@
 // The elastic resizer: while switched on, it moves and sizes every control
-// of its window in proportion when the window is resized, from the places
-// the controls had when it was switched on (or when the window first showed).
+// of its window in proportion when the window is resized. It scales from
+// where each control is now, so controls that code moved or made after the
+// resizer was switched on keep their place in proportion too; it keeps the
+// fractions of twips between resizes so sizing back and forth never drifts.
 // Fonts keep their size.
 #pragma once
 
@@ -25,20 +27,20 @@ class ElasticResizer : public Control, public com::IDispatchable {
     // By dispatch id: 2 is the switch (get and put).
     long Invoke(long dispid, com::InvokeKind kind, std::vector<com::Variant> &args, com::Variant &result) override;
 
-    // Takes the current places as the design (e.g. after code moved controls).
+    // Takes the window's present inside size as the base of the next resize.
     void Capture();
-    // Places the controls for the window's current inside size.
+    // Places the controls for the window's present inside size.
     void Apply();
 
   private:
-    struct Rect {
-        int l, t, w, h;
+    struct Place {
+        double l, t, w, h;   // exact place, in twips
+        int il, it, iw, ih;  // the place last given to the control
     };
     bool active_ = false;
-    int baseW_ = 0, baseH_ = 0;
-    std::map<Control *, Rect> design_;
+    double baseW_ = 0, baseH_ = 0;
+    std::map<Control *, Place> places_;
     bool applying_ = false;
-    friend class Form;
 };
 
 } // namespace zor

@@ -278,9 +278,26 @@ TEST_F(Controls, GeometryIsInTwipsAndTheResizerScalesInProportion) {
     EXPECT_EQ(f.txtNotes.Height(), 2400);
     // Controls inside a frame keep their place relative to it, scaled too.
     EXPECT_EQ(f.optA2.Top(), 1080);
+    // Back to the first size: every control is where it was designed.
+    f.Move(0, 0, 6000, 4500);
+    EXPECT_EQ(f.txtNotes.Left(), 120);
+    EXPECT_EQ(f.txtNotes.Width(), 2400);
+    EXPECT_EQ(f.optA2.Top(), 540);
+    // Sizes that do not divide evenly do not drift over many resizes.
+    for (int i = 0; i < 20; ++i) {
+        f.Move(0, 0, 6000 + 97 * (i % 7), 4500 + 53 * (i % 5));
+    }
+    f.Move(0, 0, 6000, 4500);
+    EXPECT_EQ(f.txtNotes.Top(), 480);
+    EXPECT_EQ(f.txtNotes.Height(), 1200);
+    // A control that code moved keeps its new place in proportion.
+    f.cmdOK.Move(1000, 3000, 1000, 375);
+    f.Move(0, 0, f.Width() + w0, f.Height());
+    EXPECT_EQ(f.cmdOK.Left(), 2000);
+    EXPECT_EQ(f.cmdOK.Width(), 2000);
     rs.SetActive(false);
     f.Move(0, 0, 6000, 4500);
-    EXPECT_EQ(f.txtNotes.Width(), 4800);
+    EXPECT_EQ(f.cmdOK.Width(), 2000);
 }
 
 TEST_F(Controls, ComboAndListBoxKeepItemDataAndSortedOrder) {
