@@ -3,7 +3,7 @@ ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZOR_BUILD=${ZOR_BUILD:-$ZOR_ROOT/build}
 
 ZOR_PACKAGES=(cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libgtest-dev libgmock-dev libfmt-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils)
 

@@ -106,7 +106,7 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
         ASSERT_TRUE(c.connect("127.0.0.1", port, &err)) << err;
         replies[name] = c.signOn(access, verify);
     }
-    ASSERT_EQ(replies.size(), 7u);
+    ASSERT_EQ(replies.size(), 8u);
     EXPECT_EQ(replies["CLINICIAN,CASEY"], "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["PROGRAMMER,PAT"], "PROGRAMMER,PAT&1^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["CLERK,CORA"], "CLERK,CORA&3^^^1;NORTHSIDE CLINIC&1;^\x04");
@@ -115,6 +115,7 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
               "TWODIV,TERRY&5^^^2;NORTHSIDE CLINIC&1;RIVERBEND HEALTH CENTER&2;^\x04");
     EXPECT_EQ(replies["NOKEY,NED"], "NOKEY,NED&6^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["DISABLED,DANA"], "0^^3^This user may not sign on.^\x04");
+    EXPECT_EQ(replies["NOSSN,NOEL"].rfind("NOSSN,NOEL&", 0), 0u) << replies["NOSSN,NOEL"];
     EXPECT_EQ(d.stop(), 0);
 
     // Restarted on the same database it serves the same clinic.

@@ -429,3 +429,29 @@ TEST_F(StartupOptions, AboutBoxFromTheHelpMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupOptions, FailedConnectionShowsTheLibrarysErrorAndEnds) {
+    StartStandIn();
+    const int port = standIn->port();
+    standIn->stop();
+    auto server = goServer.Get();
+    server->put_Server("127.0.0.1");
+    server->put_ServerPort(port);
+    server->put_AccessCode("CLERK123");
+    server->put_VerifyCode("CLERK!456");
+    auto &r = Robot::Get();
+    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+    r.OnModal("dlgServerLogin", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
+    // The library's last error, in the program's error box.
+    r.ExpectMsgBox("Connection refused");
+    w = std::make_unique<frmOptions>();
+    w->Show();
+    EXPECT_TRUE(r.ProgramEnded());
+    EXPECT_FALSE(w->ssPanel1.Visible());
+    ASSERT_EQ(r.MessageBoxes().size(), 2u);
+    EXPECT_EQ(r.MessageBoxes()[1].Caption, "Error");
+}
+
+} // namespace

@@ -91,7 +91,7 @@ TEST_F(StartupService, AboutBoxWithACardAddress) {
         // Our own libraries carry their version.
         EXPECT_EQ(about.lblDLLVersion.Caption(), "1.0.0");
         EXPECT_EQ(about.lblCLibVersion.Caption(), "1.0.0");
-        EXPECT_FALSE(about.lblWexVantor.Caption().empty());
+        EXPECT_EQ(about.lblWexVantor.Caption(), "1.0.0");
         struct utsname u {};
         uname(&u);
         EXPECT_EQ(about.lblWindVersion.Caption(), std::string(u.sysname));
