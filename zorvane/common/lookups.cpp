@@ -1,0 +1,320 @@
+#include "zorvane/common/lookups.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/pieces.h"
+
+#include <memory>
+
+namespace zorvane {
+
+namespace {
+
+std::shared_ptr<vantor::IMFile> NewRecordSet() {
+    auto server = goServer.Get();
+    if (!server) return nullptr;
+    std::shared_ptr<zor::com::Object> object;
+    server->CreateFileObject(object);
+    return zor::com::QueryInterface<vantor::IMFile>(object);
+}
+
+std::string Value(vantor::IMFile &file, const std::string &field, const std::string &iens) {
+    std::string v;
+    file.get_Value(field, iens, v);
+    return v;
+}
+
+std::string UserDUZ() {
+    std::string duz;
+    if (auto server = goServer.Get()) server->get_DUZ(duz);
+    return duz;
+}
+
+void Close(vantor::IMFile &file) {
+    int16_t closed = 0;
+    file.CloseFile(closed);
+}
+
+// A fresh chooser configured by its members; dropped again when done so
+// the next look-up starts from a new window.
+frmChoose &NewChooser() {
+    zor::DiscardDefaultForm<frmChoose>();
+    gnChooserKind = 0;
+    return zor::DefaultForm<frmChoose>();
+}
+
+void DoneWithChooser() { zor::DiscardDefaultForm<frmChoose>(); }
+
+} // namespace
+
+bool PointsToNewPerson(const std::string &fieldDef) {
+    const std::string type = GetPiece(fieldDef, "^", 7);
+    const size_t p = type.find('P');
+    if (p == std::string::npos) return false;
+    // The leading digits of what follows the "P" (marks after them ignored).
+    const std::string rest = type.substr(p + 1);
+    size_t n = 0;
+    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+    size_t z = 0;
+    while (z + 1 < n && rest[z] == '0') ++z; // read as a number: leading zeros do not count
+    return n > 0 && rest.substr(z, n - z) == "200";
+}
+
+std::string GetDefaultProviderForField(const std::string &fieldDef) {
+    return PointsToNewPerson(fieldDef) ? GetDefaultProvider() : GetDefaultProviderFile6();
+}
+
+std::string GetDefaultProvider() {
+    auto file = NewRecordSet();
+    if (!file) return std::string();
+    const std::string duz = UserDUZ();
+    file->put_File("NEW PERSON");
+    file->put_XRef("AK.PROVIDER");
+    file->put_Start(gsUserName);
+    file->put_Finish(gsUserName + "~");
+    file->put_Field("NAME", ".01");
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened) return std::string();
+    std::string result;
+    int32_t count = 0;
+    file->get_RecordCount(count);
+    if (count > 0 && !duz.empty()) {
+        file->MoveFirst();
+        for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext())
+            if (Value(*file, "IEN", "0") == duz) {
+                result = gsUserName + "^" + duz;
+                break;
+            }
+    }
+    Close(*file);
+    return result;
+}
+
+std::string GetDefaultProviderFile6() {
+    auto file = NewRecordSet();
+    if (!file) return std::string();
+    const std::string duz = UserDUZ();
+    if (duz.empty()) return std::string();
+    file->put_File("NEW PERSON");
+    file->put_IEN(duz);
+    file->put_Field("NAME", ".01");
+    file->put_Field("PERSON", "8980.16");
+    file->put_Field("PROVIDER", "F6:8980.16~\"0\":.01");
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened) return std::string();
+    file->MoveFirst();
+    std::string result;
+    const std::string provider = Value(*file, "PROVIDER", "0");
+    if (!provider.empty()) result = provider + "^" + Value(*file, "PERSON-P", "0");
+    Close(*file);
+    return result;
+}
+
+std::string ChooseProvider(const std::string &fieldDef, const std::string &value, const std::string &ien) {
+    return PointsToNewPerson(fieldDef) ? ChooseNewPersonProvider(value, ien) : ChooseProviderFileEntry(value, ien);
+}
+
+void ChooseProviderToLabel(std::string &value, std::string &ien, const std::string &fieldDef, zor::Label &label) {
+    const std::string result = ChooseProvider(fieldDef, value, ien);
+    ien = GetPiece(result, "^", 2);
+    value = GetPiece(result, "^", 1);
+    label.SetCaption(value);
+}
+
+std::string ChooseNewPersonProvider(const std::string &value, const std::string &ien) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "NEW PERSON";
+    dlg.sXref = "AK.PROVIDER";
+    dlg.sItem = "Provider";
+    dlg.sColumns = "Provider,.01,49|IEN,IEN,0|INACTIVE,53.4,0";
+    dlg.sScreen = "$G(WEXV(200,53.4))=\"\"";
+    dlg.sValue = value;
+    dlg.sIEN = ien;
+    dlg.Show(zor::vbModal);
+    const std::string result = dlg.sValue + "^" + dlg.sIEN;
+    DoneWithChooser();
+    return result;
+}
+
+std::string ChooseProviderFileEntry(const std::string &value, const std::string &ien) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "NEW PERSON";
+    dlg.sXref = "B";
+    dlg.sItem = "Provider";
+    dlg.sColumns = "Provider,F6:8980.16~\"0\":.01,49|IEN,F6:8980.16~\"0\":.01-P,6";
+    dlg.sScreen = "$G(WEXV(6,.01))'=\"\"";
+    dlg.sValue = value;
+    dlg.sIEN = ien;
+    dlg.Show(zor::vbModal);
+    const std::string result = dlg.sValue + "^" + dlg.sIEN;
+    DoneWithChooser();
+    return result;
+}
+
+void ChooseCommunity(std::string &value, std::string &ien) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "COMMUNITY";
+    dlg.sXref = "B";
+    dlg.sColumns = "SETTING,.01,10|STATE,.03,10|COUNTY,.02,10|CODE,.07,10|IEN,IEN,0";
+    dlg.sItem = "Community";
+    dlg.sValue = value;
+    dlg.sIEN = ien;
+    dlg.nIENColumn = "5";
+    dlg.Show(zor::vbModal);
+    value = dlg.sValue;
+    ien = dlg.sIEN;
+    DoneWithChooser();
+}
+
+void ChooseInstitution(std::string &value, std::string &ien) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "INSTITUTION";
+    dlg.sXref = "B";
+    dlg.sColumns = "LOCATION,.01,20|SERVICE UNIT,F9999999.06:.001~\"0\":.05,15|IEN,IEN,6";
+    dlg.sItem = "Location";
+    dlg.sValue = value;
+    dlg.sIEN = ien;
+    dlg.nIENColumn = "3";
+    dlg.Show(zor::vbModal);
+    value = dlg.sValue;
+    ien = dlg.sIEN;
+    DoneWithChooser();
+}
+
+void ChooseClinicStop(std::string &value, std::string &ien) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "CLINIC STOP";
+    dlg.sXref = "B:30,C";
+    dlg.sColumns = "NAME,.01,30|CODE,1,10|IEN,IEN,0^CODE,1,10|NAME,.01,30|IEN,IEN,0";
+    dlg.nValColumn = "1,2";
+    dlg.nIENColumn = "3";
+    dlg.sItem = "Clinic";
+    dlg.sValue = "?";
+    dlg.sIEN = ien;
+    dlg.Show(zor::vbModal);
+    if (!dlg.sValue.empty()) {
+        value = dlg.sValue;
+        ien = dlg.sIEN;
+    }
+    DoneWithChooser();
+}
+
+void ChooseCPT(std::string &value, std::string &ien, std::string &narrative, zor::ListView *target,
+               const std::string &listName, int16_t patientFlag) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "CPT";
+    dlg.sXref = "B";
+    dlg.sColumns = "CODE,.01,10|NARRATIVE,2,30|IEN,IEN,6|INACTIVE,5,0";
+    dlg.sItem = "CPT";
+    dlg.sValue = value;
+    dlg.sIEN = ien;
+    dlg.nIENColumn = "3";
+    dlg.sRetItems = "1";
+    dlg.bMultiSelect = kTrue;
+    dlg.lvTarget = target;
+    dlg.sTargetColumns = "i,+,1,2,A,3";
+    dlg.nCheckColumn = 3;
+    dlg.nMRU = 10;
+    dlg.bPatientCentric = patientFlag != 0;
+    if (!listName.empty()) dlg.sMRULocation = listName;
+    dlg.sScreen = "WEXV(WEXFILE,5)'=\"1\"";
+    dlg.Show(zor::vbModal);
+    value = dlg.sValue;
+    ien = dlg.sIEN;
+    narrative = GetPiece(dlg.sItemValues, "\x1e", 1);
+    DoneWithChooser();
+}
+
+void ChooseImmunization(std::string &value, std::string &ien, std::string &itemValues) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "IMMUNIZATION";
+    dlg.sItem = "Immunization Vaccine Type";
+    dlg.sXref = "B";
+    dlg.sScreen = "WEXV(WEXFILE,.07)<1";
+    dlg.sMax = "999";
+    dlg.sColumns = "ImmVacTypes,.01,39|Short Name,.02,10|Default Lot,.04,15|Max Dose,.05,10|Status,.07,0|IEN,IEN,0|"
+                   "DefLotIEN,.04-P,0";
+    dlg.nIENColumn = "6";
+    dlg.sValue = "?";
+    dlg.sRetItems = "1,2,3,6";
+    dlg.Show(zor::vbModal);
+    value = dlg.sValue;
+    ien = dlg.sIEN;
+    itemValues = dlg.sItemValues;
+    DoneWithChooser();
+}
+
+void ChooseSkinTest(std::string &value, std::string &ien) {
+    frmChoose &dlg = NewChooser();
+    dlg.sFile = "SKIN TEST";
+    dlg.sItem = "Skin Test Type";
+    dlg.sXref = "B";
+    dlg.sScreen = "WEXV(WEXFILE,.03)<1";
+    dlg.sMax = "999";
+    dlg.sColumns = "SkinTestTypes,.01,39|IEN,IEN,0|Status,.03,0";
+    dlg.sValue = "?";
+    dlg.Show(zor::vbModal);
+    value = dlg.sValue;
+    ien = dlg.sIEN;
+    DoneWithChooser();
+}
+
+void LookUpValue(const std::string &file, const std::string &xref, const std::string &field, std::string &value,
+                 std::string &ien) {
+    auto rs = NewRecordSet();
+    if (!rs) {
+        value = "Object Creation failed for Look Up!";
+        ien = "XXXX";
+        return;
+    }
+    rs->put_File(file);
+    rs->put_XRef(xref);
+    rs->put_Max(1);
+    rs->put_Start(value);
+    rs->put_Finish(value + "~");
+    if (field != ".01") rs->put_Field("NAME", ".01");
+    rs->put_Field("VALUE", field);
+    int16_t opened = 0;
+    rs->OpenFile(opened);
+    if (!opened) {
+        value = file + " Open failed on Look Up!";
+        ien = "XXXX";
+        return;
+    }
+    rs->MoveFirst();
+    int32_t count = 0;
+    rs->get_RecordCount(count);
+    if (count > 0) {
+        value = Value(*rs, "VALUE", "0");
+        ien = Value(*rs, "IEN", "0");
+    } else {
+        value.clear();
+        ien.clear();
+    }
+    Close(*rs);
+}
+
+std::string GetFieldByIEN(const std::string &file, const std::string &field, const std::string &ien) {
+    std::string result = "???";
+    auto rs = NewRecordSet();
+    if (!rs) return result;
+    rs->put_File(file);
+    rs->put_IEN(ien);
+    if (field != ".01") rs->put_Field("NAME", ".01");
+    rs->put_Field("VALUE", field);
+    int16_t opened = 0;
+    rs->OpenFile(opened);
+    if (opened) {
+        rs->MoveFirst();
+        result = Value(*rs, "VALUE", "0");
+        Close(*rs);
+    }
+    return result;
+}
+
+} // namespace zorvane
