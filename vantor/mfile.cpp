@@ -1080,14 +1080,18 @@ void MFile::StoreResults(const std::string &results, bool add) {
 
 void MFile::AddFiling() {
     lastError_.clear();
-    const std::string items = BuildItems(false, createIen_);
+    SendFiling(BuildItems(false, createIen_), true);
+}
+
+// One filing request; its results go back into the set, its failure into LastError.
+void MFile::SendFiling(const std::string &items, bool add) {
     if (items.empty()) return;
     IServer *server = Bound();
     if (!IsConnected(server)) {
         lastError_ = kNoReply;
         return;
     }
-    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + items + "^C^");
+    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + items + (add ? "^C^" : "^M^"));
     if (reply.empty()) {
         lastError_ = kNoReply;
         return;
@@ -1096,30 +1100,14 @@ void MFile::AddFiling() {
         lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
         return;
     }
-    StoreResults(std::string(PieceOf(reply, kRecordSep, 2)), true);
+    StoreResults(std::string(PieceOf(reply, kRecordSep, 2)), add);
 }
 
 void MFile::EditFiling() {
     lastError_.clear();
     if (current_ < 1) return;
     const std::string entry = ext_.plain.Get(IenKey(current_));
-    const std::string items = BuildItems(true, entry);
-    if (items.empty()) return;
-    IServer *server = Bound();
-    if (!IsConnected(server)) {
-        lastError_ = kNoReply;
-        return;
-    }
-    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + items + "^M^");
-    if (reply.empty()) {
-        lastError_ = kNoReply;
-        return;
-    }
-    if (PieceOf(reply, kRecordSep, 1) == "-1") {
-        lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
-        return;
-    }
-    StoreResults(std::string(PieceOf(reply, kRecordSep, 2)), false);
+    SendFiling(BuildItems(true, entry), false);
 }
 
 // ---- Deleting -------------------------------------------------------------

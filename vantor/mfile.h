@@ -113,6 +113,7 @@ private:
 
     void AddFiling();
     void EditFiling();
+    void SendFiling(const std::string &items, bool add);
     std::string BuildItems(bool edit, const std::string &entry) const;
     void StoreResults(const std::string &results, bool add);
     void DeleteRecord();

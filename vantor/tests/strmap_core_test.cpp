@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 using vantor::OrderedMap;
@@ -129,8 +130,14 @@ TEST(OrderedMap, ManyRemovalsKeepNumberingRight) {
 // A record set of 10,000 records of ten fields holds 100,000 keys per map and
 // asks for one record's entries at a time; that must not walk the whole map.
 TEST(OrderedMap, HundredThousandKeysStayQuick) {
+    // CPU time of this thread: other tests running beside it must not count.
+    auto cpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+    };
     OrderedMap m;
-    auto t0 = std::chrono::steady_clock::now();
+    const long t0 = cpuMs();
     for (int r = 1; r <= 10000; ++r)
         for (int f = 0; f < 10; ++f)
             m.Put("F" + std::to_string(f) + "," + std::to_string(r) + "," + std::to_string(r),
@@ -141,9 +148,7 @@ TEST(OrderedMap, HundredThousandKeysStayQuick) {
         found += m.Get("F7," + std::to_string(r) + "," + std::to_string(r)).size() == 5;
         found += m.KeyByNo(r * 10).empty() ? 0 : 1;
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - t0)
-                  .count();
     EXPECT_EQ(found, 30000);
-    EXPECT_LT(ms, 2000);
+    // A walk of the whole map per look-up would take minutes.
+    EXPECT_LT(cpuMs() - t0, 4000);
 }

@@ -287,24 +287,30 @@ private:
       return nullptr;
     }
     if (take("(")) {
-      while (true) {
-        NodeP a = expr(depth + 1);
-        if (!a)
-          return nullptr;
-        n->args.push_back(std::move(a));
-        if (take(","))
-          continue;
-        if (take(")"))
-          break;
-        fail("missing ) after the subscripts of " + n->text);
+      if (!argumentList(*n, depth, "the subscripts of " + n->text))
         return nullptr;
-      }
     }
     if (!take(")")) {
       fail("missing ) after $D");
       return nullptr;
     }
     return n;
+  }
+
+  // Comma-separated expressions up to the closing ")".
+  bool argumentList(Expr::Node &n, int depth, const std::string &what) {
+    while (true) {
+      NodeP a = expr(depth + 1);
+      if (!a)
+        return false;
+      n.args.push_back(std::move(a));
+      if (take(","))
+        continue;
+      if (take(")"))
+        return true;
+      fail("missing ) after " + what);
+      return false;
+    }
   }
 
   NodeP function(int depth) {
@@ -324,18 +330,8 @@ private:
       auto n = std::make_unique<Expr::Node>();
       n->kind = Expr::Node::Func;
       n->text = f.name;
-      while (true) {
-        NodeP a = expr(depth + 1);
-        if (!a)
-          return nullptr;
-        n->args.push_back(std::move(a));
-        if (take(","))
-          continue;
-        if (take(")"))
-          break;
-        fail("missing ) after the arguments of $" + std::string(f.name));
+      if (!argumentList(*n, depth, "the arguments of $" + std::string(f.name)))
         return nullptr;
-      }
       if (n->args.size() < f.minArgs || n->args.size() > f.maxArgs) {
         fail("wrong number of arguments to $" + std::string(f.name));
         return nullptr;

@@ -35,22 +35,9 @@ bool splitWords(const std::string &line, std::vector<std::string> &out, std::str
     std::string w;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
       if (line[i] == '"') {
-        ++i;
-        while (true) {
-          if (i >= line.size()) {
-            err = "unterminated quote";
-            return false;
-          }
-          if (line[i] == '"') {
-            if (i + 1 < line.size() && line[i + 1] == '"') {
-              w += '"';
-              i += 2;
-              continue;
-            }
-            ++i;
-            break;
-          }
-          w += line[i++];
+        if (!ReadQuotedText(line, i, w)) {
+          err = "unterminated quote";
+          return false;
         }
       } else {
         w += line[i++];

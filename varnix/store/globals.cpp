@@ -491,6 +491,23 @@ std::string QuoteMValue(const std::string &s) {
   return out;
 }
 
+bool ReadQuotedText(const std::string &line, size_t &pos, std::string &out) {
+  ++pos;
+  while (pos < line.size()) {
+    if (line[pos] == '"') {
+      if (pos + 1 < line.size() && line[pos + 1] == '"') {
+        out += '"';
+        pos += 2;
+        continue;
+      }
+      ++pos;
+      return true;
+    }
+    out += line[pos++];
+  }
+  return false;
+}
+
 namespace {
 
 std::string quoteSubscript(const std::string &s) { return IsCanonicalNumber(s) ? s : QuoteMValue(s); }
@@ -509,23 +526,12 @@ bool parseMText(const std::string &line, size_t &pos, std::string &out, std::str
     }
     first = false;
     if (pos < line.size() && line[pos] == '"') {
-      ++pos;
-      while (true) {
-        if (pos >= line.size()) {
-          err = "unterminated text";
-          return false;
-        }
-        if (line[pos] == '"') {
-          if (pos + 1 < line.size() && line[pos + 1] == '"') {
-            out += '"';
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        out += line[pos++];
+      std::string text;
+      if (!ReadQuotedText(line, pos, text)) {
+        err = "unterminated text";
+        return false;
       }
+      out += text;
     } else if (line.compare(pos, 3, "$C(") == 0) {
       pos += 3;
       while (true) {

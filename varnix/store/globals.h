@@ -109,5 +109,9 @@ bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error);
 std::string DumpGlobalsText(const Globals &g, const std::string &global = std::string());
 // Formats one subscript or value the way the text form writes it.
 std::string QuoteMValue(const std::string &s);
+// Reads the quoted text starting at line[pos] ('"'), a doubled quote standing
+// for one, appending it to out; pos ends past the closing quote. False when
+// the quote is never closed.
+bool ReadQuotedText(const std::string &line, size_t &pos, std::string &out);
 
 } // namespace varnix
