@@ -34,11 +34,14 @@ struct KindSetUp {
 const KindSetUp kKinds[] = {
     {2, "NEW PERSON", "Provider", 49, " Providers", " Providers ", "Enter Provider:", "Provider"},
     {23, "DRUG", "Drug", 49, " Drugs", " Drugs ", "Enter Drug:", "Drug"},
-    {24, "HOSPITAL LOCATION", "Locations", 49, " Hospital Locations", " Location ", "Enter Location:", "Location"},
+    {24, "HOSPITAL LOCATION", "Locations", 49, " Hospital Locations", " Location ",
+     "Enter Location:", "Location"},
     {29, "HEALTH SUMMARY TYPE", "HSTypes", 39, " Health Summary Types", " Health Summary Type ",
      "Enter Health Summary Type:", "Health Summary Type"},
-    {33, "URGENCY", "Priorities", 49, " Order Priorities", " Priority ", "Enter Priority:", "Ordering Priority"},
-    {35, "ACCESSION TEST GROUP", "Pick Lists", 49, " Pick Lists", " Pick List ", "Enter Pick List:", "Pick List"},
+    {33, "URGENCY", "Priorities", 49, " Order Priorities", " Priority ",
+     "Enter Priority:", "Ordering Priority"},
+    {35, "ACCESSION TEST GROUP", "Pick Lists", 49, " Pick Lists", " Pick List ",
+     "Enter Pick List:", "Pick List"},
 };
 
 const KindSetUp *FindKind(int kind) {
@@ -54,7 +57,9 @@ std::string ListEntry(const std::string &list, const std::string &sep, int n) {
     return e;
 }
 
-int WholeNumber(const std::string &text) { return static_cast<int>(rt::RoundHalfEven(rt::Val(text))); }
+int WholeNumber(const std::string &text) {
+    return static_cast<int>(rt::RoundHalfEven(rt::Val(text)));
+}
 
 std::vector<std::string> Split(const std::string &text, const std::string &sep) {
     std::vector<std::string> out;
@@ -74,7 +79,8 @@ std::string CutP(const std::string &spec) {
 }
 
 std::string Plural(const std::string &noun) {
-    if (!noun.empty() && (noun.back() == 'y' || noun.back() == 'Y')) return noun.substr(0, noun.size() - 1) + "ies";
+    if (!noun.empty() && (noun.back() == 'y' || noun.back() == 'Y'))
+        return noun.substr(0, noun.size() - 1) + "ies";
     return noun + "s";
 }
 
@@ -186,9 +192,13 @@ frmChoose::frmChoose() : Form("frmChoose") {
     cmdExit.Click = [this] { Cancel(); };
 }
 
-frmChoose::~frmChoose() { CloseRecordSet(); }
+frmChoose::~frmChoose() {
+    CloseRecordSet();
+}
 
-bool frmChoose::BuiltInKind() const { return !PropertyMode() && FindKind(gnChooserKind) != nullptr; }
+bool frmChoose::BuiltInKind() const {
+    return !PropertyMode() && FindKind(gnChooserKind) != nullptr;
+}
 
 // ---------------------------------------------------------------- loading
 
@@ -278,8 +288,10 @@ void frmChoose::SetUpKind() {
     SetCaption(std::string("Qorvel Zorvane - ") + k->caption);
     frPatients.SetCaption(k->frame);
     lblEntry.SetCaption(k->label);
-    if (gnChooserKind == 23) txtEntry.SetText(gsChosenDrug);
-    else if (gnChooserKind == 29 || gnChooserKind == 33 || gnChooserKind == 35) txtEntry.SetText("?");
+    if (gnChooserKind == 23)
+        txtEntry.SetText(gsChosenDrug);
+    else if (gnChooserKind == 29 || gnChooserKind == 33 || gnChooserKind == 35)
+        txtEntry.SetText("?");
 }
 
 void frmChoose::DeriveSettings(int n) {
@@ -309,7 +321,9 @@ void frmChoose::DeriveSettings(int n) {
         c.spec = GetPiece(part, ",", 2);
         c.width = rt::Val(GetPiece(part, ",", 3));
         const std::string align = GetPiece(part, ",", 4);
-        c.alignment = align == "R" ? zor::lvwColumnRight : align == "C" ? zor::lvwColumnCenter : zor::lvwColumnLeft;
+        c.alignment = align == "R"   ? zor::lvwColumnRight
+                      : align == "C" ? zor::lvwColumnCenter
+                                     : zor::lvwColumnLeft;
         c.date = GetPiece(part, ",", 5) == "D";
         columns_.push_back(c);
     }
@@ -318,8 +332,8 @@ void frmChoose::DeriveSettings(int n) {
 void frmChoose::DrawHeaders() {
     lvItems.ColumnHeaders().Clear();
     for (const Column &c : columns_)
-        lvItems.ColumnHeaders().Add(-1, "", c.caption, static_cast<int>(std::lround(widthUnit_ * c.width)),
-                                    c.alignment);
+        lvItems.ColumnHeaders().Add(
+            -1, "", c.caption, static_cast<int>(std::lround(widthUnit_ * c.width)), c.alignment);
     sItemValues.clear();
     if (prompt_.empty()) prompt_ = item_;
     if (columns_.empty()) {
@@ -338,7 +352,9 @@ void frmChoose::Form_Activate() {
     Display();
 }
 
-void frmChoose::Form_Resize() { SyncWindowState(*this); }
+void frmChoose::Form_Resize() {
+    SyncWindowState(*this);
+}
 
 // ---------------------------------------------------------------- search
 
@@ -355,8 +371,10 @@ void frmChoose::Display() {
         txtEntry.SetFocus();
         return;
     }
-    if (txtEntry.Text() == "?") txtEntry.SetText("");
-    else txtEntry.SetText(CollapseBlanks(txtEntry.Text()));
+    if (txtEntry.Text() == "?")
+        txtEntry.SetText("");
+    else
+        txtEntry.SetText(CollapseBlanks(txtEntry.Text()));
     searched_ = true;
     if (mruMode_) LeaveMRUMode();
     searchText_ = txtEntry.Text();
@@ -416,8 +434,10 @@ int frmChoose::PageFill() {
     if (!file_) return 0;
     vantor::IMFile &f = *file_;
     int32_t max = 50;
-    if (lookingUpAgain_) max = 1;
-    else if (!sMax.empty()) max = static_cast<int32_t>(WholeNumber(sMax));
+    if (lookingUpAgain_)
+        max = 1;
+    else if (!sMax.empty())
+        max = static_cast<int32_t>(WholeNumber(sMax));
     f.put_Max(max);
     f.put_File(sFile);
     f.put_XRef(xrefName_);
@@ -486,8 +506,10 @@ int frmChoose::AppendRows(bool partial, const std::string &filter, const std::st
                 std::string v = Value(f, c.spec, iens);
                 if (c.date && !v.empty()) v = ConvertDateText(v, true);
                 if (v.empty()) v = " ";
-                if (i == 0) row = &lvItems.ListItems().Add(-1, "", v);
-                else row->SetSubItem(static_cast<int>(i), v);
+                if (i == 0)
+                    row = &lvItems.ListItems().Add(-1, "", v);
+                else
+                    row->SetSubItem(static_cast<int>(i), v);
             }
         }
         if (lookingUpAgain_) row->SetSelected(true);
@@ -548,8 +570,10 @@ void frmChoose::More() {
             f.put_BookMark(index);
             const int before = lvItems.ListItems().Count();
             int added = 0;
-            if (PropertyMode()) added = AppendRows(lastPartial_, lastFilter_, lastText_);
-            else if (BuiltInKind()) added = AppendNameRows();
+            if (PropertyMode())
+                added = AppendRows(lastPartial_, lastFilter_, lastText_);
+            else if (BuiltInKind())
+                added = AppendNameRows();
             zor::DoEvents();
             if (added > 0 && IsLoaded()) lvItems.ListItems()(before + 1).EnsureVisible();
         }
@@ -563,7 +587,9 @@ std::string frmChoose::RowColumn(const zor::ListItem &row, int column) {
     return column <= 1 ? row.Text() : row.SubItem(column - 1);
 }
 
-std::string frmChoose::RowValue(const zor::ListItem &row) const { return RowColumn(row, valColumn_); }
+std::string frmChoose::RowValue(const zor::ListItem &row) const {
+    return RowColumn(row, valColumn_);
+}
 
 std::string frmChoose::RowIEN(const zor::ListItem &row) const {
     return row.SubItem(ienColumn_ >= 2 ? ienColumn_ - 1 : 1);
@@ -678,8 +704,10 @@ void frmChoose::AddTargetRow(const zor::ListItem &row) {
             const int c = static_cast<int>(rt::RoundHalfEven(*number));
             if (c >= 1) v = RowColumn(row, c);
         }
-        if (i == 0) added = &lvTarget->ListItems().Add(-1, "", v);
-        else added->SetSubItem(static_cast<int>(i), v);
+        if (i == 0)
+            added = &lvTarget->ListItems().Add(-1, "", v);
+        else
+            added->SetSubItem(static_cast<int>(i), v);
     }
 }
 
@@ -763,7 +791,9 @@ std::string frmChoose::MRUOwner() const {
     return duz;
 }
 
-std::string frmChoose::MRUListName() const { return sMRULocation.empty() ? std::string("ALL") : sMRULocation; }
+std::string frmChoose::MRUListName() const {
+    return sMRULocation.empty() ? std::string("ALL") : sMRULocation;
+}
 
 void frmChoose::RegisterMRUFields() {
     vantor::IMFile &f = *mruFile_;
@@ -810,13 +840,15 @@ void frmChoose::EnterMRUMode() {
     lvItems.ColumnHeaders().Clear();
     lvItems.ColumnHeaders().Add(-1, "", "Most Recently Used", lvItems.Width() - 350);
     lvItems.ListItems().Clear();
-    for (const std::string &line : Split(mruList_, kCRLF)) lvItems.ListItems().Add(-1, "", line);
+    for (const std::string &line : Split(mruList_, kCRLF))
+        lvItems.ListItems().Add(-1, "", line);
     mruMode_ = true;
 }
 
 void frmChoose::RestoreHeaders() {
     lvItems.ColumnHeaders().Clear();
-    for (const HeaderCopy &h : savedHeaders_) lvItems.ColumnHeaders().Add(-1, "", h.text, h.width, h.alignment);
+    for (const HeaderCopy &h : savedHeaders_)
+        lvItems.ColumnHeaders().Add(-1, "", h.text, h.width, h.alignment);
 }
 
 void frmChoose::LeaveMRUMode() {
@@ -847,13 +879,15 @@ bool frmChoose::LookUpAgain() {
 
 void frmChoose::AddToMRU(const std::string &value) {
     if (value.empty()) return;
-    std::vector<std::string> lines = mruList_.empty() ? std::vector<std::string>() : Split(mruList_, kCRLF);
+    std::vector<std::string> lines =
+        mruList_.empty() ? std::vector<std::string>() : Split(mruList_, kCRLF);
     for (const std::string &line : lines)
         if (line == value) return;
     lines.insert(lines.begin(), value);
     if (nMRU > 0 && static_cast<int>(lines.size()) > nMRU) lines.resize(static_cast<size_t>(nMRU));
     mruList_.clear();
-    for (size_t i = 0; i < lines.size(); ++i) mruList_ += (i ? kCRLF : std::string()) + lines[i];
+    for (size_t i = 0; i < lines.size(); ++i)
+        mruList_ += (i ? kCRLF : std::string()) + lines[i];
 }
 
 void frmChoose::WriteMRU() {

@@ -33,7 +33,7 @@
 namespace zorvane {
 
 class frmChoose : public zor::Form {
-  public:
+public:
     frmChoose();
     ~frmChoose() override;
 
@@ -49,15 +49,15 @@ class frmChoose : public zor::Form {
     zor::ElasticResizer vsElasticLight1{*this, "vsElasticLight1"};
 
     // ---- configuration (reset when the dialog unloads) ----
-    std::string sFile;    // server file ("CLINIC STOP")
-    std::string sXref;    // cross-references, ","-list of NAME[:match length]
-    std::string sItem;    // noun of the entries, ","-list
-    std::string sPrompt;  // label text after "Enter "; empty: the noun; ","-list
-    std::string sStart;   // range searched when the search text is empty
+    std::string sFile;   // server file ("CLINIC STOP")
+    std::string sXref;   // cross-references, ","-list of NAME[:match length]
+    std::string sItem;   // noun of the entries, ","-list
+    std::string sPrompt; // label text after "Enter "; empty: the noun; ","-list
+    std::string sStart;  // range searched when the search text is empty
     std::string sFinish;
-    std::string sMax;     // page size; empty: 50
-    std::string sScreen;  // screen the server applies
-    std::string sColumns; // column spec per cross-reference, "^"-list
+    std::string sMax;             // page size; empty: 50
+    std::string sScreen;          // screen the server applies
+    std::string sColumns;         // column spec per cross-reference, "^"-list
     std::string nIENColumn = "0"; // column of the IEN (0, 1 and 2: the second), ","-list
     std::string nValColumn = "0"; // column of the value (0: the first), ","-list
     std::string sRetItems;        // sub-item numbers handed back in sItemValues, "^"-list
@@ -70,9 +70,9 @@ class frmChoose : public zor::Form {
     bool bPatientCentric = false;      // the list belongs to the patient, not the user
 
     // ---- in and out (kept after unload) ----
-    std::string sValue;      // in: initial entry text; out: the chosen value
-    std::string sIEN;        // out: the chosen IEN
-    std::string sItemValues; // out: values picked by sRetItems, joined by character 30
+    std::string sValue;         // in: initial entry text; out: the chosen value
+    std::string sIEN;           // out: the chosen IEN
+    std::string sItemValues;    // out: values picked by sRetItems, joined by character 30
     std::string sTargetColumns; // how a chosen row is built in lvTarget, "^"-list
     int16_t nCheckColumn = 0;   // lvTarget column checked for duplicates; 0: none
     VBool bClear = kFalse;      // out: the user pressed Clear
@@ -89,13 +89,13 @@ class frmChoose : public zor::Form {
     // The recent list as the dialog holds it (lines by CR LF, newest first).
     const std::string &RecentList() const { return mruList_; }
 
-  protected:
+protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Resize() override;
     void Form_Unload(int &cancel) override;
 
-  private:
+private:
     struct Column {
         std::string caption, spec; // spec as given, "-P" included
         double width = 0;

@@ -46,7 +46,9 @@ frmChoose &NewChooser() {
     return zor::DefaultForm<frmChoose>();
 }
 
-void DoneWithChooser() { zor::DiscardDefaultForm<frmChoose>(); }
+void DoneWithChooser() {
+    zor::DiscardDefaultForm<frmChoose>();
+}
 
 } // namespace
 
@@ -57,9 +59,11 @@ bool PointsToNewPerson(const std::string &fieldDef) {
     // The leading digits of what follows the "P" (marks after them ignored).
     const std::string rest = type.substr(p + 1);
     size_t n = 0;
-    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9')
+        ++n;
     size_t z = 0;
-    while (z + 1 < n && rest[z] == '0') ++z; // read as a number: leading zeros do not count
+    while (z + 1 < n && rest[z] == '0')
+        ++z; // read as a number: leading zeros do not count
     return n > 0 && rest.substr(z, n - z) == "200";
 }
 
@@ -115,11 +119,14 @@ std::string GetDefaultProviderFile6() {
     return result;
 }
 
-std::string ChooseProvider(const std::string &fieldDef, const std::string &value, const std::string &ien) {
-    return PointsToNewPerson(fieldDef) ? ChooseNewPersonProvider(value, ien) : ChooseProviderFileEntry(value, ien);
+std::string ChooseProvider(const std::string &fieldDef, const std::string &value,
+                           const std::string &ien) {
+    return PointsToNewPerson(fieldDef) ? ChooseNewPersonProvider(value, ien)
+                                       : ChooseProviderFileEntry(value, ien);
 }
 
-void ChooseProviderToLabel(std::string &value, std::string &ien, const std::string &fieldDef, zor::Label &label) {
+void ChooseProviderToLabel(std::string &value, std::string &ien, const std::string &fieldDef,
+                           zor::Label &label) {
     const std::string result = ChooseProvider(fieldDef, value, ien);
     ien = GetPiece(result, "^", 2);
     value = GetPiece(result, "^", 1);
@@ -237,7 +244,8 @@ void ChooseImmunization(std::string &value, std::string &ien, std::string &itemV
     dlg.sXref = "B";
     dlg.sScreen = "WEXV(WEXFILE,.07)<1";
     dlg.sMax = "999";
-    dlg.sColumns = "ImmVacTypes,.01,39|Short Name,.02,10|Default Lot,.04,15|Max Dose,.05,10|Status,.07,0|IEN,IEN,0|"
+    dlg.sColumns = "ImmVacTypes,.01,39|Short Name,.02,10|Default Lot,.04,15|Max "
+                   "Dose,.05,10|Status,.07,0|IEN,IEN,0|"
                    "DefLotIEN,.04-P,0";
     dlg.nIENColumn = "6";
     dlg.sValue = "?";
@@ -264,8 +272,8 @@ void ChooseSkinTest(std::string &value, std::string &ien) {
     DoneWithChooser();
 }
 
-void LookUpValue(const std::string &file, const std::string &xref, const std::string &field, std::string &value,
-                 std::string &ien) {
+void LookUpValue(const std::string &file, const std::string &xref, const std::string &field,
+                 std::string &value, std::string &ien) {
     auto rs = NewRecordSet();
     if (!rs) {
         value = "Object Creation failed for Look Up!";
@@ -299,7 +307,8 @@ void LookUpValue(const std::string &file, const std::string &xref, const std::st
     Close(*rs);
 }
 
-std::string GetFieldByIEN(const std::string &file, const std::string &field, const std::string &ien) {
+std::string GetFieldByIEN(const std::string &file, const std::string &field,
+                          const std::string &ien) {
     std::string result = "???";
     auto rs = NewRecordSet();
     if (!rs) return result;

@@ -27,9 +27,11 @@ std::string GetDefaultProvider();
 std::string GetDefaultProviderFile6();
 
 // The provider chooser of the file the field points to.
-std::string ChooseProvider(const std::string &fieldDef, const std::string &value, const std::string &ien);
+std::string ChooseProvider(const std::string &fieldDef, const std::string &value,
+                           const std::string &ien);
 // The same; value, IEN and the label's caption take the result.
-void ChooseProviderToLabel(std::string &value, std::string &ien, const std::string &fieldDef, zor::Label &label);
+void ChooseProviderToLabel(std::string &value, std::string &ien, const std::string &fieldDef,
+                           zor::Label &label);
 std::string ChooseNewPersonProvider(const std::string &value, const std::string &ien);
 // The file-6 entry linked to a user: its name and IEN.
 std::string ChooseProviderFileEntry(const std::string &value, const std::string &ien);
@@ -52,9 +54,10 @@ void ChooseSkinTest(std::string &value, std::string &ien);
 // The field of the first entry whose cross-reference value begins with
 // `value`. Both empty when there is none; IEN "XXXX" and the message in
 // value on failure.
-void LookUpValue(const std::string &file, const std::string &xref, const std::string &field, std::string &value,
-                 std::string &ien);
+void LookUpValue(const std::string &file, const std::string &xref, const std::string &field,
+                 std::string &value, std::string &ien);
 // One field of one entry; "???" when the file could not be read.
-std::string GetFieldByIEN(const std::string &file, const std::string &field, const std::string &ien);
+std::string GetFieldByIEN(const std::string &file, const std::string &field,
+                          const std::string &ien);
 
 } // namespace zorvane
