@@ -59,7 +59,13 @@ protected:
                                       : lv.ListItems()(i).SubItem(column - 1));
         return out;
     }
-    // Links the signed-on clinician (2) to provider entry 2, as the site would.
+    // Makes the signed-on clinician (2) a provider, as the site would.
+    void MakeClinicianAProvider() {
+        auto &g = env.Server().globals();
+        g.set("VA", {"200", "2", "PS"}, "^^^^MD");
+        g.set("VA", {"200", "AK.PROVIDER", "CLINICIAN,CASEY", "2"}, "");
+    }
+    // Links the clinician to provider entry 2.
     void LinkClinicianToProviderEntry() {
         env.Server().globals().set("VA", {"200", "2", "ZOR"}, "2");
     }
@@ -98,6 +104,8 @@ TEST(LookupPointers, AFieldPointsToNewPersonOnlyWhenItsTypeNamesFile200) {
 }
 
 TEST_F(LookupTest, TheDefaultProviderIsTheSignedOnUserInTheProviderIndexOrTheirProviderEntry) {
+    EXPECT_EQ(GetDefaultProvider(), "");
+    MakeClinicianAProvider();
     EXPECT_EQ(GetDefaultProvider(), "CLINICIAN,CASEY^2");
     // No provider entry linked yet.
     EXPECT_EQ(GetDefaultProviderFile6(), "");
@@ -354,6 +362,66 @@ TEST_F(LookupTest, GetFieldByIENReadsOneFieldOfOneEntry) {
         SCOPED_TRACE(std::string(c.file) + " " + c.field + " " + c.ien);
         EXPECT_EQ(GetFieldByIEN(c.file, c.field, c.ien), c.want);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The demo clinic serves every file the look-ups and the chooser's kinds read.
+TEST(LookupDemo, TheDemoClinicServesTheLookUpFiles) {
+    Robot &r = Robot::Get();
+    r.Reset();
+    testenv::Options o;
+    o.fixture = "demo";
+    o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users stay
+    testenv::TestEnv env{o};
+    ASSERT_TRUE(env.Ok()) << env.Error();
+    struct Case {
+        const char *file, *xref, *start, *value;
+    } const cases[] = {
+        {"NEW PERSON", "AK.PROVIDER", "C", "CORDOVA,LENA"},
+        {"INSTITUTION", "B", "EAST", "EASTGATE HEALTH STATION"},
+        {"COMMUNITY", "B", "B", "BRIGHTWATER"},
+        {"CLINIC STOP", "C", "5", "BEHAVIORAL HEALTH"},
+        {"CPT", "B", "9047", "90471"},
+        {"IMMUNIZATION", "B", "V", "VARICELLA"},
+        {"SKIN TEST", "B", "P", "PPD"},
+        {"DRUG", "B", "LIS", "LISINOPRIL 10MG TAB"},
+        {"URGENCY", "B", "S", "STAT"},
+        {"HOSPITAL LOCATION", "B", "W", "WOMENS HEALTH"},
+        {"HEALTH SUMMARY TYPE", "B", "D", "DIABETES"},
+        {"ACCESSION TEST GROUP", "B", "U", "URINALYSIS"},
+        {"EMPLOYER", "B", "I", "INTAKE,IRIS"},
+        {"NEW USER", "B", "S", "STARTER,SAM"},
+        {"LABORATORY TEST", "B", "L", "LIPID PANEL"},
+        {"PROVIDER NARRATIVE", "B", "W", "WELL CHILD VISIT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string value = c.start, ien;
+        LookUpValue(c.file, c.xref, ".01", value, ien);
+        EXPECT_EQ(value, c.value);
+        EXPECT_NE(ien, "");
+    }
+    EXPECT_EQ(GetDefaultProviderFile6(), "");
+    EXPECT_EQ(GetFieldByIEN("INSTITUTION", ".01", "30"), "EASTGATE HEALTH STATION");
+
+    // The clinician's recent CPT codes come first.
+    frmOpener opener;
+    std::string value, ien, narrative;
+    r.OnModal("frmChoose", [&](zor::Form &f) {
+        zor::ListView &lv = r.Get<zor::ListView>(f, "lvItems");
+        ASSERT_EQ(lv.ListItems().Count(), 3);
+        EXPECT_EQ(lv.ListItems()(1).Text(), "99213");
+        r.ChooseRow(lv, 3);
+        r.Click(f, "cmdOK");
+    });
+    ChooseCPT(value, ien, narrative, &opener.lvCPT, "", 0);
+    ASSERT_EQ(opener.lvCPT.ListItems().Count(), 1);
+    EXPECT_EQ(opener.lvCPT.ListItems()(1).SubItem(3), "IMMUNIZATION ADMINISTRATION");
+    zor::DiscardDefaultForm<frmChoose>();
+    r.CheckAllUsed();
 }
 
 } // namespace
