@@ -5,6 +5,7 @@
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/formstate.h"
+#include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/textroutines.h"
@@ -114,6 +115,21 @@ std::shared_ptr<vantor::IMFile> NewRecordSet() {
     std::shared_ptr<zor::com::Object> object;
     server->CreateFileObject(object);
     return zor::com::QueryInterface<vantor::IMFile>(object);
+}
+
+// Opens the owner's record of the recent-items file. On failure the message
+// names the file even though a failed open has already cleared the record
+// set's own settings; it is shown, kept in gsLastError, and the record set
+// released.
+bool OpenOwnersRecord(std::shared_ptr<vantor::IMFile> &file, const std::string &owner) {
+    file->put_IEN(owner);
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (opened != 0) return true;
+    gsLastError = std::string(kMRUFile) + " is not open!";
+    ErrMsg(gsLastError);
+    file.reset();
+    return false;
 }
 
 // Restores the mouse pointer on every way out.
@@ -817,7 +833,7 @@ bool frmChoose::ReadMRU() {
     f.put_Field("sMRUListIEN", "F90067:.01~\"1\"~666~\"1\"~\"B\"~\"" + sFile + "\"~?:777");
     f.put_Field("sMRULookup", "F90067:.01~\"1\"~666~\"1\"~777~\"1\":1!1!1!.01");
     const std::string owner = MRUOwner();
-    if (!OpenFileByIEN(mruFile_, owner)) return false; // shown, kept in gsLastError
+    if (!OpenOwnersRecord(mruFile_, owner)) return false; // shown, kept in gsLastError
     mruFile_->MoveFirst();
     const std::string text = GetMultipleValues(*mruFile_, "sMRULookup", owner);
     mruList_.clear();
@@ -899,7 +915,7 @@ void frmChoose::WriteMRU() {
         mruFile_->CloseFile(closed);
     }
     RegisterMRUFields();
-    if (!OpenFileByIEN(mruFile_, owner)) return; // shown; nothing written
+    if (!OpenOwnersRecord(mruFile_, owner)) return; // shown; nothing written
     vantor::IMFile &f = *mruFile_;
     f.MoveFirst();
     std::string formIENS, listIENS;

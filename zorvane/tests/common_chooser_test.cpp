@@ -9,11 +9,13 @@
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "platform/testing/robot.h"
+#include "varnix/recordset/recordset.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
 
 using namespace zorvane;
@@ -22,6 +24,18 @@ using zor::robot::Robot;
 namespace {
 
 const std::string RS = "\x1e";
+
+// The stand-in's own answer to a list request of this session.
+std::string DefaultList(varnix::Session &s, const varnix::Request &r) {
+    auto &slot = s.data["recordset.walks"];
+    if (!slot.has_value()) slot = std::make_shared<varnix::RecordSetSession>();
+    varnix::RecordSetContext ctx(s.globals(), s.dictionary());
+    ctx.signedOn = s.signedOn;
+    ctx.duz = s.duz;
+    ctx.duz2 = s.duz2;
+    ctx.session = std::any_cast<std::shared_ptr<varnix::RecordSetSession> &>(slot).get();
+    return varnix::GetRecordList(ctx, r.text);
+}
 
 testenv::Options ChooserFixture() {
     testenv::Options o;
@@ -841,6 +855,46 @@ TEST_F(ChooserTest, ARecentEntryNoLongerOnTheServerIsReportedAsNoSelection) {
     d.Show(zor::vbModal);
     EXPECT_EQ(gbDialogOK, kFalse);
     EXPECT_EQ(d.sIEN, "77");
+}
+
+TEST_F(ChooserTest, ARecentListThatCannotBeReadClosesTheDialogWithoutAChoice) {
+    env.Server().registerProcedure(
+        "WEX GENLIST", [](varnix::Session &s, const varnix::Request &req) {
+            if (req.text.find("WEX MOST RECENTLY USED ITEMS") != std::string::npos)
+                return std::string("-1\x1eThe lists are being rebuilt.\x1e");
+            return DefaultList(s, req);
+        });
+    gbDialogOK = kTrue;
+    frmChoose &d = Codes("99215");
+    d.sIEN = "77";
+    d.nMRU = 10;
+    r.ExpectMsgBox("WEX MOST RECENTLY USED ITEMS is not open!");
+    // Never shown: no script.
+    d.Show(zor::vbModal);
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_EQ(gsLastError, "WEX MOST RECENTLY USED ITEMS is not open!");
+    EXPECT_EQ(gbDialogOK, kTrue);
+    EXPECT_EQ(d.sValue, "99215");
+    EXPECT_EQ(d.sIEN, "77");
+}
+
+TEST_F(ChooserTest, ARejectedWriteOfTheRecentListIsReportedAndTheChoiceStands) {
+    env.Server().registerProcedure("WEX FILER", [](varnix::Session &, const varnix::Request &) {
+        return std::string("-1\x1eThe list is locked.\x1e");
+    });
+    frmChoose &d = Codes("99215");
+    d.nMRU = 10;
+    r.OnModal("frmChoose", [&](zor::Form &f) {
+        r.ExpectMsgBox("WEX MOST RECENTLY USED ITEMS File Update failed! - The list is locked.");
+        r.Click(f, "cmdDisplay");
+    });
+    d.Show(zor::vbModal);
+    EXPECT_EQ(gbDialogOK, kTrue);
+    EXPECT_EQ(d.sValue, "99215");
+    EXPECT_EQ(d.sIEN, "9");
+    EXPECT_EQ(gsLastError,
+              "WEX MOST RECENTLY USED ITEMS File Update failed! - The list is locked.");
+    EXPECT_EQ(RecentLines("2", "ALL", "CPT"), (std::vector<std::string>{"99213", "99201"}));
 }
 
 } // namespace
