@@ -47,6 +47,10 @@ bool KeyValueHeld(const std::string &key) {
     return !v.empty();
 }
 
+bool HoldsBHKey() {
+    return KeyValueHeld("ZORBHG") || KeyValueHeld("ZORBHA") || KeyValueHeld("ZORBHV") || gbProgrammer == kTrue;
+}
+
 // The WexLib registry routines, looked up by name on first use.
 using GetRegistryValueFn = int32_t(int32_t, const char *, const char *, char **);
 using SetRegistryValueStrFn = int32_t(int32_t, const char *, const char *, const char *);
@@ -184,18 +188,29 @@ void frmOptions::Form_Activate() {
         EndZorvane(1);
         return;
     }
-    gnLoaderMode = 0;
-    {
-        frmMessage loading;
-        loading.Show(zor::vbModal);
-    }
+    LoadVersionsAndKeys();
     if (zor::ProgramEnding()) return;
     bool passed = PassKeyGate();
     bStarting = false;
     if (!passed) return;
     GetVisitDefaults();
-    if (KeyValueHeld("ZORBHG") || KeyValueHeld("ZORBHA") || KeyValueHeld("ZORBHV") || gbProgrammer == kTrue)
-        bBHOptions = true;
+    if (HoldsBHKey()) bBHOptions = true;
+    LayoutOptionButtons();
+}
+
+void frmOptions::LoadVersionsAndKeys() {
+    gnLoaderMode = 0;
+    {
+        frmMessage loading;
+        loading.Show(zor::vbModal);
+    }
+    sKeysUser = ServerDUZ();
+}
+
+void frmOptions::LayOutForNewUser() {
+    for (int i = 0; i < 8; ++i)
+        if (i != 1 && i != 4) cmdOption[i].SetVisible(kOptionButtons[i].visible);
+    bBHOptions = HoldsBHKey();
     LayoutOptionButtons();
 }
 
@@ -333,10 +348,16 @@ void frmOptions::mnuReconnect_Click() {
         EndZorvane(1);
         return;
     }
-    // The keys loaded at start-up are tested again, not reloaded.
+    // The keys loaded at start-up are tested again, not reloaded, as long
+    // as the same user signed on; another user never works with them.
+    const bool otherUser = ServerDUZ() != sKeysUser;
+    if (otherUser) {
+        LoadVersionsAndKeys();
+        if (zor::ProgramEnding()) return;
+    }
     bool passed = PassKeyGate();
     bStarting = false;
-    (void)passed;
+    if (passed && otherUser) LayOutForNewUser();
 }
 
 void frmOptions::mnuClearConnectionCount_Click() {
@@ -353,14 +374,12 @@ void frmOptions::mnuClearConnectionCount_Click() {
         EndZorvane(1);
         return;
     }
-    gnLoaderMode = 0;
-    {
-        frmMessage loading;
-        loading.Show(zor::vbModal);
-    }
+    const std::string formerUser = sKeysUser;
+    LoadVersionsAndKeys();
     if (zor::ProgramEnding()) return;
-    PassKeyGate();
+    bool passed = PassKeyGate();
     bStarting = false;
+    if (passed && sKeysUser != formerUser) LayOutForNewUser();
 }
 
 void frmOptions::Form_Unload(int & /*Cancel*/) {

@@ -69,11 +69,18 @@ class frmOptions : public zor::Form {
     // ends (false). With it the panel and the status line are shown.
     bool PassKeyGate();
     void UnloadOtherWindows();
+    // Shows the loading window that loads the versions and the keys of the
+    // user now signed on.
+    void LoadVersionsAndKeys();
+    // Another user signed on again: the buttons start from the design and
+    // take that user's keys.
+    void LayOutForNewUser();
 
     bool bOptionBusy = false;
     bool bBHOptions = false;
     bool bStarting = false; // a start-up or reconnection is under way
     bool bEnding = false;
+    std::string sKeysUser; // the user number whose keys are loaded
 };
 
 // The registry key of the visit defaults and the diagnosis option.

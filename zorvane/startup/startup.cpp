@@ -33,6 +33,12 @@ std::string ServerFacility() {
     return v;
 }
 
+std::string ServerDUZ() {
+    std::string v;
+    if (auto s = goServer.Get()) s->get_DUZ(v);
+    return v;
+}
+
 bool ServerIsOpen() {
     if (!goServer.Exists()) return false;
     int16_t open = 0;

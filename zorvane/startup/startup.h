@@ -18,6 +18,7 @@ int EndCode();
 // Texts and flags of goServer ("" / false when it cannot be made).
 std::string ServerUserName();
 std::string ServerFacility();
+std::string ServerDUZ();
 bool ServerIsOpen();
 void DisconnectServer();
 

@@ -49,13 +49,13 @@ class StartupOptions : public startup_env::StartupTest {
         StartupTest::TearDown();
     }
     // The library asks for the server and the codes again after a disconnection.
-    void AnswerServerDialog() {
+    void AnswerServerDialog(const std::string &access = "CLERK123", const std::string &verify = "CLERK!456") {
         const std::string text = "127.0.0.1 PORT=" + std::to_string(standIn->port());
-        Robot::Get().OnModal("dlgServerLogin", [text](zor::Form &f) {
+        Robot::Get().OnModal("dlgServerLogin", [text, access, verify](zor::Form &f) {
             auto &r = Robot::Get();
             r.Get<zor::ComboBox>(f, "cboServer").SetText(text);
-            r.Retype(f, "txtAccessCode", "CLERK123");
-            r.Retype(f, "txtVerifyCode", "CLERK!456");
+            r.Retype(f, "txtAccessCode", access);
+            r.Retype(f, "txtVerifyCode", verify);
             r.Click(f, "cmdOK");
         });
     }
@@ -306,18 +306,70 @@ TEST_F(StartupOptions, ClearConnectionCountLoadsVersionsAndKeysAgain) {
     other.Discard();
 }
 
-TEST_F(StartupOptions, ExitButtonUnloadsEveryWindowAndSignsOff) {
+// Reconnect and Clear Connection Count, each through the same cases.
+class StartupReconnect : public StartupOptions, public ::testing::WithParamInterface<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(Menus, StartupReconnect, ::testing::Values("mnuReconnect", "mnuClearConnectionCount"));
+
+// A sign-on that fails after reconnecting ends the program without a box;
+// the connection is closed by then.
+TEST_P(StartupReconnect, FailedSignOnEndsQuietly) {
     StartAs("CLERK123", "CLERK!456");
+    Robot::Get().OnModal("dlgServerLogin", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
+    Robot::Get().ClickMenu(*w, GetParam());
+    EXPECT_TRUE(Robot::Get().ProgramEnded());
+    EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
+    EXPECT_FALSE(w->ssPanel1.Visible());
+    EXPECT_FALSE(ServerOpen());
+    EXPECT_TRUE(WaitForNoSessions());
+    EXPECT_TRUE(Sent("#BYE#"));
+}
+
+// Another user signing on again works with that user's own keys, never
+// with the earlier user's.
+TEST_P(StartupReconnect, AnotherUserGetsTheirOwnKeysAndButtons) {
+    StartAs("CLERK123", "CLERK!456");
+    AnswerServerDialog("CLIN1234", "CLIN!5678");
+    Robot::Get().ClickMenu(*w, GetParam());
+    EXPECT_FALSE(zor::ProgramEnding());
+    EXPECT_TRUE(HasKey("ZORSUI"));
+    EXPECT_EQ(w->panStatus.Caption(), "CLINICIAN,CASEY in NORTHSIDE CLINIC");
+    EXPECT_TRUE(w->BHOptions());
+    ExpectButtons({{0, kCol1, Row(1)}, {2, kCol1, Row(2)}, {5, kCol1, Row(3)}, {6, kCol1, Row(4)},
+                   {7, kCol2, Row(1)}, {3, kCol1, Row(5)}});
+    // Then a user with fewer keys.
+    AnswerServerDialog("ONLY1234", "ONLY!5678");
+    Robot::Get().ClickMenu(*w, GetParam());
+    EXPECT_FALSE(HasKey("ZORSUI"));
+    EXPECT_FALSE(w->BHOptions());
+    ExpectButtons({{3, kCol1, Row(1)}});
+}
+
+TEST_P(StartupReconnect, AnotherUserWithoutTheProgramKeyIsSignedOff) {
+    StartAs("CLERK123", "CLERK!456");
+    AnswerServerDialog("NOKEY123", "NOKEY!456");
+    Robot::Get().ExpectMsgBox(kNoKey);
+    Robot::Get().ClickMenu(*w, GetParam());
+    EXPECT_TRUE(Robot::Get().ProgramEnded());
+    EXPECT_FALSE(HasKey("ZORVANE"));
+    EXPECT_FALSE(w->ssPanel1.Visible());
+    EXPECT_FALSE(ServerOpen());
+    EXPECT_TRUE(WaitForNoSessions());
+}
+
+TEST_F(StartupOptions, ExitButtonUnloadsEveryWindowLastFirstAndSignsOff) {
+    StartAs("CLERK123", "CLERK!456");
+    std::vector<std::string> unloaded;
     struct Other : zor::Form {
-        using Form::Form;
-        int unloads = 0;
-        void Form_Unload(int &) override { ++unloads; }
-    } first("frmFirst"), second("frmSecond");
+        Other(const char *name, std::vector<std::string> &log) : Form(name), log(log) {}
+        std::vector<std::string> &log;
+        void Form_Unload(int &) override { log.push_back(Name()); }
+    } first("frmFirst", unloaded), second("frmSecond", unloaded), third("frmThird", unloaded);
     first.Show();
     second.Show();
+    third.Show();
     Robot::Get().Click(*w, "cmdOption", 3);
-    EXPECT_EQ(first.unloads, 1);
-    EXPECT_EQ(second.unloads, 1);
+    EXPECT_EQ(unloaded, (std::vector<std::string>{"frmThird", "frmSecond", "frmFirst"}));
     EXPECT_FALSE(w->IsLoaded());
     EXPECT_TRUE(Robot::Get().ProgramEnded());
     EXPECT_FALSE(ServerOpen());
