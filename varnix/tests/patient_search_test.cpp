@@ -19,10 +19,12 @@ using namespace varnix;
 namespace {
 
 std::string readDemo(const std::string &name) {
-    std::ifstream in(std::string(VARNIX_FIXTURE_DIR) + "/demo/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  std::string path = VARNIX_FIXTURE_DIR;
+  path.append("/demo/").append(name);
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 const char *kData = R"(
