@@ -155,8 +155,10 @@ TEST_F(ChooserTest, QuestionMarkListsTheWholeIndexAtOnceUnderTheConfiguredHeader
         EXPECT_EQ(Texts(lv), (std::vector<std::string>{
                                  "DENTAL", "GENERAL INTERNAL MEDICINE",
                                  "GENERAL INTERNAL MEDICINE CLINIC FOLLOW UP",
-                                 "GENERAL INTERNAL MEDICINE CLINIC FIRST VISIT", "PEDIATRICS"}));
-        EXPECT_EQ(Texts(lv, 2), (std::vector<std::string>{"180", "301", "302", "303", "323"}));
+                                 "GENERAL INTERNAL MEDICINE CLINIC FIRST VISIT",
+                                 "GENERAL INTERNAL MEDICINE CLINIC ANNEX", "PEDIATRICS"}));
+        EXPECT_EQ(Texts(lv, 2),
+                  (std::vector<std::string>{"180", "301", "302", "303", "404", "323"}));
         EXPECT_EQ(Headers(lv), (std::vector<std::string>{"NAME", "CODE", "IEN"}));
         EXPECT_EQ(lv.ColumnHeaders()(1).Width(), 30 * Unit(f));
         EXPECT_EQ(lv.ColumnHeaders()(2).Width(), 10 * Unit(f));
@@ -281,7 +283,7 @@ TEST_F(ChooserTest, NothingByNameFallsThroughToTheCodeIndexWithItsOwnColumnsAndB
         r.Click(f, "cmdDisplay");
         EXPECT_EQ(Of(f).nXrefIndex, 1);
         EXPECT_EQ(Headers(lv), (std::vector<std::string>{"NAME", "CODE", "IEN"}));
-        EXPECT_EQ(lv.ListItems().Count(), 3);
+        EXPECT_EQ(lv.ListItems().Count(), 4);
         EXPECT_EQ(f.Caption(), "Qorvel Zorvane - Clinics");
         // And by code again: the value is the name, from the second column.
         r.Retype(f, "txtEntry", "30");
@@ -386,6 +388,26 @@ TEST_F(ChooserTest, MoreAppendsPagesUntilTheServerHasNoMore) {
     d.Show(zor::vbModal);
 }
 
+TEST_F(ChooserTest, MorePagesOfALongTextKeepOnlyFullMatches) {
+    frmChoose &d = ClinicStops("GENERAL INTERNAL MEDICINE CLINIC F");
+    d.sMax = "2";
+    r.OnModal("frmChoose", [&](zor::Form &f) {
+        zor::ListView &lv = List(f);
+        r.Click(f, "cmdDisplay");
+        const std::vector<std::string> matches{"GENERAL INTERNAL MEDICINE CLINIC FOLLOW UP",
+                                               "GENERAL INTERNAL MEDICINE CLINIC FIRST VISIT"};
+        EXPECT_EQ(Texts(lv), matches);
+        EXPECT_TRUE(r.Find(f, "cmdMore").Enabled());
+        r.Click(f, "cmdMore");
+        // The annex shares the index's first 30 characters but not the text.
+        EXPECT_EQ(Texts(lv), matches);
+        EXPECT_EQ(Texts(lv, 2), (std::vector<std::string>{"302", "303"}));
+        EXPECT_FALSE(r.Find(f, "cmdMore").Enabled());
+        r.Click(f, "cmdExit");
+    });
+    d.Show(zor::vbModal);
+}
+
 TEST_F(ChooserTest, AnEmptyEntryIsRefusedAndOKNeedsARow) {
     frmChoose &d = Communities("");
     r.OnModal("frmChoose", [&](zor::Form &f) {
@@ -416,7 +438,7 @@ TEST_F(ChooserTest, AnEmptyEntryIsRefusedAndOKNeedsARow) {
 // ---------------------------------------------------------------- results
 
 TEST_F(ChooserTest, OKCancelClearAndTheCloseBoxLeaveTheirResults) {
-    enum Action { Ok, Cancel, Clear, CloseBox };
+    enum Action { Ok, EnterInList, ClickBesideRow, Cancel, Clear, CloseBox };
     struct Case {
         Action action;
         VBool before;
@@ -425,6 +447,8 @@ TEST_F(ChooserTest, OKCancelClearAndTheCloseBoxLeaveTheirResults) {
         VBool clear;
     } const cases[] = {
         {Ok, kFalse, kTrue, "ALTON", "2", kFalse},
+        {EnterInList, kFalse, kTrue, "ALTON", "2", kFalse},
+        {ClickBesideRow, kFalse, kTrue, "ALTON", "2", kFalse},
         {Cancel, kTrue, kFalse, "AL", "77", kFalse},
         {Clear, kTrue, kTrue, "", "", kTrue},
         {Clear, kFalse, kFalse, "", "", kTrue},
@@ -456,6 +480,18 @@ TEST_F(ChooserTest, OKCancelClearAndTheCloseBoxLeaveTheirResults) {
             case CloseBox:
                 r.CloseWindow(f);
                 break;
+            case EnterInList:
+                r.ChooseRow(List(f), 2);
+                r.PressKey(List(f), zor::vbKeyReturn);
+                break;
+            case ClickBesideRow: {
+                // A press right of the first column's text still counts as the row.
+                zor::ListView &lv = List(f);
+                r.ClickAt(lv, 3000, static_cast<float>(lv.RowTop(2) + lv.RowHeight() / 2));
+                EXPECT_TRUE(r.Find(f, "cmdOK").Enabled());
+                r.Click(f, "cmdOK");
+                break;
+            }
             }
         });
         d.Show(zor::vbModal);

@@ -225,7 +225,7 @@ TEST_F(LookupTest, CommunitiesAndInstitutionsTakeWhatTheChooserHandsBack) {
 TEST_F(LookupTest, ClinicStopsListAtOnceAndFallBackToTheirCodes) {
     std::string value = "MY CLINIC", ien = "9";
     r.OnModal("frmChoose", [&](zor::Form &f) {
-        EXPECT_EQ(List(f).ListItems().Count(), 5);
+        EXPECT_EQ(List(f).ListItems().Count(), 6);
         r.Click(f, "cmdExit");
     });
     ChooseClinicStop(value, ien);
