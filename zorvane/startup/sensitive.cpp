@@ -189,7 +189,11 @@ bool ShowSensitiveWarning(const std::string &name, const std::string &dob, const
     ShowPatientBannerValues(w, name, dob, age, chartNo, sex, ssn);
     const bool ask =
         ward.empty() && !HoldsKey("DG SENSITIVITY") && !HoldsKey("DG SECURITY OFFICER");
-    w.lblSenPatWarning.SetCaption(SensitiveWarningText(ask));
+    // Labels take "&" as an access key; the box shows it as written.
+    std::string shown;
+    for (char c : SensitiveWarningText(ask))
+        shown += c == '&' ? std::string("&&") : std::string(1, c);
+    w.lblSenPatWarning.SetCaption(shown);
     if (!ask) {
         w.cmdCancel.SetVisible(false);
         w.cmdOK.SetLeft(4710);

@@ -42,7 +42,14 @@ void ExpectWarning(frmSensitivePatient &w, bool confirmation) {
     EXPECT_EQ(w.Caption(), "Sensitive Patient");
     EXPECT_EQ(w.lblTitle.Caption(), "Sensitive Patient Warning");
     EXPECT_EQ(w.lblFacility.Caption(), "NORTHSIDE CLINIC");
-    EXPECT_EQ(w.lblSenPatWarning.Caption(), SensitiveWarningText(confirmation));
+    // "&" is doubled so that the label shows it rather than taking an access key.
+    std::string shown;
+    for (char c : SensitiveWarningText(confirmation))
+        shown += c == '&' ? std::string("&&") : std::string(1, c);
+    EXPECT_EQ(w.lblSenPatWarning.Caption(), shown);
+    if (confirmation) {
+        EXPECT_NE(shown.find("1974 && Health"), std::string::npos);
+    }
     EXPECT_EQ(w.lblSenPatWarning.FontName(), "Courier New");
     EXPECT_EQ(w.cmdCancel.Visible(), confirmation);
     EXPECT_EQ(w.cmdOK.Left(), confirmation ? 3915 : 4710);
