@@ -105,10 +105,57 @@ QFont ToQFont(const FontSpec &f) {
     return q;
 }
 
+namespace {
+// Punctuation on a US keyboard: the key it is on and whether Shift is held.
+struct PunctKey {
+    char ch;
+    int keyCode;
+    bool shifted;
+};
+constexpr PunctKey punctKeys[] = {
+    {'!', '1', true},   {'@', '2', true},   {'#', '3', true},  {'$', '4', true},  {'%', '5', true},
+    {'^', '6', true},   {'&', '7', true},   {'*', '8', true},  {'(', '9', true},  {')', '0', true},
+    {';', 186, false},  {':', 186, true},   {'=', 187, false}, {'+', 187, true},  {',', 188, false},
+    {'<', 188, true},   {'-', 189, false},  {'_', 189, true},  {'.', 190, false}, {'>', 190, true},
+    {'/', 191, false},  {'?', 191, true},   {'`', 192, false}, {'~', 192, true},  {'[', 219, false},
+    {'{', 219, true},   {'\\', 220, false}, {'|', 220, true},  {']', 221, false}, {'}', 221, true},
+    {'\'', 222, false}, {'"', 222, true},
+};
+const PunctKey *punctFor(int ch) {
+    for (const PunctKey &p : punctKeys)
+        if ((unsigned char)p.ch == ch) return &p;
+    return nullptr;
+}
+} // namespace
+
+CharKey KeyForChar(unsigned char ch) {
+    if (ch >= 'a' && ch <= 'z') return {ch - 32, 0, Qt::Key_A + (ch - 'a')};
+    if (ch >= 'A' && ch <= 'Z') return {ch, vbShiftMask, Qt::Key_A + (ch - 'A')};
+    if (ch >= '0' && ch <= '9') return {ch, 0, Qt::Key_0 + (ch - '0')};
+    if (ch == ' ') return {vbKeySpace, 0, Qt::Key_Space};
+    if (const PunctKey *p = punctFor(ch))
+        return {p->keyCode, p->shifted ? vbShiftMask : 0, int(ch)};
+    // Letters beyond ASCII: Qt's key codes for Latin-1 are the characters.
+    return {ch, 0, int(ch)};
+}
+
+int CharForKey(int keyCode, int shift) {
+    bool shifted = (shift & vbShiftMask) != 0;
+    if (keyCode >= 'A' && keyCode <= 'Z') return shifted ? keyCode : keyCode + 32;
+    if (keyCode == vbKeySpace) return ' ';
+    for (const PunctKey &p : punctKeys)
+        if (p.keyCode == keyCode && p.shifted == shifted) return (unsigned char)p.ch;
+    if (keyCode >= '0' && keyCode <= '9') return keyCode;
+    return 0;
+}
+
 int KeyCodeFromQt(int k) {
     if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return vbKeyF1 + (k - Qt::Key_F1);
+    // Punctuation keys carry their character; their key codes are the
+    // keyboard's, not the navigation keys' that share the number.
+    if (const PunctKey *p = punctFor(k)) return p->keyCode;
     switch (k) {
     case Qt::Key_Backspace: return vbKeyBack;
     case Qt::Key_Tab:
@@ -131,10 +178,6 @@ int KeyCodeFromQt(int k) {
     case Qt::Key_Insert: return vbKeyInsert;
     case Qt::Key_Delete: return vbKeyDelete;
     case Qt::Key_Meta: return 91;
-    case Qt::Key_Minus: return 189;
-    case Qt::Key_Period: return 190;
-    case Qt::Key_Slash: return 191;
-    case Qt::Key_Comma: return 188;
     default: return k & 0xFF;
     }
 }
@@ -143,6 +186,8 @@ int QtKeyFromKeyCode(int c) {
     if (c >= 'A' && c <= 'Z') return Qt::Key_A + (c - 'A');
     if (c >= '0' && c <= '9') return Qt::Key_0 + (c - '0');
     if (c >= vbKeyF1 && c < vbKeyF1 + 24) return Qt::Key_F1 + (c - vbKeyF1);
+    if (c >= 186 && c <= 222)
+        if (int ch = CharForKey(c, 0)) return ch;
     switch (c) {
     case vbKeyBack: return Qt::Key_Backspace;
     case vbKeyTab: return Qt::Key_Tab;

@@ -101,7 +101,8 @@ void Beep() {
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 namespace {
-void sendKey(int keyCode, int shift, int ch) {
+// qtKey 0: Qt's key for the key code.
+void sendKey(int keyCode, int shift, int ch, int qtKey = 0) {
     Control *c = Screen::ActiveControl();
     if (!c) return;
     QWidget *w = c->Widget();
@@ -109,7 +110,7 @@ void sendKey(int keyCode, int shift, int ch) {
     if (shift & vbShiftMask) m |= Qt::ShiftModifier;
     if (shift & vbCtrlMask) m |= Qt::ControlModifier;
     QString text = ch ? QString(QChar(ch)) : QString();
-    int qk = QtKeyFromKeyCode(keyCode);
+    int qk = qtKey ? qtKey : QtKeyFromKeyCode(keyCode);
     if (keyCode == vbKeyTab && (shift & vbShiftMask)) qk = Qt::Key_Backtab;
     if (!w) {
         if (c->DeliverKeyDown(keyCode, shift) && ch) c->DeliverKeyPress(ch);
@@ -151,10 +152,13 @@ void SendKeys(const std::string &keys) {
             else if (name == "BS" || name == "BACKSPACE") sendKey(vbKeyBack, shift, 8);
             else if (name == "HOME") sendKey(vbKeyHome, shift, 0);
             else if (name == "END") sendKey(vbKeyEnd, shift, 0);
-            else if (name.size() == 1) sendKey(std::toupper((unsigned char)name[0]), shift, name[0]);
+            else if (name.size() == 1) {
+                CharKey k = KeyForChar((unsigned char)name[0]);
+                sendKey(k.keyCode, shift | k.shift, (unsigned char)name[0], k.qtKey);
+            }
         } else {
-            int code = std::toupper((unsigned char)c);
-            sendKey(code, shift, (unsigned char)c);
+            CharKey k = KeyForChar((unsigned char)c);
+            sendKey(k.keyCode, shift | k.shift, (unsigned char)c, k.qtKey);
         }
         shift = 0;
         ++i;

@@ -50,7 +50,8 @@ void Beep();
 void DoEvents();
 
 // Sends keys to the control holding the focus. Understands plain
-// characters, "{TAB}", "{ENTER}", "~", "+{TAB}", "{ESC}", "{DEL}", "{BS}".
+// characters (punctuation with its own key codes, as typed), "{TAB}",
+// "{ENTER}", "~", "+{TAB}", "{ESC}", "{DEL}", "{BS}".
 void SendKeys(const std::string &keys);
 
 // Opens a document with the desktop's program for it; tests capture it.

@@ -27,6 +27,19 @@ int KeyCodeFromQt(int qtKey);
 int QtKeyFromKeyCode(int keyCode);
 int ShiftFromQt(Qt::KeyboardModifiers m);
 
+// How a character is typed on a US keyboard: the key code KeyDown and KeyUp
+// see, whether Shift is held, and Qt's key for it. Punctuation has key codes
+// of its own ("." is 190, "#" is Shift+3), never those of the navigation
+// keys that share its character code.
+struct CharKey {
+    int keyCode = 0;
+    int shift = 0;
+    int qtKey = 0;
+};
+CharKey KeyForChar(unsigned char ch);
+// The character a key gives with or without Shift, 0 when it gives none.
+int CharForKey(int keyCode, int shift);
+
 // The run time's global state.
 class FormRuntime {
   public:

@@ -188,7 +188,8 @@ void Robot::Focus(Control &c) {
 }
 
 namespace {
-void sendKey(Control &c, int keyCode, int shift, int ch) {
+// qtKey 0: Qt's key for the key code.
+void sendKey(Control &c, int keyCode, int shift, int ch, int qtKey = 0) {
     QWidget *w = keyTarget(c);
     if (!w) {
         if (c.DeliverKeyDown(keyCode, shift) && ch) c.DeliverKeyPress(ch);
@@ -199,7 +200,7 @@ void sendKey(Control &c, int keyCode, int shift, int ch) {
     if (shift & vbShiftMask) m |= Qt::ShiftModifier;
     if (shift & vbCtrlMask) m |= Qt::ControlModifier;
     if (shift & vbAltMask) m |= Qt::AltModifier;
-    int qk = QtKeyFromKeyCode(keyCode);
+    int qk = qtKey ? qtKey : QtKeyFromKeyCode(keyCode);
     if (keyCode == vbKeyTab && (shift & vbShiftMask)) qk = Qt::Key_Backtab;
     QString text = ch ? QString(QChar(ch)) : QString();
     QKeyEvent down(QEvent::KeyPress, qk, m, text);
@@ -220,10 +221,8 @@ void Robot::Type(Control &c, const std::string &text) {
         else if (u == 27) sendKey(*target, vbKeyEscape, 0, 27);
         else if (u == 8) sendKey(*target, vbKeyBack, 0, 8);
         else {
-            int code = std::toupper(u);
-            int shift = (u >= 'A' && u <= 'Z') ? vbShiftMask : 0;
-            if (!((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == ' ')) code = u;
-            sendKey(*target, code, shift, u);
+            CharKey k = KeyForChar(u);
+            sendKey(*target, k.keyCode, k.shift, u, k.qtKey);
         }
     }
 }
@@ -245,9 +244,13 @@ void Robot::PressKey(Control &c, int keyCode, int shift) {
     else if (keyCode == vbKeyEscape) ch = 27;
     else if (keyCode == vbKeyBack) ch = 8;
     else if (keyCode == vbKeySpace) ch = ' ';
-    else if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9'))
+    else if (keyCode >= 'A' && keyCode <= 'Z')
         ch = (shift & vbCtrlMask) ? (keyCode & 31) : (shift & vbShiftMask) ? keyCode : std::tolower(keyCode);
-    sendKey(c, keyCode, shift, ch);
+    else if (!(shift & (vbCtrlMask | vbAltMask)))
+        ch = CharForKey(keyCode, shift);
+    int qk = 0;
+    if (ch > ' ' && ch < 127) qk = KeyForChar((unsigned char)ch).qtKey;
+    sendKey(c, keyCode, shift, ch, qk);
     // Keys the widget does not handle itself.
     if (keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == vbKeyHome || keyCode == vbKeyEnd) {
         if (c.Kind() == ControlKind::ListView || c.Kind() == ControlKind::DatePicker) {
@@ -356,7 +359,13 @@ void Robot::ExpectInputBox(const std::string &promptPart, const std::string &ans
     inputs_.push_back({promptPart, answer});
 }
 
-void Robot::AnswerPrintDialog(bool ok, int copies) { prints_.push_back({ok, copies}); }
+void Robot::AnswerPrintDialog(bool ok, int copies) {
+    prints_.push_back({ok, copies, {}});
+}
+
+void Robot::AnswerPrintDialogToPdf(const std::string &pdfPath, int copies) {
+    prints_.push_back({true, copies, pdfPath});
+}
 
 void Robot::OnPopupMenu(std::function<void(Menu &)> action) { popupScripts_.push_back(std::move(action)); }
 
@@ -437,6 +446,10 @@ bool Robot::onPrintDialog(PrintDialogRequest &r) {
     PrintScript s = prints_.front();
     prints_.pop_front();
     r.Copies = s.copies;
+    if (s.ok && !s.pdf.empty()) {
+        r.PrintToFile = true;
+        r.FileName = s.pdf;
+    }
     return s.ok;
 }
 

@@ -116,7 +116,9 @@ class Robot {
     // (ItemClick), then Click and MouseUp.
     void ClickAt(Control &c, float x, float y, int button = vbLeftButton);
     // Focuses the control and types each character as key presses
-    // (KeyDown, KeyPress, KeyUp). "\r" is Enter, "\t" Tab, "\x1b" Escape.
+    // (KeyDown, KeyPress, KeyUp) with the key codes of a US keyboard: "."
+    // is key 190, "#" Shift+3; KeyPress sees the character itself. "\r" is
+    // Enter, "\t" Tab, "\x1b" Escape, "\b" Backspace.
     void Type(Control &c, const std::string &text);
     void Type(Form &f, const std::string &control, const std::string &text) { Type(Find(f, control), text); }
     // Empties a text box (select all, delete) and types the text.
@@ -147,8 +149,11 @@ class Robot {
     void ExpectMsgBox(const std::string &textPart, int answer = vbOK);
     // The next input box is answered with `answer` ("" is Cancel).
     void ExpectInputBox(const std::string &promptPart, const std::string &answer);
-    // The next print dialog is answered (false: Cancel).
+    // The next print dialog is answered (false: Cancel); OK prints to the
+    // printer the dialog offered.
     void AnswerPrintDialog(bool ok, int copies = 1);
+    // The next print dialog is answered OK with printing to this PDF file.
+    void AnswerPrintDialogToPdf(const std::string &pdfPath, int copies = 1);
     // What a pop-up menu does: choose this item (by name), or nothing.
     void OnPopupMenu(std::function<void(Menu &)> action);
 
@@ -191,6 +196,7 @@ class Robot {
     struct PrintScript {
         bool ok;
         int copies;
+        std::string pdf; // not empty: print to this PDF file
     };
     std::deque<ModalScript> modal_;
     std::deque<MsgScript> msgs_;

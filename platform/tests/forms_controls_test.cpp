@@ -121,6 +121,54 @@ TEST_F(Controls, TypedKeysPassThroughKeyPressWhichCanChangeOrSwallowThem) {
     EXPECT_EQ(f.events, (std::vector<std::string>{"txtName.Change:A", "txtName.Change:AB", "txtName.Change:ABC"}));
 }
 
+TEST_F(Controls, PunctuationArrivesAsTypedNotAsTheNavigationKeySharingItsCode) {
+    // Most of these share their character codes with Delete, End, Home, the
+    // arrows, Insert, Page Up and Page Down; typed, they are text.
+    struct Case {
+        char ch;
+        int keyCode, shift;
+    } cases[] = {
+        {'.', 190, 0},           {'#', '3', vbShiftMask}, {'$', '4', vbShiftMask},
+        {'%', '5', vbShiftMask}, {'&', '7', vbShiftMask}, {'\'', 222, 0},
+        {'(', '9', vbShiftMask}, {'-', 189, 0},           {'!', '1', vbShiftMask},
+        {'"', 222, vbShiftMask}, {',', 188, 0},           {'/', 191, 0},
+        {'{', 219, vbShiftMask}, {'~', 192, vbShiftMask}, {'p', 'P', 0},
+        {'Q', 'Q', vbShiftMask}, {'7', '7', 0},
+    };
+    std::vector<int> pressed, down, up;
+    std::vector<int> downShift;
+    f.txtNotes.KeyDown = [&](int &k, int s) {
+        down.push_back(k);
+        downShift.push_back(s);
+    };
+    f.txtNotes.KeyPress = [&](int &k) { pressed.push_back(k); };
+    f.txtNotes.KeyUp = [&](int &k, int) { up.push_back(k); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.ch);
+        f.txtNotes.SetText("ab");
+        r.Focus(f.txtNotes);
+        f.txtNotes.SetSelStart(1); // between a and b: Delete or an arrow would show
+        f.txtNotes.SetSelLength(0);
+        pressed.clear();
+        down.clear();
+        up.clear();
+        downShift.clear();
+        r.Type(f.txtNotes, std::string(1, c.ch));
+        EXPECT_EQ(f.txtNotes.Text(), std::string("a") + c.ch + "b");
+        EXPECT_EQ(pressed, std::vector<int>{(unsigned char)c.ch});
+        EXPECT_EQ(down, std::vector<int>{c.keyCode});
+        EXPECT_EQ(up, std::vector<int>{c.keyCode});
+        EXPECT_EQ(downShift, std::vector<int>{c.shift});
+    }
+    // A whole entry through a box whose KeyPress upper-cases and drops digits.
+    r.Type(f.txtName, "o'neil-smith, j.r. #5 (50%) & co $");
+    EXPECT_EQ(f.txtName.Text(), "O'NEIL-SMITH, J.R. # (%) & CO $");
+    // SendKeys types punctuation the same way.
+    f.txtName.SetText("");
+    SendKeys("a.b#c");
+    EXPECT_EQ(f.txtName.Text(), "A.B#C");
+}
+
 TEST_F(Controls, MaxLengthLimitsTypingButNotCode) {
     f.txtName.SetMaxLength(3);
     r.Type(f.txtName, "ABCDE");

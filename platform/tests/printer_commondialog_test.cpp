@@ -2,6 +2,7 @@
 // hook a test robot installs) and the help guide.
 #include "platform/controls/commondialog.h"
 #include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
 #include "platform/printer/printer.h"
 #include "platform/testing/robot.h"
 
@@ -216,6 +217,81 @@ TEST_F(CommonDialogTest, ShowHelpOpensTheGuideWithTheDesktopOrSaysWhyNot) {
     EXPECT_TRUE(cdl.ShowHelp()) << cdl.LastError();
     ASSERT_EQ(Robot::Get().DocumentsOpened().size(), 1u);
     EXPECT_EQ(Robot::Get().DocumentsOpened()[0], dir.filePath("Help/zor_015h.html").toStdString());
+}
+
+// A window whose Print button asks the print dialog, then prints a two-page
+// report, as the program's report windows do.
+class frmPrintTwo : public Form {
+public:
+    frmPrintTwo() : Form("frmPrintTwo") {
+        Move(0, 0, 4800, 3000);
+        cmdPrint.Move(120, 120, 1215, 375);
+        cmdPrint.Click = [this] {
+            cdlprinter.SetCancelError(true);
+            cdlprinter.SetFlags(cdlPDNoSelection | cdlPDHidePrintToFile);
+            if (!cdlprinter.ShowPrinter()) return;
+            PrinterObject &p = Printer();
+            p.SetFontName("Courier New");
+            p.SetFontSize(10);
+            p.Print("FIRST PAGE HEADING");
+            p.Print("Line on the first page");
+            p.NewPage();
+            p.SetFontBold(true);
+            p.Print("SECOND PAGE HEADING");
+            p.SetFontBold(false);
+            p.Print("Line on the second page");
+            printed = p.EndDoc();
+        };
+    }
+    CommandButton cmdPrint{*this, "cmdPrint", "&Print"};
+    CommonDialog cdlprinter{*this, "cdlprinter"};
+    bool printed = false;
+};
+
+TEST_F(CommonDialogTest, TheRobotPrintsATwoPageReportToAPdfFile) {
+    Robot &robot = Robot::Get();
+    frmPrintTwo f;
+    f.Show();
+    const std::string pdf = dir.filePath("two pages.pdf").toStdString();
+
+    // Cancel first: nothing is printed, no file is written.
+    robot.AnswerPrintDialog(false);
+    robot.Click(f, "cmdPrint");
+    EXPECT_FALSE(f.printed);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+
+    robot.AnswerPrintDialogToPdf(pdf);
+    robot.Click(f, "cmdPrint");
+    ASSERT_TRUE(f.printed) << Printer().LastError();
+
+    // The page model.
+    const Document *doc = LastDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->settings.outputFile, pdf);
+    ASSERT_EQ(doc->pages.size(), 2u);
+    EXPECT_EQ(doc->pages[0].Text(), "FIRST PAGE HEADING\nLine on the first page\n");
+    EXPECT_EQ(doc->pages[1].Text(), "SECOND PAGE HEADING\nLine on the second page\n");
+    auto heading = doc->pages[1].Find("SECOND PAGE HEADING");
+    ASSERT_EQ(heading.size(), 1u);
+    EXPECT_TRUE(heading[0]->font.bold);
+    EXPECT_EQ(heading[0]->x, 0);
+    EXPECT_EQ(heading[0]->y, 0);
+
+    // The PDF, read back page by page.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+    const QStringList pages =
+        QString::fromLatin1(pdftotext.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("FIRST PAGE HEADING"));
+    EXPECT_TRUE(pages[0].contains("Line on the first page"));
+    EXPECT_FALSE(pages[0].contains("SECOND"));
+    EXPECT_TRUE(pages[1].contains("SECOND PAGE HEADING"));
+    EXPECT_TRUE(pages[1].contains("Line on the second page"));
+    EXPECT_EQ(robot.PrintDialogsShown(), 2);
+    f.Unload();
 }
 
 }  // namespace
