@@ -36,6 +36,8 @@ class PickerWidget : public QWidget {
         check = new QCheckBox(this);
         edit = new QDateTimeEdit(this);
         edit->setCalendarPopup(true);
+        // The field fills the control's height, as the resizer sizes it.
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
         l->addWidget(check);
         l->addWidget(edit, 1);
         setFocusProxy(edit);

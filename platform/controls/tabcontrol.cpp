@@ -3,6 +3,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/runtime_p.h"
 
+#include <QFrame>
+#include <QStyle>
 #include <QTabBar>
 #include <QWidget>
 
@@ -26,8 +28,12 @@ TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     : Control(host, std::move(name), index) {
     area_ = new QWidget(host.ClientWidget());
     area_->setFocusPolicy(Qt::StrongFocus);
+    auto *pane = new QFrame(area_);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pane->setLineWidth(2);
+    pane_ = pane;
     bar_ = new QTabBar(area_);
-    bar_->setDrawBase(true);
+    bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setFocusPolicy(Qt::NoFocus);
     QObject::connect(bar_, &QTabBar::tabBarClicked, bar_, [this](int i) {
@@ -91,7 +97,13 @@ void TabControl::ApplyGeometry() {
     Control::ApplyGeometry();
     if (!bar_) return;
     int w = std::max(0, TwipsToPixels(Width())), h = std::max(0, TwipsToPixels(Height()));
-    bar_->setGeometry(0, 0, w, std::max(bar_->sizeHint().height(), TwipsToPixels(tabHeight_)));
+    int barH = std::max(bar_->sizeHint().height(), TwipsToPixels(tabHeight_));
+    bar_->setGeometry(0, 0, w, barH);
+    // The selected tab joins the panel below it.
+    int overlap = bar_->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, bar_);
+    pane_->setGeometry(0, std::max(0, barH - std::max(overlap, 1)), w,
+                       std::max(0, h - barH + std::max(overlap, 1)));
+    pane_->lower();
     for (auto &p : pages_) p->widget_->setGeometry(0, 0, w, h);
     bar_->raise();
 }

@@ -78,6 +78,7 @@ class TabControl : public Control {
     std::vector<std::unique_ptr<TabPage>> pages_;
     QTabBar *bar_ = nullptr;
     QWidget *area_ = nullptr;
+    QWidget *pane_ = nullptr; // the raised panel the pages sit on
     int current_ = 0;
     int tabHeight_ = 360;
     bool syncing_ = false;

@@ -6,15 +6,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QIcon>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -893,9 +895,42 @@ void OptionButton::UserClick() {
 
 // ---- Frame ------------------------------------------------------------------
 
+namespace {
+// A frame draws its caption in the top border, its controls placed from the
+// frame's own top-left corner; without a border it shows neither border nor
+// caption.
+class FrameBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (isFlat()) return;
+        QPainter p(this);
+        QFontMetrics fm(font());
+        int top = fm.height() / 2;
+        QRect r = rect().adjusted(0, top, -1, -1);
+        // An etched line: a dark one with a light one inside it.
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(r.adjusted(1, 1, 0, 0));
+        if (title().isEmpty()) return;
+        QString shown = title();
+        shown.remove(QRegularExpression("&(?!&)"));
+        QRect tr(7, 0, fm.horizontalAdvance(shown) + 4, fm.height());
+        tr = tr.intersected(rect().adjusted(0, 0, -2, 0));
+        p.fillRect(tr, palette().color(backgroundRole()));
+        style()->drawItemText(&p, tr.adjusted(2, 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                              isEnabled(), title(), QPalette::WindowText);
+    }
+};
+} // namespace
+
 Frame::Frame(ControlHost &host, std::string name, std::string caption, int index)
     : Control(host, std::move(name), index), caption_(std::move(caption)) {
-    auto *g = new QGroupBox(qs(caption_), host.ClientWidget());
+    auto *g = new FrameBox(qs(caption_), host.ClientWidget());
     AttachWidget(g);
 }
 
