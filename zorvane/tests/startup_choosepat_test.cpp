@@ -274,6 +274,25 @@ TEST_F(ChoosePat, ChoosingARowTakesThePatientAndTheDataViewDates) {
     EXPECT_EQ(gsDataViewEndFM, "3261130");
 }
 
+TEST_F(ChoosePat, EnterInTheTextOrMovingToTheListSearches) {
+    Start(kClinician);
+    InWindow([&](frmChoosePat &w) {
+        Robot::Get().Retype(w.txtEntry, "smith\r");
+        EXPECT_EQ(Searches().size(), 1u);
+        EXPECT_EQ(w.lvChoosePat.ListItems().Count(), 3);
+        // Text typed and not searched yet: going to the list searches.
+        Robot::Get().Retype(w.txtEntry, "level");
+        Robot::Get().Focus(w.lvChoosePat);
+        EXPECT_EQ(Searches().size(), 2u);
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"LEVEL,TWO", "LEVEL,ZERO"}));
+        // Once searched, coming back to the list does nothing more.
+        Robot::Get().Focus(w.txtEntry);
+        Robot::Get().Focus(w.lvChoosePat);
+        EXPECT_EQ(Searches().size(), 2u);
+    });
+    EXPECT_TRUE(charts.empty());
+}
+
 TEST_F(ChoosePat, PressOnARowThenDisplayTakesItAndSearchesAgain) {
     Start(kClinician);
     InWindow([&](frmChoosePat &w) {
