@@ -8,11 +8,14 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/testing/robot.h"
+#include "varnix/recordset/recordset.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/lookups.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 using namespace zorvane;
 using zor::robot::Robot;
@@ -362,6 +365,30 @@ TEST_F(LookupTest, GetFieldByIENReadsOneFieldOfOneEntry) {
         SCOPED_TRACE(std::string(c.file) + " " + c.field + " " + c.ien);
         EXPECT_EQ(GetFieldByIEN(c.file, c.field, c.ien), c.want);
     }
+}
+
+TEST_F(LookupTest, ThePlainReadsAskForTheNameOnlyBesideAnotherField) {
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    env.Server().registerProcedure("WEX GETDE",
+                                   [&](varnix::Session &s, const varnix::Request &req) {
+                                       {
+                                           std::lock_guard lock(mutex);
+                                           asked.push_back(req.piece(3));
+                                       }
+                                       varnix::RecordSetContext ctx(s.globals(), s.dictionary());
+                                       ctx.signedOn = s.signedOn;
+                                       ctx.duz = s.duz;
+                                       return varnix::GetDefinitions(ctx, req.text);
+                                   });
+    std::string value = "AL", ien;
+    LookUpValue("COMMUNITY", "B", ".01", value, ien);
+    value = "AL";
+    LookUpValue("COMMUNITY", "B", ".07", value, ien);
+    EXPECT_EQ(GetFieldByIEN("COMMUNITY", ".01", "1"), "ALPINE");
+    EXPECT_EQ(GetFieldByIEN("COMMUNITY", ".02", "1"), "LAKE");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(asked, (std::vector<std::string>{".01", ".01,.07", ".01", ".01,.02"}));
 }
 
 } // namespace
