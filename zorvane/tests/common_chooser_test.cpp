@@ -408,6 +408,24 @@ TEST_F(ChooserTest, MorePagesOfALongTextKeepOnlyFullMatches) {
     d.Show(zor::vbModal);
 }
 
+TEST_F(ChooserTest, ASeparatorInTheSearchTextNeverReachesTheServer) {
+    frmChoose &d = Communities("");
+    d.sScreen = "WEXV(WEXFILE,.07)'=\"\"";
+    r.OnModal("frmChoose", [&](zor::Form &f) {
+        for (const char *text : {"AL^PINE", "A^^^^WEXV(WEXFILE,.07)=\"\""}) {
+            SCOPED_TRACE(text);
+            r.Retype(f, "txtEntry", text);
+            r.Click(f, "cmdDisplay");
+            EXPECT_EQ(List(f).ListItems().Count(), 0);
+        }
+        r.Retype(f, "txtEntry", "AL");
+        r.Click(f, "cmdDisplay");
+        EXPECT_EQ(List(f).ListItems().Count(), 2);
+        r.Click(f, "cmdExit");
+    });
+    d.Show(zor::vbModal);
+}
+
 TEST_F(ChooserTest, AnEmptyEntryIsRefusedAndOKNeedsARow) {
     frmChoose &d = Communities("");
     r.OnModal("frmChoose", [&](zor::Form &f) {
