@@ -1,0 +1,79 @@
+// The whole road in the demo clinic: the start-up window signs on and loads
+// the user's keys and the site's settings, "&Select Patient" and
+// "Patient &Data..." open the patient window, which finds and chooses
+// patients with the sensitive-record check.
+#include "startup_env.h"
+
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/frmSensitivePatient.h"
+#include "zorvane/startup/startup.h"
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+namespace {
+
+class DemoSelection : public startup_env::StartupTest {
+protected:
+    void StartDemo(const std::string &access, const std::string &verify) {
+        varnix::ServerOptions so;
+        so.logToStderr = false;
+        so.fixture = "demo";
+        standIn = std::make_unique<varnix::Server>(so);
+        std::string error;
+        ASSERT_TRUE(standIn->start(&error)) << error;
+        SignOnAs(access, verify);
+        Openers().ChoosePatient = ShowChoosePatient;
+        PatientOpeners().Chart = [this] { charts.push_back(gsPatientName); };
+        w = std::make_unique<frmOptions>();
+        w->Show();
+    }
+    void TearDown() override {
+        Openers() = StartupOpeners{};
+        PatientOpeners() = {};
+        w.reset();
+        StartupTest::TearDown();
+    }
+    std::unique_ptr<frmOptions> w;
+    std::vector<std::string> charts;
+};
+
+TEST_F(DemoSelection, SelectPatientFindsAndChoosesWithTheChecks) {
+    StartDemo("CLERK123", "CLERK!456");
+    ASSERT_TRUE(ServerOpen());
+    // What start-up loaded for the check.
+    EXPECT_EQ(gbPIMS53, kTrue);
+    EXPECT_EQ(gbCheckOwnRecord, kTrue);
+    EXPECT_EQ(gsUserSSN, "900000003");
+
+    auto &r = Robot::Get();
+    r.OnModal("frmSensitivePatient", [&](zor::Form &f) {
+        auto &s = dynamic_cast<frmSensitivePatient &>(f);
+        EXPECT_TRUE(s.cmdCancel.Visible());
+        r.Click(s, "cmdOK");
+    });
+    r.OnModal("frmChoosePat", [&](zor::Form &f) {
+        auto &p = dynamic_cast<frmChoosePat &>(f);
+        EXPECT_EQ(p.panStatus.Caption(), "CLERK,CORA in NORTHSIDE CLINIC");
+        r.Retype(p.txtEntry, "everhart");
+        r.Click(p, "cmdDisplay");
+        r.Click(p, "cmdExit");
+    });
+    ASSERT_EQ(w->cmdOption[0].Caption(), "&Select Patient");
+    r.Click(*w, "cmdOption", 0);
+    EXPECT_EQ(charts, std::vector<std::string>{"EVERHART,CLEMENTINE"});
+    EXPECT_EQ(standIn->recorded("bulletin").size(), 1u);
+    EXPECT_NE(standIn->globals().get("DGSL", {"5", "50", "0"}), "");
+
+    r.OnModal("frmChoosePat", [&](zor::Form &f) {
+        auto &p = dynamic_cast<frmChoosePat &>(f);
+        r.Retype(p.txtEntry, "bristle");
+        r.Click(p, "cmdDisplay");
+        r.PressKey(p, zor::vbKeyEscape);
+    });
+    r.ClickMenu(*w, "mnuPatientChart");
+    EXPECT_EQ(charts, (std::vector<std::string>{"EVERHART,CLEMENTINE", "BRISTLECONE,ADAM"}));
+}
+
+} // namespace
