@@ -6,6 +6,7 @@
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
 #include "zorvane/startup/startup.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ frmTroubleShoot::frmTroubleShoot() : Form("frmTroubleShoot") {
 
     cmdPrintTrouble.Click = [this] { PrintTrouble(); };
     cmdClose.Click = [this] { Unload(); };
-    lvTroubleShoot->ColumnClick = [this](zor::ColumnHeader &header) { SortByColumn(header.Index()); };
+    lvTroubleShoot->ColumnClick = [this](zor::ColumnHeader &header) { SortListView(*lvTroubleShoot, header); };
 }
 
 void frmTroubleShoot::Form_Load() {
@@ -73,25 +74,6 @@ void frmTroubleShoot::Form_Load() {
 }
 
 void frmTroubleShoot::Form_Resize() { SyncWindowState(*this); }
-
-void frmTroubleShoot::SortByColumn(int /*column*/) {
-    // One column: the rows by their text, case ignored; a list already in
-    // that order is reversed.
-    zor::ListView &lv = *lvTroubleShoot;
-    const int n = lv.ListItems().Count();
-    if (n < 2) return;
-    auto key = [](const std::string &s) { return rt::UCase(s); };
-    bool ascending = true;
-    for (int i = 1; i < n && ascending; ++i)
-        if (key(lv.ListItems()(i).Text()) > key(lv.ListItems()(i + 1).Text())) ascending = false;
-    if (!ascending) {
-        lv.SortBy([&](const zor::ListItem &a, const zor::ListItem &b) { return key(a.Text()) < key(b.Text()); });
-        return;
-    }
-    std::vector<std::string> texts;
-    for (int i = n; i >= 1; --i) texts.push_back(lv.ListItems()(i).Text());
-    for (int i = 1; i <= n; ++i) lv.ListItems()(i).SetText(texts[i - 1]);
-}
 
 void frmTroubleShoot::PrintTroubleHeading() {
     auto &p = zor::printer::Printer();

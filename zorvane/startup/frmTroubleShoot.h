@@ -34,7 +34,6 @@ class frmTroubleShoot : public zor::Form {
     void Form_Resize() override;
 
   private:
-    void SortByColumn(int column);
     std::unique_ptr<zor::ListView> list_;
     int page_ = 1;
 };
