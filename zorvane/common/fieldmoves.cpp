@@ -176,7 +176,7 @@ std::string GetProviderNarrative(const std::string &narrative) {
     int16_t ok = 0, closed = 0;
     file->OpenFile(ok);
     if (!ok) {
-        gsLastError = FileNotOpen(*file, false);
+        gsLastError = FileNotOpen(kFile, false);
         file->CloseFile(closed);
         return std::string();
     }

@@ -117,19 +117,10 @@ std::shared_ptr<vantor::IMFile> NewRecordSet() {
     return zor::com::QueryInterface<vantor::IMFile>(object);
 }
 
-// Opens the owner's record of the recent-items file. On failure the message
-// names the file even though a failed open has already cleared the record
-// set's own settings; it is shown, kept in gsLastError, and the record set
-// released.
+// Opens the owner's record of the recent-items file; a failure is shown,
+// kept in gsLastError, and the record set released.
 bool OpenOwnersRecord(std::shared_ptr<vantor::IMFile> &file, const std::string &owner) {
-    file->put_IEN(owner);
-    int16_t opened = 0;
-    file->OpenFile(opened);
-    if (opened != 0) return true;
-    gsLastError = std::string(kMRUFile) + " is not open!";
-    ErrMsg(gsLastError);
-    file.reset();
-    return false;
+    return OpenFileByIEN(file, owner);
 }
 
 // Restores the mouse pointer on every way out.

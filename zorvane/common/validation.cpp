@@ -201,21 +201,28 @@ std::string FileObjectFailed(const std::string &file, bool quiet) {
     return message;
 }
 
-std::string FileNotOpen(vantor::IMFile &file, bool quiet) {
-    std::string name;
-    file.get_File(name);
+std::string FileNotOpen(const std::string &name, bool quiet) {
     const std::string message = name + " is not open!";
     if (!quiet) ErrMsg(message);
     return message;
 }
 
+std::string FileNotOpen(vantor::IMFile &file, bool quiet) {
+    std::string name;
+    file.get_File(name);
+    return FileNotOpen(name, quiet);
+}
+
 bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien) {
     if (!file) return false;
     if (!ien.empty()) file->put_IEN(ien);
+    // A failed open clears the record set, its file name too.
+    std::string name;
+    file->get_File(name);
     int16_t opened = 0;
     file->OpenFile(opened);
     if (opened != 0) return true;
-    gsLastError = FileNotOpen(*file, false);
+    gsLastError = FileNotOpen(name, false);
     file.reset();
     return false;
 }

@@ -38,6 +38,7 @@ bool LimitTextLength(const std::string &caption, zor::TextBox &box, int maxLengt
 
 std::string FileObjectFailed(const std::string &file, bool quiet);
 std::string FileNotOpen(vantor::IMFile &file, bool quiet);
+std::string FileNotOpen(const std::string &name, bool quiet);
 // Opens the record (by `ien` when not empty); on failure the message is
 // shown, left in gsLastError, and `file` is released.
 bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien);
