@@ -73,9 +73,9 @@ frmAboutLab::frmAboutLab() : Form("frmAboutLab") {
         zor::Label &value;
         int top;
     };
-    Row rows[] = {{Label1, lblWindVersion, 1080},   {Label3, lblAvailMem, 1320},
+    Row rows[] = {{Label1, lblWindVersion, 1080},         {Label3, lblAvailMem, 1320},
                   {lblDiskSpaceCapt, lblDiskSpace, 1560}, {Label5, lblWexVantor, 1800},
-                  {Label6, lblDLLVersion, 2010},    {Label7, lblCLibVersion, 2235},
+                  {Label6, lblDLLVersion, 2010},          {Label7, lblCLibVersion, 2235},
                   {lblNetCard, lblCardAddress, 2460}};
     for (Row &r : rows) {
         r.caption.Move(60, r.top, 2280, 225);
@@ -101,7 +101,8 @@ void frmAboutLab::Form_Load() {
     if (!card.empty()) lblCardAddress.SetCaption(card);
     lblProgram.SetCaption("Qorvel Zorvane");
     lblVersion.SetCaption("Version " + std::to_string(zor::App::Major()) + "." +
-                          std::to_string(zor::App::Minor()) + "." + std::to_string(zor::App::Revision()));
+                          std::to_string(zor::App::Minor()) + "." +
+                          std::to_string(zor::App::Revision()));
     lblDLLVersion.SetCaption(LibraryVersion("wexlib"));
     lblWexVantor.SetCaption(LibraryVersion("vantor"));
     lblCLibVersion.SetCaption(LibraryVersion("zorlib"));

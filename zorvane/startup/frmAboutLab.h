@@ -12,7 +12,7 @@
 namespace zorvane {
 
 class frmAboutLab : public zor::Form {
-  public:
+public:
     frmAboutLab();
 
     zor::Image Image1{*this, "Image1"};
@@ -35,7 +35,7 @@ class frmAboutLab : public zor::Form {
     zor::Label lblCardAddress{*this, "lblCardAddress"};
     zor::CommandButton cmdOK{*this, "cmdOK", "OK"};
 
-  protected:
+protected:
     void Form_Load() override;
 };
 

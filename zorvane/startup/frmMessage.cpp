@@ -21,12 +21,9 @@ struct PackageRow {
 
 // The packages whose versions gate parts of the program, in loading order.
 const PackageRow kPackages[] = {
-    {"Pharmacy", "B", "OUTPATIENT PHARMACY"},
-    {"Lab", "B", "QORVEL LABORATORY"},
-    {"Immunization", "B", "IMMUNIZATION"},
-    {"Referred Care", "B", "SIVRA"},
-    {"Allergy Tracking", "C", "GMRA"},
-    {"PIMS", "B", "PIMS"},
+    {"Pharmacy", "B", "OUTPATIENT PHARMACY"}, {"Lab", "B", "QORVEL LABORATORY"},
+    {"Immunization", "B", "IMMUNIZATION"},    {"Referred Care", "B", "SIVRA"},
+    {"Allergy Tracking", "C", "GMRA"},        {"PIMS", "B", "PIMS"},
 };
 
 std::shared_ptr<vantor::IMFile> NewRecordSet() {
@@ -44,7 +41,8 @@ std::string Value(vantor::IMFile &file, const std::string &alias) {
 }
 
 // One field of one entry, "???" when the entry cannot be opened.
-std::string FieldOfEntry(const std::string &fileName, const std::string &field, const std::string &ien) {
+std::string FieldOfEntry(const std::string &fileName, const std::string &field,
+                         const std::string &ien) {
     auto file = NewRecordSet();
     if (!file) return "???";
     file->put_File(fileName);
@@ -125,8 +123,10 @@ void frmMessage::LoadPackageVersions() {
     if (versions) versions->get_Value("PIMS", pims);
     if (LeadingNumber(pims) >= 5.3) {
         gbPIMS53 = kTrue;
-        gbLogAllAccess = LeadingNumber(FieldOfEntry("MAS PARAMETERS", "9999999.01", "1")) == 1 ? kTrue : kFalse;
-        gbCheckOwnRecord = LeadingNumber(FieldOfEntry("MAS PARAMETERS", "1201", "1")) == 1 ? kTrue : kFalse;
+        gbLogAllAccess =
+            LeadingNumber(FieldOfEntry("MAS PARAMETERS", "9999999.01", "1")) == 1 ? kTrue : kFalse;
+        gbCheckOwnRecord =
+            LeadingNumber(FieldOfEntry("MAS PARAMETERS", "1201", "1")) == 1 ? kTrue : kFalse;
     }
     file.reset();
     zor::Screen::SetMousePointer(zor::vbDefault);
@@ -145,7 +145,8 @@ void frmMessage::LoadUserKeys() {
         file->put_Field("DUZ0", "3");
         file->put_Field("SSN", "9");
         file->put_Field("Keys", "51!.01");
-        file->put_Condition("51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E");
+        file->put_Condition(
+            "51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E");
         int16_t opened = 0;
         file->OpenFile(opened);
         if (opened != 0) {

@@ -12,7 +12,7 @@
 namespace zorvane {
 
 class frmMessage : public zor::Form {
-  public:
+public:
     frmMessage();
 
     zor::Label lblMessage{*this, "lblMessage"};
@@ -24,11 +24,11 @@ class frmMessage : public zor::Form {
     void LoadPackageVersions();
     void LoadUserKeys();
 
-  protected:
+protected:
     void Form_Load() override;
     void Form_Activate() override;
 
-  private:
+private:
     bool bArmed = false;
     std::string sMessage;
 };

@@ -12,7 +12,7 @@
 namespace zorvane {
 
 class frmOpt : public zor::Form {
-  public:
+public:
     frmOpt();
 
     zor::Label lblPatOpt{*this, "lblPatOpt", "Qorvel Zorvane"};
@@ -27,10 +27,10 @@ class frmOpt : public zor::Form {
     int LongestCaption(const std::vector<std::string> &captions) const;
     void UnloadOptionButtons();
 
-  protected:
+protected:
     void Form_Load() override;
 
-  private:
+private:
     void cmdOption_Click(int index);
 };
 

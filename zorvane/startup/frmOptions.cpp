@@ -37,7 +37,8 @@ const OptionButton kOptionButtons[] = {
     {"S&uicide Entry", "ZORSUI", "Suicide Entry", 4275, 1860, true},
 };
 
-const char *kNoProgramKey = "You do not hold the ZORVANE security key. Please see your system manager.";
+const char *kNoProgramKey =
+    "You do not hold the ZORVANE security key. Please see your system manager.";
 
 bool KeyValueHeld(const std::string &key) {
     auto keys = goUserKeys.Get();
@@ -48,7 +49,8 @@ bool KeyValueHeld(const std::string &key) {
 }
 
 bool HoldsBHKey() {
-    return KeyValueHeld("ZORBHG") || KeyValueHeld("ZORBHA") || KeyValueHeld("ZORBHV") || gbProgrammer == kTrue;
+    return KeyValueHeld("ZORBHG") || KeyValueHeld("ZORBHA") || KeyValueHeld("ZORBHV") ||
+           gbProgrammer == kTrue;
 }
 
 // The WexLib registry routines, looked up by name on first use.
@@ -161,8 +163,9 @@ void frmOptions::Form_Activate() {
     if (bStarting || bEnding || zor::ProgramEnding()) return;
     auto server = goServer.Get();
     if (!server) {
-        ErrMsg(goServer.LastCreateError().empty() ? "The server connection object could not be made."
-                                                  : goServer.LastCreateError());
+        ErrMsg(goServer.LastCreateError().empty()
+                   ? "The server connection object could not be made."
+                   : goServer.LastCreateError());
         EndZorvane(1);
         return;
     }
@@ -251,7 +254,8 @@ void frmOptions::LayoutOptionButtons() {
     if (!panelShown) return;
     const int exitRow = n < 5 ? n + 1 : 5;
     zor::CommandButton &exitButton = cmdOption[3];
-    exitButton.Move(cmdOption[0].Left(), y0 + (exitRow - 1) * s, exitButton.Width(), exitButton.Height());
+    exitButton.Move(cmdOption[0].Left(), y0 + (exitRow - 1) * s, exitButton.Width(),
+                    exitButton.Height());
 }
 
 void frmOptions::cmdOption_Click(int index) {
@@ -455,7 +459,8 @@ void frmOptions::SetVisitDefaults() {
         ErrMsg("Starting Date Could Not Be Written To The Registry!");
         return;
     }
-    if (!LibSetRegVal("EndDate", gsDataViewEnd)) ErrMsg("Ending Date Could Not Be Written To The Registry!");
+    if (!LibSetRegVal("EndDate", gsDataViewEnd))
+        ErrMsg("Ending Date Could Not Be Written To The Registry!");
 }
 
 } // namespace zorvane

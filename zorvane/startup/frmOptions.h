@@ -14,7 +14,7 @@
 namespace zorvane {
 
 class frmOptions : public zor::Form {
-  public:
+public:
     frmOptions();
 
     zor::Frame ssPanel1{*this, "ssPanel1"};
@@ -31,7 +31,8 @@ class frmOptions : public zor::Form {
     zor::Menu mnuMyLabs{mnuFile, "mnuMyLabs", "&My Labs"};
     zor::Menu mnuFileSep{mnuFile, "mnuFileSep", "-"};
     zor::Menu mnuReconnect{mnuFile, "mnuReconnect", "&Reconnect"};
-    zor::Menu mnuClearConnectionCount{mnuFile, "mnuClearConnectionCount", "Clear Co&nnection Count"};
+    zor::Menu mnuClearConnectionCount{mnuFile, "mnuClearConnectionCount",
+                                      "Clear Co&nnection Count"};
     zor::Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
     zor::Menu mnuDefaults{*this, "mnuDefaults", "&Defaults"};
     zor::Menu mnuUnkDX{mnuDefaults, "mnuUnkDX", "&Unknown Diagnosis"};
@@ -50,14 +51,14 @@ class frmOptions : public zor::Form {
     // The user holds a behavioral-health key (or is a programmer).
     bool BHOptions() const { return bBHOptions; }
 
-  protected:
+protected:
     void Form_Initialize() override;
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Resize() override;
     void Form_Unload(int &Cancel) override;
 
-  private:
+private:
     void cmdOption_Click(int index);
     void mnuDX_Click(zor::Menu &clicked, zor::Menu &other);
     void mnuReconnect_Click();

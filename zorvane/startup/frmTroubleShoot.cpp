@@ -16,18 +16,24 @@ namespace zorvane {
 
 const std::vector<std::string> &TroubleShootProcedures() {
     static const std::vector<std::string> names = {
-        "ZOR GETREFLETTER",      "ZOR GETFACEDATA",         "ZOR GETREFERRALDATA",
-        "ZOR GETREFERRALS",      "ZOR GETRCSITEPARAM^",     "ZOR EDITREFERRAL^",
-        "ZOR GETLOCALSERVICECAT^", "ZOR GETVENDORS^",       "ZOR GETSIVRAPROV^",
-        "ZOR GETDXLIST",         "ZOR GETCPTLIST",          "ZOR GETLOCATIONS",
-        "ZOR GETPROVIDERS",      "ZOR GETICDCATS",          "ZOR GETCPTCATS",
-        "ZOR GETDRGLIST",        "ZOR GETCLINLIST",         "ZOR GETTEMPLATELIST",
-        "ZOR GETBENEFICIARIES",  "ZOR GETTRIBES",           "ZOR GETCOMMUNITIES",
-        "ZOR GETSTATES",         "ZOR GETRELIGIONS",        "ZOR GET IMM HISTORY DATA",
-        "ZOR GET SD APPT DATA",  "ZOR GET IMM FORECAST DATA", "ZOR GETTARSELDATA",
-        "ZOR GET INITIAL LAB LIST", "ZOR GET RX NEXT NUMBER^", "ZOR CHARTDATA",
-        "ZOR GETPROBLEMS^",      "ZOR IMM LOT REQUIRED",    "ZOR GETAGENTS^",
-        "ZOR GET INITIAL LAB LIST", "ZOR GET IMM HISTORY DATA", "ZOR GET SD APPT DATA",
+        "ZOR GETREFLETTER",         "ZOR GETFACEDATA",
+        "ZOR GETREFERRALDATA",      "ZOR GETREFERRALS",
+        "ZOR GETRCSITEPARAM^",      "ZOR EDITREFERRAL^",
+        "ZOR GETLOCALSERVICECAT^",  "ZOR GETVENDORS^",
+        "ZOR GETSIVRAPROV^",        "ZOR GETDXLIST",
+        "ZOR GETCPTLIST",           "ZOR GETLOCATIONS",
+        "ZOR GETPROVIDERS",         "ZOR GETICDCATS",
+        "ZOR GETCPTCATS",           "ZOR GETDRGLIST",
+        "ZOR GETCLINLIST",          "ZOR GETTEMPLATELIST",
+        "ZOR GETBENEFICIARIES",     "ZOR GETTRIBES",
+        "ZOR GETCOMMUNITIES",       "ZOR GETSTATES",
+        "ZOR GETRELIGIONS",         "ZOR GET IMM HISTORY DATA",
+        "ZOR GET SD APPT DATA",     "ZOR GET IMM FORECAST DATA",
+        "ZOR GETTARSELDATA",        "ZOR GET INITIAL LAB LIST",
+        "ZOR GET RX NEXT NUMBER^",  "ZOR CHARTDATA",
+        "ZOR GETPROBLEMS^",         "ZOR IMM LOT REQUIRED",
+        "ZOR GETAGENTS^",           "ZOR GET INITIAL LAB LIST",
+        "ZOR GET IMM HISTORY DATA", "ZOR GET SD APPT DATA",
     };
     return names;
 }
@@ -48,7 +54,9 @@ frmTroubleShoot::frmTroubleShoot() : Form("frmTroubleShoot") {
 
     cmdPrintTrouble.Click = [this] { PrintTrouble(); };
     cmdClose.Click = [this] { Unload(); };
-    lvTroubleShoot->ColumnClick = [this](zor::ColumnHeader &header) { SortListView(*lvTroubleShoot, header); };
+    lvTroubleShoot->ColumnClick = [this](zor::ColumnHeader &header) {
+        SortListView(*lvTroubleShoot, header);
+    };
 }
 
 void frmTroubleShoot::Form_Load() {
@@ -65,15 +73,19 @@ void frmTroubleShoot::Form_Load() {
             const std::string &tag = c->Tag().empty() ? c->KeyTag() : c->Tag();
             std::string caption = c->CaptionProperty().value_or(std::string());
             std::string tip = c->HasToolTip() ? c->ToolTipText() : std::string();
-            lv.ListItems().Add(-1, "", form->Name() + "^" + form->Tag() + "^" + c->Name() + "^" + tag + "^" +
-                                           caption + "^" + tip);
+            lv.ListItems().Add(-1, "",
+                               form->Name() + "^" + form->Tag() + "^" + c->Name() + "^" + tag +
+                                   "^" + caption + "^" + tip);
         }
     }
-    for (const std::string &name : TroubleShootProcedures()) lv.ListItems().Add(-1, "", name);
+    for (const std::string &name : TroubleShootProcedures())
+        lv.ListItems().Add(-1, "", name);
     zor::Screen::SetMousePointer(zor::vbDefault);
 }
 
-void frmTroubleShoot::Form_Resize() { SyncWindowState(*this); }
+void frmTroubleShoot::Form_Resize() {
+    SyncWindowState(*this);
+}
 
 void frmTroubleShoot::PrintTroubleHeading() {
     auto &p = zor::printer::Printer();

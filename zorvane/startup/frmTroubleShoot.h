@@ -15,7 +15,7 @@
 namespace zorvane {
 
 class frmTroubleShoot : public zor::Form {
-  public:
+public:
     frmTroubleShoot();
 
     zor::CommandButton cmdPrintTrouble{*this, "cmdPrintTrouble", "&Print"};
@@ -29,11 +29,11 @@ class frmTroubleShoot : public zor::Form {
     bool PrintTrouble();
     void PrintTroubleHeading();
 
-  protected:
+protected:
     void Form_Load() override;
     void Form_Resize() override;
 
-  private:
+private:
     std::unique_ptr<zor::ListView> list_;
     int page_ = 1;
 };

@@ -12,7 +12,9 @@ namespace {
 int endCode = 0;
 }
 
-int EndCode() { return endCode; }
+int EndCode() {
+    return endCode;
+}
 
 void EndZorvane(int code) {
     endCode = code;
@@ -52,7 +54,9 @@ void DisconnectServer() {
     goServer->Disconnect(done);
 }
 
-double LeadingNumber(const std::string &text) { return rt::Val(text); }
+double LeadingNumber(const std::string &text) {
+    return rt::Val(text);
+}
 
 std::string RegistryNumberText(long value) {
     if (value < 0) return std::to_string(value);

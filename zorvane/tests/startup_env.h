@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace startup_env {
 
@@ -44,27 +44,29 @@ inline void RegisterLibraries() {
     }
     // The 100 ms the program waits before each reply is kept short here.
     using SetWait = void(int);
-    if (auto set = zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi"))
+    if (auto set =
+            zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi"))
         set(0);
 }
 
 struct Options {
-    bool packageFile = true;   // the dictionary holds "PACKAGE" and "MAS PARAMETERS"
-    bool packages = true;      // packages.site
+    bool packageFile = true;         // the dictionary holds "PACKAGE" and "MAS PARAMETERS"
+    bool packages = true;            // packages.site
     std::string pimsVersion = "5.3"; // "" for no registration package
-    bool parameters = true;    // parameters.glo
-    std::string moreSite;      // further site statements
+    bool parameters = true;          // parameters.glo
+    std::string moreSite;            // further site statements
     std::string moreGlobals;
 };
 
 class StartupTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         zor::ResetProgramEnding();
         RegisterLibraries();
     }
     void TearDown() override {
-        for (zor::Form *f : zor::Forms()) f->Discard();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
         if (zorvane::goServer.Exists()) {
             int16_t open = 0;
             zorvane::goServer->get_IsOpen(open);
@@ -81,9 +83,12 @@ class StartupTest : public ::testing::Test {
     void StartStandIn(const Options &o = {}) {
         varnix::ServerOptions so;
         so.logToStderr = false;
-        so.dictionaryText = ReadFixture("people.dd") + (o.packageFile ? ReadFixture("packages.dd") : "");
+        so.dictionaryText =
+            ReadFixture("people.dd") + (o.packageFile ? ReadFixture("packages.dd") : "");
         so.siteText = ReadFixture("users.site") + (o.packages ? ReadFixture("packages.site") : "") +
-                      (o.pimsVersion.empty() ? "" : "package \"PIMS\" prefix=ZDG version=" + o.pimsVersion + "\n") +
+                      (o.pimsVersion.empty()
+                           ? ""
+                           : "package \"PIMS\" prefix=ZDG version=" + o.pimsVersion + "\n") +
                       o.moreSite;
         so.globalsText = (o.parameters ? ReadFixture("parameters.glo") : "") + o.moreGlobals;
         standIn = std::make_unique<varnix::Server>(so);

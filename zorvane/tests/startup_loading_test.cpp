@@ -12,7 +12,7 @@ using zor::robot::Robot;
 namespace {
 
 class StartupLoading : public startup_env::StartupTest {
-  protected:
+protected:
     void Connect(const std::string &access, const std::string &verify) {
         SignOnAs(access, verify);
         int16_t ok = 0;

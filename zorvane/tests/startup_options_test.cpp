@@ -36,7 +36,7 @@ struct Place {
 };
 
 class StartupOptions : public startup_env::StartupTest {
-  protected:
+protected:
     // Starts the program's first window for a user of the fixture.
     void StartAs(const std::string &access, const std::string &verify, const Options &o = {}) {
         StartStandIn(o);
@@ -49,7 +49,8 @@ class StartupOptions : public startup_env::StartupTest {
         StartupTest::TearDown();
     }
     // The library asks for the server and the codes again after a disconnection.
-    void AnswerServerDialog(const std::string &access = "CLERK123", const std::string &verify = "CLERK!456") {
+    void AnswerServerDialog(const std::string &access = "CLERK123",
+                            const std::string &verify = "CLERK!456") {
         const std::string text = "127.0.0.1 PORT=" + std::to_string(standIn->port());
         Robot::Get().OnModal("dlgServerLogin", [text, access, verify](zor::Form &f) {
             auto &r = Robot::Get();
@@ -69,7 +70,8 @@ class StartupOptions : public startup_env::StartupTest {
         ASSERT_TRUE(w->ssPanel1.Visible());
         for (int i = 0; i <= 7; ++i) {
             SCOPED_TRACE("cmdOption(" + std::to_string(i) + ") " + w->cmdOption[i].Caption());
-            auto it = std::find_if(places.begin(), places.end(), [&](const Place &p) { return p.index == i; });
+            auto it = std::find_if(places.begin(), places.end(),
+                                   [&](const Place &p) { return p.index == i; });
             EXPECT_EQ(w->cmdOption[i].Visible(), it != places.end());
             if (it == places.end()) continue;
             EXPECT_EQ(w->cmdOption[i].Left(), it->left);
@@ -81,15 +83,21 @@ class StartupOptions : public startup_env::StartupTest {
 
 // Rows of the first column and the top of the second, as designed.
 constexpr int kCol1 = 2295, kCol2 = 2295 + 1995;
-constexpr int Row(int r) { return 1275 + (r - 1) * 600; }
+constexpr int Row(int r) {
+    return 1275 + (r - 1) * 600;
+}
 
 TEST_F(StartupOptions, ProgrammerWithoutKeysSeesEveryButtonInTwoColumns) {
     StartAs("PROG1234", "PROG!5678");
     EXPECT_FALSE(zor::ProgramEnding());
     EXPECT_EQ(gbProgrammer, kTrue);
     EXPECT_TRUE(w->BHOptions());
-    ExpectButtons({{0, kCol1, Row(1)}, {2, kCol1, Row(2)}, {5, kCol1, Row(3)}, {6, kCol1, Row(4)},
-                   {7, kCol2, Row(1)}, {3, kCol1, Row(5)}});
+    ExpectButtons({{0, kCol1, Row(1)},
+                   {2, kCol1, Row(2)},
+                   {5, kCol1, Row(3)},
+                   {6, kCol1, Row(4)},
+                   {7, kCol2, Row(1)},
+                   {3, kCol1, Row(5)}});
     EXPECT_EQ(w->panStatus.Caption(), "PROGRAMMER,PAT in NORTHSIDE CLINIC");
     EXPECT_EQ(gsUserName, "PROGRAMMER,PAT");
     EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
@@ -110,8 +118,12 @@ TEST_F(StartupOptions, ProgramKeyAloneLeavesExitInTheFirstRow) {
 TEST_F(StartupOptions, EveryKeyFillsTheSecondColumn) {
     StartAs("CLIN1234", "CLIN!5678");
     EXPECT_TRUE(w->BHOptions()) << "ZORBHV";
-    ExpectButtons({{0, kCol1, Row(1)}, {2, kCol1, Row(2)}, {5, kCol1, Row(3)}, {6, kCol1, Row(4)},
-                   {7, kCol2, Row(1)}, {3, kCol1, Row(5)}});
+    ExpectButtons({{0, kCol1, Row(1)},
+                   {2, kCol1, Row(2)},
+                   {5, kCol1, Row(3)},
+                   {6, kCol1, Row(4)},
+                   {7, kCol2, Row(1)},
+                   {3, kCol1, Row(5)}});
     // Two buttons stay hidden for the whole run.
     EXPECT_FALSE(w->cmdOption[1].Visible());
     EXPECT_FALSE(w->cmdOption[4].Visible());
@@ -150,7 +162,8 @@ TEST_F(StartupOptions, ResizingBeforeAndAfterTheKeyGate) {
     server->put_ServerPort(standIn->port());
     w = std::make_unique<frmOptions>();
     std::vector<std::pair<int, int>> designed;
-    for (int i = 0; i <= 7; ++i) designed.push_back({w->cmdOption[i].Left(), w->cmdOption[i].Top()});
+    for (int i = 0; i <= 7; ++i)
+        designed.push_back({w->cmdOption[i].Left(), w->cmdOption[i].Top()});
     bool checked = false;
     // While the code dialog shows, the key gate has not been passed yet.
     Robot::Get().OnModal("dlgLogin", [&](zor::Form &f) {
@@ -307,15 +320,18 @@ TEST_F(StartupOptions, ClearConnectionCountLoadsVersionsAndKeysAgain) {
 }
 
 // Reconnect and Clear Connection Count, each through the same cases.
-class StartupReconnect : public StartupOptions, public ::testing::WithParamInterface<const char *> {};
+class StartupReconnect : public StartupOptions,
+                         public ::testing::WithParamInterface<const char *> {};
 
-INSTANTIATE_TEST_SUITE_P(Menus, StartupReconnect, ::testing::Values("mnuReconnect", "mnuClearConnectionCount"));
+INSTANTIATE_TEST_SUITE_P(Menus, StartupReconnect,
+                         ::testing::Values("mnuReconnect", "mnuClearConnectionCount"));
 
 // A sign-on that fails after reconnecting ends the program without a box;
 // the connection is closed by then.
 TEST_P(StartupReconnect, FailedSignOnEndsQuietly) {
     StartAs("CLERK123", "CLERK!456");
-    Robot::Get().OnModal("dlgServerLogin", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
+    Robot::Get().OnModal("dlgServerLogin",
+                         [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
     Robot::Get().ClickMenu(*w, GetParam());
     EXPECT_TRUE(Robot::Get().ProgramEnded());
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
@@ -335,8 +351,12 @@ TEST_P(StartupReconnect, AnotherUserGetsTheirOwnKeysAndButtons) {
     EXPECT_TRUE(HasKey("ZORSUI"));
     EXPECT_EQ(w->panStatus.Caption(), "CLINICIAN,CASEY in NORTHSIDE CLINIC");
     EXPECT_TRUE(w->BHOptions());
-    ExpectButtons({{0, kCol1, Row(1)}, {2, kCol1, Row(2)}, {5, kCol1, Row(3)}, {6, kCol1, Row(4)},
-                   {7, kCol2, Row(1)}, {3, kCol1, Row(5)}});
+    ExpectButtons({{0, kCol1, Row(1)},
+                   {2, kCol1, Row(2)},
+                   {5, kCol1, Row(3)},
+                   {6, kCol1, Row(4)},
+                   {7, kCol2, Row(1)},
+                   {3, kCol1, Row(5)}});
     // Then a user with fewer keys.
     AnswerServerDialog("ONLY1234", "ONLY!5678");
     Robot::Get().ClickMenu(*w, GetParam());

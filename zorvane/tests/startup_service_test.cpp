@@ -20,7 +20,7 @@ namespace {
 // A Server that only reports a card address: the machine's own address
 // cannot be chosen by a test.
 class CardOnlyServer : public vantor::IServer {
-  public:
+public:
     explicit CardOnlyServer(std::string card) : card_(std::move(card)) {}
     long put_AccessCode(const std::string &) override { return 0; }
     long put_VerifyCode(const std::string &) override { return 0; }
@@ -51,18 +51,20 @@ class CardOnlyServer : public vantor::IServer {
     long Execute(const std::string &, std::string &v) override { return v.clear(), 0L; }
     long get_CardAddress(std::string &v) override { return v = card_, 0L; }
     long get_LastError(std::string &v) override { return v.clear(), 0L; }
-    long EncriptString(const std::string &, int32_t, std::string &v) override { return v.clear(), 0L; }
+    long EncriptString(const std::string &, int32_t, std::string &v) override {
+        return v.clear(), 0L;
+    }
     long CreateFileObject(std::shared_ptr<zor::com::Object> &o) override { return o.reset(), 0L; }
     long EncriptSig(const std::string &, std::string &v) override { return v.clear(), 0L; }
     long get_TelnetPort(int32_t &v) override { return v = 23, 0L; }
     long put_TelnetPort(int32_t) override { return 0; }
 
-  private:
+private:
     std::string card_;
 };
 
 class StartupService : public startup_env::StartupTest {
-  protected:
+protected:
     void TearDown() override {
         TotalPhysicalMemory() = saved;
         zor::printer::SetRenderHook(nullptr);
@@ -134,7 +136,7 @@ TEST_F(StartupService, MemoryAndLibraryVersionTexts) {
 // ---- patient options menu -----------------------------------------------------
 
 class StartupPatientOptions : public StartupService {
-  protected:
+protected:
     void SetUp() override {
         StartupService::SetUp();
         goUserKeys->Clear();
@@ -169,7 +171,8 @@ TEST_F(StartupPatientOptions, ButtonsTakeTheWidestCaptionAndStandOneUnderAnother
         EXPECT_FALSE(f.cmdOption[0].Visible());
         EXPECT_TRUE(f.panOptions.Visible());
         EXPECT_EQ(f.panStatus.Caption(), "CLERK,CORA in NORTHSIDE CLINIC");
-        EXPECT_EQ(f.panOptions.Height(), 900 + 3 * 515 + f.panStatus.Height() + 2 * f.TextHeight("X"));
+        EXPECT_EQ(f.panOptions.Height(),
+                  900 + 3 * 515 + f.panStatus.Height() + 2 * f.TextHeight("X"));
         Robot::Get().Click(f, "cmdOption", 1); // nothing further
         Robot::Get().Click(f, "cmdOption", 2);
         EXPECT_TRUE(f.IsLoaded());
@@ -186,7 +189,8 @@ TEST_F(StartupPatientOptions, ProgrammerWithoutTheProgramKeySeesAnEmptyWindow) {
     Robot::Get().OnModal("frmOpt", [&](zor::Form &) {
         EXPECT_FALSE(f.panOptions.Visible());
         EXPECT_FALSE(f.lblOptions.Visible());
-        for (int i = 1; i <= 3; ++i) EXPECT_FALSE(f.cmdOption[i].Visible());
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_FALSE(f.cmdOption[i].Visible());
         Robot::Get().CloseWindow(f);
     });
     f.Show(zor::vbModal);
@@ -208,7 +212,7 @@ TEST_F(StartupPatientOptions, OtherModesKeepTheDesignedCaptionAndIgnoreClicks) {
 // ---- trouble-shooting window ----------------------------------------------------
 
 class Sample : public zor::Form {
-  public:
+public:
     Sample() : Form("frmSample") {
         SetTag("sample");
         cmdA.SetToolTipText("first");
@@ -222,7 +226,7 @@ class Sample : public zor::Form {
 };
 
 class StartupTroubleShoot : public StartupService {
-  protected:
+protected:
     void SetUp() override {
         StartupService::SetUp();
         goServer.Reset(std::make_shared<CardOnlyServer>(""));
@@ -230,7 +234,8 @@ class StartupTroubleShoot : public StartupService {
     }
     std::vector<std::string> Rows(zor::ListView &lv) {
         std::vector<std::string> rows;
-        for (int i = 1; i <= lv.ListItems().Count(); ++i) rows.push_back(lv.ListItems()(i).Text());
+        for (int i = 1; i <= lv.ListItems().Count(); ++i)
+            rows.push_back(lv.ListItems()(i).Text());
         return rows;
     }
     // Printing goes to a PDF file whose pages the test reads back.
@@ -238,7 +243,8 @@ class StartupTroubleShoot : public StartupService {
         zor::printer::PrintSettings s;
         s.outputFile = dir.path().toStdString() + "/trouble.pdf";
         zor::printer::Printer().SetSettings(s);
-        zor::printer::SetRenderHook([](const zor::printer::Document &, std::string *) { return true; });
+        zor::printer::SetRenderHook(
+            [](const zor::printer::Document &, std::string *) { return true; });
     }
     QTemporaryDir dir;
 };
@@ -257,7 +263,8 @@ TEST_F(StartupTroubleShoot, ListsEveryLoadedWindowsControlsThenTheProcedures) {
         EXPECT_EQ(rows[0], "frmSample^sample^cmdA^^&Apple^first");
         EXPECT_EQ(rows[1], "frmSample^sample^cmdB^ZORSPTR^&Banana^second");
         EXPECT_EQ(rows[2], "frmSample^sample^lblC^data^Cherry^");
-        EXPECT_NE(std::find(rows.begin(), rows.end(), "frmTroubleShoot^^cmdClose^^&Close^"), rows.end());
+        EXPECT_NE(std::find(rows.begin(), rows.end(), "frmTroubleShoot^^cmdClose^^&Close^"),
+                  rows.end());
         const std::vector<std::string> fixed(rows.end() - 36, rows.end());
         EXPECT_EQ(fixed, TroubleShootProcedures());
         EXPECT_EQ(fixed[0], "ZOR GETREFLETTER");
@@ -280,8 +287,9 @@ TEST_F(StartupTroubleShoot, NameHeaderSortsThenReversesAndThePrintoutFollows) {
         Robot::Get().ClickColumn(lv, 1);
         auto sorted = Rows(lv);
         auto expected = rows;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const std::string &a, const std::string &b) { return rt::UCase(a) < rt::UCase(b); });
+        std::stable_sort(
+            expected.begin(), expected.end(),
+            [](const std::string &a, const std::string &b) { return rt::UCase(a) < rt::UCase(b); });
         EXPECT_EQ(sorted, expected);
         Robot::Get().ClickColumn(lv, 1);
         auto reversed = Rows(lv);
@@ -309,7 +317,8 @@ TEST_F(StartupTroubleShoot, LongListPrintsContinuedAndNumberedPages) {
     // Enough controls for more than one page.
     struct Big : zor::Form {
         Big() : Form("frmBig") {
-            for (int i = 0; i < 150; ++i) buttons.Add(i, *this, "Button " + std::to_string(i));
+            for (int i = 0; i < 150; ++i)
+                buttons.Add(i, *this, "Button " + std::to_string(i));
         }
         zor::ControlArray<zor::CommandButton> buttons{"cmdMany"};
     } big;
@@ -343,7 +352,8 @@ TEST_F(StartupTroubleShoot, LongListPrintsContinuedAndNumberedPages) {
     EXPECT_FALSE(second.Find("TROUBLE SHOOTING").empty());
     // Every row printed once, in order.
     std::string all;
-    for (const auto &page : doc->pages) all += page.Text();
+    for (const auto &page : doc->pages)
+        all += page.Text();
     EXPECT_NE(all.find("frmBig^^cmdMany^^Button 149^"), std::string::npos);
     EXPECT_NE(all.find("ZOR GET SD APPT DATA"), std::string::npos);
     big.Discard();
