@@ -89,7 +89,8 @@ WEX_EXPORT int32_t GetRegistryValue(int32_t rootKey, const char *keyPath, const 
 WEX_EXPORT char *GetWindowsType() {
     struct utsname u {};
     if (::uname(&u) != 0) return nullptr;
-    return wexlib::AllocText(u.sysname);
+    // The system's name and its version, as support staff ask for them.
+    return wexlib::AllocText(std::string(u.sysname) + " " + u.release);
 }
 
 WEX_EXPORT char *GetFileVers(const char *fileName) {

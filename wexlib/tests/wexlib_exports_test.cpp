@@ -3,6 +3,7 @@
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -182,7 +183,9 @@ TEST(WexLibSystem, FileVersionsAndSystemName) {
         EXPECT_EQ(Take(fileVers(f.c_str())), "No File Version Available") << f;
         EXPECT_EQ(Take(fileVersInfo(f.c_str(), "FileVersion")), "No FileVersion Info Available") << f;
     }
-    EXPECT_EQ(Take(windowsType()), "Linux");
+    struct utsname u {};
+    ASSERT_EQ(uname(&u), 0);
+    EXPECT_EQ(Take(windowsType()), std::string("Linux ") + u.release);
 }
 
 TEST(WexLibSystem, CopiesOfAnUnknownPrinter) {

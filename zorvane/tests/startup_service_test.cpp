@@ -96,7 +96,7 @@ TEST_F(StartupService, AboutBoxWithACardAddress) {
         EXPECT_EQ(about.lblWexVantor.Caption(), "1.0.0");
         struct utsname u {};
         uname(&u);
-        EXPECT_EQ(about.lblWindVersion.Caption(), std::string(u.sysname));
+        EXPECT_EQ(about.lblWindVersion.Caption(), std::string(u.sysname) + " " + u.release);
         EXPECT_FALSE(about.lblDiskSpaceCapt.Visible());
         EXPECT_EQ(about.lblDiskSpace.Caption(), "");
         checked = true;
