@@ -89,8 +89,11 @@ WEX_EXPORT int32_t GetRegistryValue(int32_t rootKey, const char *keyPath, const 
 WEX_EXPORT char *GetWindowsType() {
     struct utsname u {};
     if (::uname(&u) != 0) return nullptr;
-    // The system's name and its version, as support staff ask for them.
-    return wexlib::AllocText(std::string(u.sysname) + " " + u.release);
+    // The system's name and its version number ("Linux 6.1.0"), as support
+    // staff ask for them; the build tags after the number are left out.
+    std::string release = u.release;
+    release = release.substr(0, release.find_first_not_of("0123456789."));
+    return wexlib::AllocText(std::string(u.sysname) + " " + release);
 }
 
 WEX_EXPORT char *GetFileVers(const char *fileName) {

@@ -185,7 +185,10 @@ TEST(WexLibSystem, FileVersionsAndSystemName) {
     }
     struct utsname u {};
     ASSERT_EQ(uname(&u), 0);
-    EXPECT_EQ(Take(windowsType()), std::string("Linux ") + u.release);
+    // The name and the version number, without the build tags behind it.
+    const std::string release = u.release;
+    EXPECT_EQ(Take(windowsType()),
+              "Linux " + release.substr(0, release.find_first_not_of("0123456789.")));
 }
 
 TEST(WexLibSystem, CopiesOfAnUnknownPrinter) {

@@ -96,7 +96,10 @@ TEST_F(StartupService, AboutBoxWithACardAddress) {
         EXPECT_EQ(about.lblWexVantor.Caption(), "1.0.0");
         struct utsname u {};
         uname(&u);
-        EXPECT_EQ(about.lblWindVersion.Caption(), std::string(u.sysname) + " " + u.release);
+        EXPECT_EQ(about.lblWindVersion.Caption(),
+                  std::string(u.sysname) + " " +
+                      std::string(u.release).substr(
+                          0, std::string(u.release).find_first_not_of("0123456789.")));
         EXPECT_FALSE(about.lblDiskSpaceCapt.Visible());
         EXPECT_EQ(about.lblDiskSpace.Caption(), "");
         checked = true;
