@@ -495,6 +495,19 @@ class ComboWidget : public QComboBox {
 };
 } // namespace
 
+void ComboBox::ApplyGeometry() {
+    Control::ApplyGeometry();
+    QWidget *w = Widget();
+    if (!w) return;
+    int natural = w->sizeHint().height();
+    if (w->height() > natural) w->resize(w->width(), natural);
+}
+
+void ComboBox::ApplyLook() {
+    Control::ApplyLook();
+    ApplyGeometry(); // the font sets the height
+}
+
 ComboBox::ComboBox(ControlHost &host, std::string name, int style, int index)
     : Control(host, std::move(name), index), style_(style) {
     auto *cb = new ComboWidget(host.ClientWidget());

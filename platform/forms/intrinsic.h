@@ -183,6 +183,12 @@ class ComboBox : public Control {
     void InsertTypedChar(char c) override;
     void ApplyKey(int keyCode, int shift) override;
 
+  protected:
+    // A combo box is never taller than its font makes it, however high the
+    // window (or the resizer) sets it.
+    void ApplyGeometry() override;
+    void ApplyLook() override;
+
   private:
     int style_;
     bool sorted_ = false, locked_ = false, upper_ = false;

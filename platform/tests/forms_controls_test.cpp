@@ -326,6 +326,11 @@ TEST_F(Controls, GeometryIsInTwipsAndTheResizerScalesInProportion) {
     EXPECT_EQ(f.txtNotes.Height(), 2400);
     // Controls inside a frame keep their place relative to it, scaled too.
     EXPECT_EQ(f.optA2.Top(), 1080);
+    // A combo box moves and widens but stays as high as its font makes it.
+    EXPECT_EQ(f.cmbKind.Left(), 5400);
+    EXPECT_EQ(f.cmbKind.Widget()->width(), 240);
+    EXPECT_LE(f.cmbKind.Widget()->height(), f.cmbKind.Widget()->sizeHint().height());
+    EXPECT_LT(f.cmbKind.Widget()->height(), 40);
     // Back to the first size: every control is where it was designed.
     f.Move(0, 0, 6000, 4500);
     EXPECT_EQ(f.txtNotes.Left(), 120);
