@@ -12,6 +12,7 @@ dlgLogin::dlgLogin() : Form("dlgLogin") {
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, DluX(296), DluY(71) + 500);
     imgLogo.Move(DluX(13), DluY(11), DluX(55), DluY(50));
+    imgLogo.LoadPicture(":/vantor/server.png");
     lblAccessCode.Move(DluX(91), DluY(9), DluX(112), DluY(8));
     txtAccessCode.Move(DluX(90), DluY(18), DluX(115), DluY(14));
     lblVerifyCode.Move(DluX(93), DluY(32), DluX(112), DluY(8));

@@ -19,6 +19,7 @@ dlgServerLogin::dlgServerLogin() : Form("dlgServerLogin") {
     Move(0, 0, DluX(296), DluY(82) + 900);
 
     imgLogo.Move(DluX(13), DluY(16), DluX(55), DluY(50));
+    imgLogo.LoadPicture(":/vantor/server.png");
     lblServer.Move(DluX(90), DluY(3), DluX(115), DluY(8));
     cboServer.Move(DluX(90), DluY(12), DluX(116), DluY(12));
     lblAccessCode.Move(DluX(91), DluY(25), DluX(112), DluY(8));

@@ -167,6 +167,7 @@ TEST_F(SignOnStandInTest, ServerDialogTypedCodesInSmallLetters) {
         r.Type(f, "txtAccessCode", "clin1234");
         r.Type(f, "txtVerifyCode", "clin!5678");
         EXPECT_EQ(d.txtAccessCode.Text(), "CLIN1234"); // the boxes show capitals
+        EXPECT_FALSE(d.imgLogo.Picture().empty()); // the library's own picture was found
         r.Click(f, "cmdOK");
     });
     ASSERT_TRUE(Connect(*server));
