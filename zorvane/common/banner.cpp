@@ -90,10 +90,7 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         CallServer(name, gsWorkIEN, false, gsLastError);
         if (!gsLastError.empty()) return false;
     } else {
-        std::shared_ptr<zor::com::Object> object;
-        auto server = goServer.Get();
-        if (server) server->CreateFileObject(object);
-        auto file = zor::com::QueryInterface<vantor::IMFile>(object);
+        auto file = NewRecordSet();
         if (!file) {
             gsLastError = FileObjectFailed(name, false);
             return false;

@@ -159,9 +159,7 @@ std::string ConvertDateText(const std::string &text, bool toDisplay) {
 
 std::string GetProviderNarrative(const std::string &narrative) {
     const std::string kFile = "PROVIDER NARRATIVE";
-    std::shared_ptr<zor::com::Object> object;
-    if (auto server = goServer.Get()) server->CreateFileObject(object);
-    auto file = zor::com::QueryInterface<vantor::IMFile>(object);
+    auto file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(kFile, false);
         return std::string();

@@ -109,14 +109,6 @@ bool HasMore(vantor::IMFile &file) {
     return more != 0;
 }
 
-std::shared_ptr<vantor::IMFile> NewRecordSet() {
-    auto server = goServer.Get();
-    if (!server) return nullptr;
-    std::shared_ptr<zor::com::Object> object;
-    server->CreateFileObject(object);
-    return zor::com::QueryInterface<vantor::IMFile>(object);
-}
-
 // Opens the owner's record of the recent-items file; a failure is shown,
 // kept in gsLastError, and the record set released.
 bool OpenOwnersRecord(std::shared_ptr<vantor::IMFile> &file, const std::string &owner) {

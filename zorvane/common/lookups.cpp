@@ -1,4 +1,5 @@
 #include "zorvane/common/lookups.h"
+#include "zorvane/common/validation.h"
 
 #include "platform/forms/defaultform.h"
 #include "platform/forms/intrinsic.h"
@@ -12,14 +13,6 @@
 namespace zorvane {
 
 namespace {
-
-std::shared_ptr<vantor::IMFile> NewRecordSet() {
-    auto server = goServer.Get();
-    if (!server) return nullptr;
-    std::shared_ptr<zor::com::Object> object;
-    server->CreateFileObject(object);
-    return zor::com::QueryInterface<vantor::IMFile>(object);
-}
 
 std::string Value(vantor::IMFile &file, const std::string &field, const std::string &iens) {
     std::string v;

@@ -195,6 +195,14 @@ bool LimitTextLength(const std::string &caption, zor::TextBox &box, int maxLengt
     return true;
 }
 
+std::shared_ptr<vantor::IMFile> NewRecordSet() {
+    auto server = goServer.Get();
+    if (!server) return nullptr;
+    std::shared_ptr<zor::com::Object> object;
+    server->CreateFileObject(object);
+    return zor::com::QueryInterface<vantor::IMFile>(object);
+}
+
 std::string FileObjectFailed(const std::string &file, bool quiet) {
     const std::string message = "File Object Creation failed for " + file + "!";
     if (!quiet) ErrMsg(message);

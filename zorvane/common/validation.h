@@ -36,6 +36,8 @@ bool CheckNumberOrder(const std::string &caption1, const std::string &value1, co
 // Cuts the box's text to `maxLength` and tells the user; true when cut.
 bool LimitTextLength(const std::string &caption, zor::TextBox &box, int maxLength);
 
+// A record set of the signed-on server; null when there is none.
+std::shared_ptr<vantor::IMFile> NewRecordSet();
 std::string FileObjectFailed(const std::string &file, bool quiet);
 std::string FileNotOpen(vantor::IMFile &file, bool quiet);
 std::string FileNotOpen(const std::string &name, bool quiet);

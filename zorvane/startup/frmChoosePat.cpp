@@ -280,9 +280,7 @@ void frmChoosePat::SearchPatients() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
 
     if (!oPatientFile) {
-        std::shared_ptr<zor::com::Object> object;
-        if (auto server = goServer.Get()) server->CreateFileObject(object);
-        oPatientFile = zor::com::QueryInterface<vantor::IMFile>(object);
+        oPatientFile = NewRecordSet();
         if (!oPatientFile) {
             gsLastError = FileObjectFailed("VA PATIENT", false);
             zor::Screen::SetMousePointer(zor::vbDefault);

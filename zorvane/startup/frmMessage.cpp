@@ -26,14 +26,6 @@ const PackageRow kPackages[] = {
     {"Allergy Tracking", "C", "GMRA"},        {"PIMS", "B", "PIMS"},
 };
 
-std::shared_ptr<vantor::IMFile> NewRecordSet() {
-    auto server = goServer.Get();
-    if (!server) return nullptr;
-    std::shared_ptr<zor::com::Object> object;
-    server->CreateFileObject(object);
-    return zor::com::QueryInterface<vantor::IMFile>(object);
-}
-
 std::string Value(vantor::IMFile &file, const std::string &alias) {
     std::string v;
     file.get_Value(alias, "0", v);

@@ -35,14 +35,6 @@ std::string UserNumber() {
     return duz;
 }
 
-std::shared_ptr<vantor::IMFile> NewRecordSet() {
-    auto server = goServer.Get();
-    if (!server) return nullptr;
-    std::shared_ptr<zor::com::Object> object;
-    server->CreateFileObject(object);
-    return zor::com::QueryInterface<vantor::IMFile>(object);
-}
-
 // The patient's security level; "???" when the log cannot be read (most
 // patients have no entry, so nothing is shown).
 std::string SecurityLevel(const std::string &patientIEN) {
