@@ -22,6 +22,7 @@ int16_t gnSelectFor = 0;
 std::string gsVisitTypeCode = "-1";
 std::string gsBHRecordIEN;
 std::string gsChartDataReply;
+std::vector<std::string> gaChoosePatRecords;
 
 ChosenPatientOpeners &PatientOpeners() {
     static ChosenPatientOpeners openers;
@@ -500,6 +501,34 @@ void frmChoosePat::ShowPickList() {
         row.SetSubItem(5, piece(8));
         row.SetTag(std::to_string(i));
     }
+}
+
+void SplitChartReply() {
+    const std::string reply = StripEndByte(gsChartDataReply);
+    const int count = ReplyCount(reply);
+    if (count == -1) {
+        ErrMsg(ReplyRecord(reply, 2));
+        return;
+    }
+    if (count < 1) {
+        ErrMsg("No Records Were Sent Back! Data Sent: " + reply);
+        gsChartDataReply = "ERROR";
+        return;
+    }
+    gaChoosePatRecords.assign(1, std::string());
+    std::vector<std::string> labs(1);
+    for (int i = 2; i <= count + 1; ++i) {
+        const std::string record = ReplyRecord(reply, i);
+        gaChoosePatRecords.push_back(record);
+        const size_t first = record.find('^');
+        if (first == std::string::npos) continue;
+        const size_t second = record.find('^', first + 1);
+        if (record.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1) != "LAB")
+            continue;
+        labs.push_back(record.substr(0, first) + "^" +
+                       (second == std::string::npos ? std::string() : record.substr(second + 1)));
+    }
+    gaLabResults = std::move(labs);
 }
 
 } // namespace zorvane

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zorvane {
 
@@ -33,6 +34,13 @@ extern std::string gsVisitTypeCode;
 extern std::string gsBHRecordIEN;
 // The last reply of the pick list.
 extern std::string gsChartDataReply;
+// The records of gsChartDataReply cut by SplitChartReply, from index 1.
+extern std::vector<std::string> gaChoosePatRecords;
+
+// Cuts gsChartDataReply into gaChoosePatRecords and its "LAB" records into
+// gaLabResults ("piece 1^pieces 3 on", from index 1). A failed reply is
+// shown; one without records also sets gsChartDataReply to "ERROR".
+void SplitChartReply();
 
 // The windows a chosen patient opens, each shown modally by its own issue's
 // code. An empty entry opens nothing.

@@ -422,4 +422,32 @@ TEST_F(ChoosePat, StartUpOpenerShowsTheWindow) {
     EXPECT_TRUE(shown);
 }
 
+// The chart reply is cut into its records, its "LAB" records kept apart
+// without their kind; failures are shown and an empty one marked.
+TEST_F(ChoosePat, SplitChartReplyCutsRecordsAndKeepsTheLabOnes) {
+    const std::string rs(1, '\x1e');
+    gsChartDataReply = "3" + rs + "101^LAB^GLUCOSE^95^mg/dL" + rs + "102^VISIT^CLINIC" + rs + "103^LAB^HGB" + rs +
+                       "\x04";
+    SplitChartReply();
+    EXPECT_EQ(gaChoosePatRecords,
+              (std::vector<std::string>{"", "101^LAB^GLUCOSE^95^mg/dL", "102^VISIT^CLINIC", "103^LAB^HGB"}));
+    EXPECT_EQ(gaLabResults, (std::vector<std::string>{"", "101^GLUCOSE^95^mg/dL", "103^HGB"}));
+
+    struct Case {
+        std::string reply, message, replyAfter;
+    } cases[] = {
+        {"-1" + rs + "Patient not found" + rs + "\x04", "Patient not found", "-1" + rs + "Patient not found" + rs + "\x04"},
+        {"0" + rs + "\x04", "No Records Were Sent Back! Data Sent: 0" + rs, "ERROR"},
+        {"", "No Records Were Sent Back! Data Sent: ", "ERROR"},
+    };
+    for (const Case &c : cases) {
+        gsChartDataReply = c.reply;
+        Robot::Get().ExpectMsgBox(c.message);
+        SplitChartReply();
+        EXPECT_EQ(gsChartDataReply, c.replyAfter) << c.message;
+    }
+    // Failures leave the earlier records as they were.
+    EXPECT_EQ(gaLabResults.size(), 3u);
+}
+
 } // namespace
