@@ -8,17 +8,12 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/pieces.h"
 
+#include <functional>
 #include <memory>
 
 namespace zorvane {
 
 namespace {
-
-std::string Value(vantor::IMFile &file, const std::string &field, const std::string &iens) {
-    std::string v;
-    file.get_Value(field, iens, v);
-    return v;
-}
 
 std::string UserDUZ() {
     std::string duz;
@@ -31,16 +26,48 @@ void Close(vantor::IMFile &file) {
     file.CloseFile(closed);
 }
 
-// A fresh chooser configured by its members; dropped again when done so
-// the next look-up starts from a new window.
-frmChoose &NewChooser() {
+// What one look-up shows in the chooser.
+struct Lookup {
+    const char *file;
+    const char *xref;
+    const char *item;
+    const char *columns;
+    const char *screen = "";
+    const char *ienColumn = "0";
+    const char *max = "";
+};
+
+// Shows a fresh chooser for the look-up with the value and IEN handed in and
+// takes both back; `more` sets further members first and `after` reads
+// further results. The window is dropped afterwards so the next look-up
+// starts from a new one.
+void RunChooser(const Lookup &lookup, std::string &value, std::string &ien,
+                const std::function<void(frmChoose &)> &more = {},
+                const std::function<void(frmChoose &)> &after = {}) {
     zor::DiscardDefaultForm<frmChoose>();
     gnChooserKind = 0;
-    return zor::DefaultForm<frmChoose>();
+    frmChoose &dlg = zor::DefaultForm<frmChoose>();
+    dlg.sFile = lookup.file;
+    dlg.sXref = lookup.xref;
+    dlg.sItem = lookup.item;
+    dlg.sColumns = lookup.columns;
+    dlg.sScreen = lookup.screen;
+    dlg.nIENColumn = lookup.ienColumn;
+    dlg.sMax = lookup.max;
+    dlg.sValue = value;
+    dlg.sIEN = ien;
+    if (more) more(dlg);
+    dlg.Show(zor::vbModal);
+    value = dlg.sValue;
+    ien = dlg.sIEN;
+    if (after) after(dlg);
+    zor::DiscardDefaultForm<frmChoose>();
 }
 
-void DoneWithChooser() {
-    zor::DiscardDefaultForm<frmChoose>();
+// A provider look-up as "name^IEN".
+std::string ChooseProviderBy(const Lookup &lookup, std::string value, std::string ien) {
+    RunChooser(lookup, value, ien);
+    return value + "^" + ien;
 }
 
 } // namespace
@@ -82,7 +109,7 @@ std::string GetDefaultProvider() {
     if (count > 0 && !duz.empty()) {
         file->MoveFirst();
         for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext())
-            if (Value(*file, "IEN", "0") == duz) {
+            if (FieldValue(*file, "IEN", "0") == duz) {
                 result = gsUserName + "^" + duz;
                 break;
             }
@@ -106,8 +133,8 @@ std::string GetDefaultProviderFile6() {
     if (!opened) return std::string();
     file->MoveFirst();
     std::string result;
-    const std::string provider = Value(*file, "PROVIDER", "0");
-    if (!provider.empty()) result = provider + "^" + Value(*file, "PERSON-P", "0");
+    const std::string provider = FieldValue(*file, "PROVIDER", "0");
+    if (!provider.empty()) result = provider + "^" + FieldValue(*file, "PERSON-P", "0");
     Close(*file);
     return result;
 }
@@ -127,142 +154,105 @@ void ChooseProviderToLabel(std::string &value, std::string &ien, const std::stri
 }
 
 std::string ChooseNewPersonProvider(const std::string &value, const std::string &ien) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "NEW PERSON";
-    dlg.sXref = "AK.PROVIDER";
-    dlg.sItem = "Provider";
-    dlg.sColumns = "Provider,.01,49|IEN,IEN,0|INACTIVE,53.4,0";
-    dlg.sScreen = "$G(WEXV(200,53.4))=\"\"";
-    dlg.sValue = value;
-    dlg.sIEN = ien;
-    dlg.Show(zor::vbModal);
-    const std::string result = dlg.sValue + "^" + dlg.sIEN;
-    DoneWithChooser();
-    return result;
+    return ChooseProviderBy({.file = "NEW PERSON",
+                             .xref = "AK.PROVIDER",
+                             .item = "Provider",
+                             .columns = "Provider,.01,49|IEN,IEN,0|INACTIVE,53.4,0",
+                             .screen = "$G(WEXV(200,53.4))=\"\""},
+                            value, ien);
 }
 
 std::string ChooseProviderFileEntry(const std::string &value, const std::string &ien) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "NEW PERSON";
-    dlg.sXref = "B";
-    dlg.sItem = "Provider";
-    dlg.sColumns = "Provider,F6:8980.16~\"0\":.01,49|IEN,F6:8980.16~\"0\":.01-P,6";
-    dlg.sScreen = "$G(WEXV(6,.01))'=\"\"";
-    dlg.sValue = value;
-    dlg.sIEN = ien;
-    dlg.Show(zor::vbModal);
-    const std::string result = dlg.sValue + "^" + dlg.sIEN;
-    DoneWithChooser();
-    return result;
+    return ChooseProviderBy(
+        {.file = "NEW PERSON",
+         .xref = "B",
+         .item = "Provider",
+         .columns = "Provider,F6:8980.16~\"0\":.01,49|IEN,F6:8980.16~\"0\":.01-P,6",
+         .screen = "$G(WEXV(6,.01))'=\"\""},
+        value, ien);
 }
 
 void ChooseCommunity(std::string &value, std::string &ien) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "COMMUNITY";
-    dlg.sXref = "B";
-    dlg.sColumns = "SETTING,.01,10|STATE,.03,10|COUNTY,.02,10|CODE,.07,10|IEN,IEN,0";
-    dlg.sItem = "Community";
-    dlg.sValue = value;
-    dlg.sIEN = ien;
-    dlg.nIENColumn = "5";
-    dlg.Show(zor::vbModal);
-    value = dlg.sValue;
-    ien = dlg.sIEN;
-    DoneWithChooser();
+    RunChooser({.file = "COMMUNITY",
+                .xref = "B",
+                .item = "Community",
+                .columns = "SETTING,.01,10|STATE,.03,10|COUNTY,.02,10|CODE,.07,10|IEN,IEN,0",
+                .ienColumn = "5"},
+               value, ien);
 }
 
 void ChooseInstitution(std::string &value, std::string &ien) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "INSTITUTION";
-    dlg.sXref = "B";
-    dlg.sColumns = "LOCATION,.01,20|SERVICE UNIT,F9999999.06:.001~\"0\":.05,15|IEN,IEN,6";
-    dlg.sItem = "Location";
-    dlg.sValue = value;
-    dlg.sIEN = ien;
-    dlg.nIENColumn = "3";
-    dlg.Show(zor::vbModal);
-    value = dlg.sValue;
-    ien = dlg.sIEN;
-    DoneWithChooser();
+    RunChooser({.file = "INSTITUTION",
+                .xref = "B",
+                .item = "Location",
+                .columns = "LOCATION,.01,20|SERVICE UNIT,F9999999.06:.001~\"0\":.05,15|IEN,IEN,6",
+                .ienColumn = "3"},
+               value, ien);
 }
 
 void ChooseClinicStop(std::string &value, std::string &ien) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "CLINIC STOP";
-    dlg.sXref = "B:30,C";
-    dlg.sColumns = "NAME,.01,30|CODE,1,10|IEN,IEN,0^CODE,1,10|NAME,.01,30|IEN,IEN,0";
-    dlg.nValColumn = "1,2";
-    dlg.nIENColumn = "3";
-    dlg.sItem = "Clinic";
-    dlg.sValue = "?";
-    dlg.sIEN = ien;
-    dlg.Show(zor::vbModal);
-    if (!dlg.sValue.empty()) {
-        value = dlg.sValue;
-        ien = dlg.sIEN;
+    std::string chosen = "?", chosenIEN = ien; // "?" lists at once
+    RunChooser({.file = "CLINIC STOP",
+                .xref = "B:30,C",
+                .item = "Clinic",
+                .columns = "NAME,.01,30|CODE,1,10|IEN,IEN,0^CODE,1,10|NAME,.01,30|IEN,IEN,0",
+                .ienColumn = "3"},
+               chosen, chosenIEN, [](frmChoose &dlg) { dlg.nValColumn = "1,2"; });
+    if (!chosen.empty()) {
+        value = chosen;
+        ien = chosenIEN;
     }
-    DoneWithChooser();
 }
 
 void ChooseCPT(std::string &value, std::string &ien, std::string &narrative, zor::ListView *target,
                const std::string &listName, int16_t patientFlag) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "CPT";
-    dlg.sXref = "B";
-    dlg.sColumns = "CODE,.01,10|NARRATIVE,2,30|IEN,IEN,6|INACTIVE,5,0";
-    dlg.sItem = "CPT";
-    dlg.sValue = value;
-    dlg.sIEN = ien;
-    dlg.nIENColumn = "3";
-    dlg.sRetItems = "1";
-    dlg.bMultiSelect = kTrue;
-    dlg.lvTarget = target;
-    dlg.sTargetColumns = "i,+,1,2,A,3";
-    dlg.nCheckColumn = 3;
-    dlg.nMRU = 10;
-    dlg.bPatientCentric = patientFlag != 0;
-    if (!listName.empty()) dlg.sMRULocation = listName;
-    dlg.sScreen = "WEXV(WEXFILE,5)'=\"1\"";
-    dlg.Show(zor::vbModal);
-    value = dlg.sValue;
-    ien = dlg.sIEN;
-    narrative = GetPiece(dlg.sItemValues, "\x1e", 1);
-    DoneWithChooser();
+    RunChooser(
+        {.file = "CPT",
+         .xref = "B",
+         .item = "CPT",
+         .columns = "CODE,.01,10|NARRATIVE,2,30|IEN,IEN,6|INACTIVE,5,0",
+         .screen = "WEXV(WEXFILE,5)'=\"1\"",
+         .ienColumn = "3"},
+        value, ien,
+        [&](frmChoose &dlg) {
+            dlg.sRetItems = "1";
+            dlg.bMultiSelect = kTrue;
+            dlg.lvTarget = target;
+            dlg.sTargetColumns = "i,+,1,2,A,3";
+            dlg.nCheckColumn = 3;
+            dlg.nMRU = 10;
+            dlg.bPatientCentric = patientFlag != 0;
+            if (!listName.empty()) dlg.sMRULocation = listName;
+        },
+        [&](frmChoose &dlg) { narrative = GetPiece(dlg.sItemValues, "\x1e", 1); });
 }
 
 void ChooseImmunization(std::string &value, std::string &ien, std::string &itemValues) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "IMMUNIZATION";
-    dlg.sItem = "Immunization Vaccine Type";
-    dlg.sXref = "B";
-    dlg.sScreen = "WEXV(WEXFILE,.07)<1";
-    dlg.sMax = "999";
-    dlg.sColumns = "ImmVacTypes,.01,39|Short Name,.02,10|Default Lot,.04,15|Max "
-                   "Dose,.05,10|Status,.07,0|IEN,IEN,0|"
-                   "DefLotIEN,.04-P,0";
-    dlg.nIENColumn = "6";
-    dlg.sValue = "?";
-    dlg.sRetItems = "1,2,3,6";
-    dlg.Show(zor::vbModal);
-    value = dlg.sValue;
-    ien = dlg.sIEN;
-    itemValues = dlg.sItemValues;
-    DoneWithChooser();
+    value = "?"; // lists at once
+    ien.clear();
+    RunChooser(
+        {.file = "IMMUNIZATION",
+         .xref = "B",
+         .item = "Immunization Vaccine Type",
+         .columns = "ImmVacTypes,.01,39|Short Name,.02,10|Default Lot,.04,15|Max "
+                    "Dose,.05,10|Status,.07,0|IEN,IEN,0|DefLotIEN,.04-P,0",
+         .screen = "WEXV(WEXFILE,.07)<1",
+         .ienColumn = "6",
+         .max = "999"},
+        value, ien, [](frmChoose &dlg) { dlg.sRetItems = "1,2,3,6"; },
+        [&](frmChoose &dlg) { itemValues = dlg.sItemValues; });
 }
 
 void ChooseSkinTest(std::string &value, std::string &ien) {
-    frmChoose &dlg = NewChooser();
-    dlg.sFile = "SKIN TEST";
-    dlg.sItem = "Skin Test Type";
-    dlg.sXref = "B";
-    dlg.sScreen = "WEXV(WEXFILE,.03)<1";
-    dlg.sMax = "999";
-    dlg.sColumns = "SkinTestTypes,.01,39|IEN,IEN,0|Status,.03,0";
-    dlg.sValue = "?";
-    dlg.Show(zor::vbModal);
-    value = dlg.sValue;
-    ien = dlg.sIEN;
-    DoneWithChooser();
+    value = "?"; // lists at once
+    ien.clear();
+    RunChooser({.file = "SKIN TEST",
+                .xref = "B",
+                .item = "Skin Test Type",
+                .columns = "SkinTestTypes,.01,39|IEN,IEN,0|Status,.03,0",
+                .screen = "WEXV(WEXFILE,.03)<1",
+                .max = "999"},
+               value, ien);
 }
 
 void LookUpValue(const std::string &file, const std::string &xref, const std::string &field,
@@ -291,8 +281,8 @@ void LookUpValue(const std::string &file, const std::string &xref, const std::st
     int32_t count = 0;
     rs->get_RecordCount(count);
     if (count > 0) {
-        value = Value(*rs, "VALUE", "0");
-        ien = Value(*rs, "IEN", "0");
+        value = FieldValue(*rs, "VALUE", "0");
+        ien = FieldValue(*rs, "IEN", "0");
     } else {
         value.clear();
         ien.clear();
@@ -313,7 +303,7 @@ std::string GetFieldByIEN(const std::string &file, const std::string &field,
     rs->OpenFile(opened);
     if (opened) {
         rs->MoveFirst();
-        result = Value(*rs, "VALUE", "0");
+        result = FieldValue(*rs, "VALUE", "0");
         Close(*rs);
     }
     return result;
