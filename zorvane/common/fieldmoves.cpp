@@ -12,12 +12,6 @@ namespace zorvane {
 
 namespace {
 
-std::string Value(vantor::IMFile &file, const std::string &field, const std::string &iens) {
-    std::string v;
-    file.get_Value(field, iens, v);
-    return v;
-}
-
 std::string Codes(const std::string &fieldDef) { return GetPiece(fieldDef, "^", 8); }
 int CodeCount(const std::string &codes) { return GetNumOfPieces(codes, ";") - 1; }
 std::string CodeOf(const std::string &codes, int i) { return GetPiece(GetPiece(codes, ";", i), ":", 1); }
@@ -54,7 +48,7 @@ std::string GetMultipleValues(vantor::IMFile &file, const std::string &field, co
         if (GetPiece(entry, recordIEN, 2).empty()) continue;
         if (!first) result += "\r\n";
         first = false;
-        result += Value(file, field, entry);
+        result += FieldValue(file, field, entry);
     }
     return result;
 }
@@ -181,8 +175,8 @@ std::string GetProviderNarrative(const std::string &narrative) {
     std::string ien;
     file->MoveFirst();
     for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext()) {
-        if (Value(*file, "NARRATIVE", "") == narrative) {
-            ien = Value(*file, "IEN", "0");
+        if (FieldValue(*file, "NARRATIVE", "") == narrative) {
+            ien = FieldValue(*file, "IEN", "0");
             break;
         }
     }
@@ -191,7 +185,7 @@ std::string GetProviderNarrative(const std::string &narrative) {
         file->put_Value("NARRATIVE", "", narrative);
         file->Update();
         if (CheckFileUpdate(*file, gsLastError, false)) return std::string(); // closed by the check
-        ien = Value(*file, "IEN", "0");
+        ien = FieldValue(*file, "IEN", "0");
     }
     file->CloseFile(closed);
     return ien;

@@ -85,16 +85,14 @@ std::string Plural(const std::string &noun) {
     return noun + "s";
 }
 
-std::string Value(vantor::IMFile &file, const std::string &field, const std::string &iens) {
-    std::string v;
-    file.get_Value(field, iens, v);
-    return v;
-}
-
-bool IsOpen(vantor::IMFile &file) {
+// Closes the record set when it is there and open.
+void CloseIfOpen(const std::shared_ptr<vantor::IMFile> &file) {
+    if (!file) return;
     int16_t open = 0;
-    file.get_IsFileOpen(open);
-    return open != 0;
+    file->get_IsFileOpen(open);
+    if (!open) return;
+    int16_t closed = 0;
+    file->CloseFile(closed);
 }
 
 bool AtEnd(vantor::IMFile &file) {
@@ -109,10 +107,15 @@ bool HasMore(vantor::IMFile &file) {
     return more != 0;
 }
 
-// Opens the owner's record of the recent-items file; a failure is shown,
-// kept in gsLastError, and the record set released.
-bool OpenOwnersRecord(std::shared_ptr<vantor::IMFile> &file, const std::string &owner) {
-    return OpenFileByIEN(file, owner);
+// Opens the record set; true when it holds records, then at the first.
+bool OpenAtFirstRecord(vantor::IMFile &file) {
+    int16_t opened = 0;
+    file.OpenFile(opened);
+    int32_t count = 0;
+    file.get_RecordCount(count);
+    if (!opened || count < 1) return false;
+    file.MoveFirst();
+    return true;
 }
 
 // Restores the mouse pointer on every way out.
@@ -392,19 +395,13 @@ void frmChoose::Display() {
 void frmChoose::Search() {
     if (!mruMode_) lvItems.ListItems().Clear();
     Hourglass hourglass(!mruMode_);
-    if (file_ && IsOpen(*file_)) {
-        int16_t closed = 0;
-        file_->CloseFile(closed);
-    }
+    CloseIfOpen(file_);
     if (PropertyMode()) {
         for (int n = 1; n <= xrefCount_; ++n) {
             DeriveSettings(n);
             nXrefIndex = static_cast<int16_t>(n);
             if (n > 1 || headersXref_ != n) {
-                if (file_ && IsOpen(*file_)) {
-                    int16_t closed = 0;
-                    file_->CloseFile(closed);
-                }
+                CloseIfOpen(file_);
                 DrawHeaders();
             }
             if (PageFill() > 0) break;
@@ -475,12 +472,7 @@ int frmChoose::PageFill() {
     lastFilter_ = filter;
     lastText_ = text;
 
-    int16_t opened = 0;
-    f.OpenFile(opened);
-    int32_t count = 0;
-    f.get_RecordCount(count);
-    if (!opened || count < 1) return 0;
-    f.MoveFirst();
+    if (!OpenAtFirstRecord(f)) return 0;
     return AppendRows(partial, filter, text);
 }
 
@@ -488,11 +480,11 @@ int frmChoose::AppendRows(bool partial, const std::string &filter, const std::st
     vantor::IMFile &f = *file_;
     int added = 0;
     for (; !AtEnd(f); f.MoveNext()) {
-        if (partial && Value(f, filter, "0").compare(0, text.size(), text) != 0) continue;
+        if (partial && FieldValue(f, filter, "0").compare(0, text.size(), text) != 0) continue;
         zor::ListItem *row = nullptr;
         if (columns_.empty()) {
-            row = &lvItems.ListItems().Add(-1, "", Value(f, "Name", "0"));
-            row->SetSubItem(1, Value(f, "IEN", "0"));
+            row = &lvItems.ListItems().Add(-1, "", FieldValue(f, "Name", "0"));
+            row->SetSubItem(1, FieldValue(f, "IEN", "0"));
         } else {
             for (size_t i = 0; i < columns_.size(); ++i) {
                 const Column &c = columns_[i];
@@ -502,7 +494,7 @@ int frmChoose::AppendRows(bool partial, const std::string &filter, const std::st
                     f.get_IENS(c.spec, all);
                     iens = GetPiece(all, "^", 1); // the first entry of the multiple
                 }
-                std::string v = Value(f, c.spec, iens);
+                std::string v = FieldValue(f, c.spec, iens);
                 if (c.date && !v.empty()) v = ConvertDateText(v, true);
                 if (v.empty()) v = " ";
                 if (i == 0)
@@ -536,12 +528,7 @@ int frmChoose::FillKind() {
         f.put_Start(text);
         f.put_Finish(text.empty() ? std::string() : text + "~");
     }
-    int16_t opened = 0;
-    f.OpenFile(opened);
-    int32_t count = 0;
-    f.get_RecordCount(count);
-    if (!opened || count < 1) return 0;
-    f.MoveFirst();
+    if (!OpenAtFirstRecord(f)) return 0;
     return AppendNameRows();
 }
 
@@ -549,8 +536,8 @@ int frmChoose::AppendNameRows() {
     vantor::IMFile &f = *file_;
     int added = 0;
     for (; !AtEnd(f); f.MoveNext()) {
-        zor::ListItem &row = lvItems.ListItems().Add(-1, "", Value(f, "Name", "0"));
-        row.SetSubItem(1, Value(f, "IEN", "0"));
+        zor::ListItem &row = lvItems.ListItems().Add(-1, "", FieldValue(f, "Name", "0"));
+        row.SetSubItem(1, FieldValue(f, "IEN", "0"));
         ++added;
     }
     return added;
@@ -723,9 +710,9 @@ void frmChoose::ReadDrugDetails() {
     f.OpenFile(opened);
     if (!opened) return;
     f.MoveFirst();
-    gsDefaultSIG = Value(f, "StdSig", "0");
+    gsDefaultSIG = FieldValue(f, "StdSig", "0");
     gsSIG = gsDefaultSIG;
-    gsDispenseUnit = Value(f, "DispenseUnit", "0");
+    gsDispenseUnit = FieldValue(f, "DispenseUnit", "0");
 }
 
 void frmChoose::Cancel() {
@@ -742,23 +729,14 @@ void frmChoose::Clear() {
 }
 
 void frmChoose::CloseRecordSet() {
-    if (!file_) return;
-    if (IsOpen(*file_)) {
-        int16_t closed = 0;
-        file_->CloseFile(closed);
-    }
+    CloseIfOpen(file_);
     file_.reset();
 }
 
 void frmChoose::Form_Unload(int & /*cancel*/) {
     CloseRecordSet();
-    if (mruFile_) {
-        if (IsOpen(*mruFile_)) {
-            int16_t closed = 0;
-            mruFile_->CloseFile(closed);
-        }
-        mruFile_.reset();
-    }
+    CloseIfOpen(mruFile_);
+    mruFile_.reset();
     sFile.clear();
     sXref.clear();
     sStart.clear();
@@ -816,7 +794,7 @@ bool frmChoose::ReadMRU() {
     f.put_Field("sMRUListIEN", "F90067:.01~\"1\"~666~\"1\"~\"B\"~\"" + sFile + "\"~?:777");
     f.put_Field("sMRULookup", "F90067:.01~\"1\"~666~\"1\"~777~\"1\":1!1!1!.01");
     const std::string owner = MRUOwner();
-    if (!OpenOwnersRecord(mruFile_, owner)) return false; // shown, kept in gsLastError
+    if (!OpenFileByIEN(mruFile_, owner)) return false; // shown, kept in gsLastError
     mruFile_->MoveFirst();
     const std::string text = GetMultipleValues(*mruFile_, "sMRULookup", owner);
     mruList_.clear();
@@ -893,16 +871,13 @@ void frmChoose::WriteMRU() {
     if (mruList_.empty() || !mruFile_) return;
     const std::string owner = MRUOwner();
     if (owner.empty()) return;
-    if (IsOpen(*mruFile_)) {
-        int16_t closed = 0;
-        mruFile_->CloseFile(closed);
-    }
+    CloseIfOpen(mruFile_);
     RegisterMRUFields();
-    if (!OpenOwnersRecord(mruFile_, owner)) return; // shown; nothing written
+    if (!OpenFileByIEN(mruFile_, owner)) return; // shown; nothing written
     vantor::IMFile &f = *mruFile_;
     f.MoveFirst();
     std::string formIENS, listIENS;
-    if (!Value(f, "Person", "0").empty()) {
+    if (!FieldValue(f, "Person", "0").empty()) {
         f.Edit();
         formIENS = owner + ",?+1";
         listIENS = owner + ",?+1,?+2";

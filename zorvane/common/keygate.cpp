@@ -33,4 +33,6 @@ bool HasControlKey(const zor::Control &control) {
 
 bool UserHasKey(const std::string &key) { return gbProgrammer == kTrue || KeyHeld(key); }
 
+bool UserHoldsKey(const std::string &key) { return KeyHeld(key); }
+
 } // namespace zorvane

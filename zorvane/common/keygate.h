@@ -23,4 +23,8 @@ bool HasControlKey(const zor::Control &control);
 // Whether the user holds the key (programmers hold every key).
 bool UserHasKey(const std::string &key);
 
+// Whether the key itself is among the user's keys; a programmer's access
+// does not count.
+bool UserHoldsKey(const std::string &key);
+
 } // namespace zorvane

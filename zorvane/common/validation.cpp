@@ -203,6 +203,12 @@ std::shared_ptr<vantor::IMFile> NewRecordSet() {
     return zor::com::QueryInterface<vantor::IMFile>(object);
 }
 
+std::string FieldValue(vantor::IMFile &file, const std::string &field, const std::string &iens) {
+    std::string v;
+    file.get_Value(field, iens, v);
+    return v;
+}
+
 std::string FileObjectFailed(const std::string &file, bool quiet) {
     const std::string message = "File Object Creation failed for " + file + "!";
     if (!quiet) ErrMsg(message);

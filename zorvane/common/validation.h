@@ -38,6 +38,10 @@ bool LimitTextLength(const std::string &caption, zor::TextBox &box, int maxLengt
 
 // A record set of the signed-on server; null when there is none.
 std::shared_ptr<vantor::IMFile> NewRecordSet();
+// The value of the field (by its alias) in entry `iens` of the current
+// record; "0" is the record itself.
+std::string FieldValue(vantor::IMFile &file, const std::string &field,
+                       const std::string &iens = "0");
 std::string FileObjectFailed(const std::string &file, bool quiet);
 std::string FileNotOpen(vantor::IMFile &file, bool quiet);
 std::string FileNotOpen(const std::string &name, bool quiet);

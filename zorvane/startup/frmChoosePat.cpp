@@ -7,6 +7,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/sensitive.h"
@@ -14,6 +15,7 @@
 #include "zorvane/startup/startup_globals.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace zorvane {
 
@@ -36,25 +38,8 @@ void ShowChoosePatient() {
 
 namespace {
 
+// The division screen is the server's; only the key itself lifts it.
 constexpr const char *kDivisionScreen = "$D(|KEMRAPAT(WEXV(WEXFILE,.001),41,DUZ(2)))";
-
-// The division screen is the server's; only the key itself counts here.
-bool HoldsKey(const std::string &key) {
-    if (!goUserKeys.Get()) return false;
-    std::string v;
-    goUserKeys->get_Value(key, v);
-    return !v.empty();
-}
-
-std::string Value(vantor::IMFile &file, const std::string &alias, const std::string &key = "0") {
-    std::string v;
-    file.get_Value(alias, key, v);
-    return v;
-}
-
-std::string FirstPiece(const std::string &text, char delimiter) {
-    return text.substr(0, text.find(delimiter));
-}
 
 // Short-form data-view date of a picker and its internal form.
 void TakeDataViewDate(const zor::DatePicker &picker, std::string &display, std::string &internal) {
@@ -298,7 +283,7 @@ void frmChoosePat::SearchPatients() {
     file.put_Max(50);
     file.put_Start("");
     file.put_Finish("");
-    file.put_Screen(HoldsKey("ZORDIVALL") ? "" : kDivisionScreen);
+    file.put_Screen(UserHoldsKey("ZORDIVALL") ? "" : kDivisionScreen);
     if (txtEntry.Text() != "?") {
         bIdentifierSearch = SetSearchRange(txtEntry.Text());
     } else {
@@ -352,25 +337,25 @@ bool frmChoosePat::SetSearchRange(const std::string &text) {
 void frmChoosePat::FillPatientList(vantor::IMFile &file) {
     const std::string typed = txtEntry.Text();
     const bool chartNumberSearch = bIdentifierSearch && rt::IsNumeric(typed) && typed.size() < 7;
-    const bool allDivisions = HoldsKey("ZORDIVALL");
+    const bool allDivisions = UserHoldsKey("ZORDIVALL");
     for (;;) {
         int16_t eof = 0;
         file.get_EOF(eof);
         if (eof) break;
         std::string iens;
         file.get_IENS("Chart Number", iens);
-        const std::string entry = FirstPiece(iens, '^');
+        const std::string entry = GetPiece(iens, "^", 1);
         // A chart at the user's division that carries a status is not listed.
-        if (Value(file, "Chart Status", entry).empty()) {
+        if (FieldValue(file, "Chart Status", entry).empty()) {
             zor::ListItem &row = lvChoosePat.ListItems().Add(
-                -1, "", Value(file, bIdentifierSearch ? "Name" : "XRef Sub"));
-            row.SetSubItem(1, Value(file, "SSN"));
-            row.SetSubItem(2, Value(file, "Chart Number", entry));
-            row.SetSubItem(3, ConvertDT(Value(file, "DOB"), "mm/dd/yyyy"));
-            row.SetSubItem(4, Value(file, "IEN"));
-            row.SetSubItem(5, Value(file, "Sex"));
-            row.SetSubItem(6, Value(file, "Age"));
-            row.SetSubItem(7, Value(file, "WardLoc"));
+                -1, "", FieldValue(file, bIdentifierSearch ? "Name" : "XRef Sub"));
+            row.SetSubItem(1, FieldValue(file, "SSN"));
+            row.SetSubItem(2, FieldValue(file, "Chart Number", entry));
+            row.SetSubItem(3, ConvertDT(FieldValue(file, "DOB"), "mm/dd/yyyy"));
+            row.SetSubItem(4, FieldValue(file, "IEN"));
+            row.SetSubItem(5, FieldValue(file, "Sex"));
+            row.SetSubItem(6, FieldValue(file, "Age"));
+            row.SetSubItem(7, FieldValue(file, "WardLoc"));
             if (chartNumberSearch && rt::Val(typed) != rt::Val(row.SubItem(2))) {
                 if (allDivisions)
                     row.SetSubItem(2, typed);
@@ -476,22 +461,14 @@ void frmChoosePat::ShowPickList() {
         return;
     }
     const std::string first = ReplyRecord(reply, 1);
-    if (FirstPiece(first, '^') == "-1") {
+    if (GetPiece(first, "^", 1) == "-1") {
         ErrMsg(ReplyRecord(reply, 2));
         return;
     }
-    const long count = std::lround(rt::Val(FirstPiece(first, '^')));
+    const long count = std::lround(rt::Val(GetPiece(first, "^", 1)));
     for (long i = 2; i <= count + 1; ++i) {
         const std::string record = ReplyRecord(reply, static_cast<int>(i));
-        auto piece = [&](int n) {
-            size_t start = 0;
-            for (int k = 1; k < n; ++k) {
-                start = record.find('^', start);
-                if (start == std::string::npos) return std::string();
-                ++start;
-            }
-            return FirstPiece(record.substr(start), '^');
-        };
+        auto piece = [&](int n) { return GetPiece(record, "^", n); };
         if (piece(1) != "IPL") continue;
         zor::ListItem &row = lvChoosePat.ListItems().Add(-1, "", piece(2));
         row.SetSubItem(1, piece(5));
@@ -520,13 +497,9 @@ void SplitChartReply() {
     for (int i = 2; i <= count + 1; ++i) {
         const std::string record = ReplyRecord(reply, i);
         gaChoosePatRecords.push_back(record);
-        const size_t first = record.find('^');
-        if (first == std::string::npos) continue;
-        const size_t second = record.find('^', first + 1);
-        if (record.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1) != "LAB")
-            continue;
-        labs.push_back(record.substr(0, first) + "^" +
-                       (second == std::string::npos ? std::string() : record.substr(second + 1)));
+        if (GetPiece(record, "^", 2) != "LAB") continue;
+        // The type piece is dropped; every piece after it is kept.
+        labs.push_back(GetPiece(record, "^", 1) + "^" + GetPiece(record, "^", 3, INT32_MAX));
     }
     gaLabResults = std::move(labs);
 }

@@ -26,12 +26,6 @@ const PackageRow kPackages[] = {
     {"Allergy Tracking", "C", "GMRA"},        {"PIMS", "B", "PIMS"},
 };
 
-std::string Value(vantor::IMFile &file, const std::string &alias) {
-    std::string v;
-    file.get_Value(alias, "0", v);
-    return v;
-}
-
 // One field of one entry, "???" when the entry cannot be opened.
 std::string FieldOfEntry(const std::string &fileName, const std::string &field,
                          const std::string &ien) {
@@ -40,7 +34,7 @@ std::string FieldOfEntry(const std::string &fileName, const std::string &field,
     file->put_File(fileName);
     file->put_Field("F", field);
     if (!OpenFileByIEN(file, ien)) return "???";
-    std::string v = Value(*file, "F");
+    std::string v = FieldValue(*file, "F");
     int16_t closed = 0;
     file->CloseFile(closed);
     return v;
@@ -107,7 +101,7 @@ void frmMessage::LoadPackageVersions() {
             zor::Screen::SetMousePointer(zor::vbDefault);
             return;
         }
-        if (versions) versions->put_Value(row.label, Value(*file, "Version"));
+        if (versions) versions->put_Value(row.label, FieldValue(*file, "Version"));
         int16_t closed = 0;
         file->CloseFile(closed);
     }
@@ -130,8 +124,7 @@ void frmMessage::LoadUserKeys() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     auto file = NewRecordSet();
     if (file) {
-        std::string duz;
-        if (auto server = goServer.Get()) server->get_DUZ(duz);
+        const std::string duz = ServerDUZ();
         file->put_File("NEW PERSON");
         file->put_IEN(rt::NumberToText(rt::Int(rt::Val(duz))));
         file->put_Field("DUZ0", "3");
@@ -145,9 +138,9 @@ void frmMessage::LoadUserKeys() {
             int32_t count = 0;
             file->get_RecordCount(count);
             if (count > 0) {
-                gsUserAccessCode = Value(*file, "DUZ0");
+                gsUserAccessCode = FieldValue(*file, "DUZ0");
                 gbProgrammer = gsUserAccessCode.find('@') != std::string::npos ? kTrue : kFalse;
-                gsUserSSN = Value(*file, "SSN");
+                gsUserSSN = FieldValue(*file, "SSN");
                 int32_t n = 0;
                 file->CreateFieldSet("Keys", n);
                 for (int32_t i = 1; i <= n; ++i) {

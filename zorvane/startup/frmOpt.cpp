@@ -8,18 +8,6 @@
 
 namespace zorvane {
 
-namespace {
-
-bool HoldsProgramKey() {
-    auto keys = goUserKeys.Get();
-    if (!keys) return false;
-    std::string v;
-    keys->get_Value("ZORVANE", v);
-    return !v.empty();
-}
-
-} // namespace
-
 frmOpt::frmOpt() : Form("frmOpt") {
     SetCaption("Qorvel Zorvane - Patient Options");
     BorderStyle = zor::vbFixedDialog;
@@ -100,7 +88,7 @@ void frmOpt::BuildOptionButtons() {
     const int step = templ.Height() + 5;
     int y = templ.Top();
     UnloadOptionButtons();
-    const bool programKey = HoldsProgramKey();
+    const bool programKey = UserHoldsKey("ZORVANE");
     for (int i = 1; i <= upper; ++i) {
         zor::CommandButton &b = cmdOption.Add(i, panOptions, gaOptionCaptions[i]);
         b.Move(x, y, templ.Width(), templ.Height());

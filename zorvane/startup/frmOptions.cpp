@@ -4,6 +4,7 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "zorvane/common/formstate.h"
+#include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmMessage.h"
@@ -40,17 +41,8 @@ const OptionButton kOptionButtons[] = {
 const char *kNoProgramKey =
     "You do not hold the ZORVANE security key. Please see your system manager.";
 
-bool KeyValueHeld(const std::string &key) {
-    auto keys = goUserKeys.Get();
-    if (!keys) return false;
-    std::string v;
-    keys->get_Value(key, v);
-    return !v.empty();
-}
-
 bool HoldsBHKey() {
-    return KeyValueHeld("ZORBHG") || KeyValueHeld("ZORBHA") || KeyValueHeld("ZORBHV") ||
-           gbProgrammer == kTrue;
+    return UserHasKey("ZORBHG") || UserHasKey("ZORBHA") || UserHasKey("ZORBHV");
 }
 
 // The WexLib registry routines, looked up by name on first use.
@@ -218,7 +210,7 @@ void frmOptions::LayOutForNewUser() {
 }
 
 bool frmOptions::PassKeyGate() {
-    if (!KeyValueHeld("ZORVANE") && gbProgrammer != kTrue) {
+    if (!UserHasKey("ZORVANE")) {
         InfoMsg(kNoProgramKey);
         EndZorvane(1);
         return false;
@@ -240,7 +232,7 @@ void frmOptions::LayoutOptionButtons() {
     for (int i = 0; i <= 7; ++i) {
         zor::CommandButton &b = cmdOption[i];
         if (panelShown && b.Visible() && !b.Tag().empty()) {
-            b.SetVisible(gbProgrammer == kTrue || KeyValueHeld(b.Tag()));
+            b.SetVisible(UserHasKey(b.Tag()));
         }
         if (panelShown && b.Visible() && i != 3) {
             ++n;

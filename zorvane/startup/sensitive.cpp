@@ -4,9 +4,11 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmSensitivePatient.h"
+#include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
 #include <cstdint>
@@ -20,20 +22,6 @@ namespace {
 
 constexpr const char *kSecurityLog = "DG SECURITY LOG";
 constexpr int kLogAttempts = 10;
-
-// Only the keys count here: a programmer without them is checked like anyone.
-bool HoldsKey(const std::string &key) {
-    if (!goUserKeys.Get()) return false;
-    std::string v;
-    goUserKeys->get_Value(key, v);
-    return !v.empty();
-}
-
-std::string UserNumber() {
-    std::string duz;
-    if (auto server = goServer.Get()) server->get_DUZ(duz);
-    return duz;
-}
 
 // The patient's security level; "???" when the log cannot be read (most
 // patients have no entry, so nothing is shown).
@@ -127,7 +115,7 @@ std::string MissingSSNMessageText() {
         "This is required to access PATIENT file entries.",
         "",
         gsUserName,
-        "NEW PERSON (#200) File Internal Entry Number (DUZ):  " + UserNumber(),
+        "NEW PERSON (#200) File Internal Entry Number (DUZ):  " + ServerDUZ(),
         "",
         "This message has been sent to DG MISSING NEW PERSON SSN mail group.",
         "Please take appropriate action."};
@@ -142,7 +130,7 @@ bool CheckPatientAccess(const std::string &patientIEN, const std::string &name,
                         const std::string &sex, const std::string &ssn, const std::string &ward,
                         const std::string &purpose) {
     gbSensitivePatient = kFalse;
-    if (gbCheckOwnRecord && !HoldsKey("DG RECORD ACCESS")) {
+    if (gbCheckOwnRecord && !UserHoldsKey("DG RECORD ACCESS")) {
         if (gsUserSSN.empty()) {
             ErrMsg("Your SSN is missing from the NEW PERSON file.  Contact your ADP coodinator.");
             SendSecurityBulletin(patientIEN, "");
@@ -165,7 +153,7 @@ bool CheckPatientAccess(const std::string &patientIEN, const std::string &name,
                    std::string(kSecurityLog) + ", so the record cannot be opened.");
             return false;
         }
-        if (!HoldsKey("DG SECURITY OFFICER") && !HoldsKey("DG SENSITIVITY"))
+        if (!UserHoldsKey("DG SECURITY OFFICER") && !UserHoldsKey("DG SENSITIVITY"))
             SendSecurityBulletin(patientIEN, purpose);
         return true;
     }
@@ -180,7 +168,7 @@ bool ShowSensitiveWarning(const std::string &name, const std::string &dob, const
     w.Load();
     ShowPatientBannerValues(w, name, dob, age, chartNo, sex, ssn);
     const bool ask =
-        ward.empty() && !HoldsKey("DG SENSITIVITY") && !HoldsKey("DG SECURITY OFFICER");
+        ward.empty() && !UserHoldsKey("DG SENSITIVITY") && !UserHoldsKey("DG SECURITY OFFICER");
     // Labels take "&" as an access key; the box shows it as written.
     std::string shown;
     for (char c : SensitiveWarningText(ask))
@@ -203,7 +191,7 @@ bool LogPatientAccess(const std::string &patientIEN, const std::string &name,
         return false;
     }
     const std::string accessTime = AccessTimeNow();
-    const std::string duz = UserNumber();
+    const std::string duz = ServerDUZ();
     bool logged = false;
     for (int attempt = 1; attempt <= kLogAttempts; ++attempt) {
         DeclareLogFields(*file);

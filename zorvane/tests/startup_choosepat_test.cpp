@@ -448,6 +448,11 @@ TEST_F(ChoosePat, SplitChartReplyCutsRecordsAndKeepsTheLabOnes) {
     }
     // Failures leave the earlier records as they were.
     EXPECT_EQ(gaLabResults.size(), 3u);
+
+    // A lab record that ends at its kind keeps its entry and the separator.
+    gsChartDataReply = "1" + rs + "104^LAB" + rs + "\x04";
+    SplitChartReply();
+    EXPECT_EQ(gaLabResults, (std::vector<std::string>{"", "104^"}));
 }
 
 } // namespace
