@@ -21,11 +21,7 @@ const std::string kPersonFile = "200";
 const std::string kCodeGlobal = "VXSEC";
 const std::string kDicGlobal = "DIC";
 
-std::string piece(const std::string &text, int n, char sep = '^') {
-    auto parts = SplitPieces(text, sep);
-    return n >= 1 && static_cast<size_t>(n) <= parts.size() ? parts[n - 1] : std::string();
-}
-
+// Unlike SetPiece, keeps trailing empty pieces.
 void setPiece(std::string &text, int n, const std::string &value) {
     auto parts = SplitPieces(text, '^');
     if (parts.size() < static_cast<size_t>(n)) parts.resize(n);
@@ -65,22 +61,9 @@ bool tokenize(const std::string &line, std::vector<std::string> *words, std::str
         std::string word;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
             if (line[i] == '"') {
-                ++i;
-                for (;;) {
-                    if (i >= line.size()) {
-                        *error = "unclosed quote";
-                        return false;
-                    }
-                    if (line[i] == '"') {
-                        if (i + 1 < line.size() && line[i + 1] == '"') {
-                            word += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    word += line[i++];
+                if (!ReadQuotedText(line, i, word)) {
+                    *error = "unclosed quote";
+                    return false;
                 }
             } else {
                 word += line[i++];
@@ -130,8 +113,8 @@ void addMultipleEntry(Globals &g, Subs parent, const std::string &subFile, const
     Subs header = parent;
     header.push_back("0");
     std::string h = g.get(kPersonGlobal, header);
-    int last = std::atoi(piece(h, 3).c_str());
-    int count = std::atoi(piece(h, 4).c_str());
+    int last = std::atoi(Piece(h, '^', 3).c_str());
+    int count = std::atoi(Piece(h, '^', 4).c_str());
     ++last;
     ++count;
     g.set(kPersonGlobal, header,
@@ -299,13 +282,13 @@ bool FindUserByCodes(Globals &g, const std::string &scrambledAccess,
     for (std::string duz = g.order(kCodeGlobal, {""}); !duz.empty();
          duz = g.order(kCodeGlobal, {duz})) {
         std::string sec = g.get(kCodeGlobal, {duz});
-        const std::string salt = piece(sec, 1);
-        if (piece(sec, 2) != codeHash(salt, scrambledAccess)) continue;
-        if (piece(sec, 3) != codeHash(salt, scrambledVerify)) return false;
+        const std::string salt = Piece(sec, '^', 1);
+        if (Piece(sec, '^', 2) != codeHash(salt, scrambledAccess)) continue;
+        if (Piece(sec, '^', 3) != codeHash(salt, scrambledVerify)) return false;
         user->duz = duz;
         user->name = UserName(g, duz);
-        user->disabled = piece(sec, 5) == "1";
-        const std::string expires = piece(sec, 4);
+        user->disabled = Piece(sec, '^', 5) == "1";
+        const std::string expires = Piece(sec, '^', 4);
         user->verifyExpired =
             !expires.empty() && std::atof(expires.c_str()) < std::atof(TodayInternal().c_str());
         return true;
@@ -322,10 +305,11 @@ std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::str
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     std::string sec = g.get(kCodeGlobal, {duz});
     if (sec.empty()) return "This user has no codes on this server.";
-    const std::string salt = piece(sec, 1);
+    const std::string salt = Piece(sec, '^', 1);
     const std::string hash = codeHash(salt, scrambledNew);
-    if (hash == piece(sec, 3)) return "The new verify code must differ from the current one.";
-    if (hash == piece(sec, 2)) return "The verify code must not be the same as the access code.";
+    if (hash == Piece(sec, '^', 3)) return "The new verify code must differ from the current one.";
+    if (hash == Piece(sec, '^', 2))
+        return "The verify code must not be the same as the access code.";
     for (std::string n = g.order(kCodeGlobal, {duz, "OLD", ""}); !n.empty();
          n = g.order(kCodeGlobal, {duz, "OLD", n}))
         if (g.get(kCodeGlobal, {duz, "OLD", n}) == hash)
@@ -338,9 +322,10 @@ bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scramb
     Globals::Transaction tx(g);
     std::string sec = g.get(kCodeGlobal, {duz});
     if (sec.empty()) return false;
-    const std::string salt = piece(sec, 1);
+    const std::string salt = Piece(sec, '^', 1);
     std::string last = g.order(kCodeGlobal, {duz, "OLD", ""}, -1);
-    g.set(kCodeGlobal, {duz, "OLD", std::to_string(std::atoi(last.c_str()) + 1)}, piece(sec, 3));
+    g.set(kCodeGlobal, {duz, "OLD", std::to_string(std::atoi(last.c_str()) + 1)},
+          Piece(sec, '^', 3));
     setPiece(sec, 3, codeHash(salt, scrambledNew));
     setPiece(sec, 4, InternalDatePlusDays(validDays));
     g.set(kCodeGlobal, {duz}, sec);
@@ -348,7 +333,7 @@ bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scramb
 }
 
 std::string UserName(Globals &g, const std::string &duz) {
-    return piece(g.get(kPersonGlobal, {kPersonFile, duz, "0"}), 1);
+    return Piece(g.get(kPersonGlobal, {kPersonFile, duz, "0"}), '^', 1);
 }
 
 bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key) {
@@ -358,7 +343,8 @@ bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key) {
 
 bool UserIsProgrammer(Globals &g, const std::string &duz) {
     if (duz.empty()) return false;
-    return piece(g.get(kPersonGlobal, {kPersonFile, duz, "0"}), 4).find('@') != std::string::npos;
+    return Piece(g.get(kPersonGlobal, {kPersonFile, duz, "0"}), '^', 4).find('@') !=
+           std::string::npos;
 }
 
 std::vector<std::pair<std::string, std::string>> UserDivisions(Globals &g, const std::string &duz) {
@@ -367,9 +353,9 @@ std::vector<std::pair<std::string, std::string>> UserDivisions(Globals &g, const
     for (std::string i = g.order(kPersonGlobal, {kPersonFile, duz, "16", "0"});
          !i.empty() && IsCanonicalNumber(i);
          i = g.order(kPersonGlobal, {kPersonFile, duz, "16", i})) {
-        std::string div = piece(g.get(kPersonGlobal, {kPersonFile, duz, "16", i, "0"}), 1);
+        std::string div = Piece(g.get(kPersonGlobal, {kPersonFile, duz, "16", i, "0"}), '^', 1);
         if (div.empty()) continue;
-        out.emplace_back(div, piece(g.get(kDicGlobal, {"4", div, "0"}), 1));
+        out.emplace_back(div, Piece(g.get(kDicGlobal, {"4", div, "0"}), '^', 1));
     }
     return out;
 }
@@ -381,9 +367,9 @@ std::string UserDefaultDivision(Globals &g, const std::string &duz) {
          !i.empty() && IsCanonicalNumber(i);
          i = g.order(kPersonGlobal, {kPersonFile, duz, "16", i})) {
         std::string zero = g.get(kPersonGlobal, {kPersonFile, duz, "16", i, "0"});
-        if (piece(zero, 1).empty()) continue;
-        if (first.empty()) first = piece(zero, 1);
-        if (piece(zero, 2) == "1") return piece(zero, 1);
+        if (Piece(zero, '^', 1).empty()) continue;
+        if (first.empty()) first = Piece(zero, '^', 1);
+        if (Piece(zero, '^', 2) == "1") return Piece(zero, '^', 1);
     }
     return first;
 }

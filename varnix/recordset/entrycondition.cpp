@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "varnix/recordset/plans.h"
+#include "varnix/store/globals.h"
 
 namespace varnix {
 
@@ -51,21 +52,8 @@ bool parsePattern(const std::string &p, std::vector<PatternUnit> &units) {
       u.max = b.empty() ? INT_MAX : std::atoi(b.c_str());
     }
     if (i < p.size() && p[i] == '"') {
-      ++i;
       u.isLiteral = true;
-      for (;;) {
-        if (i >= p.size()) return false;
-        if (p[i] == '"') {
-          if (i + 1 < p.size() && p[i + 1] == '"') {
-            u.literal += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        u.literal += p[i++];
-      }
+      if (!ReadQuotedText(p, i, u.literal)) return false;
     } else {
       while (i < p.size() && std::string("ACELNPU").find(static_cast<char>(std::toupper(
                                  static_cast<unsigned char>(p[i])))) != std::string::npos)

@@ -68,7 +68,7 @@ constexpr int kMaxDepth = 64;
 
 class Parser {
 public:
-  Parser(const std::string &t, std::vector<std::string> &files) : s_(t), files_(files) {}
+  explicit Parser(const std::string &t) : s_(t) {}
 
   std::unique_ptr<Expr::Node> parseAll(std::string &err) {
     auto n = expr(0);
@@ -197,23 +197,10 @@ private:
   }
 
   NodeP stringLiteral() {
-    ++pos_;
     std::string v;
-    while (true) {
-      if (pos_ >= s_.size()) {
-        fail("unterminated text");
-        return nullptr;
-      }
-      if (s_[pos_] == '"') {
-        if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '"') {
-          v += '"';
-          pos_ += 2;
-          continue;
-        }
-        ++pos_;
-        break;
-      }
-      v += s_[pos_++];
+    if (!ReadQuotedText(s_, pos_, v)) {
+      fail("unterminated text");
+      return nullptr;
     }
     auto n = std::make_unique<Expr::Node>();
     n->text = v;
@@ -252,11 +239,6 @@ private:
         fail("WEXV needs WEXFILE or a file number");
         return nullptr;
       }
-      bool known = false;
-      for (const auto &f : files_)
-        known = known || f == n->file;
-      if (!known)
-        files_.push_back(n->file);
     }
     if (!take(",")) {
       fail("WEXV(file,field)");
@@ -347,7 +329,6 @@ private:
   }
 
   const std::string &s_;
-  std::vector<std::string> &files_;
   size_t pos_ = 0;
   std::string err_;
 };
@@ -481,7 +462,7 @@ std::unique_ptr<Expr> Expr::Parse(const std::string &text, std::string *error) {
     err = "expression too long";
   std::unique_ptr<Expr> e(new Expr());
   if (err.empty()) {
-    Parser p(text, e->files_);
+    Parser p(text);
     e->root_ = p.parseAll(err);
   }
   if (!e->root_) {
@@ -494,6 +475,5 @@ std::unique_ptr<Expr> Expr::Parse(const std::string &text, std::string *error) {
 
 std::string Expr::evaluate(const ExprEnv &env) const { return eval(*root_, env); }
 bool Expr::test(const ExprEnv &env) const { return truth(evaluate(env)); }
-std::vector<std::string> Expr::otherFiles() const { return files_; }
 
 } // namespace varnix

@@ -46,13 +46,10 @@ public:
   static std::unique_ptr<Expr> Parse(const std::string &text, std::string *error);
   std::string evaluate(const ExprEnv &env) const;
   bool test(const ExprEnv &env) const;
-  // Files other than the request's that the expression reads ("6" in WEXV(6,.01)).
-  std::vector<std::string> otherFiles() const;
 
 private:
   Expr() = default;
   std::unique_ptr<Node> root_;
-  std::vector<std::string> files_;
 };
 
 } // namespace varnix

@@ -188,7 +188,7 @@ public:
           lines.clear();
           continue;
         }
-        for (const auto &line : Split(it.value, kRS)) {
+        for (const auto &line : SplitPieces(it.value, kRS)) {
           for (unsigned char c : line)
             if (c < 32 || c == 127) {
               error = "A line of " + f.label + " holds a control character.";
@@ -359,7 +359,7 @@ private:
         return false;
       }
       const FileDef *cur = &file_;
-      std::vector<std::string> path = it.field.empty() ? std::vector<std::string>{} : Split(it.field, '!');
+      std::vector<std::string> path = it.field.empty() ? std::vector<std::string>{} : SplitPieces(it.field, '!');
       for (size_t j = 1; j < it.levels.size(); ++j) {
         // The multiple of this level: named by the path, or the only one that holds the entry.
         const FieldDef *m = nullptr;
@@ -448,7 +448,7 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     return failure("File " + file->name + " may be read and written only by a signed-on user.");
 
   std::vector<Item> items;
-  for (const auto &text : Split(itemsText, kRec)) {
+  for (const auto &text : SplitPieces(itemsText, kRec)) {
     Item it;
     size_t v = text.find(kIenSep);
     std::string left = text.substr(0, v);
@@ -460,7 +460,7 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     it.field = left.substr(0, p);
     if (p != std::string::npos) {
       it.hasIens = true;
-      it.levels = Split(left.substr(p + 1), ',');
+      it.levels = SplitPieces(left.substr(p + 1), ',');
     }
     if (mode != "D") {
       if (it.field.empty())

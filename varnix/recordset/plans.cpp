@@ -38,21 +38,11 @@ bool isNumeric(const std::string &s) {
 }
 
 bool unquote(const std::string &s, std::string &out) {
-  if (s.size() < 2 || s.front() != '"' || s.back() != '"')
+  if (s.size() < 2 || s.front() != '"')
     return false;
   out.clear();
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    if (s[i] == '"') {
-      if (i + 2 < s.size() && s[i + 1] == '"') {
-        out += '"';
-        ++i;
-        continue;
-      }
-      return false;
-    }
-    out += s[i];
-  }
-  return true;
+  size_t pos = 0;
+  return ReadQuotedText(s, pos, out) && pos == s.size();
 }
 
 std::string definitionRecord(const std::string &id, const FieldPath &path, const std::string &nodePrefix) {
@@ -102,7 +92,7 @@ bool ResolvePath(const Dictionary &dd, const FileDef &base, const std::string &p
     error = "No field number given.";
     return false;
   }
-  std::vector<std::string> parts = Split(path, '!');
+  std::vector<std::string> parts = SplitPieces(path, '!');
   const FileDef *cur = &base;
   for (size_t i = 0; i < parts.size(); ++i) {
     const FieldDef *f = cur->field(parts[i]);

@@ -28,7 +28,6 @@ struct FieldPath {
   };
   std::vector<Step> steps; // the last one is the field read or written
   const FieldDef &last() const { return *steps.back().field; }
-  const FileDef &lastFile() const { return *steps.back().file; }
   bool wp() const { return last().kind == StorageKind::WordProcessing; }
   bool inMultiple() const { return steps.size() > 1; }
   // Storage nodes of the steps joined by ",": "1,0".

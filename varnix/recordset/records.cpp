@@ -6,50 +6,6 @@
 
 namespace varnix {
 
-std::vector<std::string> Split(const std::string &s, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t p = s.find(sep, start);
-    if (p == std::string::npos) {
-      out.push_back(s.substr(start));
-      return out;
-    }
-    out.push_back(s.substr(start, p - start));
-    start = p + 1;
-  }
-}
-
-std::string Piece(const std::string &s, char sep, int n) {
-  if (n < 1)
-    return "";
-  size_t start = 0;
-  for (int i = 1; i < n; ++i) {
-    size_t p = s.find(sep, start);
-    if (p == std::string::npos)
-      return "";
-    start = p + 1;
-  }
-  size_t end = s.find(sep, start);
-  return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string SetPiece(const std::string &s, char sep, int n, const std::string &value) {
-  std::vector<std::string> parts = Split(s, sep);
-  if (int(parts.size()) < n)
-    parts.resize(size_t(n));
-  parts[size_t(n - 1)] = value;
-  while (parts.size() > 1 && parts.back().empty())
-    parts.pop_back();
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i)
-      out += sep;
-    out += parts[i];
-  }
-  return out;
-}
-
 namespace {
 
 bool isEntryNumber(const std::string &s) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "varnix/server/reply.h"
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
 
@@ -27,11 +28,6 @@ struct ListRef {
   Subs subs;
 };
 
-// "^"-piece n (from 1) of s.
-std::string Piece(const std::string &s, char sep, int n);
-// s with "^"-piece n replaced (pieces added as needed, trailing empties cut).
-std::string SetPiece(const std::string &s, char sep, int n, const std::string &value);
-std::vector<std::string> Split(const std::string &s, char sep);
 
 class Records {
 public:
@@ -83,7 +79,6 @@ public:
 
 private:
   ListRef listOf(const EntryRef &e) const;
-  void indexField(const EntryRef &e, const FieldDef &f, const std::string &oldValue, const std::string &newValue);
   void reindexList(const ListRef &list);
   Globals &g_;
   const Dictionary &dd_;

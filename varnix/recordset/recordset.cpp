@@ -31,14 +31,6 @@ constexpr size_t kMaxRequestsPerObject = 64;
 RecordSetSession::RecordSetSession() = default;
 RecordSetSession::~RecordSetSession() = default;
 
-size_t RecordSetSession::walkCount() const {
-  std::lock_guard lock(mutex_);
-  size_t n = 0;
-  for (const auto &[id, m] : walks_)
-    n += m.size();
-  return n;
-}
-
 RecordSetSession::Walk *RecordSetSession::find(const std::string &id, const std::string &request) {
   std::lock_guard lock(mutex_);
   auto it = walks_.find(id);
@@ -90,11 +82,6 @@ std::map<std::string, ScreenedWalker> &walkers() {
 void RegisterScreenedXRef(const std::string &tag, const std::string &routine, ScreenedWalker walker) {
   std::lock_guard lock(walkerMutex());
   walkers()[tag + "|" + routine] = std::move(walker);
-}
-
-bool HasScreenedXRef(const std::string &tag, const std::string &routine) {
-  std::lock_guard lock(walkerMutex());
-  return walkers().count(tag + "|" + routine) > 0;
 }
 
 namespace {
@@ -312,10 +299,6 @@ std::string requestName(const std::string &text) { return text.substr(0, text.fi
 
 // ---------------------------------------------------------------------------
 
-bool IsRecordSetRequest(const std::string &name) {
-  return name == "WEX GETDE" || name == "WEX GENLIST" || name == "WEX FILER" || name == "WEX DESTRUCTOR";
-}
-
 std::string RecordSetRequest(RecordSetContext &ctx, const std::string &requestText) {
   std::string name = requestName(requestText);
   if (name == "WEX GETDE")
@@ -330,7 +313,7 @@ std::string RecordSetRequest(RecordSetContext &ctx, const std::string &requestTe
 }
 
 std::string GetDefinitions(RecordSetContext &ctx, const std::string &requestText) {
-  std::vector<std::string> p = Split(requestText, '^');
+  std::vector<std::string> p = SplitPieces(requestText, '^');
   std::string error;
   if (p.size() < 3)
     return definitionError("The definitions request is incomplete.");
@@ -351,7 +334,7 @@ std::string GetDefinitions(RecordSetContext &ctx, const std::string &requestText
 }
 
 std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText) {
-  std::vector<std::string> all = Split(requestText, '^');
+  std::vector<std::string> all = SplitPieces(requestText, '^');
   if (all.size() < 12)
     return listError("The list request is incomplete.");
   const std::string &fileName = all[1], &ienText = all[2], &xref = all[4], &maxText = all[5];

@@ -53,9 +53,6 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
 std::string FileRecords(RecordSetContext &ctx, const std::string &requestText);
 std::string FreeRecordSet(RecordSetContext &ctx, const std::string &requestText);
 
-// True for the request names handled here.
-bool IsRecordSetRequest(const std::string &procedureName);
-
 // Where each record set of one session has got to in its walks: kept under
 // the record set's object ID and the list request, so the same request sent
 // again continues with the next page. "WEX DESTRUCTOR" frees an ID.
@@ -63,7 +60,6 @@ class RecordSetSession {
 public:
   RecordSetSession();
   ~RecordSetSession();
-  size_t walkCount() const; // for tests
   struct Walk;
   Walk *find(const std::string &id, const std::string &request);
   Walk &create(const std::string &id, const std::string &request);
@@ -94,7 +90,6 @@ using ScreenedWalker =
 
 // Adds (or replaces) the walker named by "SC:<tag>|<routine>".
 void RegisterScreenedXRef(const std::string &tag, const std::string &routine, ScreenedWalker walker);
-bool HasScreenedXRef(const std::string &tag, const std::string &routine);
 
 // Computed fields (type C in the dictionary) take their values from C++: the
 // values of the field for one entry of a top-level file (several values are

@@ -23,18 +23,6 @@ std::vector<std::string> filesWithExtension(const std::string &folder, const std
     return out;
 }
 
-bool readFile(const std::string &path, std::string *text) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    text->clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text->append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
 // Whole years from an internal date of birth to today; "" when not a date.
 std::string ageInYears(const std::string &dob, const std::string &today) {
     if (dob.size() < 7 || today.size() < 7) return {};
@@ -58,20 +46,11 @@ void RefreshPatientAges(Globals &globals, const Dictionary &dictionary) {
     Globals::Transaction tx(globals);
     for (std::string ien = globals.order(file->global, {""});
          !ien.empty() && IsCanonicalNumber(ien); ien = globals.order(file->global, {ien})) {
-        std::string dobNode;
-        globals.get(file->global, {ien, dob->node}, &dobNode);
-        std::string value = ageInYears(SplitPieces(dobNode, '^').size() >= size_t(dob->piece)
-                                           ? SplitPieces(dobNode, '^')[dob->piece - 1]
-                                           : std::string(),
-                                       today);
-        std::string node = globals.get(file->global, {ien, age->node});
-        auto parts = SplitPieces(node, '^');
-        if (parts.size() < size_t(age->piece)) parts.resize(age->piece);
-        if (parts[age->piece - 1] == value) continue;
-        parts[age->piece - 1] = value;
-        while (parts.size() > 1 && parts.back().empty())
-            parts.pop_back();
-        globals.set(file->global, {ien, age->node}, JoinPieces(parts));
+        const std::string value =
+            ageInYears(Piece(globals.get(file->global, {ien, dob->node}), '^', dob->piece), today);
+        const std::string node = globals.get(file->global, {ien, age->node});
+        if (Piece(node, '^', age->piece) == value) continue;
+        globals.set(file->global, {ien, age->node}, SetPiece(node, '^', age->piece, value));
     }
     tx.commit();
 }
@@ -79,8 +58,9 @@ void RefreshPatientAges(Globals &globals, const Dictionary &dictionary) {
 bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources,
                  std::string *error) {
     std::string err;
+    // The file loaders name the file in their reasons already: where is "".
     auto fail = [&](const std::string &where) {
-        if (error) *error = where + ": " + err;
+        if (error) *error = where.empty() ? err : where + ": " + err;
         return false;
     };
     std::error_code ec;
@@ -89,9 +69,9 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
         return fail(sources.fixture);
     }
     for (const auto &path : filesWithExtension(std::string(VARNIX_FIXTURE_DIR) + "/dd", ".dd"))
-        if (!dictionary.loadFile(path, &err)) return fail(path);
+        if (!dictionary.loadFile(path, &err)) return fail("");
     for (const auto &path : filesWithExtension(sources.fixture, ".dd"))
-        if (!dictionary.loadFile(path, &err)) return fail(path);
+        if (!dictionary.loadFile(path, &err)) return fail("");
     if (!sources.dictionaryText.empty() && !dictionary.loadText(sources.dictionaryText, &err))
         return fail("dictionary text");
     if (!sources.loadData) {
@@ -102,10 +82,10 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
     Globals::Transaction tx(globals);
     if (!sources.dictionaryOnly) {
         for (const auto &path : filesWithExtension(sources.fixture, ".glo"))
-            if (!LoadGlobalsFile(globals, path, &err)) return fail(path);
+            if (!LoadGlobalsFile(globals, path, &err)) return fail("");
         for (const auto &path : filesWithExtension(sources.fixture, ".site")) {
             std::string text;
-            if (!readFile(path, &text)) {
+            if (!ReadWholeFile(path, &text)) {
                 err = "cannot read";
                 return fail(path);
             }

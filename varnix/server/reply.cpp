@@ -47,4 +47,25 @@ std::vector<std::string> SplitPieces(const std::string &text, char sep) {
     }
 }
 
+std::string Piece(const std::string &s, char sep, int n) {
+    if (n < 1) return "";
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        size_t p = s.find(sep, start);
+        if (p == std::string::npos) return "";
+        start = p + 1;
+    }
+    size_t end = s.find(sep, start);
+    return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string SetPiece(const std::string &s, char sep, int n, const std::string &value) {
+    std::vector<std::string> parts = SplitPieces(s, sep);
+    if (int(parts.size()) < n) parts.resize(size_t(n));
+    parts[size_t(n - 1)] = value;
+    while (parts.size() > 1 && parts.back().empty())
+        parts.pop_back();
+    return JoinPieces(parts, sep);
+}
+
 } // namespace varnix

@@ -25,5 +25,9 @@ std::string ServerErrorReply(const std::string &text);
 std::string JoinPieces(const std::vector<std::string> &parts, char sep = '^');
 // Splits on one character; "" gives one empty piece.
 std::vector<std::string> SplitPieces(const std::string &text, char sep = '^');
+// Piece n (from 1) of s; "" past the end.
+std::string Piece(const std::string &s, char sep, int n);
+// s with piece n replaced (pieces added as needed, trailing empties cut).
+std::string SetPiece(const std::string &s, char sep, int n, const std::string &value);
 
 } // namespace varnix

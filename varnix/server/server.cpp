@@ -256,11 +256,6 @@ void Server::registerProcedure(const std::string &name, Procedure handler,
     procedures_[name] = Entry{std::move(handler), std::move(options)};
 }
 
-bool Server::hasProcedure(const std::string &name) const {
-    std::shared_lock<std::shared_mutex> lock(proceduresMutex_);
-    return procedures_.count(name) != 0;
-}
-
 bool Server::loadData(std::string *error) {
     globals_ = Globals::Open(options_.dbPath.empty() ? ":memory:" : options_.dbPath, error);
     if (!globals_) return false;
@@ -371,6 +366,7 @@ void Server::acceptLoop() {
                 } catch (...) {
                     log("session " + std::to_string(slot->id) + ": ended by an error");
                 }
+                // However the session ended, its connections close here.
                 slot->closeFd(slot->callbackFd);
                 slot->closeFd(slot->firstFd);
                 slot->done = true;
@@ -403,8 +399,6 @@ void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
     }
     if (!ok) {
         log(tag + "connection from " + peer + " sent no complete TCPconnect message; closed");
-        slot->closeFd(slot->firstFd);
-        slot->done = true;
         return;
     }
     auto parts = SplitPieces(text, '^');
@@ -412,8 +406,6 @@ void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
     if (parts.size() < 3 || parts[0] != "TCPconnect" || !parsePort(parts[2], &port) ||
         peer.empty()) {
         log(tag + "connection from " + peer + " sent a message that is not TCPconnect; closed");
-        slot->closeFd(slot->firstFd);
-        slot->done = true;
         return;
     }
     // The call-back goes only to the host the first connection came from,
@@ -422,33 +414,22 @@ void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
         log(tag + "TCPconnect names " + parts[1] + ", calling back " + peer + " instead");
     if (refuseCallback_) {
         log(tag + "call-back refused (test hook)");
-        slot->closeFd(slot->firstFd);
-        slot->done = true;
         return;
     }
     std::string why;
     int cb = connectWithTimeout(peer, port, options_.callbackTimeout, &why);
     if (cb < 0) {
         log(tag + "call-back to " + peer + ":" + std::to_string(port) + " failed: " + why);
-        slot->closeFd(slot->firstFd);
-        slot->done = true;
         return;
     }
     {
         std::lock_guard<std::mutex> lock(slot->mutex);
         slot->callbackFd = cb;
     }
-    if (stopping_) {
-        slot->closeFd(slot->callbackFd);
-        slot->closeFd(slot->firstFd);
-        slot->done = true;
-        return;
-    }
+    if (stopping_) return;
     slot->closeFd(slot->firstFd);
 
     serveSession(*slot, cb, parts.size() > 4 ? parts[4] : std::string());
-    slot->closeFd(slot->callbackFd);
-    slot->done = true;
 }
 
 void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {

@@ -138,7 +138,6 @@ public:
     // Registers (or replaces) a remote procedure by its name.
     void registerProcedure(const std::string &name, Procedure handler,
                            ProcedureOptions options = {});
-    bool hasProcedure(const std::string &name) const;
 
     Globals &globals() { return *globals_; }
     Dictionary &dictionary() { return dictionary_; }

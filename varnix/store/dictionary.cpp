@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace varnix {
@@ -435,16 +434,13 @@ bool Dictionary::loadText(const std::string &text, std::string *error) {
 }
 
 bool Dictionary::loadFile(const std::string &path, std::string *error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  std::string text, err;
+  if (!ReadWholeFile(path, &text)) {
     if (error)
       *error = "cannot read " + path;
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string err;
-  if (!loadText(ss.str(), &err)) {
+  if (!loadText(text, &err)) {
     if (error)
       *error = path + ": " + err;
     return false;

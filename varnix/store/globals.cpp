@@ -210,6 +210,18 @@ struct Globals::Impl {
     sqlite3_reset(del);
   }
 
+  // Rolls the database back and puts memory back the way the database has it.
+  void rollbackAll() {
+    exec("ROLLBACK");
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+      auto &m = data[it->global];
+      if (it->old)
+        m[it->key] = *it->old;
+      else
+        m.erase(it->key);
+    }
+  }
+
   // Changes one node in memory and on disk, remembering the old value.
   void write(const std::string &g, const std::string &k, const std::optional<std::string> &v) {
     auto &m = data[g];
@@ -403,15 +415,7 @@ bool Globals::commit() {
   if (--d_->depth == 0) {
     if (d_->failed || !d_->exec("COMMIT")) {
       lastError_ = std::string("commit failed: ") + sqlite3_errmsg(d_->db);
-      // Put memory back the way the database still has it.
-      d_->exec("ROLLBACK");
-      for (auto it = d_->undo.rbegin(); it != d_->undo.rend(); ++it) {
-        auto &m = d_->data[it->global];
-        if (it->old)
-          m[it->key] = *it->old;
-        else
-          m.erase(it->key);
-      }
+      d_->rollbackAll();
       ok = false;
     }
     d_->undo.clear();
@@ -422,25 +426,13 @@ bool Globals::commit() {
 
 void Globals::rollback() {
   if (--d_->depth == 0) {
-    d_->exec("ROLLBACK");
-    for (auto it = d_->undo.rbegin(); it != d_->undo.rend(); ++it) {
-      auto &m = d_->data[it->global];
-      if (it->old)
-        m[it->key] = *it->old;
-      else
-        m.erase(it->key);
-    }
+    d_->rollbackAll();
     d_->undo.clear();
   } else {
     // An inner rollback spoils the whole transaction.
     d_->failed = true;
   }
   mutex_.unlock();
-}
-
-bool Globals::inTransaction() const {
-  std::lock_guard lock(mutex_);
-  return d_->depth > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -641,17 +633,24 @@ bool LoadGlobalsText(Globals &g, const std::string &text, std::string *error) {
   return true;
 }
 
-bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error) {
+bool ReadWholeFile(const std::string &path, std::string *text) {
   std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  if (!f)
+    return false;
+  std::stringstream ss;
+  ss << f.rdbuf();
+  *text = ss.str();
+  return true;
+}
+
+bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error) {
+  std::string text, err;
+  if (!ReadWholeFile(path, &text)) {
     if (error)
       *error = "cannot read " + path;
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string err;
-  if (!LoadGlobalsText(g, ss.str(), &err)) {
+  if (!LoadGlobalsText(g, text, &err)) {
     if (error)
       *error = path + ": " + err;
     return false;

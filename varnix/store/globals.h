@@ -58,7 +58,6 @@ public:
   void begin();
   bool commit();
   void rollback();
-  bool inTransaction() const;
 
   // Scoped transaction: rolls back unless committed.
   class Transaction {
@@ -105,6 +104,8 @@ private:
 // Blank lines and lines starting with "#" or ";" are skipped.
 bool LoadGlobalsText(Globals &g, const std::string &text, std::string *error);
 bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error);
+// The whole of a file; false when it cannot be read.
+bool ReadWholeFile(const std::string &path, std::string *text);
 // Writes every node of one global (or all globals when empty) in that form.
 std::string DumpGlobalsText(const Globals &g, const std::string &global = std::string());
 // Formats one subscript or value the way the text form writes it.

@@ -38,17 +38,6 @@ const char *kData = R"(
 ^KEMRAPAT(3,41,2,0)="2^1234"
 )";
 
-std::vector<std::string> split(const std::string &s, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t p = s.find(sep, start);
-        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) return out;
-        start = p + 1;
-    }
-}
-
 class PatientSearch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,14 +68,14 @@ protected:
             RecordSetRequest(ctx, "WEX GENLIST^VA PATIENT^^1^SC:PAT|ZORSC1^" + max + "^" + start +
                                       "^" + finish + "^.01^^" + screen + "^" + id + "^");
         Found f;
-        auto records = split(reply, '\x1e');
+        auto records = SplitPieces(reply, '\x1e');
         if (records[0] == "-1") {
             f.error = records.size() > 1 ? records[1] : "";
             return f;
         }
-        auto head = split(records[0].substr(0, records[0].find('\xaf')), '^');
+        auto head = SplitPieces(records[0].substr(0, records[0].find('\xaf')), '^');
         f.more = head.size() > 1 && head[1] == "1";
-        auto parts = split(reply, '\xaf');
+        auto parts = SplitPieces(reply, '\xaf');
         for (size_t k = 1; k < parts.size(); ++k)
             f.iens.push_back(parts[k].substr(0, parts[k].find('\x14')));
         return f;
@@ -160,7 +149,7 @@ TEST_F(PatientSearch, OnlyThePatientFileIsSearched) {
     ctx.session = &session;
     const std::string reply =
         RecordSetRequest(ctx, "WEX GENLIST^OTHER^^1^SC:PAT|ZORSC1^50^^^.01^^^OBJ2^");
-    EXPECT_EQ(split(reply, '\x1e')[0], "-1");
+    EXPECT_EQ(SplitPieces(reply, '\x1e')[0], "-1");
 }
 
 TEST(PatientProcedures, BulletinAndMailAreRecordedAsTheyArrive) {
@@ -176,19 +165,20 @@ TEST(PatientProcedures, BulletinAndMailAreRecordedAsTheyArrive) {
     s.duz = "2";
     const std::string bulletin =
         "DG SENSITIVE RECORD BULLETIN^3^\x1aPatient selected in Zorvane for Visit Entry^2";
-    EXPECT_EQ(split(server.dispatch(s, bulletin), '\x1e')[0], "1");
+    EXPECT_EQ(SplitPieces(server.dispatch(s, bulletin), '\x1e')[0], "1");
     EXPECT_EQ(server.recorded("bulletin"), std::vector<std::string>{bulletin});
     // No such patient, or none named: refused and not recorded.
-    EXPECT_EQ(split(server.dispatch(s, "DG SENSITIVE RECORD BULLETIN^99^\x1ax^2"), '\x1e')[0],
+    EXPECT_EQ(SplitPieces(server.dispatch(s, "DG SENSITIVE RECORD BULLETIN^99^\x1ax^2"), '\x1e')[0],
               "-1");
-    EXPECT_EQ(split(server.dispatch(s, "DG SENSITIVE RECORD BULLETIN^^\x1ax^2"), '\x1e')[0], "-1");
+    EXPECT_EQ(SplitPieces(server.dispatch(s, "DG SENSITIVE RECORD BULLETIN^^\x1ax^2"), '\x1e')[0],
+              "-1");
     EXPECT_EQ(server.recorded("bulletin").size(), 1u);
 
     const std::string mail =
         "WEX MAILMAN MESSAGE^line one\xafline two^MISSING SSN IN NEW PERSON FILE^DG MISSING "
         "NEW PERSON SSN";
-    EXPECT_EQ(split(server.dispatch(s, mail), '\x1e')[0], "1");
-    EXPECT_EQ(split(server.dispatch(s, "WEX MAILMAN MESSAGE^text^^"), '\x1e')[0], "-1");
+    EXPECT_EQ(SplitPieces(server.dispatch(s, mail), '\x1e')[0], "1");
+    EXPECT_EQ(SplitPieces(server.dispatch(s, "WEX MAILMAN MESSAGE^text^^"), '\x1e')[0], "-1");
     EXPECT_EQ(server.recorded("mail"), std::vector<std::string>{mail});
     server.stop();
 }

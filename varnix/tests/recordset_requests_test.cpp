@@ -132,37 +132,25 @@ struct ListReply {
   }
 };
 
-std::vector<std::string> split(const std::string &s, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t p = s.find(sep, start);
-    out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
-    if (p == std::string::npos)
-      return out;
-    start = p + 1;
-  }
-}
-
 // Reads a list reply the way the record set does.
 ListReply parseList(const std::string &reply) {
   ListReply r;
-  auto recs = split(reply, '\x1e');
+  auto recs = SplitPieces(reply, '\x1e');
   if (recs[0] == "-1") {
     r.error = true;
     r.errorText = recs.size() > 1 ? recs[1] : "";
     return r;
   }
   r.count = std::atoi(reply.c_str());
-  auto head = split(recs[0], '^');
+  auto head = SplitPieces(recs[0], '^');
   r.more = head.size() > 1 ? std::atoi(head[1].c_str()) : -1;
-  auto parts = split(reply, '\xaf');
+  auto parts = SplitPieces(reply, '\xaf');
   for (size_t k = 1; k < parts.size(); ++k) {
     Record rec;
     size_t v = parts[k].find('\x14');
     rec.ien = parts[k].substr(0, v);
     if (v != std::string::npos)
-      for (const auto &item : split(parts[k].substr(v + 1), '\x1e'))
+      for (const auto &item : SplitPieces(parts[k].substr(v + 1), '\x1e'))
         if (!item.empty())
           rec.items.push_back(item);
     r.records.push_back(rec);
@@ -236,7 +224,7 @@ protected:
 
 TEST_F(RecordSetRequests, DefinitionsOnePerFieldCountFirst) {
   std::string reply = call("WEX GETDE^VA PATIENT^.01,.02,.104,.2,1!.01,1!1!.01,10,1^1");
-  auto recs = split(reply, '\x1e');
+  auto recs = SplitPieces(reply, '\x1e');
   ASSERT_GE(recs.size(), 9u);
   EXPECT_EQ(recs[0], "8");
   EXPECT_EQ(recs[1], ".01^NAME^0^1^^^F^");
@@ -249,7 +237,7 @@ TEST_F(RecordSetRequests, DefinitionsOnePerFieldCountFirst) {
   EXPECT_EQ(recs[8], "1^ALIAS^1,0^1^M^^F^") << "a multiple named alone stands for its .01";
 
   // Files by number or name; an extended FieldSpec answers for the target file.
-  recs = split(call("WEX GETDE^200^.01,F6:8980.16~\"0\":.01"), '\x1e');
+  recs = SplitPieces(call("WEX GETDE^200^.01,F6:8980.16~\"0\":.01"), '\x1e');
   EXPECT_EQ(recs[0], "2");
   EXPECT_EQ(recs[2], "F6:.01^NAME^0^1^^^F^");
 }
@@ -270,7 +258,7 @@ TEST_F(RecordSetRequests, DefinitionErrors) {
     EXPECT_EQ(call(c.request), err + RS + c.text + RS) << c.request;
   EXPECT_EQ(call("WEX GETDE^VA PATIENT^.01", false),
             err + RS + "File VA PATIENT may be read and written only by a signed-on user." + RS);
-  EXPECT_EQ(split(call("WEX GETDE^NEW PERSON^.01", false), '\x1e')[0], "1") << "not patient data";
+  EXPECT_EQ(SplitPieces(call("WEX GETDE^NEW PERSON^.01", false), '\x1e')[0], "1") << "not patient data";
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +320,7 @@ TEST_F(RecordSetRequests, BackwardsWalkAndPrefixRange) {
     for (const auto &rec : r.records)
       for (const auto &item : rec.items)
         if (item.rfind("0\x19", 0) == 0)
-          out.push_back(split(item.substr(2), '^')[0]);
+          out.push_back(SplitPieces(item.substr(2), '^')[0]);
     return out;
   };
   ListReply fwd = list(genlist("2", "", "B", "25", "SMITH", "SMITH~", ".01", "", "", "F"));
@@ -429,7 +417,7 @@ TEST_F(RecordSetRequests, ExtendedFieldSpecs) {
   // Step labels and "?" look-ups: the recent-items list of owner 1.
   const std::string fields = ".01,F90067:.01~\"1\"~\"B\"~\"ALL\"~?:666,F90067:.01~\"1\"~666~\"1\"~\"B\"~\"CPT\"~?:777,"
                              "F90067:.01~\"1\"~666~\"1\"~777~\"1\":1!1!1!.01";
-  auto defs = split(call("WEX GETDE^90067^" + fields), '\x1e');
+  auto defs = SplitPieces(call("WEX GETDE^90067^" + fields), '\x1e');
   ASSERT_EQ(defs[0], "4");
   EXPECT_EQ(defs[2], "F90067:666^666^666^1^^^^");
   EXPECT_EQ(defs[4], "F90067:1!1!1!.01^ITEMS^1,1,1^E1,9999^W^^W^");
@@ -450,7 +438,7 @@ TEST_F(RecordSetRequests, ExtendedFieldSpecs) {
   // Entries of another file found through its index by the record's own
   // number, listed as a pseudo multiple, and a field of each read through it.
   const std::string ed = ".01,F9000010.16:\"AD\"~.001:990555!.01,F9000010.16:9000010.16;990555!.01~\"0\":.02";
-  defs = split(call("WEX GETDE^2^" + ed), '\x1e');
+  defs = SplitPieces(call("WEX GETDE^2^" + ed), '\x1e');
   EXPECT_EQ(defs[2], "F9000010.16:990555!.01^TOPIC^990555,0^1^M^^F^");
   EXPECT_EQ(defs[3], "F9000010.16:.02^PATIENT^990555,0^2^M^^P2^");
   r = list(genlist("2", "45", "", "", "", "", ed));
@@ -666,7 +654,7 @@ TEST_F(RecordSetRequests, ComputedFieldsTravelAsFieldItems) {
       out.push_back(r.internalValue(r.entry(aliases, e), *aliases.file->field(".01")));
     return out;
   });
-  EXPECT_EQ(split(call("WEX GETDE^2^.01,.4"), '\x1e')[2], "SF:.4^ALIAS NAMES^^^^^C^");
+  EXPECT_EQ(SplitPieces(call("WEX GETDE^2^.01,.4"), '\x1e')[2], "SF:.4^ALIAS NAMES^^^^^C^");
   ListReply r = list(genlist("2", "45", "", "", "", "", ".01,.4"));
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_TRUE(r.records[0].has("SF:.4" + P + "SMITH,JANE"));

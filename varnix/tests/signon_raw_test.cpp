@@ -47,33 +47,23 @@ TEST(SignOnRaw, AcceptedRepliesCarryUserAndDivisionList) {
 TEST(SignOnRaw, RefusalsInEachForm) {
     auto server = StartServer();
     const std::string addr = "127.0.0.1";
+    // The sign-on request with both codes scrambled exactly as given.
+    auto scrambled = [&](const std::string &access, const std::string &verify) {
+        return "WEX AVLOGON^" + vantor::ScrambleCode(access) + "^" + vantor::ScrambleCode(verify) +
+               "^" + addr + "^^";
+    };
     struct Case {
         const char *name;
         std::string request;
         const char *reply;
     } cases[] = {
-        {"wrong verify code",
-         "WEX AVLOGON^" + vantor::ScrambleCode("ONE1234") + "^" + vantor::ScrambleCode("NOPE!123") +
-             "^" + addr + "^^",
-         "0^^0^\x04"},
-        {"unknown access code",
-         "WEX AVLOGON^" + vantor::ScrambleCode("NOBODY1") + "^" + vantor::ScrambleCode("ONE!5678") +
-             "^" + addr + "^^",
-         "0^^0^\x04"},
+        {"wrong verify code", scrambled("ONE1234", "NOPE!123"), "0^^0^\x04"},
+        {"unknown access code", scrambled("NOBODY1", "ONE!5678"), "0^^0^\x04"},
         {"codes sent in the clear", "WEX AVLOGON^ONE1234^ONE!5678^" + addr + "^^", "0^^0^\x04"},
-        {"codes scrambled without upper-casing",
-         "WEX AVLOGON^" + vantor::ScrambleCode("one1234") + "^" + vantor::ScrambleCode("one!5678") +
-             "^" + addr + "^^",
-         "0^^0^\x04"},
+        {"codes scrambled without upper-casing", scrambled("one1234", "one!5678"), "0^^0^\x04"},
         {"empty codes", "WEX AVLOGON^^^" + addr + "^^", "0^^0^\x04"},
-        {"verify code expired",
-         "WEX AVLOGON^" + vantor::ScrambleCode("OLD1234") + "^" + vantor::ScrambleCode("OLD!5678") +
-             "^" + addr + "^^",
-         "0^^12^\x04"},
-        {"disabled user",
-         "WEX AVLOGON^" + vantor::ScrambleCode("OFF1234") + "^" + vantor::ScrambleCode("OFF!5678") +
-             "^" + addr + "^^",
-         "0^^3^This user may not sign on.^\x04"},
+        {"verify code expired", scrambled("OLD1234", "OLD!5678"), "0^^12^\x04"},
+        {"disabled user", scrambled("OFF1234", "OFF!5678"), "0^^3^This user may not sign on.^\x04"},
         {"too few pieces", "WEX AVLOGON^X", "0^^3^The sign-on request is incomplete.^\x04"},
     };
     for (const auto &c : cases) {
