@@ -1,12 +1,12 @@
 #include "platform/controls/datepicker.h"
 
 #include "platform/forms/runtime_p.h"
+#include "platform/runtime/runtime.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
-#include <cmath>
 
 namespace zor {
 
@@ -14,17 +14,12 @@ namespace {
 const QDate epoch(1899, 12, 30);
 
 QDateTime toQt(double d) {
-    double days = std::floor(d);
-    double frac = d - days;
-    QDate date = epoch.addDays(qint64(days));
-    int secs = int(std::lround(frac * 86400.0));
-    if (secs >= 86400) secs = 86399;
-    return QDateTime(date, QTime(0, 0).addSecs(secs));
+    rt::DateTime t = rt::DateTime::FromSerial(d);
+    return QDateTime(epoch.addDays(t.days), QTime(0, 0).addSecs(t.seconds));
 }
 
 double fromQt(const QDateTime &t) {
-    double days = double(epoch.daysTo(t.date()));
-    return days + double(QTime(0, 0).secsTo(t.time())) / 86400.0;
+    return rt::DateTime{epoch.daysTo(t.date()), QTime(0, 0).secsTo(t.time())}.Serial();
 }
 
 class PickerWidget : public QWidget {
@@ -47,13 +42,15 @@ class PickerWidget : public QWidget {
 };
 } // namespace
 
-double DateSerialOf(int year, int month, int day) { return double(epoch.daysTo(QDate(year, month, day))); }
+double DateSerialOf(int year, int month, int day) {
+    return rt::DateSerial(year, month, day).value_or(rt::DateTime{}).Serial();
+}
 
 void DateParts(double d, int &year, int &month, int &day) {
-    QDate q = epoch.addDays(qint64(std::floor(d)));
-    year = q.year();
-    month = q.month();
-    day = q.day();
+    rt::DateTime t = rt::DateTime::FromSerial(d);
+    year = rt::Year(t);
+    month = rt::Month(t);
+    day = rt::Day(t);
 }
 
 DatePicker::DatePicker(ControlHost &host, std::string name, int index)
@@ -158,21 +155,9 @@ std::string DatePicker::Text() const {
     return ss(static_cast<PickerWidget *>(Widget())->edit->text());
 }
 
-int DatePicker::Year() const {
-    int y, m, d;
-    DateParts(value_, y, m, d);
-    return y;
-}
-int DatePicker::Month() const {
-    int y, m, d;
-    DateParts(value_, y, m, d);
-    return m;
-}
-int DatePicker::Day() const {
-    int y, m, d;
-    DateParts(value_, y, m, d);
-    return d;
-}
+int DatePicker::Year() const { return rt::Year(rt::DateTime::FromSerial(value_)); }
+int DatePicker::Month() const { return rt::Month(rt::DateTime::FromSerial(value_)); }
+int DatePicker::Day() const { return rt::Day(rt::DateTime::FromSerial(value_)); }
 
 void DatePicker::ApplyKey(int keyCode, int) {
     if (keyCode == vbKeyUp) SetValue(value_ + 1);

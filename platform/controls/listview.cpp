@@ -27,12 +27,12 @@ Qt::Alignment alignOf(int a) {
 class TreeWidget : public QTreeWidget {
   public:
     using QTreeWidget::QTreeWidget;
-    std::function<void(QTreeWidgetItem *, int shift)> onPress;
+    std::function<void(QTreeWidgetItem *)> onPress;
 
   protected:
     void mousePressEvent(QMouseEvent *e) override {
         QTreeWidget::mousePressEvent(e);
-        if (onPress && e->button() == Qt::LeftButton) onPress(itemAt(e->position().toPoint()), 0);
+        if (onPress && e->button() == Qt::LeftButton) onPress(itemAt(e->position().toPoint()));
     }
 };
 } // namespace
@@ -240,7 +240,7 @@ ListView::ListView(ControlHost &host, std::string name, int index)
     t->header()->setSectionsMovable(false);
     t->header()->setStretchLastSection(false);
     t->setHeaderLabels({});
-    t->onPress = [this](QTreeWidgetItem *r, int) {
+    t->onPress = [this](QTreeWidgetItem *r) {
         if (quiet_ || updating_ || !r) return;
         if (ListItem *it = fromRow(r)) ItemClick(*it);
     };
@@ -545,7 +545,6 @@ void ListView::ApplyKey(int keyCode, int) {
     else if (keyCode == vbKeyHome) i = 1;
     else if (keyCode == vbKeyEnd) i = n;
     else return;
-    if (i < 1) i = 1;
     SetSelectedItem(&items_(i));
     ItemClick(items_(i));
 }

@@ -39,13 +39,12 @@ TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     QObject::connect(bar_, &QTabBar::tabBarClicked, bar_, [this](int i) {
         if (!syncing_ && !quiet_) UserTabClick(i);
     });
-    QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int i) {
+    QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int) {
         // The run time owns the current page; keep the bar in step.
         if (syncing_) return;
         syncing_ = true;
         bar_->setCurrentIndex(current_);
         syncing_ = false;
-        (void)i;
     });
     AttachWidget(area_);
     WatchWidget(*this, bar_);

@@ -219,6 +219,12 @@ int ShiftFromQt(Qt::KeyboardModifiers m) {
     return s;
 }
 
+int ButtonFromQt(Qt::MouseButton b) {
+    if (b == Qt::RightButton) return vbRightButton;
+    if (b == Qt::MiddleButton) return vbMiddleButton;
+    return vbLeftButton;
+}
+
 const char *KindName(ControlKind k) {
     switch (k) {
     case ControlKind::CommandButton: return "CommandButton";
@@ -282,16 +288,16 @@ class InputFilter : public QObject {
             QWidget *w = qobject_cast<QWidget *>(o);
             QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
             if (takesFocus(c_.Kind()) && !c_.HasFocus() && c_.CanFocus()) FormRuntime::Get().focusTo(&c_);
-            c_.DeliverMouseDown(buttonOf(m->button()), ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
-                                float(p.y() * TwipsPerPixel));
+            c_.DeliverMouseDown(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
+                                float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
             return false;
         }
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(e);
             QWidget *w = qobject_cast<QWidget *>(o);
             QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
-            c_.DeliverMouseUp(buttonOf(m->button()), ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
-                              float(p.y() * TwipsPerPixel));
+            c_.DeliverMouseUp(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
+                              float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
             // Controls without a click signal of their own.
             if (m->button() == Qt::LeftButton && plainSurface(c_.Kind()) && c_.Widget() &&
                 c_.Widget()->rect().contains(p))
@@ -316,11 +322,6 @@ class InputFilter : public QObject {
     static bool plainSurface(ControlKind k) {
         return k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
                k == ControlKind::PictureBox || k == ControlKind::TextBox;
-    }
-    static int buttonOf(Qt::MouseButton b) {
-        if (b == Qt::RightButton) return vbRightButton;
-        if (b == Qt::MiddleButton) return vbMiddleButton;
-        return vbLeftButton;
     }
     bool onKey(QKeyEvent *k) {
         int code = KeyCodeFromQt(k->key());
@@ -389,12 +390,10 @@ Control::Control(ControlHost &host, std::string name, int index)
 }
 
 Control::~Control() {
-    auto &rt = FormRuntime::Get();
     if (form_) {
         if (form_->activeControl_ == this) form_->activeControl_ = nullptr;
         form_->removeControl(this);
     }
-    (void)rt;
     DropHandle(hwnd_);
     // The widget belongs to its parent widget; delete it now so it never
     // outlives the object it reports to.

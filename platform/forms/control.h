@@ -233,7 +233,6 @@ class Control {
     int index_;
     long hwnd_ = 0;
     QWidget *widget_ = nullptr;
-    QObject *filter_ = nullptr;
     std::string tag_, keyTag_, toolTip_;
     bool enabled_ = true, visible_ = true, tabStop_ = true;
     int tabIndex_ = 0;

@@ -35,7 +35,7 @@ bool offscreen() { return QGuiApplication::platformName() == QLatin1String("offs
 
 class TopWidget : public QWidget {
   public:
-    explicit TopWidget(Form &f) : QWidget(nullptr, Qt::Window), f_(f) {}
+    TopWidget() : QWidget(nullptr, Qt::Window) {}
     std::function<void()> onResize, onStateChange, onActivate;
     std::function<bool()> onClose;
 
@@ -60,9 +60,6 @@ class TopWidget : public QWidget {
 
   public:
     bool closing_ = false;
-
-  private:
-    Form &f_;
 };
 
 // Mouse presses on the window's own surface (not on a control).
@@ -73,10 +70,8 @@ class SurfaceFilter : public QObject {
     bool eventFilter(QObject *, QEvent *e) override {
         if (e->type() == QEvent::MouseButtonPress) {
             auto *m = static_cast<QMouseEvent *>(e);
-            int b = m->button() == Qt::RightButton ? vbRightButton : m->button() == Qt::MiddleButton ? vbMiddleButton
-                                                                                                      : vbLeftButton;
-            down_(b, ShiftFromQt(m->modifiers()), float(m->position().x() * TwipsPerPixel),
-                  float(m->position().y() * TwipsPerPixel));
+            down_(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
+                  float(m->position().x() * TwipsPerPixel), float(m->position().y() * TwipsPerPixel));
         }
         return false;
     }
@@ -214,7 +209,7 @@ UiHooks &Hooks() {
 
 Form::Form(std::string name) : name_(std::move(name)) {
     hwnd_ = NewHandle(this, true);
-    auto *tw = new TopWidget(*this);
+    auto *tw = new TopWidget;
     top_widget_ = tw;
     tw->setObjectName(qs(name_));
     client_ = new QWidget(tw);
@@ -418,7 +413,6 @@ void Form::Load() {
     }
     loading_ = true;
     loaded_ = true;
-    unloadRequested_ = false;
     FormRuntime::Get().loaded.push_back(this);
     Form_Load();
     loading_ = false;
@@ -483,16 +477,10 @@ void Form::Show(int modal) {
         modal_ = true;
         rt.modalStack.push_back(this);
         top_widget_->setWindowModality(Qt::ApplicationModal);
-        if (windowState_ == vbMaximized) {
-        maximize();
-    }
+        if (windowState_ == vbMaximized) maximize();
         else if (windowState_ == vbMinimized) top_widget_->showMinimized();
         else top_widget_->show();
         applyGeometry();
-        {
-            QSize s = top_widget_->size();
-            (void)s;
-        }
         if (!wasShown && resizeCount_ == resizesBefore) raiseResize();
         rt.activate(this);
         if (shown_ && loaded_ && Hooks().modalShown) Hooks().modalShown(*this);
@@ -605,23 +593,21 @@ void Form::PopupMenu(Menu &m) {
     if (QMenu *q = m.SubMenu()) q->exec(QCursor::pos());
 }
 
-CommandButton *Form::DefaultButton() const {
-    for (Control *c : controls_)
+namespace {
+// The window's command button that has the flag set (Default or Cancel).
+CommandButton *buttonWith(const std::vector<Control *> &controls, bool (CommandButton::*flag)() const) {
+    for (Control *c : controls)
         if (c->Kind() == ControlKind::CommandButton) {
             auto *b = static_cast<CommandButton *>(c);
-            if (b->Default()) return b;
+            if ((b->*flag)()) return b;
         }
     return nullptr;
 }
+} // namespace
 
-CommandButton *Form::CancelButton() const {
-    for (Control *c : controls_)
-        if (c->Kind() == ControlKind::CommandButton) {
-            auto *b = static_cast<CommandButton *>(c);
-            if (b->Cancel()) return b;
-        }
-    return nullptr;
-}
+CommandButton *Form::DefaultButton() const { return buttonWith(controls_, &CommandButton::Default); }
+
+CommandButton *Form::CancelButton() const { return buttonWith(controls_, &CommandButton::Cancel); }
 
 void Form::setActiveControl(Control *c) { activeControl_ = c; }
 

@@ -205,7 +205,7 @@ class Form : public ControlHost {
     FontSpec font_;
     int mousePointer_ = 0;
     bool initialized_ = false, loaded_ = false, loading_ = false, shown_ = false, modal_ = false;
-    bool unloadRequested_ = false, inUnload_ = false, placed_ = false;
+    bool inUnload_ = false, placed_ = false;
     int loopDepth_ = 0;
     int resizeCount_ = 0;
     bool fixedSize_ = false;
@@ -215,7 +215,6 @@ class Form : public ControlHost {
     QWidget *top_widget_ = nullptr;
     QWidget *client_ = nullptr;
     QWidget *menubar_ = nullptr;
-    QObject *filter_ = nullptr;
     std::vector<QEventLoop *> loops_;
 };
 

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -57,6 +56,39 @@ bool lessNoCase(const std::string &a, const std::string &b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower((unsigned char)x) < std::tolower((unsigned char)y);
     });
+}
+
+// Where AddItem puts an item in a combo or list box: at `at` when that is a
+// place in the list, else at the end, or in its sorted place (case ignored).
+template <class Box> int addPosition(const Box &box, const std::string &text, int at, bool sorted) {
+    int n = box.ListCount();
+    if (at >= 0 && at <= n) return at;
+    if (!sorted) return n;
+    int pos = 0;
+    while (pos < n && !lessNoCase(text, box.List(pos))) ++pos;
+    return pos;
+}
+
+Qt::Alignment horizontalAlignment(int alignment) {
+    return alignment == vbRightJustify ? Qt::AlignRight : alignment == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// Shows a picture file on a label, or clears it for an empty path, keeping
+// the path in `picture`. False when the file cannot be read; `size` is the
+// picture's size in pixels, empty when cleared.
+bool showPicture(QLabel *l, const std::string &path, std::string &picture, QSize &size) {
+    size = QSize();
+    if (path.empty()) {
+        picture.clear();
+        l->clear();
+        return true;
+    }
+    QPixmap p(QString::fromLocal8Bit(path.c_str()));
+    if (p.isNull()) return false;
+    picture = path;
+    l->setPixmap(p);
+    size = p.size();
+    return true;
 }
 } // namespace
 
@@ -169,9 +201,7 @@ void Label::ApplyLook() {
     Control::ApplyLook();
     auto *l = static_cast<QLabel *>(Widget());
     if (!l) return;
-    Qt::Alignment h = alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter
-                                                                                              : Qt::AlignLeft;
-    l->setAlignment(h | Qt::AlignTop);
+    l->setAlignment(horizontalAlignment(alignment_) | Qt::AlignTop);
     // A label breaks its caption at words within its width, as designed;
     // WordWrap only matters for AutoSize.
     l->setWordWrap(!autoSize_ || wordWrap_);
@@ -229,12 +259,12 @@ void TextBox::textChangedByWidget() {
     }
     if (multiLine_ && maxLength_ > 0) {
         auto *e = static_cast<QPlainTextEdit *>(Widget());
-        QString t = e->toPlainText();
-        if (int(Text().size()) > maxLength_ && Text().size() > last_.size()) {
+        std::string all = Text();
+        if (int(all.size()) > maxLength_ && all.size() > last_.size()) {
             Quiet q(*this);
             QTextCursor cur = e->textCursor();
             int pos = cur.position();
-            std::string cut = Text().substr(0, size_t(maxLength_));
+            std::string cut = all.substr(0, size_t(maxLength_));
             std::string plain;
             for (size_t i = 0; i < cut.size(); ++i)
                 if (!(cut[i] == '\r' && i + 1 < cut.size() && cut[i + 1] == '\n')) plain += cut[i];
@@ -390,9 +420,8 @@ void TextBox::SetScrollBars(int s) {
 void TextBox::ApplyLook() {
     Control::ApplyLook();
     if (!Widget()) return;
-    Qt::Alignment h = alignment_ == vbRightJustify ? Qt::AlignRight : alignment_ == vbCenter ? Qt::AlignHCenter
-                                                                                              : Qt::AlignLeft;
-    if (!multiLine_) static_cast<QLineEdit *>(Widget())->setAlignment(h | Qt::AlignVCenter);
+    if (!multiLine_)
+        static_cast<QLineEdit *>(Widget())->setAlignment(horizontalAlignment(alignment_) | Qt::AlignVCenter);
 }
 
 std::vector<std::string> TextBox::Lines() const {
@@ -465,9 +494,8 @@ void TextBox::InsertTypedChar(char c) {
     else static_cast<QLineEdit *>(Widget())->insert(QString(QChar(uchar(c))));
 }
 
-void TextBox::ApplyKey(int keyCode, int shift) {
+void TextBox::ApplyKey(int keyCode, int) {
     if (locked_) return;
-    (void)shift;
     if (multiLine_) {
         auto *e = static_cast<QPlainTextEdit *>(Widget());
         QTextCursor c = e->textCursor();
@@ -545,15 +573,7 @@ void ComboBox::AddItem(const std::string &text, int at) {
     Quiet q(*this);
     QString keep = cb->isEditable() ? cb->currentText() : QString();
     int cur = cb->currentIndex();
-    int n = cb->count();
-    int pos = at;
-    if (pos < 0 || pos > n) {
-        pos = n;
-        if (sorted_) {
-            pos = 0;
-            while (pos < n && !lessNoCase(text, List(pos))) ++pos;
-        }
-    }
+    int pos = addPosition(*this, text, at, sorted_);
     cb->insertItem(pos, qs(text));
     data_.insert(data_.begin() + pos, 0);
     newIndex_ = pos;
@@ -708,15 +728,7 @@ ListBox::ListBox(ControlHost &host, std::string name, int index) : Control(host,
 void ListBox::AddItem(const std::string &text, int at) {
     auto *l = static_cast<QListWidget *>(Widget());
     Quiet q(*this);
-    int n = l->count();
-    int pos = at;
-    if (pos < 0 || pos > n) {
-        pos = n;
-        if (sorted_) {
-            pos = 0;
-            while (pos < n && !lessNoCase(text, List(pos))) ++pos;
-        }
-    }
+    int pos = addPosition(*this, text, at, sorted_);
     auto *it = new QListWidgetItem(qs(text));
     if (style_ == 1) {
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
@@ -929,8 +941,7 @@ protected:
         p.setPen(palette().color(QPalette::Light));
         p.drawRect(r.adjusted(1, 1, 0, 0));
         if (title().isEmpty()) return;
-        QString shown = title();
-        shown.remove(QRegularExpression("&(?!&)"));
+        QString shown = qs(StripAccessKey(ss(title())));
         QRect tr(7, 0, fm.horizontalAdvance(shown) + 4, fm.height());
         tr = tr.intersected(rect().adjusted(0, 0, -2, 0));
         p.fillRect(tr, palette().color(backgroundRole()));
@@ -962,8 +973,6 @@ void Frame::ApplyLook() {
     if (auto *g = static_cast<QGroupBox *>(Widget())) g->setFlat(border_ == 0);
 }
 
-void Frame::SetEnabled(bool on) { Control::SetEnabled(on); }
-
 // ---- Image and PictureBox ---------------------------------------------------------
 
 Image::Image(ControlHost &host, std::string name, int index) : Control(host, std::move(name), index) {
@@ -972,18 +981,10 @@ Image::Image(ControlHost &host, std::string name, int index) : Control(host, std
 }
 
 bool Image::LoadPicture(const std::string &path) {
-    auto *l = static_cast<QLabel *>(Widget());
-    if (path.empty()) {
-        picture_.clear();
-        l->clear();
-        return true;
-    }
-    QPixmap p(QString::fromLocal8Bit(path.c_str()));
-    if (p.isNull()) return false;
-    picture_ = path;
-    l->setPixmap(p);
-    l->setScaledContents(stretch_);
-    if (!stretch_) Move(DesignLeft(), Top(), PixelsToTwips(p.width()), PixelsToTwips(p.height()));
+    QSize s;
+    if (!showPicture(static_cast<QLabel *>(Widget()), path, picture_, s)) return false;
+    if (!s.isEmpty() && !stretch_)
+        Move(DesignLeft(), Top(), PixelsToTwips(s.width()), PixelsToTwips(s.height()));
     return true;
 }
 
@@ -1000,17 +1001,10 @@ PictureBox::PictureBox(ControlHost &host, std::string name, int index) : Control
 }
 
 bool PictureBox::LoadPicture(const std::string &path) {
-    auto *l = static_cast<QLabel *>(Widget());
-    if (path.empty()) {
-        picture_.clear();
-        l->clear();
-        return true;
-    }
-    QPixmap p(QString::fromLocal8Bit(path.c_str()));
-    if (p.isNull()) return false;
-    picture_ = path;
-    l->setPixmap(p);
-    if (autoSize_) Move(DesignLeft(), Top(), PixelsToTwips(p.width()), PixelsToTwips(p.height()));
+    QSize s;
+    if (!showPicture(static_cast<QLabel *>(Widget()), path, picture_, s)) return false;
+    if (!s.isEmpty() && autoSize_)
+        Move(DesignLeft(), Top(), PixelsToTwips(s.width()), PixelsToTwips(s.height()));
     return true;
 }
 

@@ -284,7 +284,6 @@ class Frame : public Control, public ControlHost {
     QWidget *ClientWidget() override { return Widget(); }
     Form *HostForm() override { return Parent(); }
     Control *HostControl() override { return this; }
-    void SetEnabled(bool on) override;
 
   protected:
     void ApplyLook() override;

@@ -16,8 +16,6 @@ inline std::string ss(const QString &s) { return s.toLatin1().toStdString(); }
 
 QColor ToQColor(long colour);
 QFont ToQFont(const FontSpec &f);
-// Caption with "&" access keys in Qt's form ("&&" stays, "&x" underlines).
-inline QString qcaption(const std::string &s) { return qs(s); }
 
 long NewHandle(void *obj, bool isForm);
 void DropHandle(long h);
@@ -26,6 +24,7 @@ void DropHandle(long h);
 int KeyCodeFromQt(int qtKey);
 int QtKeyFromKeyCode(int keyCode);
 int ShiftFromQt(Qt::KeyboardModifiers m);
+int ButtonFromQt(Qt::MouseButton b);
 
 // How a character is typed on a US keyboard: the key code KeyDown and KeyUp
 // see, whether Shift is held, and Qt's key for it. Punctuation has key codes

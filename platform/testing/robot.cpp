@@ -139,11 +139,12 @@ Control &Robot::Find(const std::string &form, const std::string &control, int in
 }
 
 void Robot::requireUsable(Control &c, const char *action) {
-    if (!c.Parent() || !c.Parent()->IsLoaded()) fail(std::string("cannot ") + action + " " + describe(c) + ": its window is not loaded");
-    if (!c.EffectivelyVisible()) fail(std::string("cannot ") + action + " " + describe(c) + ": it is not visible");
-    if (!c.EffectivelyEnabled()) fail(std::string("cannot ") + action + " " + describe(c) + ": it is disabled");
-    if (!FormRuntime::Get().reachable(c.Parent()))
-        fail(std::string("cannot ") + action + " " + describe(c) + ": a modal window is in front of its window");
+    const char *why = nullptr;
+    if (!c.Parent() || !c.Parent()->IsLoaded()) why = "its window is not loaded";
+    else if (!c.EffectivelyVisible()) why = "it is not visible";
+    else if (!c.EffectivelyEnabled()) why = "it is disabled";
+    else if (!FormRuntime::Get().reachable(c.Parent())) why = "a modal window is in front of its window";
+    if (why) fail(std::string("cannot ") + action + " " + describe(c) + ": " + why);
 }
 
 void Robot::Click(Control &c) {
@@ -251,13 +252,6 @@ void Robot::PressKey(Control &c, int keyCode, int shift) {
     int qk = 0;
     if (ch > ' ' && ch < 127) qk = KeyForChar((unsigned char)ch).qtKey;
     sendKey(c, keyCode, shift, ch, qk);
-    // Keys the widget does not handle itself.
-    if (keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == vbKeyHome || keyCode == vbKeyEnd) {
-        if (c.Kind() == ControlKind::ListView || c.Kind() == ControlKind::DatePicker) {
-            // The list view's own widget moved the row already when it had
-            // the focus; the run time's ItemClick follows from it.
-        }
-    }
 }
 
 void Robot::PressKey(Form &f, int keyCode, int shift) {

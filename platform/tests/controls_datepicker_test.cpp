@@ -2,6 +2,7 @@
 // Change from code and from the user's keys.
 #include "platform/controls/datepicker.h"
 #include "platform/forms/form.h"
+#include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ TEST_F(DatePickerTest, DayNumbersCountFromTheEndOf1899) {
         DateParts(c.serial, y, m, d);
         EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d);
     }
+    // A time of day before day 0 stays on its own day, as the run time counts it.
+    const double early = rt::MakeDateTime(1899, 12, 29, 6, 0, 0)->Serial();
+    int y, m, d;
+    DateParts(early, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 18991229);
+    dtp.SetValue(early);
+    EXPECT_EQ(dtp.Value(), early);
+    EXPECT_EQ(dtp.Day(), 29);
 }
 
 TEST_F(DatePickerTest, ValueFromCodeRaisesChangeOnceAndShowsTheShortDate) {

@@ -11,7 +11,9 @@
 #include "platform/testing/robot.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -600,6 +602,43 @@ TEST_F(Controls, AMouseClickOnALabelIsTheLabelsNotTheWindows) {
     mouseClick(s.ClientWidget(), QPoint(200, 200));
     EXPECT_EQ(s.events, (std::vector<std::string>{"Form_Click"}));
     s.Unload();
+}
+
+TEST_F(Controls, PicturesSizeTheirControlOnlyWhenAsked) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string png = dir.filePath("logo.png").toStdString();
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    const std::string missing = dir.filePath("none.png").toStdString();
+
+    Image img(f, "imgLogo");
+    img.Move(120, 3000, 300, 300);
+    EXPECT_FALSE(img.LoadPicture(missing));
+    EXPECT_EQ(img.Picture(), "");
+    EXPECT_TRUE(img.LoadPicture(png));
+    EXPECT_EQ(img.Picture(), png);
+    EXPECT_EQ(img.Width(), 40 * TwipsPerPixel); // an image takes its picture's size
+    EXPECT_EQ(img.Height(), 20 * TwipsPerPixel);
+    img.SetStretch(true);
+    img.Move(120, 3000, 300, 300);
+    EXPECT_TRUE(img.LoadPicture(png));
+    EXPECT_EQ(img.Width(), 300); // a stretched image keeps its own
+    EXPECT_TRUE(img.LoadPicture(""));
+    EXPECT_EQ(img.Picture(), "");
+    EXPECT_EQ(img.Width(), 300);
+
+    PictureBox pic(f, "picLogo");
+    pic.Move(600, 3000, 300, 300);
+    EXPECT_TRUE(pic.LoadPicture(png));
+    EXPECT_EQ(pic.Width(), 300); // not AutoSize: the box keeps its size
+    pic.SetAutoSize(true);
+    EXPECT_TRUE(pic.LoadPicture(png));
+    EXPECT_EQ(pic.Width(), 40 * TwipsPerPixel);
+    EXPECT_EQ(pic.Height(), 20 * TwipsPerPixel);
+    EXPECT_FALSE(pic.LoadPicture(missing));
+    EXPECT_EQ(pic.Picture(), png); // a failed load keeps the picture shown
 }
 
 TEST_F(Controls, SendKeysTabMovesTheFocus) {

@@ -416,11 +416,15 @@ TEST_F(Lifecycle, ControlsMayOutliveTheContainerThatHeldThem) {
         Frame fraView{*this, "fraView", "View"};
     };
     for (int i = 0; i < 3; ++i) {
-        frmOrder f;
-        f.Show();
-        f.optView[1].SetValue(true);
+        {
+            frmOrder f;
+            f.Show();
+            f.optView[1].SetValue(true);
+            EXPECT_TRUE(f.optView[1].Value());
+            EXPECT_FALSE(f.optView[0].Value());
+        }
+        EXPECT_FALSE(Robot::Get().IsLoaded("frmOrder"));
     }
-    SUCCEED();
 }
 
 } // namespace
