@@ -142,9 +142,8 @@ std::shared_ptr<Object> CreateObject(const std::string &progId, std::string *err
 
 std::string FindLibrary(const std::string &libraryBaseName) {
     if (libraryBaseName.empty()) return std::string();
-    bool asIs = libraryBaseName.find('/') != std::string::npos ||
-                (libraryBaseName.size() > 3 && libraryBaseName.compare(libraryBaseName.size() - 3, 3, ".so") == 0);
     if (libraryBaseName.find('/') != std::string::npos) return IsFile(libraryBaseName) ? FullPath(libraryBaseName) : std::string();
+    const bool asIs = libraryBaseName.size() > 3 && libraryBaseName.compare(libraryBaseName.size() - 3, 3, ".so") == 0;
     std::string file = asIs ? libraryBaseName : "lib" + libraryBaseName + ".so";
     std::string folder = ProgramFolder();
     if (!folder.empty() && IsFile(folder + "/" + file)) return FullPath(folder + "/" + file);

@@ -1,28 +1,18 @@
 #include "platform/com/variant.h"
 
-#include <cerrno>
+#include "platform/runtime/runtime.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace zor::com {
 namespace {
 
+// Plain decimal numbers only: no hexadecimal, no "inf"/"nan".
 bool ParseNumber(const std::string &text, double &out) {
-    size_t b = text.find_first_not_of(" \t");
-    if (b == std::string::npos) return false;
-    size_t e = text.find_last_not_of(" \t");
-    std::string t = text.substr(b, e - b + 1);
-    char *end = nullptr;
-    errno = 0;
-    double d = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(d)) return false;
-    // Only plain decimal numbers: no hexadecimal, no "inf"/"nan".
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-    out = d;
-    return true;
+    const std::optional<double> number = rt::ToNumber(text);
+    if (number) out = *number;
+    return number.has_value();
 }
 
 void SetOk(bool *ok, bool value) {

@@ -1,5 +1,7 @@
 #include "platform/graph/graph.h"
 
+#include "platform/runtime/runtime.h"
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -33,8 +35,6 @@ constexpr int kDefaultHeightPx = 265;
 // The written picture is large enough to stay sharp when printed across a page.
 constexpr int kImageScale = 4;
 
-QString Q(const std::string &text) { return QString::fromLatin1(text.data(), int(text.size())); }
-
 // What a chart shows; the live view and the written picture are built from it.
 struct Picture {
     bool drawn = false;
@@ -56,15 +56,15 @@ void Build(QChart &chart, const Picture &picture) {
     chart.legend()->hide();
     chart.setMargins(QMargins(6, 6, 6, 6));
     chart.setBackgroundRoundness(0);
-    chart.setTitle(picture.drawn ? Q(picture.title) : QString());
+    chart.setTitle(picture.drawn ? rt::ToQt(picture.title) : QString());
     if (!picture.drawn) return;
 
     auto *x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const int n = int(picture.labels.size());
     x->setRange(0.5, std::max(1, n) + 0.5);
-    for (const auto &[point, label] : picture.axisLabels) x->append(Q(label), point);
-    x->setTitleText(Q(picture.bottomTitle));
+    for (const auto &[point, label] : picture.axisLabels) x->append(rt::ToQt(label), point);
+    x->setTitleText(rt::ToQt(picture.bottomTitle));
     x->setGridLineVisible(false);
     x->setTruncateLabels(false);
     chart.addAxis(x, Qt::AlignBottom);
@@ -170,38 +170,33 @@ bool TrendGraph::DoAction(int action) {
 }
 
 void TrendGraph::ShowEmpty() {
-    drawn_ = false;
-    drawnLabels_.clear();
-    drawnValues_.clear();
     d_->picture = Picture{};
     Build(*d_->chart, d_->picture);
 }
 
 void TrendGraph::Draw() {
     const int n = numPoints_;
-    drawnLabels_.assign(n, std::string());
+    Picture picture;
+    picture.drawn = true;
+    picture.title = title_;
+    picture.bottomTitle = bottomTitle_;
+    picture.labels.assign(n, std::string());
     for (int i = 0; i < n; ++i)
-        drawnLabels_[i] = i < int(labels_.size()) && !labels_[i].empty() ? labels_[i]
-                                                                        : std::to_string(i + 1);
-    drawnValues_.assign(numSets_, std::vector<double>(n, 0.0));
+        picture.labels[i] = i < int(labels_.size()) && !labels_[i].empty() ? labels_[i]
+                                                                          : std::to_string(i + 1);
+    picture.values.assign(numSets_, std::vector<double>(n, 0.0));
     double low = 0, high = 0;
     bool any = false;
     for (int s = 0; s < numSets_; ++s)
         for (int i = 0; i < n; ++i) {
             const size_t k = size_t(s) * n + i;
             const double v = k < values_.size() ? values_[k] : 0.0;
-            drawnValues_[s][i] = v;
+            picture.values[s][i] = v;
             low = any ? std::min(low, v) : v;
             high = any ? std::max(high, v) : v;
             any = true;
         }
-    Picture picture;
-    picture.drawn = true;
-    picture.title = title_;
-    picture.bottomTitle = bottomTitle_;
-    picture.labels = drawnLabels_;
-    picture.values = drawnValues_;
-    for (int i = 0; i < n; i += labelEvery_) picture.axisLabels.emplace_back(i + 1, drawnLabels_[i]);
+    for (int i = 0; i < n; i += labelEvery_) picture.axisLabels.emplace_back(i + 1, picture.labels[i]);
     picture.bottom = std::min(0.0, low);
     picture.top = axisScaling_ == 2 ? axisTop_ : std::max(high, 0.0);
     if (picture.top <= picture.bottom) {
@@ -213,17 +208,19 @@ void TrendGraph::Draw() {
     }
     picture.intervals = axisIntervals_;
     picture.grid = grid_ != 0;
-    d_->picture = picture;
-    drawn_ = true;
+    d_->picture = std::move(picture);
     Build(*d_->chart, d_->picture);
 }
 
+bool TrendGraph::Drawn() const { return d_->picture.drawn; }
+
 std::vector<double> TrendGraph::DrawnValues(int set) const {
-    if (set < 0 || set >= int(drawnValues_.size())) return {};
-    return drawnValues_[set];
+    const auto &values = d_->picture.values;
+    if (set < 0 || set >= int(values.size())) return {};
+    return values[set];
 }
 
-std::vector<std::string> TrendGraph::DrawnLabels() const { return drawnLabels_; }
+std::vector<std::string> TrendGraph::DrawnLabels() const { return d_->picture.labels; }
 
 std::vector<std::pair<int, std::string>> TrendGraph::AxisLabels() const {
     return d_->picture.axisLabels;
@@ -268,7 +265,7 @@ bool TrendGraph::WriteImage() {
     const QSize logical(std::max(kDefaultWidthPx, d_->view->width()),
                         std::max(kDefaultHeightPx, d_->view->height()));
     const QImage image = Render(logical.width() * kImageScale, logical.height() * kImageScale);
-    const QString name = Q(imageFile_) + ".png";
+    const QString name = rt::ToQt(imageFile_) + ".png";
     // Patient values: the picture is for this user only.
     auto write = [&](const QString &path) {
         QSaveFile file(path);

@@ -108,7 +108,7 @@ public:
     const std::string &LastError() const { return lastError_; }
 
     // --- what is shown (for the window and for tests)
-    bool Drawn() const { return drawn_; }
+    bool Drawn() const;
     // Values of a series (0-based) and the points' labels as last drawn.
     std::vector<double> DrawnValues(int set = 0) const;
     std::vector<std::string> DrawnLabels() const;
@@ -140,9 +140,6 @@ private:
     int cursor_ = 0;
     std::vector<std::string> labels_;  // by point
     std::vector<double> values_;       // by set * points + point
-    bool drawn_ = false;
-    std::vector<std::string> drawnLabels_;
-    std::vector<std::vector<double>> drawnValues_;
     std::string imagePath_;
     std::string lastError_;
 };

@@ -1,6 +1,7 @@
 #include "platform/printer/printer.h"
 
 #include "platform/forms/hooks.h"
+#include "platform/runtime/runtime.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -38,9 +39,6 @@ constexpr double kLinePenWidth = 10.0;  // twips: a thin but clearly visible rul
 constexpr int kPrintZoneColumns = 14;
 constexpr size_t kHistoryLimit = 50;
 
-QString Q(const std::string &text) { return QString::fromLatin1(text.data(), int(text.size())); }
-std::string S(const QString &text) { return text.toLatin1().toStdString(); }
-
 std::string Lower(std::string s) {
     for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -57,7 +55,7 @@ QPageSize::PageSizeId PageSizeId(int paperSize) {
 // Fonts are sized in pixels of one twip, so a font measures the same on
 // every device and the painter only has to scale twips to device dots.
 QFont ToQFont(const Font &font) {
-    QFont f(Q(font.family));
+    QFont f(rt::ToQt(font.family));
     f.setPixelSize(std::max(1, int(std::lround(font.size * kTwipsPerPoint))));
     f.setBold(font.bold);
     f.setItalic(font.italic);
@@ -93,14 +91,14 @@ Metrics MetricsOf(const Font &font) {
 }
 
 double WidthOf(const Font &font, const std::string &line) {
-    return QFontMetricsF(ToQFont(font)).horizontalAdvance(Q(line));
+    return QFontMetricsF(ToQFont(font)).horizontalAdvance(rt::ToQt(line));
 }
 
 std::string DefaultPrinterName() {
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) return S(info.printerName());
+    if (!info.isNull()) return rt::FromQt(info.printerName());
     const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-    return all.isEmpty() ? std::string() : S(all.first().printerName());
+    return all.isEmpty() ? std::string() : rt::FromQt(all.first().printerName());
 }
 
 std::string PrinterNameFor(const PrintSettings &settings) {
@@ -134,14 +132,10 @@ Hooks &TheHooks() {
     return hooks;
 }
 
-struct History {
-    std::vector<Document> finished;
-    bool any = false;
-    Document last;
-};
-History &TheHistory() {
-    static History history;
-    return history;
+// Finished documents, oldest first; the newest is the last document.
+std::vector<Document> &Finished() {
+    static std::vector<Document> finished;
+    return finished;
 }
 
 }  // namespace
@@ -201,7 +195,7 @@ std::string ResolveFontFamily(const std::string &name) {
     const QStringList installed = QFontDatabase::families();
     auto installedName = [&](const std::string &family) -> std::string {
         for (const QString &f : installed)
-            if (f.compare(Q(family), Qt::CaseInsensitive) == 0) return S(f);
+            if (f.compare(rt::ToQt(family), Qt::CaseInsensitive) == 0) return rt::FromQt(f);
         return std::string();
     };
     // Metric-compatible stand-ins first, so positions counted in character
@@ -225,8 +219,8 @@ std::string ResolveFontFamily(const std::string &name) {
             }
         }
     }
-    if (family.empty()) family = S(QFontInfo(QFont(Q(name))).family());
-    if (family.empty()) family = S(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    if (family.empty()) family = rt::FromQt(QFontInfo(QFont(rt::ToQt(name))).family());
+    if (family.empty()) family = rt::FromQt(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     cache[key] = family;
     return family;
 }
@@ -244,8 +238,8 @@ PageGeometry GeometryFor(const PrintSettings &settings, int paperSize) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     PageGeometry geometry = PdfGeometry(paperSize, settings.orientation);
     QPrinter printer(QPrinter::HighResolution);
-    if (!QPrinterInfo::printerInfo(Q(name)).isNull()) printer.setPrinterName(Q(name));
-    if (printer.isValid() && printer.printerName() == Q(name)) {
+    if (!QPrinterInfo::printerInfo(rt::ToQt(name)).isNull()) printer.setPrinterName(rt::ToQt(name));
+    if (printer.isValid() && printer.printerName() == rt::ToQt(name)) {
         SetUpPrinter(printer, settings, paperSize);
         QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
         if (area.width() > 0 && area.height() > 0)
@@ -429,17 +423,15 @@ bool PrinterObject::EndDoc() {
     document.error = document.printed ? std::string() : error;
     lastError_ = document.error;
 
-    History &history = TheHistory();
+    std::vector<Document> &finished = Finished();
     // Only the newest document keeps its pictures' pixels: a long session
     // of trend prints must not pile up images.
-    if (!history.finished.empty())
-        for (zor::printer::Page &old : history.finished.back().pages)
+    if (!finished.empty())
+        for (zor::printer::Page &old : finished.back().pages)
             for (PictureItem &picture : old.pictures) picture.image = QImage();
-    history.last = document;
-    history.any = true;
-    history.finished.push_back(std::move(document));
-    if (history.finished.size() > kHistoryLimit) history.finished.erase(history.finished.begin());
-    return history.last.printed;
+    finished.push_back(std::move(document));
+    if (finished.size() > kHistoryLimit) finished.erase(finished.begin());
+    return finished.back().printed;
 }
 
 void PrinterObject::KillDoc() {
@@ -456,18 +448,13 @@ PrinterObject &Printer() {
 // ------------------------------------------------------------ finished documents
 
 const Document *LastDocument() {
-    const History &history = TheHistory();
-    return history.any ? &history.last : nullptr;
+    const std::vector<Document> &finished = Finished();
+    return finished.empty() ? nullptr : &finished.back();
 }
 
-const std::vector<Document> &FinishedDocuments() { return TheHistory().finished; }
+const std::vector<Document> &FinishedDocuments() { return Finished(); }
 
-void ClearFinishedDocuments() {
-    History &history = TheHistory();
-    history.finished.clear();
-    history.any = false;
-    history.last = Document{};
-}
+void ClearFinishedDocuments() { Finished().clear(); }
 
 // ------------------------------------------------------------ print dialog
 
@@ -500,14 +487,14 @@ bool RunPrintDialog(DialogRequest &request) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromLocal8Bit(in.outputFile.c_str()));
     } else if (std::string name = PrinterNameFor(in); !name.empty()) {
-        printer.setPrinterName(Q(name));
+        printer.setPrinterName(rt::ToQt(name));
     }
     printer.setCopyCount(in.copies);
     printer.setPageOrientation(in.orientation == kLandscape ? QPageLayout::Landscape
                                                             : QPageLayout::Portrait);
 
     QPrintDialog dialog(&printer, request.owner ? request.owner : QApplication::activeWindow());
-    if (!request.title.empty()) dialog.setWindowTitle(Q(request.title));
+    if (!request.title.empty()) dialog.setWindowTitle(rt::ToQt(request.title));
     // Reports print whole: there is no selection or page range to offer.
     // The flag that hides the print-to-file box is not applied: that box
     // wrote printer-language files, while the file choice here is the PDF
@@ -525,7 +512,7 @@ bool RunPrintDialog(DialogRequest &request) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         out.outputFile = printer.outputFileName().toLocal8Bit().toStdString();
     } else {
-        out.printerName = S(printer.printerName());
+        out.printerName = rt::FromQt(printer.printerName());
     }
     out.copies = std::max(1, printer.copyCount());
     out.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape
@@ -554,7 +541,7 @@ void DrawPage(QPainter &painter, const zor::printer::Page &page, double scale) {
     for (const TextRun &run : page.texts) {
         const QFont font = ToQFont(run.font);
         painter.setFont(font);
-        painter.drawText(QPointF(run.x, run.y + QFontMetricsF(font).ascent()), Q(run.text));
+        painter.drawText(QPointF(run.x, run.y + QFontMetricsF(font).ascent()), rt::ToQt(run.text));
     }
     painter.restore();
 }
@@ -583,11 +570,11 @@ bool Render(const Document &document, std::string *error) {
             *error = "No printer is available.";
             return false;
         }
-        if (QPrinterInfo::printerInfo(Q(name)).isNull()) {
+        if (QPrinterInfo::printerInfo(rt::ToQt(name)).isNull()) {
             *error = "The printer " + name + " is not available.";
             return false;
         }
-        printer.setPrinterName(Q(name));
+        printer.setPrinterName(rt::ToQt(name));
         if (!printer.isValid()) {
             *error = "The printer " + name + " is not available.";
             return false;

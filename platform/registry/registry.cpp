@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
-#include <algorithm>
+#include "platform/runtime/runtime.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,19 +31,7 @@ long Succeed() {
     return kOk;
 }
 
-char FoldCase(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
-    // Latin-1 capitals, the multiplication sign excepted.
-    if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
-    return c;
-}
-
-std::string Folded(std::string_view s) {
-    std::string out(s);
-    for (char &c : out) c = FoldCase(c);
-    return out;
-}
+std::string Folded(std::string_view s) { return rt::LCase(std::string(s)); }
 
 struct NamedValue {
     std::string name;
@@ -611,14 +601,24 @@ long MissingKey(std::string_view keyPath) {
     return Fail(kErrNotFound, "The key " + PathText(keyPath) + " does not exist.");
 }
 
-bool ToLatin1(const QString &in, std::string &out) {
-    out.clear();
-    out.reserve(static_cast<size_t>(in.size()));
-    for (QChar c : in) {
-        if (c.unicode() > 0xFF) return false;
-        out += static_cast<char>(c.unicode());
-    }
-    return true;
+long MissingValue(std::string_view name, std::string_view keyPath) {
+    return Fail(kErrNotFound,
+                "The value \"" + std::string(name) + "\" does not exist under " + PathText(keyPath) + ".");
+}
+
+// Runs `use(key, session)` on the existing key at `keyPath` while the hive's
+// lock is held. A value name, when given, is checked before the store is read.
+template <class Use>
+long WithKey(Hive hive, std::string_view keyPath, std::optional<std::string_view> valueName, Use use) {
+    std::vector<std::string> names;
+    if (long e = SplitKeyPath(keyPath, names)) return e;
+    if (valueName)
+        if (long e = CheckValueName(*valueName)) return e;
+    Session s(hive);
+    if (s.Error()) return s.Error();
+    Key *key = Walk(s.Root(), names, false);
+    if (!key) return MissingKey(keyPath);
+    return use(*key, s);
 }
 
 }  // namespace
@@ -682,17 +682,12 @@ long SetValue(Hive hive, std::string_view keyPath, std::string_view name, std::s
 }
 
 long GetTypedValue(Hive hive, std::string_view keyPath, std::string_view name, Value &value) {
-    std::vector<std::string> names;
-    if (long e = SplitKeyPath(keyPath, names)) return e;
-    if (long e = CheckValueName(name)) return e;
-    Session s(hive);
-    if (s.Error()) return s.Error();
-    Key *key = Walk(s.Root(), names, false);
-    if (!key) return MissingKey(keyPath);
-    NamedValue *v = key->FindValue(name);
-    if (!v) return Fail(kErrNotFound, "The value \"" + std::string(name) + "\" does not exist under " + PathText(keyPath) + ".");
-    value = v->value;
-    return Succeed();
+    return WithKey(hive, keyPath, name, [&](Key &key, Session &) {
+        NamedValue *v = key.FindValue(name);
+        if (!v) return MissingValue(name, keyPath);
+        value = v->value;
+        return Succeed();
+    });
 }
 
 long GetValue(Hive hive, std::string_view keyPath, std::string_view name, std::string &text) {
@@ -703,21 +698,13 @@ long GetValue(Hive hive, std::string_view keyPath, std::string_view name, std::s
 }
 
 long DeleteValue(Hive hive, std::string_view keyPath, std::string_view name) {
-    std::vector<std::string> names;
-    if (long e = SplitKeyPath(keyPath, names)) return e;
-    if (long e = CheckValueName(name)) return e;
-    Session s(hive);
-    if (s.Error()) return s.Error();
-    Key *key = Walk(s.Root(), names, false);
-    if (!key) return MissingKey(keyPath);
-    std::string folded = Folded(name);
-    auto it = std::find_if(key->values.begin(), key->values.end(),
-                           [&](const NamedValue &v) { return Folded(v.name) == folded; });
-    if (it == key->values.end())
-        return Fail(kErrNotFound, "The value \"" + std::string(name) + "\" does not exist under " + PathText(keyPath) + ".");
-    key->values.erase(it);
-    if (long e = s.Save()) return e;
-    return Succeed();
+    return WithKey(hive, keyPath, name, [&](Key &key, Session &s) {
+        NamedValue *v = key.FindValue(name);
+        if (!v) return MissingValue(name, keyPath);
+        key.values.erase(key.values.begin() + (v - key.values.data()));
+        if (long e = s.Save()) return e;
+        return Succeed();
+    });
 }
 
 long DeleteKey(Hive hive, std::string_view keyPath) {
@@ -746,51 +733,38 @@ long CreateKey(Hive hive, std::string_view keyPath) {
 }
 
 long KeyExists(Hive hive, std::string_view keyPath) {
-    std::vector<std::string> names;
-    if (long e = SplitKeyPath(keyPath, names)) return e;
-    Session s(hive);
-    if (s.Error()) return s.Error();
-    if (!Walk(s.Root(), names, false)) return MissingKey(keyPath);
-    return Succeed();
+    return WithKey(hive, keyPath, std::nullopt, [](Key &, Session &) { return Succeed(); });
 }
 
 long ListValueNames(Hive hive, std::string_view keyPath, std::vector<std::string> &out) {
-    std::vector<std::string> names;
-    if (long e = SplitKeyPath(keyPath, names)) return e;
-    Session s(hive);
-    if (s.Error()) return s.Error();
-    Key *key = Walk(s.Root(), names, false);
-    if (!key) return MissingKey(keyPath);
-    out.clear();
-    for (const auto &v : key->values) out.push_back(v.name);
-    return Succeed();
+    return WithKey(hive, keyPath, std::nullopt, [&](Key &key, Session &) {
+        out.clear();
+        for (const auto &v : key.values) out.push_back(v.name);
+        return Succeed();
+    });
 }
 
 long ListSubkeyNames(Hive hive, std::string_view keyPath, std::vector<std::string> &out) {
-    std::vector<std::string> names;
-    if (long e = SplitKeyPath(keyPath, names)) return e;
-    Session s(hive);
-    if (s.Error()) return s.Error();
-    Key *key = Walk(s.Root(), names, false);
-    if (!key) return MissingKey(keyPath);
-    out.clear();
-    for (const auto &[folded, sub] : key->subkeys) out.push_back(sub->name);
-    return Succeed();
+    return WithKey(hive, keyPath, std::nullopt, [&](Key &key, Session &) {
+        out.clear();
+        for (const auto &[folded, sub] : key.subkeys) out.push_back(sub->name);
+        return Succeed();
+    });
 }
 
 long SetQtValue(Hive hive, const QString &keyPath, const QString &name, const QString &text) {
-    std::string p, n, t;
-    if (!ToLatin1(keyPath, p) || !ToLatin1(name, n) || !ToLatin1(text, t))
+    auto p = rt::FromQtStrict(keyPath), n = rt::FromQtStrict(name), t = rt::FromQtStrict(text);
+    if (!p || !n || !t)
         return Fail(kErrNoTranslation, "The text holds characters that the settings store cannot keep (only Latin-1).");
-    return SetValue(hive, std::string_view(p), std::string_view(n), std::string_view(t));
+    return SetValue(hive, *p, *n, *t);
 }
 
 long GetQtValue(Hive hive, const QString &keyPath, const QString &name, QString &text) {
-    std::string p, n, t;
-    if (!ToLatin1(keyPath, p) || !ToLatin1(name, n))
-        return Fail(kErrNoTranslation, "The key path or value name holds characters that are not Latin-1.");
-    if (long e = GetValue(hive, std::string_view(p), std::string_view(n), t)) return e;
-    text = QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
+    auto p = rt::FromQtStrict(keyPath), n = rt::FromQtStrict(name);
+    if (!p || !n) return Fail(kErrNoTranslation, "The key path or value name holds characters that are not Latin-1.");
+    std::string t;
+    if (long e = GetValue(hive, *p, *n, t)) return e;
+    text = rt::ToQt(t);
     return kOk;
 }
 

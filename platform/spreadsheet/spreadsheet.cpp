@@ -226,12 +226,12 @@ std::optional<double> Worksheet::Evaluate(const std::string &formula) const {
     const auto a = ParseCell(Upper(m[2]));
     const auto b = m[3].matched ? ParseCell(Upper(m[3])) : a;
     if (!a || !b) return std::nullopt;
+    const auto [top, bottom] = std::minmax(a->first, b->first);
+    const auto [left, right] = std::minmax(a->second, b->second);
     std::vector<double> values;
     for (const auto &[place, cell] : cells_) {
         const auto [row, col] = place;
-        if (row < std::min(a->first, b->first) || row > std::max(a->first, b->first) ||
-            col < std::min(a->second, b->second) || col > std::max(a->second, b->second))
-            continue;
+        if (row < top || row > bottom || col < left || col > right) continue;
         if (cell.formula.empty() && cell.number) values.push_back(*cell.number);
     }
     double sum = 0;
