@@ -38,6 +38,12 @@ void WriteValue(const char *key, const char *name, const std::string &text) {
     zor::registry::SetValue(Hive::CurrentUser, key, name, text);
 }
 
+// Blanks what the record says about the connection shared.
+void BlankSharedValues() {
+    for (const char *name : {"ServerAddress", "AccessCode", "VerifyCode", "Facility", "DUZ2"})
+        WriteValue(kConnectionKey, name, kBlank);
+}
+
 // The number at the start of a text, 0 when there is none.
 long Number(const std::string &text) {
     size_t i = 0;
@@ -147,16 +153,12 @@ void Server::ReleaseSharedConnection() {
     count = count > 0 ? count - 1 : 0;
     sharedCount_ = static_cast<short>(count);
     WriteValue(kConnectionKey, "RefCount", std::to_string(count));
-    if (count == 0) {
-        for (const char *name : {"ServerAddress", "AccessCode", "VerifyCode", "Facility", "DUZ2"})
-            WriteValue(kConnectionKey, name, kBlank);
-    }
+    if (count == 0) BlankSharedValues();
 }
 
 void Server::ClearSharedRecord() {
     WriteValue(kConnectionKey, "RefCount", "0");
-    for (const char *name : {"ServerAddress", "AccessCode", "VerifyCode", "Facility", "DUZ2"})
-        WriteValue(kConnectionKey, name, kBlank);
+    BlankSharedValues();
 }
 
 } // namespace vantor

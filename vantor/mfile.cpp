@@ -4,7 +4,10 @@
 #include "vantor/iserver.h"
 #include "vantor/pieces.h"
 
+#include "platform/runtime/runtime.h"
+
 #include <climits>
+#include <span>
 
 namespace vantor {
 
@@ -22,16 +25,6 @@ constexpr int kAll = INT_MAX;
 const char *const kNoReply = "No reply from the server";
 
 int16_t Flag(bool b) { return b ? -1 : 0; }
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char &c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 0xe0 && u <= 0xfe && u != 0xf7))
-            c = static_cast<char>(u - 32);
-    }
-    return out;
-}
 
 // The name without its "-P" suffix (and whatever follows it); `internal`
 // tells whether there was one.
@@ -112,6 +105,12 @@ std::vector<std::string_view> Lines(std::string_view v) {
     }
 }
 
+// First character of a definition's storage kind; 0 for none.
+char KindChar(std::string_view def) {
+    std::string_view kind = PieceOf(def, '^', 5);
+    return kind.empty() ? 0 : kind[0];
+}
+
 void Append(std::string &out, char sep, std::string_view item) {
     if (!out.empty()) out += sep;
     out += item;
@@ -119,7 +118,11 @@ void Append(std::string &out, char sep, std::string_view item) {
 
 } // namespace
 
-MFile::MFile() { ext_.wp.SetOverlay(false); }
+// Word-processing lines read again under one key are joined by CR LF.
+MFile::MFile() {
+    ext_.wp.SetOverlay(false);
+    int_.wp.SetOverlay(false);
+}
 
 // ---- Binding ------------------------------------------------------------
 
@@ -196,13 +199,13 @@ long MFile::put_FieldAttributes(int16_t newVal) {
 }
 
 long MFile::get_Field(const std::string &bstrFieldName, std::string &pVal) {
-    pVal = fieldNames_.Get(Upper(bstrFieldName));
+    pVal = fieldNames_.Get(rt::UCase(bstrFieldName));
     return kOk;
 }
 
 long MFile::put_Field(const std::string &bstrFieldName, const std::string &newVal) {
     if (open_ || newVal.empty()) return kOk;
-    const std::string name = Upper(bstrFieldName);
+    const std::string name = rt::UCase(bstrFieldName);
     const std::string number = CutP(newVal);
     fieldNames_.Put(name, number);
     fieldNumbers_.Put(number, name);
@@ -210,7 +213,7 @@ long MFile::put_Field(const std::string &bstrFieldName, const std::string &newVa
 }
 
 long MFile::get_FieldDef(const std::string &bstrFieldName, std::string &pVal) {
-    pVal = defs_.Get(Upper(bstrFieldName));
+    pVal = defs_.Get(rt::UCase(bstrFieldName));
     return kOk;
 }
 
@@ -327,6 +330,7 @@ void MFile::CloseStep() {
     pending_.Clear();
     pending_.SetOverlay(true);
     ext_.wp.SetOverlay(false);
+    int_.wp.SetOverlay(false);
 
     file_.clear();
     ien_.clear();
@@ -511,8 +515,7 @@ void MFile::RebuildDefCache() {
         } else if (LeadingNumber(pos) >= 1) {
             def.piece = static_cast<int>(LeadingNumber(pos));
         }
-        std::string_view kind = PieceOf(d, '^', 5);
-        def.kind = kind.empty() ? 0 : kind[0];
+        def.kind = KindChar(d);
         def.chainedMultiple = Contains(PieceOf(def.number, '~', 1), "!");
         defCache_.push_back(std::move(def));
     });
@@ -727,14 +730,7 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
             // Internal lines of word-processing text are kept like the shown
             // ones, so that "-P" reads them back.
             const std::string key = LineKey(d.name, index, iens);
-            if (int_.wp.Contains(key)) {
-                std::string text = int_.wp.Get(key);
-                text += "\r\n";
-                text += value;
-                int_.wp.Set(key, text);
-            } else {
-                int_.wp.Set(key, value);
-            }
+            int_.wp.Put(key, value);
             int_.wpIen.Set(key, iens);
         } else {
             JoinInto(int_.plain, ValueKey(d.name, index), value, !chain.empty());
@@ -747,9 +743,7 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
 // First character of a field's storage kind; 0 for none.
 char MFile::KindOf(const std::string &name) const {
     const std::string *def = defs_.Find(name);
-    if (!def) return 0;
-    std::string_view kind = PieceOf(*def, '^', 5);
-    return kind.empty() ? 0 : kind[0];
+    return def ? KindChar(*def) : 0;
 }
 
 long MFile::get_Value(const std::string &sFieldName, const std::string &sIENs,
@@ -760,14 +754,13 @@ long MFile::get_Value(const std::string &sFieldName, const std::string &sIENs,
 
 std::string MFile::ValueRead(const std::string &fieldName, const std::string &iens) {
     bool internal = false;
-    const std::string name = CutP(Upper(fieldName), &internal);
+    const std::string name = CutP(rt::UCase(fieldName), &internal);
     if (current_ <= 0 || current_ > recordCount_) return {};
     ValueMaps &maps = internal ? int_ : ext_;
     if (!internal && name == "IEN") return ext_.plain.Get(IenKey(current_));
     const std::string *def = defs_.Find(name);
     if (!def) return {};
-    std::string_view kindText = PieceOf(*def, '^', 5);
-    char kind = kindText.empty() ? 0 : kindText[0];
+    char kind = KindChar(*def);
     if (kind == 0 && Contains(PieceOf(PieceOf(*def, '^', 1), '~', 1), "!")) kind = 'M';
     if (kind == 'M') return maps.mult.Get(LineKey(name, current_, iens));
     if (kind == 'W') return maps.wp.Get(LineKey(name, current_, iens));
@@ -780,7 +773,7 @@ std::string MFile::ValueRead(const std::string &fieldName, const std::string &ie
 
 long MFile::put_Value(const std::string &sFieldName, const std::string &sIENs,
                       const std::string &newVal) {
-    const std::string name = CutP(Upper(sFieldName));
+    const std::string name = CutP(rt::UCase(sFieldName));
     if (name.empty()) return kOk;
     if (current_ < 1 && mode_ != Mode::AddNew && mode_ != Mode::CreateNew) return kOk;
     const std::string def = defs_.Get(name);
@@ -789,8 +782,7 @@ long MFile::put_Value(const std::string &sFieldName, const std::string &sIENs,
         lastError_ = name + " Is A READ ONLY Field. It's Value Can't Be Set!";
         return kOk;
     }
-    std::string_view kindText = PieceOf(def, '^', 5);
-    const char kind = kindText.empty() ? 0 : kindText[0];
+    const char kind = KindChar(def);
     const bool lines = kind == 'M' || kind == 'W';
     // Word-processing text may carry its lines joined by char 30; nothing
     // may carry the filing request's own separators.
@@ -808,21 +800,30 @@ long MFile::put_Value(const std::string &sFieldName, const std::string &sIENs,
     return kOk;
 }
 
-long MFile::get_Keys(const std::string &sFieldName, std::string &pVal) {
-    pVal.clear();
-    const std::string name = CutP(Upper(sFieldName));
-    if (current_ < 1 || name == "IEN") return kOk;
+// The lines of a multiple or word-processing field of the current record,
+// joined by "^": their keys, or the entry numbers they were read with.
+std::string MFile::LineList(const std::string &fieldName, bool iens) {
+    std::string list;
+    const std::string name = CutP(rt::UCase(fieldName));
+    if (current_ < 1 || name == "IEN") return list;
     const char kind = KindOf(name);
-    OrderedMap *map = kind == 'M' ? &ext_.mult : kind == 'W' ? &ext_.wp : nullptr;
-    if (!map) return kOk;
-    const int n = map->CreateKeySet(ValueKey(name, current_) + ",");
-    for (int i = 1; i <= n; ++i) Append(pVal, '^', map->KeySetKey(i));
+    if (kind != 'M' && kind != 'W') return list;
+    OrderedMap &map =
+        kind == 'M' ? (iens ? ext_.multIen : ext_.mult) : (iens ? ext_.wpIen : ext_.wp);
+    const int n = map.CreateKeySet(ValueKey(name, current_) + ",");
+    for (int i = 1; i <= n; ++i)
+        Append(list, '^', iens ? map.KeySetVal(i) : map.KeySetKey(i));
+    return list;
+}
+
+long MFile::get_Keys(const std::string &sFieldName, std::string &pVal) {
+    pVal = LineList(sFieldName, false);
     return kOk;
 }
 
 long MFile::get_ValueCount(const std::string &sFieldName, int32_t &pVal) {
     pVal = 0;
-    const std::string name = CutP(Upper(sFieldName));
+    const std::string name = CutP(rt::UCase(sFieldName));
     if (current_ < 1 || name == "IEN") return kOk;
     const char kind = KindOf(name);
     if (kind == 0 || kind == 'C') {
@@ -836,14 +837,7 @@ long MFile::get_ValueCount(const std::string &sFieldName, int32_t &pVal) {
 }
 
 long MFile::get_IENS(const std::string &sFieldName, std::string &pVal) {
-    pVal.clear();
-    const std::string name = CutP(Upper(sFieldName));
-    if (current_ < 1 || name == "IEN") return kOk;
-    const char kind = KindOf(name);
-    OrderedMap *map = kind == 'M' ? &ext_.multIen : kind == 'W' ? &ext_.wpIen : nullptr;
-    if (!map) return kOk;
-    const int n = map->CreateKeySet(ValueKey(name, current_) + ",");
-    for (int i = 1; i <= n; ++i) Append(pVal, '^', map->KeySetVal(i));
+    pVal = LineList(sFieldName, true);
     return kOk;
 }
 
@@ -851,7 +845,7 @@ long MFile::CreateFieldSet(const std::string &sFldName, int32_t &pVal) {
     fieldSetExternal_ = fieldSetInternal_ = false;
     fieldSetKind_.clear();
     bool internal = false;
-    const std::string name = CutP(Upper(sFldName), &internal);
+    const std::string name = CutP(rt::UCase(sFldName), &internal);
     int count = 0;
     if (current_ >= 1) {
         fieldSetKind_ = std::string(PieceOf(defs_.Get(name), '^', 5));
@@ -893,7 +887,7 @@ long MFile::get_FieldSetIENs(int32_t nIndex, std::string &pVal) {
 
 long MFile::SeekValue(const std::string &sFldName, const std::string &sValue, int16_t &pRet) {
     pRet = 0;
-    const std::string upper = Upper(sFldName);
+    const std::string upper = rt::UCase(sFldName);
     if (sValue.empty()) return kOk;
     if (upper != seekName_) {
         seekName_ = upper;
@@ -966,7 +960,7 @@ long MFile::Delete() {
 
 long MFile::DeleteNode(const std::string &sFldName, const std::string &sIENs) {
     mode_ = Mode::DeleteNode;
-    deleteNodeField_ = CutP(Upper(sFldName));
+    deleteNodeField_ = CutP(rt::UCase(sFldName));
     deleteNodeIens_ = sIENs;
     return kOk;
 }
@@ -1083,24 +1077,31 @@ void MFile::AddFiling() {
     SendFiling(BuildItems(false, createIen_), true);
 }
 
-// One filing request; its results go back into the set, its failure into LastError.
-void MFile::SendFiling(const std::string &items, bool add) {
-    if (items.empty()) return;
+// Sends one filing request of this file. Returns its reply, or nothing with
+// the failure, led by `errorLead`, in LastError.
+std::optional<std::string> MFile::Filer(const std::string &args, const std::string &errorLead) {
     IServer *server = Bound();
     if (!IsConnected(server)) {
-        lastError_ = kNoReply;
-        return;
+        lastError_ = errorLead + kNoReply;
+        return std::nullopt;
     }
-    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + items + (add ? "^C^" : "^M^"));
+    std::string reply = Send(server, "WEX FILER^" + file_ + "^" + args);
     if (reply.empty()) {
-        lastError_ = kNoReply;
-        return;
+        lastError_ = errorLead + kNoReply;
+        return std::nullopt;
     }
     if (PieceOf(reply, kRecordSep, 1) == "-1") {
-        lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
-        return;
+        lastError_ = errorLead + std::string(PieceOf(reply, kRecordSep, 2));
+        return std::nullopt;
     }
-    StoreResults(std::string(PieceOf(reply, kRecordSep, 2)), add);
+    return reply;
+}
+
+// One filing of values; its results go back into the set.
+void MFile::SendFiling(const std::string &items, bool add) {
+    if (items.empty()) return;
+    if (const auto reply = Filer(items + (add ? "^C^" : "^M^")))
+        StoreResults(std::string(PieceOf(*reply, kRecordSep, 2)), add);
 }
 
 void MFile::EditFiling() {
@@ -1120,22 +1121,7 @@ void MFile::DeleteRecord() {
         lastError_ = "IEN Parameter Is NULL!";
         return;
     }
-    IServer *server = Bound();
-    if (!IsConnected(server)) {
-        lastError_ = kNoReply;
-        return;
-    }
-    const std::string reply =
-        Send(server, "WEX FILER^" + file_ + "^" + std::string(1, kNodeSep) + entry + "^D^");
-    if (reply.empty()) {
-        lastError_ = kNoReply;
-        return;
-    }
-    if (PieceOf(reply, kRecordSep, 1) == "-1") {
-        lastError_ = std::string(PieceOf(reply, kRecordSep, 2));
-        return;
-    }
-    RemoveCurrentRecord();
+    if (Filer(std::string(1, kNodeSep) + entry + "^D^")) RemoveCurrentRecord();
 }
 
 namespace {
@@ -1153,21 +1139,23 @@ std::vector<std::string> EntryKeys(const OrderedMap &map, const std::string &pre
 
 } // namespace
 
+// Drops the lines under `prefix` of a multiple ('M') or word-processing ('W')
+// field, shown and internal alike.
+void MFile::RemoveLines(char kind, const std::string &prefix) {
+    if (kind != 'M' && kind != 'W') return;
+    for (ValueMaps *maps : {&ext_, &int_}) {
+        OrderedMap *const mult[] = {&maps->mult, &maps->multIen, &maps->multNode};
+        OrderedMap *const wp[] = {&maps->wp, &maps->wpIen};
+        for (OrderedMap *m :
+             kind == 'M' ? std::span<OrderedMap *const>(mult) : std::span<OrderedMap *const>(wp))
+            for (const std::string &k : EntryKeys(*m, prefix))
+                m->Remove(k);
+    }
+}
+
 void MFile::RemoveCurrentRecord() {
     const std::string indexText = std::to_string(current_);
-    for (const Def &d : defCache_) {
-        if (d.kind != 'M' && d.kind != 'W') continue;
-        const std::string prefix = d.name + "," + indexText + ",";
-        for (ValueMaps *maps : {&ext_, &int_}) {
-            if (d.kind == 'M') {
-                for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode})
-                    for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
-            } else {
-                for (OrderedMap *m : {&maps->wp, &maps->wpIen})
-                    for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
-            }
-        }
-    }
+    for (const Def &d : defCache_) RemoveLines(d.kind, d.name + "," + indexText + ",");
     if (recordCount_ <= 1) {
         ext_.plain.Clear();
         int_.plain.Clear();
@@ -1228,42 +1216,19 @@ void MFile::DeleteNodes() {
     }
     const std::string def = defs_.Get(deleteNodeField_);
     const std::string number(PieceOf(def, '^', 1));
-    std::string_view kindText = PieceOf(def, '^', 5);
-    const char kind = kindText.empty() ? 0 : kindText[0];
+    const char kind = KindChar(def);
     const std::string prefix = LineKey(deleteNodeField_, current_, deleteNodeIens_);
     OrderedMap &probe = kind == 'M' ? ext_.mult : ext_.wp;
     if (EntryKeys(probe, prefix).empty()) {
         lastError_ = "DeleteNode: Given IENs Do Not Match Any Existing IENs!";
         return;
     }
-    IServer *server = Bound();
-    if (!IsConnected(server)) {
-        lastError_ = std::string("DeleteNode: ") + kNoReply;
-        return;
-    }
     // The field that names the entry: the last "!" step becomes ".01".
     const size_t bang = number.rfind('!');
     const std::string nodeField =
         (bang == std::string::npos ? std::string() : number.substr(0, bang)) + "!.01";
-    const std::string reply = Send(server, "WEX FILER^" + file_ + "^" + nodeField +
-                                               std::string(1, kNodeSep) + deleteNodeIens_ + "^D^");
-    if (reply.empty()) {
-        lastError_ = std::string("DeleteNode: ") + kNoReply;
-        return;
-    }
-    if (PieceOf(reply, kRecordSep, 1) == "-1") {
-        lastError_ = "DeleteNode: " + std::string(PieceOf(reply, kRecordSep, 2));
-        return;
-    }
-    for (ValueMaps *maps : {&ext_, &int_}) {
-        if (kind == 'M') {
-            for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode})
-                for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
-        } else if (kind == 'W') {
-            for (OrderedMap *m : {&maps->wp, &maps->wpIen})
-                for (const std::string &k : EntryKeys(*m, prefix)) m->Remove(k);
-        }
-    }
+    if (Filer(nodeField + std::string(1, kNodeSep) + deleteNodeIens_ + "^D^", "DeleteNode: "))
+        RemoveLines(kind, prefix);
 }
 
 // ---- Makers -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "vantor/imfile.h"
 #include "vantor/strmap_core.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,15 +110,18 @@ private:
     void ParseInternalItem(std::string_view item, int index, std::string_view ien);
     char KindOf(const std::string &name) const;
     std::string ValueRead(const std::string &name, const std::string &iens);
+    std::string LineList(const std::string &fieldName, bool iens);
     bool HasForbidden(std::string_view text, bool allowLines) const;
 
     void AddFiling();
     void EditFiling();
+    std::optional<std::string> Filer(const std::string &args, const std::string &errorLead = {});
     void SendFiling(const std::string &items, bool add);
     std::string BuildItems(bool edit, const std::string &entry) const;
     void StoreResults(const std::string &results, bool add);
     void DeleteRecord();
     void DeleteNodes();
+    void RemoveLines(char kind, const std::string &prefix);
     void RemoveCurrentRecord();
     void Renumber(OrderedMap &map, bool plain);
 

@@ -1,5 +1,6 @@
 #include "vantor/pieces.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +81,12 @@ std::string StripBlanks(std::string_view text) {
     out.reserve(text.size());
     for (char c : text)
         if (c != ' ') out += c;
+    return out;
+}
+
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 

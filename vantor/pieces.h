@@ -26,6 +26,9 @@ std::string ReplaceStr(std::string_view text, std::string_view find, std::string
 // The text with every blank removed.
 std::string StripBlanks(std::string_view text);
 
+// The text with its letters in capitals, as the C library's toupper makes them.
+std::string UpperCase(std::string_view text);
+
 // A value read from the registry as the connection record's reader shows it:
 // the type's name, then for the types that carry one char 30 and the value.
 std::string RegistryValueText(const unsigned char *bytes, int type, int length);

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -33,11 +32,6 @@ constexpr int kReconnections = 2;
 const char *kWrongPair = "Not a valid ACCESS CODE/VERIFY CODE pair.";
 const char *kSecurityCheckFailed = "Security Check Failed!";
 const char *kMalformedSignOn = "The server's answer to the sign-on could not be read.";
-
-std::string Upper(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Requests that only read: safe to send again after a lost connection.
 bool IsReadOnlyRequest(const std::string &text) {
@@ -256,7 +250,6 @@ bool Server::ConnectToServer(std::string &server, Code &access, Code &verify, st
     dialog.telnetPort = telnetPort_;
 
     for (;;) {
-        bool fromDialog = false;
         if (serverText.empty()) {
             if (!ui_->ServerDialog(dialog)) return false;
             dialog.again = true;
@@ -269,9 +262,6 @@ bool Server::ConnectToServer(std::string &server, Code &access, Code &verify, st
                 ui_->Message("No SERVER was Chosen!", true);
                 continue;
             }
-            fromDialog = true;
-        }
-        if (fromDialog) {
             ServerOptions options = ParseServerOptions(serverText);
             if (options.port) serverPort_ = *options.port;
             if (options.uci) uci = *options.uci;
@@ -452,7 +442,7 @@ SignOnResult Server::SignOn(Code &access, Code &verify, bool &malformed) {
         if (access.text.empty() || verify.text.empty()) return SignOnResult::WrongPair;
     }
     for (Code *code : {&access, &verify}) {
-        if (!code->scrambled) *code = {ScrambleCode(Upper(code->text)), true};
+        if (!code->scrambled) *code = {ScrambleCode(UpperCase(code->text)), true};
     }
 
     std::string reply;
@@ -489,9 +479,9 @@ bool Server::ChangeVerifyCode(Code &verify, std::string &reply) {
     std::string oldCode, newCode, again;
     for (int attempt = 0; attempt < 99; ++attempt) {
         if (!ui_->ChangeVerifyDialog(oldCode, newCode, again)) return false;
-        oldCode = Upper(oldCode);
-        newCode = Upper(newCode);
-        again = Upper(again);
+        oldCode = UpperCase(oldCode);
+        newCode = UpperCase(newCode);
+        again = UpperCase(again);
         std::string message;
         if (oldCode.empty()) {
             message = "You must input OLD code, as you are modifying for SELF";

@@ -1,5 +1,7 @@
 #include "vantor/wire.h"
 
+#include "vantor/pieces.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -44,11 +46,6 @@ std::string ReplyAssembler::Take() {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Text after the first occurrence of key, cut before the first of the stops.
 std::string OptionValue(const std::string &text, const std::string &key,
                         std::initializer_list<const char *> stops) {
@@ -67,7 +64,7 @@ ServerOptions ParseServerOptions(const std::string &serverText) {
     std::string text;
     for (char c : serverText)
         if (c != '"' && c != ' ') text.push_back(c);
-    text = Upper(text);
+    text = UpperCase(text);
     if (text.find("PORT=") != std::string::npos) {
         std::string value = OptionValue(text, "PORT=", {"UCI=", "NAMESPACE="});
         long port = 0;

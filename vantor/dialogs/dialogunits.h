@@ -3,6 +3,8 @@
 // vertical one an eighth of the character height (13 px).
 #pragma once
 
+#include "vantor/pieces.h"
+
 #include <cctype>
 #include <string>
 
@@ -10,11 +12,6 @@ namespace vantor::dialogs {
 
 inline int DluX(int x) { return x * 45 / 2; }  // twips
 inline int DluY(int y) { return y * 195 / 8; } // twips
-
-inline std::string UpperText(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Keeps a box's letters in capitals, however they got there (typed or
 // pasted), leaving the caret where it was.
@@ -25,7 +22,7 @@ template <class Box> void KeepCapitals(Box &box) {
         for (char c : text) lower = lower || std::islower(static_cast<unsigned char>(c));
         if (!lower) return;
         int caret = box.SelStart();
-        box.SetText(UpperText(text));
+        box.SetText(UpperCase(text));
         box.SetSelStart(caret);
     };
 }
