@@ -35,7 +35,7 @@ std::string ExtractPieces(std::string_view text, std::string_view delim, long fi
     long pieceStart = 0;
     long previous = -1;
     for (long i = 1;; ++i) {
-        long occurrence = FindDelimiter(text, delim, i == 1 ? 0 : previous + 1);
+        long occurrence = FindDelimiter(text, delim, previous + 1);
         if (i == first) start = pieceStart;
         if (i == last && occurrence >= 0) end = occurrence;
         if (occurrence < 0 || i == last) break;

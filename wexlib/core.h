@@ -23,6 +23,8 @@ std::string RegistryValueText(long type, const std::string &data);
 // none or lacks the item.
 bool ReadFileVersionItem(const std::string &fileName, const std::string &item, std::string &text);
 
+// Text argument from the "C" boundary: null is the empty text.
+inline std::string TextArg(const char *text) { return text ? std::string(text) : std::string(); }
 // Result text for the "C" boundary: malloc'ed copy, null for "".
 char *AllocText(const std::string &text);
 

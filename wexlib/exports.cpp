@@ -1,6 +1,7 @@
 // The exported routines other than the list routines.
 #include "wexlib/wexlib.h"
 
+#include "platform/com/com.h"
 #include "platform/registry/registry.h"
 #include "wexlib/core.h"
 
@@ -11,11 +12,9 @@
 
 #include <sys/utsname.h>
 
-#define WEX_EXPORT __attribute__((visibility("default")))
-
 namespace {
 
-std::string Arg(const char *text) { return text ? std::string(text) : std::string(); }
+using wexlib::TextArg;
 
 constexpr int32_t kErrInvalidHandle = 6;
 constexpr int32_t kErrInvalidParameter = 87;
@@ -54,39 +53,37 @@ std::string JoinPath(const std::vector<std::string> &names, size_t count) {
 
 }  // namespace
 
-extern "C" {
-
-WEX_EXPORT int32_t SetRegistryValueStr(int32_t rootKey, const char *keyPath, const char *valueName,
+ZOR_EXPORT int32_t SetRegistryValueStr(int32_t rootKey, const char *keyPath, const char *valueName,
                                        const char *value) {
     zor::registry::Hive hive;
     if (!HiveOf(rootKey, hive)) return kErrInvalidHandle;
-    std::vector<std::string> names = KeyNames(Arg(keyPath));
+    std::vector<std::string> names = KeyNames(TextArg(keyPath));
     // Key by key, so that a failure half-way leaves the keys made before it.
     for (size_t i = 1; i <= names.size(); ++i) {
         long rc = zor::registry::CreateKey(hive, JoinPath(names, i));
         if (rc != zor::registry::kOk) return static_cast<int32_t>(rc);
     }
     return static_cast<int32_t>(
-        zor::registry::SetValue(hive, JoinPath(names, names.size()), Arg(valueName), Arg(value)));
+        zor::registry::SetValue(hive, JoinPath(names, names.size()), TextArg(valueName), TextArg(value)));
 }
 
-WEX_EXPORT int32_t GetRegistryValue(int32_t rootKey, const char *keyPath, const char *valueName, char **slot) {
+ZOR_EXPORT int32_t GetRegistryValue(int32_t rootKey, const char *keyPath, const char *valueName, char **slot) {
     zor::registry::Hive hive;
     if (!HiveOf(rootKey, hive)) return kErrInvalidHandle;
     if (!slot) return kErrInvalidParameter;
-    std::vector<std::string> names = KeyNames(Arg(keyPath));
+    std::vector<std::string> names = KeyNames(TextArg(keyPath));
     for (size_t i = 1; i <= names.size(); ++i) {
         long rc = zor::registry::KeyExists(hive, JoinPath(names, i));
         if (rc != zor::registry::kOk) return static_cast<int32_t>(rc);
     }
     zor::registry::Value value;
-    long rc = zor::registry::GetTypedValue(hive, JoinPath(names, names.size()), Arg(valueName), value);
+    long rc = zor::registry::GetTypedValue(hive, JoinPath(names, names.size()), TextArg(valueName), value);
     if (rc != zor::registry::kOk) return static_cast<int32_t>(rc);
     *slot = wexlib::AllocText(wexlib::RegistryValueText(value.type, value.data));
     return 0;
 }
 
-WEX_EXPORT char *GetWindowsType() {
+ZOR_EXPORT char *GetWindowsType() {
     struct utsname u {};
     if (::uname(&u) != 0) return nullptr;
     // The system's name and its version number ("Linux 6.1.0"), as support
@@ -96,35 +93,33 @@ WEX_EXPORT char *GetWindowsType() {
     return wexlib::AllocText(std::string(u.sysname) + " " + release);
 }
 
-WEX_EXPORT char *GetFileVers(const char *fileName) {
+ZOR_EXPORT char *GetFileVers(const char *fileName) {
     std::string text;
-    if (!wexlib::ReadFileVersionItem(Arg(fileName), "FileVersion", text) || text.empty())
+    if (!wexlib::ReadFileVersionItem(TextArg(fileName), "FileVersion", text) || text.empty())
         return wexlib::AllocText("No File Version Available");
     return wexlib::AllocText(text);
 }
 
-WEX_EXPORT char *GetFileVersInfo(const char *fileName, const char *itemName) {
-    std::string item = Arg(itemName);
+ZOR_EXPORT char *GetFileVersInfo(const char *fileName, const char *itemName) {
+    std::string item = TextArg(itemName);
     std::string text;
-    if (!wexlib::ReadFileVersionItem(Arg(fileName), item, text) || text.empty())
+    if (!wexlib::ReadFileVersionItem(TextArg(fileName), item, text) || text.empty())
         return wexlib::AllocText("No " + item + " Info Available");
     return wexlib::AllocText(text);
 }
 
-WEX_EXPORT char *GetPiece(const char *text, const char *delim, int32_t first, int32_t last) {
-    return wexlib::AllocText(wexlib::ExtractPieces(Arg(text), Arg(delim), first, last));
+ZOR_EXPORT char *GetPiece(const char *text, const char *delim, int32_t first, int32_t last) {
+    return wexlib::AllocText(wexlib::ExtractPieces(TextArg(text), TextArg(delim), first, last));
 }
 
-WEX_EXPORT int32_t PieceNo(const char *text, const char *delim) {
-    return static_cast<int32_t>(wexlib::CountPieces(Arg(text), Arg(delim)));
+ZOR_EXPORT int32_t PieceNo(const char *text, const char *delim) {
+    return static_cast<int32_t>(wexlib::CountPieces(TextArg(text), TextArg(delim)));
 }
 
-WEX_EXPORT int32_t CopyNo(const char *deviceName) {
-    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLatin1(Arg(deviceName).c_str()));
+ZOR_EXPORT int32_t CopyNo(const char *deviceName) {
+    QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromLatin1(TextArg(deviceName).c_str()));
     if (info.isNull()) return -1;
     // The print system takes up to 9999 copies of a job; printers that
     // cannot make copies themselves still get them from it.
     return 9999;
 }
-
-}  // extern "C"

@@ -1,28 +1,28 @@
 // The list routines: list views, list boxes and combo boxes by handle.
 #include "wexlib/wexlib.h"
 
+#include "platform/com/com.h"
 #include "platform/controls/listview.h"
 #include "platform/forms/control.h"
 #include "platform/forms/intrinsic.h"
+#include "wexlib/core.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <string>
 
-#define WEX_EXPORT __attribute__((visibility("default")))
-
 namespace {
 
 zor::ListView *ListViewOf(int32_t hWnd) { return dynamic_cast<zor::ListView *>(zor::ControlFromHandle(hWnd)); }
 
-std::string Arg(const char *text) { return text ? std::string(text) : std::string(); }
+using wexlib::TextArg;
 
 template <class Box>
 int32_t FindExact(int32_t hWnd, const char *text) {
     auto *box = dynamic_cast<Box *>(zor::ControlFromHandle(hWnd));
     if (!box) return -1;
-    const std::string wanted = Arg(text);
+    const std::string wanted = TextArg(text);
     const int n = box->ListCount();
     for (int i = 0; i < n; ++i)
         if (box->List(i) == wanted) return i;
@@ -31,9 +31,7 @@ int32_t FindExact(int32_t hWnd, const char *text) {
 
 }  // namespace
 
-extern "C" {
-
-WEX_EXPORT int32_t GetLVSelectedItem(int32_t hWnd) {
+ZOR_EXPORT int32_t GetLVSelectedItem(int32_t hWnd) {
     zor::ListView *lv = ListViewOf(hWnd);
     if (!lv) return -1;
     const int n = lv->ListItems().Count();
@@ -42,7 +40,7 @@ WEX_EXPORT int32_t GetLVSelectedItem(int32_t hWnd) {
     return -1;
 }
 
-WEX_EXPORT int32_t SetLVItemFocus(int32_t hWnd, int32_t itemNumber) {
+ZOR_EXPORT int32_t SetLVItemFocus(int32_t hWnd, int32_t itemNumber) {
     zor::ListView *lv = ListViewOf(hWnd);
     if (!lv || itemNumber < 1 || itemNumber > lv->ListItems().Count()) return 1;
     // The item becomes the current one; every selection stays as it was.
@@ -55,25 +53,19 @@ WEX_EXPORT int32_t SetLVItemFocus(int32_t hWnd, int32_t itemNumber) {
     return 1;
 }
 
-WEX_EXPORT int32_t ClearLVBox(int32_t hWnd) {
+ZOR_EXPORT int32_t ClearLVBox(int32_t hWnd) {
     zor::ListView *lv = ListViewOf(hWnd);
     if (!lv) return 1;
-    const int n = lv->ListItems().Count();
-    for (int i = 1; i <= n; ++i) {
-        zor::ListItem &item = lv->ListItems()(i);
-        if (item.Selected()) item.SetSelected(false);
-    }
+    lv->ClearSelection();
     return 1;
 }
 
-WEX_EXPORT int32_t InListView(int32_t hWnd, const char *text) {
+ZOR_EXPORT int32_t InListView(int32_t hWnd, const char *text) {
     zor::ListView *lv = ListViewOf(hWnd);
     if (!lv) return -1;
-    return lv->FindExactText(Arg(text));
+    return lv->FindExactText(TextArg(text));
 }
 
-WEX_EXPORT int32_t InListBox(int32_t hWnd, const char *text) { return FindExact<zor::ListBox>(hWnd, text); }
+ZOR_EXPORT int32_t InListBox(int32_t hWnd, const char *text) { return FindExact<zor::ListBox>(hWnd, text); }
 
-WEX_EXPORT int32_t InComboBox(int32_t hWnd, const char *text) { return FindExact<zor::ComboBox>(hWnd, text); }
-
-}  // extern "C"
+ZOR_EXPORT int32_t InComboBox(int32_t hWnd, const char *text) { return FindExact<zor::ComboBox>(hWnd, text); }

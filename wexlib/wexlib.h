@@ -32,7 +32,7 @@ int32_t SetRegistryValueStr(int32_t rootKey, const char *keyPath, const char *va
 // slot's earlier string is not freed.
 int32_t GetRegistryValue(int32_t rootKey, const char *keyPath, const char *valueName, char **slot);
 
-// The running system's name ("Linux"), or the empty text.
+// The running system's name and version number ("Linux 6.1.0"), or the empty text.
 char *GetWindowsType();
 // A file's "FileVersion", or "No File Version Available".
 char *GetFileVers(const char *fileName);

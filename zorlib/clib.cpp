@@ -81,7 +81,7 @@ std::string EditLine(int32_t hWnd, int32_t lineNo) {
         line = box->Line(lineNo - 1);
     }
     if (line.size() > 255) line.resize(255);
-    return detail::GetPiece(line, std::string(1, '\0'), 1, 1);
+    return line.substr(0, line.find('\0'));
 }
 
 // The selection of an edit box as its window answers for it: the start in

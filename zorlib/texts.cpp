@@ -3,9 +3,6 @@
 #include "platform/runtime/runtime.h"
 #include "zorlib/clib.h"
 
-#include <cmath>
-#include <vector>
-
 namespace zorlib::detail {
 
 void Raise(int number) { throw RunTimeError{number}; }
@@ -65,11 +62,11 @@ std::string GetPiece(const std::string &sStr, const std::string &sDelim, int fir
 
 std::string StringOf(int16_t nNumber, const std::string &sS) {
     if (sS.empty() || nNumber <= 0) return std::string();
+    // The 16-bit loop counter cannot step past its last value.
+    if (nNumber == kMaxInt16) Raise(kErrOverflow);
     std::string out;
     out.reserve(sS.size() * static_cast<size_t>(nNumber));
     for (int i = 0; i < nNumber; ++i) out += sS;
-    // The 16-bit loop counter cannot step past its last value.
-    if (nNumber == kMaxInt16) Raise(kErrOverflow);
     return out;
 }
 
