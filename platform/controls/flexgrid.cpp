@@ -32,20 +32,32 @@ public:
 
     void syncScrollBars() {
         syncing_ = true;
-        const int scrollRows = std::max(0, g_.Rows() - g_.fixedRows_);
-        const int shown = g_.visibleRowsBelowFixed();
-        verticalScrollBar()->setRange(0, std::max(0, scrollRows - shown));
-        verticalScrollBar()->setPageStep(std::max(1, shown));
+        // Twice: each bar takes room from the other.
+        for (int pass = 0; pass < 2; ++pass) {
+            const int scrollRows = std::max(0, g_.Rows() - g_.fixedRows_);
+            const int shown = g_.visibleRowsBelowFixed();
+            verticalScrollBar()->setRange(0, std::max(0, scrollRows - shown));
+            verticalScrollBar()->setPageStep(std::max(1, shown));
+            int total = 0;
+            for (int c = 0; c < g_.Cols(); ++c)
+                total += g_.ColWidth(c);
+            // The room inside the frame comes from the control's own size:
+            // the viewport is laid out only later.
+            int room = g_.Width() - 2 * g_.frameTwips();
+            if (verticalScrollBar()->maximum() > 0) room -= BarTwips(*verticalScrollBar());
+            const int scrollCols = std::max(0, g_.Cols() - g_.fixedCols_);
+            horizontalScrollBar()->setRange(0, total > room ? std::max(0, scrollCols - 1) : 0);
+        }
         verticalScrollBar()->setValue(std::max(0, g_.topRow_ - g_.fixedRows_));
-        int total = 0;
-        for (int c = 0; c < g_.Cols(); ++c)
-            total += g_.ColWidth(c);
-        const int room = PixelsToTwips(viewport()->width());
-        const int scrollCols = std::max(0, g_.Cols() - g_.fixedCols_);
-        horizontalScrollBar()->setRange(0, total > room ? std::max(0, scrollCols - 1) : 0);
         horizontalScrollBar()->setValue(std::max(0, g_.leftCol_ - g_.fixedCols_));
         syncing_ = false;
         viewport()->update();
+    }
+
+    // The thickness of a scroll bar in twips.
+    static int BarTwips(const QScrollBar &bar) {
+        const QSize hint = bar.sizeHint();
+        return PixelsToTwips(bar.orientation() == Qt::Vertical ? hint.width() : hint.height());
     }
 
 protected:
@@ -225,8 +237,8 @@ void FlexGrid::SetTopRow(int row) {
 
 int FlexGrid::visibleRowsBelowFixed() const {
     int room = Height() - 2 * frameTwips();
-    if (view_ && view_->horizontalScrollBar()->isVisible())
-        room -= PixelsToTwips(view_->horizontalScrollBar()->height());
+    if (view_ && view_->horizontalScrollBar()->maximum() > 0)
+        room -= FlexGridView::BarTwips(*view_->horizontalScrollBar());
     for (int r = 0; r < fixedRows_; ++r)
         room -= RowHeight(r);
     int n = 0;
