@@ -243,6 +243,11 @@ void frmPTPReviews::Text1_LostFocus() {
 }
 
 void frmPTPReviews::cmdOK_Click() {
+    // A cell still being edited keeps what was typed into it.
+    if (Text1.Visible()) {
+        grdParticipants.SetText(Text1.Text());
+        Text1.SetVisible(false);
+    }
     sRevDate = PickerDate(dtpReviewDate);
     sResTherapist = lblResponsibleTherapist.Caption();
     sResPhysician = lblResponsiblePhysician.Caption();

@@ -338,4 +338,19 @@ TEST_F(ReviewsTest, HiddenColumnsAndAnUntouchedNewEntryAddNothing) {
     EXPECT_EQ(gaReviewParticipants.size(), 5u);
 }
 
+TEST_F(ReviewsTest, OkKeepsWhatIsStillBeingTypedInACell) {
+    Open([&] {
+        GoTo(1, 1);
+        r.Type(grid(), "GRANDFATHER");
+        GoTo(3, 0);
+        r.Type(grid(), "KING,KAY");
+        ASSERT_TRUE(editor().Visible());
+        r.Click(f, "cmdOK");
+    });
+    EXPECT_EQ(gaReviewParticipants[1],
+              (ReviewParticipant{"SMITH,SAM", "GRANDFATHER", "3,7,1", "E", ""}));
+    ASSERT_EQ(gaReviewParticipants.size(), 6u);
+    EXPECT_EQ(gaReviewParticipants[5], (ReviewParticipant{"KING,KAY", "", "3,7,+1", "A", ""}));
+}
+
 } // namespace
