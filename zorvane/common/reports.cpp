@@ -168,6 +168,19 @@ bool PageBreaker::RowDone() {
     return true;
 }
 
+bool PrintSummaryReport(int rows, const std::function<void(int row, double y)> &printRow,
+                        const std::function<void()> &heading, int firstLine) {
+    ReportJob job;
+    StartSummaryDocument();
+    PageBreaker pages(SummaryLinesPerPage(), firstLine, heading);
+    if (heading) heading();
+    for (int row = 1; row <= rows; ++row) {
+        printRow(row, pages.Y());
+        pages.RowDone();
+    }
+    return job.Finish();
+}
+
 // ---------------------------------------------------------------- the job
 
 ReportJob::ReportJob(std::string what) : what_(std::move(what)) {}

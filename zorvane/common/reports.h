@@ -112,6 +112,13 @@ private:
     Whole rule_;
 };
 
+// A whole summary report: the document set up, the heading, then rows 1 to
+// `rows` each printed by `printRow` at y = line x TextHeight("X") from
+// `firstLine` on, with the page break after every row, and the end of the
+// document. False when it could not be printed (the user was told).
+bool PrintSummaryReport(int rows, const std::function<void(int row, double y)> &printRow,
+                        const std::function<void()> &heading, int firstLine = 10);
+
 // One report from its first output to its end. Finish ends the document;
 // when it cannot be printed (no printer, a file that cannot be written) the
 // user is told why in an error box. Whatever happens, nothing stays open:

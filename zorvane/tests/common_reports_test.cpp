@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
@@ -157,6 +159,30 @@ TEST_F(ReportsTest, PageBreakAfterEveryRowWithContinuedTwoLinesBelow) {
                 EXPECT_TRUE(continued.empty());
             }
         }
+    }
+}
+
+TEST_F(ReportsTest, SummaryReportFillsPagesByThePrintersOwnLines) {
+    report::SetFont("Courier New", 8);
+    auto &p = printer::Printer();
+    const double perPage = p.ScaleHeight() / p.TextHeight("X") - 3;
+    const int full = int(std::floor(perPage)) - 9; // lines 10 to the limit
+    auto heading = [] { report::PrintAt(1, 1, "HEAD"); };
+    auto row = [](int i, double y) { report::PrintAt(1, y, "row " + std::to_string(i)); };
+    struct Case {
+        int rows;
+        size_t pages;
+    } cases[] = {{0, 1}, {full - 1, 1}, {full, 2}, {full + 1, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_TRUE(report::PrintSummaryReport(c.rows, row, heading));
+        const printer::Document *doc = printer::LastDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->pages.size(), c.pages);
+        EXPECT_EQ(doc->pages.back().Find("HEAD").size(), 1u);
+        EXPECT_EQ(int(doc->pages[0].Find("row ").size()), std::min(c.rows, full));
+        EXPECT_EQ(doc->pages[0].Find("Continued").size(), c.pages > 1 ? 1u : 0u);
+        EXPECT_EQ(doc->pages[0].texts.back().font.name, "Courier New");
     }
 }
 
