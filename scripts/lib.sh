@@ -2,7 +2,7 @@
 ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZOR_BUILD=${ZOR_BUILD:-$ZOR_ROOT/build}
 
-ZOR_PACKAGES=(cmake ninja-build g++ pkg-config ccache
+ZOR_PACKAGES=(cmake ninja-build g++ pkg-config ccache lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libgtest-dev libgmock-dev libfmt-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils)
@@ -24,7 +24,9 @@ zor_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
   if [ ! -f "$ZOR_BUILD/build.ninja" ]; then
-    cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja "$@"
+    local debug=OFF
+    [ -n "${ZOR_DEBUG_INFO:-}" ] && [ "${ZOR_DEBUG_INFO}" != 0 ] && debug=ON
+    cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja -DZOR_DEBUG_INFO=$debug "$@"
   fi
   cmake --build "$ZOR_BUILD" -- -j"$(nproc)"
 }
