@@ -20,6 +20,9 @@ zor_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# zor_build [CMAKE-OPTIONS...]: configures build/ once, then builds everything.
+# ZOR_TARGETS (space-separated) narrows the build to those targets and what they
+# need; ZOR_DEBUG_INFO=1 at the first configure adds debug information.
 zor_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
@@ -28,5 +31,11 @@ zor_build() {
     [ -n "${ZOR_DEBUG_INFO:-}" ] && [ "${ZOR_DEBUG_INFO}" != 0 ] && debug=ON
     cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja -DZOR_DEBUG_INFO=$debug "$@"
   fi
-  cmake --build "$ZOR_BUILD" -- -j"$(nproc)"
+  local targets=()
+  [ -n "${ZOR_TARGETS:-}" ] && read -r -a targets <<<"$ZOR_TARGETS" && targets=(--target "${targets[@]}")
+  cmake --build "$ZOR_BUILD" "${targets[@]}" -- -j"${ZOR_JOBS:-$(nproc)}"
 }
+
+# What scripts/demo runs: the program (which brings the libraries it loads),
+# the stand-in server and the registration tool; not the tests.
+ZOR_DEMO_TARGETS="zorvane varnixd zorreg"
