@@ -3,6 +3,9 @@
 // moves the demo's history to end near today.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "varnix/procedures/people.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/fixture.h"
@@ -264,4 +267,109 @@ TEST(ClinicalClock, MovesTheHistoryToEndNearToday) {
     EXPECT_EQ(ShiftClinicalDates(server->globals(), server->dictionary()), 1);
     EXPECT_EQ(Piece(server->globals().get("KEMRAVSIT", {"2", "0"}), '^', 1),
               InternalDatePlusDays(-1) + ".1415");
+}
+
+namespace {
+
+// Data records of a counted reply; fails when the count does not match.
+std::vector<std::string> records(const std::string &reply) {
+    auto parts = SplitPieces(reply.substr(0, reply.find(EOT())), '\x1e');
+    EXPECT_GE(parts.size(), 2u);
+    if (parts.size() < 2) return {};
+    parts.pop_back(); // after the last separator
+    EXPECT_EQ(parts.front(), std::to_string(parts.size() - 1));
+    return {parts.begin() + 1, parts.end()};
+}
+
+// "mm/dd/yy" of today plus days.
+std::string viewDate(int days) {
+    const std::string d = InternalDatePlusDays(days);
+    return d.substr(3, 2) + "/" + d.substr(5, 2) + "/" + d.substr(1, 2);
+}
+
+long dayNumber(const std::string &internalDate) {
+    return std::atol(internalDate.substr(0, 7).c_str());
+}
+
+} // namespace
+
+TEST(ChartData, DemoClinicHasYearsOfHistoryEndingNearToday) {
+    ServerOptions o;
+    o.fixture = "demo";
+    o.logToStderr = false;
+    auto server = StartServer(o);
+    RawClient client;
+    Connect(client, *server);
+    ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678").substr(0, 15), "CLINICIAN,CASEY");
+
+    // Ten years of monthly visits, the newest in the last weeks.
+    auto monthly = records(client.call("ZOR CHARTDATA^4^1^9999^^", 20000));
+    std::vector<std::string> visits;
+    for (const auto &r : monthly)
+        if (Piece(r, '^', 2) == "VISIT") visits.push_back(Piece(r, '^', 1));
+    ASSERT_EQ(visits.size(), 120u);
+    EXPECT_GE(dayNumber(visits.front()), dayNumber(InternalDatePlusDays(-40)));
+    EXPECT_LE(dayNumber(visits.front()), dayNumber(TodayInternal()));
+    EXPECT_LE(dayNumber(visits.back()), dayNumber(InternalDatePlusDays(-9 * 365)));
+    EXPECT_EQ(monthly.back(), "SITEP^Y^N^Y^N");
+    EXPECT_NE(std::find(
+                  monthly.begin(), monthly.end(),
+                  "TREND^HGB A1C^" +
+                      [&] {
+                          int n = 0;
+                          for (const auto &r : monthly)
+                              if (Piece(r, '^', 2) == "LAB" && Piece(r, '^', 4) == "HGB A1C") ++n;
+                          return std::to_string(n);
+                      }()),
+              monthly.end());
+
+    // The default view, the last 365 days, shows about a year of them.
+    auto year = records(client.call("ZOR CHARTDATA^4^2^10^" + viewDate(-365) + "^" + viewDate(0)));
+    const auto yearVisits = std::count_if(
+        year.begin(), year.end(), [](const std::string &r) { return Piece(r, '^', 2) == "VISIT"; });
+    EXPECT_GE(yearVisits, 11);
+    EXPECT_LE(yearVisits, 13);
+
+    // Across the clinic: most charts have history, every kind of record and
+    // specimen shows, and one patient alone had a spinal tap.
+    int withHistory = 0, withRecentHistory = 0, csfPatients = 0;
+    std::set<std::string> specimens, flags, measurements;
+    int povs = 0, micro = 0;
+    for (int patient = 1; patient <= 36; ++patient) {
+        auto chart =
+            records(client.call("ZOR CHARTDATA^" + std::to_string(patient) + "^1^9999^^", 20000));
+        bool csf = false, recent = false;
+        for (const auto &r : chart) {
+            const std::string type = Piece(r, '^', 2);
+            if (type == "VISIT") {
+                recent = recent || dayNumber(r) >= dayNumber(InternalDatePlusDays(-365));
+                if (Piece(r, '^', 6).find('B') != std::string::npos) ++micro;
+            } else if (type == "LAB") {
+                specimens.insert(Piece(r, '^', 10));
+                flags.insert(Piece(r, '^', 6));
+                csf = csf || Piece(r, '^', 10) == "CSF";
+            } else if (type == "MEAS") {
+                measurements.insert(Piece(r, '^', 3));
+            } else if (type == "POV") {
+                ++povs;
+            }
+        }
+        withHistory += chart.size() > 1;
+        withRecentHistory += recent;
+        csfPatients += csf;
+        if (patient == 10) {
+            EXPECT_EQ(chart, std::vector<std::string>{"SITEP^Y^N^Y^N"});
+        }
+    }
+    EXPECT_GE(withHistory, 30);
+    EXPECT_GE(withRecentHistory, 28);
+    EXPECT_EQ(csfPatients, 1);
+    for (const char *s : {"BLOOD", "SERUM", "PLASMA", "URINE", "CSF", "THROAT"})
+        EXPECT_EQ(specimens.count(s), 1u) << s;
+    for (const char *f : {"H", "L", "A"})
+        EXPECT_EQ(flags.count(f), 1u) << f;
+    for (const char *m : {"BP", "WT", "HT", "TMP", "PU"})
+        EXPECT_EQ(measurements.count(m), 1u) << m;
+    EXPECT_GT(povs, 500);
+    EXPECT_GT(micro, 10);
 }
