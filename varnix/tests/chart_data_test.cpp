@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "varnix/procedures/chart.h"
 #include "varnix/procedures/people.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/fixture.h"
@@ -372,4 +373,25 @@ TEST(ChartData, DemoClinicHasYearsOfHistoryEndingNearToday) {
         EXPECT_EQ(measurements.count(m), 1u) << m;
     EXPECT_GT(povs, 500);
     EXPECT_GT(micro, 10);
+}
+
+TEST(ChartData, LargeChartForLoadTests) {
+    ServerOptions o;
+    o.fixture = "demo";
+    o.logToStderr = false;
+    o.globalsText = LargeChartGlobals("10", 15000);
+    auto server = StartServer(o);
+    RawClient client;
+    Connect(client, *server);
+    client.signOn("CLIN1234", "CLIN!5678");
+    const std::string reply = client.call("ZOR CHARTDATA^10^1^9999^^", 30000);
+    auto chart = records(reply);
+    EXPECT_GE(chart.size(), 14980u);
+    EXPECT_LE(chart.size(), 15000u);
+    EXPECT_GT(reply.size(), 800000u);
+    EXPECT_EQ(chart.back(), "SITEP^Y^N^Y^N");
+    // The data goes beside the demo clinic's without touching other charts.
+    EXPECT_NE(reply.find("^VISIT^1000000^GENERAL MEDICINE^A^L" + RS()), std::string::npos);
+    EXPECT_EQ(records(client.call("ZOR CHARTDATA^36^1^9999^^")),
+              std::vector<std::string>{"SITEP^Y^N^Y^N"});
 }
