@@ -424,4 +424,11 @@ TEST(ChartData, MicrobiologyIsListedVisitByVisit) {
     EXPECT_EQ(list("3", "````", "E"), "3");
     EXPECT_EQ(list("99", "````", "F"), "error: Patient 99 does not exist.");
     EXPECT_EQ(list("1", "31/12/21````", "G"), "error: Not a date: 31/12/21.");
+    // The fields the Labs tab reads: the visit shows as its date.
+    const std::string fields =
+        client.call("WEX GENLIST^V MICROBIOLOGY^^1^SC:MIC|ZORSC1^50^1^01/01/21`12/31/21`10`0`2^"
+                    ".01,.04,.05,.07,1103,1201,.06,.03,1109^^^H^");
+    for (const char *value :
+         {"URINE CULTURE", "E. COLI", "AMPICILLIN", "M21-1", "URINE", "3210310.1415", "^R"})
+        EXPECT_NE(fields.find(value), std::string::npos) << value << "\n" << fields;
 }
