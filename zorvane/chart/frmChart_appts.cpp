@@ -1,0 +1,13 @@
+#include "zorvane/chart/frmChart_appts.h"
+
+#include "zorvane/chart/chart.h"
+#include "zorvane/common/globals.h"
+
+namespace zorvane {
+
+frmChart::ApptsTab::ApptsTab(frmChart &chart) : TabPart(chart) {
+    f.lvSDAppt.Move(120, 120, 9450, 4440);
+    f.cmdPrintSDAppt.Move(120, 4680, 1455, 375);
+}
+
+} // namespace zorvane

@@ -1,0 +1,13 @@
+// The "Educ" tab: immunizations and patient education on tabPolvan.
+#pragma once
+
+#include "zorvane/chart/frmChart.h"
+
+namespace zorvane {
+
+class frmChart::EducTab : public frmChart::TabPart {
+public:
+    explicit EducTab(frmChart &chart);
+};
+
+} // namespace zorvane

@@ -1,0 +1,13 @@
+// The "Hlth Sum" tab: the health summary of the chosen type.
+#pragma once
+
+#include "zorvane/chart/frmChart.h"
+
+namespace zorvane {
+
+class frmChart::HealthSumTab : public frmChart::TabPart {
+public:
+    explicit HealthSumTab(frmChart &chart);
+};
+
+} // namespace zorvane

@@ -1,0 +1,13 @@
+// The "Meas" tab: measurements, their entry and graph.
+#pragma once
+
+#include "zorvane/chart/frmChart.h"
+
+namespace zorvane {
+
+class frmChart::MeasTab : public frmChart::TabPart {
+public:
+    explicit MeasTab(frmChart &chart);
+};
+
+} // namespace zorvane

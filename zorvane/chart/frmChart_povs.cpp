@@ -1,0 +1,13 @@
+#include "zorvane/chart/frmChart_povs.h"
+
+#include "zorvane/chart/chart.h"
+#include "zorvane/common/globals.h"
+
+namespace zorvane {
+
+frmChart::POVsTab::POVsTab(frmChart &chart) : TabPart(chart) {
+    f.lvPOVs.Move(120, 120, 9450, 4440);
+    f.cmdPOVPrint.Move(120, 4680, 1455, 375);
+}
+
+} // namespace zorvane

@@ -1,0 +1,14 @@
+// The "Specials" tab: the diabetes summary, referred care, allergy
+// tracking and suicide-form views in one list.
+#pragma once
+
+#include "zorvane/chart/frmChart.h"
+
+namespace zorvane {
+
+class frmChart::SpecialsTab : public frmChart::TabPart {
+public:
+    explicit SpecialsTab(frmChart &chart);
+};
+
+} // namespace zorvane

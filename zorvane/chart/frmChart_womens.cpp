@@ -1,0 +1,15 @@
+#include "zorvane/chart/frmChart_womens.h"
+
+#include "zorvane/chart/chart.h"
+#include "zorvane/common/globals.h"
+
+namespace zorvane {
+
+frmChart::WomensTab::WomensTab(frmChart &chart) : TabPart(chart) {
+    f.lvTarselDisplay.Move(120, 120, 9450, 4440);
+    f.lvTarselDisplay.SetFontName("Courier New");
+    f.cmdTarselDisplay.Move(120, 4680, 1455, 375);
+    f.cmdPrintWomensHlth.Move(1695, 4680, 1455, 375);
+}
+
+} // namespace zorvane

@@ -1,0 +1,13 @@
+#include "zorvane/chart/frmChart_xray.h"
+
+#include "zorvane/chart/chart.h"
+#include "zorvane/common/globals.h"
+
+namespace zorvane {
+
+frmChart::XRayTab::XRayTab(frmChart &chart) : TabPart(chart) {
+    f.lvXRAY.Move(120, 120, 9450, 4440);
+    f.cmdPrintRadiology.Move(120, 4680, 1455, 375);
+}
+
+} // namespace zorvane
