@@ -214,10 +214,11 @@ void frmChart::LayOutFrame() {
         p.label->SetBackColor(yellow);
         p.label->SetBorderStyle(1);
     }
-    tabChart.Move(60, 405, 9750, 5625);
-    cmdMain.Move(60, 6075, 1335, 330);
-    cmdExit.Move(1455, 6075, 1815, 330);
-    panStatus.Move(3330, 6090, 6480, 300);
+    // Controls on a page are placed from the tab control's top, below its tabs.
+    tabChart.Move(60, 405, 9750, 5580);
+    cmdMain.Move(60, 6030, 1335, 315);
+    cmdExit.Move(1455, 6030, 1815, 315);
+    panStatus.Move(3330, 6030, 6480, 315);
     panStatus.SetBorderStyle(1);
     panStatus.SetAlignment(zor::vbCenter);
     panStatus.SetForeColor(zor::vbBlue);

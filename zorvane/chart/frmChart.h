@@ -27,7 +27,10 @@
 //
 //   A tab's constructor places its page's controls and connects their
 //   events; it may add controls of its own on its page (they join the
-//   window's Controls and are found by name). Its virtual hooks run at the
+//   window's Controls and are found by name). Places on a page are counted
+//   from the tab control's top-left corner, so a page's controls start
+//   below its tabs (about 420 twips down on tabChart, 360 on tabPolvan and
+//   tabBHV). Its virtual hooks run at the
 //   frame's load, activation and unload. The window's public members that
 //   belong to a tab (GetProbData, GetLabResults, GetBHData ...) are defined
 //   in that tab's file.

@@ -6,8 +6,8 @@
 namespace zorvane {
 
 frmChart::ApptsTab::ApptsTab(frmChart &chart) : TabPart(chart) {
-    f.lvSDAppt.Move(120, 120, 9450, 4440);
-    f.cmdPrintSDAppt.Move(120, 4680, 1455, 375);
+    f.lvSDAppt.Move(120, 540, 9450, 4440);
+    f.cmdPrintSDAppt.Move(120, 5100, 1455, 375);
 }
 
 } // namespace zorvane

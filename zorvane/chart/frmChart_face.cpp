@@ -6,9 +6,9 @@
 namespace zorvane {
 
 frmChart::FaceTab::FaceTab(frmChart &chart) : TabPart(chart) {
-    f.lvReferralRec.Move(120, 120, 9450, 4440);
-    f.cmdPrintFaceSheet.Move(120, 4680, 1455, 375);
-    f.cmdEnvoySubmit.Move(1695, 4680, 1815, 375);
+    f.lvReferralRec.Move(120, 540, 9450, 4440);
+    f.cmdPrintFaceSheet.Move(120, 5100, 1455, 375);
+    f.cmdEnvoySubmit.Move(1695, 5100, 1815, 375);
     f.cmdEnvoySubmit.SetVisible(false);
 }
 

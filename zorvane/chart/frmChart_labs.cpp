@@ -11,17 +11,17 @@ namespace zorvane {
 
 frmChart::LabsTab::LabsTab(frmChart &chart) : TabPart(chart) {
     zor::TabPage &page = f.tabChart.Page(TabLabs);
-    f.frLabVisits.Move(120, 60, 9450, 1740);
+    f.frLabVisits.Move(120, 480, 9450, 1740);
     f.lvLabVisit.Move(120, 255, 9210, 1365);
-    f.frLabResults.Move(120, 1860, 9450, 2700);
+    f.frLabResults.Move(120, 2280, 9450, 2700);
     f.lvLabResults.Move(120, 255, 9210, 2325);
     int left = 120;
     for (zor::CommandButton *b : {&f.cmdLabs, &f.cmdMicro, &f.cmdTrends, &f.cmdOrderLabs,
                                   &f.cmdIntLabs, &f.cmdChangeVView, &f.cmdPrintLabs}) {
-        b->Move(left, 4680, 1275, 375);
+        b->Move(left, 5100, 1275, 375);
         left += 1335;
     }
-    f.Frame11.Move(120, 4080, 6375, 555);
+    f.Frame11.Move(120, 4500, 6375, 555);
     const char *specimens[] = {"&Blood", "&Urine", "&CSF", "&Other"};
     for (int i = 0; i <= 3; ++i) {
         zor::CheckBox &box = f.ckbLabSpec.Add(i, f.Frame11, specimens[i]);
@@ -30,7 +30,7 @@ frmChart::LabsTab::LabsTab(frmChart &chart) : TabPart(chart) {
     f.cmdSpecAll.Move(4560, 180, 735, 315);
     f.cmdRedispTests.Move(5355, 180, 915, 315);
     f.Frame11.SetVisible(false);
-    f.cmdVisitClear.Move(8100, 4080, 1215, 375);
+    f.cmdVisitClear.Move(8100, 4500, 1215, 375);
     f.cmdVisitClear.SetVisible(false);
     (void)page;
     f.cmdChangeVView.Click = [this] { ChangeView(); };

@@ -6,10 +6,10 @@
 namespace zorvane {
 
 frmChart::MeasTab::MeasTab(frmChart &chart) : TabPart(chart) {
-    f.lvMeasurements.Move(120, 120, 9450, 4440);
-    f.cmdAddMeas.Move(120, 4680, 1815, 375);
-    f.cmdEditMeas.Move(2055, 4680, 1815, 375);
-    f.cmdGraphMeas.Move(3990, 4680, 1455, 375);
+    f.lvMeasurements.Move(120, 540, 9450, 4440);
+    f.cmdAddMeas.Move(120, 5100, 1815, 375);
+    f.cmdEditMeas.Move(2055, 5100, 1815, 375);
+    f.cmdGraphMeas.Move(3990, 5100, 1455, 375);
 }
 
 void frmChart::LoadMeasurementArray() {}

@@ -6,8 +6,8 @@
 namespace zorvane {
 
 frmChart::POVsTab::POVsTab(frmChart &chart) : TabPart(chart) {
-    f.lvPOVs.Move(120, 120, 9450, 4440);
-    f.cmdPOVPrint.Move(120, 4680, 1455, 375);
+    f.lvPOVs.Move(120, 540, 9450, 4440);
+    f.cmdPOVPrint.Move(120, 5100, 1455, 375);
 }
 
 } // namespace zorvane

@@ -6,13 +6,13 @@
 namespace zorvane {
 
 frmChart::ProblemsTab::ProblemsTab(frmChart &chart) : TabPart(chart) {
-    f.lvProblems.Move(120, 120, 9450, 2400);
-    f.lvNotes.Move(120, 2640, 9450, 1920);
+    f.lvProblems.Move(120, 540, 9450, 2400);
+    f.lvNotes.Move(120, 3060, 9450, 1920);
     int left = 120;
     for (zor::CommandButton *b :
          {&f.cmdAddProb, &f.cmdEditProb, &f.cmdDelProb, &f.cmdPrint, &f.cmdPrintList, &f.cmdAddNote,
           &f.cmdChangeNote, &f.cmdRemoveNote}) {
-        b->Move(left, 4680, 1125, 375);
+        b->Move(left, 5100, 1125, 375);
         left += 1185;
     }
 }

@@ -13,7 +13,7 @@ frmChart::SpecialsTab::SpecialsTab(frmChart &chart) : TabPart(chart) {
     f.frSpecials.Move(138, 855, 9450, 4275);
     f.lvSpecials.Move(120, 225, 9210, 3420);
     f.cmdPrintSpec.Move(7380, 3720, 1780, 435);
-    f.cmdTroubleShoot.Move(8400, 60, 1118, 330);
+    f.cmdTroubleShoot.Move(8865, 5520, 1118, 388);
     f.cmdTroubleShoot.SetVisible(false);
 }
 

@@ -9,7 +9,7 @@ frmChart::TelnetTab::TelnetTab(frmChart &chart) : TabPart(chart) {
     int left = 120;
     for (zor::CommandButton *b :
          {&f.cmdConnect, &f.cmdDisconnect, &f.cmdReconnect, &f.cmdNewHost}) {
-        b->Move(left, 4680, 1335, 375);
+        b->Move(left, 5100, 1335, 375);
         left += 1455;
     }
 }

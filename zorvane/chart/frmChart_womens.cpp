@@ -6,10 +6,10 @@
 namespace zorvane {
 
 frmChart::WomensTab::WomensTab(frmChart &chart) : TabPart(chart) {
-    f.lvTarselDisplay.Move(120, 120, 9450, 4440);
+    f.lvTarselDisplay.Move(120, 540, 9450, 4440);
     f.lvTarselDisplay.SetFontName("Courier New");
-    f.cmdTarselDisplay.Move(120, 4680, 1455, 375);
-    f.cmdPrintWomensHlth.Move(1695, 4680, 1455, 375);
+    f.cmdTarselDisplay.Move(120, 5100, 1455, 375);
+    f.cmdPrintWomensHlth.Move(1695, 5100, 1455, 375);
 }
 
 } // namespace zorvane

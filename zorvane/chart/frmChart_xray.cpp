@@ -6,8 +6,8 @@
 namespace zorvane {
 
 frmChart::XRayTab::XRayTab(frmChart &chart) : TabPart(chart) {
-    f.lvXRAY.Move(120, 120, 9450, 4440);
-    f.cmdPrintRadiology.Move(120, 4680, 1455, 375);
+    f.lvXRAY.Move(120, 540, 9450, 4440);
+    f.cmdPrintRadiology.Move(120, 5100, 1455, 375);
 }
 
 } // namespace zorvane
