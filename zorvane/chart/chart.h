@@ -1,9 +1,10 @@
 // The chart's road in and out, and the hooks through which the work of the
 // chart's tabs and of later windows joins the chart window.
 //
-// Every hook is a std::function that its own window or loader sets once,
-// at program start (see ConnectChart and main.cpp); an unset hook does
-// nothing, so the chart works with whatever has been built.
+// Every hook is a std::function that its own tab or window sets once, at
+// program start: ConnectChart calls each tab's Connect (frmChart_<tab>.cpp),
+// which sets that tab's entries. An unset hook does nothing, so the chart
+// works with whatever has been built.
 #pragma once
 
 #include <functional>

@@ -419,6 +419,21 @@ void ShowChart() {
 void ConnectChart() {
     PatientOpeners().Chart = ShowChart;
     ChartDataLoader() = LoadChartData;
+    frmChart::CoverTab::Connect();
+    frmChart::FaceTab::Connect();
+    frmChart::ProblemsTab::Connect();
+    frmChart::MedsTab::Connect();
+    frmChart::LabsTab::Connect();
+    frmChart::POVsTab::Connect();
+    frmChart::MeasTab::Connect();
+    frmChart::SpecialsTab::Connect();
+    frmChart::TelnetTab::Connect();
+    frmChart::HealthSumTab::Connect();
+    frmChart::XRayTab::Connect();
+    frmChart::WomensTab::Connect();
+    frmChart::ApptsTab::Connect();
+    frmChart::EducTab::Connect();
+    frmChart::BHTab::Connect();
 }
 
 ChartLoaderSteps &ChartLoaders() {

@@ -34,12 +34,11 @@
 //   frame's load, activation and unload. The window's public members that
 //   belong to a tab (GetProbData, GetLabResults, GetBHData ...) are defined
 //   in that tab's file.
-// - Chart data loading fills the lists through the steps of LoadChartData
-//   (chartload.h): steps 1 to 4 are built there, steps 5 to 13 are set by
-//   the tabs' loaders in ChartLoaders().
-// - Windows that the chart's buttons open are reached through
-//   ChartOpeners(), the print buttons through ChartPrinters() (chart.h);
-//   an unset entry does nothing.
+// - Each tab's static Connect (in its file, called once by ConnectChart at
+//   program start) sets the tab's entries in the hooks of chart.h:
+//   ChartLoaders() for steps 5 to 13 of the chart load (steps 1 to 4 are in
+//   chartload.cpp), ChartOpeners() for the windows its buttons open,
+//   ChartPrinters() for its print buttons. An unset entry does nothing.
 #pragma once
 
 #include "platform/controls/commondialog.h"

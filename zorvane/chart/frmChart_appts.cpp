@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::ApptsTab::Connect() {}
+
 frmChart::ApptsTab::ApptsTab(frmChart &chart) : TabPart(chart) {
     f.lvSDAppt.Move(120, 540, 9450, 4440);
     f.cmdPrintSDAppt.Move(120, 5100, 1455, 375);

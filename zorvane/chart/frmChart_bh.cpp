@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::BHTab::Connect() {}
+
 frmChart::BHTab::BHTab(frmChart &chart) : TabPart(chart) {
     f.tabBHV.Move(120, 540, 9450, 4935);
     f.lvPersonalHistory.Move(120, 1920, 9150, 2880);

@@ -6,6 +6,8 @@
 
 namespace zorvane {
 
+void frmChart::CoverTab::Connect() {}
+
 frmChart::CoverTab::CoverTab(frmChart &chart) : TabPart(chart) {
     zor::TabPage &page = f.tabChart.Page(TabCover);
     lblCover = std::make_unique<zor::Label>(page, "lblCover", "Cover");

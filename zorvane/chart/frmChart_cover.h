@@ -9,6 +9,9 @@ namespace zorvane {
 class frmChart::CoverTab : public frmChart::TabPart {
 public:
     explicit CoverTab(frmChart &chart);
+    // Sets this tab's loaders, window openers and print commands (once, at
+    // program start, through ConnectChart).
+    static void Connect();
     std::unique_ptr<zor::Label> lblCover;
 };
 

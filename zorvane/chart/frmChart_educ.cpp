@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::EducTab::Connect() {}
+
 frmChart::EducTab::EducTab(frmChart &chart) : TabPart(chart) {
     zor::Label &title = f.Lblsheet.Add(10, f.tabChart.Page(TabEduc), "Patient Education");
     title.Move(120, 480, 9450, 375);

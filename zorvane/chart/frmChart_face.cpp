@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::FaceTab::Connect() {}
+
 frmChart::FaceTab::FaceTab(frmChart &chart) : TabPart(chart) {
     f.lvReferralRec.Move(120, 540, 9450, 4440);
     f.cmdPrintFaceSheet.Move(120, 5100, 1455, 375);

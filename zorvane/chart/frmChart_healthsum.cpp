@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::HealthSumTab::Connect() {}
+
 frmChart::HealthSumTab::HealthSumTab(frmChart &chart) : TabPart(chart) {
     f.lblHSType.Move(120, 585, 5175, 285);
     f.lblHSType.SetBorderStyle(1);

@@ -9,6 +9,8 @@
 
 namespace zorvane {
 
+void frmChart::LabsTab::Connect() {}
+
 frmChart::LabsTab::LabsTab(frmChart &chart) : TabPart(chart) {
     zor::TabPage &page = f.tabChart.Page(TabLabs);
     f.frLabVisits.Move(120, 480, 9450, 1740);

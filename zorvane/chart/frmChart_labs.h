@@ -10,6 +10,9 @@ namespace zorvane {
 class frmChart::LabsTab : public frmChart::TabPart {
 public:
     explicit LabsTab(frmChart &chart);
+    // Sets this tab's loaders, window openers and print commands (once, at
+    // program start, through ConnectChart).
+    static void Connect();
     // "Change View": the data-view dialog, then the chart loads again.
     void ChangeView();
 };

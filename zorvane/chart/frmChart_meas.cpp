@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::MeasTab::Connect() {}
+
 frmChart::MeasTab::MeasTab(frmChart &chart) : TabPart(chart) {
     f.lvMeasurements.Move(120, 540, 9450, 4440);
     f.cmdAddMeas.Move(120, 5100, 1815, 375);

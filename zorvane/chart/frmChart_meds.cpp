@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::MedsTab::Connect() {}
+
 frmChart::MedsTab::MedsTab(frmChart &chart) : TabPart(chart) {
     f.lvMedications.Move(120, 540, 9450, 3840);
     f.frDateRange.Move(120, 4440, 4215, 1035);

@@ -9,6 +9,9 @@ namespace zorvane {
 class frmChart::MedsTab : public frmChart::TabPart {
 public:
     explicit MedsTab(frmChart &chart);
+    // Sets this tab's loaders, window openers and print commands (once, at
+    // program start, through ConnectChart).
+    static void Connect();
 };
 
 } // namespace zorvane

@@ -8,6 +8,9 @@ namespace zorvane {
 class frmChart::POVsTab : public frmChart::TabPart {
 public:
     explicit POVsTab(frmChart &chart);
+    // Sets this tab's loaders, window openers and print commands (once, at
+    // program start, through ConnectChart).
+    static void Connect();
 };
 
 } // namespace zorvane

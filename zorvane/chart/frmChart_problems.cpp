@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::ProblemsTab::Connect() {}
+
 frmChart::ProblemsTab::ProblemsTab(frmChart &chart) : TabPart(chart) {
     f.lvProblems.Move(120, 540, 9450, 2400);
     f.lvNotes.Move(120, 3060, 9450, 1920);

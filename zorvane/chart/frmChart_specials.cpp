@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::SpecialsTab::Connect() {}
+
 frmChart::SpecialsTab::SpecialsTab(frmChart &chart) : TabPart(chart) {
     f.cmdDiabCare.Move(251, 418, 2663, 373);
     f.cmdReferredCare.Move(3075, 418, 2663, 373);

@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::TelnetTab::Connect() {}
+
 frmChart::TelnetTab::TelnetTab(frmChart &chart) : TabPart(chart) {
     int left = 120;
     for (zor::CommandButton *b :

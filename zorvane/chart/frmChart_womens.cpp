@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::WomensTab::Connect() {}
+
 frmChart::WomensTab::WomensTab(frmChart &chart) : TabPart(chart) {
     f.lvTarselDisplay.Move(120, 540, 9450, 4440);
     f.lvTarselDisplay.SetFontName("Courier New");

@@ -5,6 +5,8 @@
 
 namespace zorvane {
 
+void frmChart::XRayTab::Connect() {}
+
 frmChart::XRayTab::XRayTab(frmChart &chart) : TabPart(chart) {
     f.lvXRAY.Move(120, 540, 9450, 4440);
     f.cmdPrintRadiology.Move(120, 5100, 1455, 375);

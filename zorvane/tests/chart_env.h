@@ -77,6 +77,10 @@ protected:
         ChartPrinters() = {};
         Openers() = {};
         ConnectChart();
+        // The frame's tests run the chart's own steps; each tab tests its own.
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();
