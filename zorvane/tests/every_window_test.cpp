@@ -97,20 +97,27 @@ std::vector<WindowCase> Windows() {
             }),
         Case("frmChoose", Make<frmChoose>(),
              [](zor::Form &f) {
-                 // A provider look-up listing its first page at once.
+                 // A look-up of laboratory tests listing its first page at once,
+                 // with more to come.
                  auto &d = static_cast<frmChoose &>(f);
                  gnChooserKind = 0;
-                 d.sFile = "NEW PERSON";
-                 d.sXref = "AK.PROVIDER";
-                 d.sItem = "Provider";
-                 d.sColumns = "NAME,.01,30|IEN,IEN,6";
-                 d.sMax = "5";
+                 d.sFile = "LABORATORY TEST";
+                 d.sXref = "B";
+                 d.sItem = "Lab Test";
+                 d.sColumns = "TEST NAME,.01,30|TYPE,3,8|IEN,IEN,6";
                  d.sValue = "?";
                  f.Show();
              }),
         // The banner is designed 9615 wide from 15 in a window 9510 wide;
         // its centred caption shows whole.
-        Case("frmOpt", Make<frmOpt>(), {}, {}, {"lblPatOpt"}),
+        Case("frmOpt", Make<frmOpt>(),
+             [](zor::Form &f) {
+                 // As the start-up window's "Patient Options" opens it.
+                 gnOptionMode = 4;
+                 gaOptionCaptions = {"", "&Add New Patient...", "&Edit Patient Data...", "E&xit"};
+                 f.Show();
+             },
+             {}, {"lblPatOpt"}),
         Case("frmAboutLab", Make<frmAboutLab>()),
         // The loading window unloads itself once shown; it is checked loaded.
         Case("frmMessage", Make<frmMessage>(), [](zor::Form &f) { f.Load(); }),
@@ -120,42 +127,15 @@ std::vector<WindowCase> Windows() {
     };
 }
 
-std::string Place(const QRect &r) {
-    std::ostringstream s;
-    s << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-    return s.str();
-}
-
 // Every visible control of the window lies whole inside the window's inside
 // and inside the widget that holds it.
-void ExpectWhole(zor::Form &f, const std::string &when,
-                 const std::vector<std::string> &pastTheEdge = {}) {
-    SCOPED_TRACE(f.Name() + " " + when);
-    QWidget *inside = f.ClientWidget();
-    EXPECT_EQ(inside->width(), zor::TwipsToPixels(f.ScaleWidth()));
-    EXPECT_EQ(inside->height(), zor::TwipsToPixels(f.ScaleHeight()));
-    for (zor::Control *c : f.Controls()) {
-        QWidget *w = c->Widget();
-        if (c->Kind() == zor::ControlKind::Menu || !w || !c->EffectivelyVisible()) continue;
-        if (w->width() <= 0 || w->height() <= 0) continue;
-        std::string name =
-            c->Name() + (c->IsArrayMember() ? "(" + std::to_string(c->Index()) + ")" : "");
-        if (std::find(pastTheEdge.begin(), pastTheEdge.end(), c->Name()) != pastTheEdge.end())
-            continue;
-        QRect inWindow(w->mapTo(inside, QPoint(0, 0)), w->size());
-        // A line's widget holds its end point's pixel too; a line drawn to
-        // the edge ends on it.
-        if (c->Kind() == zor::ControlKind::Line) inWindow.adjust(0, 0, -1, -1);
-        EXPECT_TRUE(inside->rect().contains(inWindow))
-            << name << " at " << Place(inWindow) << " outside the window's "
-            << Place(inside->rect());
-        QWidget *holder = w->parentWidget();
-        if (holder && holder != inside) {
-            EXPECT_TRUE(holder->rect().contains(w->geometry()))
-                << name << " at " << Place(w->geometry()) << " outside its holder's "
-                << Place(holder->rect());
-        }
-    }
+void ExpectWhole(zor::Form &f, const std::string &when, const std::vector<std::string> &pastTheEdge = {}) {
+    std::vector<std::string> notWhole = zor::robot::ControlsNotWhole(f, pastTheEdge);
+    EXPECT_TRUE(notWhole.empty()) << f.Name() << " " << when << ":\n  " << [&] {
+        std::string all;
+        for (const std::string &n : notWhole) all += n + "\n  ";
+        return all;
+    }();
 }
 
 // On a desktop, keeps the window up for a look (see the top of this file).
@@ -188,6 +168,9 @@ protected:
 
 TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
     ASSERT_TRUE(env.Ok()) << env.Error();
+    // Keys as start-up loads them, for a user who passes every key check,
+    // so every control a key can show is there.
+    env.SetUserKeys({"ZORVANE", "ZORDIVALL"}, true);
     const WindowCase &wc = GetParam();
     std::unique_ptr<zor::Form> f = wc.make();
     ASSERT_EQ(f->Name(), wc.name);
