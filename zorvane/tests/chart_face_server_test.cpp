@@ -3,6 +3,8 @@
 // the demo clinic's face sheets.
 #include "chart_face_env.h"
 
+#include <algorithm>
+
 using namespace zorvane;
 using namespace face_env;
 
@@ -165,6 +167,32 @@ TEST_F(DemoFaceSheets, EveryPatientHasOne) {
     EXPECT_EQ(bare.substr(0, 2), "1" + RS);
     EXPECT_NE(bare.find("DATA`SPARROWHAWK,SYLVIE```3250314``FEMALE`"), std::string::npos);
     EXPECT_EQ(bare.find("`Y`"), std::string::npos);
+}
+
+TEST_F(DemoFaceSheets, ChartOfTheDemoShowsTheFaceSheet) {
+    env->SetUserKeys({"ZORTFS"});
+    gsPatientIEN = "4";
+    gsPatientName = "DUNMORROW,BRUNO D";
+    ChartLoaders() = {};
+    ChartDataLoader() = LoadChartData;
+    frmChart::FaceTab::Connect();
+    std::vector<std::string> rows;
+    Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
+        auto &chart = dynamic_cast<frmChart &>(f);
+        rows = Rows(chart.lvReferralRec);
+        chart.CloseBox();
+    });
+    ShowChart();
+    ChartLoaders() = {};
+    ChartDataLoader() = nullptr;
+    ClearCurrentPatient();
+    for (const char *row :
+         {"Primary Name|DUNMORROW,BRUNO D", "Sex|MALE", "Home Address| ", "Emergency Contact| ",
+          "Medicare|---------------------------------------------", "Veteran| ",
+          "Last Service Branch|NAVY", "Other Registrations| ",
+          " |RIVERBEND HEALTH CENTER - (Chart #2004)", "Patient's Home Location| "})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Number|903211411A"), 2);
 }
 
 } // namespace
