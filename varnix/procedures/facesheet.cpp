@@ -125,7 +125,7 @@ private:
 // Age in whole years, months under four years and days under a month, as
 // the number and its unit.
 std::pair<std::string, std::string> age(const std::string &birth) {
-    if (birth.size() != 7) return {};
+    if (birth.size() != 7 || birth.find_first_not_of("0123456789") != std::string::npos) return {};
     const int by = std::stoi(birth.substr(0, 3)) + 1700, bm = std::stoi(birth.substr(3, 2)),
               bd = std::stoi(birth.substr(5, 2));
     if (bm < 1 || bd < 1) return {};
