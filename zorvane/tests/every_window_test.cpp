@@ -10,7 +10,7 @@
 // ZOR_SHOW_WINDOW naming it (and ZOR_SHOW_SECONDS, 5 by default): the window
 // stays up, filled, that long before the checks, e.g.
 //     screenshot out.png --wait 8 -- env ZOR_SHOW_WINDOW=frmChoosePat
-//         build/bin/zorvane_every_window_test
+//         build/bin/zorvane_tests --gtest_filter="*EveryWindow*/frmChoosePat"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"

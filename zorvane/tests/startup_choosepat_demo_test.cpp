@@ -9,6 +9,9 @@
 #include "zorvane/startup/frmSensitivePatient.h"
 #include "zorvane/startup/startup.h"
 
+#include <QStyle>
+#include <QTreeWidget>
+
 using namespace zorvane;
 using zor::robot::Robot;
 
@@ -92,6 +95,16 @@ TEST_F(DemoSelection, TheDemoClinicFillsPagesAndShowsItsCases) {
         EXPECT_GE(page, 45);
         EXPECT_LE(page, 50);
         ASSERT_TRUE(p.cmdMore.Enabled());
+        // Every column of the page shows its data whole.
+        QTreeWidget *t = lv.Tree();
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        const QFontMetrics fm(t->font());
+        for (int row = 0; row < t->topLevelItemCount(); ++row)
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (t->isColumnHidden(c)) continue;
+                const QString text = t->topLevelItem(row)->text(c);
+                EXPECT_GE(t->columnWidth(c) - 2 * margin, fm.horizontalAdvance(text)) << text.toStdString();
+            }
         r.Click(p, "cmdMore");
         EXPECT_GT(lv.ListItems().Count(), page);
 
