@@ -17,5 +17,9 @@ void RegisterPatientSearch();
 void RegisterChartProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
+// The chart's lists: education ("SC:VED|ZORSC2") and radiology
+// ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
+// and "ZOR GET IMM FORECAST DATA".
+void RegisterListProcedures(Server &server);
 
 } // namespace varnix
