@@ -16,6 +16,7 @@
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/validation.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 
@@ -322,6 +323,45 @@ TEST_F(ChartLists, WithoutAConnectionTheListsAreKept) {
         EXPECT_EQ(c.lvSDAppt.ColumnHeaders().Count(), 5);
     });
     EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
+}
+
+// The walks take the view's days in either form; a day that is none refuses
+// the walk.
+TEST_F(ChartLists, TheEducationAndRadiologyWalksReadDaysInEitherForm) {
+    struct Case {
+        std::string finish;
+        std::vector<std::string> education, radiology; // entry numbers
+    } cases[] = {
+        {"10/01/26`10/31/26`10`0`2", {"4"}, {"2", "3"}},
+        {"10/1/2026`10/20/2026`10`0`2", {"4"}, {"2", "3"}},
+        {"3261001`3261031`10`0`2", {"4"}, {"2", "3"}},
+        {"3261104`3261104.2359`1`0`2", {"3", "1", "2"}, {"1"}},
+        {"`06/30/25`10`0`2", {"5"}, {"4"}},
+        {"``10`0`2", {"3", "1", "2", "4", "5"}, {"1", "2", "3", "4"}},
+        {"13/45/26``10`0`2", {}, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.finish);
+        for (const bool education : {true, false}) {
+            auto rs = NewRecordSet();
+            ASSERT_TRUE(rs);
+            rs->put_File(education ? "V PATIENT ED" : "V RADIOLOGY");
+            rs->put_XRef(education ? "SC:VED|ZORSC2" : "SC:RAD|ZORSC1");
+            rs->put_Start("1");
+            rs->put_Finish(k.finish);
+            rs->put_Field("Date", ".03");
+            int16_t opened = 0;
+            rs->OpenFile(opened);
+            std::vector<std::string> iens;
+            for (int16_t eof = 0; opened && (rs->get_EOF(eof), !eof); rs->MoveNext())
+                iens.push_back(FieldValue(*rs, "IEN"));
+            const auto &want = education ? k.education : k.radiology;
+            EXPECT_EQ(iens, want);
+            EXPECT_EQ(opened != 0, !(k.finish.rfind("13/", 0) == 0));
+            int16_t closed = 0;
+            rs->CloseFile(closed);
+        }
+    }
 }
 
 // ---- appointments -------------------------------------------------------------
@@ -636,6 +676,78 @@ TEST_F(ChartLists, ForecastRepliesOfEveryForm) {
             EXPECT_EQ(Rows(*list),
                       std::vector<std::string>{"INFLUENZA|DUE NOW|12/01/2026|FLU|1|1"});
         EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
+    });
+}
+
+// ---- the demo clinic ------------------------------------------------------------
+
+// The demo clinic in the default view, the last 365 days: DUNMORROW,BRUNO D
+// (4) has more than a page of education and radiology and coming
+// appointments; JUNIPERO,ELLIOT (10) has nothing; QUILLWORTH,AUGUSTIN (44), a
+// child, has a forecast and immunizations.
+class DemoLists : public ChartLists {
+protected:
+    void SetUp() override {
+        Robot::Get().Reset();
+        testenv::Options o;
+        o.fixture = "demo";
+        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users
+        env = std::make_unique<testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        env->SetUserKeys({"ZORTAP", "ZORTXR", "ZORTEP"});
+        const rt::DateTime today = rt::Date();
+        gsDataViewStart = rt::Format(*rt::DateAdd("d", -365, today), "mm/dd/yy");
+        gsDataViewEnd = rt::Format(today, "mm/dd/yy");
+        gnViewOption = 2;
+        gnViewNumber = 10;
+        ChartLoaders() = {};
+        ImmEntryWindows() = {};
+        ConnectChart();
+    }
+};
+
+TEST_F(DemoLists, TheTabsListThePatientsYear) {
+    gsPatientIEN = "4";
+    InChart([&](frmChart &c) {
+        EXPECT_GT(c.lvEDProto.ListItems().Count(), 25);
+        EXPECT_GT(c.lvXRAY.ListItems().Count(), 25);
+        // Past appointments of the view and coming ones, the latest first.
+        const int appts = c.lvSDAppt.ListItems().Count();
+        ASSERT_GT(appts, 1);
+        const auto first = rt::CDate(c.lvSDAppt.ListItems()(1).Text());
+        const auto last = rt::CDate(c.lvSDAppt.ListItems()(appts).Text());
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(*first, rt::Date());
+        EXPECT_LT(*last, rt::Date());
+        for (zor::ListView *list : {&c.lvEDProto, &c.lvXRAY}) {
+            const std::string date = list->ListItems()(1).Text();
+            const auto when = rt::CDate(date.substr(0, date.find('@')));
+            ASSERT_TRUE(when) << date;
+            EXPECT_GE(*when, *rt::DateAdd("d", -365, rt::Date()));
+        }
+    });
+    EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
+
+    gsPatientIEN = "10";
+    InChart([&](frmChart &c) {
+        EXPECT_EQ(Rows(c.lvEDProto), std::vector<std::string>{"No Education Data Found"});
+        EXPECT_EQ(c.lvXRAY.ListItems()(1).Text(), "No Radiology Data Found");
+        EXPECT_EQ(c.lvXRAY.ListItems().Count(), 1);
+        EXPECT_EQ(Rows(c.lvSDAppt), std::vector<std::string>{"No Appointments Found||||"});
+    });
+}
+
+TEST_F(DemoLists, AChildHasAForecastAndImmunizations) {
+    UseBareEntryWindows();
+    gsPatientIEN = "44";
+    InChart([&](frmChart &c) {
+        GetImmForecastData();
+        GetImmHistoryData();
+        ASSERT_GT(c.lvImmForecast.ListItems().Count(), 0);
+        EXPECT_NE(c.lvImmForecast.ListItems()(1).Text(), "No Immunizations Are Due");
+        EXPECT_GT(immAdd.lvHistory.ListItems().Count(), 0);
+        EXPECT_NE(immAdd.lvHistory.ListItems()(1).Text(), "No Immunization History Records Found");
+        EXPECT_EQ(Rows(skinAdd.lvHistory).size(), 1u);
     });
 }
 
