@@ -346,6 +346,7 @@ void GetAppointmentData() {
     for (long long i = 2; i <= reply.End(); ++i) {
         const std::string record = reply.Record(i);
         if (record.empty()) continue;
+        zor::DoEvents();
         zor::ListItem &row = list.ListItems().Add(-1, "", Piece(record, 1));
         for (int p = 2; p <= 5; ++p)
             row.SetSubItem(p - 1, Piece(record, p));
@@ -489,6 +490,7 @@ void GetImmForecastData() {
         for (long long i = 2; i <= reply.End(); ++i) {
             const std::string record = reply.Record(i);
             if (record.empty()) continue;
+            zor::DoEvents();
             zor::ListItem &row = t.list->ListItems().Add(-1, "", Piece(record, 1));
             for (int p = 2; p <= 6; ++p)
                 row.SetSubItem(p - 1, Piece(record, p));
@@ -545,6 +547,7 @@ void GetImmHistoryData() {
         for (long long i = 2; i <= reply.End(); ++i) {
             const std::string record = reply.Record(i);
             if (record.empty() || (type && Piece(record, 11) != type)) continue;
+            zor::DoEvents();
             AddHistoryRow(*t.list, record, pieces);
         }
     };
