@@ -203,6 +203,9 @@ class Control {
     // itself; default: nothing.
     virtual void ApplyKey(int keyCode, int shift);
 
+    // Called as the window loads, before its Load event.
+    virtual void WindowLoading() {}
+
   protected:
     // Sets the widget that shows the control and applies the stored state.
     void AttachWidget(QWidget *w);

@@ -384,6 +384,10 @@ const std::vector<Case> kCases = {
      .scrollBack = 1},
 };
 
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class Interpreter : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Interpreter, GivesTheScreen) {
