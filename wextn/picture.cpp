@@ -56,8 +56,29 @@ void TerminalPicture::Changed(const QRect &rect) {
     if (window_) window_->update(rect);
 }
 
+template <class Draw>
+void TerminalPicture::DrawLive(const QColor &fill, const QRect &rect, Draw draw) {
+    if (!Viewing || !savedScreen_) {
+        draw(Bitmap(fill));
+        Changed(rect);
+    }
+    if (savedScreen_) draw(*savedScreen_);
+}
+
+void TerminalPicture::DrawRun(QImage &image, const QRect &rect, const std::string &text,
+                              const QColor &textColour, const QColor &background) {
+    QPainter painter(&image);
+    painter.setClipRect(rect);
+    painter.fillRect(rect, background);
+    painter.setFont(font_);
+    painter.setPen(textColour);
+    const QFontMetrics metrics(font_);
+    painter.drawText(rect.left(), rect.top() + metrics.ascent(), QString::fromLatin1(text));
+}
+
 void TerminalPicture::DrawText(int column, int row, const std::string &text, bool reverseVideo,
                                bool bold) {
+    if (text.empty()) return;
     // The colours of the rendition.
     QColor textColour = colours.fore;
     QColor background = colours.back;
@@ -67,7 +88,11 @@ void TerminalPicture::DrawText(int column, int row, const std::string &text, boo
     } else if (bold) {
         textColour = colours.bold;
     }
-    DrawTextIn(column, row, text, textColour, background);
+    column = std::clamp(column, 1, std::max(columns_, 1));
+    row = std::clamp(row, 1, std::max(rows_, 1));
+    const QRect rect = CellRect(column, row, column + static_cast<int>(text.size()) - 1, row);
+    DrawLive(background, rect,
+             [&](QImage &image) { DrawRun(image, rect, text, textColour, background); });
 }
 
 void TerminalPicture::DrawTextIn(int column, int row, const std::string &text,
@@ -75,15 +100,8 @@ void TerminalPicture::DrawTextIn(int column, int row, const std::string &text,
     if (text.empty()) return;
     column = std::clamp(column, 1, std::max(columns_, 1));
     row = std::clamp(row, 1, std::max(rows_, 1));
-    QImage &image = Bitmap(background);
     const QRect rect = CellRect(column, row, column + static_cast<int>(text.size()) - 1, row);
-    QPainter painter(&image);
-    painter.setClipRect(rect);
-    painter.fillRect(rect, background);
-    painter.setFont(font_);
-    painter.setPen(textColour);
-    const QFontMetrics metrics(font_);
-    painter.drawText(rect.left(), rect.top() + metrics.ascent(), QString::fromLatin1(text));
+    DrawRun(Bitmap(background), rect, text, textColour, background);
     Changed(rect);
 }
 
@@ -93,47 +111,50 @@ void TerminalPicture::ClearArea(int c1, int r1, int c2, int r2) {
     c2 = std::clamp(c2, 1, std::max(columns_, 1));
     r1 = std::clamp(r1, 1, std::max(rows_, 1));
     r2 = std::clamp(r2, 1, std::max(rows_, 1));
-    QImage &image = Bitmap(colours.back);
     const QRect rect = CellRect(c1, r1, c2, r2);
-    QPainter painter(&image);
-    painter.fillRect(rect, colours.back);
+    DrawLive(colours.back, rect,
+             [&](QImage &image) { QPainter(&image).fillRect(rect, colours.back); });
+}
+
+void TerminalPicture::ClearView(int c1, int r1, int c2, int r2) {
+    if (r2 < r1) return;
+    c1 = std::clamp(c1, 1, std::max(columns_, 1));
+    c2 = std::clamp(c2, 1, std::max(columns_, 1));
+    r1 = std::clamp(r1, 1, std::max(rows_, 1));
+    r2 = std::clamp(r2, 1, std::max(rows_, 1));
+    const QRect rect = CellRect(c1, r1, c2, r2);
+    QPainter(&Bitmap(colours.back)).fillRect(rect, colours.back);
     Changed(rect);
 }
 
-void TerminalPicture::ScrollBand(int top, int bottom, bool up) {
-    QImage &image = Bitmap(colours.back);
-    if (bottom <= top) return;
+// Moves the rows top .. bottom of the cell area by `rows` rows (up when negative).
+void TerminalPicture::ScrollImage(QImage &image, int top, int bottom, int rows) {
     const int left = 2 * 4; // bytes: x = 2
-    const int bytes = std::min(columns_ * CellWidth + 2, image.width() - 2) * 4;
+    const int bytes = std::max(0, std::min(columns_ * CellWidth + 2, image.width() - 2)) * 4;
     const int y0 = (top - 1) * CellHeight + 2;
     const int y1 = std::min(bottom * CellHeight + 2, image.height()); // band end, excluded
-    const int h = CellHeight;
-    if (up) {
+    const int h = std::abs(rows) * CellHeight;
+    if (rows < 0) {
         for (int y = y0; y + h < y1; ++y)
             std::memcpy(image.scanLine(y) + left, image.constScanLine(y + h) + left, bytes);
     } else {
         for (int y = y1 - 1; y - h >= y0; --y)
             std::memcpy(image.scanLine(y) + left, image.constScanLine(y - h) + left, bytes);
     }
-    Changed(QRect(2, y0, bytes / 4, y1 - y0));
+}
+
+void TerminalPicture::ScrollBand(int top, int bottom, bool up) {
+    if (bottom < top) return;
+    const QRect rect(2, (top - 1) * CellHeight + 2, columns_ * CellWidth + 2,
+                     (bottom - top + 1) * CellHeight);
+    DrawLive(colours.back, rect,
+             [&](QImage &image) { ScrollImage(image, top, bottom, up ? -1 : 1); });
 }
 
 void TerminalPicture::ScrollRows(int count) {
     if (!screenBitmap_ || count == 0) return;
-    QImage &image = *screenBitmap_;
-    const int left = 2 * 4;
-    const int bytes = std::min(columns_ * CellWidth + 2, image.width() - 2) * 4;
-    const int y0 = 2;
-    const int y1 = std::min(rows_ * CellHeight + 2, image.height());
-    const int h = std::abs(count) * CellHeight;
-    if (count < 0) {
-        for (int y = y0; y + h < y1; ++y)
-            std::memcpy(image.scanLine(y) + left, image.constScanLine(y + h) + left, bytes);
-    } else {
-        for (int y = y1 - 1; y - h >= y0; --y)
-            std::memcpy(image.scanLine(y) + left, image.constScanLine(y - h) + left, bytes);
-    }
-    Changed(QRect(2, y0, bytes / 4, y1 - y0));
+    ScrollImage(*screenBitmap_, 1, rows_, count);
+    Changed(QRect(2, 2, columns_ * CellWidth + 2, rows_ * CellHeight));
 }
 
 void TerminalPicture::Beep() {

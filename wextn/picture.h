@@ -54,9 +54,15 @@ public:
     void PlaceCaret(int column, int row) override;
     std::string FontFace() const override { return faceName_; }
 
-    // Text in the given colours (selection and redrawn lines).
+    // While the user looks at scroll-back the host's output goes into the
+    // kept live picture only, and shows when the view returns to it.
+    bool Viewing = false;
+
+    // The shown picture only (scroll-back view and selection): text in the
+    // given colours, cells blanked.
     void DrawTextIn(int column, int row, const std::string &text, const QColor &textColour,
                     const QColor &background);
+    void ClearView(int c1, int r1, int c2, int r2);
     // The cell area of the picture onto the window.
     void PaintScreen(QPainter &painter) const;
     // Keeps a copy of the picture, and puts it back.
@@ -77,6 +83,11 @@ public:
 private:
     QImage &Bitmap(const QColor &fill);
     QRect CellRect(int c1, int r1, int c2, int r2) const;
+    void DrawRun(QImage &image, const QRect &rect, const std::string &text,
+                 const QColor &textColour, const QColor &background);
+    void ScrollImage(QImage &image, int top, int bottom, int rows);
+    // Runs a drawing of the host's output on the live picture(s).
+    template <class Draw> void DrawLive(const QColor &fill, const QRect &rect, Draw draw);
     void Changed(const QRect &rect);
 
     QWidget *window_;

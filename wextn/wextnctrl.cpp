@@ -5,6 +5,9 @@
 #include "wextn/frmAboutWexTN.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -40,6 +43,34 @@ protected:
         QPainter painter(this);
         control_.OnDraw(painter, rect());
     }
+    // Tab stays with the terminal.
+    bool focusNextPrevChild(bool) override { return false; }
+    void keyPressEvent(QKeyEvent *event) override {
+        const int keyCode = zor::KeyCodeFromQt(event->key());
+        const int repeat = event->count();
+        control_.KeyDown(keyCode, repeat);
+        // Keys that type a character; Tab has been sent, Delete types nothing.
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
+            event->key() == Qt::Key_Delete)
+            return;
+        for (QChar ch : event->text()) {
+            // A character without a byte in the code page is not sent.
+            if (ch.unicode() == 0 || ch.unicode() > 255) continue;
+            control_.KeyChar(static_cast<unsigned char>(ch.unicode()), repeat);
+        }
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton)
+            control_.MouseDown(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        control_.MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton) control_.MouseUp();
+    }
+    void focusInEvent(QFocusEvent *) override { control_.FocusIn(); }
+    void focusOutEvent(QFocusEvent *) override { control_.FocusOut(); }
 
 private:
     CWexTNCtrl &control_;
@@ -60,6 +91,13 @@ long ShortArg(const Variant &arg, int16_t &value) {
 CWexTNCtrl::CWexTNCtrl() {
     ScrollBarWidth = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     screen_.SetPainter(&picture_);
+    screen_.SetSender([this](const std::string &reply) { SendToHost(reply); });
+    telnet_.onData = [this](std::string_view data) { screen_.ProcessText(data); };
+    telnet_.onClosed = [this] { HostClosed(); };
+    telnet_.windowSize = [this](int &columns, int &rows) {
+        columns = screen_.Columns;
+        rows = screen_.Rows;
+    };
     font_.Name = "Courier New";
     font_.Size = 9;
     ApplyFont();
@@ -310,10 +348,6 @@ void CWexTNCtrl::Redraw() {
     if (window_) window_->update();
 }
 
-bool CWexTNCtrl::IsTextSelected() const {
-    return false;
-}
-
 std::string CWexTNCtrl::ScreenText() const {
     if (screen_.LineCount == 0) return {};
     const int top = screen_.Viewing ? screen_.ViewTop : screen_.ScreenTop;
@@ -333,10 +367,6 @@ std::string CWexTNCtrl::BufferText() const {
         text += screen_.LineText(n);
     }
     return text;
-}
-
-std::string CWexTNCtrl::SelectedText() const {
-    return {};
 }
 
 int16_t CWexTNCtrl::LineCount() const {
@@ -448,6 +478,21 @@ long CWexTNCtrl::Invoke(long dispid, InvokeKind kind, std::vector<Variant> &args
             SetFont(font);
         }
         return kOk;
+    case DispidConnect:
+    case DispidDisconnect:
+        if (kind != InvokeKind::Method) return kErrMemberNotFound;
+        if (!args.empty()) return kErrBadParamCount;
+        result = Variant(dispid == DispidConnect ? Connect() : Disconnect());
+        return kOk;
+    case DispidClearSelection:
+        if (kind != InvokeKind::Method) return kErrMemberNotFound;
+        ClearSelection();
+        return kOk;
+    case DispidSendString:
+        if (kind != InvokeKind::Method) return kErrMemberNotFound;
+        if (args.size() != 1) return kErrBadParamCount;
+        SendString(args[0].ToString());
+        return kOk;
     case DispidAboutBox:
         if (kind != InvokeKind::Method) return kErrMemberNotFound;
         if (!args.empty()) return kErrBadParamCount;
@@ -508,6 +553,30 @@ void CWexTNCtrl::OnDraw(QPainter &painter, const QRect &bounds) {
         scrollBar_->setRange(1, screen_.Lines);
         scrollBar_->setValue(screen_.Lines);
         scrollBar_->setGeometry(barPlace);
+        scrollPosition_ = screen_.Lines;
+        QObject::connect(scrollBar_, &QScrollBar::actionTriggered, scrollBar_, [this](int action) {
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub:
+                OnVScroll(LineUp, 0);
+                break;
+            case QAbstractSlider::SliderSingleStepAdd:
+                OnVScroll(LineDown, 0);
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                OnVScroll(PageUp, 0);
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                OnVScroll(PageDown, 0);
+                break;
+            case QAbstractSlider::SliderMove:
+                OnVScroll(ThumbTrack, scrollBar_->sliderPosition());
+                break;
+            default:
+                break;
+            }
+            // The bar shows the position the control chose.
+            scrollBar_->setSliderPosition(scrollPosition_);
+        });
         scrollBar_->show();
     } else if (scrollBar_->geometry() != barPlace) {
         scrollBar_->setGeometry(barPlace);

@@ -8,6 +8,7 @@
 #include "platform/forms/olecontrol.h"
 #include "wextn/picture.h"
 #include "wextn/screen.h"
+#include "wextn/telnet.h"
 
 #include <QPointer>
 
@@ -102,6 +103,47 @@ public:
 
     void AboutBox();
 
+    // The connection to the host.
+    bool Connect();
+    bool Disconnect();
+    void SendString(const std::string &text);
+    // Bytes for the host (keys, replies, SendString); dropped unless connected.
+    void SendToHost(std::string_view bytes);
+    void ClearSelection();
+    TelnetConnection &Telnet() { return telnet_; }
+    // How long Connect waits for the host to answer.
+    int ConnectTimeoutMs = 5000;
+
+    // The user's side: keys by key code (vbKey...), typed characters,
+    // scroll codes, the mouse in pixels of the window, focus.
+    void KeyDown(int keyCode, int repeat);
+    void KeyChar(unsigned char code, int repeat);
+    enum ScrollCode {
+        LineUp,
+        LineDown,
+        PageUp,
+        PageDown,
+        ThumbTrack,
+        ThumbPosition,
+        Top,
+        Bottom,
+        EndScroll
+    };
+    void OnVScroll(ScrollCode code, int position);
+    void MouseDown(int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp();
+    void FocusIn();
+    void FocusOut();
+    int ScrollPosition() const { return scrollPosition_; }
+
+    // The selection: where the button went down, where it ends now (line 0: none).
+    int SelAnchorColumn = 0;
+    int SelAnchorLine = 0;
+    int SelEndColumn = 0;
+    int SelEndLine = 0;
+    bool Selecting = false;
+
     // Events.
     zor::Event<> OnUnSelect;
     zor::Event<int16_t> OnSelect;
@@ -126,6 +168,28 @@ public:
     void OnDraw(QPainter &painter, const QRect &bounds);
 
 private:
+    // Scroll-back view and selection.
+    void ShowView(int oldTop);
+    void ScrollViewDown(int n);
+    void ScrollViewUp(int n);
+    void RedrawView();
+    void RedrawLine(int line);
+    void HighlightSelection();
+    void TrimHighlight(int line);
+    void UnselectText();
+    struct SelectionSpan {
+        int first, last, startColumn, endColumn;
+    };
+    SelectionSpan Span() const;
+    int ViewTopOrScreen() const { return screen_.Viewing ? screen_.ViewTop : screen_.ScreenTop; }
+    int ViewBottomOrScreen() const {
+        return screen_.Viewing ? screen_.ViewBottom : screen_.ScreenBottom;
+    }
+    void SetScrollBar(int position);
+    void MakeCaret();
+    void HostClosed();
+    void ResetScreen();
+
     void ExchangeProperties(zor::com::PropertyBag &bag, bool loading);
     void ApplyColours();
     void ApplyFont();
@@ -149,6 +213,10 @@ private:
     QPointer<QWidget> window_;
     QPointer<QScrollBar> scrollBar_;
     zor::ControlSite *site_ = nullptr;
+    TelnetConnection telnet_;
+    int scrollPosition_ = 500;
+    // The host closed: the screen stays until the next Disconnect resets it.
+    bool resetPending_ = false;
 };
 
 } // namespace wextn

@@ -255,4 +255,7 @@ bool IsWindowHandle(long hWnd);
 // palette's roles.
 std::string ColourName(long colour);
 
+// The key code (vbKey...) of a Qt key, by the run time's key table.
+int KeyCodeFromQt(int qtKey);
+
 } // namespace zor
