@@ -18,17 +18,18 @@ void onSignal(int) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: varnixd [--port N] [--port-file FILE] [--fixture NAME|PATH] [--db FILE]\n"
-                 "               [--listen-address ADDR] [--telnet-port N] [--telnet-port-file FILE]\n"
-                 "  --port N             listener port (0, the default, picks a free one)\n"
-                 "  --port-file FILE     write the port there once listening\n"
-                 "  --fixture NAME|PATH  data to load: \"demo\" or a fixture folder\n"
-                 "  --db FILE            keep the data in this database across restarts\n"
-                 "  --listen-address A   IPv4 address to listen on (default 127.0.0.1)\n"
-                 "  --telnet-port N      also serve terminals (plain telnet, not encrypted) on\n"
-                 "                       port N (0 picks a free one below 32768)\n"
-                 "  --telnet-port-file F write the terminal port there once listening\n");
+    std::fprintf(
+        stderr,
+        "usage: varnixd [--port N] [--port-file FILE] [--fixture NAME|PATH] [--db FILE]\n"
+        "               [--listen-address ADDR] [--telnet-port N] [--telnet-port-file FILE]\n"
+        "  --port N             listener port (0, the default, picks a free one)\n"
+        "  --port-file FILE     write the port there once listening\n"
+        "  --fixture NAME|PATH  data to load: \"demo\" or a fixture folder\n"
+        "  --db FILE            keep the data in this database across restarts\n"
+        "  --listen-address A   IPv4 address to listen on (default 127.0.0.1)\n"
+        "  --telnet-port N      also serve terminals (plain telnet, not encrypted) on\n"
+        "                       port N (0 picks a free one below 32768)\n"
+        "  --telnet-port-file F write the terminal port there once listening\n");
 }
 
 bool writePortFile(const std::string &path, int port) {

@@ -583,7 +583,11 @@ void CWexTNCtrl::OnDraw(QPainter &painter, const QRect &bounds) {
     }
 
     if (UserMode()) {
-        picture_.FirstPaint = false;
+        if (picture_.FirstPaint) {
+            picture_.FirstPaint = false;
+            // Focus that came before this paint gets its caret now.
+            if (screen_.HasFocus && !screen_.Viewing) MakeCaret();
+        }
         picture_.PaintScreen(painter);
         if (picture_.CaretShown)
             painter.fillRect(QRect(picture_.CaretPosition, QSize(2, picture_.CellHeight)),

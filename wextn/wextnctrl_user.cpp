@@ -352,8 +352,8 @@ void CWexTNCtrl::MakeCaret() {
 
 void CWexTNCtrl::FocusIn() {
     screen_.HasFocus = true;
-    if (screen_.Viewing) return;
-    // The cell is measured with the font, so the caret has its height even before a paint.
+    // Not before the first paint (the first paint makes it then), nor in the view.
+    if (screen_.Viewing || picture_.FirstPaint) return;
     MakeCaret();
 }
 

@@ -1,11 +1,15 @@
-// A terminal control on a small window, fed a screen through its model:
-// for looking at the control as a user sees it.
+// A terminal control on a small window, for looking at it as a user sees it:
+// fed a screen through its model, or connected to a host
+// (wextn_example --connect HOST PORT [--keys TEXT]...; each TEXT is typed a
+// moment after the one before, "\r" in it is Enter).
 #include "platform/com/com.h"
 #include "platform/forms/form.h"
 #include "platform/forms/olecontrol.h"
 #include "wextn/wextnctrl.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include <string>
 
@@ -50,7 +54,42 @@ int main(int argc, char **argv) {
     const std::string bin = zor::com::ProgramFolder();
     zor::com::RegisterLibrary(bin + "/libwextn.so");
     frmTerminal window;
+    const QStringList args = app.arguments();
+    const int connect = static_cast<int>(args.indexOf("--connect"));
+    if (connect > 0) {
+        window.tnTelnet.DesignProperties().Write("Columns", 80L);
+        window.tnTelnet.DesignProperties().Write("Rows", 24L);
+        window.Move(0, 0, 10800, 6600);
+    }
     window.Show();
-    if (auto tn = window.tnTelnet.ObjectAs<wextn::CWexTNCtrl>()) tn->Model().ProcessText(Screen());
+    auto tn = window.tnTelnet.ObjectAs<wextn::CWexTNCtrl>();
+    if (!tn) return 1;
+    if (connect < 0 || connect + 2 >= args.size()) {
+        tn->Model().ProcessText(Screen());
+        return app.exec();
+    }
+    tn->SetHost(args[connect + 1].toStdString());
+    tn->SetPort(static_cast<int16_t>(args[connect + 2].toInt()));
+    if (!tn->Connect()) return 1;
+    tn->Window()->setFocus();
+    int delay = 0;
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--keys") continue;
+        const std::string keys = args[i + 1].toStdString();
+        std::string text;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys.compare(k, 2, "\\r") == 0) {
+                text += '\r';
+                ++k;
+            } else {
+                text += keys[k];
+            }
+        }
+        delay += 700;
+        QTimer::singleShot(delay, tn->Window(), [tn, text] {
+            for (char ch : text)
+                tn->KeyChar(static_cast<unsigned char>(ch), 1);
+        });
+    }
     return app.exec();
 }

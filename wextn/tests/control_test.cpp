@@ -355,3 +355,18 @@ TEST_F(Control, TheAboutBox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Control, FocusBeforeTheFirstPaintMakesNoCaretUntilThePaint) {
+    window->Load();
+    CWexTNCtrl &tn = window->Control();
+    tn.FocusIn();
+    EXPECT_FALSE(tn.Picture().CaretShown);
+    window->Show();
+    Settle();
+    EXPECT_FALSE(tn.Picture().FirstPaint);
+    EXPECT_TRUE(tn.Picture().CaretShown);
+}
+
+} // namespace
