@@ -3,6 +3,10 @@
 #include "platform/forms/msgbox.h"
 #include "wextn/wextnctrl.h"
 
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QWidget>
+
 namespace wextn {
 
 using zor::DialogUnitsToTwipsX;
@@ -56,7 +60,7 @@ CWexTNPropPage::CWexTNPropPage(CWexTNCtrl &control) : Form("CWexTNPropPage"), co
     MinButton = MaxButton = false;
     ShowInTaskbar = false;
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, DialogUnitsToTwipsX(262) + 90, DialogUnitsToTwipsY(140) + 405);
+    Move(0, 0, DialogUnitsToTwipsX(262) + 90, DialogUnitsToTwipsY(158) + 405);
     Place(fraGeneral, 6, 4, 250, 106);
     Place(lblHost, 7, 10, 100, 8);
     Place(txtHost, 7, 20, 110, 13);
@@ -69,9 +73,16 @@ CWexTNPropPage::CWexTNPropPage(CWexTNCtrl &control) : Form("CWexTNPropPage"), co
     Place(lblLines, 7, 70, 100, 8);
     Place(txtLines, 7, 80, 50, 13);
     Place(chkAutoSize, 130, 81, 100, 10);
-    Place(cmdOK, 94, 116, 50, 14);
-    Place(cmdCancel, 150, 116, 50, 14);
-    Place(cmdApply, 206, 116, 50, 14);
+    Place(cmdFont, 6, 115, 50, 14);
+    Place(cboColor, 62, 116, 90, 60);
+    Place(cmdColor, 156, 115, 50, 14);
+    for (const char *name : {"ForeColor", "BackColor", "SelectedForecolor", "SelectedBackcolor",
+                             "BoldColor", "RVBoldColor"})
+        cboColor.AddItem(name);
+    cboColor.SetListIndex(0);
+    Place(cmdOK, 94, 138, 50, 14);
+    Place(cmdCancel, 150, 138, 50, 14);
+    Place(cmdApply, 206, 138, 50, 14);
     txtHost.SetMaxLength(15);
     for (zor::TextBox *box : {&txtPort, &txtColumns, &txtRows, &txtLines})
         DigitsOnly(*box);
@@ -84,6 +95,34 @@ CWexTNPropPage::CWexTNPropPage(CWexTNCtrl &control) : Form("CWexTNPropPage"), co
         Unload();
     };
     cmdCancel.Click = [this] { Unload(); };
+    cmdFont.Click = [this] {
+        const zor::FontSpec &spec = control_.Font();
+        QFont font(QString::fromStdString(spec.Name));
+        font.setPointSizeF(spec.Size);
+        font.setBold(spec.Bold);
+        font.setItalic(spec.Italic);
+        font.setUnderline(spec.Underline);
+        font.setStrikeOut(spec.Strikethrough);
+        bool ok = false;
+        font = QFontDialog::getFont(&ok, font, Widget(), "Font");
+        if (!ok) return;
+        zor::FontSpec chosen;
+        chosen.Name = font.family().toStdString();
+        chosen.Size = font.pointSizeF();
+        chosen.Bold = font.bold();
+        chosen.Italic = font.italic();
+        chosen.Underline = font.underline();
+        chosen.Strikethrough = font.strikeOut();
+        control_.SetFont(chosen);
+    };
+    cmdColor.Click = [this] {
+        const QColor chosen = QColorDialog::getColor(ColourOf(ColourOfChoice()), Widget(), "Color");
+        if (!chosen.isValid()) return;
+        // Colour values hold red in the low byte.
+        SetColourOfChoice(static_cast<long>(chosen.red()) |
+                          (static_cast<long>(chosen.green()) << 8) |
+                          (static_cast<long>(chosen.blue()) << 16));
+    };
     cmdApply.Click = [this] {
         if (TakeFields()) Apply();
     };
@@ -128,6 +167,47 @@ void CWexTNPropPage::Apply() {
     control_.SetColumns(columns);
     control_.SetLines(lines);
     control_.SetAutoSize(autoSize);
+}
+
+long CWexTNPropPage::ColourOfChoice() const {
+    switch (cboColor.ListIndex()) {
+    case 1:
+        return control_.BackColor();
+    case 2:
+        return control_.SelectedForecolor();
+    case 3:
+        return control_.SelectedBackcolor();
+    case 4:
+        return control_.BoldColor();
+    case 5:
+        return control_.RVBoldColor();
+    default:
+        return control_.ForeColor();
+    }
+}
+
+// Through the puts: the selection colours are refused while connected.
+void CWexTNPropPage::SetColourOfChoice(long colour) {
+    switch (cboColor.ListIndex()) {
+    case 1:
+        control_.SetBackColor(colour);
+        break;
+    case 2:
+        control_.SetSelectedForecolor(colour);
+        break;
+    case 3:
+        control_.SetSelectedBackcolor(colour);
+        break;
+    case 4:
+        control_.SetBoldColor(colour);
+        break;
+    case 5:
+        control_.SetRVBoldColor(colour);
+        break;
+    default:
+        control_.SetForeColor(colour);
+        break;
+    }
 }
 
 void ShowPropertyPage(CWexTNCtrl &control) {

@@ -36,6 +36,10 @@ public:
     zor::Label lblLines{fraGeneral, "lblLines", "Lines:"};
     zor::TextBox txtLines{fraGeneral, "txtLines"};
     zor::CheckBox chkAutoSize{fraGeneral, "chkAutoSize", "AutoSize Control"};
+    // The font and the colours, through the platform's choosers.
+    zor::CommandButton cmdFont{*this, "cmdFont", "&Font..."};
+    zor::ComboBox cboColor{*this, "cboColor", zor::vbComboDropdownList};
+    zor::CommandButton cmdColor{*this, "cmdColor", "&Color..."};
     zor::CommandButton cmdOK{*this, "cmdOK", "OK"};
     zor::CommandButton cmdCancel{*this, "cmdCancel", "Cancel"};
     zor::CommandButton cmdApply{*this, "cmdApply", "&Apply"};
@@ -46,6 +50,10 @@ public:
     // The control's properties into the page, and the page into the control.
     void Load();
     void Apply();
+
+    // The colour property chosen in cboColor (0 ForeColor ... 5 RVBoldColor) and its puts.
+    long ColourOfChoice() const;
+    void SetColourOfChoice(long colour);
 
 protected:
     void Form_Load() override;

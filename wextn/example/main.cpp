@@ -66,6 +66,10 @@ int main(int argc, char **argv) {
     if (!tn) return 1;
     if (connect < 0 || connect + 2 >= args.size()) {
         tn->Model().ProcessText(Screen());
+        if (args.contains("--properties"))
+            QTimer::singleShot(500, tn->Window(), [tn] { tn->ShowPropertyPages(); });
+        if (args.contains("--about"))
+            QTimer::singleShot(500, tn->Window(), [tn] { tn->AboutBox(); });
         return app.exec();
     }
     tn->SetHost(args[connect + 1].toStdString());

@@ -314,6 +314,12 @@ TEST_F(Control, ThePropertyPageChecksAndApplies) {
         robot.Click(f, "cmdApply");
         EXPECT_TRUE(f.IsLoaded());
         EXPECT_EQ(tn.Port(), 23); // nothing applied yet
+        // The colour chooser's choice goes through the put of the property chosen.
+        auto &page = dynamic_cast<CWexTNPropPage &>(f);
+        robot.Choose(f, "cboColor", "BoldColor");
+        page.SetColourOfChoice(0x0000FF);
+        EXPECT_EQ(tn.BoldColor(), 0x0000FF);
+        EXPECT_EQ(page.ColourOfChoice(), 0x0000FF);
         robot.Retype(f, "txtLines", "800");
         robot.Retype(f, "txtHost", "host.example.org.too.long");
         robot.Retype(f, "txtRows", "x30"); // digits only
