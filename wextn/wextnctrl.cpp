@@ -222,6 +222,7 @@ void CWexTNCtrl::ExchangeProperties(zor::com::PropertyBag &bag, bool loading) {
         screen_.Lines = std::max<int>(lines, 50);
         screen_.SetRows(std::max<int>(rows, 1));
         picture_.SetCells(screen_.Columns, screen_.Rows);
+        SetScrollBar(screen_.Lines);
         foreColorCopy_ = foreColor_;
         backColorCopy_ = backColor_;
         ApplyFont();
@@ -269,6 +270,8 @@ void CWexTNCtrl::SetLines(int16_t lines) {
     if (Connected) return;
     screen_.Lines = std::max<int>(lines, 50);
     Modified = true;
+    // The bar's range follows; its bottom stands for the live screen.
+    SetScrollBar(screen_.Lines);
 }
 
 void CWexTNCtrl::SetSelectedForecolor(long colour) {

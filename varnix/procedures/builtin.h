@@ -15,5 +15,7 @@ void RegisterPatientProcedures(Server &server);
 void RegisterPatientSearch();
 // "ZOR CHARTDATA": visits, lab results, measurements and purposes of visit.
 void RegisterChartProcedures(Server &server);
+// "ZOR GETFACEDATA": the patient's face sheet.
+void RegisterFaceSheetProcedures(Server &server);
 
 } // namespace varnix

@@ -166,6 +166,17 @@ TEST_F(User, PageUpAtTheTopKeepsLineOne) {
     EXPECT_FALSE(tn->Model().Viewing);
 }
 
+TEST_F(User, ANewCapacityKeepsTheBarAtTheLiveScreen) {
+    tn->Disconnect();
+    tn->SetLines(2000);
+    EXPECT_EQ(tn->ScrollBar()->maximum(), 2000);
+    EXPECT_EQ(tn->ScrollBar()->value(), 2000);
+    ASSERT_TRUE(tn->Connect());
+    Lines(30);
+    Key(Qt::Key_F11);
+    EXPECT_EQ(tn->Model().ViewTop, 6);
+}
+
 TEST_F(User, AShortBufferLeavesTheBarAlone) {
     Lines(20);
     Key(Qt::Key_F11);

@@ -37,6 +37,8 @@ protected:
         // As the program's windows drive it: by dispatch id.
         ASSERT_EQ(Put(window->tnTelnet, DispidHost, "127.0.0.1"), 0);
         ASSERT_EQ(Put(window->tnTelnet, DispidPort, static_cast<long>(server->telnetPort())), 0);
+        // Room for the whole patient list in scroll-back.
+        ASSERT_EQ(Put(window->tnTelnet, DispidLines, 3000), 0);
         zor::com::Variant connected;
         std::vector<zor::com::Variant> none;
         ASSERT_EQ(
@@ -140,7 +142,7 @@ TEST_F(StandIn, SignedOnTheMenuIsUsedByKeyboardAndHaltCloses) {
     EXPECT_EQ(tn->ScreenText().find("ALDERWOOD,ADA"), std::string::npos);
     Key(Qt::Key_F11);
     EXPECT_TRUE(tn->Model().Viewing);
-    for (int i = 0; i < 40 && tn->ScreenText().find("ALDERWOOD,ADA") == std::string::npos; ++i)
+    for (int i = 0; i < 100 && tn->ScreenText().find("ALDERWOOD,ADA") == std::string::npos; ++i)
         Key(Qt::Key_PageUp);
     EXPECT_NE(tn->ScreenText().find("ALDERWOOD,ADA"), std::string::npos);
     Key(Qt::Key_End);
