@@ -9,6 +9,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterSignOnProcedures(server);
   RegisterRecordSetProcedures(server);
   RegisterPatientProcedures(server);
+  RegisterChartProcedures(server);
 }
 
 } // namespace varnix
