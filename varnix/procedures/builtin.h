@@ -15,5 +15,7 @@ void RegisterPatientProcedures(Server &server);
 void RegisterPatientSearch();
 // "ZOR CHARTDATA": visits, lab results, measurements and purposes of visit.
 void RegisterChartProcedures(Server &server);
+// "ZOR GETPROBLEMS" and the deletions of "ZOR EDITPROBLEM" and "ZOR EDITNOTE".
+void RegisterProblemProcedures(Server &server);
 
 } // namespace varnix

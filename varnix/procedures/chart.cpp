@@ -42,6 +42,7 @@
 #include <mutex>
 
 #include "varnix/procedures/builtin.h"
+#include "varnix/procedures/chart.h"
 #include "varnix/server/server.h"
 
 namespace varnix {
@@ -247,6 +248,10 @@ std::string chartData(Session &s, const Request &r) {
 }
 
 } // namespace
+
+bool ReadViewDate(const std::string &text, long *internal) {
+    return viewDate(text, internal);
+}
 
 void RegisterChartProcedures(Server &server) {
     ProcedureOptions options;
