@@ -106,9 +106,9 @@ std::string problemRecord(Records &rec, const EntryRef &p) {
     const FieldDef *status = p.file->field(".12");
     const std::string statusCode = field(rec, p, ".12");
     return JoinPieces({"PROB", id, code + ";" + text,
-                       status ? status->codeText(statusCode) : statusCode,
-                       field(rec, p, ".13"), field(rec, p, ".05"), p.ien(), field(rec, p, ".08"),
-                       field(rec, p, ".03"), field(rec, p, ".14"),
+                       status ? status->codeText(statusCode) : statusCode, field(rec, p, ".13"),
+                       field(rec, p, ".05"), p.ien(), field(rec, p, ".08"), field(rec, p, ".03"),
+                       field(rec, p, ".14"),
                        code == kUncodedDiagnosis || dxEntry.empty() ? "0" : dxEntry});
 }
 
@@ -121,9 +121,9 @@ std::vector<std::string> noteRecords(Records &rec, const EntryRef &p) {
         const EntryRef n = rec.entry(list, ien);
         const FieldDef *author = n.file->field(".06");
         const std::string record = JoinPieces(
-            {"NOTE", p.ien(), ien, field(rec, n, ".01"), field(rec, n, ".05"),
-             field(rec, n, ".07"), author ? rec.externalValue(n, *author) : std::string(),
-             field(rec, n, ".03"), field(rec, n, ".04"), field(rec, n, ".08")});
+            {"NOTE", p.ien(), ien, field(rec, n, ".01"), field(rec, n, ".05"), field(rec, n, ".07"),
+             author ? rec.externalValue(n, *author) : std::string(), field(rec, n, ".03"),
+             field(rec, n, ".04"), field(rec, n, ".08")});
         ordered.emplace_back(std::atof(field(rec, n, ".01").c_str()), record);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -154,7 +154,8 @@ std::string GetProblemsProcedure(Session &s, const Request &r) {
         return ErrorReply("Patient " + patient + " does not exist.");
     long from = 0, thru = 0;
     const std::string start = r.piece(3), end = r.piece(4);
-    if (!start.empty() && !ReadViewDate(start, &from)) return ErrorReply("Not a date: " + start + ".");
+    if (!start.empty() && !ReadViewDate(start, &from))
+        return ErrorReply("Not a date: " + start + ".");
     if (!end.empty() && !ReadViewDate(end, &thru)) return ErrorReply("Not a date: " + end + ".");
 
     const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
@@ -191,7 +192,8 @@ std::string EditProblemProcedure(Session &s, const Request &r) {
     const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
     if (!problems) return ErrorReply("Problem " + ien + " does not exist.");
     const EntryRef p = rec.entry(rec.topList(*problems), ien);
-    if (!isEntryNumber(ien) || !rec.exists(p)) return ErrorReply("Problem " + ien + " does not exist.");
+    if (!isEntryNumber(ien) || !rec.exists(p))
+        return ErrorReply("Problem " + ien + " does not exist.");
     rec.removeEntry(p);
     return CountedReply({ien + "^DELETED"});
 }
@@ -207,8 +209,8 @@ std::string EditNoteProcedure(Session &s, const Request &r) {
     Globals &g = s.globals();
     Records rec(g, s.dictionary());
     const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
-    const std::string missing = "Note " + (number.empty() ? note : number) + " of problem " +
-                                problem + " does not exist.";
+    const std::string missing =
+        "Note " + (number.empty() ? note : number) + " of problem " + problem + " does not exist.";
     if (!problems || !isEntryNumber(problem) || !isEntryNumber(note)) return ErrorReply(missing);
     const EntryRef pe = rec.entry(rec.topList(*problems), problem);
     const FieldDef *multiple = problems->field("11");
@@ -218,7 +220,8 @@ std::string EditNoteProcedure(Session &s, const Request &r) {
     if (!rec.exists(ne) || (!number.empty() && field(rec, ne, ".01") != number))
         return ErrorReply(missing);
     rec.removeEntry(ne);
-    if (const FieldDef *modified = problems->field(".03")) rec.setValue(pe, *modified, TodayInternal());
+    if (const FieldDef *modified = problems->field(".03"))
+        rec.setValue(pe, *modified, TodayInternal());
     return CountedReply({note + "^DELETED"});
 }
 

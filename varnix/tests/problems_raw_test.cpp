@@ -32,7 +32,8 @@ protected:
         o.siteText = kProblemSite;
         o.logToStderr = false;
         std::string text;
-        ASSERT_TRUE(ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/tests/problems/problems.glo", &text));
+        ASSERT_TRUE(
+            ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/tests/problems/problems.glo", &text));
         o.globalsText = text;
         server = StartServer(o);
     }
@@ -81,8 +82,8 @@ TEST_F(ProblemsRaw, DatesChooseTheInactiveProblems) {
     };
     // The resolved problem was last modified on 01/05/26.
     const Case cases[] = {
-        {"01/05/26", "", true},    {"01/06/26", "", false},     {"", "01/05/26", true},
-        {"", "01/04/26", false},   {"1/1/26", "1/31/2026", true}, {"02/01/26", "12/31/26", false},
+        {"01/05/26", "", true},  {"01/06/26", "", false},       {"", "01/05/26", true},
+        {"", "01/04/26", false}, {"1/1/26", "1/31/2026", true}, {"02/01/26", "12/31/26", false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.start + " " + k.end);
@@ -98,7 +99,8 @@ TEST_F(ProblemsRaw, RefusalsOfTheList) {
     auto c = As("READ1234", "READ!5678");
     EXPECT_EQ(c->call("ZOR GETPROBLEMS^2^^"), Reply({"-1", "NO PROBLEMS FOUND!"}));
     EXPECT_EQ(c->call("ZOR GETPROBLEMS^99^^"), Reply({"-1", "Patient 99 does not exist."}));
-    EXPECT_EQ(c->call("ZOR GETPROBLEMS^^^"), Reply({"-1", "No patient was given for the problem list."}));
+    EXPECT_EQ(c->call("ZOR GETPROBLEMS^^^"),
+              Reply({"-1", "No patient was given for the problem list."}));
     EXPECT_EQ(c->call("ZOR GETPROBLEMS^1^13/01/26^"), Reply({"-1", "Not a date: 13/01/26."}));
     EXPECT_EQ(c->call("ZOR GETPROBLEMS^1^^T-30"), Reply({"-1", "Not a date: T-30."}));
     auto none = As("NONE1234", "NONE!5678");
@@ -210,10 +212,12 @@ TEST(ProblemsDemo, MostPatientsHaveProblemListsAndOneHasNone) {
     EXPECT_GT(notes, 50);
     // The default view, the last 365 days, still shows some resolved problems.
     const std::string start = InternalDatePlusDays(-365);
-    const std::string view = start.substr(3, 2) + "/" + start.substr(5, 2) + "/" + start.substr(1, 2);
+    const std::string view =
+        start.substr(3, 2) + "/" + start.substr(5, 2) + "/" + start.substr(1, 2);
     int recent = 0;
     for (int patient = 1; patient <= 35; ++patient) {
-        const std::string reply = c.call("ZOR GETPROBLEMS^" + std::to_string(patient) + "^" + view + "^");
+        const std::string reply =
+            c.call("ZOR GETPROBLEMS^" + std::to_string(patient) + "^" + view + "^");
         recent += static_cast<int>(reply.find("^INACTIVE^") != std::string::npos);
     }
     EXPECT_GT(recent, 2);
