@@ -106,30 +106,37 @@ void frmChart::ProblemsTab::Connect() {
 frmChart::ProblemsTab::ProblemsTab(frmChart &chart)
     : TabPart(chart), frProblems(chart.tabChart.Page(TabProb), "frProblems", " Problems "),
       frNotes(chart.tabChart.Page(TabProb), "frNotes", " Notes ") {
-    frProblems.Move(120, 480, 9510, 2580);
-    frNotes.Move(120, 3120, 9510, 1860);
+    // Each list in its frame, its buttons under it.
+    frProblems.Move(120, 480, 9510, 2250);
+    frNotes.Move(120, 3210, 9510, 1800);
     // The frames stand behind the lists they surround.
     frProblems.ZOrder(1);
     frNotes.ZOrder(1);
-    f.lvProblems.Move(240, 720, 9270, 2220);
-    f.lvNotes.Move(240, 3360, 9270, 1500);
+    f.lvProblems.Move(240, 720, 9270, 1890);
+    f.lvNotes.Move(240, 3450, 9270, 1440);
 
     struct Button {
         zor::CommandButton *button;
         const char *caption;
     };
-    const Button buttons[] = {
-        {&f.cmdAddProb, "Add Problem"},    {&f.cmdEditProb, "Edit Problem"},
-        {&f.cmdDelProb, "Delete Problem"}, {&f.cmdPrint, "Print Problem"},
-        {&f.cmdPrintList, "Print &List"},  {&f.cmdAddNote, "Add Note"},
-        {&f.cmdChangeNote, "Edit Note"},   {&f.cmdRemoveNote, "Delete Note"},
+    auto place = [](std::initializer_list<Button> row, int top) {
+        int left = 120;
+        for (const Button &b : row) {
+            b.button->SetCaption(b.caption);
+            b.button->Move(left, top, 1500, 345);
+            left += 1560;
+        }
     };
-    int left = 120;
-    for (const Button &b : buttons) {
-        b.button->SetCaption(b.caption);
-        b.button->Move(left, 5070, 1125, 375);
-        left += 1185;
-    }
+    place({{&f.cmdAddProb, "Add Problem"},
+           {&f.cmdEditProb, "Edit Problem"},
+           {&f.cmdDelProb, "Delete Problem"},
+           {&f.cmdPrint, "Print Problem"},
+           {&f.cmdPrintList, "Print &List"}},
+          2790);
+    place({{&f.cmdAddNote, "Add Note"},
+           {&f.cmdChangeNote, "Edit Note"},
+           {&f.cmdRemoveNote, "Delete Note"}},
+          5085);
 
     f.lvProblems.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvProblems, x, y); };
     f.lvNotes.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvNotes, x, y); };
