@@ -245,6 +245,7 @@ const char *KindName(ControlKind k) {
     case ControlKind::DatePicker: return "DTPicker";
     case ControlKind::Resizer: return "ElasticResizer";
     case ControlKind::CommonDialog: return "CommonDialog";
+    case ControlKind::FlexGrid: return "MSFlexGrid";
     case ControlKind::Other: return "Control";
     }
     return "Control";

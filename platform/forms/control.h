@@ -36,6 +36,7 @@ enum class ControlKind {
     DatePicker,
     Resizer,
     CommonDialog,
+    FlexGrid,
     Other,
 };
 

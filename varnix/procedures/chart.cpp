@@ -43,6 +43,7 @@
 
 #include "varnix/procedures/builtin.h"
 #include "varnix/procedures/chart.h"
+#include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
 
 namespace varnix {
@@ -123,49 +124,11 @@ std::string pointedName(Globals &g, const Dictionary &dd, const std::string &fil
     return Piece(node(g, file, ien, "0"), '^', 1);
 }
 
-bool numericResult(const std::string &s) {
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '<' || s[i] == '>')) ++i;
-    if (i < s.size() && s[i] == '-') ++i;
-    return i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) ||
-                            (s[i] == '.' && i + 1 < s.size() &&
-                             std::isdigit(static_cast<unsigned char>(s[i + 1]))));
-}
-
-std::string chartData(Session &s, const Request &r) {
-    Globals &g = s.globals();
-    const Dictionary &dd = s.dictionary();
-    std::lock_guard<std::recursive_mutex> lock(g.mutex());
-
-    const std::string patient = r.piece(2);
-    const FileDef *patients = dd.fileByNumber("2");
-    if (patient.empty()) return ErrorReply("No patient was given for the chart data.");
-    if (!IsCanonicalNumber(patient) || patient[0] == '-' || !patients ||
-        g.data(patients->global, {patient, "0"}) == 0)
-        return ErrorReply("Patient " + patient + " does not exist.");
-
-    const std::string option = r.piece(3);
-    if (option != "1" && option != "2" && option != "0" && !option.empty())
-        return ErrorReply("Unknown chart view option " + option + ".");
-    const bool lastVisits = option == "1";
-    long wanted = 10;
-    if (lastVisits) {
-        const std::string n = r.piece(4);
-        if (!n.empty() && !allDigits(n)) return ErrorReply("Not a number of visits: " + n + ".");
-        if (!n.empty() && n.size() < 10 && std::atol(n.c_str()) > 0) wanted = std::atol(n.c_str());
-        if (n.size() >= 10) wanted = 9999;
-    }
-    long from = 0, thru = 0;
-    const std::string start = r.piece(5), end = r.piece(6);
-    if (!start.empty() && !viewDate(start, &from)) return ErrorReply("Not a date: " + start + ".");
-    if (!end.empty() && !viewDate(end, &thru)) return ErrorReply("Not a date: " + end + ".");
-
+// The patient's visits from day `from` through day `thru` (0: open), the
+// newest first.
+std::vector<Visit> visitsOf(Globals &g, const Dictionary &dd, const std::string &patient, long from,
+                            long thru) {
     const FileDef *visits = dd.fileByNumber("9000010");
-    const FileDef *labs = dd.fileByNumber("9000010.09");
-    const FileDef *micro = dd.fileByNumber("9000010.25");
-    const FileDef *meas = dd.fileByNumber("9000010.01");
-    const FileDef *povs = dd.fileByNumber("9000010.07");
-
     std::vector<Visit> chosen;
     for (const auto &ien : indexed(g, visits, "C", patient)) {
         Visit v;
@@ -184,6 +147,56 @@ std::string chartData(Session &s, const Request &r) {
         if (a.sortKey != b.sortKey) return a.sortKey > b.sortKey;
         return std::atof(a.ien.c_str()) > std::atof(b.ien.c_str());
     });
+    return chosen;
+}
+
+bool patientExists(Globals &g, const Dictionary &dd, const std::string &patient) {
+    const FileDef *patients = dd.fileByNumber("2");
+    return !patient.empty() && IsCanonicalNumber(patient) && patient[0] != '-' && patients &&
+           g.data(patients->global, {patient, "0"}) != 0;
+}
+
+bool numericResult(const std::string &s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '<' || s[i] == '>')) ++i;
+    if (i < s.size() && s[i] == '-') ++i;
+    return i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) ||
+                            (s[i] == '.' && i + 1 < s.size() &&
+                             std::isdigit(static_cast<unsigned char>(s[i + 1]))));
+}
+
+std::string chartData(Session &s, const Request &r) {
+    Globals &g = s.globals();
+    const Dictionary &dd = s.dictionary();
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+
+    const std::string patient = r.piece(2);
+    if (patient.empty()) return ErrorReply("No patient was given for the chart data.");
+    if (!patientExists(g, dd, patient))
+        return ErrorReply("Patient " + patient + " does not exist.");
+
+    const std::string option = r.piece(3);
+    if (option != "1" && option != "2" && option != "0" && !option.empty())
+        return ErrorReply("Unknown chart view option " + option + ".");
+    const bool lastVisits = option == "1";
+    long wanted = 10;
+    if (lastVisits) {
+        const std::string n = r.piece(4);
+        if (!n.empty() && !allDigits(n)) return ErrorReply("Not a number of visits: " + n + ".");
+        if (!n.empty() && n.size() < 10 && std::atol(n.c_str()) > 0) wanted = std::atol(n.c_str());
+        if (n.size() >= 10) wanted = 9999;
+    }
+    long from = 0, thru = 0;
+    const std::string start = r.piece(5), end = r.piece(6);
+    if (!start.empty() && !viewDate(start, &from)) return ErrorReply("Not a date: " + start + ".");
+    if (!end.empty() && !viewDate(end, &thru)) return ErrorReply("Not a date: " + end + ".");
+
+    const FileDef *labs = dd.fileByNumber("9000010.09");
+    const FileDef *micro = dd.fileByNumber("9000010.25");
+    const FileDef *meas = dd.fileByNumber("9000010.01");
+    const FileDef *povs = dd.fileByNumber("9000010.07");
+
+    std::vector<Visit> chosen = visitsOf(g, dd, patient, from, thru);
     if (lastVisits && wanted < 9999 && chosen.size() > static_cast<size_t>(wanted))
         chosen.resize(static_cast<size_t>(wanted));
 
@@ -247,6 +260,35 @@ std::string chartData(Session &s, const Request &r) {
     return CountedReply(records);
 }
 
+// "SC:MIC|ZORSC1" of "V MICROBIOLOGY": a patient's cultures. Start is the
+// patient; Finish is "start`end`number`0`2", the data view's dates as the
+// chart data request reads them (the other pieces are not read). The entries
+// come visit by visit, the newest visit first, each visit's in entry order.
+bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
+    Globals &g = w.ctx.globals;
+    const Dictionary &dd = w.ctx.dictionary;
+    if (w.file.number != "9000010.25") {
+        error = "The microbiology index serves only V MICROBIOLOGY.";
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    if (!patientExists(g, dd, w.start)) {
+        error = "Patient " + w.start + " does not exist.";
+        return false;
+    }
+    const std::string start = Piece(w.finish, '`', 1), end = Piece(w.finish, '`', 2);
+    long from = 0, thru = 0;
+    for (const auto &[text, day] : {std::pair{start, &from}, std::pair{end, &thru}})
+        if (!text.empty() && !viewDate(text, day)) {
+            error = "Not a date: " + text + ".";
+            return false;
+        }
+    for (const auto &v : visitsOf(g, dd, w.start, from, thru))
+        for (const auto &ien : indexed(g, &w.file, "AD", v.ien))
+            if (Piece(node(g, &w.file, ien, "0"), '^', 2) == w.start) iens.push_back(ien);
+    return true;
+}
+
 } // namespace
 
 bool ReadViewDate(const std::string &text, long *internal) {
@@ -257,6 +299,7 @@ void RegisterChartProcedures(Server &server) {
     ProcedureOptions options;
     options.requiredKey = "ZORTLR";
     server.registerProcedure("ZOR CHARTDATA", chartData, options);
+    RegisterScreenedXRef("MIC", "ZORSC1", microbiologyWalk);
 }
 
 } // namespace varnix

@@ -395,3 +395,40 @@ TEST(ChartData, LargeChartForLoadTests) {
     EXPECT_EQ(records(client.call("ZOR CHARTDATA^36^1^9999^^")),
               std::vector<std::string>{"SITEP^Y^N^Y^N"});
 }
+
+TEST(ChartData, MicrobiologyIsListedVisitByVisit) {
+    auto server = startChartServer(R"(
+^KEMRAVMIC(2,0)="BLOOD CULTURE^1^3^NO GROWTH^^M22-7^"
+^KEMRAVMIC(2,11)="^^BLOOD^^^^^^A"
+^KEMRAVMIC(3,0)="THROAT CULTURE^3^4^NORMAL FLORA^^M22-8^"
+^KEMRAVMIC(4,0)="URINE CULTURE^1^2^E. COLI^NITROFURANTOIN^M21-1^S"
+)");
+    ReindexFile(server->globals(), server->dictionary(), "9000010.25");
+    RawClient client;
+    Connect(client, *server);
+    client.signOn("LAB1234", "LAB!5678");
+    auto list = [&](const std::string &start, const std::string &finish, const std::string &id) {
+        const std::string reply = client.call("WEX GENLIST^V MICROBIOLOGY^^1^SC:MIC|ZORSC1^50^" +
+                                              start + "^" + finish + "^.01^^^" + id + "^");
+        if (reply.rfind("-1" + RS(), 0) == 0) return "error: " + SplitPieces(reply, '\x1e')[1];
+        std::string iens;
+        auto parts = SplitPieces(reply, '\xaf');
+        for (size_t k = 1; k < parts.size(); ++k)
+            iens += (iens.empty() ? "" : ",") + parts[k].substr(0, parts[k].find('\x14'));
+        return iens;
+    };
+    EXPECT_EQ(list("1", "````", "A"), "2,1,4");
+    EXPECT_EQ(list("1", "01/01/21`12/31/21`9999`0`2", "B"), "1,4");
+    EXPECT_EQ(list("1", "07/20/22``10`0`2", "C"), "2");
+    EXPECT_EQ(list("1", "01/01/20`01/31/20`10`0`2", "D"), "");
+    EXPECT_EQ(list("3", "````", "E"), "3");
+    EXPECT_EQ(list("99", "````", "F"), "error: Patient 99 does not exist.");
+    EXPECT_EQ(list("1", "31/12/21````", "G"), "error: Not a date: 31/12/21.");
+    // The fields the Labs tab reads: the visit shows as its date.
+    const std::string fields =
+        client.call("WEX GENLIST^V MICROBIOLOGY^^1^SC:MIC|ZORSC1^50^1^01/01/21`12/31/21`10`0`2^"
+                    ".01,.04,.05,.07,1103,1201,.06,.03,1109^^^H^");
+    for (const char *value :
+         {"URINE CULTURE", "E. COLI", "AMPICILLIN", "M21-1", "URINE", "3210310.1415", "^R"})
+        EXPECT_NE(fields.find(value), std::string::npos) << value << "\n" << fields;
+}
