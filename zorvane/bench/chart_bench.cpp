@@ -92,16 +92,20 @@ void SignOn() {
 
 void ChoiceToChartShown(benchmark::State &state) {
     int rows = 0;
-    zor::Hooks().modalShown = [&rows](zor::Form &f) {
+    size_t records = 0;
+    // The chart is shown with its lists filled; it empties its records when
+    // it closes, so they are counted here.
+    zor::Hooks().modalShown = [&](zor::Form &f) {
         if (auto *chart = dynamic_cast<frmChart *>(&f)) {
             rows = chart->lvMeasurements.ListItems().Count();
+            records = gaChartRecords.size() - 1;
             chart->Unload();
         }
     };
     for (auto _ : state)
         ShowChart();
     zor::Hooks().modalShown = nullptr;
-    state.counters["records"] = double(gaChartRecords.size() - 1);
+    state.counters["records"] = double(records);
     state.counters["measurements"] = rows;
 }
 
