@@ -11,6 +11,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterPatientProcedures(server);
   RegisterChartProcedures(server);
   RegisterProblemProcedures(server);
+  RegisterFaceSheetProcedures(server);
 }
 
 } // namespace varnix

@@ -17,5 +17,7 @@ void RegisterPatientSearch();
 void RegisterChartProcedures(Server &server);
 // "ZOR GETPROBLEMS" and the deletions of "ZOR EDITPROBLEM" and "ZOR EDITNOTE".
 void RegisterProblemProcedures(Server &server);
+// "ZOR GETFACEDATA": the patient's face sheet.
+void RegisterFaceSheetProcedures(Server &server);
 
 } // namespace varnix

@@ -56,6 +56,7 @@ VBool gbRXAllergyLoaded = kFalse;
 
 std::string gsTelnetHost;
 int16_t gnLabCollectTypes = 0;
+std::string gsFaceSheetReply;
 
 std::string gsRecordSep(1, '\x1e');
 std::string gsLineSep(1, '\x1e');

@@ -137,6 +137,8 @@ extern std::string gsTelnetHost;
 // The site's lab collection types as weights 1, 2, 4 and 8 (0 before the
 // first chart load).
 extern int16_t gnLabCollectTypes;
+// The whole reply of the last face-sheet request.
+extern std::string gsFaceSheetReply;
 
 // ---- Separators -----------------------------------------------------------
 
