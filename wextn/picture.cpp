@@ -129,6 +129,7 @@ void TerminalPicture::ClearView(int c1, int r1, int c2, int r2) {
 
 // Moves the rows top .. bottom of the cell area by `rows` rows (up when negative).
 void TerminalPicture::ScrollImage(QImage &image, int top, int bottom, int rows) {
+    if (image.isNull()) return; // a picture too large to be made
     const int left = 2 * 4; // bytes: x = 2
     const int bytes = std::max(0, std::min(columns_ * CellWidth + 2, image.width() - 2)) * 4;
     const int y0 = (top - 1) * CellHeight + 2;
