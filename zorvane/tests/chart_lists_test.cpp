@@ -413,6 +413,38 @@ TEST_F(ChartLists, AppointmentRepliesOfEveryForm) {
     });
 }
 
+// The stand-in's refusals come back as the error form: shown, the lists kept.
+TEST_F(ChartLists, TheStandInRefusesAnUnknownPatientOrDay) {
+    UseBareEntryWindows();
+    InChart([&](frmChart &c) {
+        GetImmHistoryData();
+        GetImmForecastData();
+        const auto appts = Rows(c.lvSDAppt), forecast = Rows(c.lvImmForecast),
+                   skin = Rows(skinAdd.lvHistory);
+        gsPatientIEN = "999";
+        auto &r = Robot::Get();
+        r.ExpectMsgBox("Patient 999 does not exist.");
+        GetAppointmentData();
+        r.ExpectMsgBox("Patient 999 does not exist.");
+        GetImmForecastData();
+        r.ExpectMsgBox("Patient 999 does not exist.");
+        GetImmHistoryData();
+        EXPECT_EQ(Rows(c.lvSDAppt), appts);
+        EXPECT_EQ(Rows(c.lvImmForecast), forecast);
+        EXPECT_EQ(Rows(immAdd.lvForecast), forecast);
+        EXPECT_EQ(Rows(skinAdd.lvHistory), skin);
+        EXPECT_EQ(c.lvImmHistory.ListItems().Count(), 0);
+        gsPatientIEN = "1";
+        gsDataViewStart = "02/30/26";
+        r.ExpectMsgBox("Not a date: 02/30/26.");
+        GetAppointmentData();
+        EXPECT_EQ(Rows(c.lvSDAppt), appts);
+        r.ExpectMsgBox("V RADIOLOGY is not open!");
+        GetRadiologyData();
+    });
+    EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
+}
+
 // ---- immunizations ------------------------------------------------------------
 
 const std::vector<std::string> kChartHistoryCaptions = {
