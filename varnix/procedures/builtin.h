@@ -17,5 +17,8 @@ void RegisterPatientSearch();
 void RegisterChartProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
+// "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
+// and the key that deleting a suicide form needs.
+void RegisterSpecialsProcedures(Server &server);
 
 } // namespace varnix
