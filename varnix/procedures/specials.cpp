@@ -2,7 +2,9 @@
 //
 //   "ZOR GETDBS^<patient>^"  the patient's diabetes summary: a counted reply
 //       of the lines kept under ^ZORDBS(patient,line); "0" when the patient
-//       has none. Needs the key "ZORSPDS".
+//       has none. Needs the key "ZORSPDS". A date written "{Dyyymmdd}" in a
+//       line goes as "mm/dd/yy", moved with the clinic's clock when
+//       ^ZORDBS("WRITTEN") names the day the lines were written for.
 //   "ZOR GETALLERG^<patient>" the patient's allergies from "PATIENT
 //       ALLERGIES", one record an entry (in error or without agent left
 //       out): agent`type`reactions`origination date`verified, the
@@ -15,6 +17,7 @@
 // Deleting a suicide form needs the key "ZORBHDEL".
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -69,16 +72,59 @@ long dateValue(const std::string &text) {
     return static_cast<long>(y - 1700) * 10000 + m * 100 + d;
 }
 
+// Days from 1 January 1700 to an internal date.
+long dayNumber(long internal) {
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(internal / 10000) + 1700 - 1900;
+    tm.tm_mon = static_cast<int>(internal / 100 % 100) - 1;
+    tm.tm_mday = static_cast<int>(internal % 100);
+    tm.tm_hour = 12;
+    return static_cast<long>(timegm(&tm) / 86400);
+}
+
+// "{Dyyymmdd}" in a summary line: the date moved by `shift` days, "mm/dd/yy".
+std::string datesShifted(const std::string &line, long shift) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = line.find("{D"); at != std::string::npos; at = line.find("{D", from)) {
+        const size_t end = line.find('}', at);
+        const std::string digits =
+            end == std::string::npos ? "" : line.substr(at + 2, end - at - 2);
+        out += line.substr(from, at - from);
+        if (digits.size() != 7 || !allDigits(digits)) {
+            out += "{D";
+            from = at + 2;
+            continue;
+        }
+        const time_t t =
+            static_cast<time_t>(dayNumber(std::atol(digits.c_str())) + shift) * 86400 + 43200;
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_year % 100);
+        out += text;
+        from = end + 1;
+    }
+    return out + line.substr(from);
+}
+
 std::string diabetesSummary(Session &s, const Request &r) {
     Globals &g = s.globals();
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     const std::string patient = r.piece(2);
     if (!IsCanonicalNumber(patient)) return CountedReply({});
+    // Summaries written for the clinic's clock move with the clinical dates.
+    long shift = 0;
+    const std::string written = g.get(kSummaryGlobal, {"WRITTEN"});
+    const std::string clock = g.get("VXCLOCK", {"CLINICAL"});
+    if (allDigits(written) && written.size() == 7 && allDigits(clock) && clock.size() == 7)
+        shift = dayNumber(std::atol(clock.c_str())) - dayNumber(std::atol(written.c_str()));
     std::vector<std::string> lines;
     Subs subs{patient, ""};
     for (std::string n = g.order(kSummaryGlobal, subs); !n.empty();
          subs.back() = n, n = g.order(kSummaryGlobal, subs))
-        lines.push_back(clean(g.get(kSummaryGlobal, {patient, n})));
+        lines.push_back(clean(datesShifted(g.get(kSummaryGlobal, {patient, n}), shift)));
     return CountedReply(lines);
 }
 

@@ -177,9 +177,10 @@ TEST_F(SpecialsTest, AllergyListFromTheRemoteProcedure) {
         c.Specials().GetAllergyList();
         EXPECT_EQ(c.lvSpecials.ListItems().Count(), 0);
     });
-    env->Server().registerProcedure("ZOR GETALLERG", [](varnix::Session &, const varnix::Request &) {
-        return "-1" + RS + "Allergies are not available." + RS;
-    });
+    env->Server().registerProcedure("ZOR GETALLERG",
+                                    [](varnix::Session &, const varnix::Request &) {
+                                        return "-1" + RS + "Allergies are not available." + RS;
+                                    });
     InChart([&](frmChart &c) {
         Robot::Get().ExpectMsgBox("Allergies are not available.");
         c.Specials().GetAllergyList();

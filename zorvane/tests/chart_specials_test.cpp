@@ -403,3 +403,42 @@ TEST_F(SpecialsTest, TroubleShootOpensTheTroubleShootingWindow) {
         EXPECT_TRUE(shown);
     });
 }
+
+// The demo clinic: a diabetic patient's summary with its dates moved to the
+// clinic's clock, and a patient's suicide forms deleted after the question.
+TEST_F(SpecialsTest, DemoClinicSummaryAndSuicideForms) {
+    env.reset();
+    zorvane::testenv::Options o;
+    o.fixture = "demo";
+    o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n";
+    env = std::make_unique<zorvane::testenv::TestEnv>(o);
+    ASSERT_TRUE(env->Ok()) << env->Error();
+    env->SetUserKeys(kAllKeys);
+    gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+    gsDataViewStart = rt::Format(*rt::DateAdd("d", -365, rt::Date()), "mm/dd/yy");
+
+    gsPatientIEN = "4";
+    InChart([&](frmChart &c) {
+        Robot::Get().Click(c.cmdDiabCare);
+        auto &rows = c.lvSpecials.ListItems();
+        ASSERT_GT(rows.Count(), 10);
+        EXPECT_EQ(rows(1).Text(), "DIABETES PATIENT CARE SUMMARY          Report date: " +
+                                      rt::Format(rt::Date(), "mm/dd/yy"));
+        EXPECT_EQ(rows(2).Text(), " ");
+        EXPECT_NE(rows(3).Text().find("DUNMORROW,BRUNO D"), std::string::npos);
+    });
+
+    gsPatientIEN = "7";
+    InChart([&](frmChart &c) {
+        Robot::Get().Click(c.cmdSuicide);
+        // The third form is older than the data view.
+        ASSERT_EQ(c.lvSpecials.ListItems().Count(), 2);
+        EXPECT_EQ(c.lvSpecials.ListItems()(1).SubItem(1), "S-0701");
+        EXPECT_EQ(c.lvSpecials.ListItems()(1).SubItem(3), "ATTEMPT");
+        EXPECT_EQ(c.lvSpecials.ListItems()(2).SubItem(1), "S-0702");
+        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+        Robot::Get().Click(c.cmdSuiDelete);
+        ASSERT_EQ(c.lvSpecials.ListItems().Count(), 1);
+        EXPECT_EQ(c.lvSpecials.ListItems()(1).SubItem(1), "S-0702");
+    });
+}
