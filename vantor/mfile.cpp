@@ -15,18 +15,16 @@ using zor::com::kOk;
 
 namespace {
 
-constexpr char kRecordSep = 30;   // records of a reply, items of a record
+constexpr char kRecordSep = 30;  // records of a reply, items of a record
 constexpr char kListSep = '\xaf'; // records of a list reply, filing items
-constexpr char kIenSep = 20;      // entry number | items; field | value
-constexpr char kNodeSep = 25;     // node path | value; field | entry number
-constexpr char kRepeatSep = 15;   // repeated values of one field
+constexpr char kIenSep = 20;     // entry number | items; field | value
+constexpr char kNodeSep = 25;    // node path | value; field | entry number
+constexpr char kRepeatSep = 15;  // repeated values of one field
 constexpr int kAll = INT_MAX;
 
 const char *const kNoReply = "No reply from the server";
 
-int16_t Flag(bool b) {
-    return b ? -1 : 0;
-}
+int16_t Flag(bool b) { return b ? -1 : 0; }
 
 // The name without its "-P" suffix (and whatever follows it); `internal`
 // tells whether there was one.
@@ -39,8 +37,7 @@ std::string CutP(const std::string &name, bool *internal = nullptr) {
 // Leading decimal number: optional sign and digits; 0 when there are none.
 long long LeadingNumber(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
     bool neg = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
     long long n = 0;
@@ -74,12 +71,8 @@ std::string_view PiecesFrom(std::string_view s, char sep, int n) {
     return s.substr(start);
 }
 
-bool StartsWith(std::string_view s, std::string_view p) {
-    return s.substr(0, p.size()) == p;
-}
-bool Contains(std::string_view s, std::string_view p) {
-    return s.find(p) != std::string_view::npos;
-}
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool Contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
 
 std::string ValueKey(std::string_view name, int index) {
     std::string k(name);
@@ -95,9 +88,7 @@ std::string LineKey(std::string_view name, int index, std::string_view iens) {
     return k;
 }
 
-std::string IenKey(int index) {
-    return "IEN," + std::to_string(index);
-}
+std::string IenKey(int index) { return "IEN," + std::to_string(index); }
 
 // The lines of a value cut at each CR LF; an empty value is one empty line.
 std::vector<std::string_view> Lines(std::string_view v) {
@@ -145,9 +136,7 @@ long MFile::SetID(const std::string &pID) {
     return kOk;
 }
 
-IServer *MFile::Bound() const {
-    return server_ ? dynamic_cast<IServer *>(server_) : nullptr;
-}
+IServer *MFile::Bound() const { return server_ ? dynamic_cast<IServer *>(server_) : nullptr; }
 
 bool MFile::IsConnected(IServer *server) const {
     if (!server) return false;
@@ -169,12 +158,12 @@ std::string MFile::Send(IServer *server, const std::string &request) {
 
 // ---- Settings -----------------------------------------------------------
 
-#define ZOR_TEXT_SETTING(Name, member)                                                             \
-    long MFile::get_##Name(std::string &pVal) {                                                    \
+#define ZOR_TEXT_SETTING(Name, member)                                                            \
+    long MFile::get_##Name(std::string &pVal) {                                                   \
         pVal = member;                                                                             \
         return kOk;                                                                                \
     }                                                                                              \
-    long MFile::put_##Name(const std::string &newVal) {                                            \
+    long MFile::put_##Name(const std::string &newVal) {                                           \
         if (!open_) member = newVal;                                                               \
         return kOk;                                                                                \
     }
@@ -431,11 +420,10 @@ long MFile::OpenFile(int16_t &bVal) {
         if (fieldAttributes_) request += "^1";
         if (ParseFieldDefinitions(Send(server, request), fieldNames_.Count())) {
             if (!ien_.empty()) max_ = 0;
-            std::string req = "WEX GENLIST^" + file_ + "^" + ien_ + "^" +
-                              (ien_.empty() ? "1" : "") + "^" + xref_ + "^" +
-                              (max_ >= 1 ? std::to_string(max_) : "") + "^" + start_ + "^" +
-                              finish_ + "^" + list + "^" + direction_ + "^" + screen_ + "^" +
-                              objectId_ + "^" + condition_;
+            std::string req = "WEX GENLIST^" + file_ + "^" + ien_ + "^" + (ien_.empty() ? "1" : "") +
+                              "^" + xref_ + "^" + (max_ >= 1 ? std::to_string(max_) : "") + "^" +
+                              start_ + "^" + finish_ + "^" + list + "^" + direction_ + "^" +
+                              screen_ + "^" + objectId_ + "^" + condition_;
             lastError_.clear();
             listRequest_ = req;
             if (ParseRecords(Send(server, req), false)) {
@@ -567,7 +555,7 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         if (at != std::string_view::npos) {
             size_t next = all.find(kListSep, at + 1);
             rec = all.substr(at + 1, next == std::string_view::npos ? std::string_view::npos
-                                                                    : next - at - 1);
+                                                                     : next - at - 1);
             at = next;
         }
         const int index = base + k;
@@ -590,8 +578,8 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         size_t start = 0;
         while (start <= items.size()) {
             size_t end = items.find(kRecordSep, start);
-            std::string_view item = items.substr(
-                start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            std::string_view item =
+                items.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
             if (!item.empty()) {
                 if (StartsWith(item, "P>"))
                     ParseInternalItem(item.substr(2), index, ien);
@@ -620,8 +608,8 @@ void SplitPath(std::string_view q, std::string_view ien, std::string &node, std:
     size_t start = 0;
     for (;;) {
         size_t at = q.find(',', start);
-        parts.push_back(
-            q.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.push_back(q.substr(start, at == std::string_view::npos ? std::string_view::npos
+                                                                      : at - start));
         if (at == std::string_view::npos) break;
         start = at + 1;
     }
@@ -713,8 +701,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
-            const std::string key =
-                LineKey(d.name, index, ChainedEntry(ext_.mult, d, index, iens, ien, chain));
+            const std::string key = LineKey(d.name, index, ChainedEntry(ext_.mult, d, index, iens, ien, chain));
             ext_.mult.Set(key, value);
             ext_.multIen.Set(key, iens);
             ext_.multNode.Set(key, q);
@@ -747,8 +734,7 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
-            const std::string key =
-                LineKey(d.name, index, ChainedEntry(int_.mult, d, index, iens, ien, chain));
+            const std::string key = LineKey(d.name, index, ChainedEntry(int_.mult, d, index, iens, ien, chain));
             int_.mult.Set(key, value);
             int_.multIen.Set(key, iens);
             int_.multNode.Set(key, q);
@@ -772,7 +758,8 @@ char MFile::KindOf(const std::string &name) const {
     return def ? KindChar(*def) : 0;
 }
 
-long MFile::get_Value(const std::string &sFieldName, const std::string &sIENs, std::string &pVal) {
+long MFile::get_Value(const std::string &sFieldName, const std::string &sIENs,
+                      std::string &pVal) {
     pVal = ValueRead(sFieldName, sIENs);
     return kOk;
 }
@@ -812,8 +799,7 @@ long MFile::put_Value(const std::string &sFieldName, const std::string &sIENs,
     // Word-processing text may carry its lines joined by char 30; nothing
     // may carry the filing request's own separators.
     if (HasForbidden(newVal, kind == 'W') || (lines && HasForbidden(sIENs, false))) {
-        lastError_ =
-            "The value of " + name + " holds a character that cannot be sent to the server.";
+        lastError_ = "The value of " + name + " holds a character that cannot be sent to the server.";
         return kOk;
     }
     if (lines) {
@@ -876,9 +862,8 @@ long MFile::CreateFieldSet(const std::string &sFldName, int32_t &pVal) {
     if (current_ >= 1) {
         fieldSetKind_ = std::string(PieceOf(defs_.Get(name), '^', 5));
         ValueMaps &maps = internal ? int_ : ext_;
-        OrderedMap *map = fieldSetKind_ == "M"   ? &maps.mult
-                          : fieldSetKind_ == "W" ? &maps.wp
-                                                 : nullptr;
+        OrderedMap *map =
+            fieldSetKind_ == "M" ? &maps.mult : fieldSetKind_ == "W" ? &maps.wp : nullptr;
         if (map) count = map->CreateKeySet(ValueKey(name, current_) + ",");
         if (count > 0) (internal ? fieldSetInternal_ : fieldSetExternal_) = true;
     }
@@ -939,8 +924,7 @@ long MFile::SeekValue(const std::string &sFldName, const std::string &sValue, in
         } else if (kindText == "M" || kindText == "W") {
             OrderedMap &map = kindText == "M" ? maps.mult : maps.wp;
             const int n = map.CreateKeySet(ValueKey(name, r) + ",");
-            for (int i = 1; i <= n && !hit; ++i)
-                hit = map.KeySetVal(i) == sValue;
+            for (int i = 1; i <= n && !hit; ++i) hit = map.KeySetVal(i) == sValue;
         } else if (const std::string *v = maps.plain.Find(ValueKey(name, r))) {
             std::string_view rest(*v);
             for (;;) {
@@ -1002,21 +986,12 @@ long MFile::CancelUpdate() {
 
 long MFile::Update() {
     switch (mode_) {
-    case Mode::Edit:
-        EditFiling();
-        break;
+    case Mode::Edit: EditFiling(); break;
     case Mode::AddNew:
-    case Mode::CreateNew:
-        AddFiling();
-        break;
-    case Mode::Delete:
-        DeleteRecord();
-        break;
-    case Mode::DeleteNode:
-        DeleteNodes();
-        break;
-    case Mode::None:
-        break;
+    case Mode::CreateNew: AddFiling(); break;
+    case Mode::Delete: DeleteRecord(); break;
+    case Mode::DeleteNode: DeleteNodes(); break;
+    case Mode::None: break;
     }
     mode_ = Mode::None;
     pending_.Clear();
@@ -1192,8 +1167,7 @@ void MFile::RemoveLines(char kind, const std::string &prefix) {
 
 void MFile::RemoveCurrentRecord() {
     const std::string indexText = std::to_string(current_);
-    for (const Def &d : defCache_)
-        RemoveLines(d.kind, d.name + "," + indexText + ",");
+    for (const Def &d : defCache_) RemoveLines(d.kind, d.name + "," + indexText + ",");
     if (recordCount_ <= 1) {
         ext_.plain.Clear();
         int_.plain.Clear();
@@ -1215,8 +1189,7 @@ void MFile::RemoveCurrentRecord() {
     }
     for (ValueMaps *maps : {&ext_, &int_}) {
         Renumber(maps->plain, true);
-        for (OrderedMap *m :
-             {&maps->mult, &maps->multIen, &maps->multNode, &maps->wp, &maps->wpIen})
+        for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode, &maps->wp, &maps->wpIen})
             Renumber(*m, false);
     }
 }
@@ -1272,9 +1245,7 @@ void MFile::DeleteNodes() {
 
 // ---- Makers -----------------------------------------------------------------
 
-std::shared_ptr<IMFile> NewMFile() {
-    return std::make_shared<MFile>();
-}
+std::shared_ptr<IMFile> NewMFile() { return std::make_shared<MFile>(); }
 
 std::shared_ptr<IMFile> NewMFile(IServer *server, const std::string &objectId) {
     auto file = std::make_shared<MFile>();

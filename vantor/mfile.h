@@ -89,7 +89,7 @@ private:
         int piece = 0;      // position as a "^"-piece number, 0 when none
         int firstChar = 0;  // position as characters first..last, 0 when none
         int lastChar = 0;
-        char kind = 0; // first character of "^"-piece 5
+        char kind = 0;      // first character of "^"-piece 5
         bool chainedMultiple = false;
     };
 
