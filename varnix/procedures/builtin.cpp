@@ -10,6 +10,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterRecordSetProcedures(server);
   RegisterPatientProcedures(server);
   RegisterChartProcedures(server);
+  RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterSpecialsProcedures(server);
 }

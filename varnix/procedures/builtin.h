@@ -15,6 +15,8 @@ void RegisterPatientProcedures(Server &server);
 void RegisterPatientSearch();
 // "ZOR CHARTDATA": visits, lab results, measurements and purposes of visit.
 void RegisterChartProcedures(Server &server);
+// "ZOR GETPROBLEMS" and the deletions of "ZOR EDITPROBLEM" and "ZOR EDITNOTE".
+void RegisterProblemProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
 // "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"

@@ -100,7 +100,7 @@ std::string datesShifted(const std::string &line, long shift) {
             static_cast<time_t>(dayNumber(std::atol(digits.c_str())) + shift) * 86400 + 43200;
         std::tm tm{};
         gmtime_r(&t, &tm);
-        char text[16];
+        char text[40];
         std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday,
                       tm.tm_year % 100);
         out += text;

@@ -114,7 +114,9 @@ TEST_F(SpecialsTest, AllergyViewRowsAndMapPerPatient) {
         InChart([&](frmChart &c) {
             EXPECT_FALSE(c.cmdAllergyTrack.Enabled());
             c.Specials().AllergyTrack_Click();
-            if (!k.rows.empty()) EXPECT_EQ(Rows(c.lvSpecials), k.rows);
+            if (!k.rows.empty()) {
+                EXPECT_EQ(Rows(c.lvSpecials), k.rows);
+            }
             EXPECT_EQ(AllergyKeys(), k.keys);
             EXPECT_EQ(c.cmdPrintSpec.Enabled(), k.print);
             EXPECT_TRUE(c.cmdPrintSpec.Visible());

@@ -5,6 +5,7 @@
 
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
+#include "zorvane/behavioral/bhlists.h"
 
 using namespace zorvane;
 using namespace specials_env;
@@ -440,5 +441,27 @@ TEST_F(SpecialsTest, DemoClinicSummaryAndSuicideForms) {
         Robot::Get().Click(c.cmdSuiDelete);
         ASSERT_EQ(c.lvSpecials.ListItems().Count(), 1);
         EXPECT_EQ(c.lvSpecials.ListItems()(1).SubItem(1), "S-0702");
+    });
+}
+
+// The loader takes internal dates as well, and fills empty dates in the
+// caller's variables with the data view's.
+TEST_F(SpecialsTest, SuicideLoaderDatesInEitherForm) {
+    InChart([&](frmChart &c) {
+        std::string start = "3240601", end = "3241231.2359", key, lastDate, lastIEN, direction;
+        int16_t maximum = 0;
+        LoadSuicideFormList(c.lvSpecials, gbChartMode, start, end, maximum, key, lastDate, lastIEN,
+                            direction);
+        EXPECT_EQ(Rows(c.lvSpecials),
+                  (std::vector<std::string>{"11/30/24|C-11|CLINICIAN,CASEY|ATTEMPT|1"}));
+        EXPECT_EQ(lastDate, "3241130");
+        EXPECT_EQ(lastIEN, "1");
+        start.clear();
+        end.clear();
+        LoadSuicideFormList(c.lvSpecials, gbChartMode, start, end, maximum, key, lastDate, lastIEN,
+                            direction);
+        EXPECT_EQ(start, "01/01/24");
+        EXPECT_EQ(end, "12/31/25");
+        EXPECT_EQ(c.lvSpecials.ListItems().Count(), 3);
     });
 }
