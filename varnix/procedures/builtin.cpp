@@ -13,6 +13,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterListProcedures(server);
+  RegisterSpecialsProcedures(server);
 }
 
 } // namespace varnix

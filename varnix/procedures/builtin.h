@@ -23,5 +23,8 @@ void RegisterFaceSheetProcedures(Server &server);
 // ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
 // and "ZOR GET IMM FORECAST DATA".
 void RegisterListProcedures(Server &server);
+// "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
+// and the key that deleting a suicide form needs.
+void RegisterSpecialsProcedures(Server &server);
 
 } // namespace varnix
