@@ -6,9 +6,8 @@
 
 namespace varnix {
 
-// Global data text (the *.glo form) for a patient who exists already: a
-// visit every `days` days back from today (their dates in the clinic's
-// clock of the demo, so they shift with it), and at the visits
+// Global data text (the *.glo form) for a patient who exists already: ten
+// years of a visit every fourth day back from today, and at those visits
 // `education` patient-education entries and `radiology` radiology entries
 // spread evenly. Entry numbers count from `firstEntry` in each file, so the
 // data can go beside the demo clinic's.
