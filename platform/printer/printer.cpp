@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QWidget>
 #include <QApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -396,8 +397,12 @@ bool PrinterObject::PaintPicture(const std::string &file, double x, double y, do
 }
 
 void PrinterObject::NewPage() {
-    // Nothing drawn yet: no empty first sheet.
-    if (!started_) return;
+    // Nothing drawn yet: no empty first sheet; the page asked for is the
+    // first one, its position at the top-left corner.
+    if (!started_) {
+        x_ = y_ = 0;
+        return;
+    }
     pages_.push_back(zor::printer::Page{});
     pages_.back().number = ++page_;
     x_ = y_ = 0;
@@ -596,19 +601,21 @@ bool Render(const Document &document, std::string *error) {
                         : "The printer " + PrinterNameFor(settings) + " cannot print.";
         return false;
     }
+    // A file that could not be written whole is not left behind half done.
+    auto stopped = [&] {
+        *error = "The printer stopped while printing.";
+        if (toFile) QFile::remove(QString::fromLocal8Bit(settings.outputFile.c_str()));
+        return false;
+    };
     const double scale = printer.resolution() / kTwipsPerInch;
     for (size_t i = 0; i < document.pages.size(); ++i) {
         if (i && !printer.newPage()) {
             painter.end();
-            *error = "The printer stopped while printing.";
-            return false;
+            return stopped();
         }
         DrawPage(painter, document.pages[i], scale);
     }
-    if (!painter.end()) {
-        *error = "The printer stopped while printing.";
-        return false;
-    }
+    if (!painter.end()) return stopped();
     return true;
 }
 

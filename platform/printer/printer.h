@@ -27,8 +27,9 @@
 //
 // The font, paper and orientation stay as set from one document to the
 // next; the position and page number start afresh with every document.
-// NewPage before anything has been drawn does nothing, so a job never
-// starts with an empty sheet.
+// NewPage before anything has been drawn only moves the position to the
+// top-left corner: the page asked for is the first one, so a job never
+// starts with an empty sheet, whichever report asks.
 //
 // Failures: only rendering can fail (no printer, a file that cannot be
 // written). EndDoc then returns false and LastError() says why; the pages

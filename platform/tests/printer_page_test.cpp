@@ -91,9 +91,13 @@ TEST_F(PrinterPageTest, SemicolonRunsFollowEachOtherOnOneLine) {
 TEST_F(PrinterPageTest, PagesAreNumberedAndAnEmptyFirstSheetIsNeverMade) {
     PrinterObject &p = Printer();
     EXPECT_EQ(p.Page(), 1);
+    p.SetCurrentX(300);
+    p.SetCurrentY(400);
     p.NewPage();  // nothing drawn yet: no blank sheet in front of the report
     EXPECT_EQ(p.Page(), 1);
     EXPECT_FALSE(p.Printing());
+    EXPECT_EQ(p.CurrentX(), 0);
+    EXPECT_EQ(p.CurrentY(), 0);
 
     p.Print("one");
     p.SetCurrentX(500);

@@ -7,9 +7,9 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reports.h"
 #include "zorvane/startup/startup.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zorvane {
@@ -87,35 +87,22 @@ void frmTroubleShoot::Form_Resize() {
     SyncWindowState(*this);
 }
 
+// The list's printout keeps the whole twip below where the chart's reports
+// round to the nearest.
 void frmTroubleShoot::PrintTroubleHeading() {
+    using report::Whole;
     auto &p = zor::printer::Printer();
     p.Print("");
-    p.SetFontName("Courier New");
-    p.SetFontSize(8);
-    p.SetFontBold(false);
-    p.SetFontItalic(false);
-    const double h = p.TextHeight("X");
-    const double width = p.ScaleWidth();
+    report::SetFont("Courier New", 8);
+    const double h = report::LineHeight();
+    report::PrintTopLine(page_, Whole::Down);
     auto centred = [&](const std::string &text, double y) {
-        p.SetCurrentX(std::floor((width - p.TextWidth(text)) / 2));
-        p.SetCurrentY(y);
-        p.Print(text);
+        report::PrintAt(report::CentredX(text, Whole::Down), y, text);
     };
-    if (page_ == 1) {
-        p.SetCurrentX(1);
-        p.SetCurrentY(1);
-        p.Print(rt::Format(rt::Now(), "mm/dd/yy"));
-        const std::string time = rt::Format(rt::Now(), "hh:nn");
-        p.SetCurrentX(std::floor(width - p.TextWidth(time)));
-        p.SetCurrentY(1);
-        p.Print(time);
-    } else {
-        centred("Page - " + rt::Format(double(page_), "##"), 1);
-    }
     centred("*** TROUBLE SHOOTING INFORMATION ***", h);
     centred(ServerFacility(), 2 * h);
     centred("TROUBLE SHOOTING", 3 * h);
-    p.Line(1, 7 * h, width, 7 * h);
+    report::PrintRule(7 * h);
 }
 
 bool frmTroubleShoot::PrintTrouble() {
@@ -124,40 +111,25 @@ bool frmTroubleShoot::PrintTrouble() {
         ErrMsg("No printer is available. The trouble-shooting list was not printed.");
         return false;
     }
+    report::ReportJob job("The trouble-shooting list");
     p.SetPaperSize(zor::printer::kPaperLetter);
     page_ = 1;
     p.Print("");
-    p.SetFontName("Courier New");
-    p.SetFontSize(8);
-    p.SetFontBold(false);
-    p.SetFontItalic(false);
-    const double h = p.TextHeight("X");
-    const double linesPerPage = p.ScaleHeight() / h - 3;
-    PrintTroubleHeading();
-    int line = 10;
-    zor::ListView &lv = *lvTroubleShoot;
-    for (int i = 1; i <= lv.ListItems().Count(); ++i) {
-        p.SetCurrentX(1);
-        p.SetCurrentY(line * h);
-        p.Print(lv.ListItems()(i).Text());
-        int next = line + 1;
-        if (next > linesPerPage) {
-            const std::string continued = "Continued";
-            p.SetCurrentX(std::floor((p.ScaleWidth() - p.TextWidth(continued)) / 2));
-            p.SetCurrentY((line + 2) * h);
-            p.Print(continued);
-            p.NewPage();
+    report::SetFont("Courier New", 8);
+    report::PageBreaker pages(
+        report::SummaryLinesPerPage(), 10,
+        [this] {
             ++page_;
             PrintTroubleHeading();
-            next = 10;
-        }
-        line = next;
+        },
+        report::Whole::Down);
+    PrintTroubleHeading();
+    zor::ListView &lv = *lvTroubleShoot;
+    for (int i = 1; i <= lv.ListItems().Count(); ++i) {
+        report::PrintAt(1, pages.Y(), lv.ListItems()(i).Text());
+        pages.RowDone();
     }
-    if (!p.EndDoc()) {
-        ErrMsg("The trouble-shooting list could not be printed: " + p.LastError());
-        return false;
-    }
-    return true;
+    return job.Finish();
 }
 
 } // namespace zorvane

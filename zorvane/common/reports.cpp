@@ -1,0 +1,204 @@
+#include "zorvane/common/reports.h"
+
+#include "platform/forms/environment.h"
+#include "platform/forms/event.h"
+#include "platform/printer/printer.h"
+#include "platform/runtime/runtime.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+
+#include <cmath>
+
+namespace zorvane::report {
+
+namespace {
+
+zor::printer::PrinterObject &P() {
+    return zor::printer::Printer();
+}
+
+std::string Facility() {
+    std::string facility;
+    if (auto server = goServer.Get()) server->get_Facility(facility);
+    return facility;
+}
+
+} // namespace
+
+double ToWhole(double twips, Whole rule) {
+    return rule == Whole::Down ? rt::Int(twips) : rt::RoundHalfEven(twips);
+}
+
+double CentreRoundFirst(double width, double textWidth, Whole rule) {
+    // Whole-number division: the remainder is dropped, toward zero.
+    return std::trunc(ToWhole(width - textWidth, rule) / 2);
+}
+
+double CentreHalveFirst(double width, double textWidth, Whole rule) {
+    return ToWhole((width - textWidth) / 2, rule);
+}
+
+double CentredX(const std::string &text, Whole rule) {
+    return CentreRoundFirst(P().ScaleWidth(), P().TextWidth(text), rule);
+}
+
+double HalvedCentreX(const std::string &text, Whole rule) {
+    return CentreHalveFirst(P().ScaleWidth(), P().TextWidth(text), rule);
+}
+
+double LineHeight() {
+    return P().TextHeight("X");
+}
+
+double XWidth() {
+    return P().TextWidth("X");
+}
+
+void PrintAt(double x, double y, const std::string &text) {
+    P().SetCurrentX(x);
+    P().SetCurrentY(y);
+    P().Print(text);
+}
+
+void SetFont(const std::string &name, double size) {
+    P().SetFontName(name);
+    P().SetFontSize(size);
+    P().SetFontBold(false);
+    P().SetFontItalic(false);
+}
+
+void PrintRule(double y) {
+    P().Line(1, y, P().ScaleWidth(), y);
+}
+
+std::string PageText(int page) {
+    return "Page - " + rt::Format(double(page), "##");
+}
+
+std::string PageTextWithSign(int page) {
+    return "Page - " + rt::Str(double(page));
+}
+
+void PrintTopLine(int page, Whole rule) {
+    if (page == 1) {
+        const rt::DateTime now = rt::Now();
+        PrintAt(1, 1, rt::Format(now, "mm/dd/yy"));
+        const std::string time = rt::Format(now, "hh:nn");
+        PrintAt(ToWhole(P().ScaleWidth() - P().TextWidth(time), rule), 1, time);
+    } else {
+        const std::string text = PageText(page);
+        PrintAt(CentredX(text, rule), 1, text);
+    }
+}
+
+void PrintPatientLine(double y) {
+    const double w = XWidth();
+    double x = 1;
+    PrintAt(x, y, gsPatientName);
+    x = ToWhole(30 * w + 1);
+    PrintAt(x, y, gsPatientSex);
+    x = ToWhole(x + 2 * w);
+    PrintAt(x, y, gsPatientDOB);
+    x = ToWhole(x + 12 * w);
+    PrintAt(x, y, gsPatientSSN);
+    x = ToWhole(x + 10 * w);
+    PrintAt(x, y, gsPatientChartNo);
+}
+
+std::vector<double> ColumnStarts(const std::vector<double> &steps) {
+    std::vector<double> starts;
+    const double w = XWidth();
+    for (size_t i = 0; i < steps.size(); ++i)
+        starts.push_back(i == 0 ? 1.0 : ToWhole(starts.back() + steps[i] * w));
+    return starts;
+}
+
+void PrintContinued(double y, Whole rule) {
+    PrintAt(HalvedCentreX("Continued", rule), y, "Continued");
+}
+
+void StartSummaryDocument() {
+    P().SetPaperSize(zor::printer::kPaperLetter);
+    P().Print(" ");
+    SetFont("Courier New", 8);
+}
+
+double SummaryLinesPerPage() {
+    return P().ScaleHeight() / LineHeight() - 3;
+}
+
+void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions) {
+    P().Print(" ");
+    SetFont("Courier New", 8);
+    PrintTopLine(P().Page());
+    const double h = LineHeight();
+    for (const auto &[text, line] :
+         {std::pair<std::string, int>{"*** CONFIDENTIAL PATIENT INFORMATION ***", 1},
+          {Facility(), 2},
+          {title, 3}})
+        PrintAt(CentredX(text), line * h, text);
+    PrintPatientLine(5 * h);
+    PrintRule(7 * h);
+    if (captions.empty()) return;
+    const double y = ToWhole(8 * h - h / 2);
+    for (const Caption &caption : captions)
+        PrintAt(caption.x, y, caption.text);
+    PrintRule(9 * h);
+}
+
+// ---------------------------------------------------------------- pages
+
+PageBreaker::PageBreaker(double linesPerPage, int firstLine, std::function<void()> heading,
+                         Whole rule)
+    : linesPerPage_(linesPerPage), firstLine_(firstLine), line_(firstLine),
+      heading_(std::move(heading)), rule_(rule) {}
+
+double PageBreaker::Y() const {
+    return line_ * LineHeight();
+}
+
+bool PageBreaker::RowDone() {
+    ++line_;
+    if (line_ <= linesPerPage_) return false;
+    // One line left empty between the last row and "Continued".
+    PrintContinued((line_ + 1) * LineHeight(), rule_);
+    P().NewPage();
+    if (heading_) heading_();
+    line_ = firstLine_;
+    return true;
+}
+
+bool PrintSummaryReport(int rows, const std::function<void(int row, double y)> &printRow,
+                        const std::function<void()> &heading, int firstLine) {
+    ReportJob job;
+    StartSummaryDocument();
+    PageBreaker pages(SummaryLinesPerPage(), firstLine, heading);
+    if (heading) heading();
+    for (int row = 1; row <= rows; ++row) {
+        printRow(row, pages.Y());
+        pages.RowDone();
+    }
+    return job.Finish();
+}
+
+// ---------------------------------------------------------------- the job
+
+ReportJob::ReportJob(std::string what) : what_(std::move(what)) {}
+
+ReportJob::~ReportJob() {
+    if (!finished_ && P().Printing()) P().KillDoc();
+    zor::Screen::SetMousePointer(zor::vbDefault);
+}
+
+bool ReportJob::Finish() {
+    finished_ = true;
+    const bool printed = P().EndDoc();
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!printed) {
+        const std::string why = P().LastError().empty() ? "the printer failed." : P().LastError();
+        ErrMsg(what_ + " could not be printed: " + why);
+    }
+    return printed;
+}
+
+} // namespace zorvane::report
