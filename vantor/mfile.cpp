@@ -73,8 +73,8 @@ bool AllDigits(std::string_view s) {
 bool IsEntryNumber(std::string_view s) {
     const size_t dot = s.find('.');
     std::string_view whole = s.substr(0, dot);
-    if (!AllDigits(whole) || whole[0] == '0') return false;
-    if (dot == std::string_view::npos) return true;
+    if (dot == std::string_view::npos) return AllDigits(whole) && whole[0] != '0';
+    if (!whole.empty() && (!AllDigits(whole) || whole[0] == '0')) return false;
     std::string_view fraction = s.substr(dot + 1);
     return AllDigits(fraction) && fraction.back() != '0';
 }

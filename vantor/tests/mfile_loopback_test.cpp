@@ -403,9 +403,8 @@ TEST_F(RecordSetLoopback, RepliesOfAnotherFormAreFailures) {
     const std::string RS = "\x1e", LS = "\xaf";
     // The stand-in answers the filing with what each case says.
     std::string filingReply;
-    standIn->registerProcedure("WEX FILER", [&](varnix::Session &, const varnix::Request &) {
-        return filingReply;
-    });
+    standIn->registerProcedure(
+        "WEX FILER", [&](varnix::Session &, const varnix::Request &) { return filingReply; });
     struct Case {
         std::string reply;
         bool filed;
@@ -413,14 +412,16 @@ TEST_F(RecordSetLoopback, RepliesOfAnotherFormAreFailures) {
         {"OK", false},
         {"1", false},
         {"1" + RS, false},
-        {"1" + RS + RS, false},          // an empty entry number
-        {"1" + RS + "NEW" + RS, false},   // no number
+        {"1" + RS + RS, false},         // an empty entry number
+        {"1" + RS + "NEW" + RS, false}, // no number
         {"1" + RS + "0" + RS, false},
         {"1" + RS + "-48" + RS, false},
+        {"1" + RS + "4.50" + RS, false},
         {"1" + RS + "48" + LS + "49" + RS, false}, // two results for one item
-        {RS + "48" + RS, false},          // no status
+        {RS + "48" + RS, false},                   // no status
         {"1" + RS + "48" + RS, true},
-        {"OK" + RS + "49,1" + RS, true},  // any status but "-1" is success
+        {"OK" + RS + "49,1" + RS, true}, // any status but "-1" is success
+        {"1" + RS + ".5" + RS, true},
     };
     for (const Case &c : cases) {
         Rs rs = ByIen("46");
