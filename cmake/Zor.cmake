@@ -6,7 +6,24 @@ add_library(zor_qt INTERFACE)
 target_link_libraries(zor_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
 target_include_directories(zor_qt INTERFACE ${PROJECT_SOURCE_DIR})
 
-set(ZOR_QT_PCH <QtCore> <QtGui> <QtWidgets> <string> <vector> <map> <memory> <functional>)
+# The precompiled header holds only what most files include: the standard
+# containers, Qt's text, size, colour, font, image, widget and application. Whole-module headers
+# (<QtWidgets>) make a header of 300 MB that every compile has to read, which
+# costs more than it saves; files include the other Qt classes they use one by one.
+set(ZOR_QT_PCH <string> <vector> <map> <memory> <functional> <optional> <algorithm> <cstdint>
+    <QString> <QSize> <QColor> <QFont> <QImage> <QWidget> <QApplication>)
+
+# One precompiled header for every library, built once (the libraries share
+# their compile flags through zor_qt, which makes the header reusable).
+add_library(zor_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+target_link_libraries(zor_pch PRIVATE zor_qt)
+target_precompile_headers(zor_pch PRIVATE ${ZOR_QT_PCH})
+set_target_properties(zor_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
+
+# zor_use_pch(TARGET): compile TARGET (a Qt-using library) with the shared header.
+function(zor_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM zor_pch)
+endfunction()
 
 # zor_sources(OUT DIR): every .cpp below DIR except tests/, bench/ and main.cpp files.
 function(zor_sources out dir)
@@ -17,33 +34,35 @@ function(zor_sources out dir)
 endfunction()
 
 # Test executables share one precompiled header.
-add_executable(zor_test_pch ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+add_library(zor_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_test_pch PRIVATE zor_qt GTest::gtest)
 target_precompile_headers(zor_test_pch PRIVATE ${ZOR_QT_PCH} <gtest/gtest.h>)
-set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
+set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
 
-# zor_tests(DIR LIBS...): one test program per DIR/*_test.cpp, each test case
-# run by ctest on its own, headless, with its own settings folder.
+# zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
+# DIR/*.cpp (the *_test.cpp files and their helpers). ctest still runs each test
+# case on its own, in a process of its own, headless, with its own settings
+# folder, so the cases of several files never share state; one program per
+# folder saves building and linking a program per file.
 function(zor_tests dir)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
-  file(GLOB helpers CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER helpers EXCLUDE REGEX "_test\\.cpp$")
-  foreach(t IN LISTS tests)
-    get_filename_component(name ${t} NAME_WE)
-    get_filename_component(folder ${dir} DIRECTORY)
-    get_filename_component(folder ${folder} NAME)
-    set(exe ${folder}_${name})
-    add_executable(${exe} ${t} ${helpers})
-    target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
-    target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 30
-      # One value per property: test discovery splits lists apart.
-      PROPERTIES ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-                 ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
-                 TIMEOUT 120)
-  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  get_filename_component(folder ${dir} DIRECTORY)
+  get_filename_component(folder ${folder} NAME)
+  set(exe ${folder}_tests)
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
+  target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    # One value per property: test discovery splits lists apart.
+    PROPERTIES ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+               ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
+               TIMEOUT 120)
 endfunction()
 
 # zor_benchmarks(DIR LIBS...): one benchmark program per DIR/*.cpp (not run by ctest).

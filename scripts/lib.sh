@@ -2,7 +2,7 @@
 ZOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZOR_BUILD=${ZOR_BUILD:-$ZOR_ROOT/build}
 
-ZOR_PACKAGES=(cmake ninja-build g++ pkg-config ccache
+ZOR_PACKAGES=(cmake ninja-build g++ pkg-config ccache lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libgtest-dev libgmock-dev libfmt-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils)
@@ -20,11 +20,22 @@ zor_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# zor_build [CMAKE-OPTIONS...]: configures build/ once, then builds everything.
+# ZOR_TARGETS (space-separated) narrows the build to those targets and what they
+# need; ZOR_DEBUG_INFO=1 at the first configure adds debug information.
 zor_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
   if [ ! -f "$ZOR_BUILD/build.ninja" ]; then
-    cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja "$@"
+    local debug=OFF
+    [ -n "${ZOR_DEBUG_INFO:-}" ] && [ "${ZOR_DEBUG_INFO}" != 0 ] && debug=ON
+    cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja -DZOR_DEBUG_INFO=$debug "$@"
   fi
-  cmake --build "$ZOR_BUILD" -- -j"$(nproc)"
+  local targets=()
+  [ -n "${ZOR_TARGETS:-}" ] && read -r -a targets <<<"$ZOR_TARGETS" && targets=(--target "${targets[@]}")
+  cmake --build "$ZOR_BUILD" "${targets[@]}" -- -j"${ZOR_JOBS:-$(nproc)}"
 }
+
+# What scripts/demo runs: the program (which brings the libraries it loads),
+# the stand-in server and the registration tool; not the tests.
+ZOR_DEMO_TARGETS="zorvane varnixd zorreg"

@@ -9,6 +9,8 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterSignOnProcedures(server);
   RegisterRecordSetProcedures(server);
   RegisterPatientProcedures(server);
+  RegisterChartProcedures(server);
+  RegisterFaceSheetProcedures(server);
 }
 
 } // namespace varnix

@@ -13,5 +13,9 @@ void RegisterSignOnProcedures(Server &server);
 // "DG SENSITIVE RECORD BULLETIN" and "WEX MAILMAN MESSAGE".
 void RegisterPatientProcedures(Server &server);
 void RegisterPatientSearch();
+// "ZOR CHARTDATA": visits, lab results, measurements and purposes of visit.
+void RegisterChartProcedures(Server &server);
+// "ZOR GETFACEDATA": the patient's face sheet.
+void RegisterFaceSheetProcedures(Server &server);
 
 } // namespace varnix

@@ -1,11 +1,13 @@
 #include "varnix/server/fixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "varnix/procedures/people.h"
+#include "varnix/recordset/records.h"
 #include "varnix/server/reply.h"
 
 namespace varnix {
@@ -33,7 +35,110 @@ std::string ageInYears(const std::string &dob, const std::string &today) {
     return std::to_string(years);
 }
 
+// Days since 1 January 1970 of a civil date, and back.
+long daysFromCivil(long y, long m, long d) {
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(long z, long *y, long *m, long *d) {
+    z += 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    *d = doy - (153 * mp + 2) / 5 + 1;
+    *m = mp + (mp < 10 ? 3 : -9);
+    *y = yoe + era * 400 + (*m <= 2);
+}
+
+// Internal date to days; false when the text is not YYYMMDD[.time].
+bool internalDays(const std::string &date, long *days) {
+    if (date.size() < 7) return false;
+    for (size_t i = 0; i < 7; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(date[i]))) return false;
+    if (date.size() > 7 && date[7] != '.') return false;
+    const long v = std::atol(date.substr(0, 7).c_str());
+    const long y = 1700 + v / 10000, m = v / 100 % 100, d = v % 100;
+    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+    *days = daysFromCivil(y, m, d);
+    return true;
+}
+
+// Moves the shifted fields of every entry of one file or sub-file stored
+// under `base`, and of its multiples.
+void shiftEntries(Globals &g, const Dictionary &dd, const FileDef &file, const std::string &global,
+                  Subs base, long days) {
+    std::vector<const FieldDef *> dates, multiples;
+    for (const auto &f : file.fields) {
+        if (f.shifted && f.piece > 0) dates.push_back(&f);
+        if (f.kind == StorageKind::Multiple && dd.fileByNumber(f.subFile)) multiples.push_back(&f);
+    }
+    if (dates.empty() && multiples.empty()) return;
+    base.push_back("");
+    for (std::string ien = g.order(global, base); !ien.empty(); ien = g.order(global, base)) {
+        base.back() = ien;
+        if (!IsCanonicalNumber(ien) || ien == "0") continue;
+        for (const FieldDef *f : dates) {
+            Subs at = base;
+            at.push_back(f->node);
+            std::string value;
+            if (!g.get(global, at, &value)) continue;
+            const std::string moved = ShiftInternalDate(Piece(value, '^', f->piece), days);
+            if (!moved.empty()) g.set(global, at, SetPiece(value, '^', f->piece, moved));
+        }
+        for (const FieldDef *f : multiples) {
+            Subs below = base;
+            below.push_back(f->node);
+            shiftEntries(g, dd, *dd.fileByNumber(f->subFile), global, below, days);
+        }
+    }
+}
+
+bool hasShiftedDates(const Dictionary &dd, const FileDef &file) {
+    for (const auto &f : file.fields) {
+        if (f.shifted) return true;
+        if (f.kind == StorageKind::Multiple)
+            if (const FileDef *sub = dd.fileByNumber(f.subFile); sub && hasShiftedDates(dd, *sub))
+                return true;
+    }
+    return false;
+}
+
+const char *kClockGlobal = "VXCLOCK";
+
 } // namespace
+
+std::string ShiftInternalDate(const std::string &date, long days) {
+    long at = 0;
+    if (!internalDays(date, &at)) return {};
+    long y, m, d;
+    civilFromDays(at + days, &y, &m, &d);
+    if (y < 1700 || y > 2699) return {};
+    return std::to_string((y - 1700) * 10000 + m * 100 + d) + date.substr(7);
+}
+
+long ShiftClinicalDates(Globals &globals, const Dictionary &dictionary) {
+    const std::string anchor = globals.get(kClockGlobal, {"CLINICAL"});
+    const std::string today = TodayInternal();
+    long from = 0, to = 0;
+    if (anchor.empty() || !internalDays(anchor, &from) || !internalDays(today, &to)) return 0;
+    const long days = to - from;
+    if (days == 0) return 0;
+    Globals::Transaction tx(globals);
+    for (const FileDef *file : dictionary.files()) {
+        if (file->isSubFile() || !hasShiftedDates(dictionary, *file)) continue;
+        shiftEntries(globals, dictionary, *file, file->global, file->rootSubs, days);
+        Records(globals, dictionary).reindex(*file);
+    }
+    globals.set(kClockGlobal, {"CLINICAL"}, today);
+    return tx.commit() ? days : 0;
+}
 
 void RefreshPatientAges(Globals &globals, const Dictionary &dictionary) {
     const FileDef *file = dictionary.fileByNumber("2");
@@ -76,6 +181,7 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
         return fail("dictionary text");
     if (!sources.loadData) {
         RefreshPatientAges(globals, dictionary);
+        ShiftClinicalDates(globals, dictionary);
         return true;
     }
 
@@ -101,6 +207,7 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
         return fail("database");
     }
     RefreshPatientAges(globals, dictionary);
+    ShiftClinicalDates(globals, dictionary);
     return true;
 }
 

@@ -23,6 +23,18 @@ struct FixtureSources {
 // dates of birth (field .03).
 void RefreshPatientAges(Globals &globals, const Dictionary &dictionary);
 
+// Clinical dates move with the clinic's clock. A fixture whose history should
+// end near today writes ^VXCLOCK("CLINICAL") = the internal date its dates
+// were written for; at every start the date fields marked "shifted" in the
+// dictionary (top-level files and their multiples) move by the days from that
+// date to today, the cross-references of the files are rebuilt and the node
+// becomes today. Without the node nothing moves (test fixtures keep their
+// dates). Returns the days moved.
+long ShiftClinicalDates(Globals &globals, const Dictionary &dictionary);
+// An internal date (YYYMMDD, with or without its time) moved by whole days;
+// "" when it is not such a date.
+std::string ShiftInternalDate(const std::string &date, long days);
+
 bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources,
                  std::string *error);
 

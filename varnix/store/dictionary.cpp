@@ -277,6 +277,12 @@ bool parseField(const std::vector<std::string> &w, FieldDef &fd, std::string &er
     const std::string &o = w[i];
     if (o == "required") {
       fd.required = true;
+    } else if (o == "shifted") {
+      if (fd.type != 'D') {
+        err = "only a date field is shifted";
+        return false;
+      }
+      fd.shifted = true;
     } else if (o.rfind("codes=", 0) == 0) {
       std::string c = o.substr(6);
       std::stringstream ss(c);

@@ -33,6 +33,7 @@ struct FieldDef {
   bool hasRange = false;            // numeric
   double minValue = 0, maxValue = 0;
   int decimals = -1;                // numeric: most decimal places (-1: any)
+  bool shifted = false;             // date: a clinical date that moves with the clinic's clock
 
   bool isStored() const { return piece > 0 || charFrom > 0; }
   // "M:MALE;F:FEMALE;"
