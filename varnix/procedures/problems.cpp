@@ -30,10 +30,28 @@
 // marks the problem modified today. Both answer "1" and "<entry>^DELETED";
 // a request without an entry number, for an entry that does not exist, or
 // for a note whose number is not the one given, gets "-1" and a message.
-// The add ("A") and edit ("E") actions are not offered by this server yet.
-// When they are, a note's add or edit answers "<note entry>^<problem entry>^
-// <note number>^<id>:<note number>", so that piece 4 of record 2 names the
-// note as the chart lists it.
+//
+// "ZOR EDITPROBLEM^A^<diagnosis>;<narrative>;<facility>;<onset>;<class>;
+// <status>;<patient>;" (key "ZORPRA") adds a problem; "ZOR EDITPROBLEM^E^"
+// with the same pieces and the problem's entry in piece 8 (key "ZORPRE")
+// changes it. The diagnosis is an "ICD DIAGNOSIS" entry; an edit that sends
+// it empty or "0" keeps the problem's diagnosis. The facility is the
+// signed-on division whatever the text says. The onset is empty or a date
+// "mm/dd/yy", "m/d/yy" or "mm/dd/yyyy"; the class "P" or "F"; the status
+// "A" or "I". Both answer "1" and "<problem entry>^<id>".
+//
+// "ZOR EDITNOTE^A^<problem entry>;;<facility>;;<narrative>;<status>;;"
+// (key "ZORPRNA") adds a note with the next number; "ZOR EDITNOTE^E^
+// <problem entry>;<note entry>;;<facility entry>;<narrative>;<status>;;"
+// (key "ZORPRNC") changes one (an empty status keeps the note's). Both mark
+// the problem modified today and answer "1" and "<note entry>^<problem
+// entry>^<note number>^<id>:<note number>", so that piece 4 of record 2
+// names the note as the chart lists it.
+//
+// Every one of them gets "-1" and a reason for an unknown patient, problem,
+// note or diagnosis, a value out of its set, and for a request whose ";"
+// pieces do not number eight (a separator typed into a narrative shifts
+// them).
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -141,6 +159,169 @@ std::vector<std::string> requestPieces(const Request &r) {
     return p;
 }
 
+// An add or edit must arrive whole: eight ";"-pieces in one "^"-piece.
+bool piecesCountRight(const Request &r) {
+    return r.pieceCount() == 3 && SplitPieces(r.piece(3), ';').size() == 8;
+}
+
+constexpr const char *kMiscounted =
+    "The request's pieces do not count right; a separator may stand in a text.";
+
+bool setField(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
+    const FieldDef *f = e.file ? e.file->field(number) : nullptr;
+    if (!f) return false;
+    rec.setValue(e, *f, value);
+    return true;
+}
+
+// The problem's identifier as the chart lists it ("NC3").
+std::string problemId(Records &rec, const EntryRef &p) {
+    return initials(facilityName(rec.globals(), field(rec, p, ".06"))) + field(rec, p, ".07");
+}
+
+// Checks the diagnosis, onset, class, status and narrative of an add or
+// edit; "" when they are sound, else the reason. `onset` receives the
+// internal date.
+std::string checkProblemValues(Records &rec, const std::vector<std::string> &p, bool keepDx,
+                               std::string *onset) {
+    const std::string &dx = p[0];
+    if (!(keepDx && (dx.empty() || dx == "0"))) {
+        const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisFile);
+        if (!icd || !isEntryNumber(dx) || !rec.exists(rec.entry(rec.topList(*icd), dx)))
+            return "Diagnosis " + (dx.empty() ? std::string("(none)") : dx) + " does not exist.";
+    }
+    if (p[1].empty()) return "A problem needs a narrative.";
+    if (p[1].size() > 80) return "A problem's narrative holds at most 80 characters.";
+    onset->clear();
+    if (!p[3].empty()) {
+        long day = 0;
+        if (!ReadViewDate(p[3], &day)) return "Not a date of onset: " + p[3] + ".";
+        *onset = std::to_string(day);
+    }
+    if (p[4] != "P" && p[4] != "F") return "The class \"" + p[4] + "\" is neither P nor F.";
+    if (p[5] != "A" && p[5] != "I") return "The status \"" + p[5] + "\" is neither A nor I.";
+    return {};
+}
+
+std::string addProblem(Session &s, const std::vector<std::string> &p) {
+    Globals &g = s.globals();
+    Records rec(g, s.dictionary());
+    const std::string &patient = p[6];
+    if (!isEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
+        return ErrorReply("Patient " + (patient.empty() ? std::string("(none)") : patient) +
+                          " does not exist.");
+    if (!p[7].empty()) return ErrorReply("A new problem has no entry number yet.");
+    std::string onset;
+    const std::string wrong = checkProblemValues(rec, p, false, &onset);
+    if (!wrong.empty()) return ErrorReply(wrong);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    if (!problems) return ErrorReply("The problem file is missing.");
+    const ListRef list = rec.topList(*problems);
+    // The next number of the patient's problems at this facility.
+    long number = 0;
+    Subs index = list.subs;
+    index.insert(index.end(), {"C", patient, ""});
+    for (std::string ien = g.order(list.global, index); !ien.empty();
+         index.back() = ien, ien = g.order(list.global, index)) {
+        const EntryRef other = rec.entry(list, ien);
+        if (field(rec, other, ".06") == s.duz2)
+            number = std::max(number, std::atol(field(rec, other, ".07").c_str()));
+    }
+    const std::string ien = rec.nextEntryNumber(list);
+    if (ien.empty()) return ErrorReply("The problem file is full.");
+    const EntryRef e = rec.addEntry(list, ien);
+    const std::string today = TodayInternal();
+    setField(rec, e, ".01", p[0]);
+    setField(rec, e, ".02", patient);
+    setField(rec, e, ".03", today);
+    setField(rec, e, ".05", p[1]);
+    setField(rec, e, ".06", s.duz2);
+    setField(rec, e, ".07", std::to_string(number + 1));
+    setField(rec, e, ".08", today);
+    setField(rec, e, ".12", p[5]);
+    setField(rec, e, ".13", onset);
+    setField(rec, e, ".14", p[4]);
+    return CountedReply({ien + "^" + problemId(rec, e)});
+}
+
+std::string editProblem(Session &s, const std::vector<std::string> &p) {
+    Globals &g = s.globals();
+    Records rec(g, s.dictionary());
+    const std::string &ien = p[7];
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    if (ien.empty()) return ErrorReply("No problem was named for the change.");
+    const EntryRef e = problems ? rec.entry(rec.topList(*problems), ien) : EntryRef{};
+    if (!problems || !isEntryNumber(ien) || !rec.exists(e))
+        return ErrorReply("Problem " + ien + " does not exist.");
+    if (field(rec, e, ".02") != p[6])
+        return ErrorReply("Problem " + ien + " is not a problem of patient " + p[6] + ".");
+    std::string onset;
+    const std::string wrong = checkProblemValues(rec, p, true, &onset);
+    if (!wrong.empty()) return ErrorReply(wrong);
+    if (!p[0].empty() && p[0] != "0") setField(rec, e, ".01", p[0]);
+    setField(rec, e, ".03", TodayInternal());
+    setField(rec, e, ".05", p[1]);
+    setField(rec, e, ".12", p[5]);
+    setField(rec, e, ".13", onset);
+    setField(rec, e, ".14", p[4]);
+    return CountedReply({ien + "^" + problemId(rec, e)});
+}
+
+std::string noteReply(Records &rec, const EntryRef &problem, const EntryRef &note) {
+    const std::string number = field(rec, note, ".01");
+    return CountedReply(
+        {JoinPieces({note.ien(), problem.ien(), number, problemId(rec, problem) + ":" + number})});
+}
+
+std::string checkNoteValues(const std::vector<std::string> &p, bool edit) {
+    if (p[4].empty()) return "A note needs a narrative.";
+    if (p[4].size() > 80) return "A note's narrative holds at most 80 characters.";
+    if (!(p[5] == "A" || p[5] == "I" || (edit && p[5].empty())))
+        return "The status \"" + p[5] + "\" is neither A nor I.";
+    return {};
+}
+
+std::string addOrEditNote(Session &s, const std::vector<std::string> &p, bool edit) {
+    Globals &g = s.globals();
+    Records rec(g, s.dictionary());
+    const std::string &problem = p[0];
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FieldDef *multiple = problems ? problems->field("11") : nullptr;
+    const EntryRef pe = problems ? rec.entry(rec.topList(*problems), problem) : EntryRef{};
+    if (!multiple || !isEntryNumber(problem) || !rec.exists(pe))
+        return ErrorReply("Problem " + (problem.empty() ? std::string("(none)") : problem) +
+                          " does not exist.");
+    const std::string wrong = checkNoteValues(p, edit);
+    if (!wrong.empty()) return ErrorReply(wrong);
+    const ListRef list = rec.subList(pe, *multiple);
+    const std::string today = TodayInternal();
+    EntryRef ne;
+    if (edit) {
+        ne = rec.entry(list, p[1]);
+        if (!isEntryNumber(p[1]) || !rec.exists(ne))
+            return ErrorReply("Note " + (p[1].empty() ? std::string("(none)") : p[1]) +
+                              " of problem " + problem + " does not exist.");
+        setField(rec, ne, ".03", p[4]);
+        if (!p[5].empty()) setField(rec, ne, ".04", p[5]);
+    } else {
+        long number = 0;
+        for (const std::string &ien : rec.entries(list))
+            number = std::max(number, std::atol(field(rec, rec.entry(list, ien), ".01").c_str()));
+        const std::string ien = rec.nextEntryNumber(list);
+        if (ien.empty()) return ErrorReply("The problem holds no more notes.");
+        ne = rec.addEntry(list, ien);
+        setField(rec, ne, ".01", std::to_string(number + 1));
+        setField(rec, ne, ".03", p[4]);
+        setField(rec, ne, ".04", p[5]);
+        setField(rec, ne, ".05", today);
+        setField(rec, ne, ".06", s.duz);
+        setField(rec, ne, ".07", s.duz2);
+    }
+    setField(rec, ne, ".08", today);
+    setField(rec, pe, ".03", today);
+    return noteReply(rec, pe, ne);
+}
+
 } // namespace
 
 std::string GetProblemsProcedure(Session &s, const Request &r) {
@@ -182,6 +363,16 @@ std::string GetProblemsProcedure(Session &s, const Request &r) {
 
 std::string EditProblemProcedure(Session &s, const Request &r) {
     const std::string action = r.piece(2);
+    if (action == "A" || action == "E") {
+        const bool add = action == "A";
+        if (!s.hasKey(add ? "ZORPRA" : "ZORPRE"))
+            return ErrorReply(std::string("You do not hold the security key ") +
+                              (add ? "ZORPRA that adding" : "ZORPRE that changing") +
+                              " a problem needs.");
+        if (!piecesCountRight(r)) return ErrorReply(kMiscounted);
+        std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
+        return add ? addProblem(s, requestPieces(r)) : editProblem(s, requestPieces(r));
+    }
     if (action != "D") return ErrorReply("The problem action \"" + action + "\" is not offered.");
     if (!s.hasKey("ZORPRD"))
         return ErrorReply("You do not hold the security key ZORPRD that deleting a problem needs.");
@@ -200,6 +391,16 @@ std::string EditProblemProcedure(Session &s, const Request &r) {
 
 std::string EditNoteProcedure(Session &s, const Request &r) {
     const std::string action = r.piece(2);
+    if (action == "A" || action == "E") {
+        const bool add = action == "A";
+        if (!s.hasKey(add ? "ZORPRNA" : "ZORPRNC"))
+            return ErrorReply(std::string("You do not hold the security key ") +
+                              (add ? "ZORPRNA that adding" : "ZORPRNC that changing") +
+                              " a note needs.");
+        if (!piecesCountRight(r)) return ErrorReply(kMiscounted);
+        std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
+        return addOrEditNote(s, requestPieces(r), !add);
+    }
     if (action != "D") return ErrorReply("The note action \"" + action + "\" is not offered.");
     if (!s.hasKey("ZORPRNR"))
         return ErrorReply("You do not hold the security key ZORPRNR that deleting a note needs.");
@@ -233,6 +434,7 @@ void RegisterProblemProcedures(Server &server) {
     write.transaction = true;
     server.registerProcedure("ZOR EDITPROBLEM", EditProblemProcedure, write);
     server.registerProcedure("ZOR EDITNOTE", EditNoteProcedure, write);
+    server.registerProcedure("ZOR GETDIAGNOSISLIST", DiagnosisListProcedure);
 }
 
 } // namespace varnix

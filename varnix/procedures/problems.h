@@ -9,8 +9,9 @@ namespace varnix {
 struct Session;
 struct Request;
 
-std::string GetProblemsProcedure(Session &s, const Request &r); // "ZOR GETPROBLEMS"
-std::string EditProblemProcedure(Session &s, const Request &r); // "ZOR EDITPROBLEM"
-std::string EditNoteProcedure(Session &s, const Request &r);    // "ZOR EDITNOTE"
+std::string GetProblemsProcedure(Session &s, const Request &r);   // "ZOR GETPROBLEMS"
+std::string EditProblemProcedure(Session &s, const Request &r);   // "ZOR EDITPROBLEM"
+std::string EditNoteProcedure(Session &s, const Request &r);      // "ZOR EDITNOTE"
+std::string DiagnosisListProcedure(Session &s, const Request &r); // "ZOR GETDIAGNOSISLIST"
 
 } // namespace varnix

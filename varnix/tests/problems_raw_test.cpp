@@ -167,7 +167,7 @@ TEST_F(ProblemsRaw, NoteDeletionsRefused) {
         {"ALL", "ZOR EDITNOTE^D^8;1;;1;;;;1", "Note 1 of problem 8 does not exist."},
         // The note entry exists but carries another number.
         {"ALL", "ZOR EDITNOTE^D^1;2;;1;;;;1", "Note 1 of problem 1 does not exist."},
-        {"ALL", "ZOR EDITNOTE^A^1;;1;;NEW;A;;", "The note action \"A\" is not offered."},
+        {"ALL", "ZOR EDITNOTE^X^1;;1;;NEW;A;;", "The note action \"X\" is not offered."},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.request);

@@ -2,6 +2,9 @@
 
 #include "platform/forms/environment.h"
 #include "zorvane/chart/chart.h"
+#include "zorvane/clinical/frmAddNote.h"
+#include "zorvane/clinical/frmAddProb.h"
+#include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
@@ -98,6 +101,9 @@ int SelectedRowNumber(zor::ListView &list) {
 } // namespace
 
 void frmChart::ProblemsTab::Connect() {
+    ChartOpeners().AddProb = ShowAddProb;
+    ChartOpeners().AddProb1 = ShowAddProb1;
+    ChartOpeners().AddNote = ShowAddNote;
     ChartLoaders().GetProbData = [] {
         if (frmChart *chart = frmChart::Current()) chart->Problems().LoadStep();
     };

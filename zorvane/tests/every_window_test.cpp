@@ -17,6 +17,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/testing/robot.h"
+#include "zorvane/clinical/frmAddNote.h"
+#include "zorvane/clinical/frmAddProb.h"
+#include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
@@ -76,6 +79,12 @@ template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
     return [] { return std::make_unique<W>(); };
 }
 
+// The problem and note windows as "Add Problem" and "Add Note" open them.
+void AddMode(zor::Form &f) {
+    gnOptionMode = 0;
+    f.Show();
+}
+
 std::vector<WindowCase> Windows() {
     return {
         Case("frmOptions", Make<frmOptions>(), {},
@@ -124,6 +133,13 @@ std::vector<WindowCase> Windows() {
         Case("frmSensitivePatient", Make<frmSensitivePatient>()),
         Case("frmTroubleShoot", Make<frmTroubleShoot>()),
         Case("frmEmpty", Make<frmEmpty>()),
+        Case("frmAddProb", Make<frmAddProb>(), AddMode),
+        Case("frmAddProb1", Make<frmAddProb1>(), AddMode,
+             [](zor::Form &f) {
+                 Robot::Get().Retype(f, "txtDiagnosis", "DIABETES");
+                 Robot::Get().Click(f, "cmdDisplay");
+             }),
+        Case("frmAddNote", Make<frmAddNote>(), AddMode),
     };
 }
 

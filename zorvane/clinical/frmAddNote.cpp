@@ -1,0 +1,147 @@
+#include "zorvane/clinical/frmAddNote.h"
+
+#include "zorvane/clinical/probentry.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup.h"
+#include "zorvane/startup/startup_globals.h"
+
+namespace zorvane {
+
+void ShowAddNote() {
+    frmAddNote window;
+    window.Show(zor::vbModal);
+}
+
+frmAddNote::frmAddNote() : Form("frmAddNote") {
+    SetCaption("Qorvel Zorvane - Add Note");
+    StartUpPosition = zor::StartUpCenterScreen;
+    Move(0, 0, 9720, 3900);
+    PlaceEntryBanner(*this, panStatus);
+    panStatus.Move(3840, 120, 4080, 315);
+    cmdExit.Move(8160, 120, 1215, 375);
+    frStatus.Move(120, 1020, 1560, 1200);
+    rbStatus.Add(0, frStatus, "&Active").Move(120, 330, 1320, 255);
+    rbStatus.Add(1, frStatus, "&Inactive").Move(120, 720, 1320, 255);
+    frNarrative.Move(1800, 1020, 7575, 1200);
+    txtNarrative.Move(120, 270, 7335, 810);
+    txtNarrative.SetMaxLength(80);
+    panProbStatus.Move(120, 2340, 9255, 315);
+    panProbStatus.SetBorderStyle(1);
+    panProbStatus.SetAlignment(zor::vbCenter);
+    cmdOK.Move(6840, 2820, 1215, 375);
+    cmdClear.Move(8160, 2820, 1215, 375);
+
+    GuardEntryBox(txtNarrative, kPieceSeparators);
+    rbStatus[0].Click = [this] { sStatus = "A"; };
+    rbStatus[1].Click = [this] { sStatus = "I"; };
+    cmdOK.Click = [this] { Save(); };
+    cmdClear.Click = [this] { Clear(); };
+    cmdExit.Click = [this] { Unload(); };
+}
+
+void frmAddNote::Form_Load() {
+    vsElasticLight1.SetActive(true);
+    SetFormWindowState(*this);
+    ApplyKeysToControls(*this);
+    ShowEntryBanner(*this, panStatus);
+    if (gnOptionMode != 0) {
+        SetCaption("Qorvel Zorvane - Edit Note");
+    } else {
+        SetCaption("Qorvel Zorvane - Add Note");
+        rbStatus[0].SetValue(true);
+    }
+}
+
+void frmAddNote::Form_Activate() {
+    // The note is put in once: a later activation must not undo what the
+    // user has typed since.
+    if (gnOptionMode == 1 && !prefilled_) {
+        txtNarrative.SetText(GetPiece(gsSelectedNoteRecord, "^", 8));
+        const std::string status = GetPiece(gsSelectedNoteRecord, "^", 9);
+        if (status.empty() || status == "A")
+            rbStatus[0].SetValue(true);
+        else if (status == "I")
+            rbStatus[1].SetValue(true);
+    }
+    prefilled_ = true;
+    txtNarrative.SetFocus();
+}
+
+void frmAddNote::Form_Resize() {
+    SyncWindowState(*this);
+}
+
+std::string frmAddNote::NoteRequest(bool edit) const {
+    const std::string &note = gsSelectedNoteRecord;
+    const std::string pieces[] = {
+        gsSelectedProblemIEN,
+        edit ? GetPiece(note, "^", 3) : std::string(),
+        edit ? std::string() : ServerFacility(),
+        edit ? GetPiece(note, "^", 6) : std::string(),
+        txtNarrative.Text(),
+        sStatus,
+        std::string(),
+        std::string(),
+    };
+    std::string request = std::string("ZOR EDITNOTE^") + (edit ? "E" : "A") + "^";
+    for (size_t i = 0; i < 8; ++i)
+        request += (i ? ";" : "") + pieces[i];
+    return request;
+}
+
+void frmAddNote::Save() {
+    if (txtNarrative.Text().empty()) {
+        ErrMsg("Enter Narrative Before Saving!");
+        txtNarrative.SetFocus();
+        return;
+    }
+    if (HoldsAnyOf(txtNarrative.Text(), kPieceSeparators)) {
+        ErrMsg("Remove ; and ^ From Narrative Before Saving!");
+        txtNarrative.SetFocus();
+        return;
+    }
+    if (gnOptionMode != 0)
+        EditNote();
+    else
+        AddNote();
+}
+
+void frmAddNote::AddNote() {
+    const int n = SendFilingRequest(NoteRequest(false));
+    if (n == -1) {
+        ErrMsg(ReplyRecord(gsChartDataReply, 2));
+    } else if (n == 0) {
+        ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
+    } else {
+        panProbStatus.SetCaption("Note Saved!");
+        txtNarrative.SetText("");
+        txtNarrative.SetFocus();
+        gbDialogOK = kTrue;
+    }
+}
+
+void frmAddNote::EditNote() {
+    const int n = SendFilingRequest(NoteRequest(true));
+    if (n == -1) {
+        ErrMsg(ReplyRecord(gsChartDataReply, 2));
+    } else if (n == 0) {
+        ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
+    } else {
+        InfoMsg("Note " + GetPiece(gsSelectedNoteRecord, "^", 4) + " Edited!");
+        gbDialogOK = kTrue;
+        Unload();
+    }
+}
+
+void frmAddNote::Clear() {
+    txtNarrative.SetText("");
+    rbStatus[0].SetValue(true);
+}
+
+} // namespace zorvane
