@@ -12,6 +12,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterChartProcedures(server);
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
+  RegisterSummaryProcedures(server);
 }
 
 } // namespace varnix

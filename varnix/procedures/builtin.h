@@ -19,5 +19,8 @@ void RegisterChartProcedures(Server &server);
 void RegisterProblemProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
+// "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
+// health summary, women's health screenings and the pharmacy's allergy list.
+void RegisterSummaryProcedures(Server &server);
 
 } // namespace varnix
