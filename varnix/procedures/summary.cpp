@@ -261,7 +261,7 @@ struct Summary {
                 if (lab.when < since || shownCount == perTest) break;
                 lines.push_back(trimmed("  " + col(shownCount ? std::string() : test, 22) +
                                         col(clean(lab.result), 10) + col(lab.flag, 4) +
-                                        col(clean(lab.units), 12) + shown(lab.date)));
+                                        col(clean(lab.units), 14) + shown(lab.date)));
                 ++shownCount;
                 ++n;
             }
