@@ -37,6 +37,17 @@ TEST_F(HealthSummaryTest, AFileThatCannotBeOpenedKeepsTheTypeAndSaysSo) {
     EXPECT_EQ(gsHSTypeIEN, "3");
 }
 
+TEST_F(HealthSummaryTest, ASiteWithoutAnAdultRegularTypeGetsAnEmptyTypeQuietly) {
+    varnix::Globals &g = env->Server().globals();
+    for (const char *name : {"ADULT REGULAR", "ADULT REGULAR EXTENDED"})
+        g.kill("ZORHST", {"B", name});
+    gsHSTypeName = "DIABETES";
+    gsHSTypeIEN = "3";
+    LoadHealthSummaryType();
+    EXPECT_EQ(gsHSTypeName, "");
+    EXPECT_EQ(gsHSTypeIEN, "");
+}
+
 TEST_F(HealthSummaryTest, ChoosingATypeOrCancellingEmptiesTheSummaryAndDisablesPrint) {
     InChart(frmChart::TabHlthSum, [&](frmChart &chart) {
         Robot &r = Robot::Get();
