@@ -216,11 +216,10 @@ struct Summary {
             if (!only.empty() && !only.count(type)) continue;
             const int from = std::max(0, static_cast<int>(values.size()) - perType);
             for (int i = static_cast<int>(values.size()) - 1; i >= from; --i) {
-                lines.push_back(trimmed("  " + col(i == static_cast<int>(values.size()) - 1
-                                                       ? type
-                                                       : std::string(),
-                                                   22) +
-                                        col(clean(values[i].value), 14) + shown(values[i].date)));
+                lines.push_back(trimmed(
+                    "  " +
+                    col(i == static_cast<int>(values.size()) - 1 ? type : std::string(), 22) +
+                    col(clean(values[i].value), 14) + shown(values[i].date)));
                 ++n;
             }
         }
@@ -292,8 +291,7 @@ struct Summary {
             const double when = std::atof(date.c_str());
             newest = std::max(newest, when);
             found.emplace_back(when, trimmed("  " + col(clean(rec.externalValue(e, *drug)), 34) +
-                                             col(sig ? clean(rec.externalValue(e, *sig)) : "",
-                                                 28) +
+                                             col(sig ? clean(rec.externalValue(e, *sig)) : "", 28) +
                                              shown(date)));
         }
         std::stable_sort(found.begin(), found.end(),
@@ -314,11 +312,10 @@ struct Summary {
         for (const std::string &ien : indexed(g, file, "C", patient)) {
             const std::string w = node(g, file, ien, "0");
             if (Piece(w, '^', 1) != patient) continue;
-            found.emplace_back(std::atof(Piece(w, '^', 3).c_str()),
-                               trimmed("  " + col(clean(Piece(w, '^', 2)), 22) +
-                                       col(shown(Piece(w, '^', 3)), 10) +
-                                       col(clean(Piece(w, '^', 4)), 38) + "DUE " +
-                                       shown(Piece(w, '^', 5))));
+            found.emplace_back(
+                std::atof(Piece(w, '^', 3).c_str()),
+                trimmed("  " + col(clean(Piece(w, '^', 2)), 22) + col(shown(Piece(w, '^', 3)), 10) +
+                        col(clean(Piece(w, '^', 4)), 38) + "DUE " + shown(Piece(w, '^', 5))));
         }
         std::stable_sort(found.begin(), found.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -367,21 +364,31 @@ std::string healthSummary(Session &s, const Request &r) {
     sum.demographics(clean(typeName));
     for (Section section : sectionsOf(typeName)) {
         switch (section) {
-            case Problems: sum.problems(); break;
-            case Measurements: sum.measurements({}, 1, "LAST MEASUREMENTS"); break;
-            case Vitals:
-                sum.measurements({"BLOOD PRESSURE", "WEIGHT"}, 3, "BLOOD PRESSURE AND WEIGHT");
-                break;
-            case Growth:
-                sum.measurements({"HEIGHT", "WEIGHT", "HEAD CIRCUMFERENCE"}, 6, "GROWTH");
-                break;
-            case Labs: sum.labs({}, 1, "RECENT LABS (LAST RESULTS)", 1); break;
-            case DiabetesLabs:
-                sum.labs({"HGB A1C", "GLUCOSE", "CREATININE", "EGFR", "MICROALBUMIN", "LDL"}, 4,
-                         "DIABETES LABS", 3);
-                break;
-            case Medications: sum.medications(); break;
-            case Womens: sum.womens(); break;
+        case Problems:
+            sum.problems();
+            break;
+        case Measurements:
+            sum.measurements({}, 1, "LAST MEASUREMENTS");
+            break;
+        case Vitals:
+            sum.measurements({"BLOOD PRESSURE", "WEIGHT"}, 3, "BLOOD PRESSURE AND WEIGHT");
+            break;
+        case Growth:
+            sum.measurements({"HEIGHT", "WEIGHT", "HEAD CIRCUMFERENCE"}, 6, "GROWTH");
+            break;
+        case Labs:
+            sum.labs({}, 1, "RECENT LABS (LAST RESULTS)", 1);
+            break;
+        case DiabetesLabs:
+            sum.labs({"HGB A1C", "GLUCOSE", "CREATININE", "EGFR", "MICROALBUMIN", "LDL"}, 4,
+                     "DIABETES LABS", 3);
+            break;
+        case Medications:
+            sum.medications();
+            break;
+        case Womens:
+            sum.womens();
+            break;
         }
     }
     sum.lines.push_back("");
@@ -411,17 +418,17 @@ std::string womensHealth(Session &s, const Request &r) {
         const std::string provider =
             people ? Piece(node(g, people, Piece(w, '^', 6), "0"), '^', 1) : std::string();
         found.emplace_back(std::atof(Piece(w, '^', 3).c_str()),
-                           trimmed(col(clean(Piece(w, '^', 2)), 21) + col(shown(Piece(w, '^', 3)), 10) +
+                           trimmed(col(clean(Piece(w, '^', 2)), 21) +
+                                   col(shown(Piece(w, '^', 3)), 10) +
                                    col(clean(Piece(w, '^', 4)), 37) +
                                    col(shown(Piece(w, '^', 5)), 10) + clean(provider)));
     }
     if (found.empty()) return EmptyCountedReply();
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
-    std::vector<std::string> lines = {
-        trimmed(col("PROCEDURE", 21) + col("DONE", 10) + col("RESULT", 37) + col("NEXT DUE", 10) +
-                "PROVIDER"),
-        std::string(95, '-')};
+    std::vector<std::string> lines = {trimmed(col("PROCEDURE", 21) + col("DONE", 10) +
+                                              col("RESULT", 37) + col("NEXT DUE", 10) + "PROVIDER"),
+                                      std::string(95, '-')};
     for (auto &[when, line] : found)
         lines.push_back(std::move(line));
     return CountedReply(lines);

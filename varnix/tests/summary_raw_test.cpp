@@ -99,11 +99,11 @@ TEST_F(SummaryRaw, TheScreeningsAndTheirKey) {
 
 TEST_F(SummaryRaw, TheAllergyListCountsToItsLastRecord) {
     auto c = As("NONE1234", "NONE!5678");
-    EXPECT_EQ(c->call("ZOR RXALLERGY DATA^1"),
-              Reply({"3",
-                     "PENICILLIN^DRUG^VERIFIED^HIVES^ALLERGY^OBSERVED^IGE MEDIATED^HIVES;ITCHING",
-                     "PEANUTS^FOOD^UNVERIFIED^ANAPHYLAXIS^ALLERGY^HISTORICAL^IGE "
-                     "MEDIATED^THROAT SWELLING"}));
+    EXPECT_EQ(
+        c->call("ZOR RXALLERGY DATA^1"),
+        Reply({"3", "PENICILLIN^DRUG^VERIFIED^HIVES^ALLERGY^OBSERVED^IGE MEDIATED^HIVES;ITCHING",
+               "PEANUTS^FOOD^UNVERIFIED^ANAPHYLAXIS^ALLERGY^HISTORICAL^IGE "
+               "MEDIATED^THROAT SWELLING"}));
     EXPECT_EQ(c->call("ZOR RXALLERGY DATA^2"), Reply({"1", "NO KNOWN ALLERGIES"}));
     EXPECT_EQ(c->call("ZOR RXALLERGY DATA^3"), Reply({"1", "NO ALLERGY ASSESSMENT"}));
     EXPECT_EQ(c->call("ZOR RXALLERGY DATA^x"), Reply({"-1", "Patient x does not exist."}));

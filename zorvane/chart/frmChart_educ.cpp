@@ -55,8 +55,10 @@ void frmChart::EducTab::tabPolvan_Click() {
         return;
     }
     const int rows = f.lvEDProto.ListItems().Count();
-    if (rows >= 2) f.cmdEducEdit.SetEnabled(true);
-    else if (rows == 0) f.cmdEducEdit.SetEnabled(false);
+    if (rows >= 2)
+        f.cmdEducEdit.SetEnabled(true);
+    else if (rows == 0)
+        f.cmdEducEdit.SetEnabled(false);
     else
         f.cmdEducEdit.SetEnabled(f.lvEDProto.ListItems()(1).Text().find("No Education") ==
                                  std::string::npos);

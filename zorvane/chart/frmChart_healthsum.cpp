@@ -37,7 +37,8 @@ frmChart::HealthSumTab::HealthSumTab(frmChart &chart) : TabPart(chart) {
     f.lvHealthSum.Move(120, 1380, 9450, 3600);
     f.lvHealthSum.SetView(zor::lvwReport);
     f.lvHealthSum.ColumnHeaders().Clear();
-    f.lvHealthSum.ColumnHeaders().Add(-1, "", "Health Summary Display", 9150);
+    // Wider than the list: a long line scrolls rather than being cut.
+    f.lvHealthSum.ColumnHeaders().Add(-1, "", "Health Summary Display", 15000);
     // The summary's lines line up only in a fixed-pitch font.
     f.lvHealthSum.SetFontName("Courier New");
     f.cmdPrintHealthSum.SetCaption("Print");
@@ -85,8 +86,8 @@ void frmChart::DisplayHSData() {
     // Records 2 to count + 1, as far as the reply carries them.
     for (int r = 2; r <= count + 1 && start != std::string::npos; ++r) {
         const size_t end = reply.find(sep, start + 1);
-        const std::string record = reply.substr(
-            start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        const std::string record =
+            reply.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
         if (!record.empty()) lvHealthSum.ListItems().Add(-1, "", record);
         start = end;
     }

@@ -9,7 +9,8 @@ namespace zorvane {
 void frmChart::WomensTab::Connect() {}
 
 frmChart::WomensTab::WomensTab(frmChart &chart)
-    : TabPart(chart), frWomensHlth(chart.tabChart.Page(TabWomens), "frWomensHlth", " Women's Health") {
+    : TabPart(chart),
+      frWomensHlth(chart.tabChart.Page(TabWomens), "frWomensHlth", " Women's Health") {
     zor::Label &title = f.Lblsheet.Add(11, f.tabChart.Page(TabWomens), "Women's Health");
     title.Move(120, 480, 9450, 375);
     title.SetAlignment(zor::vbCenter);
@@ -25,7 +26,8 @@ frmChart::WomensTab::WomensTab(frmChart &chart)
     f.lvTarselDisplay.SetView(zor::lvwReport);
     f.lvTarselDisplay.SetHideColumnHeaders(true);
     f.lvTarselDisplay.ColumnHeaders().Clear();
-    f.lvTarselDisplay.ColumnHeaders().Add(-1, "", "", 9000);
+    // Wider than the list: a long line scrolls rather than being cut.
+    f.lvTarselDisplay.ColumnHeaders().Add(-1, "", "", 15000);
     f.cmdPrintWomensHlth.SetCaption("Print");
     f.cmdPrintWomensHlth.Move(240, 4980, 1455, 375);
 

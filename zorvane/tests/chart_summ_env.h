@@ -37,9 +37,9 @@ inline const std::string RS = "\x1e";
 // The keys of the summary tabs, as the clinician holds them.
 inline const std::vector<std::string> kClinicianKeys = {
     "ZORTHS", "ZORHSD", "ZORHSP", "ZORHST", "ZORTWH", "ZORTARSELD", "ZORTARSELP",
-    "ZORTPC", "ZORTEP", "ZOREDA", "ZOREDE", "ZOREDP", "ZORIMA", "ZORIME"};
+    "ZORTPC", "ZORTEP", "ZOREDA", "ZOREDE", "ZOREDP", "ZORIMA",     "ZORIME"};
 // The clerk may display but neither print a summary nor edit education.
-inline const std::vector<std::string> kClerkKeys = {"ZORTHS", "ZORHSD", "ZORHST", "ZORTWH",
+inline const std::vector<std::string> kClerkKeys = {"ZORTHS",     "ZORHSD", "ZORHST", "ZORTWH",
                                                     "ZORTARSELD", "ZORTPC", "ZORTEP", "ZOREDA"};
 
 inline std::string Joined(const std::vector<std::string> &keys) {
@@ -101,9 +101,8 @@ protected:
         o.fixture.clear();
         o.dictionaryText = FixtureText("demo/site.dd") + "\n" + FixtureText("demo/patients.dd") +
                            "\n" + FixtureText("demo/chart.dd") + "\n" +
-                           FixtureText("demo/problems.dd") + "\n" +
-                           FixtureText("demo/summary.dd") + "\n" +
-                           (withTypes ? FixtureText("demo/choosers.dd") : std::string());
+                           FixtureText("demo/problems.dd") + "\n" + FixtureText("demo/summary.dd") +
+                           "\n" + (withTypes ? FixtureText("demo/choosers.dd") : std::string());
         o.globalsText = FixtureText("tests/summary/summary.glo");
         o.siteText = SummarySite();
         o.accessCode = user.access;
@@ -181,7 +180,8 @@ protected:
     void InChart(int tab, const std::function<void(zorvane::frmChart &)> &inside) {
         Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
             auto &chart = dynamic_cast<zorvane::frmChart &>(f);
-            if (tab >= 0 && chart.tabChart.TabVisible(tab)) Robot::Get().ClickTab(chart.tabChart, tab);
+            if (tab >= 0 && chart.tabChart.TabVisible(tab))
+                Robot::Get().ClickTab(chart.tabChart, tab);
             inside(chart);
             if (chart.IsLoaded()) chart.CloseBox();
         });

@@ -115,15 +115,20 @@ TEST_F(HealthSummaryTest, DisplayTakesEachReplyFormAsTheTabShouldShowIt) {
         };
         const std::vector<Case> cases = {
             // An empty record is no row.
-            {"empty record skipped", "3" + RS + "ONE" + RS + "" + RS + "THREE" + RS,
-             {"ONE", "THREE"}, true, nullptr},
+            {"empty record skipped",
+             "3" + RS + "ONE" + RS + "" + RS + "THREE" + RS,
+             {"ONE", "THREE"},
+             true,
+             nullptr},
             // Records beyond those present are not made up.
             {"count above the records", "5" + RS + "A" + RS + "B" + RS, {"A", "B"}, true, nullptr},
             // Earlier rows stay, the message row follows, Print unchanged.
             {"empty reply", "", {"A", "B", "No Health Summary Data Returned!"}, true, nullptr},
             // The server's message; the list stays.
-            {"server message", "-1" + RS + "Health summary type 9 does not exist." + RS,
-             {"A", "B", "No Health Summary Data Returned!"}, true,
+            {"server message",
+             "-1" + RS + "Health summary type 9 does not exist." + RS,
+             {"A", "B", "No Health Summary Data Returned!"},
+             true,
              "Health summary type 9 does not exist."},
             // Nothing to list: an empty list, Print by the key rule.
             {"count of 0", "0" + RS, {}, true, nullptr},
@@ -193,8 +198,7 @@ TEST_F(WomensHealthTest, DisplayListsTheScreeningsNewestFirst) {
         EXPECT_EQ(chart.Lblsheet[11].Caption(), "Women's Health");
         EXPECT_EQ(chart.lvTarselDisplay.ListItems().Count(), 0);
         Robot::Get().Click(chart.cmdTarselDisplay);
-        EXPECT_EQ(Requests("ZOR GETTARSELDATA"),
-                  std::vector<std::string>{"ZOR GETTARSELDATA^1"});
+        EXPECT_EQ(Requests("ZOR GETTARSELDATA"), std::vector<std::string>{"ZOR GETTARSELDATA^1"});
         const std::vector<std::string> rows = Rows(chart.lvTarselDisplay);
         ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(rows[2].substr(0, 40), "MAMMOGRAM SCREENING  01/15/26  BI-RADS 1");
@@ -214,9 +218,13 @@ TEST_F(WomensHealthTest, EachReplyFormFillsTheListAsItShould) {
             const char *message;
         };
         const std::vector<Case> cases = {
-            {"one empty record of three", "3" + RS + "A" + RS + "" + RS + "C" + RS, {"A", "C"},
+            {"one empty record of three",
+             "3" + RS + "A" + RS + "" + RS + "C" + RS,
+             {"A", "C"},
              nullptr},
-            {"server message over an empty list", "-1" + RS + "Patient 1 does not exist." + RS, {},
+            {"server message over an empty list",
+             "-1" + RS + "Patient 1 does not exist." + RS,
+             {},
              "Patient 1 does not exist."},
             {"count of 0", "0" + RS, {}, nullptr},
             {"empty reply", "", {"No Women's Health Summary Data Returned!"}, nullptr},
@@ -251,8 +259,7 @@ TEST_F(RxAllergyTest, TheDataAreFetchedOncePerChartLoad) {
         EXPECT_EQ(gbRXAllergyLoaded, kFalse);
         GetRxAllergyData();
         EXPECT_EQ(gbRXAllergyLoaded, kTrue);
-        EXPECT_EQ(Requests("ZOR RXALLERGY DATA"),
-                  std::vector<std::string>{"ZOR RXALLERGY DATA^1"});
+        EXPECT_EQ(Requests("ZOR RXALLERGY DATA"), std::vector<std::string>{"ZOR RXALLERGY DATA^1"});
         EXPECT_EQ(gsRXAllergyData.substr(0, gsRXAllergyData.find('\x04')),
                   "3" + RS + "PENICILLIN^DRUG^VERIFIED^HIVES^ALLERGY^OBSERVED^IGE MEDIATED^" +
                       "HIVES;ITCHING" + RS + "PEANUTS^FOOD^UNVERIFIED^ANAPHYLAXIS^ALLERGY^" +
