@@ -102,7 +102,8 @@ protected:
         o.dictionaryText = FixtureText("demo/site.dd") + "\n" + FixtureText("demo/patients.dd") +
                            "\n" + FixtureText("demo/chart.dd") + "\n" +
                            FixtureText("demo/problems.dd") + "\n" + FixtureText("demo/summary.dd") +
-                           "\n" + (withTypes ? FixtureText("demo/choosers.dd") : std::string());
+                           "\n" + FixtureText("demo/lists.dd") + "\n" +
+                           (withTypes ? FixtureText("demo/choosers.dd") : std::string());
         o.globalsText = FixtureText("tests/summary/summary.glo");
         o.siteText = SummarySite();
         o.accessCode = user.access;
