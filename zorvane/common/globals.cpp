@@ -55,6 +55,7 @@ VBool gbRXArraysLoaded = kFalse;
 VBool gbRXAllergyLoaded = kFalse;
 
 std::string gsTelnetHost;
+int16_t gnQuestionMode = 0;
 int16_t gnLabCollectTypes = 0;
 std::string gsFaceSheetReply;
 
