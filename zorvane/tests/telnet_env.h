@@ -56,10 +56,18 @@ inline zor::com::Variant Get(zor::OleControl &terminal, long dispid) {
     terminal.Invoke(dispid, zor::com::InvokeKind::PropertyGet, none, result);
     return result;
 }
-inline std::string Host(zor::OleControl &terminal) { return Get(terminal, 1).ToString(); }
-inline long Port(zor::OleControl &terminal) { return Get(terminal, 2).ToLong(); }
-inline std::string ScreenText(zor::OleControl &terminal) { return Get(terminal, 12).ToString(); }
-inline std::string BufferText(zor::OleControl &terminal) { return Get(terminal, 13).ToString(); }
+inline std::string Host(zor::OleControl &terminal) {
+    return Get(terminal, 1).ToString();
+}
+inline long Port(zor::OleControl &terminal) {
+    return Get(terminal, 2).ToLong();
+}
+inline std::string ScreenText(zor::OleControl &terminal) {
+    return Get(terminal, 12).ToString();
+}
+inline std::string BufferText(zor::OleControl &terminal) {
+    return Get(terminal, 13).ToString();
+}
 
 inline bool Shows(zor::OleControl &terminal, const std::string &text, int ms = 5000) {
     return WaitFor([&] { return ScreenText(terminal).find(text) != std::string::npos; }, ms);
@@ -93,7 +101,9 @@ inline bool SignOn(zor::OleControl &terminal, const std::string &access,
 }
 
 // Connections the service has seen, and those still open.
-inline size_t Opened(varnix::Server &s) { return s.telnetSessions().size(); }
+inline size_t Opened(varnix::Server &s) {
+    return s.telnetSessions().size();
+}
 inline size_t StillOpen(varnix::Server &s) {
     size_t n = 0;
     for (const auto &info : s.telnetSessions())
