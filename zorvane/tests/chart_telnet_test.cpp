@@ -5,6 +5,11 @@
 
 #include "zorvane/chart/frmChart_telnet.h"
 #include "zorvane/startup/frmQuestion.h"
+#include "zorvane/startup/frmTelnet.h"
+
+#include "platform/com/com.h"
+
+#include <cstdlib>
 
 using namespace zorvane;
 using namespace chart_env;
@@ -172,6 +177,26 @@ TEST_F(ChartTelnet, NewHostFollowsItsKeyAndProgrammersKeepIt) {
         });
         EXPECT_TRUE(WaitFor([&] { return StillOpen(Service()) == 0; }));
     }
+}
+
+TEST_F(ChartTelnet, WithoutTheTerminalTheChartOpensAndConnectingIsRefused) {
+    ASSERT_EQ(zor::com::UnregisterClass(kTerminalProgId), zor::com::kOk);
+    Robot::Get().ExpectMsgBox("could not be loaded");
+    InChart([&](frmChart &c) {
+        auto &r = Robot::Get();
+        r.ClickTab(c.tabChart, frmChart::TabTelnet);
+        r.ExpectMsgBox("Unable To Connect!");
+        r.Click(c, "cmdConnect");
+        EXPECT_EQ(States(c), Connected());
+        r.ExpectMsgBox("Unable To Connect!");
+        r.Click(c, "cmdReconnect");
+        r.Click(c, "cmdDisconnect");
+        EXPECT_EQ(States(c), AtLoad());
+    });
+    EXPECT_EQ(Opened(Service()), 0u);
+    const char *bin = std::getenv("ZOR_BIN_DIR");
+    ASSERT_EQ(zor::com::RegisterLibrary(std::string(bin ? bin : ".") + "/libwextn.so"),
+              zor::com::kOk);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "zorvane/startup/frmTelnet.h"
 #include "zorvane/startup/startup.h"
 
+#include "platform/com/zorreg/serverlist.h"
 #include "platform/forms/defaultform.h"
 
 #include <sstream>
@@ -32,7 +33,10 @@ protected:
         standIn = std::make_unique<varnix::Server>(so);
         std::string error;
         ASSERT_TRUE(standIn->start(&error)) << error;
-        ASSERT_TRUE(RegisterTerminal());
+        // The connection's ports as the demo stores them.
+        ASSERT_EQ(
+            zor::com::PutServerFirst("127.0.0.1", standIn->port(), nullptr, standIn->telnetPort()),
+            0);
         SignOnAs(access, verify);
         goServer->put_TelnetPort(standIn->telnetPort());
         Openers().ChoosePatient = ShowChoosePatient;
@@ -41,13 +45,6 @@ protected:
         zor::DiscardDefaultForm<frmTelnet>();
         w = std::make_unique<frmOptions>();
         w->Show();
-    }
-    static bool RegisterTerminal() {
-        static bool done = false;
-        if (!done)
-            done =
-                zor::com::RegisterLibrary(startup_env::BinDir() + "/libwextn.so") == zor::com::kOk;
-        return done;
     }
     void TearDown() override {
         Openers() = StartupOpeners{};
@@ -107,6 +104,25 @@ TEST_F(DemoTerminal, TelnetButtonOpensTheTerminalWhereAPatientIsLookedUp) {
     EXPECT_NE(ScreenText(t.Telnet).find("CLINICIAN,CASEY"), std::string::npos);
     LookUp(t.Telnet, "dun", "DUNMORROW,BRUNO D");
     ExpectPatientScreen(t.Telnet);
+
+    // A name that matches nobody, and one that matches one patient only.
+    struct Case {
+        const char *typed;
+        const char *shows;
+    };
+    const Case cases[] = {{"zzz", "No patient's name starts with that."},
+                          {"alderwood,ada", "Chart numbers"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(t.Telnet, "3\r");
+        ASSERT_TRUE(Shows(t.Telnet, "Select PATIENT NAME:"));
+        Type(t.Telnet, std::string(c.typed) + "\r");
+        ASSERT_TRUE(Shows(t.Telnet, "Press RETURN to continue"));
+        EXPECT_NE(ScreenText(t.Telnet).find(c.shows), std::string::npos);
+        EXPECT_EQ(ScreenText(t.Telnet).find("CHOOSE"), std::string::npos);
+        Type(t.Telnet, "\r");
+        ASSERT_TRUE(Shows(t.Telnet, "Select option:"));
+    }
 
     // Closing the start-up window unloads the terminal, which disconnects.
     r.CloseWindow(*w);

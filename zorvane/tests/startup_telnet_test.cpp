@@ -3,6 +3,7 @@
 #include "telnet_env.h"
 #include "testenv.h"
 
+#include "platform/com/com.h"
 #include "platform/forms/defaultform.h"
 #include "platform/testing/robot.h"
 #include "zorvane/common/globals.h"
@@ -10,6 +11,8 @@
 #include "zorvane/startup/frmTelnet.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace zorvane;
 using namespace telnet_env;
@@ -192,6 +195,26 @@ TEST_F(TelnetWindow, CloseDisconnectsAndReopeningTakesTheServersAddressAgain) {
     EXPECT_EQ(gsTelnetHost, "127.0.0.1");
     EXPECT_EQ(Host(w.Telnet), "127.0.0.1");
     EXPECT_TRUE(WaitFor([&] { return Opened(Service()) == 3 && StillOpen(Service()) == 1; }));
+}
+
+TEST_F(TelnetWindow, WithoutTheTerminalTheWindowOpensAndEveryConnectionIsRefused) {
+    ASSERT_EQ(zor::com::UnregisterClass(kTerminalProgId), zor::com::kOk);
+    auto &r = Robot::Get();
+    r.ExpectMsgBox("could not be loaded");
+    r.ExpectMsgBox("Unable To Connect!");
+    frmTelnet &w = Open();
+    EXPECT_TRUE(w.IsLoaded());
+    r.ExpectMsgBox("Unable To Connect!");
+    r.ClickMenu(w, "mnuReconnect");
+    r.ExpectMsgBox("Unable To Connect!");
+    AnswerHostBox("localhost");
+    r.ClickMenu(w, "mnuNewHost");
+    r.ClickMenu(w, "mnuClose");
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_EQ(Opened(Service()), 0u);
+    const char *bin = std::getenv("ZOR_BIN_DIR");
+    ASSERT_EQ(zor::com::RegisterLibrary(std::string(bin ? bin : ".") + "/libwextn.so"),
+              zor::com::kOk);
 }
 
 } // namespace
