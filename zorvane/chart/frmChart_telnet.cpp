@@ -12,13 +12,14 @@ void frmChart::TelnetTab::Connect() {}
 
 frmChart::TelnetTab::TelnetTab(frmChart &chart)
     : TabPart(chart), Telnet(chart.tabChart.Page(TabTelnet), "Telnet", kTerminalProgId) {
-    // The designed height would run under the buttons on this page.
-    Telnet.Move(120, 450, 8700, 4590);
-    int left = 120;
+    // The terminal sizes itself to its 80 by 24 screen, which fills the
+    // page's height; the buttons stand in a column beside it.
+    Telnet.Move(60, 420, 8700, 5055);
+    int top = 480;
     for (zor::CommandButton *b :
          {&f.cmdConnect, &f.cmdDisconnect, &f.cmdReconnect, &f.cmdNewHost}) {
-        b->Move(left, 5100, 1335, 375);
-        left += 1455;
+        b->Move(8790, top, 900, 375);
+        top += 435;
     }
     // The load states; New Host follows its key.
     ShowConnected(false);
