@@ -12,6 +12,8 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterChartProcedures(server);
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
+  RegisterListProcedures(server);
+  RegisterSpecialsProcedures(server);
 }
 
 } // namespace varnix

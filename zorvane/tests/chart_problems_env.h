@@ -105,6 +105,10 @@ protected:
         ChartPrinters() = {};
         Openers() = {};
         ConnectChart();
+        // A programmer's load runs every step; the list files are not in this fixture.
+        ChartLoaders().GetAppointmentData = nullptr;
+        ChartLoaders().GetRadiologyData = nullptr;
+        ChartLoaders().GetEducationData = nullptr;
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();
