@@ -57,6 +57,7 @@ VBool gbRXAllergyLoaded = kFalse;
 std::string gsRXAllergyData;
 
 std::string gsTelnetHost;
+int16_t gnQuestionMode = 0;
 int16_t gnLabCollectTypes = 0;
 std::string gsFaceSheetReply;
 

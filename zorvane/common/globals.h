@@ -136,8 +136,11 @@ extern std::string gsRXAllergyData;
 
 // ---- Chart ------------------------------------------------------------------
 
-// The host the chart's terminal connects to (the server's address).
+// The host the terminal windows connect to: the server's address until the
+// user names another one in the host box.
 extern std::string gsTelnetHost;
+// What the host box (frmQuestion) asks for; 0, the host, is the only mode.
+extern int16_t gnQuestionMode;
 // The site's lab collection types as weights 1, 2, 4 and 8 (0 before the
 // first chart load).
 extern int16_t gnLabCollectTypes;
