@@ -14,6 +14,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterFaceSheetProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterSummaryProcedures(server);
 }
 
 } // namespace varnix

@@ -100,6 +100,8 @@ extern std::string gsSelectedNoteRecord;
 
 extern VBool gbDialogOK;
 extern VBool gbEditMode;
+// The immunization and skin-test windows: False add, True edit.
+extern VBool gbImmEditMode;
 extern VBool gbChartMode;
 extern int16_t gnOptionMode;
 extern int16_t gnReferralMode;
@@ -129,11 +131,16 @@ extern std::vector<std::string> gaRXStatus;
 // Cleared by every chart load so the pharmacy windows fetch again.
 extern VBool gbRXArraysLoaded;
 extern VBool gbRXAllergyLoaded;
+// The whole reply of the last pharmacy allergy request, unparsed.
+extern std::string gsRXAllergyData;
 
 // ---- Chart ------------------------------------------------------------------
 
-// The host the chart's terminal connects to (the server's address).
+// The host the terminal windows connect to: the server's address until the
+// user names another one in the host box.
 extern std::string gsTelnetHost;
+// What the host box (frmQuestion) asks for; 0, the host, is the only mode.
+extern int16_t gnQuestionMode;
 // The site's lab collection types as weights 1, 2, 4 and 8 (0 before the
 // first chart load).
 extern int16_t gnLabCollectTypes;

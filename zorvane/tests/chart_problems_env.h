@@ -76,7 +76,9 @@ protected:
         zorvane::testenv::Options o;
         o.fixture.clear();
         o.dictionaryText = FixtureText("demo/site.dd") + "\n" + FixtureText("demo/patients.dd") +
-                           "\n" + FixtureText("demo/problems.dd");
+                           "\n" + FixtureText("demo/problems.dd") + "\n" +
+                           // The chart load of a programmer reads the health summary types.
+                           FixtureText("demo/choosers.dd");
         o.globalsText = FixtureText("tests/problems/problems.glo");
         o.siteText = ProblemSite();
         o.accessCode = access;

@@ -28,7 +28,9 @@
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/frmOpt.h"
 #include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/frmQuestion.h"
 #include "zorvane/startup/frmSensitivePatient.h"
+#include "zorvane/startup/frmTelnet.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -132,6 +134,8 @@ std::vector<WindowCase> Windows() {
         Case("frmMessage", Make<frmMessage>(), [](zor::Form &f) { f.Load(); }),
         Case("frmSensitivePatient", Make<frmSensitivePatient>()),
         Case("frmTroubleShoot", Make<frmTroubleShoot>()),
+        Case("frmTelnet", Make<frmTelnet>()),
+        Case("frmQuestion", Make<frmQuestion>()),
         Case("frmEmpty", Make<frmEmpty>()),
         Case("frmAddProb", Make<frmAddProb>(), AddMode),
         Case("frmAddProb1", Make<frmAddProb1>(), AddMode,
