@@ -1,5 +1,5 @@
-// The problem list and the deletions of problems and notes, byte by byte
-// over the wire.
+// The problem list, the additions, changes and deletions of problems and
+// notes, and the diagnosis search, byte by byte over the wire.
 #include <gtest/gtest.h>
 
 #include "signon_fixture.h"
@@ -12,6 +12,7 @@ const char *kProblemSite = R"(
 division 1 "EAST WING"
 user 10 "TESTER,ALL" access=ALL1234 verify=ALL!5678 divisions=1 keys="ZORVANE;ZORTPR;ZORPRD;ZORPRNR"
 user 11 "TESTER,READ" access=READ1234 verify=READ!5678 divisions=1 keys="ZORVANE;ZORTPR"
+user 13 "TESTER,WRITE" access=WRITE1234 verify=WRITE!5678 divisions=1 keys="ZORVANE;ZORTPR;ZORPRA;ZORPRE;ZORPRNA;ZORPRNC"
 user 12 "TESTER,NONE" access=NONE1234 verify=NONE!5678 divisions=1 keys="ZORVANE"
 user 14 "TESTER,ROOT" access=ROOT1234 verify=ROOT!5678 access-string=@ divisions=1
 )";
@@ -221,6 +222,96 @@ TEST(ProblemsDemo, MostPatientsHaveProblemListsAndOneHasNone) {
         recent += static_cast<int>(reply.find("^INACTIVE^") != std::string::npos);
     }
     EXPECT_GT(recent, 2);
+}
+
+TEST_F(ProblemsRaw, ProblemsAddedAndChanged) {
+    auto c = As("WRITE1234", "WRITE!5678");
+    EXPECT_EQ(c->call("ZOR EDITPROBLEM^A^90048;NEW PROBLEM;ANY;1/2/26;P;A;1;"),
+              Reply({"1", "5^EW5"}));
+    EXPECT_EQ(c->call("ZOR EDITPROBLEM^A^1;ANOTHER;ANY;;F;I;1;"), Reply({"1", "6^EW6"}));
+    const std::string added = server->globals().get("KEMRAPROB", {"5", "0"});
+    EXPECT_EQ(Piece(added, '^', 1), "90048");
+    EXPECT_EQ(Piece(added, '^', 2), "1");
+    EXPECT_EQ(Piece(added, '^', 5), "NEW PROBLEM");
+    EXPECT_EQ(Piece(added, '^', 13), "3260102");
+    EXPECT_EQ(Piece(added, '^', 8), TodayInternal());
+    // An edit sending no diagnosis ("" or "0") keeps the problem's.
+    EXPECT_EQ(c->call("ZOR EDITPROBLEM^E^0;CHANGED;ANY;;F;I;1;5"), Reply({"1", "5^EW5"}));
+    EXPECT_EQ(c->call("ZOR EDITPROBLEM^E^;CHANGED;ANY;;F;I;1;5"), Reply({"1", "5^EW5"}));
+    const std::string changed = server->globals().get("KEMRAPROB", {"5", "0"});
+    EXPECT_EQ(Piece(changed, '^', 1), "90048");
+    EXPECT_EQ(Piece(changed, '^', 12), "I");
+    EXPECT_EQ(Piece(changed, '^', 13), "");
+    EXPECT_EQ(Piece(changed, '^', 14), "F");
+    EXPECT_NE(c->call("ZOR GETPROBLEMS^1^^")
+                  .find("PROB^EW5^.9999;UNCODED DIAGNOSIS^INACTIVE^^CHANGED^5^"),
+              std::string::npos);
+
+    struct Case {
+        std::string user, request, message;
+    };
+    const Case cases[] = {
+        {"READ", "ZOR EDITPROBLEM^A^1;X;F;;P;A;1;",
+         "You do not hold the security key ZORPRA that adding a problem needs."},
+        {"READ", "ZOR EDITPROBLEM^E^1;X;F;;P;A;1;1",
+         "You do not hold the security key ZORPRE that changing a problem needs."},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;X;;Y;F;;P;A;1;", "The request's pieces do not count right"},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;X;F;;P;A;1;^", "The request's pieces do not count right"},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;X;F;;P;A;77;", "Patient 77 does not exist."},
+        {"WRITE", "ZOR EDITPROBLEM^A^0;X;F;;P;A;1;", "Diagnosis 0 does not exist."},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;;F;;P;A;1;", "A problem needs a narrative."},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;X;F;SOON;P;A;1;", "Not a date of onset: SOON."},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;X;F;;Q;A;1;", "The class \"Q\" is neither P nor F."},
+        {"WRITE", "ZOR EDITPROBLEM^A^1;X;F;;P;;1;", "The status \"\" is neither A nor I."},
+        {"WRITE", "ZOR EDITPROBLEM^E^1;X;F;;P;A;1;77", "Problem 77 does not exist."},
+        {"WRITE", "ZOR EDITPROBLEM^E^1;X;F;;P;A;2;1", "Problem 1 is not a problem of patient 2."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.request);
+        auto u = k.user == "READ" ? As("READ1234", "READ!5678") : As("WRITE1234", "WRITE!5678");
+        const std::string reply = u->call(k.request);
+        EXPECT_EQ(reply.substr(0, 3), "-1" + RS());
+        EXPECT_NE(reply.find(k.message), std::string::npos) << reply;
+    }
+    EXPECT_EQ(server->globals().data("KEMRAPROB", {"7"}), 0);
+}
+
+TEST_F(ProblemsRaw, NotesAddedAndChanged) {
+    auto c = As("WRITE1234", "WRITE!5678");
+    EXPECT_EQ(c->call("ZOR EDITNOTE^A^1;;ANY;;CALLED;I;;"), Reply({"1", "3^1^3^EW1:3"}));
+    const std::string note = server->globals().get("KEMRAPROB", {"1", "11", "3", "0"});
+    EXPECT_EQ(note, "3^^CALLED^I^" + TodayInternal() + "^13^1^" + TodayInternal());
+    // An empty status keeps the note's.
+    EXPECT_EQ(c->call("ZOR EDITNOTE^E^1;2;;1;AT GOAL;;;"), Reply({"1", "2^1^2^EW1:2"}));
+    EXPECT_EQ(Piece(server->globals().get("KEMRAPROB", {"1", "11", "2", "0"}), '^', 3), "AT GOAL");
+    EXPECT_EQ(Piece(server->globals().get("KEMRAPROB", {"1", "11", "2", "0"}), '^', 4), "A");
+    EXPECT_EQ(Piece(server->globals().get("KEMRAPROB", {"1", "0"}), '^', 3), TodayInternal());
+    for (const std::string request :
+         {"ZOR EDITNOTE^E^1;9;;1;X;A;;", "ZOR EDITNOTE^A^8;;ANY;;X;A;;",
+          "ZOR EDITNOTE^A^1;;ANY;;X;A;;;", "ZOR EDITNOTE^A^1;;ANY;;;A;;"}) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(c->call(request).substr(0, 3), "-1" + RS());
+    }
+}
+
+// Each connection keeps where its own search goes on.
+TEST_F(ProblemsRaw, DiagnosisBatchesAreKeptPerConnection) {
+    auto a = As("READ1234", "READ!5678");
+    auto b = As("READ1234", "READ!5678");
+    const std::string first =
+        Reply({"2", "FAMILY HISTORY OF DIABETES MELLITUS^31^^Z83.3", "..MORE^^^"});
+    EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^d^1^^ZORPSEX=F"), first);
+    EXPECT_EQ(b->call("ZOR GETDIAGNOSISLIST^D^1^^ZORPSEX=M"), first);
+    const std::string second = Reply({"1", "UNCODED DIAGNOSIS^90048^^.9999"});
+    EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^D^1^1^ZORPSEX=F"), second);
+    EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^D^1^1^ZORPSEX=F").substr(0, 3), "-1" + RS());
+    EXPECT_EQ(b->call("ZOR GETDIAGNOSISLIST^D^1^1^ZORPSEX=M"), second);
+    // By code, codes first; nothing found and a bad batch size are refused.
+    EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^I10^30^^ZORPSEX="),
+              Reply({"1", "ESSENTIAL (PRIMARY) HYPERTENSION^1^^I10"}));
+    EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^XYZ^30^^ZORPSEX="),
+              Reply({"-1", "No diagnosis matches XYZ."}));
+    EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^I10^0^^ZORPSEX=").substr(0, 3), "-1" + RS());
 }
 
 } // namespace

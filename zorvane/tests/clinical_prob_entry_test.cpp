@@ -315,6 +315,25 @@ TEST_F(ProbEntry, SeparatorsAreRefusedTypedAndPasted) {
     EXPECT_TRUE(Requests("ZOR EDITPROBLEM").empty());
 }
 
+// An uncoded problem edited with "DX:" selected sends its entry as the chart
+// has it ("0" for the uncoded one), and the stand-in keeps the diagnosis.
+TEST_F(ProbEntry, UncodedEditKeepingTheUncodedDiagnosis) {
+    gsSelectedProblemRecord = "PROB^NC4^.9999;UNCODED DIAGNOSIS^ACTIVE^^DIZZY SPELLS^4^3260401^"
+                              "3260410^P^0";
+    gsSelectedProblemIEN = "4";
+    Robot::Get().ExpectMsgBox("Problem Edit Successful!");
+    Uncoded(1, [&](frmAddProb &w) {
+        EXPECT_EQ(w.rbDiag[0].Caption(), "DX:  .9999");
+        EXPECT_EQ(w.panProbStatus.Caption(), "");
+        Robot::Get().Retype(w.txtNarrative, "dizzy on standing");
+        Robot::Get().Click(w.cmdOK);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(Requests("ZOR EDITPROBLEM").back(),
+              "ZOR EDITPROBLEM^E^0;DIZZY ON STANDING;" + ServerFacility() + ";;P;A;1;4");
+    EXPECT_EQ(varnix::Piece(env->Server().globals().get("KEMRAPROB", {"4", "0"}), '^', 1), "90048");
+}
+
 // A refused edit keeps the window and what was typed; gbDialogOK stays False.
 TEST_F(ProbEntry, RefusedEditsKeepTheWindow) {
     auto &r = Robot::Get();

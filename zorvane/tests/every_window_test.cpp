@@ -140,7 +140,8 @@ std::vector<WindowCase> Windows() {
         Case("frmAddProb", Make<frmAddProb>(), AddMode),
         Case("frmAddProb1", Make<frmAddProb1>(), AddMode,
              [](zor::Form &f) {
-                 Robot::Get().Retype(f, "txtDiagnosis", "DIABETES");
+                 // A word of many diagnoses: a full batch and "..MORE".
+                 Robot::Get().Retype(f, "txtDiagnosis", "KNEE");
                  Robot::Get().Click(f, "cmdDisplay");
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
@@ -149,11 +150,13 @@ std::vector<WindowCase> Windows() {
 
 // Every visible control of the window lies whole inside the window's inside
 // and inside the widget that holds it.
-void ExpectWhole(zor::Form &f, const std::string &when, const std::vector<std::string> &pastTheEdge = {}) {
+void ExpectWhole(zor::Form &f, const std::string &when,
+                 const std::vector<std::string> &pastTheEdge = {}) {
     std::vector<std::string> notWhole = zor::robot::ControlsNotWhole(f, pastTheEdge);
     EXPECT_TRUE(notWhole.empty()) << f.Name() << " " << when << ":\n  " << [&] {
         std::string all;
-        for (const std::string &n : notWhole) all += n + "\n  ";
+        for (const std::string &n : notWhole)
+            all += n + "\n  ";
         return all;
     }();
 }
