@@ -150,13 +150,11 @@ std::vector<WindowCase> Windows() {
 
 // Every visible control of the window lies whole inside the window's inside
 // and inside the widget that holds it.
-void ExpectWhole(zor::Form &f, const std::string &when,
-                 const std::vector<std::string> &pastTheEdge = {}) {
+void ExpectWhole(zor::Form &f, const std::string &when, const std::vector<std::string> &pastTheEdge = {}) {
     std::vector<std::string> notWhole = zor::robot::ControlsNotWhole(f, pastTheEdge);
     EXPECT_TRUE(notWhole.empty()) << f.Name() << " " << when << ":\n  " << [&] {
         std::string all;
-        for (const std::string &n : notWhole)
-            all += n + "\n  ";
+        for (const std::string &n : notWhole) all += n + "\n  ";
         return all;
     }();
 }
