@@ -116,7 +116,7 @@ void frmAddNote::AddNote() {
     const int n = SendFilingRequest(NoteRequest(false));
     if (n == -1) {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
-    } else if (n == 0) {
+    } else if (n <= 0) { // no count below -1 means a filing
         ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
     } else {
         panProbStatus.SetCaption("Note Saved!");
@@ -130,7 +130,7 @@ void frmAddNote::EditNote() {
     const int n = SendFilingRequest(NoteRequest(true));
     if (n == -1) {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
-    } else if (n == 0) {
+    } else if (n <= 0) { // no count below -1 means a filing
         ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
     } else {
         InfoMsg("Note " + GetPiece(gsSelectedNoteRecord, "^", 4) + " Edited!");

@@ -120,7 +120,7 @@ void ProblemWindow::AddProblem() {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
         return;
     }
-    if (n == 0) {
+    if (n <= 0) { // no count below -1 means a filing
         ErrMsg("Problem Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
         return;
     }
@@ -140,7 +140,7 @@ void ProblemWindow::EditProblem() {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
         return;
     }
-    if (n == 0) {
+    if (n <= 0) { // no count below -1 means a filing
         ErrMsg("Problem Not Edited! Data Returned: " + StripEndByte(gsChartDataReply));
         return;
     }

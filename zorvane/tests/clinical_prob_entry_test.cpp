@@ -347,6 +347,8 @@ TEST_F(ProbEntry, RefusedEditsKeepTheWindow) {
         {"-1" + RS + "PROBLEM IS LOCKED" + RS + "\x04", "PROBLEM IS LOCKED"},
         {"0" + RS + "\x04", "Not Edited! Data Returned: 0"},
         {"", "Not Edited! Data Returned: "},
+        // No count below -1 is an acceptance.
+        {"-2" + RS + "\x04", "Not Edited! Data Returned: -2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -361,8 +363,8 @@ TEST_F(ProbEntry, RefusedEditsKeepTheWindow) {
         });
         Note(1, [&](frmAddNote &w) {
             r.Retype(w.txtNarrative, "changed");
-            r.ExpectMsgBox(c.reply.empty() || c.reply[0] == '0' ? "Note Not Added! Data Returned: "
-                                                                : c.message);
+            r.ExpectMsgBox(c.reply.rfind("-1", 0) == 0 ? c.message
+                                                       : "Note Not Added! Data Returned: ");
             r.Click(w.cmdOK);
             EXPECT_TRUE(w.IsLoaded());
             EXPECT_EQ(w.txtNarrative.Text(), "CHANGED");
