@@ -21,7 +21,7 @@ void ShowAddNote() {
 frmAddNote::frmAddNote() : Form("frmAddNote") {
     SetCaption("Qorvel Zorvane - Add Note");
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, 9720, 3900);
+    Move(0, 0, 9720, 3510);
     PlaceEntryBanner(*this, panStatus);
     panStatus.Move(3840, 120, 4080, 315);
     cmdExit.Move(8160, 120, 1215, 375);

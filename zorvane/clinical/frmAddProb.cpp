@@ -23,7 +23,7 @@ void ShowAddProb() {
 
 frmAddProb::frmAddProb() : ProblemWindow("frmAddProb") {
     SetCaption("Qorvel Zorvane - Add Problem With Unknown Diagnosis");
-    Move(0, 0, 9720, 4800);
+    Move(0, 0, 9720, 4410);
     PlaceEntries();
     frDiagnosis.Move(120, 1020, 3000, 1200);
     rbDiag.Add(0, frDiagnosis, "&DX:").Move(120, 330, 2760, 255);

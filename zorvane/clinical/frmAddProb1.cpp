@@ -32,7 +32,7 @@ void ShowAddProb1() {
 
 frmAddProb1::frmAddProb1() : ProblemWindow("frmAddProb1") {
     SetCaption("Qorvel Zorvane - Add Problem");
-    Move(0, 0, 9720, 7080);
+    Move(0, 0, 9720, 6690);
     PlaceEntries();
     frDiagnosis.Move(120, 1020, 9255, 3240);
     panDiagnosisCode.Move(2400, 240, 3600, 315);

@@ -141,8 +141,9 @@ std::vector<WindowCase> Windows() {
         Case("frmAddProb1", Make<frmAddProb1>(), AddMode,
              [](zor::Form &f) {
                  // A word of many diagnoses: a full batch and "..MORE".
-                 Robot::Get().Retype(f, "txtDiagnosis", "KNEE");
+                 Robot::Get().Retype(f, "txtDiagnosis", "RIGHT");
                  Robot::Get().Click(f, "cmdDisplay");
+                 EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
     };
