@@ -11,6 +11,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterPatientProcedures(server);
   RegisterChartProcedures(server);
   RegisterFaceSheetProcedures(server);
+  RegisterMedicationProcedures(server);
 }
 
 } // namespace varnix
