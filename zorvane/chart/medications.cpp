@@ -147,7 +147,6 @@ void SetVisitMedicationColumns(zor::ListView &list, double nineWidth, double xWi
 void AddVisitMedicationRows(zor::ListView &list, const std::vector<VisitMedication> &rows) {
     std::string previous;
     for (const VisitMedication &m : rows) {
-        zor::DoEvents();
         zor::ListItem &row = list.ListItems().Add(-1, "", m.date != previous ? m.date : " ");
         previous = m.date;
         const std::string *subs[] = {&m.med, &m.sig, &m.qty, &m.days, &m.prov, &m.pnum, &m.comment};
