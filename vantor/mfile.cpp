@@ -653,6 +653,18 @@ void JoinInto(OrderedMap &map, const std::string &key, std::string_view value, b
 
 } // namespace
 
+// A chain through a multiple reaches one value per entry of the multiple,
+// all on the same node of the record: they are kept as entries 1, 2, ... so
+// that none replaces another.
+std::string MFile::ChainedEntry(OrderedMap &map, const Def &d, int index, std::string_view iens,
+                                std::string_view ien, std::string_view chain) {
+    if (chain.empty() || !d.chainedMultiple || iens != ien) return std::string(iens);
+    int n = 1;
+    while (map.Find(LineKey(d.name, index, std::to_string(n))))
+        ++n;
+    return std::to_string(n);
+}
+
 void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
     const size_t sep = item.find(kNodeSep);
     std::string_view p = item.substr(0, sep);
@@ -689,7 +701,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
-            const std::string key = LineKey(d.name, index, iens);
+            const std::string key = LineKey(d.name, index, ChainedEntry(ext_.mult, d, index, iens, ien, chain));
             ext_.mult.Set(key, value);
             ext_.multIen.Set(key, iens);
             ext_.multNode.Set(key, q);
@@ -722,7 +734,7 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
-            const std::string key = LineKey(d.name, index, iens);
+            const std::string key = LineKey(d.name, index, ChainedEntry(int_.mult, d, index, iens, ien, chain));
             int_.mult.Set(key, value);
             int_.multIen.Set(key, iens);
             int_.multNode.Set(key, q);

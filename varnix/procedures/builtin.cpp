@@ -10,8 +10,10 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterRecordSetProcedures(server);
   RegisterPatientProcedures(server);
   RegisterChartProcedures(server);
+  RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterMedicationProcedures(server);
+  RegisterSpecialsProcedures(server);
 }
 
 } // namespace varnix

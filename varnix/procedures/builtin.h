@@ -19,11 +19,16 @@ void RegisterPatientProcedures(Server &server);
 void RegisterPatientSearch();
 // "ZOR CHARTDATA": visits, lab results, measurements and purposes of visit.
 void RegisterChartProcedures(Server &server);
+// "ZOR GETPROBLEMS" and the deletions of "ZOR EDITPROBLEM" and "ZOR EDITNOTE".
+void RegisterProblemProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
 // Medications: the walk of a patient's visit medications ("SC:POLVANMED|ZORSC1"),
 // which tests may wrap to see what the client sent.
 void RegisterMedicationProcedures(Server &server);
 bool VisitMedicationWalk(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error);
+// "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
+// and the key that deleting a suicide form needs.
+void RegisterSpecialsProcedures(Server &server);
 
 } // namespace varnix

@@ -42,6 +42,7 @@
 #include <mutex>
 
 #include "varnix/procedures/builtin.h"
+#include "varnix/procedures/chart.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
 
@@ -289,6 +290,10 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
 }
 
 } // namespace
+
+bool ReadViewDate(const std::string &text, long *internal) {
+    return viewDate(text, internal);
+}
 
 void RegisterChartProcedures(Server &server) {
     ProcedureOptions options;

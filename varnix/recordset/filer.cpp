@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "varnix/recordset/expr.h"
@@ -13,6 +14,20 @@ namespace varnix {
 namespace {
 
 std::string failure(const std::string &text) { return std::string("-1") + kRS + text + kRS; }
+
+std::mutex &deleteKeyMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::string> &deleteKeys() {
+  static std::map<std::string, std::string> keys;
+  return keys;
+}
+std::string deleteKey(const std::string &fileName) {
+  std::lock_guard lock(deleteKeyMutex());
+  auto it = deleteKeys().find(fileName);
+  return it == deleteKeys().end() ? std::string() : it->second;
+}
 
 bool allDigits(const std::string &s, size_t from, size_t to) {
   if (from >= to)
@@ -415,6 +430,11 @@ private:
 
 } // namespace
 
+void RegisterDeleteKey(const std::string &fileName, const std::string &key) {
+  std::lock_guard lock(deleteKeyMutex());
+  deleteKeys()[fileName] = key;
+}
+
 std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
   const std::string head = "WEX FILER^";
   if (requestText.rfind(head, 0) != 0)
@@ -446,6 +466,11 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     return failure("File " + fileName + " does not exist.");
   if (file->patientData && !ctx.signedOn)
     return failure("File " + file->name + " may be read and written only by a signed-on user.");
+  if (mode == "D") {
+    const std::string key = deleteKey(file->name);
+    if (!key.empty() && !(ctx.hasKey && ctx.hasKey(key)))
+      return failure("You do not hold the security key " + key + " to delete from " + file->name + ".");
+  }
 
   std::vector<Item> items;
   for (const auto &text : SplitPieces(itemsText, kRec)) {

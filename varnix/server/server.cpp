@@ -306,10 +306,23 @@ bool Server::start(std::string *error) {
     port_ = ntohs(sa.sin_port);
     stopping_ = false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
+    if (options_.telnetPort >= 0) {
+        telnet_ = std::make_unique<TelnetService>(*this, options_.listenAddress, options_.telnetPort,
+                                                  options_.telnetIdleTimeout);
+        if (!telnet_->start(error)) {
+            stop();
+            return false;
+        }
+    }
     return true;
 }
 
+std::vector<TelnetSessionInfo> Server::telnetSessions() const {
+    return telnet_ ? telnet_->sessions() : std::vector<TelnetSessionInfo>{};
+}
+
 void Server::stop() {
+    if (telnet_) telnet_->stop();
     if (listenFd_ < 0 && !acceptThread_.joinable()) return;
     stopping_ = true;
     if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);

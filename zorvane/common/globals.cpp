@@ -27,6 +27,9 @@ std::vector<std::string> gaChartRecords;
 std::vector<std::string> gaLabResults;
 std::vector<std::string> gaProblemRecords;
 std::vector<std::string> gaMeasurements;
+std::string gsSelectedProblemRecord;
+std::string gsSelectedProblemIEN;
+std::string gsSelectedNoteRecord;
 
 VBool gbDialogOK = kFalse;
 VBool gbEditMode = kFalse;

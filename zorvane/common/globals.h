@@ -90,6 +90,11 @@ extern std::vector<std::string> gaChartRecords;
 extern std::vector<std::string> gaLabResults;
 extern std::vector<std::string> gaProblemRecords;
 extern std::vector<std::string> gaMeasurements;
+// The problem and note last chosen in the chart's problem list: the
+// problem's record and entry number, the note's record.
+extern std::string gsSelectedProblemRecord;
+extern std::string gsSelectedProblemIEN;
+extern std::string gsSelectedNoteRecord;
 
 // ---- DialogResult and mode variables ---------------------------------------
 
