@@ -51,9 +51,10 @@ bool validDay(int y, int m, int d) {
 // neither a display date nor an internal date.
 bool rangeDay(const std::string &text, long *internal) {
     const std::string day = text.substr(0, text.find('.'));
-    if (day.size() == 7 && allDigits(day) && (day.size() == text.size() || allDigits(text.substr(8)))) {
-        const int y = 1700 + std::atoi(day.substr(0, 3).c_str()), m = std::atoi(day.substr(3, 2).c_str()),
-                  d = std::atoi(day.substr(5, 2).c_str());
+    if (day.size() == 7 && allDigits(day) &&
+        (day.size() == text.size() || allDigits(text.substr(8)))) {
+        const int y = 1700 + std::atoi(day.substr(0, 3).c_str()),
+                  m = std::atoi(day.substr(3, 2).c_str()), d = std::atoi(day.substr(5, 2).c_str());
         if (!validDay(y, m, d)) return false;
         *internal = std::atol(day.c_str());
         return true;
@@ -86,7 +87,8 @@ std::string node(Globals &g, const FileDef &file, const std::string &ien, const 
 
 } // namespace
 
-bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
+bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
+                         std::string &error) {
     Globals &g = w.ctx.globals;
     const Dictionary &dd = w.ctx.dictionary;
     if (w.file.number != "9000010.14") {

@@ -70,7 +70,8 @@ frmChart::MedsTab::MedsTab(frmChart &chart) : TabPart(chart) {
     title.SetAlignment(zor::vbCenter);
     title.SetFontSize(13.5);
     title.SetForeColor(zor::vbBlue);
-    frame_ = std::make_unique<zor::Frame>(f.tabChart.Page(TabMeds), "Frame1", " Medications in Polvan");
+    frame_ =
+        std::make_unique<zor::Frame>(f.tabChart.Page(TabMeds), "Frame1", " Medications in Polvan");
     frame_->SetArrayIndex(10);
     frame_->Move(120, 810, 9450, 3510);
     frame_->ZOrder(1);
@@ -106,8 +107,10 @@ frmChart::MedsTab::MedsTab(frmChart &chart) : TabPart(chart) {
     const Hidden hidden[] = {
         {&f.cmdNewRX, " New RX", "Allows User to Add a New Prescription for Patient"},
         {&f.cmdEditRX, " Edit RX", "Allows User to Edit an Existing  Prescription for Patient"},
-        {&f.cmdRefillRX, " Refill RX", "Allows User to Refill an Existing  Prescription for Patient"},
-        {&f.cmdCancelRX, " Cancel RX", "Allows User to Cancel an Existing  Prescription for Patient"},
+        {&f.cmdRefillRX, " Refill RX",
+         "Allows User to Refill an Existing  Prescription for Patient"},
+        {&f.cmdCancelRX, " Cancel RX",
+         "Allows User to Cancel an Existing  Prescription for Patient"},
         {&f.cmdReinstate, " Reinstate RX",
          "Allows User to Refinstate an Existing  Prescription for Patient"},
         {&f.cmdPolvanMeds, "Polvan Meds", "Displays Medications from Polvan for Date Range"},
@@ -232,9 +235,9 @@ void frmChart::MedsTab::ReadVisitMedications(const std::string &start, const std
         return;
     }
     const auto &rows = read.Rows();
-    std::vector<std::string> *arrays[] = {&gaPolvanMedDate,     &gaPolvanMedName,     &gaPolvanMedSig,
-                                          &gaPolvanMedQty,      &gaPolvanMedDays,     &gaPolvanMedProvider,
-                                          &gaPolvanMedRXNumber, &gaPolvanMedComment};
+    std::vector<std::string> *arrays[] = {
+        &gaPolvanMedDate, &gaPolvanMedName,     &gaPolvanMedSig,      &gaPolvanMedQty,
+        &gaPolvanMedDays, &gaPolvanMedProvider, &gaPolvanMedRXNumber, &gaPolvanMedComment};
     for (std::vector<std::string> *a : arrays)
         Size(*a, rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -272,7 +275,8 @@ void frmChart::MedsTab::cmdEditRX_Click() {
     gnRXAction = 5;
     CheckPharmacyPatient();
     if (!gbPharmacyPatient) {
-        ErrMsg("There Is No PHARMACY PATIENT File For This Patient!\r\nEditing Prescription Not Possible!");
+        ErrMsg("There Is No PHARMACY PATIENT File For This Patient!\r\nEditing Prescription Not "
+               "Possible!");
         return;
     }
     Open(ChartOpeners().AddRx);
@@ -317,8 +321,8 @@ void frmChart::GetMedData() {
             row.SetSubItem(4, ConvertDT(GetPiece(record, "^", 1), "mmm d, yyyy@h:nn AMPM"));
             row.SetTag(std::to_string(i));
         } else if (type == "POV") {
-            zor::ListItem &row =
-                lvPOVs.ListItems().Add(-1, "", ConvertDT(GetPiece(record, "^", 1), "mm/dd/yy@hh:nn"));
+            zor::ListItem &row = lvPOVs.ListItems().Add(
+                -1, "", ConvertDT(GetPiece(record, "^", 1), "mm/dd/yy@hh:nn"));
             row.SetSubItem(1, GetPiece(record, "^", 3));
             row.SetSubItem(2, GetPiece(record, "^", 4));
         }
@@ -338,7 +342,8 @@ int frmChart::MedsTab::GetLastRefill(const std::string &prescriptionIEN, std::st
     std::string entries;
     file->get_IENS("Refill Date", entries);
     const int n = entries.empty() ? 0 : GetNumOfPieces(entries, "^");
-    if (n > 0) lastRefill = ConvertDT(Value(*file, "Refill Date", GetPiece(entries, "^", n)), "mm/dd/yy");
+    if (n > 0)
+        lastRefill = ConvertDT(Value(*file, "Refill Date", GetPiece(entries, "^", n)), "mm/dd/yy");
     int16_t closed = 0;
     file->CloseFile(closed);
     return n;

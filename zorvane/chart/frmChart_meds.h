@@ -11,7 +11,7 @@
 namespace zorvane {
 
 class frmChart::MedsTab : public frmChart::TabPart {
-  public:
+public:
     explicit MedsTab(frmChart &chart);
     ~MedsTab() override;
     // Sets this tab's loaders (steps 5 and 6 of a chart load), once, at
@@ -42,7 +42,7 @@ class frmChart::MedsTab : public frmChart::TabPart {
     // The chart's copy of the pharmacy site parameters, with its messages.
     void LoadPharmacySiteParameters();
 
-  private:
+private:
     // Controls of the tab that the window's design does not list.
     std::unique_ptr<zor::Frame> frame_;
     std::unique_ptr<zor::Label> labels_[2];

@@ -34,15 +34,16 @@ void CloseRecordSet(vantor::IMFile &file) {
     file.CloseFile(closed);
 }
 
-void SetFields(vantor::IMFile &file, std::initializer_list<std::pair<const char *, const char *>> fields) {
+void SetFields(vantor::IMFile &file,
+               std::initializer_list<std::pair<const char *, const char *>> fields) {
     for (const auto &[name, spec] : fields)
         file.put_Field(name, spec);
 }
 
 // The arrays of one prescription each, counted from 1.
 std::vector<std::string> *const kRXArrays[] = {
-    &gaRXNumber,     &gaRXIEN,       &gaRXDrugName,       &gaRXDrugIEN,      &gaRXSig,
-    &gaRXStatus,     &gaRXQty,       &gaRXDaysSupply,     &gaRXIssueDate,    &gaRXLastFill,
+    &gaRXNumber,         &gaRXIEN,         &gaRXDrugName,    &gaRXDrugIEN,   &gaRXSig,
+    &gaRXStatus,         &gaRXQty,         &gaRXDaysSupply,  &gaRXIssueDate, &gaRXLastFill,
     &gaRXRefillsOrdered, &gaRXRefillsDone, &gaRXRefillsLeft,
 };
 
@@ -339,8 +340,9 @@ void ReadPharmacySiteParameters(bool chartCopy) {
         std::vector<std::string> list;
         f.MoveFirst();
         for (int i = 0; i < count; ++i) {
-            list.push_back(Value(f, "Name") + "^" + Value(f, "Days Supply") + "^" + Value(f, "Refills") +
-                           "^" + Value(f, "Renewable") + "^" + Value(f, "IEN"));
+            list.push_back(Value(f, "Name") + "^" + Value(f, "Days Supply") + "^" +
+                           Value(f, "Refills") + "^" + Value(f, "Renewable") + "^" +
+                           Value(f, "IEN"));
             f.MoveNext();
         }
         gaRXPatientStatusList = std::move(list);

@@ -29,7 +29,7 @@ struct VisitMedication {
 // of visit medications shares; each caller keeps its own date form and
 // messages.
 class VisitMedicationRead {
-  public:
+public:
     VisitMedicationRead();
     ~VisitMedicationRead();
     // A record set for the read; false when none can be made.
@@ -47,7 +47,7 @@ class VisitMedicationRead {
     vantor::IMFile &File() { return *file_; }
     void Close();
 
-  private:
+private:
     std::shared_ptr<vantor::IMFile> file_;
     std::vector<VisitMedication> rows_;
 };

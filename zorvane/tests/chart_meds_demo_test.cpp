@@ -115,12 +115,14 @@ TEST_F(DemoMeds, DISABLED_BenchmarkTenYearsOfVisitMedications) {
     long med = 900000;
     const rt::DateTime today = rt::Date();
     for (int visit = 0; visit < 120; ++visit) {
-        const std::string when = VADT(rt::Format(*rt::DateAdd("m", -visit, today), "mm/dd/yyyy")) + ".1";
+        const std::string when =
+            VADT(rt::Format(*rt::DateAdd("m", -visit, today), "mm/dd/yyyy")) + ".1";
         const std::string v = std::to_string(900000 + visit);
         more += "^KEMRAVSIT(" + v + ",0)=\"" + when + "^^^^10^1^A\"\n";
         for (int k = 0; k < 17; ++k, ++med)
-            more += "^KEMRAVMED(" + std::to_string(med) + ",0)=\"" + std::to_string(1 + k % 6) + "^10^" + v +
-                    "^^1 TAB PO QD^30^30\"\n^KEMRAVMED(\"C\",10," + std::to_string(med) + ")=\"\"\n";
+            more += "^KEMRAVMED(" + std::to_string(med) + ",0)=\"" + std::to_string(1 + k % 6) +
+                    "^10^" + v + "^^1 TAB PO QD^30^30\"\n^KEMRAVMED(\"C\",10," +
+                    std::to_string(med) + ")=\"\"\n";
     }
     ASSERT_TRUE(varnix::LoadGlobalsText(env->Server().globals(), more, nullptr));
     gsPatientIEN = "10";
@@ -129,8 +131,9 @@ TEST_F(DemoMeds, DISABLED_BenchmarkTenYearsOfVisitMedications) {
     InChart([&](frmChart &c) {
         const auto begin = std::chrono::steady_clock::now();
         c.GetPolvanMedData();
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - begin)
+                            .count();
         std::printf("medication step: %d rows in %lld ms\n", c.lvMedications.ListItems().Count(),
                     static_cast<long long>(ms));
         const auto readBegin = std::chrono::steady_clock::now();

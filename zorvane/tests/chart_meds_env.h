@@ -101,8 +101,8 @@ protected:
         if (auto versions = goPackageVersions.Get()) versions->put_Value("Pharmacy", "7.0");
         // Every walk of visit medications is kept as the stand-in got it.
         varnix::RegisterScreenedXRef("POLVANMED", "ZORSC1",
-                                     [this](const varnix::ScreenedWalk &w, std::vector<std::string> &iens,
-                                            std::string &error) {
+                                     [this](const varnix::ScreenedWalk &w,
+                                            std::vector<std::string> &iens, std::string &error) {
                                          {
                                              std::lock_guard<std::mutex> lock(mutex);
                                              finishes.push_back(w.finish);

@@ -11,8 +11,8 @@ using namespace meds_env;
 
 namespace {
 
-const std::vector<std::string> kColumns = {"Visit Date", "Medication", "SIG", "Qty", "Days",
-                                           "Provider",   "RX #",       "Comment"};
+const std::vector<std::string> kColumns = {"Visit Date", "Medication", "SIG",  "Qty",
+                                           "Days",       "Provider",   "RX #", "Comment"};
 
 // Patient 1's medications of 2005: newest day first, a day's in the order
 // they were recorded, so the morning visit of 03/15/05 comes back dated.
@@ -39,9 +39,9 @@ Profile Seen() {
     p.loaded = gbRXArraysLoaded;
     p.pharmacyPatient = gbPharmacyPatient;
     p.status = gsPharmacyPatientStatus;
-    for (auto *a : {&gaRXNumber, &gaRXIEN, &gaRXDrugName, &gaRXDrugIEN, &gaRXSig, &gaRXStatus, &gaRXQty,
-                    &gaRXDaysSupply, &gaRXIssueDate, &gaRXLastFill, &gaRXRefillsOrdered, &gaRXRefillsDone,
-                    &gaRXRefillsLeft})
+    for (auto *a : {&gaRXNumber, &gaRXIEN, &gaRXDrugName, &gaRXDrugIEN, &gaRXSig, &gaRXStatus,
+                    &gaRXQty, &gaRXDaysSupply, &gaRXIssueDate, &gaRXLastFill, &gaRXRefillsOrdered,
+                    &gaRXRefillsDone, &gaRXRefillsLeft})
         p.arrays.push_back(*a);
     return p;
 }
@@ -77,8 +77,9 @@ TEST_F(MedsTest, ChartLoadListsTheVisitMedicationsOfTheView) {
     InChart([&](frmChart &c) { EXPECT_EQ(Rows(c.lvMedications).size(), 6u); });
     gnViewNumber = 2;
     InChart([&](frmChart &c) {
-        EXPECT_EQ(Rows(c.lvMedications), (std::vector<std::string>{kYear2005[0], kYear2005[1],
-                                                                    "03/15/05@14:30" + kYear2005[3].substr(14)}));
+        EXPECT_EQ(Rows(c.lvMedications),
+                  (std::vector<std::string>{kYear2005[0], kYear2005[1],
+                                            "03/15/05@14:30" + kYear2005[3].substr(14)}));
     });
     EXPECT_EQ(Finishes().at(1), "01/01/05`12/31/05`9999`0`2");
     EXPECT_EQ(Finishes().at(2), "01/01/05`12/31/05`2`0`2");
@@ -89,8 +90,8 @@ TEST_F(MedsTest, MoreThanABatchAreAllListed) {
     std::string more = "^KEMRAVSIT(20,0)=\"3050707.1^^^^2^1^A\"\n";
     for (int i = 1; i <= 40; ++i) {
         const std::string n = std::to_string(100 + i);
-        more += "^KEMRAVMED(" + n + ",0)=\"" + std::to_string(1 + i % 4) + "^2^20^^DOSE " + std::to_string(i) +
-                "^1^1\"\n^KEMRAVMED(\"C\",2," + n + ")=\"\"\n";
+        more += "^KEMRAVMED(" + n + ",0)=\"" + std::to_string(1 + i % 4) + "^2^20^^DOSE " +
+                std::to_string(i) + "^1^1\"\n^KEMRAVMED(\"C\",2," + n + ")=\"\"\n";
     }
     Start("CLIN1234", "CLIN!5678", more);
     gsPatientIEN = "2";
@@ -112,7 +113,8 @@ TEST_F(MedsTest, RefreshReadsThePickersRange) {
         SetPicker(c.DTPickerMedEndDate, 2005, 3, 15);
         Robot::Get().Click(c.cmdMedRefresh);
         EXPECT_EQ(Finishes().back(), "3050315`3050315`10`0`2");
-        EXPECT_EQ(Rows(c.lvMedications), (std::vector<std::string>{kYear2005[2], kYear2005[3], kYear2005[4]}));
+        EXPECT_EQ(Rows(c.lvMedications),
+                  (std::vector<std::string>{kYear2005[2], kYear2005[3], kYear2005[4]}));
         EXPECT_EQ(gbRXListUnchanged, kTrue);
 
         // The end before the start: the message, nothing read, the rows kept.
@@ -128,14 +130,16 @@ TEST_F(MedsTest, RefreshReadsThePickersRange) {
         SetPicker(c.DTPickerMedStartDate, 2007, 1, 1);
         SetPicker(c.DTPickerMedEndDate, 2007, 12, 31);
         Robot::Get().Click(c.cmdMedRefresh);
-        EXPECT_EQ(Rows(c.lvMedications), std::vector<std::string>{"No Polvan Medication Data Found"});
+        EXPECT_EQ(Rows(c.lvMedications),
+                  std::vector<std::string>{"No Polvan Medication Data Found"});
         EXPECT_EQ(Captions(c.lvMedications), kColumns);
         EXPECT_EQ(gaPolvanMedDate.size(), 4u);
 
         // The walk refused (no such patient): one row says so.
         gsPatientIEN = "99";
         Robot::Get().Click(c.cmdMedRefresh);
-        EXPECT_EQ(Rows(c.lvMedications), std::vector<std::string>{"Error in collecting Medication Data"});
+        EXPECT_EQ(Rows(c.lvMedications),
+                  std::vector<std::string>{"Error in collecting Medication Data"});
         EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
     });
 }
@@ -173,20 +177,21 @@ TEST_F(MedsTest, MedProfileLoadsThePrescriptionsOfTheView) {
         // fill, ordered, done, left
         const std::vector<std::vector<std::string>> rows = {
             // No refill: the fill date, the ordered count left, none done.
-            {"100101", "1", "AMOXICILLIN 500MG CAP", "1", "1 CAP PO TID", "ACTIVE", "30", "10", "01/01/05",
-             "01/10/05", "3", "", "3"},
+            {"100101", "1", "AMOXICILLIN 500MG CAP", "1", "1 CAP PO TID", "ACTIVE", "30", "10",
+             "01/01/05", "01/10/05", "3", "", "3"},
             // Three refills of two ordered: none left, never below 0; the
             // last refill met is the last fill.
-            {"100102", "2", "IBUPROFEN 400MG TAB", "2", "1 TAB PO Q6H PRN", "ACTIVE", "20", "5", "12/31/05",
-             "04/01/05", "2", "3", "0"},
+            {"100102", "2", "IBUPROFEN 400MG TAB", "2", "1 TAB PO Q6H PRN", "ACTIVE", "20", "5",
+             "12/31/05", "04/01/05", "2", "3", "0"},
             // Its one refill stands after the others in the record's list.
-            {"100103", "3", "LISINOPRIL 10MG TAB", "3", "1 TAB PO QD", "EXPIRED", "90", "90", "05/15/05",
-             "06/01/05", "5", "1", "4"},
+            {"100103", "3", "LISINOPRIL 10MG TAB", "3", "1 TAB PO QD", "EXPIRED", "90", "90",
+             "05/15/05", "06/01/05", "5", "1", "4"},
         };
         for (size_t b = 0; b < rows.size(); ++b)
             for (size_t a = 0; a < 13; ++a) {
                 ASSERT_EQ(p.arrays[a].size(), 4u) << a;
-                EXPECT_EQ(p.arrays[a][b + 1], rows[b][a]) << "prescription " << b + 1 << ", array " << a;
+                EXPECT_EQ(p.arrays[a][b + 1], rows[b][a])
+                    << "prescription " << b + 1 << ", array " << a;
             }
 
         // A second press shows the window without a read.
@@ -331,8 +336,8 @@ TEST_F(MedsTest, HiddenPrescriptionButtonsOpenTheirWindows) {
         if (newPatientFiles) gbDialogOK = kTrue;
     };
     InChart([&](frmChart &c) {
-        for (zor::CommandButton *b :
-             {&c.cmdNewRX, &c.cmdEditRX, &c.cmdRefillRX, &c.cmdCancelRX, &c.cmdReinstate, &c.cmdPolvanMeds})
+        for (zor::CommandButton *b : {&c.cmdNewRX, &c.cmdEditRX, &c.cmdRefillRX, &c.cmdCancelRX,
+                                      &c.cmdReinstate, &c.cmdPolvanMeds})
             EXPECT_FALSE(b->Visible()) << b->Name();
         EXPECT_EQ(c.cmdNewRX.Caption(), " New RX");
         frmChart::MedsTab &m = c.Meds();
@@ -365,7 +370,8 @@ TEST_F(MedsTest, HiddenPrescriptionButtonsOpenTheirWindows) {
         gsPatientIEN = "2";
         opened.clear();
         m.cmdNewRX_Click();
-        EXPECT_EQ(opened, std::vector<std::string>{"NewRXPat"}) << "not created: no prescription window";
+        EXPECT_EQ(opened, std::vector<std::string>{"NewRXPat"})
+            << "not created: no prescription window";
         newPatientFiles = true;
         opened.clear();
         m.cmdNewRX_Click();
@@ -411,10 +417,12 @@ TEST_F(MedsTest, RoutinesNothingCalls) {
         EXPECT_EQ(rows[0], "AMOXICILLIN 500MG CAP|30|1 CAP PO TID|10|Dec 31, 2005@4:00 PM");
         EXPECT_EQ(c.lvMedications.ListItems()(1).Tag(), "1");
 
-        gaChartRecords = {"", "3050101.09^MED^ASPIRIN^^^10^81MG QD^30", "3050102.1^POV^I10^HYPERTENSION"};
+        gaChartRecords = {"", "3050101.09^MED^ASPIRIN^^^10^81MG QD^30",
+                          "3050102.1^POV^I10^HYPERTENSION"};
         c.lvPOVs.ListItems().Clear();
         c.GetMedData();
-        EXPECT_EQ(Rows(c.lvMedications), std::vector<std::string>{"ASPIRIN|81MG QD|10|30|Jan 1, 2005@9:00 AM"});
+        EXPECT_EQ(Rows(c.lvMedications),
+                  std::vector<std::string>{"ASPIRIN|81MG QD|10|30|Jan 1, 2005@9:00 AM"});
         EXPECT_EQ(c.lvMedications.ListItems()(1).Tag(), "1");
         EXPECT_EQ(Rows(c.lvPOVs), std::vector<std::string>{"01/02/05@10:00|I10|HYPERTENSION"});
     });
