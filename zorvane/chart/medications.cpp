@@ -324,8 +324,9 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     if (Open(f)) {
         gbPolvanRunning = Value(f, "Polvan Running") == "Y" ? kTrue : kFalse;
         gsDefaultPatientStatus = Value(f, "Default Patient Status");
-        CloseRecordSet(f);
     }
+    // A refused open may keep its settings: the statuses start afresh.
+    CloseRecordSet(f);
 
     f.put_File("RX PATIENT STATUS");
     f.put_XRef("B");

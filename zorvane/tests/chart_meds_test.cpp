@@ -306,7 +306,6 @@ TEST_F(MedsTest, SiteParametersOfTheUsersDivision) {
 }
 
 TEST_F(MedsTest, SiteParametersWithoutStatusesOrControlEntry) {
-    Start("CLIN1234", "CLIN!5678");
     env->SetUserKeys({"ZORTLR"});
     env->Server().globals().kill("PS", {"53"});
     env->Server().globals().kill("ZORMVX", {});
@@ -316,6 +315,43 @@ TEST_F(MedsTest, SiteParametersWithoutStatusesOrControlEntry) {
     EXPECT_EQ(gaRXPatientStatusList, std::vector<std::string>{""}) << "one empty entry at index 0";
     EXPECT_EQ(gbPolvanRunning, kFalse);
     EXPECT_EQ(gsOutpatientSiteIEN, "1");
+}
+
+TEST_F(MedsTest, SiteParametersWhenAFileCannotBeRead) {
+    env->SetUserKeys({"ZORTLR"});
+    // The stand-in refuses the definitions of the file named.
+    std::string refused = "MARVEX CONTROL";
+    env->Server().registerProcedure("WEX GETDE",
+                                    [&refused](varnix::Session &s, const varnix::Request &r) {
+                                        if (r.text.find("^" + refused + "^") != std::string::npos)
+                                            return std::string("\xff\x1erefused\x1e");
+                                        varnix::RecordSetContext ctx(s.globals(), s.dictionary());
+                                        ctx.signedOn = s.signedOn;
+                                        ctx.duz = s.duz;
+                                        ctx.duz2 = s.duz2;
+                                        return varnix::GetDefinitions(ctx, r.text);
+                                    });
+    // The control file: the statuses are still read, the default kept.
+    gsDefaultPatientStatus = "EARLIER";
+    gbPolvanRunning = kTrue;
+    InChart([&](frmChart &c) {
+        EXPECT_EQ(gsOutpatientSiteIEN, "1");
+        EXPECT_EQ(gsDefaultPatientStatus, "EARLIER");
+        EXPECT_EQ(gbPolvanRunning, kFalse);
+        EXPECT_EQ(gaRXPatientStatusList.size(), 3u);
+
+        // The site itself: the loading window's copy is silent, the chart's
+        // says so; both leave the earlier values.
+        refused = "OUTPATIENT SITE";
+        gsOutpatientSiteIEN = "KEPT";
+        gaRXPatientStatusList = {"KEPT"};
+        ReadPharmacySiteParameters(false);
+        Robot::Get().ExpectMsgBox(
+            "Unable To Open OUTPATIENT SITE File!\r\nNo Site Parameters Obtained!");
+        c.Meds().LoadPharmacySiteParameters();
+        EXPECT_EQ(gsOutpatientSiteIEN, "KEPT");
+        EXPECT_EQ(gaRXPatientStatusList, std::vector<std::string>{"KEPT"});
+    });
 }
 
 TEST_F(MedsTest, HiddenPrescriptionButtonsOpenTheirWindows) {
