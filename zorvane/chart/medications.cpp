@@ -16,6 +16,7 @@ namespace zorvane {
 namespace {
 
 constexpr const char *kVisitMedFile = "V MEDICATION";
+constexpr int32_t kVisitMedBatch = 500;
 
 std::string Value(vantor::IMFile &file, const std::string &field, const std::string &key = "0") {
     std::string v;
@@ -76,6 +77,8 @@ void VisitMedicationRead::SetUp(const std::string &start, const std::string &end
     f.put_XRef("SC:POLVANMED|ZORSC1");
     f.put_Start(gsPatientIEN);
     f.put_Finish(VisitMedicationFinish(start, end));
+    // Read to the end in few requests: each waits before its reply.
+    f.put_Max(kVisitMedBatch);
     SetFields(f, {{"Med", ".01"},
                   {"SIG", ".05"},
                   {"Qty", ".06"},

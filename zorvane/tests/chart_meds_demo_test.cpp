@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zorvane;
 using namespace meds_env;
@@ -22,6 +23,7 @@ protected:
         zorvane::testenv::Options o;
         o.fixture = "demo";
         o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n";
+        o.fastReplies = std::getenv("ZOR_REAL_WAIT") == nullptr;
         env = std::make_unique<zorvane::testenv::TestEnv>(o);
         ASSERT_TRUE(env->Ok()) << env->Error();
         env->SetUserKeys({"ZORTRX", "ZORTLR", "ZORRXMP", "ZORRXPMR", "ZORRXPMD"});

@@ -85,24 +85,27 @@ TEST_F(MedsTest, ChartLoadListsTheVisitMedicationsOfTheView) {
     EXPECT_EQ(Finishes().at(2), "01/01/05`12/31/05`2`0`2");
 }
 
-TEST_F(MedsTest, MoreThanABatchAreAllListed) {
-    // Forty medications at one visit of patient 2: far past the 25 of a batch.
+TEST_F(MedsTest, MoreThanOneRequestHoldsAreAllListed) {
+    // 530 medications at one visit of patient 2: past the 25 a record set
+    // fetches by default and past the batch the reader asks for.
     std::string more = "^KEMRAVSIT(20,0)=\"3050707.1^^^^2^1^A\"\n";
-    for (int i = 1; i <= 40; ++i) {
-        const std::string n = std::to_string(100 + i);
+    for (int i = 1; i <= 530; ++i) {
+        const std::string n = std::to_string(1000 + i);
         more += "^KEMRAVMED(" + n + ",0)=\"" + std::to_string(1 + i % 4) + "^2^20^^DOSE " +
                 std::to_string(i) + "^1^1\"\n^KEMRAVMED(\"C\",2," + n + ")=\"\"\n";
     }
     Start("CLIN1234", "CLIN!5678", more);
     gsPatientIEN = "2";
+    const int requests = ListRequests();
     InChart([&](frmChart &c) {
         const auto rows = Rows(c.lvMedications);
-        ASSERT_EQ(rows.size(), 40u);
+        ASSERT_EQ(rows.size(), 530u);
         EXPECT_EQ(rows.front().substr(0, 15), "07/07/05@10:00|");
-        EXPECT_EQ(rows[39].substr(0, 2), " |");
-        EXPECT_NE(rows[39].find("|DOSE 40|"), std::string::npos);
+        EXPECT_EQ(rows[529].substr(0, 2), " |");
+        EXPECT_NE(rows[529].find("|DOSE 530|"), std::string::npos);
     });
-    EXPECT_EQ(gaPolvanMedSig.size(), 41u);
+    EXPECT_GE(ListRequests() - requests, 2) << "a second batch was asked for";
+    EXPECT_EQ(gaPolvanMedSig.size(), 531u);
 }
 
 TEST_F(MedsTest, RefreshReadsThePickersRange) {
