@@ -13,7 +13,9 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterMedicationProcedures(server);
+  RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterSummaryProcedures(server);
 }
 
 } // namespace varnix

@@ -33,6 +33,7 @@ std::string gsSelectedNoteRecord;
 
 VBool gbDialogOK = kFalse;
 VBool gbEditMode = kFalse;
+VBool gbImmEditMode = kFalse;
 VBool gbChartMode = kFalse;
 int16_t gnOptionMode = 0;
 int16_t gnReferralMode = 0;
@@ -79,6 +80,7 @@ std::string gsDefaultPatientStatus;
 VBool gbPolvanRunning = kFalse;
 VBool gbAssignRX = kFalse;
 std::vector<std::string> gaRXPatientStatusList;
+std::string gsRXAllergyData;
 
 std::string gsTelnetHost;
 int16_t gnLabCollectTypes = 0;

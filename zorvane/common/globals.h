@@ -100,6 +100,8 @@ extern std::string gsSelectedNoteRecord;
 
 extern VBool gbDialogOK;
 extern VBool gbEditMode;
+// The immunization and skin-test windows: False add, True edit.
+extern VBool gbImmEditMode;
 extern VBool gbChartMode;
 extern int16_t gnOptionMode;
 extern int16_t gnReferralMode;
@@ -140,6 +142,8 @@ extern int16_t gnRXCount;
 // Cleared by every chart load so the pharmacy windows fetch again.
 extern VBool gbRXArraysLoaded;
 extern VBool gbRXAllergyLoaded;
+// The whole reply of the last pharmacy allergy request, unparsed.
+extern std::string gsRXAllergyData;
 // Whether the patient has a "PHARMACY PATIENT" record, and its status.
 extern VBool gbPharmacyPatient;
 extern std::string gsPharmacyPatientStatus;
