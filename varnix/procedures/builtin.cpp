@@ -13,6 +13,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterReferralProcedures(server);
 }
 
 } // namespace varnix

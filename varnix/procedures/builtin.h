@@ -22,5 +22,7 @@ void RegisterFaceSheetProcedures(Server &server);
 // "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
 // and the key that deleting a suicide form needs.
 void RegisterSpecialsProcedures(Server &server);
+// "ZOR GETRCSITEPARAM", "ZOR GETREFERRALS" and "ZOR GETREFERRALDATA".
+void RegisterReferralProcedures(Server &server);
 
 } // namespace varnix

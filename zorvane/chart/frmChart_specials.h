@@ -58,7 +58,16 @@ public:
 
     void Load() override;
 
+    // The referral view's continuation key: piece 2 of the last "..MORE"
+    // record received; empty before a first page and after a last one.
+    std::string sReferralMoreKey;
+
 private:
+    void ReferredCare_Click();
+    // The referral entry number of the row nHitRow names; empty when that is
+    // no referral row of lvSpecials.
+    std::string HitReferralIEN() const;
+    void EditOrDisplay(bool display);
     void BeginViewSwitch(zor::CommandButton &pressed, bool suicideView);
     void DiabCare_Click();
     void Suicide_Click();
