@@ -19,10 +19,17 @@ void RegisterChartProcedures(Server &server);
 void RegisterProblemProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
+// The chart's lists: education ("SC:VED|ZORSC2") and radiology
+// ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
+// and "ZOR GET IMM FORECAST DATA".
+void RegisterListProcedures(Server &server);
 // "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
 // and the key that deleting a suicide form needs.
 void RegisterSpecialsProcedures(Server &server);
 // "ZOR GETRCSITEPARAM", "ZOR GETREFERRALS" and "ZOR GETREFERRALDATA".
 void RegisterReferralProcedures(Server &server);
+// "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
+// health summary, women's health screenings and the pharmacy's allergy list.
+void RegisterSummaryProcedures(Server &server);
 
 } // namespace varnix

@@ -13,6 +13,9 @@ namespace varnix {
 
 namespace {
 
+// Byte 255 separates pieces of replies; a value may not hold it.
+constexpr unsigned char kSeparator255 = 255;
+
 std::string failure(const std::string &text) { return std::string("-1") + kRS + text + kRS; }
 
 std::mutex &deleteKeyMutex() {
@@ -42,8 +45,10 @@ bool allDigits(const std::string &s, size_t from, size_t to) {
 bool validate(Records &r, const FieldDef &f, const std::string &value, std::string &internal, std::string &error) {
   const std::string what = "The value " + value + " for " + f.label;
   for (unsigned char c : value)
-    if (c < 32 || c == 127) {
-      error = "The value for " + f.label + " holds a control character.";
+    if (c < 32 || c == 127 || c == kSeparator255) {
+      error = "The value for " + f.label +
+              (c == kSeparator255 ? " holds the separator character 255."
+                                  : " holds a control character.");
       return false;
     }
   if (value.find('^') != std::string::npos) {
@@ -205,8 +210,10 @@ public:
         }
         for (const auto &line : SplitPieces(it.value, kRS)) {
           for (unsigned char c : line)
-            if (c < 32 || c == 127) {
-              error = "A line of " + f.label + " holds a control character.";
+            if (c < 32 || c == 127 || c == kSeparator255) {
+              error = "A line of " + f.label +
+                      (c == kSeparator255 ? " holds the separator character 255."
+                                          : " holds a control character.");
               return false;
             }
           lines.push_back(line);
@@ -295,7 +302,7 @@ private:
         std::string n = rest.substr(0, rest.find(':'));
         std::string wanted = rest.find(':') == std::string::npos ? "" : rest.substr(rest.find(':') + 1);
         if (n.empty() || !std::all_of(n.begin(), n.end(), [](char c) { return isdigit(static_cast<unsigned char>(c)); }) ||
-            (!wanted.empty() && !IsCanonicalNumber(wanted))) {
+            (rest.find(':') != std::string::npos && !IsNewEntryNumber(wanted))) {
           error = "The entry number " + tok + " is not valid.";
           return false;
         }
@@ -315,7 +322,12 @@ private:
               error = "Entry " + wanted + " already exists in " + list.file->name + ".";
               return false;
             }
-            EntryRef e = r_.addEntry(list, wanted);
+            const std::string next = wanted.empty() ? r_.nextEntryNumber(list) : wanted;
+            if (next.empty()) {
+              error = list.file->name + " has no entry number left for a new entry.";
+              return false;
+            }
+            EntryRef e = r_.addEntry(list, next);
             created_.push_back(e);
             createdKeys_.insert(entryKey(e));
             number = e.ien();
@@ -333,6 +345,10 @@ private:
         if (mode_ == 'C' && j == 0 && !createdKeys_.count(entryKey(e))) {
           if (exists) {
             error = "Entry " + number + " already exists in " + list.file->name + ".";
+            return false;
+          }
+          if (!IsNewEntryNumber(number)) {
+            error = "The entry number " + number + " is not valid for a new entry.";
             return false;
           }
           e = r_.addEntry(list, number);

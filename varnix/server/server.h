@@ -121,6 +121,12 @@ struct ServerOptions {
     // It listens on listenAddress; a terminal left idle this long is closed.
     int telnetPort = -1;
     std::chrono::milliseconds telnetIdleTimeout{600000};
+    // Connections served at once (first connections waiting for their
+    // "TCPconnect" included); one more is refused with an error reply on its
+    // first connection and closed. A session that sends no request for
+    // `idleTimeout` is closed (the client connects again when it next asks).
+    int maxSessions = 100;
+    std::chrono::milliseconds idleTimeout{std::chrono::hours(2)};
 };
 
 // Folder of a named fixture ("demo" -> .../varnix/fixtures/demo).
@@ -178,6 +184,7 @@ public:
 private:
     struct SessionSlot;
     void acceptLoop();
+    void refuseConnection(int fd);
     void runConnection(std::shared_ptr<SessionSlot> slot);
     void serveSession(SessionSlot &slot, int fd, const std::string &uci);
     bool sendReply(int fd, const std::string &body);

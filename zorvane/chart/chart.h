@@ -70,6 +70,14 @@ struct ChartWindowOpeners {
 };
 ChartWindowOpeners &ChartOpeners();
 
+// List fillers the chart runs again after a window opened from it closes,
+// each set once by its own code; an unset one fills nothing.
+struct ChartListFillers {
+    std::function<void()> GetImmHistoryData;  // lvImmHistory and the entry windows' history
+    std::function<void()> GetImmForecastData; // lvImmForecast and the entry windows' forecast
+};
+ChartListFillers &ChartFillers();
+
 // The print commands of the chart's print buttons. The chart connects each
 // button to its entry; a tab that prints differently by view may take its
 // button's Click over in its own constructor.

@@ -11,6 +11,9 @@ public:
     // Sets this tab's loaders, window openers and print commands (once, at
     // program start, through ConnectChart).
     static void Connect();
+
+    // The tab's title.
+    zor::Label lblSDApptLabel;
 };
 
 } // namespace zorvane

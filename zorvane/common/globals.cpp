@@ -33,6 +33,7 @@ std::string gsSelectedNoteRecord;
 
 VBool gbDialogOK = kFalse;
 VBool gbEditMode = kFalse;
+VBool gbImmEditMode = kFalse;
 VBool gbChartMode = kFalse;
 int16_t gnOptionMode = 0;
 int16_t gnReferralMode = 0;
@@ -53,6 +54,7 @@ std::vector<std::string> gaRXSig;
 std::vector<std::string> gaRXStatus;
 VBool gbRXArraysLoaded = kFalse;
 VBool gbRXAllergyLoaded = kFalse;
+std::string gsRXAllergyData;
 
 std::string gsTelnetHost;
 int16_t gnLabCollectTypes = 0;

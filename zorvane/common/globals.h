@@ -100,6 +100,8 @@ extern std::string gsSelectedNoteRecord;
 
 extern VBool gbDialogOK;
 extern VBool gbEditMode;
+// The immunization and skin-test windows: False add, True edit.
+extern VBool gbImmEditMode;
 extern VBool gbChartMode;
 extern int16_t gnOptionMode;
 extern int16_t gnReferralMode;
@@ -129,6 +131,8 @@ extern std::vector<std::string> gaRXStatus;
 // Cleared by every chart load so the pharmacy windows fetch again.
 extern VBool gbRXArraysLoaded;
 extern VBool gbRXAllergyLoaded;
+// The whole reply of the last pharmacy allergy request, unparsed.
+extern std::string gsRXAllergyData;
 
 // ---- Chart ------------------------------------------------------------------
 

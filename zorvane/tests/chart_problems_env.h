@@ -76,7 +76,9 @@ protected:
         zorvane::testenv::Options o;
         o.fixture.clear();
         o.dictionaryText = FixtureText("demo/site.dd") + "\n" + FixtureText("demo/patients.dd") +
-                           "\n" + FixtureText("demo/problems.dd");
+                           "\n" + FixtureText("demo/problems.dd") + "\n" +
+                           // The chart load of a programmer reads the health summary types.
+                           FixtureText("demo/choosers.dd");
         o.globalsText = FixtureText("tests/problems/problems.glo");
         o.siteText = ProblemSite();
         o.accessCode = access;
@@ -105,6 +107,10 @@ protected:
         ChartPrinters() = {};
         Openers() = {};
         ConnectChart();
+        // A programmer's load runs every step; the list files are not in this fixture.
+        ChartLoaders().GetAppointmentData = nullptr;
+        ChartLoaders().GetRadiologyData = nullptr;
+        ChartLoaders().GetEducationData = nullptr;
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();

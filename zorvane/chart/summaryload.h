@@ -1,0 +1,26 @@
+// The chart's summary loaders: the default health summary type, the women's
+// health list and the pharmacy's allergy data of the current patient.
+#pragma once
+
+#include <string>
+
+namespace zorvane {
+
+// Sets gsHSTypeName and gsHSTypeIEN to the first health summary type whose
+// name begins with "ADULT REGULAR" (empty when there is none); an error box
+// when the file cannot be read, the type then kept.
+void LoadHealthSummaryType();
+
+// Fills the chart's lvTarselDisplay with the current patient's women's
+// health summary, one row a line.
+void GetWomensHealthData();
+// The request GetWomensHealthData sends.
+std::string WomensHealthRequest();
+
+// Fetches the pharmacy's allergy data of the current patient into
+// gsRXAllergyData and sets gbRXAllergyLoaded. A failed request (an empty
+// or "ERROR" reply) is shown and leaves the flag clear and the data empty,
+// so the next demand asks again.
+void GetRxAllergyData();
+
+} // namespace zorvane
