@@ -372,6 +372,9 @@ void frmChart::SpecialsTab::Specials_MouseDown(float x, float y) {
         for (zor::CommandButton *b : {&cmdModify, &cmdDisplay, &f.cmdPrintSpec})
             b->SetEnabled(false);
         f.GetMore(row->Index());
+        // The paging row is gone (or still a paging row): a double-click
+        // that began on it must not edit the row now at its place.
+        f.nHitRow = -1;
         return;
     }
     const bool allergyRow = view_ == View::Allergy && row->Text() != kNoAllergiesNoted &&

@@ -509,7 +509,29 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(listLoads(), 5);
 
-        // A double-click edits the pressed row; "No Referrals" is no row to edit.
+        // A double-click on the paging row fetches the page and edits nothing.
+        env->Server().registerProcedure(
+            "ZOR GETREFERRALS", [](varnix::Session &, const varnix::Request &r) {
+                if (r.piece(4).empty())
+                    return "2" + RS + "11^2025-0011^^^^" + RS + "..MORE^K" + RS;
+                return "1" + RS + "12^2025-0012^^^^" + RS;
+            });
+        env->Server().registerProcedure(
+            "ZOR GETREFERRALDATA", [](varnix::Session &, const varnix::Request &) {
+                return "1" + RS + "DATA`3251105" + RS;
+            });
+        c.LoadRefs();
+        PressRow(c.lvSpecials, 2);
+        Robot::Get().DblClick(c.lvSpecials);
+        EXPECT_EQ(Rows(c.lvSpecials).back(), "2025-0012|<NONE>|<NONE>|<NONE>|12");
+        EXPECT_TRUE(opened.empty());
+        // ... while a double-click on a referral row edits it.
+        PressRow(c.lvSpecials, 2);
+        Robot::Get().DblClick(c.lvSpecials);
+        EXPECT_EQ(opened, (std::vector<std::string>{"Sivra 3 12 "}));
+        opened.clear();
+
+        // "No Referrals" is no row to edit.
         env->Server().registerProcedure(
             "ZOR GETREFERRALS", [](varnix::Session &, const varnix::Request &) {
                 return "0" + RS;
@@ -519,6 +541,28 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
         Robot::Get().DblClick(c.lvSpecials);
         EXPECT_TRUE(opened.empty());
     });
+}
+
+// The stand-in takes the three requests only in the form the program sends.
+TEST_F(ReferralTest, TheServerTakesTheRequestsInTheirFormOnly) {
+    struct Case {
+        const char *request;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ZOR GETRCSITEPARAM^1", true},           {"ZOR GETRCSITEPARAM^1^", false},
+        {"ZOR GETREFERRALS^1^30^^", true},        {"ZOR GETREFERRALS^1^30^3251105,11^", true},
+        {"ZOR GETREFERRALS^1^30^", false},        {"ZOR GETREFERRALS^1^30^K^", false},
+        {"ZOR GETREFERRALDATA^11^ ", true},       {"ZOR GETREFERRALDATA^11^", false},
+        {"ZOR GETREFERRALDATA^11", false},        {"ZOR GETREFERRALDATA^11^ ^", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.request);
+        std::string reply;
+        ASSERT_TRUE(goServer.Get());
+        goServer->Execute(k.request, reply);
+        EXPECT_EQ(reply.rfind("-1", 0) != 0, k.taken) << reply;
+    }
 }
 
 // The comments file opener on a record set of its own.
