@@ -15,6 +15,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterReferralProcedures(server);
   RegisterSummaryProcedures(server);
 }
 

@@ -34,6 +34,8 @@ void RegisterListProcedures(Server &server);
 // "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
 // and the key that deleting a suicide form needs.
 void RegisterSpecialsProcedures(Server &server);
+// "ZOR GETRCSITEPARAM", "ZOR GETREFERRALS" and "ZOR GETREFERRALDATA".
+void RegisterReferralProcedures(Server &server);
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);

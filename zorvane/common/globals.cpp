@@ -94,6 +94,7 @@ std::string gsMailLineSep(1, '\xaf');
 
 int16_t gnWindowState = 0;
 std::string gsLastError;
+std::string gsServerReply;
 std::string gsWorkIEN;
 
 void ClearCurrentPatient() {

@@ -198,6 +198,8 @@ extern std::string gsMailLineSep; // character 175
 extern int16_t gnWindowState;
 // Text of the last data-file failure.
 extern std::string gsLastError;
+// Scratch: the reply of the last request a routine keeps for later steps.
+extern std::string gsServerReply;
 // Entry number of the record DeleteRecord works on.
 extern std::string gsWorkIEN;
 
