@@ -12,8 +12,10 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterChartProcedures(server);
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
+  RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterReferralProcedures(server);
   RegisterSummaryProcedures(server);
 }
 

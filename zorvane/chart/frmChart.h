@@ -374,8 +374,12 @@ public:
     void GetOtherData();
     // frmChart_specials.cpp
     void GetDBSum();
-    void GetReferralData();
+    // Fetches gsReferralIEN into the current referral; false (after its
+    // message) when nothing was fetched, so no window opens on another
+    // referral's values.
+    bool GetReferralData();
     void LoadRefs();
+    // `row`: the 1-based index of the paging row in lvSpecials.
     void GetMore(int row);
     void GetSiteParameters();
     // frmChart_healthsum.cpp

@@ -9,9 +9,12 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/validation.h"
+#include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/referralcomments.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 
+#include <cctype>
 #include <vector>
 
 namespace zorvane {
@@ -179,11 +182,7 @@ frmChart::SpecialsTab::SpecialsTab(frmChart &chart)
     f.cmdSuiDelete.SetVisible(false);
 
     f.cmdDiabCare.Click = [this] { DiabCare_Click(); };
-    f.cmdReferredCare.Click = [this] {
-        // The referral list itself comes with the referral view's routines.
-        BeginViewSwitch(f.cmdReferredCare, false);
-        view_ = View::Referral;
-    };
+    f.cmdReferredCare.Click = [this] { ReferredCare_Click(); };
     f.cmdAllergyTrack.Click = [this] { AllergyTrack_Click(); };
     f.cmdSuicide.Click = [this] { Suicide_Click(); };
     cmdAdd.Click = [this] { Add_Click(); };
@@ -304,7 +303,9 @@ void frmChart::SpecialsTab::Suicide_Click() {
 void frmChart::SpecialsTab::Add_Click() {
     switch (view_) {
     case View::Referral:
-        // Adding a referral comes with the referral view's routines.
+        gnReferralMode = 2;
+        if (ChartOpeners().Sivra) ChartOpeners().Sivra();
+        f.LoadRefs();
         break;
     case View::Allergy:
         if (ChartOpeners().AllergyTrack) ChartOpeners().AllergyTrack();
@@ -315,11 +316,11 @@ void frmChart::SpecialsTab::Add_Click() {
 }
 
 void frmChart::SpecialsTab::Modify_Click() {
-    // Only referrals are edited here; that comes with the referral view.
+    if (view_ == View::Referral) EditOrDisplay(false);
 }
 
 void frmChart::SpecialsTab::Display_Click() {
-    // Only referrals are displayed here; that comes with the referral view.
+    if (view_ == View::Referral) EditOrDisplay(true);
 }
 
 // ---- suicide buttons ----------------------------------------------------------
@@ -370,6 +371,9 @@ void frmChart::SpecialsTab::Specials_MouseDown(float x, float y) {
         for (zor::CommandButton *b : {&cmdModify, &cmdDisplay, &f.cmdPrintSpec})
             b->SetEnabled(false);
         f.GetMore(row->Index());
+        // The paging row is gone (or still a paging row): a double-click
+        // that began on it must not edit the row now at its place.
+        f.nHitRow = -1;
         return;
     }
     const bool allergyRow = view_ == View::Allergy && row->Text() != kNoAllergiesNoted &&
@@ -650,9 +654,322 @@ void frmChart::SpecialsTab::GetAllergyList() {
     }
 }
 
-void frmChart::GetReferralData() {}
-void frmChart::LoadRefs() {}
-void frmChart::GetMore(int /*row*/) {}
-void frmChart::GetSiteParameters() {}
+// ---- referral view ------------------------------------------------------------
+
+namespace {
+
+constexpr const char *kMore = "..MORE";
+constexpr const char *kNoReferralData = "No Referral Data Returned!";
+constexpr const char *kCommentsFile = "SIVRA COMMENTS";
+
+bool IsEntryNumber(const std::string &s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
+    return true;
+}
+
+std::string CaretPiece(const std::string &record, int n) {
+    const auto parts = SplitAt(record, "^");
+    return n <= static_cast<int>(parts.size()) ? parts[n - 1] : std::string();
+}
+
+std::string OrNone(const std::string &value) {
+    return value.empty() ? "<NONE>" : value;
+}
+
+// Adds one list record by the page rule; a "..MORE" record becomes the
+// paging row and leaves its key in `moreKey`.
+void AddReferralRow(zor::ListView &list, const std::string &record, std::string &moreKey) {
+    zor::ListItem &row = list.ListItems().Add(-1, "", "");
+    if (CaretPiece(record, 1) == kMore) {
+        row.SetText(kMore);
+        for (int i = 1; i <= 4; ++i)
+            row.SetSubItem(i, "....");
+        moreKey = CaretPiece(record, 2);
+        return;
+    }
+    row.SetText(CaretPiece(record, 2));
+    row.SetSubItem(1, OrNone(CaretPiece(record, 3)));
+    row.SetSubItem(2, OrNone(CaretPiece(record, 4)));
+    row.SetSubItem(3, OrNone(WhenNotEmpty(CaretPiece(record, 6), "mm/dd/yy")));
+    row.SetSubItem(4, CaretPiece(record, 1));
+}
+
+std::string CallWithHourglass(const std::string &request) {
+    std::string reply;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    if (auto server = goServer.Get()) server->Execute(request, reply);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    return StripEndByte(reply);
+}
+
+std::string Upper(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+long WholeNumber(const std::string &text) {
+    return static_cast<long>(rt::Val(text));
+}
+
+} // namespace
+
+void frmChart::SpecialsTab::ReferredCare_Click() {
+    BeginViewSwitch(f.cmdReferredCare, false);
+    view_ = View::Referral;
+    gnReferralMode = 0;
+    const bool mayEdit = UserHasKey("ZORVANE") || gbProgrammer;
+    for (zor::CommandButton *b : {&cmdAdd, &cmdModify, &cmdDisplay})
+        b->SetVisible(mayEdit);
+    f.cmdPrintSpec.SetWidth(f.TextWidth("Print Referral LetterXXXX"));
+    f.cmdPrintSpec.SetCaption("&Print Referral Letter");
+    f.cmdPrintSpec.SetVisible(mayEdit);
+    f.frSpecials.SetCaption(" Referrals ");
+    f.Lblsheet[6].SetCaption("Sivra");
+
+    zor::ListView &list = f.lvSpecials;
+    list.SetFontName("MS Sans Serif");
+    list.SetFontSize(8);
+    list.ColumnHeaders().Clear();
+    list.ListItems().Clear();
+    const int nine = f.TextWidth("9");
+    const int x = f.TextWidth("X");
+    list.ColumnHeaders().Add(-1, "", "Referral #", 14 * nine);
+    list.ColumnHeaders().Add(-1, "", "Purpose", 30 * x);
+    list.ColumnHeaders().Add(-1, "", "Referring Provider", 15 * x);
+    list.ColumnHeaders().Add(-1, "", "Initiated Date", 8 * x);
+    list.ColumnHeaders().Add(-1, "", "IEN", static_cast<int>(6.5 * nine));
+
+    // The four list buttons in one row, centred in the frame.
+    const int gap = f.TextWidth("XX");
+    int left = (f.frSpecials.Width() - (3 * (cmdAdd.Width() + gap) + f.cmdPrintSpec.Width())) / 2 +
+               f.frSpecials.Left();
+    for (zor::CommandButton *b : {&cmdAdd, &cmdModify, &cmdDisplay, &f.cmdPrintSpec}) {
+        b->SetLeft(left);
+        left += b->Width() + gap;
+    }
+
+    f.GetSiteParameters();
+    f.LoadRefs();
+    f.frSpecials.SetVisible(true);
+}
+
+std::string frmChart::SpecialsTab::HitReferralIEN() const {
+    auto &rows = f.lvSpecials.ListItems();
+    if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return {};
+    const std::string ien = rows(f.nHitRow).SubItem(4);
+    return IsEntryNumber(ien) ? ien : std::string();
+}
+
+void frmChart::SpecialsTab::EditOrDisplay(bool display) {
+    // Only a referral row is edited or shown: nHitRow may name no row, or a
+    // row of another chart list.
+    const std::string ien = HitReferralIEN();
+    if (ien.empty()) return;
+    gnReferralMode = display ? 4 : 3;
+    gsReferralIEN = ien;
+    gsLetterReferralIEN = ien;
+    if (display) gnRefDisplayMode = 11;
+    // A failed fetch opens nothing: the form would show, and save over this
+    // referral, the values of the one fetched before.
+    if (f.GetReferralData()) {
+        if (display) {
+            if (ChartOpeners().DispRef) ChartOpeners().DispRef();
+        } else {
+            if (ChartOpeners().Sivra) ChartOpeners().Sivra();
+        }
+    }
+    f.LoadRefs();
+}
+
+void frmChart::GetSiteParameters() {
+    std::string division;
+    if (auto server = goServer.Get()) server->get_DUZ2(division);
+    const std::string reply = CallWithHourglass("ZOR GETRCSITEPARAM^" + division);
+    const std::string first = ReplyRecord(reply, 1);
+    if (reply.empty() || first == "0") {
+        ErrMsg("No Site Parameter Data Returned!");
+        return;
+    }
+    if (first == "-1") {
+        ErrMsg(ReplyRecord(reply, 2));
+        return;
+    }
+    const std::string record = ReplyRecord(reply, 2);
+    gbRefUseCategories = CaretPiece(record, 8) == "1";
+    gnRefServiceCategoryRule = static_cast<int32_t>(WholeNumber(CaretPiece(record, 9)));
+}
+
+void frmChart::LoadRefs() {
+    SpecialsTab &tab = Specials();
+    tab.sReferralMoreKey.clear();
+    lvSpecials.ListItems().Clear();
+    const std::string reply = CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^^");
+    if (reply.empty()) {
+        ErrMsg(kNoReferralData);
+        return;
+    }
+    const long count = WholeNumber(ReplyRecord(reply, 1));
+    if (count == -1) {
+        ErrMsg(ReplyRecord(reply, 2));
+        return;
+    }
+    if (count < 1) {
+        lvSpecials.ListItems().Add(-1, "", "No Referrals");
+    } else {
+        for (long i = 2; i <= count + 1; ++i)
+            AddReferralRow(lvSpecials, ReplyRecord(reply, static_cast<int>(i)),
+                           tab.sReferralMoreKey);
+    }
+    for (zor::CommandButton *b : {&tab.cmdModify, &tab.cmdDisplay, &cmdPrintSpec})
+        b->SetEnabled(false);
+}
+
+void frmChart::GetMore(int row) {
+    SpecialsTab &tab = Specials();
+    gsServerReply =
+        CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^" + tab.sReferralMoreKey + "^");
+    const std::string &reply = gsServerReply;
+    if (reply.empty()) {
+        ErrMsg(kNoReferralData);
+        return;
+    }
+    const long count = WholeNumber(ReplyRecord(reply, 1));
+    if (count == -1) {
+        ErrMsg(ReplyRecord(reply, 2));
+        return;
+    }
+    auto &rows = lvSpecials.ListItems();
+    if (row >= 1 && row <= rows.Count()) rows.Remove(row);
+    tab.sReferralMoreKey.clear();
+    for (long i = 2; i <= count + 1; ++i)
+        AddReferralRow(lvSpecials, ReplyRecord(reply, static_cast<int>(i)), tab.sReferralMoreKey);
+    if (row >= 1 && row <= rows.Count()) rows(row).EnsureVisible();
+}
+
+bool frmChart::GetReferralData() {
+    const std::string reply = CallWithHourglass("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ");
+    if (reply.empty()) {
+        ErrMsg("No Data Returned! (Referral Data)");
+        return false;
+    }
+    const std::string first = ReplyRecord(reply, 1);
+    if (first == "0") {
+        ErrMsg("No Referral Data Is Available From The Server!");
+        return false;
+    }
+    if (first == "-1") {
+        ErrMsg(ReplyRecord(reply, 2));
+        return false;
+    }
+    const long count = WholeNumber(first);
+    // The record itself must be there, or the current referral would still
+    // hold the one fetched before under this referral's number.
+    bool haveData = false;
+    for (long i = 2; i <= count + 1; ++i)
+        if (SplitAt(ReplyRecord(reply, static_cast<int>(i)), "`")[0] == "DATA") haveData = true;
+    if (!haveData) {
+        ErrMsg("No Referral Data Is Available From The Server!");
+        return false;
+    }
+
+    // Rows fill the arrays their count record sized; a row before its count
+    // or beyond it has no place and is dropped.
+    enum class Section { None, Services, Diagnoses, Procedures };
+    Section section = Section::None;
+    long sectionSize = 0;
+    long n = 0;
+    for (long i = 2; i <= count + 1; ++i) {
+        const std::string record = ReplyRecord(reply, static_cast<int>(i));
+        if (record.empty()) continue;
+        const auto p = SplitAt(record, "`");
+        auto piece = [&](size_t k) { return k <= p.size() ? p[k - 1] : std::string(); };
+        const std::string &tag = p[0];
+        if (tag == "DATA") {
+            FormatReferralData(record);
+            section = Section::None;
+        } else if (tag == "SVCC" || tag == "DXC" || tag == "PXC") {
+            const std::string size = piece(2);
+            const long k = size.empty() ? 0 : WholeNumber(size);
+            if (k <= 0) continue;
+            const std::vector<std::string> fresh(static_cast<size_t>(k) + 1);
+            if (tag == "SVCC") {
+                gbRefHasServiceCategories = true;
+                gaRefServiceCategories = gaRefServiceCategoryIENs = fresh;
+                section = Section::Services;
+            } else if (tag == "DXC") {
+                gbRefHasDiagnoses = true;
+                gaRefDxIEN = gaRefDxCode = gaRefDxText = gaRefDxNarrative = gaRefDxStatus = fresh;
+                section = Section::Diagnoses;
+            } else {
+                gbRefHasProcedures = true;
+                gaRefPxIEN = gaRefPxCode = gaRefPxText = gaRefPxNarrative = gaRefPxStatus = fresh;
+                section = Section::Procedures;
+            }
+            sectionSize = k;
+            n = 0;
+        } else if (tag == "SVCD" || tag == "DXS" || tag == "PXS") {
+            const Section wanted = tag == "SVCD"  ? Section::Services
+                                   : tag == "DXS" ? Section::Diagnoses
+                                                  : Section::Procedures;
+            if (section != wanted || n >= sectionSize) continue;
+            ++n;
+            const size_t at = static_cast<size_t>(n);
+            if (tag == "SVCD") {
+                gaRefServiceCategories[at] = piece(3);
+                gaRefServiceCategoryIENs[at] = piece(2);
+                continue;
+            }
+            const bool dx = tag == "DXS";
+            (dx ? gaRefDxIEN : gaRefPxIEN)[at] = piece(2);
+            (dx ? gaRefDxCode : gaRefPxCode)[at] = piece(3);
+            (dx ? gaRefDxText : gaRefPxText)[at] = piece(4);
+            (dx ? gaRefDxNarrative : gaRefPxNarrative)[at] = piece(5);
+            (dx ? gaRefDxStatus : gaRefPxStatus)[at] = piece(6) == "F" ? "FINAL" : "PROVISIONAL";
+        }
+    }
+    if (gnReferralMode == 3) return true;
+
+    // The comments, each its date and then its lines.
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kCommentsFile, false);
+        return true;
+    }
+    std::string entry;
+    if (!OpenReferralComments(*file, entry, false)) return true;
+    gaRefComments.assign(2, std::string());
+    size_t used = 0;
+    for (;;) {
+        int16_t eof = 0;
+        for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
+            // The values of the text in this record, whatever their IENS.
+            std::string text;
+            for (const std::string &part : FieldSetValues(*file, "COMMENTS"))
+                text += (text.empty() ? "" : "\r\n") + part;
+            if (!text.empty()) {
+                gbRefHasComments = true;
+                const auto lines = SplitAt(text, "\r\n");
+                gaRefComments.resize(used + lines.size() + 2);
+                gaRefComments[used + 1] =
+                    Upper(ConvertDT(FieldValue(*file, "DATE"), "mmm dd, yyyy"));
+                for (size_t k = 0; k < lines.size(); ++k)
+                    gaRefComments[used + 2 + k] = lines[k];
+                used += lines.size() + 1;
+            }
+            file->MoveNext();
+        }
+        int16_t more = 0, got = 0;
+        file->get_IsMore(more);
+        if (!more) break;
+        file->GetMore(got);
+        if (!got) break;
+    }
+    int16_t closed = 0;
+    file->CloseFile(closed);
+    return true;
+}
 
 } // namespace zorvane

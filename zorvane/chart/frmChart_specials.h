@@ -58,7 +58,18 @@ public:
 
     void Load() override;
 
+    // The referral view's continuation key: piece 2 of the last "..MORE"
+    // record received; empty before a first page and after a last one.
+    std::string sReferralMoreKey;
+
+    // The referral entry number of the row nHitRow names; empty when that is
+    // no referral row of lvSpecials (Edit, Display and the letter act only
+    // on such a row).
+    std::string HitReferralIEN() const;
+
 private:
+    void ReferredCare_Click();
+    void EditOrDisplay(bool display);
     void BeginViewSwitch(zor::CommandButton &pressed, bool suicideView);
     void DiabCare_Click();
     void Suicide_Click();

@@ -52,8 +52,34 @@ std::vector<std::string> gaRXNumber;
 std::vector<std::string> gaRXDrugName;
 std::vector<std::string> gaRXSig;
 std::vector<std::string> gaRXStatus;
+std::vector<std::string> gaRXIEN;
+std::vector<std::string> gaRXDrugIEN;
+std::vector<std::string> gaRXQty;
+std::vector<std::string> gaRXDaysSupply;
+std::vector<std::string> gaRXIssueDate;
+std::vector<std::string> gaRXLastFill;
+std::vector<std::string> gaRXRefillsOrdered;
+std::vector<std::string> gaRXRefillsDone;
+std::vector<std::string> gaRXRefillsLeft;
+int16_t gnRXCount = 0;
 VBool gbRXArraysLoaded = kFalse;
 VBool gbRXAllergyLoaded = kFalse;
+VBool gbPharmacyPatient = kFalse;
+std::string gsPharmacyPatientStatus;
+VBool gbRXListUnchanged = kTrue;
+std::vector<std::string> gaPolvanMedDate;
+std::vector<std::string> gaPolvanMedName;
+std::vector<std::string> gaPolvanMedSig;
+std::vector<std::string> gaPolvanMedQty;
+std::vector<std::string> gaPolvanMedDays;
+std::vector<std::string> gaPolvanMedProvider;
+std::vector<std::string> gaPolvanMedRXNumber;
+std::vector<std::string> gaPolvanMedComment;
+std::string gsOutpatientSiteIEN;
+std::string gsDefaultPatientStatus;
+VBool gbPolvanRunning = kFalse;
+VBool gbAssignRX = kFalse;
+std::vector<std::string> gaRXPatientStatusList;
 std::string gsRXAllergyData;
 
 std::string gsTelnetHost;
@@ -68,6 +94,7 @@ std::string gsMailLineSep(1, '\xaf');
 
 int16_t gnWindowState = 0;
 std::string gsLastError;
+std::string gsServerReply;
 std::string gsWorkIEN;
 
 void ClearCurrentPatient() {

@@ -1,0 +1,90 @@
+// The referral view in the demo clinic: a patient with more than thirty
+// referrals, paged, and a referral fetched for the display.
+#include "startup_env.h"
+
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/referral/currentreferral.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/startup.h"
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+namespace {
+
+class DemoReferrals : public startup_env::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        varnix::ServerOptions so;
+        so.logToStderr = false;
+        so.fixture = "demo";
+        standIn = std::make_unique<varnix::Server>(so);
+        std::string error;
+        ASSERT_TRUE(standIn->start(&error)) << error;
+        SignOnAs("CLIN1234", "CLIN!5678");
+        Openers().ChoosePatient = ShowChoosePatient;
+        ConnectChart();
+        w = std::make_unique<frmOptions>();
+        w->Show();
+    }
+    void TearDown() override {
+        Openers() = StartupOpeners{};
+        PatientOpeners() = {};
+        ChartOpeners() = {};
+        ChartDataLoader() = nullptr;
+        w.reset();
+        StartupTest::TearDown();
+    }
+    void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
+        auto &r = Robot::Get();
+        r.OnModal("frmChoosePat", [&](zor::Form &f) {
+            r.OnModal("frmChart", [&](zor::Form &cf) {
+                auto &c = dynamic_cast<frmChart &>(cf);
+                r.ClickTab(c.tabChart, frmChart::TabSpecials);
+                inside(c);
+                r.Click(c, "cmdMain");
+            });
+            auto &p = dynamic_cast<frmChoosePat &>(f);
+            r.Retype(p.txtEntry, name);
+            r.Click(p, "cmdDisplay");
+        });
+        r.Click(*w, "cmdOption", 0);
+    }
+    std::unique_ptr<frmOptions> w;
+};
+
+TEST_F(DemoReferrals, ThirtyAtATimeAndADisplayedReferral) {
+    ASSERT_TRUE(ServerOpen());
+    std::string displayed;
+    ChartOpeners().DispRef = [&] { displayed = gsRefNumber + " " + gsRefDateInitiated; };
+    InChartOf("galloway", [&](frmChart &c) {
+        auto &r = Robot::Get();
+        ASSERT_TRUE(c.cmdReferredCare.Enabled());
+        r.Click(c.cmdReferredCare);
+        EXPECT_TRUE(gbRefUseCategories);
+        EXPECT_EQ(gnRefServiceCategoryRule, 2);
+        zor::ListView &list = c.lvSpecials;
+        ASSERT_EQ(list.ListItems().Count(), 31);
+        EXPECT_EQ(list.ListItems()(31).Text(), "..MORE");
+        // Newest first, the first one days before today.
+        EXPECT_NE(list.ListItems()(1).SubItem(3), "<NONE>");
+        list.ListItems()(31).EnsureVisible();
+        r.ClickAt(list, 200, float(list.RowTop(31) + list.RowHeight() / 2));
+        ASSERT_EQ(list.ListItems().Count(), 36);
+        EXPECT_NE(list.ListItems()(36).Text(), "..MORE");
+
+        list.ListItems()(1).EnsureVisible();
+        r.ClickAt(list, 200, float(list.RowTop(1) + list.RowHeight() / 2));
+        const std::string number = list.ListItems()(1).Text();
+        r.Click(c.Specials().cmdDisplay);
+        EXPECT_EQ(gnReferralMode, 4);
+        EXPECT_EQ(displayed.substr(0, number.size()), number);
+        EXPECT_EQ(displayed.size(), number.size() + 13); // " MMM DD, YYYY"
+    });
+}
+
+} // namespace
