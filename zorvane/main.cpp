@@ -1,5 +1,6 @@
 // Zorvane: the start-up window is the first window and the last to close.
 #include "platform/forms/environment.h"
+#include "zorvane/chart/chart.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmOptions.h"
 #include "zorvane/startup/startup.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv) {
     zor::App::SetProductName("Qorvel Zorvane");
     zor::App::SetVersion(ZOR_VERSION_MAJOR, ZOR_VERSION_MINOR, ZOR_VERSION_PATCH);
     zorvane::Openers().ChoosePatient = zorvane::ShowChoosePatient;
+    zorvane::ConnectChart();
     int code = 0;
     {
         zorvane::frmOptions options;

@@ -597,13 +597,15 @@ bool ParseDateTime(const std::string &text, DateTime &result) {
     }
 
     int y = 0, m = 0, d = 0;
-    const int currentYear = Year(Now());
+    // Only texts without a year read the clock: it is costly and dates are many.
+    int year = 0;
+    auto currentYear = [&year] { return year ? year : (year = Year(Now())); };
     if (month != 0) {
         m = month;
         if (nums.size() == 1) {
             if (nums[0].size() <= 2 && ToInt(nums[0]) >= 1 && ToInt(nums[0]) <= 31) {
                 d = ToInt(nums[0]);
-                y = currentYear;
+                y = currentYear();
             } else {
                 y = WindowYear(nums[0]);
                 d = 1;
@@ -637,9 +639,9 @@ bool ParseDateTime(const std::string &text, DateTime &result) {
             if (nums[0].size() > 2) return false;
             m = ToInt(nums[0]);
             int second_ = ToInt(nums[1]);
-            if (nums[1].size() <= 2 && second_ >= 1 && second_ <= DaysInMonth(currentYear, m)) {
+            if (nums[1].size() <= 2 && second_ >= 1 && second_ <= DaysInMonth(currentYear(), m)) {
                 d = second_;
-                y = currentYear;
+                y = currentYear();
             } else {
                 y = WindowYear(nums[1]);
                 d = 1;

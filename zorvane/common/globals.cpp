@@ -48,6 +48,11 @@ std::vector<std::string> gaRXNumber;
 std::vector<std::string> gaRXDrugName;
 std::vector<std::string> gaRXSig;
 std::vector<std::string> gaRXStatus;
+VBool gbRXArraysLoaded = kFalse;
+VBool gbRXAllergyLoaded = kFalse;
+
+std::string gsTelnetHost;
+int16_t gnLabCollectTypes = 0;
 
 std::string gsRecordSep(1, '\x1e');
 std::string gsLineSep(1, '\x1e');

@@ -121,6 +121,17 @@ extern std::vector<std::string> gaRXNumber;
 extern std::vector<std::string> gaRXDrugName;
 extern std::vector<std::string> gaRXSig;
 extern std::vector<std::string> gaRXStatus;
+// Cleared by every chart load so the pharmacy windows fetch again.
+extern VBool gbRXArraysLoaded;
+extern VBool gbRXAllergyLoaded;
+
+// ---- Chart ------------------------------------------------------------------
+
+// The host the chart's terminal connects to (the server's address).
+extern std::string gsTelnetHost;
+// The site's lab collection types as weights 1, 2, 4 and 8 (0 before the
+// first chart load).
+extern int16_t gnLabCollectTypes;
 
 // ---- Separators -----------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/chartrecords.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
@@ -498,8 +499,7 @@ void SplitChartReply() {
         const std::string record = ReplyRecord(reply, i);
         gaChoosePatRecords.push_back(record);
         if (GetPiece(record, "^", 2) != "LAB") continue;
-        // The type piece is dropped; every piece after it is kept.
-        labs.push_back(GetPiece(record, "^", 1) + "^" + GetPiece(record, "^", 3, INT32_MAX));
+        labs.push_back(LabResultFromRecord(record));
     }
     gaLabResults = std::move(labs);
 }

@@ -38,7 +38,7 @@ extern std::string gsChartDataReply;
 extern std::vector<std::string> gaChoosePatRecords;
 
 // Cuts gsChartDataReply into gaChoosePatRecords and its "LAB" records into
-// gaLabResults ("piece 1^pieces 3 on", from index 1). A failed reply is
+// gaLabResults (LabResultFromRecord, from index 1). A failed reply is
 // shown; one without records also sets gsChartDataReply to "ERROR".
 void SplitChartReply();
 

@@ -1,0 +1,147 @@
+// The chart load of a long history (about 15,000 chart records, some 1 MB of
+// reply) from the stand-in over loopback:
+//
+// - ChoiceToChartShown: from the chart's opening (the patient just chosen)
+//   to the chart window shown with its lists filled: the loading window, the
+//   chart-data request, the parse and the three lists. The fixed 100 ms wait
+//   before each reply is set to 0; everything else runs as in the program.
+// - ParseAndLists: ParseChartData of that reply and the three list fillers
+//   (lab visits, measurements, purposes of visit), without the request.
+//
+// Run headless: QT_QPA_PLATFORM=offscreen bin/zorvane_chart_bench
+#include <benchmark/benchmark.h>
+
+#include "platform/com/com.h"
+#include "platform/com/zorreg/serverlist.h"
+#include "platform/forms/form.h"
+#include "platform/forms/hooks.h"
+#include "platform/forms/msgbox.h"
+#include "varnix/procedures/chart.h"
+#include "varnix/server/server.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/chartload.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/startup/frmChoosePat.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+using namespace zorvane;
+
+namespace {
+
+constexpr const char *kPatient = "10";
+
+[[noreturn]] void Fail(const std::string &why) {
+    fprintf(stderr, "%s\n", why.c_str());
+    std::abort();
+}
+
+varnix::Server &StandIn() {
+    static std::unique_ptr<varnix::Server> s = [] {
+        varnix::ServerOptions o;
+        o.logToStderr = false;
+        o.fixture = "demo";
+        o.globalsText = varnix::LargeChartGlobals(kPatient, 15000);
+        auto p = std::make_unique<varnix::Server>(o);
+        std::string err;
+        if (!p->start(&err)) Fail("stand-in: " + err);
+        return p;
+    }();
+    return *s;
+}
+
+void SignOn() {
+    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
+    for (const char *lib : {"libvantor.so", "libzorlib.so"}) {
+        std::string why;
+        if (zor::com::RegisterLibrary(bin + "/" + lib, &why) != 0) Fail(why);
+    }
+    using SetWait = void(int);
+    auto *wait =
+        zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi");
+    if (!wait) Fail("no reply-wait hook");
+    wait(0);
+    std::string why;
+    if (zor::com::PutServerFirst("127.0.0.1", StandIn().port(), &why) != 0) Fail(why);
+    auto server = goServer.Get();
+    if (!server) Fail(goServer.LastCreateError());
+    server->put_Server("127.0.0.1");
+    server->put_ServerPort(StandIn().port());
+    server->put_AccessCode("CLIN1234");
+    server->put_VerifyCode("CLIN!5678");
+    int16_t ok = 0;
+    server->Connect(ok);
+    if (!ok) Fail("sign-on failed");
+    server->get_UserName(gsUserName);
+    goUserKeys->put_Value("ZORTLR", "1");
+    goUserKeys->put_Value("ZORTPV", "1");
+    gsPatientIEN = kPatient;
+    gnViewOption = 1;
+    gnViewNumber = 9999;
+    gsDataViewStart.clear();
+    gsDataViewEnd.clear();
+    ConnectChart();
+    zor::Hooks().msgBox = [](const zor::MsgBoxRequest &r) -> int { Fail("message: " + r.Prompt); };
+}
+
+void ChoiceToChartShown(benchmark::State &state) {
+    int rows = 0;
+    size_t records = 0;
+    // The chart is shown with its lists filled; it empties its records when
+    // it closes, so they are counted here.
+    zor::Hooks().modalShown = [&](zor::Form &f) {
+        if (auto *chart = dynamic_cast<frmChart *>(&f)) {
+            rows = chart->lvMeasurements.ListItems().Count();
+            records = gaChartRecords.size() - 1;
+            chart->Unload();
+        }
+    };
+    for (auto _ : state)
+        ShowChart();
+    zor::Hooks().modalShown = nullptr;
+    state.counters["records"] = double(records);
+    state.counters["measurements"] = rows;
+}
+
+void ParseAndLists(benchmark::State &state) {
+    gsChartDataReply.clear();
+    goServer->Execute(ChartDataRequest(), gsChartDataReply);
+    const std::string reply = gsChartDataReply;
+    frmChart chart;
+    for (auto _ : state) {
+        gsChartDataReply = reply;
+        if (!ParseChartData()) Fail("parse failed");
+        ShowLabVisits(chart);
+        ShowMeasurements(chart);
+        ShowPOVs(chart);
+    }
+    state.counters["records"] = double(gaChartRecords.size() - 1);
+    state.counters["bytes"] = double(reply.size());
+}
+
+BENCHMARK(ChoiceToChartShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ParseAndLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    SignOn();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    int16_t done = 0;
+    goServer->Disconnect(done);
+    goServer.Reset();
+    StandIn().stop();
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include "zorvane/chart/chartload.h"
+
+#include "platform/forms/environment.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/chartrecords.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/frmMessage.h"
+
+#include <functional>
+#include <string_view>
+
+namespace zorvane {
+
+namespace {
+
+// Piece n (from 1) of a "^" record, without copying the record.
+std::string_view PieceOf(std::string_view record, int n) {
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        const size_t mark = record.find('^', start);
+        if (mark == std::string_view::npos) return {};
+        start = mark + 1;
+    }
+    const size_t end = record.find('^', start);
+    return record.substr(start,
+                         end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+std::string Piece(std::string_view record, int n) {
+    return std::string(PieceOf(record, n));
+}
+
+// The loading window now showing, to name the step in progress.
+frmMessage *LoadingWindow() {
+    for (zor::Form *form : zor::Forms())
+        if (auto *message = dynamic_cast<frmMessage *>(form)) return message;
+    return nullptr;
+}
+
+constexpr const char *kDateTimeFormat = "mm/dd/yy@hh:nn";
+
+} // namespace
+
+void LoadChartData() {
+    if (gsPatientIEN.empty()) return;
+    ChartLoaderSteps &loaders = ChartLoaders();
+    auto onChart = [](void (*show)(frmChart &)) {
+        return [show] {
+            if (frmChart *chart = frmChart::Current()) show(*chart);
+        };
+    };
+    struct Step {
+        const char *key;
+        const char *caption;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"ZORTLR", "Getting Lab Data...", LoadLabData},
+        {"ZORTLR", "Getting Visit Data...", onChart(ShowLabVisits)},
+        {"ZORTLR", "Getting Other Data...", onChart(ShowMeasurements)},
+        {"ZORTPV", "Getting POV Data...", onChart(ShowPOVs)},
+        {"ZORTRX", "Getting Med Data...", loaders.GetPolvanMedData},
+        {"ZORTLR", "Getting Chart Data...", loaders.LoadPharmacySiteParameters},
+        {"ZORTPR", "Getting Problems Data...", loaders.GetProbData},
+        {"ZORTFS", "Getting FaceSheet Data...", loaders.GetFaceData},
+        {"ZORTAP", "Getting Appointment Data...", loaders.GetAppointmentData},
+        {"ZORTXR", "Getting Radiology Data...", loaders.GetRadiologyData},
+        {"ZORTEP", "Getting Education Data...", loaders.GetEducationData},
+        {"ZORTHS", "Getting Health Summary Param Data...", loaders.LoadHealthSummaryType},
+        {"ZORBHT", "Getting BH Data...", loaders.GetBHData},
+    };
+    for (const Step &step : steps) {
+        if (!UserHasKey(step.key)) continue;
+        if (frmMessage *message = LoadingWindow()) message->ShowMessage(step.caption);
+        if (step.run) step.run();
+    }
+    gbRXArraysLoaded = kFalse;
+    gbRXAllergyLoaded = kFalse;
+}
+
+void SetEducationTabsByKey() {
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    frmChart *chart = frmChart::Current();
+    if (!chart) return;
+    chart->tabPolvan.SetTabVisible(0, false);
+    chart->tabPolvan.SetTabVisible(2, false);
+    chart->tabPolvan.SetTabVisible(1, UserHasKey("ZORTEP"));
+}
+
+std::string ChartDataRequest() {
+    std::string end = gsDataViewEnd;
+    // The server wants an end; the view itself keeps none.
+    if (!gsDataViewStart.empty() && end.empty()) end = rt::Format(rt::Date(), "mm/dd/yy");
+    return "ZOR CHARTDATA^" + gsPatientIEN + "^" + rt::Format(gnViewOption, "#") + "^" +
+           rt::Format(gnViewNumber, "#") + "^" + gsDataViewStart + "^" + end;
+}
+
+void LoadLabData() {
+    gsChartDataReply.clear();
+    if (auto server = goServer.Get()) server->Execute(ChartDataRequest(), gsChartDataReply);
+    const std::string reply = StripEndByte(gsChartDataReply);
+    bool parsed = false;
+    if (!reply.empty() && reply != "ERROR") parsed = ParseChartData();
+    if (!parsed) InfoMsg("Unable To Collect Lab Data!");
+}
+
+bool ParseChartData() {
+    const std::string reply = StripEndByte(gsChartDataReply);
+    // A count beyond 16 bits reads 0 and is refused like one.
+    const int16_t count = ReplyCount(reply);
+    const char sep = gsRecordSep.empty() ? '\x1e' : gsRecordSep[0];
+
+    std::string_view rest(reply);
+    auto nextRecord = [&]() -> std::string_view {
+        const size_t mark = rest.find(sep);
+        std::string_view record = rest.substr(0, mark);
+        rest = mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
+        return record;
+    };
+    nextRecord(); // the count
+
+    if (count == -1) {
+        ErrMsg(std::string(nextRecord()));
+        return false;
+    }
+    if (count < 1) {
+        ErrMsg("No Records Were Sent Back! Data Sent: " + reply);
+        gsChartDataReply = "ERROR";
+        return false;
+    }
+
+    std::vector<std::string> records(static_cast<size_t>(count) + 1);
+    std::vector<std::string> labs(1);
+    for (int r = 1; r <= count; ++r) {
+        zor::DoEvents();
+        const std::string_view record = nextRecord();
+        records[r].assign(record);
+        if (PieceOf(record, 2) == "LAB") labs.push_back(LabResultFromRecord(records[r]));
+    }
+    gaChartRecords = std::move(records);
+    gaLabResults = std::move(labs);
+    return true;
+}
+
+std::string LabVisitsCaption(int count) {
+    const std::string n = " " + std::to_string(count);
+    const std::string &s = gsDataViewStart, &e = gsDataViewEnd;
+    if (gnViewOption == 2) {
+        if (s.empty()) return " All Lab Visits (" + n + ")";
+        if (!e.empty()) return " All Lab Visits " + s + " Thru " + e + " (" + n + ")";
+        return n + " All Lab Visits Starting At " + s + " (" + n + ")";
+    }
+    if (gnViewOption == 1) {
+        if (s.empty()) return "Last" + n + " Visits ";
+        if (!e.empty()) return " Last" + n + " Visits (" + s + " Thru " + e + ")";
+        return " Last" + n + " Visits Starting At " + s;
+    }
+    return {};
+}
+
+void ShowLabVisits(frmChart &chart) {
+    zor::ListView &list = chart.lvLabVisit;
+    list.ListItems().Clear();
+    int n = 0;
+    for (size_t k = 1; k < gaChartRecords.size(); ++k) {
+        zor::DoEvents();
+        const std::string &record = gaChartRecords[k];
+        if (PieceOf(record, 2) != "VISIT") continue;
+        const std::string_view flags = PieceOf(record, 6);
+        if (flags.find('L') == std::string_view::npos) continue;
+        zor::ListItem &row =
+            list.ListItems().Add(-1, "", ConvertDT(Piece(record, 1), kDateTimeFormat));
+        row.SetSubItem(1, Piece(record, 4));
+        row.SetSubItem(2, std::string(flags));
+        row.SetTag(std::to_string(k));
+        ++n;
+    }
+    if (gnViewOption == 1 || gnViewOption == 2) chart.frLabVisits.SetCaption(LabVisitsCaption(n));
+}
+
+void ShowMeasurements(frmChart &chart) {
+    zor::ListView &list = chart.lvMeasurements;
+    list.ListItems().Clear();
+    chart.cmdEditMeas.SetEnabled(false);
+    for (size_t k = 1; k < gaChartRecords.size(); ++k) {
+        zor::DoEvents();
+        const std::string &record = gaChartRecords[k];
+        if (PieceOf(record, 1) == "SITEP") {
+            int16_t types = 0;
+            const int weights[] = {1, 2, 4, 8};
+            for (int i = 0; i < 4; ++i)
+                if (PieceOf(record, i + 2).substr(0, 1) == "Y") types += weights[i];
+            gnLabCollectTypes = types;
+        } else if (PieceOf(record, 2) == "MEAS") {
+            zor::ListItem &row =
+                list.ListItems().Add(-1, "", ConvertDT(Piece(record, 1), kDateTimeFormat));
+            row.SetSubItem(1, Piece(record, 3));
+            row.SetSubItem(2, Piece(record, 4));
+            row.SetSubItem(3, Piece(record, 5));
+        }
+    }
+}
+
+void ShowPOVs(frmChart &chart) {
+    zor::ListView &list = chart.lvPOVs;
+    list.ListItems().Clear();
+    std::string previous;
+    for (size_t k = 1; k < gaChartRecords.size(); ++k) {
+        zor::DoEvents();
+        const std::string &record = gaChartRecords[k];
+        if (PieceOf(record, 2) != "POV") continue;
+        const std::string date = ConvertDT(Piece(record, 1), kDateTimeFormat);
+        zor::ListItem &row = list.ListItems().Add(-1, "", date != previous ? date : " ");
+        row.SetSubItem(1, Piece(record, 3));
+        row.SetSubItem(2, Piece(record, 4));
+        previous = date;
+    }
+}
+
+} // namespace zorvane

@@ -1,0 +1,36 @@
+// Chart data loading: the load sequence the loading window runs in chart
+// mode, the chart-data request and its records, and the three lists built
+// from those records without asking the server again.
+#pragma once
+
+#include <string>
+
+namespace zorvane {
+
+class frmChart;
+
+// The thirteen steps of a chart load for the current patient, each for the
+// holders of its key; then the prescription flags are cleared. Nothing
+// happens without a current patient.
+void LoadChartData();
+
+// The pages of the chart's "Educ" tab the user may see.
+void SetEducationTabsByKey();
+
+// Sends "ZOR CHARTDATA" for the current patient and data view and keeps
+// its records in gaChartRecords and gaLabResults.
+void LoadLabData();
+// The request LoadLabData sends.
+std::string ChartDataRequest();
+// Checks gsChartDataReply and rebuilds the arrays from it; false (arrays
+// kept) when the reply carries no records.
+bool ParseChartData();
+
+// The three lists of the chart built from gaChartRecords.
+void ShowLabVisits(frmChart &chart);
+void ShowMeasurements(frmChart &chart);
+void ShowPOVs(frmChart &chart);
+// The title of frLabVisits for `count` visits listed.
+std::string LabVisitsCaption(int count);
+
+} // namespace zorvane

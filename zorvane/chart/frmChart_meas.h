@@ -1,0 +1,16 @@
+// The "Meas" tab: measurements, their entry and graph.
+#pragma once
+
+#include "zorvane/chart/frmChart.h"
+
+namespace zorvane {
+
+class frmChart::MeasTab : public frmChart::TabPart {
+public:
+    explicit MeasTab(frmChart &chart);
+    // Sets this tab's loaders, window openers and print commands (once, at
+    // program start, through ConnectChart).
+    static void Connect();
+};
+
+} // namespace zorvane
