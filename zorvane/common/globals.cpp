@@ -27,6 +27,9 @@ std::vector<std::string> gaChartRecords;
 std::vector<std::string> gaLabResults;
 std::vector<std::string> gaProblemRecords;
 std::vector<std::string> gaMeasurements;
+int16_t gnMeasEditMode = 0;
+long gsSelectedMeasurementIEN = 0;
+int16_t gnLabSpecimenTypes = 15;
 
 VBool gbDialogOK = kFalse;
 VBool gbEditMode = kFalse;

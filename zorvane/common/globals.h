@@ -90,6 +90,12 @@ extern std::vector<std::string> gaChartRecords;
 extern std::vector<std::string> gaLabResults;
 extern std::vector<std::string> gaProblemRecords;
 extern std::vector<std::string> gaMeasurements;
+// What the measurement window is to do: 0 add, 1 edit gsSelectedMeasurementIEN.
+extern int16_t gnMeasEditMode;
+// The V MEASUREMENT entry number of the measurement row last chosen (0: none).
+extern long gsSelectedMeasurementIEN;
+// The lab specimen types shown: 1 blood, 2 urine, 4 CSF, 8 other; 15 all.
+extern int16_t gnLabSpecimenTypes;
 
 // ---- DialogResult and mode variables ---------------------------------------
 
