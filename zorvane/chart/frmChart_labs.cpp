@@ -427,6 +427,9 @@ void frmChart::LabsTab::GetMicrobiologyData() {
                 row->SetSubItem(7, accession);
                 row->SetSubItem(8, ConvertDT(collected, kKeyFormat));
                 lastOrganism = organism;
+                // A new organism starts its own drugs: the same drug as the
+                // organism before must still show.
+                lastDrug = drug;
             } else if (drug != lastDrug) {
                 row->SetSubItem(2, status);
                 row->SetSubItem(4, drug);

@@ -37,7 +37,8 @@ const std::vector<std::string> kChart = {
 
 // The stand-in's side: patient 7 with the visits above (and one of last
 // year), microbiology of the first visit (one culture in the lab, one with
-// changing organisms and drugs and a record repeated) and of last year's;
+// changing organisms and drugs, a record repeated, and a second organism
+// tested against the drug the first ended with) and of last year's;
 // patient 8 with thirty records at one visit; patient 9 without any.
 const char *kMicro = R"(
 ^DPT(7,0)="DOE,JANE^F^2800101"
@@ -60,6 +61,9 @@ const char *kMicro = R"(
 ^KEMRAVMIC(4,0)="URINE CULTURE^7^11^E. COLI^NITROFURANTOIN^M26 1^S"
 ^KEMRAVMIC(4,11)="^^URINE^^^^^^R"
 ^KEMRAVMIC(4,12)="3260310.15"
+^KEMRAVMIC(7,0)="URINE CULTURE^7^11^KLEBSIELLA^NITROFURANTOIN^M26 1^R"
+^KEMRAVMIC(7,11)="^^URINE^^^^^^R"
+^KEMRAVMIC(7,12)="3260310.15"
 ^KEMRAVMIC(5,0)="BLOOD CULTURE^7^11^^^M26 2^"
 ^KEMRAVMIC(5,11)="^^BLOOD^^^^^^A"
 ^KEMRAVMIC(5,12)="3260310.1430"
@@ -380,6 +384,8 @@ TEST_F(LabsTab, MicrobiologyGroupsTheVisitsCultures) {
                 {" ", {"", "Done", "", "NITROFURANTOIN", "S", "", "M26 1", when}},
                 {" ", {"", "", "", "", "", "", "", ""}},
                 {" ", {"", "Done", "KLEBSIELLA", "CEFAZOLIN", "S", "", "M26 1", when}},
+                // The same drug as the organism before still shows.
+                {" ", {"", "Done", "", "NITROFURANTOIN", "R", "", "M26 1", when}},
             });
         // Back to the lab results.
         Robot::Get().Click(c, "cmdLabs");
