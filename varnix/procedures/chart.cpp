@@ -24,6 +24,7 @@
 //        entry, no result, the members' specimen) and carry two blanks
 //        before their names
 //   <visit date>^MEAS^<type>^<value>^<V MEASUREMENT entry>
+//        the type by its description ("BLOOD PRESSURE"), else its code
 //   <visit date>^POV^<diagnosis>^<provider narrative>
 // then
 //   TREND^<test>^<number of results>   tests with two or more numeric results
@@ -232,9 +233,15 @@ std::string chartData(Session &s, const Request &r) {
         }
         for (const auto &ien : indexed(g, meas, "AD", v.ien)) {
             const std::string n = node(g, meas, ien, "0");
-            records.push_back(
-                JoinPieces({v.date, "MEAS", pointedName(g, dd, "9999999.07", Piece(n, '^', 1)),
-                            Piece(n, '^', 4), ien}));
+            // The type by its description ("BLOOD PRESSURE"), as the chart's
+            // graphs read it; its code when it has none.
+            std::string type;
+            if (const FileDef *types = dd.fileByNumber("9999999.07");
+                types && !Piece(n, '^', 1).empty()) {
+                const std::string zero = node(g, types, Piece(n, '^', 1), "0");
+                type = Piece(zero, '^', 2).empty() ? Piece(zero, '^', 1) : Piece(zero, '^', 2);
+            }
+            records.push_back(JoinPieces({v.date, "MEAS", type, Piece(n, '^', 4), ien}));
         }
         for (const auto &ien : indexed(g, povs, "AD", v.ien)) {
             const std::string n = node(g, povs, ien, "0");

@@ -90,14 +90,14 @@ const std::vector<std::string> kVisit2 = {
     "3210310.1415^LAB^  WBC^1^12.5^H^K/uL^4.5^11^BLOOD^3210310.16",
     "3210310.1415^LAB^  HGB^2^13^^g/dL^12^16^BLOOD^3210310.16",
     "3210310.1415^LAB^GLUCOSE^3^95^^mg/dL^70^110^SERUM^3210310.16",
-    "3210310.1415^MEAS^WT^180^1",
-    "3210310.1415^MEAS^BP^130/85^2",
+    "3210310.1415^MEAS^WEIGHT^180^1",
+    "3210310.1415^MEAS^BLOOD PRESSURE^130/85^2",
     "3210310.1415^POV^I10^HYPERTENSION",
     "3210310.1415^POV^E11.9^TYPE 2 DIABETES",
 };
 const std::vector<std::string> kVisit1 = {
     "3200105.093^VISIT^1^GENERAL MEDICINE^A^",
-    "3200105.093^MEAS^WT^178^3",
+    "3200105.093^MEAS^WEIGHT^178^3",
 };
 const std::string kSiteFlags = "SITEP^Y^N^Y^N";
 
@@ -369,7 +369,7 @@ TEST(ChartData, DemoClinicHasYearsOfHistoryEndingNearToday) {
         EXPECT_EQ(specimens.count(s), 1u) << s;
     for (const char *f : {"H", "L", "A"})
         EXPECT_EQ(flags.count(f), 1u) << f;
-    for (const char *m : {"BP", "WT", "HT", "TMP", "PU"})
+    for (const char *m : {"BLOOD PRESSURE", "WEIGHT", "HEIGHT", "TEMPERATURE", "PULSE"})
         EXPECT_EQ(measurements.count(m), 1u) << m;
     EXPECT_GT(povs, 500);
     EXPECT_GT(micro, 10);
