@@ -565,6 +565,14 @@ TEST_F(LabsTab, TheUncalledRoutinesWorkAsWritten) {
         EXPECT_EQ(c.lvLabVisit.ListItems()(3).SubItem(2), "");
         EXPECT_EQ(c.lvLabVisit.ListItems()(3).Tag(), "16");
 
+        // The hidden "Clear" takes the chosen visit away.
+        PressVisit(c, 1);
+        EXPECT_TRUE(c.cmdVisitClear.Enabled());
+        c.cmdVisitClear.Click();
+        EXPECT_EQ(c.lvLabVisit.SelectedItem(), nullptr);
+        EXPECT_FALSE(c.cmdVisitClear.Enabled());
+        EXPECT_EQ(c.frLabResults.Caption(), " All Tests (12) <All>");
+
         for (int i = 0; i <= 3; ++i)
             c.ckbLabSpec[i].SetValue(zor::vbUnchecked);
         EXPECT_TRUE(c.Labs().ResetSpecimenFilter());
