@@ -3,8 +3,11 @@
 #include "platform/forms/form.h"
 #include "platform/forms/runtime_p.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -22,6 +25,32 @@ Qt::Alignment alignOf(int a) {
     if (a == lvwColumnRight) return Qt::AlignRight | Qt::AlignVCenter;
     if (a == lvwColumnCenter) return Qt::AlignHCenter | Qt::AlignVCenter;
     return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// The cell and header padding of the designs' list views: a pixel each side
+// of a cell's text and two of a header's caption, so that a column designed
+// as wide as its data shows it whole.
+constexpr int CellPadding = 1;
+constexpr int HeaderPadding = 2;
+
+class ListMetrics : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric m, const QStyleOption *o, const QWidget *w) const override {
+        // A cell's text margin is this metric plus one.
+        if (m == PM_FocusFrameHMargin) return CellPadding - 1;
+        if (m == PM_HeaderMargin) return HeaderPadding;
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+};
+
+QStyle *listMetrics() {
+    static QPointer<ListMetrics> style;
+    if (!style) {
+        style = new ListMetrics(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 class TreeWidget : public QTreeWidget {
@@ -230,6 +259,8 @@ ListView::ListView(ControlHost &host, std::string name, int index)
     : Control(host, std::move(name), index), columns_(*this), items_(*this) {
     auto *t = new TreeWidget(host.ClientWidget());
     tree_ = t;
+    t->setStyle(listMetrics());
+    t->header()->setStyle(listMetrics());
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
     t->setAllColumnsShowFocus(false);
@@ -287,9 +318,24 @@ void ListView::rebuildHeaders() {
         auto &c = columns_.cols_[i];
         tree_->headerItem()->setTextAlignment(int(i), alignOf(c->alignment_));
         tree_->setColumnHidden(int(i), c->width_ == 0);
-        if (c->width_ > 0) tree_->setColumnWidth(int(i), TwipsToPixels(c->width_));
+        if (c->width_ > 0) tree_->setColumnWidth(int(i), columnPixels(*c));
     }
     updating_ = false;
+}
+
+int ListView::columnPixels(const ColumnHeader &c) const {
+    // The designed width is what the column shows of its data; the cell's
+    // padding comes on top. A column too narrow for its caption widens to
+    // show the caption whole.
+    int data = TwipsToPixels(c.width_) + 2 * CellPadding;
+    QFontMetrics fm(tree_->header()->font());
+    int caption = fm.horizontalAdvance(qs(c.text_)) + 2 * HeaderPadding + 2;
+    return std::max(data, caption);
+}
+
+void ListView::ApplyLook() {
+    Control::ApplyLook();
+    if (tree_) rebuildHeaders();
 }
 
 void ListView::refreshRow(ListItem &it) {

@@ -216,12 +216,16 @@ class ListView : public Control {
 
     void ApplyKey(int keyCode, int shift) override;
 
+  protected:
+    void ApplyLook() override;
+
   private:
     friend class ColumnHeaderList;
     friend class ListItemList;
     friend class ListItem;
     friend class ColumnHeader;
     void rebuildHeaders();
+    int columnPixels(const ColumnHeader &c) const;
     void refreshRow(ListItem &it);
     void applySort();
     bool sortLess(const ListItem &a, const ListItem &b) const;

@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zor {
@@ -97,7 +99,10 @@ QFont ToQFont(const FontSpec &f) {
     } else {
         q.setFamily(qs(name));
     }
-    q.setPointSizeF(f.Size > 0 ? f.Size : 8.25);
+    // Points as the designs meant them, at 96 dots to the inch whatever the
+    // display reports, so text keeps its size against the twips of the
+    // controls (15 to a pixel).
+    q.setPixelSize(std::max(1, int(std::lround((f.Size > 0 ? f.Size : 8.25) * 96.0 / 72.0))));
     q.setBold(f.Bold);
     q.setItalic(f.Italic);
     q.setUnderline(f.Underline);
@@ -481,7 +486,10 @@ void Control::SetToolTipText(const std::string &t) {
 
 void Control::SetForeColor(long c) {
     foreColor_ = c;
-    if (!widget_) return;
+    if (widget_) ApplyForeColor(c);
+}
+
+void Control::ApplyForeColor(long c) {
     QPalette p = widget_->palette();
     QColor q = ToQColor(c);
     p.setColor(QPalette::WindowText, q);

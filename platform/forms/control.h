@@ -210,6 +210,9 @@ class Control {
     // Re-applies geometry, state and look to the widget.
     virtual void ApplyGeometry();
     virtual void ApplyLook();
+    // Shows ForeColor on the widget (its text colours, which contained
+    // widgets inherit).
+    virtual void ApplyForeColor(long c);
     // Called once the widget exists so derived classes can finish.
     ControlHost &Host() const { return *host_; }
     // Suppresses widget signals while code changes a value.

@@ -9,7 +9,14 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QUrl>
@@ -167,7 +174,39 @@ void SendKeys(const std::string &keys) {
 
 bool OpenDocument(const std::string &path) {
     if (Hooks().openDocument) return Hooks().openDocument(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+    const QString file = QString::fromLocal8Bit(path.c_str());
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // The desktop's opener says by its exit status when no program can show
+    // the document, which starting it alone never tells. It runs detached
+    // (a viewer it starts may keep it running) and leaves its status in a
+    // file; a few seconds without one mean the viewer is up.
+    QTemporaryDir dir;
+    if (!dir.isValid()) return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const QString status = dir.filePath(QStringLiteral("status"));
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QStringLiteral("\"$1\" \"$2\" >/dev/null 2>&1; echo $? >\"$3\""),
+                                  QStringLiteral("open"), opener, file, status}))
+        return false;
+    dir.setAutoRemove(false);
+    QElapsedTimer waited;
+    waited.start();
+    bool opened = true, finished = false;
+    while (!finished && waited.elapsed() < 3000) {
+        QFile f(status);
+        if (f.open(QIODevice::ReadOnly)) {
+            QByteArray code = f.readAll().trimmed();
+            finished = !code.isEmpty();
+            if (finished) opened = code == "0";
+        }
+        if (finished) break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(20);
+    }
+    // The folder goes once the opener has written to it; a viewer still
+    // holding the opener leaves it in the temporary folder.
+    if (finished) QDir(dir.path()).removeRecursively();
+    return opened;
 }
 
 namespace {

@@ -26,10 +26,11 @@ namespace zor {
 
 namespace {
 
-// Room the window manager's frame takes around the inside, in pixels, so
-// that Width and Height are the outer size as designed.
-constexpr int FrameX = 8;
-constexpr int FrameY = 31;
+// A window's designed Width and Height are the inside of its frame, where
+// its controls sit: the title bar, the border and the menu bar come on top,
+// as the window manager draws them. A control placed inside the designed
+// size is so shown whole whatever frame the desktop draws, and headless the
+// same. Left and Top place the outer corner of the frame.
 
 bool offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
@@ -224,14 +225,14 @@ Form::Form(std::string name) : name_(std::move(name)) {
     tw->onResize = [this] {
         if (!shown_) return;
         QSize s = top_widget_->size();
-        if (windowState_ == vbNormal && !top_widget_->isMaximized()) {
-            width_ = PixelsToTwips(s.width() + FrameX);
-            height_ = PixelsToTwips(s.height() + FrameY);
-        } else {
-            maxW_ = PixelsToTwips(s.width() + FrameX);
-            maxH_ = PixelsToTwips(s.height() + FrameY);
-        }
         int mb = menuHeight();
+        if (windowState_ == vbNormal && !top_widget_->isMaximized()) {
+            width_ = PixelsToTwips(s.width());
+            height_ = PixelsToTwips(s.height() - mb);
+        } else {
+            maxW_ = PixelsToTwips(s.width());
+            maxH_ = PixelsToTwips(s.height() - mb);
+        }
         if (menubar_) menubar_->setGeometry(0, 0, s.width(), mb);
         client_->setGeometry(0, mb, s.width(), s.height() - mb);
         if (client_->size() != lastClient_) raiseResize();
@@ -315,23 +316,20 @@ QWidget *Form::menuBar() {
 
 int Form::menuHeight() const { return menubar_ ? menubar_->sizeHint().height() : 0; }
 
-int Form::ScaleWidth() const { return std::max(0, Width() - PixelsToTwips(FrameX)); }
+int Form::ScaleWidth() const { return std::max(0, Width()); }
 
-int Form::ScaleHeight() const {
-    int mb = menuHeight();
-    return std::max(0, Height() - PixelsToTwips(FrameY + mb));
-}
+int Form::ScaleHeight() const { return std::max(0, Height()); }
 
 void Form::applyGeometry() {
-    int w = std::max(1, TwipsToPixels(width_) - FrameX);
-    int h = std::max(1, TwipsToPixels(height_) - FrameY);
     int mb = menuHeight();
+    int w = std::max(1, TwipsToPixels(width_));
+    int h = std::max(1, TwipsToPixels(height_)) + mb;
     if (windowState_ == vbNormal) {
         if (fixedSize_) top_widget_->setFixedSize(w, h);
-        top_widget_->setGeometry(TwipsToPixels(left_) + FrameX / 2, TwipsToPixels(top_) + FrameY - FrameX / 2, w,
-                                 h);
+        top_widget_->resize(w, h);
+        top_widget_->move(TwipsToPixels(left_), TwipsToPixels(top_));
     }
-    if (menubar_) menubar_->setGeometry(0, 0, w, mb);
+    if (menubar_) menubar_->setGeometry(0, 0, top_widget_->width(), mb);
     client_->setGeometry(0, mb, top_widget_->width(), top_widget_->height() - mb);
 }
 
@@ -425,13 +423,16 @@ void Form::maximize() {
     // Resize handlers see it at once.
     QScreen *s = QGuiApplication::primaryScreen();
     QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    maxW_ = PixelsToTwips(r.width() + FrameX);
-    maxH_ = PixelsToTwips(r.height() + FrameY);
-    top_widget_->showMaximized();
+    // The frame the window manager drew so far (none headless or before
+    // the first showing) comes off the screen's room.
+    QRect outer = top_widget_->frameGeometry(), inside = top_widget_->geometry();
     int mb = menuHeight();
-    QSize inner = r.size();
+    QSize inner(r.width() - (outer.width() - inside.width()), r.height() - (outer.height() - inside.height()) - mb);
+    maxW_ = PixelsToTwips(inner.width());
+    maxH_ = PixelsToTwips(inner.height());
+    top_widget_->showMaximized();
     if (menubar_) menubar_->setGeometry(0, 0, inner.width(), mb);
-    client_->setGeometry(0, mb, inner.width(), inner.height() - mb);
+    client_->setGeometry(0, mb, inner.width(), inner.height());
 }
 
 void Form::applyFrameStyle() {

@@ -14,8 +14,11 @@
 //         void Form_Load() override { ... }
 //     };
 //
-// Geometry is in twips (15 to a pixel). Width and Height are the outer size
-// of the window; ScaleWidth and ScaleHeight the inside where controls sit.
+// Geometry is in twips (15 to a pixel). Width and Height are the designed
+// size: the inside of the window where its controls sit (ScaleWidth and
+// ScaleHeight give the same). The title bar, border and menu bar are added
+// around it, so every control placed within the designed size shows whole.
+// Left and Top place the outer corner of the window.
 //
 // Lifetime: the object belongs to its opener. Load (or the first Show)
 // raises Initialize once, then Load; Unload raises QueryUnload and Unload,
@@ -71,7 +74,7 @@ class Form : public ControlHost {
     const std::string &Tag() const { return tag_; }
     void SetTag(const std::string &t) { tag_ = t; }
 
-    // Outer geometry in twips.
+    // Geometry in twips: the outer corner, and the size of the inside.
     int Left() const { return left_; }
     int Top() const { return top_; }
     // While maximised these give the maximised size; the normal size comes

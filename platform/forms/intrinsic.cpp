@@ -38,6 +38,38 @@ std::string StripAccessKey(const std::string &caption) {
     return out;
 }
 
+namespace {
+// A caption as rich text with its access key underlined, as buttons and
+// menus show theirs.
+QString underlinedCaption(const std::string &caption) {
+    QString out;
+    bool underlined = false;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        char c = caption[i];
+        if (c == '&' && i + 1 < caption.size()) {
+            if (caption[i + 1] == '&') {
+                out += QStringLiteral("&amp;");
+                ++i;
+                continue;
+            }
+            if (!underlined) {
+                underlined = true;
+                out += QStringLiteral("<u>") + QString(QChar(QLatin1Char(caption[i + 1]))).toHtmlEscaped() +
+                       QStringLiteral("</u>");
+                ++i;
+                continue;
+            }
+            continue;
+        }
+        if (c == '&') continue;
+        if (c == '\n') out += QStringLiteral("<br>");
+        else if (c != '\r') out += QString(QChar(QLatin1Char(c))).toHtmlEscaped();
+    }
+    // Blanks are kept as typed, and lines still break at them.
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + out + QStringLiteral("</span>");
+}
+} // namespace
+
 char AccessKeyOf(const std::string &caption) {
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&') continue;
@@ -167,7 +199,13 @@ void Label::SetCaption(const std::string &c) {
     bool changed = c != caption_;
     caption_ = c;
     auto *l = static_cast<QLabel *>(Widget());
-    l->setText(qs(StripAccessKey(c)));
+    if (AccessKeyOf(c) != 0) {
+        l->setTextFormat(Qt::RichText);
+        l->setText(underlinedCaption(c));
+    } else {
+        l->setTextFormat(Qt::PlainText);
+        l->setText(qs(StripAccessKey(c)));
+    }
     if (autoSize_) {
         l->setWordWrap(wordWrap_);
         QSize s = wordWrap_ ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
@@ -927,6 +965,8 @@ namespace {
 class FrameBox : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
+    // The caption's colour; the frame's contents keep their own.
+    QColor captionColor;
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -945,9 +985,11 @@ protected:
         QRect tr(7, 0, fm.horizontalAdvance(shown) + 4, fm.height());
         tr = tr.intersected(rect().adjusted(0, 0, -2, 0));
         p.fillRect(tr, palette().color(backgroundRole()));
+        QPalette pal = palette();
+        if (captionColor.isValid()) pal.setColor(QPalette::WindowText, captionColor);
         style()->drawItemText(&p, tr.adjusted(2, 0, 0, 0),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                              isEnabled(), title(), QPalette::WindowText);
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, pal, isEnabled(),
+                              title(), QPalette::WindowText);
     }
 };
 } // namespace
@@ -961,6 +1003,12 @@ Frame::Frame(ControlHost &host, std::string name, std::string caption, int index
 void Frame::SetCaption(const std::string &c) {
     caption_ = c;
     static_cast<QGroupBox *>(Widget())->setTitle(qs(c));
+}
+
+void Frame::ApplyForeColor(long c) {
+    auto *g = static_cast<FrameBox *>(Widget());
+    g->captionColor = ToQColor(c);
+    g->update();
 }
 
 void Frame::SetBorderStyle(int b) {

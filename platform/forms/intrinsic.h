@@ -287,6 +287,8 @@ class Frame : public Control, public ControlHost {
 
   protected:
     void ApplyLook() override;
+    // ForeColor colours the caption only.
+    void ApplyForeColor(long c) override;
 
   private:
     std::string caption_;

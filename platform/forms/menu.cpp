@@ -33,8 +33,8 @@ Menu::~Menu() {
 }
 
 void Menu::build() {
-    action_ = new QAction(qs(caption_));
-    action_->setSeparator(IsSeparator());
+    action_ = new QAction();
+    showCaption();
     QObject::connect(action_, &QAction::triggered, action_, [this] {
         if (items_.empty()) Click();
     });
@@ -45,6 +45,12 @@ void Menu::build() {
         mb->addAction(action_);
     }
     AttachWidget(nullptr);
+}
+
+void Menu::showCaption() {
+    // A separator is its line alone, without the "-" that makes it one.
+    action_->setSeparator(IsSeparator());
+    action_->setText(IsSeparator() ? QString() : qs(caption_));
 }
 
 QMenu *Menu::SubMenu() {
@@ -58,8 +64,7 @@ QMenu *Menu::SubMenu() {
 
 void Menu::SetCaption(const std::string &c) {
     caption_ = c;
-    action_->setText(qs(c));
-    action_->setSeparator(IsSeparator());
+    showCaption();
 }
 
 void Menu::SetChecked(bool on) {

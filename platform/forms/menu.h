@@ -51,6 +51,7 @@ class Menu : public Control {
 
   private:
     void build();
+    void showCaption();
     void applyAction();
     Menu *parentMenu_ = nullptr;
     std::vector<Menu *> items_;

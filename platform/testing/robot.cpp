@@ -8,6 +8,7 @@
 #include "platform/forms/runtime_p.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -445,6 +446,38 @@ bool Robot::onPrintDialog(PrintDialogRequest &r) {
         r.FileName = s.pdf;
     }
     return s.ok;
+}
+
+namespace {
+std::string place(const QRect &r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+} // namespace
+
+std::vector<std::string> ControlsNotWhole(Form &f, const std::vector<std::string> &pastTheEdge) {
+    std::vector<std::string> out;
+    QWidget *inside = f.ClientWidget();
+    if (inside->width() != TwipsToPixels(f.ScaleWidth()) || inside->height() != TwipsToPixels(f.ScaleHeight()))
+        out.push_back(f.Name() + ": inside " + place(inside->rect()) + " is not the window's " +
+                      std::to_string(f.ScaleWidth()) + " x " + std::to_string(f.ScaleHeight()) + " twips");
+    for (Control *c : f.Controls()) {
+        QWidget *w = c->Widget();
+        if (c->Kind() == ControlKind::Menu || !w || !c->EffectivelyVisible()) continue;
+        if (w->width() <= 0 || w->height() <= 0) continue;
+        if (std::find(pastTheEdge.begin(), pastTheEdge.end(), c->Name()) != pastTheEdge.end()) continue;
+        const std::string name = c->Name() + (c->IsArrayMember() ? "(" + std::to_string(c->Index()) + ")" : "");
+        QRect inWindow(w->mapTo(inside, QPoint(0, 0)), w->size());
+        // A line's widget holds its end point's pixel too; a line drawn to
+        // the edge ends on it.
+        if (c->Kind() == ControlKind::Line) inWindow.adjust(0, 0, -1, -1);
+        if (!inside->rect().contains(inWindow))
+            out.push_back(name + " at " + place(inWindow) + " outside the window's " + place(inside->rect()));
+        QWidget *holder = w->parentWidget();
+        if (holder && holder != inside && !holder->rect().contains(w->geometry()))
+            out.push_back(name + " at " + place(w->geometry()) + " outside its holder's " + place(holder->rect()));
+    }
+    return out;
 }
 
 } // namespace zor::robot

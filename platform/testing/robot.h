@@ -212,4 +212,10 @@ class Robot {
     int endCode_ = 0;
 };
 
+// The visible controls of a window that do not show whole: each lies inside
+// the window's inside and inside the frame or page that holds it, or is
+// named here with where it lies. `pastTheEdge` names controls the design
+// itself runs past the window's edge. Empty when every control shows whole.
+std::vector<std::string> ControlsNotWhole(Form &f, const std::vector<std::string> &pastTheEdge = {});
+
 } // namespace zor::robot

@@ -61,8 +61,9 @@ class ListViewTest : public ::testing::Test {
 
 TEST_F(ListViewTest, ColumnsTakeTheirWidthInTwipsAndZeroHidesOne) {
     QTreeWidget *t = f.lvItems.Tree();
-    EXPECT_EQ(t->columnWidth(0), 2000 / 15);
-    EXPECT_EQ(t->columnWidth(2), 67); // rounded to whole pixels
+    // The designed width is the data's; a pixel of padding comes each side.
+    EXPECT_EQ(t->columnWidth(0), 2000 / 15 + 2);
+    EXPECT_EQ(t->columnWidth(2), 67 + 2); // rounded to whole pixels
     EXPECT_TRUE(t->isColumnHidden(3));
     EXPECT_FALSE(t->isColumnHidden(1));
     EXPECT_EQ(f.lvItems.ColumnHeaders()(3).Alignment(), lvwColumnRight);
@@ -71,6 +72,46 @@ TEST_F(ListViewTest, ColumnsTakeTheirWidthInTwipsAndZeroHidesOne) {
     EXPECT_EQ(f.lvItems.ListItems()(3).SubItem(3), "12");
     f.lvItems.ColumnHeaders()(4).SetWidth(600);
     EXPECT_FALSE(t->isColumnHidden(3));
+}
+
+// What a cell of a column shows of its text, in pixels: the column less the
+// style's text margin each side.
+int shownWidth(QTreeWidget *t, int column) {
+    int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    return t->columnWidth(column) - 2 * margin;
+}
+
+TEST(ListViewMetrics, ColumnsDesignedInLettersShowTheirDataAndCaptionsWhole) {
+    // Columns measured in the window's font, as the patient list is: a
+    // nine-digit number in nine digits' width, two-digit ages in two X's.
+    frmList f;
+    int nine = f.TextWidth("9"), x = f.TextWidth("X");
+    auto &h = f.lvItems.ColumnHeaders();
+    h.Clear();
+    h.Add(-1, "", "Patient Name", 26 * x);
+    h.Add(-1, "", "SSN", 9 * nine);
+    h.Add(-1, "", "DOB", 10 * nine, lvwColumnCenter);
+    h.Add(-1, "", "Sex", 2 * x, lvwColumnCenter);
+    h.Add(-1, "", "Age", 2 * x, lvwColumnRight);
+    ListItem &it = f.lvItems.ListItems().Add(-1, "", "WIDEWORTH,MAXIMILIAN Q");
+    it.SetSubItem(1, "929034817");
+    it.SetSubItem(2, "12/28/1988");
+    it.SetSubItem(3, "M");
+    it.SetSubItem(4, "88");
+    f.Show();
+    QTreeWidget *t = f.lvItems.Tree();
+    QFontMetrics fm(t->font());
+    for (int c = 1; c <= 4; ++c) {
+        QString text = t->topLevelItem(0)->text(c);
+        EXPECT_GE(shownWidth(t, c), fm.horizontalAdvance(text)) << text.toStdString();
+        QString caption = t->headerItem()->text(c);
+        int headerMargin = t->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t->header());
+        EXPECT_GE(t->header()->sectionSize(c) - 2 * headerMargin, QFontMetrics(t->header()->font()).horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+    // The list's font is the design's size whatever the display's dots.
+    EXPECT_EQ(t->font().pixelSize(), 11);
+    EXPECT_EQ(f.lvItems.ColumnHeaders()(2).Width(), 9 * nine); // the designed width stays
 }
 
 TEST_F(ListViewTest, SortedByAKeyColumnInEitherOrderIgnoringCase) {

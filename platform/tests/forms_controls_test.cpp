@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -648,3 +650,65 @@ TEST_F(Controls, SendKeysTabMovesTheFocus) {
 }
 
 } // namespace
+
+namespace {
+// Whether a widget, painted, shows a pixel of about this colour.
+bool Shows(QWidget *w, QColor c) {
+    QImage img = w->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) < 40 && std::abs(p.green() - c.green()) < 40 &&
+                std::abs(p.blue() - c.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST_F(Controls, AFramesTextColourColoursItsCaptionOnly) {
+    const QColor darkRed(128, 0, 0);
+    Label lblInside(f.fraA, "lblInside", "Enter Clinic:");
+    lblInside.Move(120, 780, 1500, 200);
+    f.fraA.SetForeColor(RGB(128, 0, 0));
+    EXPECT_EQ(f.fraA.ForeColor(), RGB(128, 0, 0));
+    EXPECT_TRUE(Shows(f.fraA.Widget(), darkRed));
+    for (Control *c : std::initializer_list<Control *>{&lblInside, &f.optA1}) {
+        SCOPED_TRACE(c->Name());
+        EXPECT_FALSE(Shows(c->Widget(), darkRed));
+        EXPECT_EQ(c->Widget()->palette().color(QPalette::WindowText),
+                  f.fraB.Widget()->palette().color(QPalette::WindowText));
+    }
+    // A control's own colour inside the frame still shows.
+    lblInside.SetForeColor(vbBlue);
+    EXPECT_TRUE(Shows(lblInside.Widget(), QColor(0, 0, 255)));
+}
+
+TEST_F(Controls, AccessKeysShowUnderlinedAndSeparatorsAsTheirLineAlone) {
+    struct Case {
+        const char *caption, *shownText;
+        bool underlined;
+    } const cases[] = {
+        {"&Starting Date:", "Starting Date:", true},
+        {"Fish && Chips", "Fish & Chips", false},
+        {"Type <Name> && E&nter", "Type <Name> & Enter", true},
+        {"No key", "No key", false},
+    };
+    Label lbl(f, "lblKey", "");
+    lbl.Move(120, 3000, 3000, 255);
+    auto *q = static_cast<QLabel *>(lbl.Widget());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        lbl.SetCaption(c.caption);
+        EXPECT_EQ(lbl.Caption(), c.caption);
+        QTextDocument doc;
+        if (q->textFormat() == Qt::RichText) doc.setHtml(q->text());
+        else doc.setPlainText(q->text());
+        EXPECT_EQ(doc.toPlainText().toStdString(), c.shownText);
+        EXPECT_EQ(q->text().contains("<u>"), c.underlined);
+    }
+    // The menu separator's "-" is not shown beside its line.
+    EXPECT_TRUE(f.mnuFileSep.Action()->isSeparator());
+    EXPECT_TRUE(f.mnuFileSep.Action()->text().isEmpty());
+    EXPECT_EQ(f.mnuFileSep.Caption(), "-");
+}

@@ -6,6 +6,7 @@
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/forms/menu.h"
 #include "platform/testing/robot.h"
 
 #include <algorithm>
@@ -449,6 +450,61 @@ TEST_F(Lifecycle, DefaultInstancesKeepTheirMembersUntilDiscarded) {
     EXPECT_FALSE(DefaultFormExists<frmDefault>());
     EXPECT_TRUE(Forms().empty());
     EXPECT_EQ(DefaultForm<frmDefault>().sValue, ""); // a fresh window
+}
+
+} // namespace
+
+namespace {
+
+// A window laid out as the chooser is: controls up to 105 twips from its
+// designed edges, some in a frame, a menu bar on top.
+class frmEdges : public Form {
+  public:
+    frmEdges() : Form("frmEdges") {
+        StartUpPosition = StartUpCenterScreen;
+        Move(0, 0, 6000, 6000);
+        frBox.Move(120, 120, 4575, 5775);
+        cmdMore.Move(1845, 5340, 855, 375);
+        cmdOK.Move(4800, 240, 1095, 375);
+        cmdExit.Move(4800, 5520, 1095, 375);
+    }
+    Menu mnuFile{*this, "mnuFile", "&File"};
+    Menu mnuExit{mnuFile, "mnuExit", "E&xit"};
+    Frame frBox{*this, "frBox", " Box "};
+    CommandButton cmdMore{frBox, "cmdMore", "&More"};
+    CommandButton cmdOK{*this, "cmdOK", "&OK"};
+    CommandButton cmdExit{*this, "cmdExit", "Ca&ncel"};
+};
+
+TEST_F(Lifecycle, TheDesignedSizeIsTheInsideSoControlsNearItsEdgesShowWhole) {
+    for (int border : {vbSizable, vbFixedDialog}) {
+        SCOPED_TRACE(border);
+        frmEdges f;
+        f.BorderStyle = border;
+        f.Show();
+        // The menu bar and the window manager's frame come on top.
+        EXPECT_EQ(f.Width(), 6000);
+        EXPECT_EQ(f.Height(), 6000);
+        EXPECT_EQ(f.ScaleWidth(), 6000);
+        EXPECT_EQ(f.ScaleHeight(), 6000);
+        EXPECT_EQ(f.ClientWidget()->size(), QSize(400, 400));
+        EXPECT_EQ(robot::ControlsNotWhole(f), std::vector<std::string>{});
+        f.SetWindowState(vbMaximized);
+        EXPECT_EQ(robot::ControlsNotWhole(f), std::vector<std::string>{});
+        f.SetWindowState(vbNormal);
+        EXPECT_EQ(f.ScaleHeight(), 6000);
+
+        // What lies past an edge, of the window or of its frame, is named.
+        f.cmdOK.Move(4800, 240, 1215, 375);
+        f.cmdMore.Move(1845, 5500, 855, 375);
+        std::vector<std::string> cut = robot::ControlsNotWhole(f);
+        ASSERT_EQ(cut.size(), 2u);
+        EXPECT_EQ(cut[0].rfind("cmdMore at", 0), 0u) << cut[0];
+        EXPECT_NE(cut[0].find("holder"), std::string::npos) << cut[0];
+        EXPECT_EQ(cut[1].rfind("cmdOK at", 0), 0u) << cut[1];
+        EXPECT_EQ(robot::ControlsNotWhole(f, {"cmdOK", "cmdMore"}), std::vector<std::string>{});
+        f.Unload();
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@ dlgChangeVerifyCode::dlgChangeVerifyCode() : Form("dlgChangeVerifyCode") {
     MinButton = false;
     MaxButton = false;
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, DluX(187), DluY(111) + 500);
+    Move(0, 0, DluX(187), DluY(111));
     lblOldCode.Move(DluX(16), DluY(16), DluX(62), DluY(8));
     txtOldCode.Move(DluX(78), DluY(14), DluX(78), DluY(14));
     lblNewCode.Move(DluX(16), DluY(42), DluX(62), DluY(8));

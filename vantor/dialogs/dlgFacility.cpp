@@ -11,7 +11,7 @@ dlgFacility::dlgFacility() : Form("dlgFacility") {
     MaxButton = false;
     KeyPreview = true; // Escape closes the dialog as Cancel
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, DluX(186), DluY(95) + 500);
+    Move(0, 0, DluX(186), DluY(95));
     lblFacility.Move(DluX(14), DluY(13), DluX(72), DluY(8));
     lstFacility.Move(DluX(13), DluY(22), DluX(160), DluY(64));
     cmdOK.Move(DluX(129), DluY(7), DluX(50), DluY(14));

@@ -10,7 +10,7 @@ dlgLogin::dlgLogin() : Form("dlgLogin") {
     MinButton = false;
     MaxButton = false;
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, DluX(296), DluY(71) + 500);
+    Move(0, 0, DluX(296), DluY(71));
     imgLogo.Move(DluX(13), DluY(11), DluX(55), DluY(50));
     imgLogo.LoadPicture(":/vantor/server.png");
     lblAccessCode.Move(DluX(91), DluY(9), DluX(112), DluY(8));

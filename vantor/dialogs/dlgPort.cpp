@@ -10,7 +10,7 @@ dlgPort::dlgPort() : Form("dlgPort") {
     MinButton = false;
     MaxButton = false;
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, DluX(186), DluY(52) + 500);
+    Move(0, 0, DluX(186), DluY(52));
     txtPort.Move(DluX(14), DluY(12), DluX(26), DluY(12));
     cmdOK.Move(DluX(129), DluY(7), DluX(50), DluY(14));
     cmdCancel.Move(DluX(129), DluY(24), DluX(50), DluY(14));

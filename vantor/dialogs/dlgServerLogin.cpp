@@ -16,7 +16,7 @@ dlgServerLogin::dlgServerLogin() : Form("dlgServerLogin") {
     MinButton = false;
     MaxButton = false;
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, DluX(296), DluY(82) + 900);
+    Move(0, 0, DluX(296), DluY(82));
 
     imgLogo.Move(DluX(13), DluY(16), DluX(55), DluY(50));
     imgLogo.LoadPicture(":/vantor/server.png");

@@ -9,6 +9,7 @@
 #include "vantor/dialogs/dlgChangeVerifyCode.h"
 #include "vantor/dialogs/dlgFacility.h"
 #include "vantor/dialogs/dlgLogin.h"
+#include "vantor/dialogs/dlgPort.h"
 #include "vantor/dialogs/dlgServerLogin.h"
 #include "vantor/scrambler.h"
 #include "vantor/server.h"
@@ -485,6 +486,26 @@ TEST_F(SignOnStandInTest, FailedAttemptShowsTheServerDialogAgain) {
     // Without the shared record only the ports are kept.
     EXPECT_EQ(RecordValue("ServerPort"), std::to_string(standIn->port()));
     EXPECT_EQ(RecordValue("RefCount"), "<missing>");
+}
+
+} // namespace
+
+namespace {
+
+// The sign-on dialogs, sized in dialog units, show every control whole.
+TEST(SignOnDialogs, ShowEveryControlWhole) {
+    std::vector<std::unique_ptr<zor::Form>> dialogs;
+    dialogs.push_back(std::make_unique<dialogs::dlgServerLogin>());
+    dialogs.push_back(std::make_unique<dialogs::dlgLogin>());
+    dialogs.push_back(std::make_unique<dialogs::dlgFacility>());
+    dialogs.push_back(std::make_unique<dialogs::dlgChangeVerifyCode>());
+    dialogs.push_back(std::make_unique<dialogs::dlgPort>());
+    for (auto &d : dialogs) {
+        SCOPED_TRACE(d->Name());
+        d->Show();
+        EXPECT_EQ(zor::robot::ControlsNotWhole(*d), std::vector<std::string>{});
+        d->Discard();
+    }
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST(SignOnDemo, PackagesAndParametersStartUpReads) {
 TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
     Demo d;
     auto &g = *d.g;
-    int patients = 0, atDivision1 = 0, atDivision2 = 0, atBoth = 0, inactive = 0;
+    int patients = 0, atDivision1 = 0, atDivision2 = 0, atBoth = 0, inactive = 0, withoutSSN = 0;
     std::set<std::string> ssns, charts;
     for (std::string ien = g.order("DPT", {""}); !ien.empty() && IsCanonicalNumber(ien);
          ien = g.order("DPT", {ien})) {
@@ -104,9 +104,14 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
         EXPECT_NE(name.find(','), std::string::npos) << ien;
         EXPECT_TRUE(sex == "M" || sex == "F") << ien;
         EXPECT_EQ(dob.size(), 7u) << ien;
-        EXPECT_EQ(ssn.size(), 9u) << ien;
-        EXPECT_EQ(ssn[0], '9') << ien;
-        EXPECT_TRUE(ssns.insert(ssn).second) << "SSN repeats: " << ssn;
+        if (ssn.empty()) {
+            // A few patients have no social security number on file.
+            ++withoutSSN;
+        } else {
+            EXPECT_EQ(ssn.size(), 9u) << ien;
+            EXPECT_EQ(ssn[0], '9') << ien;
+            EXPECT_TRUE(ssns.insert(ssn).second) << "SSN repeats: " << ssn;
+        }
         EXPECT_FALSE(d.piece(zero, 14).empty()) << "age of " << ien;
         EXPECT_EQ(g.data("DPT", {"B", name.substr(0, 30), ien}), 1) << ien;
         bool one = g.data("KEMRAPAT", {ien, "41", "1"}) != 0,
@@ -122,12 +127,15 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
             inactive += !d.piece(chart, 5).empty();
         }
     }
-    EXPECT_GE(patients, 30);
+    EXPECT_GE(patients, 300);
+    EXPECT_GE(withoutSSN, 1);
+    EXPECT_LT(withoutSSN, 10);
     EXPECT_GT(atDivision1, 20);
     EXPECT_GT(atDivision2, 5);
     EXPECT_GT(atBoth, 3);
     EXPECT_LT(atDivision1, patients); // some are only seen at the second division
-    EXPECT_EQ(inactive, 1);
+    EXPECT_GE(inactive, 1);
+    EXPECT_LT(inactive, 5);
 }
 
 TEST(SignOnDemo, AgesFollowTheDatesOfBirth) {

@@ -86,7 +86,7 @@ frmAboutLab::frmAboutLab() : Form("frmAboutLab") {
     lblWexVantor.SetLeft(2415);
     lblDiskSpaceCapt.SetVisible(false);
 
-    cmdOK.Move(1590, 3330 - 450, 975, 375);
+    cmdOK.Move(1590, 3330, 975, 375);
     cmdOK.SetDefault(true);
     cmdOK.SetCancel(true);
     cmdOK.Click = [this] { Unload(); };

@@ -9,6 +9,9 @@
 #include "zorvane/startup/frmSensitivePatient.h"
 #include "zorvane/startup/startup.h"
 
+#include <QStyle>
+#include <QTreeWidget>
+
 using namespace zorvane;
 using zor::robot::Robot;
 
@@ -74,6 +77,52 @@ TEST_F(DemoSelection, SelectPatientFindsAndChoosesWithTheChecks) {
     });
     r.ClickMenu(*w, "mnuPatientChart");
     EXPECT_EQ(charts, (std::vector<std::string>{"EVERHART,CLEMENTINE", "BRISTLECONE,ADAM"}));
+}
+
+TEST_F(DemoSelection, TheDemoClinicFillsPagesAndShowsItsCases) {
+    StartDemo("CLERK123", "CLERK!456");
+    ASSERT_TRUE(ServerOpen());
+    auto &r = Robot::Get();
+    r.OnModal("frmChoosePat", [&](zor::Form &f) {
+        auto &p = dynamic_cast<frmChoosePat &>(f);
+        zor::ListView &lv = p.lvChoosePat;
+        // A letter of a big family fills a page and leaves more.
+        r.Retype(p.txtEntry, "m");
+        r.Click(p, "cmdDisplay");
+        // (A page is fifty records; one with an inactive chart here is
+        // left out.)
+        const int page = lv.ListItems().Count();
+        EXPECT_GE(page, 45);
+        EXPECT_LE(page, 50);
+        ASSERT_TRUE(p.cmdMore.Enabled());
+        // Every column of the page shows its data whole.
+        QTreeWidget *t = lv.Tree();
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        const QFontMetrics fm(t->font());
+        for (int row = 0; row < t->topLevelItemCount(); ++row)
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (t->isColumnHidden(c)) continue;
+                const QString text = t->topLevelItem(row)->text(c);
+                EXPECT_GE(t->columnWidth(c) - 2 * margin, fm.horizontalAdvance(text)) << text.toStdString();
+            }
+        r.Click(p, "cmdMore");
+        EXPECT_GT(lv.ListItems().Count(), page);
+
+        // Patients without a social security number.
+        r.Retype(p.txtEntry, "nossnby");
+        r.Click(p, "cmdDisplay");
+        ASSERT_EQ(lv.ListItems().Count(), 2);
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_EQ(lv.ListItems()(i).SubItem(1), "");
+
+        // The clerk's own record is refused.
+        r.ExpectMsgBox("Security regulations prohibit computer access to your own medical record.");
+        r.Retype(p.txtEntry, "clerk,cora");
+        r.Click(p, "cmdDisplay");
+        r.Click(p, "cmdExit");
+    });
+    r.Click(*w, "cmdOption", 0);
+    EXPECT_TRUE(charts.empty());
 }
 
 } // namespace

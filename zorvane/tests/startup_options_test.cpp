@@ -3,6 +3,7 @@
 // the registry, reconnecting, and every way the program ends.
 #include "startup_env.h"
 
+#include "platform/forms/hooks.h"
 #include "platform/runtime/runtime.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmOptions.h"
@@ -484,6 +485,34 @@ TEST_F(StartupOptions, HelpOpensTheProgramsGuide) {
     EXPECT_EQ(help.HelpFile, zor::App::Path() + "\\Help\\zor_015h.hlp");
     // The guide stands beside the program.
     EXPECT_TRUE(std::filesystem::exists(startup_env::BinDir() + "/Help/zor_015h.html"));
+    f.Discard();
+}
+
+TEST_F(StartupOptions, HelpThatCannotBeOpenedSaysSo) {
+    // No help viewer stands in, and the desktop has no program for the guide.
+    auto &hooks = zor::Hooks();
+    struct Restore {
+        decltype(hooks.help) help;
+        decltype(hooks.openDocument) open;
+        ~Restore() {
+            zor::Hooks().help = help;
+            zor::Hooks().openDocument = open;
+        }
+    } restore{hooks.help, hooks.openDocument};
+    std::vector<std::string> tried;
+    hooks.help = nullptr;
+    hooks.openDocument = [&](const std::string &path) {
+        tried.push_back(path);
+        return false;
+    };
+    frmOptions f;
+    f.Load();
+    Robot::Get().ExpectMsgBox("could not be opened");
+    Robot::Get().ClickMenu(f, "mnuPatChtHelp");
+    ASSERT_EQ(tried.size(), 1u);
+    EXPECT_EQ(tried[0], zor::App::Path() + "/Help/zor_015h.html");
+    ASSERT_EQ(Robot::Get().MessageBoxes().size(), 1u);
+    EXPECT_NE(Robot::Get().MessageBoxes()[0].Text.find(tried[0]), std::string::npos);
     f.Discard();
 }
 

@@ -1,0 +1,201 @@
+// Every window of the program, opened headless against the demo clinic:
+// each visible control lies whole inside its window's inside (and inside the
+// frame or page that holds it), at the designed size, maximised and enlarged.
+//
+// A new window joins by adding one entry to Windows() below: its name, how
+// to make it, and what it needs before and after it shows (shared variables
+// set, a search typed). Nothing else is needed.
+//
+// To look at a window on a desktop, run this program under a display with
+// ZOR_SHOW_WINDOW naming it (and ZOR_SHOW_SECONDS, 5 by default): the window
+// stays up, filled, that long before the checks, e.g.
+//     screenshot out.png --wait 8 -- env ZOR_SHOW_WINDOW=frmChoosePat
+//         build/bin/zorvane_tests --gtest_filter="*EveryWindow*/frmChoosePat"
+#include "testenv.h"
+
+#include "platform/controls/listview.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/testing/robot.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/common/frmEmpty.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/startup/frmAboutLab.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/frmMessage.h"
+#include "zorvane/startup/frmOpt.h"
+#include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/frmSensitivePatient.h"
+#include "zorvane/startup/frmTroubleShoot.h"
+#include "zorvane/startup/startup.h"
+#include "zorvane/startup/startup_globals.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+namespace {
+
+struct WindowCase {
+    std::string name;
+    std::function<std::unique_ptr<zor::Form>()> make;
+    // Opens the window as its opener does, without waiting on it (default:
+    // shown modeless).
+    std::function<void(zor::Form &)> open;
+    // Fills it as a user would (a search typed, a page listed).
+    std::function<void(zor::Form &)> fill;
+    // Controls the design itself runs past the window's edge.
+    std::vector<std::string> pastTheEdge;
+};
+
+WindowCase Case(std::string name, std::function<std::unique_ptr<zor::Form>()> make,
+                std::function<void(zor::Form &)> open = {},
+                std::function<void(zor::Form &)> fill = {},
+                std::vector<std::string> pastTheEdge = {}) {
+    return {std::move(name), std::move(make), std::move(open), std::move(fill),
+            std::move(pastTheEdge)};
+}
+
+void PrintTo(const WindowCase &w, std::ostream *os) {
+    *os << w.name;
+}
+
+template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
+    return [] { return std::make_unique<W>(); };
+}
+
+std::vector<WindowCase> Windows() {
+    return {
+        Case("frmOptions", Make<frmOptions>(), {},
+             [](zor::Form &f) {
+                 // The option buttons show once the user is signed on.
+                 auto &w = static_cast<frmOptions &>(f);
+                 w.ssPanel1.SetVisible(true);
+                 w.panStatus.SetCaption(ServerUserName() + " in " + ServerFacility());
+             }),
+        Case(
+            "frmChoosePat", Make<frmChoosePat>(),
+            [](zor::Form &f) {
+                gbChartMode = kTrue;
+                f.Show();
+            },
+            [](zor::Form &f) {
+                Robot::Get().Retype(f, "txtEntry", "M");
+                Robot::Get().Click(f, "cmdDisplay");
+            }),
+        Case("frmChoose", Make<frmChoose>(),
+             [](zor::Form &f) {
+                 // A look-up of laboratory tests listing its first page at once,
+                 // with more to come.
+                 auto &d = static_cast<frmChoose &>(f);
+                 gnChooserKind = 0;
+                 d.sFile = "LABORATORY TEST";
+                 d.sXref = "B";
+                 d.sItem = "Lab Test";
+                 d.sColumns = "TEST NAME,.01,30|TYPE,3,8|IEN,IEN,6";
+                 d.sValue = "?";
+                 f.Show();
+             }),
+        // The banner is designed 9615 wide from 15 in a window 9510 wide;
+        // its centred caption shows whole.
+        Case("frmOpt", Make<frmOpt>(),
+             [](zor::Form &f) {
+                 // As the start-up window's "Patient Options" opens it.
+                 gnOptionMode = 4;
+                 gaOptionCaptions = {"", "&Add New Patient...", "&Edit Patient Data...", "E&xit"};
+                 f.Show();
+             },
+             {}, {"lblPatOpt"}),
+        Case("frmAboutLab", Make<frmAboutLab>()),
+        // The loading window unloads itself once shown; it is checked loaded.
+        Case("frmMessage", Make<frmMessage>(), [](zor::Form &f) { f.Load(); }),
+        Case("frmSensitivePatient", Make<frmSensitivePatient>()),
+        Case("frmTroubleShoot", Make<frmTroubleShoot>()),
+        Case("frmEmpty", Make<frmEmpty>()),
+    };
+}
+
+// Every visible control of the window lies whole inside the window's inside
+// and inside the widget that holds it.
+void ExpectWhole(zor::Form &f, const std::string &when, const std::vector<std::string> &pastTheEdge = {}) {
+    std::vector<std::string> notWhole = zor::robot::ControlsNotWhole(f, pastTheEdge);
+    EXPECT_TRUE(notWhole.empty()) << f.Name() << " " << when << ":\n  " << [&] {
+        std::string all;
+        for (const std::string &n : notWhole) all += n + "\n  ";
+        return all;
+    }();
+}
+
+// On a desktop, keeps the window up for a look (see the top of this file).
+void ShowForALook(const std::string &name) {
+    const char *wanted = std::getenv("ZOR_SHOW_WINDOW");
+    if (!wanted || name != wanted || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    const char *seconds = std::getenv("ZOR_SHOW_SECONDS");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000 * (seconds ? std::atoi(seconds) : 5))
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+class EveryWindow : public ::testing::TestWithParam<WindowCase> {
+protected:
+    void TearDown() override {
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
+        Robot::Get().CheckAllUsed();
+    }
+    static testenv::Options Demo() {
+        testenv::Options o;
+        o.fixture = "demo";
+        o.siteText = "# the demo clinic's own users"; // demo.site
+        return o;
+    }
+    testenv::TestEnv env{Demo()};
+};
+
+TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
+    ASSERT_TRUE(env.Ok()) << env.Error();
+    // Keys as start-up loads them, for a user who passes every key check,
+    // so every control a key can show is there.
+    env.SetUserKeys({"ZORVANE", "ZORDIVALL"}, true);
+    const WindowCase &wc = GetParam();
+    std::unique_ptr<zor::Form> f = wc.make();
+    ASSERT_EQ(f->Name(), wc.name);
+    if (wc.open)
+        wc.open(*f);
+    else
+        f->Show();
+    if (wc.fill) wc.fill(*f);
+    ShowForALook(wc.name);
+    ExpectWhole(*f, "as designed", wc.pastTheEdge);
+
+    if (f->IsShown()) {
+        f->SetWindowState(zor::vbMaximized);
+        ExpectWhole(*f, "maximised", wc.pastTheEdge);
+        f->SetWindowState(zor::vbNormal);
+        ExpectWhole(*f, "restored", wc.pastTheEdge);
+    }
+    f->Move(f->Left(), f->Top(), f->Width() * 5 / 4, f->Height() * 5 / 4);
+    ExpectWhole(*f, "enlarged", wc.pastTheEdge);
+    f->Discard();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, EveryWindow, ::testing::ValuesIn(Windows()),
+                         [](const ::testing::TestParamInfo<WindowCase> &i) {
+                             return i.param.name;
+                         });
+
+} // namespace
