@@ -89,6 +89,8 @@ extern int16_t gnViewNumber; // 9999 for all
 extern std::vector<std::string> gaChartRecords;
 extern std::vector<std::string> gaLabResults;
 extern std::vector<std::string> gaProblemRecords;
+// Measurement records from index 1 ("mm/dd/yy@hh:nn^type^value^entry");
+// one empty entry 1 for a patient without measurements.
 extern std::vector<std::string> gaMeasurements;
 // What the measurement window is to do: 0 add, 1 edit gsSelectedMeasurementIEN.
 extern int16_t gnMeasEditMode;
