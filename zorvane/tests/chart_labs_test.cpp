@@ -4,6 +4,7 @@
 // activation after a dialog and "Change View".
 #include "chart_env.h"
 
+#include "vantor/iserver.h"
 #include "varnix/recordset/records.h"
 #include "varnix/recordset/recordset.h"
 #include "zorvane/chart/frmChart_labs.h"
@@ -125,6 +126,47 @@ std::vector<std::string> Headers(zor::ListView &list) {
 }
 
 const Row kBlank{" ", {"", "", "", "", ""}};
+
+// A server that makes no record set (and answers nothing).
+class NoRecordSetServer : public vantor::IServer {
+public:
+    long put_AccessCode(const std::string &) override { return 0; }
+    long put_VerifyCode(const std::string &) override { return 0; }
+    long get_IsOpen(int16_t &v) override { return v = 0, 0L; }
+    long put_IsOpen(int16_t) override { return 0; }
+    long get_ServerPort(int32_t &v) override { return v = 0, 0L; }
+    long put_ServerPort(int32_t) override { return 0; }
+    long get_Server(std::string &v) override { return v.clear(), 0L; }
+    long put_Server(const std::string &) override { return 0; }
+    long get_UserName(std::string &v) override { return v.clear(), 0L; }
+    long get_DUZ(std::string &v) override { return v.clear(), 0L; }
+    long get_DUZ2(std::string &v) override { return v.clear(), 0L; }
+    long get_Facility(std::string &v) override { return v = "NORTHSIDE CLINIC", 0L; }
+    long get_LocalAddress(std::string &v) override { return v.clear(), 0L; }
+    long get_ConnectedPort(int32_t &v) override { return v = 0, 0L; }
+    long get_QorvelAppID(std::string &v) override { return v.clear(), 0L; }
+    long put_QorvelAppID(const std::string &) override { return 0; }
+    long get_UCI(std::string &v) override { return v.clear(), 0L; }
+    long put_UCI(const std::string &) override { return 0; }
+    long get_Connections(int16_t &v) override { return v = 0, 0L; }
+    long get_AutoConnect(int16_t &v) override { return v = 0, 0L; }
+    long put_AutoConnect(int16_t) override { return 0; }
+    long get_DeveloperMode(int16_t &v) override { return v = 0, 0L; }
+    long put_DeveloperMode(int16_t) override { return 0; }
+    long Connect(int16_t &v) override { return v = 0, 0L; }
+    long Disconnect(int16_t &v) override { return v = -1, 0L; }
+    long ClearConnections() override { return 0; }
+    long Execute(const std::string &, std::string &v) override { return v.clear(), 0L; }
+    long get_CardAddress(std::string &v) override { return v.clear(), 0L; }
+    long get_LastError(std::string &v) override { return v.clear(), 0L; }
+    long EncriptString(const std::string &, int32_t, std::string &v) override {
+        return v.clear(), 0L;
+    }
+    long CreateFileObject(std::shared_ptr<zor::com::Object> &o) override { return o.reset(), 0L; }
+    long EncriptSig(const std::string &, std::string &v) override { return v.clear(), 0L; }
+    long get_TelnetPort(int32_t &v) override { return v = 23, 0L; }
+    long put_TelnetPort(int32_t) override { return 0; }
+};
 
 class LabsTab : public ChartTest {
 protected:
@@ -432,6 +474,18 @@ TEST_F(LabsTab, MicrobiologyFollowsTheKeyAndSurvivesARefusal) {
     env->SetUserKeys({"ZORTLR", "ZORLM"});
     InChart([&](frmChart &c) {
         Robot::Get().Click(c, "cmdMicro");
+        EXPECT_EQ(c.lvLabResults.ListItems().Count(), 0);
+        EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
+        EXPECT_FALSE(c.lvLabVisit.Enabled());
+    });
+}
+
+TEST_F(LabsTab, NoRecordSetLeavesTheMicroListEmptyWithTheArrowBack) {
+    InChart([&](frmChart &c) {
+        auto real = goServer.Get();
+        goServer.Reset(std::make_shared<NoRecordSetServer>());
+        Robot::Get().Click(c, "cmdMicro");
+        goServer.Reset(real);
         EXPECT_EQ(c.lvLabResults.ListItems().Count(), 0);
         EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
         EXPECT_FALSE(c.lvLabVisit.Enabled());
