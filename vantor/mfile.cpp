@@ -6,6 +6,7 @@
 
 #include "platform/runtime/runtime.h"
 
+#include <algorithm>
 #include <climits>
 #include <span>
 
@@ -23,6 +24,8 @@ constexpr char kRepeatSep = 15;  // repeated values of one field
 constexpr int kAll = INT_MAX;
 
 const char *const kNoReply = "No reply from the server";
+const char *const kUnreadableList = "The server's reply to the record list could not be read.";
+const char *const kUnreadableFiling = "The server's reply to the filing could not be read.";
 
 int16_t Flag(bool b) { return b ? -1 : 0; }
 
@@ -58,6 +61,30 @@ std::string_view PieceOf(std::string_view s, char sep, int n) {
     }
     size_t end = s.find(sep, start);
     return s.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An entry number as the server writes it: a positive number, digits with an
+// optional fraction, without leading or trailing zeros.
+bool IsEntryNumber(std::string_view s) {
+    const size_t dot = s.find('.');
+    std::string_view whole = s.substr(0, dot);
+    if (dot == std::string_view::npos) return AllDigits(whole) && whole[0] != '0';
+    if (!whole.empty() && (!AllDigits(whole) || whole[0] == '0')) return false;
+    std::string_view fraction = s.substr(dot + 1);
+    return AllDigits(fraction) && fraction.back() != '0';
+}
+
+// The head of a record list: the record count, "^" and the further-records
+// figure, both in decimal, before the first record.
+bool IsListHeader(std::string_view head) {
+    const size_t caret = head.find('^');
+    return caret != std::string_view::npos && AllDigits(head.substr(0, caret)) &&
+           AllDigits(head.substr(caret + 1));
 }
 
 // Everything from piece n on.
@@ -536,6 +563,13 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         moreCount_ = 0;
         return false;
     }
+    // Anything else that does not open with the list's head (a web page,
+    // a cut reply) is no list: it must not read as an empty one.
+    if (!IsListHeader(all.substr(0, all.find_first_of(std::string{kListSep, kRecordSep})))) {
+        lastError_ = kUnreadableList;
+        moreCount_ = 0;
+        return false;
+    }
     const long long n = LeadingNumber(all);
     moreCount_ = static_cast<int32_t>(LeadingNumber(PieceOf(first, '^', 2)));
     if (n <= 0) {
@@ -653,6 +687,18 @@ void JoinInto(OrderedMap &map, const std::string &key, std::string_view value, b
 
 } // namespace
 
+// A chain through a multiple reaches one value per entry of the multiple,
+// all on the same node of the record: they are kept as entries 1, 2, ... so
+// that none replaces another.
+std::string MFile::ChainedEntry(OrderedMap &map, const Def &d, int index, std::string_view iens,
+                                std::string_view ien, std::string_view chain) {
+    if (chain.empty() || !d.chainedMultiple || iens != ien) return std::string(iens);
+    int n = 1;
+    while (map.Find(LineKey(d.name, index, std::to_string(n))))
+        ++n;
+    return std::to_string(n);
+}
+
 void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
     const size_t sep = item.find(kNodeSep);
     std::string_view p = item.substr(0, sep);
@@ -689,7 +735,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
-            const std::string key = LineKey(d.name, index, iens);
+            const std::string key = LineKey(d.name, index, ChainedEntry(ext_.mult, d, index, iens, ien, chain));
             ext_.mult.Set(key, value);
             ext_.multIen.Set(key, iens);
             ext_.multNode.Set(key, q);
@@ -722,7 +768,7 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
-            const std::string key = LineKey(d.name, index, iens);
+            const std::string key = LineKey(d.name, index, ChainedEntry(int_.mult, d, index, iens, ien, chain));
             int_.mult.Set(key, value);
             int_.multIen.Set(key, iens);
             int_.multNode.Set(key, q);
@@ -1094,14 +1140,38 @@ std::optional<std::string> MFile::Filer(const std::string &args, const std::stri
         lastError_ = errorLead + std::string(PieceOf(reply, kRecordSep, 2));
         return std::nullopt;
     }
+    // A status record ends with char 30; without it the reply is not the
+    // server's answer to a filing, and nothing may be taken as filed.
+    if (reply.find(kRecordSep) == std::string::npos || reply[0] == kRecordSep) {
+        lastError_ = errorLead + kUnreadableFiling;
+        return std::nullopt;
+    }
     return reply;
 }
 
 // One filing of values; its results go back into the set.
 void MFile::SendFiling(const std::string &items, bool add) {
     if (items.empty()) return;
-    if (const auto reply = Filer(items + (add ? "^C^" : "^M^")))
-        StoreResults(std::string(PieceOf(*reply, kRecordSep, 2)), add);
+    const auto reply = Filer(items + (add ? "^C^" : "^M^"));
+    if (!reply) return;
+    // One result item per filing item; a new record's items each name the
+    // entry written, so a reply short of them files no record here.
+    const std::string results(PieceOf(*reply, kRecordSep, 2));
+    const auto count = [](std::string_view s) {
+        return std::count(s.begin(), s.end(), kListSep) + 1;
+    };
+    bool readable = count(results) == count(items);
+    for (size_t at = 0; add && readable && at <= results.size();) {
+        size_t next = results.find(kListSep, at);
+        if (next == std::string::npos) next = results.size();
+        readable = IsEntryNumber(PieceOf(std::string_view(results).substr(at, next - at), ',', 1));
+        at = next + 1;
+    }
+    if (!readable) {
+        lastError_ = kUnreadableFiling;
+        return;
+    }
+    StoreResults(results, add);
 }
 
 void MFile::EditFiling() {

@@ -107,6 +107,8 @@ private:
     void RebuildDefCache();
     bool ParseRecords(const std::string &reply, bool more);
     void ParseItem(std::string_view item, int index, std::string_view ien);
+    std::string ChainedEntry(OrderedMap &map, const Def &d, int index, std::string_view iens,
+                             std::string_view ien, std::string_view chain);
     void ParseInternalItem(std::string_view item, int index, std::string_view ien);
     char KindOf(const std::string &name) const;
     std::string ValueRead(const std::string &name, const std::string &iens);

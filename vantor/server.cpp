@@ -413,6 +413,7 @@ bool Server::OpenCallback(const std::string &server) {
         return false;
     }
     callback_ = std::move(accepted);
+    chunks_.Clear();
     localAddress_ = local;
     listenerPort_ = listenPort;
     return true;
@@ -548,9 +549,12 @@ std::string Server::ReadReply() {
     PumpBeforeReply();
     ReplyAssembler reply;
     char buffer[256];
+    auto receive = [this](char *block, size_t capacity, size_t &got) {
+        return callback_.Receive(block, capacity, got, -1);
+    };
     while (callback_.IsOpen()) {
         size_t received = 0;
-        long rc = callback_.Receive(buffer, 255, received, -1);
+        long rc = chunks_.Read(receive, buffer, 255, received);
         if (rc != 0 || received == 0) break;
         reply.Add(buffer, received);
         if (reply.Complete()) break;
@@ -581,7 +585,10 @@ std::string Server::ReceiveReply() {
     return {};
 }
 
-void Server::DropCallback() { callback_.Close(); }
+void Server::DropCallback() {
+    callback_.Close();
+    chunks_.Clear();
+}
 
 long Server::Execute(const std::string &sString, std::string &sRet) {
     sRet.clear();

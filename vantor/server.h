@@ -7,6 +7,7 @@
 #include "vantor/iserver.h"
 #include "vantor/signon.h"
 #include "vantor/signonui.h"
+#include "vantor/wire.h"
 
 #include <memory>
 #include <string>
@@ -119,6 +120,7 @@ private:
     short sharedCount_ = 0;
     bool countedInRecord_ = false; // this process added itself to "RefCount"
     zor::net::Socket callback_;
+    ChunkReader chunks_; // what has arrived on callback_ and is not yet read
     std::string lastRequest_;
     std::string signOnData_;
     std::shared_ptr<IMFile> latestRecordSet_;

@@ -10,7 +10,20 @@ namespace vantor {
 
 namespace {
 const std::string kRecordSep(1, '\x1e');
+
+// A user's internal number: a positive number written as the server writes
+// numbers (digits, an optional fraction, no leading or trailing zeros).
+bool IsUserNumber(const std::string &s) {
+    size_t i = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == 0 || s[0] == '0') return false;
+    if (i == s.size()) return true;
+    if (s[i] != '.' || i + 1 == s.size() || s.back() == '0') return false;
+    for (++i; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
 }
+} // namespace
 
 std::string BeforeReplyEnd(const std::string &reply) {
     return reply.substr(0, reply.find(kReplyEnd));
@@ -25,7 +38,7 @@ SignOnReplyKind ClassifySignOnReply(const std::string &reply) {
         return SignOnReplyKind::Refused;
     }
     // An accepted sign-on names the user: name "&" number in piece 1.
-    if (SignOnDUZ(text).empty()) return SignOnReplyKind::Malformed;
+    if (!IsUserNumber(SignOnDUZ(text))) return SignOnReplyKind::Malformed;
     return SignOnReplyKind::Accepted;
 }
 

@@ -29,12 +29,12 @@ std::string ConnectMessage(const std::string &localAddress, int listenerPort,
 void ReplyAssembler::Add(const char *data, std::size_t size) {
     std::size_t begin = 0;
     while (begin < size && data[begin] == '\0') ++begin;
-    std::size_t end = begin;
-    while (end < size && data[end] != '\0') ++end;
+    const void *nul = std::memchr(data + begin, '\0', size - begin);
+    const std::size_t end =
+        nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - data) : size;
     if (end == begin) return;
-    std::size_t old = text_.size();
     text_.append(data + begin, end - begin);
-    if (!complete_ && text_.find(kReplyEnd, old) != std::string::npos) complete_ = true;
+    if (!complete_ && std::memchr(data + begin, kReplyEnd, end - begin)) complete_ = true;
 }
 
 std::string ReplyAssembler::Take() {

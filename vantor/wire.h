@@ -3,6 +3,9 @@
 // error texts. Pure functions, so they can be checked without a socket.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +36,43 @@ public:
 private:
     std::string text_;
     bool complete_ = false;
+};
+
+// Hands received bytes out a chunk at a time (the reply loop takes 255 bytes
+// per read) from a block that one receive call fills with everything that
+// has arrived, up to the block's size. A large reply so costs a copy per
+// chunk rather than a trip through the kernel; bytes past a reply's end
+// stay here for the next read, as they would stay in the socket.
+class ChunkReader {
+public:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    // `receive(data, capacity, received)` fills the block: 0 and the count
+    // (0 when the peer closed), or an error number, which is passed on.
+    template <class Receive>
+    long Read(Receive &&receive, char *buffer, std::size_t capacity, std::size_t &received) {
+        received = 0;
+        if (begin_ == end_) {
+            if (!block_) block_ = std::make_unique<char[]>(kBlockSize);
+            begin_ = end_ = 0;
+            std::size_t got = 0;
+            long rc = receive(block_.get(), kBlockSize, got);
+            if (rc != 0 || got == 0) return rc;
+            end_ = got;
+        }
+        received = std::min(capacity, end_ - begin_);
+        std::memcpy(buffer, block_.get() + begin_, received);
+        begin_ += received;
+        return 0;
+    }
+    // Drops what is held (the connection it came from is gone).
+    void Clear() { begin_ = end_ = 0; }
+    std::size_t Held() const { return end_ - begin_; }
+
+private:
+    std::unique_ptr<char[]> block_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
 };
 
 // Options that may follow the host after a blank: "PORT=9300 UCI=TST".

@@ -1,1 +1,3 @@
-extern "C" const char *wextn_version() { return "1.0.0"; }
+extern "C" const char *wextn_version() {
+    return "1.0.0";
+}

@@ -47,6 +47,7 @@ constexpr long kErrMemberNotFound = 0x80020003L;      // Invoke: no such dispatc
 constexpr long kErrBadParamCount = 0x8002000EL;       // Invoke: wrong number of arguments
 constexpr long kErrTypeMismatch = 0x80020005L;        // Invoke: argument of the wrong kind
 constexpr long kErrFail = 0x80004005L;
+constexpr long kErrOverflow = 0x8002000AL;         // Invoke: a number too large for the member
 
 enum class InvokeKind { Method = 1, PropertyGet = 2, PropertyPut = 4 };
 

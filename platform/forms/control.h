@@ -204,6 +204,9 @@ class Control {
     // itself; default: nothing.
     virtual void ApplyKey(int keyCode, int shift);
 
+    // Called as the window loads, before its Load event.
+    virtual void WindowLoading() {}
+
   protected:
     // Sets the widget that shows the control and applies the stored state.
     void AttachWidget(QWidget *w);
@@ -255,5 +258,8 @@ bool IsWindowHandle(long hWnd);
 // Colour value to Qt colour name ("#rrggbb"); system colours map to the
 // palette's roles.
 std::string ColourName(long colour);
+
+// The key code (vbKey...) of a Qt key, by the run time's key table.
+int KeyCodeFromQt(int qtKey);
 
 } // namespace zor

@@ -412,6 +412,7 @@ void Form::Load() {
     loading_ = true;
     loaded_ = true;
     FormRuntime::Get().loaded.push_back(this);
+    for (Control *c : std::vector<Control *>(controls_)) c->WindowLoading();
     Form_Load();
     loading_ = false;
 }

@@ -68,6 +68,8 @@ const Word *FindWord(const std::vector<Word> &words, const std::string &text) {
         if (w.text == text) return &w;
     return nullptr;
 }
+// The result points into `words`: a list that is gone by the next line may not be searched.
+const Word *FindWord(std::vector<Word> &&words, const std::string &text) = delete;
 
 constexpr double kMarginPoints = 18;  // printable area starts a quarter inch in
 
@@ -284,7 +286,8 @@ TEST_F(PrinterPdfTest, LandscapeJobMakesLandscapePages) {
     ASSERT_TRUE(p.EndDoc()) << p.LastError();
     p.SetOrientation(kPortrait);
     EXPECT_NE(RunTool("pdfinfo", {pdf}).find("792 x 612 pts"), std::string::npos);
-    const Word *edge = FindWord(Words(pdf), "edge");
+    const std::vector<Word> words = Words(pdf);
+    const Word *edge = FindWord(words, "edge");
     ASSERT_NE(edge, nullptr);
     EXPECT_NEAR(edge->xMax, 792 - kMarginPoints, 0.6);
 }

@@ -44,6 +44,13 @@ TEST(SignOnReplyForms, Kinds) {
         {"", SignOnReplyKind::Malformed},
         {"\x04", SignOnReplyKind::Malformed},
         {"JUNK\x04", SignOnReplyKind::Malformed},
+        // The user's number must be a number.
+        {"DOE,JANE&X42^^^1;MAIN&500^\x04", SignOnReplyKind::Malformed},
+        {"DOE,JANE&42;DROP^^^1;MAIN&500^\x04", SignOnReplyKind::Malformed},
+        {"DOE,JANE&0^^^1;MAIN&500^\x04", SignOnReplyKind::Malformed},
+        {"DOE,JANE&-4^^^1;MAIN&500^\x04", SignOnReplyKind::Malformed},
+        {"DOE,JANE&042^^^1;MAIN&500^\x04", SignOnReplyKind::Malformed},
+        {"DOE,JANE&4.5^^^1;MAIN&500^\x04", SignOnReplyKind::Accepted},
     };
     for (const Case &c : cases) EXPECT_EQ(ClassifySignOnReply(c.reply), c.kind) << c.reply;
 }
@@ -306,21 +313,27 @@ TEST_F(SignOnStandInTest, OtherRefusal) {
     EXPECT_EQ(Get(*server, &IServer::get_LastError), "");
 }
 
-TEST_F(SignOnStandInTest, EmptySignOnReplyIsAFailure) {
-    standIn->registerProcedure("WEX AVLOGON", [](varnix::Session &, const varnix::Request &) {
-        return std::string();
-    }, [] {
-        varnix::ProcedureOptions o;
-        o.beforeSignOn = true;
-        return o;
-    }());
-    MakeServer();
-    server->put_AccessCode("CLIN1234");
-    server->put_VerifyCode("CLIN!5678");
-    Robot::Get().ExpectMsgBox("The Zorvane Listener is not running!", zor::vbOK);
-    EXPECT_FALSE(Connect(*server));
-    EXPECT_NE(Get(*server, &IServer::get_LastError), "");
-    EXPECT_EQ(Flag(*server, &IServer::get_IsOpen), 0);
+TEST_F(SignOnStandInTest, SignOnReplyWithoutAUserIsAFailure) {
+    // An empty reply, a web page, a user number that is no number.
+    for (const std::string reply : {"", "<html>", "DOE,JANE&X42^^^1;MAIN CLINIC&1^"}) {
+        standIn->registerProcedure(
+            "WEX AVLOGON", [reply](varnix::Session &, const varnix::Request &) { return reply; },
+            [] {
+                varnix::ProcedureOptions o;
+                o.beforeSignOn = true;
+                return o;
+            }());
+        MakeServer();
+        server->put_AccessCode("CLIN1234");
+        server->put_VerifyCode("CLIN!5678");
+        Robot::Get().ExpectMsgBox("The Zorvane Listener is not running!", zor::vbOK);
+        EXPECT_FALSE(Connect(*server)) << reply;
+        EXPECT_EQ(Get(*server, &IServer::get_LastError),
+                  "The server's answer to the sign-on could not be read.")
+            << reply;
+        EXPECT_EQ(Flag(*server, &IServer::get_IsOpen), 0);
+        EXPECT_EQ(Get(*server, &IServer::get_DUZ), "");
+    }
 }
 
 TEST_F(SignOnStandInTest, ExpiredVerifyCodeIsChanged) {

@@ -67,6 +67,8 @@ TEST(WireReply, ChunksAreJoinedWithoutTheirNuls) {
         {{"\x04"}, "\x04", true},
         {{std::string("\0\0", 2)}, "", false},
         {{"AB"}, "AB", false},
+        // An end byte behind a NUL is dropped with it.
+        {{std::string("AB\0\x04", 4)}, "AB", false},
     };
     for (const Case &c : cases) {
         ReplyAssembler reply;
@@ -74,6 +76,49 @@ TEST(WireReply, ChunksAreJoinedWithoutTheirNuls) {
         EXPECT_EQ(reply.Text(), c.want);
         EXPECT_EQ(reply.Complete(), c.complete) << c.want;
     }
+}
+
+TEST(WireReply, ChunksOf255ComeFromOneReceivedBlock) {
+    // What the socket delivers per receive call: 600 bytes, then 10, then
+    // the connection closes; an error number after that.
+    std::vector<std::string> arrivals = {std::string(600, 'a'), std::string(10, 'b'), ""};
+    int calls = 0;
+    long error = 0;
+    auto receive = [&](char *block, size_t capacity, size_t &got) -> long {
+        ++calls;
+        got = 0;
+        if (error) return error;
+        std::string next = arrivals.front();
+        arrivals.erase(arrivals.begin());
+        EXPECT_EQ(capacity, ChunkReader::kBlockSize);
+        std::copy(next.begin(), next.end(), block);
+        got = next.size();
+        return 0;
+    };
+    ChunkReader reader;
+    char buffer[256];
+    std::vector<size_t> sizes;
+    for (;;) {
+        size_t received = 0;
+        ASSERT_EQ(reader.Read(receive, buffer, 255, received), 0);
+        if (received == 0) break;
+        sizes.push_back(received);
+    }
+    EXPECT_EQ(sizes, (std::vector<size_t>{255, 255, 90, 10}));
+    EXPECT_EQ(calls, 3); // one receive per block, not per chunk
+    error = 10054;
+    size_t received = 7;
+    EXPECT_EQ(reader.Read(receive, buffer, 255, received), 10054);
+    EXPECT_EQ(received, 0u);
+
+    // Bytes held from a connection that is gone are not read from the next.
+    error = 0;
+    arrivals = {std::string(300, 'c'), std::string(5, 'd')};
+    ASSERT_EQ(reader.Read(receive, buffer, 255, received), 0);
+    EXPECT_EQ(reader.Held(), 45u);
+    reader.Clear();
+    ASSERT_EQ(reader.Read(receive, buffer, 255, received), 0);
+    EXPECT_EQ(std::string(buffer, received), "ddddd");
 }
 
 TEST(WireServerText, OptionsAfterABlank) {

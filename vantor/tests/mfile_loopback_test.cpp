@@ -398,3 +398,72 @@ TEST_F(RecordSetLoopback, LostConnectionFilesNothingAndSaysSo) {
     EXPECT_EQ(rs.Count(), 1);
     EXPECT_FALSE(rs.More());
 }
+
+TEST_F(RecordSetLoopback, RepliesOfAnotherFormAreFailures) {
+    const std::string RS = "\x1e", LS = "\xaf";
+    // The stand-in answers the filing with what each case says.
+    std::string filingReply;
+    standIn->registerProcedure(
+        "WEX FILER", [&](varnix::Session &, const varnix::Request &) { return filingReply; });
+    struct Case {
+        std::string reply;
+        bool filed;
+    } cases[] = {
+        {"OK", false},
+        {"1", false},
+        {"1" + RS, false},
+        {"1" + RS + RS, false},         // an empty entry number
+        {"1" + RS + "NEW" + RS, false}, // no number
+        {"1" + RS + "0" + RS, false},
+        {"1" + RS + "-48" + RS, false},
+        {"1" + RS + "4.50" + RS, false},
+        {"1" + RS + "48" + LS + "49" + RS, false}, // two results for one item
+        {RS + "48" + RS, false},                   // no status
+        {"1" + RS + "48" + RS, true},
+        {"OK" + RS + "49,1" + RS, true}, // any status but "-1" is success
+        {"1" + RS + ".5" + RS, true},
+    };
+    for (const Case &c : cases) {
+        Rs rs = ByIen("46");
+        filingReply = c.reply;
+        rs->AddNew();
+        rs.Put("NAME", "", "NEW,PATIENT");
+        rs->Update();
+        if (c.filed) {
+            EXPECT_EQ(rs.Error(), "") << c.reply;
+            EXPECT_EQ(rs.Count(), 2) << c.reply;
+            EXPECT_EQ(rs.Value("IEN"), c.reply.substr(c.reply.find(RS) + 1, 2)) << c.reply;
+        } else {
+            EXPECT_EQ(rs.Error(), "The server's reply to the filing could not be read.") << c.reply;
+            EXPECT_EQ(rs.Count(), 1) << c.reply;
+            EXPECT_EQ(rs.Value("IEN"), "46") << c.reply;
+        }
+        rs.Close();
+    }
+    // An edit needs its result items too; a deletion its status record.
+    filingReply = "OK";
+    Rs rs = ByIen("46");
+    rs->Edit();
+    rs.Put("NAME", "", "CHANGED,NAME");
+    rs->Update();
+    EXPECT_EQ(rs.Error(), "The server's reply to the filing could not be read.");
+    EXPECT_EQ(rs.Value("NAME"), "ROE,RICHARD");
+    rs->Delete();
+    rs->Update();
+    EXPECT_EQ(rs.Error(), "The server's reply to the filing could not be read.");
+    EXPECT_EQ(rs.Count(), 1);
+    rs.Close();
+
+    // A list reply without the list's head opens nothing.
+    for (const std::string reply : {"<html>", "<html>1^0", "x^0", "3", "^0"}) {
+        standIn->registerProcedure(
+            "WEX GENLIST", [reply](varnix::Session &, const varnix::Request &) { return reply; });
+        Rs list = Patients();
+        list->put_XRef("B");
+        EXPECT_FALSE(list.Open()) << reply;
+        EXPECT_EQ(list.Error(), "The server's reply to the record list could not be read.")
+            << reply;
+        EXPECT_EQ(list.Count(), 0);
+        list.Close();
+    }
+}

@@ -10,6 +10,10 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterRecordSetProcedures(server);
   RegisterPatientProcedures(server);
   RegisterChartProcedures(server);
+  RegisterProblemProcedures(server);
+  RegisterFaceSheetProcedures(server);
+  RegisterListProcedures(server);
+  RegisterSpecialsProcedures(server);
 }
 
 } // namespace varnix

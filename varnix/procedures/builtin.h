@@ -15,5 +15,16 @@ void RegisterPatientProcedures(Server &server);
 void RegisterPatientSearch();
 // "ZOR CHARTDATA": visits, lab results, measurements and purposes of visit.
 void RegisterChartProcedures(Server &server);
+// "ZOR GETPROBLEMS" and the deletions of "ZOR EDITPROBLEM" and "ZOR EDITNOTE".
+void RegisterProblemProcedures(Server &server);
+// "ZOR GETFACEDATA": the patient's face sheet.
+void RegisterFaceSheetProcedures(Server &server);
+// The chart's lists: education ("SC:VED|ZORSC2") and radiology
+// ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
+// and "ZOR GET IMM FORECAST DATA".
+void RegisterListProcedures(Server &server);
+// "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
+// and the key that deleting a suicide form needs.
+void RegisterSpecialsProcedures(Server &server);
 
 } // namespace varnix

@@ -43,6 +43,7 @@
 #include <mutex>
 
 #include "varnix/procedures/builtin.h"
+#include "varnix/procedures/chart.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
 
@@ -346,6 +347,10 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
 }
 
 } // namespace
+
+bool ReadViewDate(const std::string &text, long *internal) {
+    return viewDate(text, internal);
+}
 
 void RegisterChartProcedures(Server &server) {
     ProcedureOptions options;

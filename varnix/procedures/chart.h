@@ -13,4 +13,8 @@ namespace varnix {
 // chart file, so the data can go beside the demo clinic's.
 std::string LargeChartGlobals(const std::string &patient, int records, long firstEntry = 1000000);
 
+// A data-view date ("mm/dd/yy", "m/d/yy" or "mm/dd/yyyy") in the internal
+// form YYYMMDD; false when the text is no such date.
+bool ReadViewDate(const std::string &text, long *internal);
+
 } // namespace varnix

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "varnix/recordset/expr.h"
@@ -12,7 +13,24 @@ namespace varnix {
 
 namespace {
 
+// Byte 255 separates pieces of replies; a value may not hold it.
+constexpr unsigned char kSeparator255 = 255;
+
 std::string failure(const std::string &text) { return std::string("-1") + kRS + text + kRS; }
+
+std::mutex &deleteKeyMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::string> &deleteKeys() {
+  static std::map<std::string, std::string> keys;
+  return keys;
+}
+std::string deleteKey(const std::string &fileName) {
+  std::lock_guard lock(deleteKeyMutex());
+  auto it = deleteKeys().find(fileName);
+  return it == deleteKeys().end() ? std::string() : it->second;
+}
 
 bool allDigits(const std::string &s, size_t from, size_t to) {
   if (from >= to)
@@ -27,8 +45,10 @@ bool allDigits(const std::string &s, size_t from, size_t to) {
 bool validate(Records &r, const FieldDef &f, const std::string &value, std::string &internal, std::string &error) {
   const std::string what = "The value " + value + " for " + f.label;
   for (unsigned char c : value)
-    if (c < 32 || c == 127) {
-      error = "The value for " + f.label + " holds a control character.";
+    if (c < 32 || c == 127 || c == kSeparator255) {
+      error = "The value for " + f.label +
+              (c == kSeparator255 ? " holds the separator character 255."
+                                  : " holds a control character.");
       return false;
     }
   if (value.find('^') != std::string::npos) {
@@ -190,8 +210,10 @@ public:
         }
         for (const auto &line : SplitPieces(it.value, kRS)) {
           for (unsigned char c : line)
-            if (c < 32 || c == 127) {
-              error = "A line of " + f.label + " holds a control character.";
+            if (c < 32 || c == 127 || c == kSeparator255) {
+              error = "A line of " + f.label +
+                      (c == kSeparator255 ? " holds the separator character 255."
+                                          : " holds a control character.");
               return false;
             }
           lines.push_back(line);
@@ -280,7 +302,7 @@ private:
         std::string n = rest.substr(0, rest.find(':'));
         std::string wanted = rest.find(':') == std::string::npos ? "" : rest.substr(rest.find(':') + 1);
         if (n.empty() || !std::all_of(n.begin(), n.end(), [](char c) { return isdigit(static_cast<unsigned char>(c)); }) ||
-            (!wanted.empty() && !IsCanonicalNumber(wanted))) {
+            (rest.find(':') != std::string::npos && !IsNewEntryNumber(wanted))) {
           error = "The entry number " + tok + " is not valid.";
           return false;
         }
@@ -300,7 +322,12 @@ private:
               error = "Entry " + wanted + " already exists in " + list.file->name + ".";
               return false;
             }
-            EntryRef e = r_.addEntry(list, wanted);
+            const std::string next = wanted.empty() ? r_.nextEntryNumber(list) : wanted;
+            if (next.empty()) {
+              error = list.file->name + " has no entry number left for a new entry.";
+              return false;
+            }
+            EntryRef e = r_.addEntry(list, next);
             created_.push_back(e);
             createdKeys_.insert(entryKey(e));
             number = e.ien();
@@ -318,6 +345,10 @@ private:
         if (mode_ == 'C' && j == 0 && !createdKeys_.count(entryKey(e))) {
           if (exists) {
             error = "Entry " + number + " already exists in " + list.file->name + ".";
+            return false;
+          }
+          if (!IsNewEntryNumber(number)) {
+            error = "The entry number " + number + " is not valid for a new entry.";
             return false;
           }
           e = r_.addEntry(list, number);
@@ -415,6 +446,11 @@ private:
 
 } // namespace
 
+void RegisterDeleteKey(const std::string &fileName, const std::string &key) {
+  std::lock_guard lock(deleteKeyMutex());
+  deleteKeys()[fileName] = key;
+}
+
 std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
   const std::string head = "WEX FILER^";
   if (requestText.rfind(head, 0) != 0)
@@ -446,6 +482,11 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     return failure("File " + fileName + " does not exist.");
   if (file->patientData && !ctx.signedOn)
     return failure("File " + file->name + " may be read and written only by a signed-on user.");
+  if (mode == "D") {
+    const std::string key = deleteKey(file->name);
+    if (!key.empty() && !(ctx.hasKey && ctx.hasKey(key)))
+      return failure("You do not hold the security key " + key + " to delete from " + file->name + ".");
+  }
 
   std::vector<Item> items;
   for (const auto &text : SplitPieces(itemsText, kRec)) {

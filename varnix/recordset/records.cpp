@@ -1,6 +1,7 @@
 #include "varnix/recordset/records.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -211,17 +212,32 @@ void Records::setValue(const EntryRef &e, const FieldDef &f, const std::string &
   }
 }
 
+bool IsNewEntryNumber(const std::string &s) {
+  if (!isEntryNumber(s) || s.size() > 16)
+    return false;
+  return std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) <= 15;
+}
+
+std::string Records::nextEntryNumber(const ListRef &list) const {
+  const std::string header = g_.get(list.global, plus(list.subs, {"0"}));
+  // The header's last number, when it is one; a number beyond what the store
+  // counts exactly leaves no room rather than wrapping around.
+  std::string lastText = Piece(header, '^', 3);
+  double last = 0;
+  if (IsCanonicalNumber(lastText) && lastText[0] != '-')
+    last = std::atof(lastText.c_str());
+  std::string top = nextEntry(list, "", -1);
+  if (!top.empty())
+    last = std::max(last, std::atof(top.c_str()));
+  if (!(last < static_cast<double>(kMaxEntryNumber)))
+    return {};
+  return std::to_string(static_cast<long long>(std::floor(last)) + 1);
+}
+
 EntryRef Records::addEntry(const ListRef &list, const std::string &number) {
   Subs head = plus(list.subs, {"0"});
   std::string header = g_.get(list.global, head);
-  std::string n = number;
-  if (n.empty()) {
-    double last = std::atof(Piece(header, '^', 3).c_str());
-    std::string top = nextEntry(list, "", -1);
-    if (!top.empty())
-      last = std::max(last, std::atof(top.c_str()));
-    n = std::to_string(static_cast<long long>(std::floor(last)) + 1);
-  }
+  std::string n = number.empty() ? nextEntryNumber(list) : number;
   EntryRef e = entry(list, n);
   if (header.empty())
     header = list.file->isSubFile() ? "^" + list.file->number : list.file->name + "^" + list.file->number;

@@ -63,7 +63,12 @@ public:
 
   // Writes a single-valued field ("" removes it) and keeps its indexes.
   void setValue(const EntryRef &e, const FieldDef &f, const std::string &internal);
+  // The number a new entry of the list receives: one above the highest ever
+  // given (the header keeps it) and the highest present. "" when that number
+  // would pass kMaxEntryNumber.
+  std::string nextEntryNumber(const ListRef &list) const;
   // Creates an entry (header node upkept); number "" takes the next free one.
+  // The caller checks the number with IsNewEntryNumber first.
   EntryRef addEntry(const ListRef &list, const std::string &number);
   // Removes an entry with everything under it and its index entries.
   void removeEntry(const EntryRef &e);
@@ -83,6 +88,12 @@ private:
   Globals &g_;
   const Dictionary &dd_;
 };
+
+// Entry numbers are counted in the store's numbers, exact to 15 digits.
+constexpr long long kMaxEntryNumber = 999999999999999;
+// A number a new entry may be given: a positive canonical number of at most
+// 15 digits.
+bool IsNewEntryNumber(const std::string &s);
 
 // Rebuilds the cross-references of a file (by number or name) from its data.
 bool ReindexFile(Globals &g, const Dictionary &dd, const std::string &file);

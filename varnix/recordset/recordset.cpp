@@ -441,7 +441,9 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   if (max < 1 || max > 10000)
     max = 10000;
   bool back = direction == "B";
-  if (!start.empty() && !finish.empty() && CollateSubscripts(start, finish) > 0)
+  // A screened walk reads Start and Finish its own way ("patient`date").
+  if (!start.empty() && !finish.empty() && xref.rfind("SC:", 0) != 0 &&
+      CollateSubscripts(start, finish) > 0)
     std::swap(start, finish);
 
   RecordSetSession::Walk *walk = ctx.session ? ctx.session->find(objectId, requestText) : nullptr;

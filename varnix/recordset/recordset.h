@@ -101,4 +101,8 @@ using ComputedField =
 void RegisterComputedField(const std::string &fileNumber, const std::string &fieldNumber, ComputedField compute);
 ComputedField FindComputedField(const std::string &fileNumber, const std::string &fieldNumber);
 
+// Deleting entries of the file (by name) through "WEX FILER" needs the key;
+// a user without it gets the error reply.
+void RegisterDeleteKey(const std::string &fileName, const std::string &key);
+
 } // namespace varnix

@@ -306,10 +306,23 @@ bool Server::start(std::string *error) {
     port_ = ntohs(sa.sin_port);
     stopping_ = false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
+    if (options_.telnetPort >= 0) {
+        telnet_ = std::make_unique<TelnetService>(*this, options_.listenAddress, options_.telnetPort,
+                                                  options_.telnetIdleTimeout);
+        if (!telnet_->start(error)) {
+            stop();
+            return false;
+        }
+    }
     return true;
 }
 
+std::vector<TelnetSessionInfo> Server::telnetSessions() const {
+    return telnet_ ? telnet_->sessions() : std::vector<TelnetSessionInfo>{};
+}
+
 void Server::stop() {
+    if (telnet_) telnet_->stop();
     if (listenFd_ < 0 && !acceptThread_.joinable()) return;
     stopping_ = true;
     if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
@@ -342,7 +355,7 @@ void Server::acceptLoop() {
         auto slot = std::make_shared<SessionSlot>();
         slot->firstFd = fd;
         slot->id = nextSessionId_++;
-        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        std::unique_lock<std::mutex> lock(sessionsMutex_);
         // Reap sessions that have ended.
         for (auto it = sessions_.begin(); it != sessions_.end();) {
             if ((*it)->done) {
@@ -355,6 +368,11 @@ void Server::acceptLoop() {
         if (stopping_) {
             ::close(fd);
             break;
+        }
+        if (static_cast<int>(sessions_.size()) >= options_.maxSessions) {
+            lock.unlock();
+            refuseConnection(fd);
+            continue;
         }
         try {
             slot->thread = std::thread([this, slot] {
@@ -378,6 +396,27 @@ void Server::acceptLoop() {
         }
         sessions_.push_back(slot);
     }
+}
+
+// Past the session cap: no thread is spent. The refusal goes out on the
+// first connection in the error form, after the client's "TCPconnect" has
+// been read (closing over unread bytes would reset the connection and lose
+// the text), and the connection closes.
+void Server::refuseConnection(int fd) {
+    const std::string text = "The server is serving its limit of " +
+                             std::to_string(options_.maxSessions) +
+                             " sessions. Please try again later.";
+    log("connection from " + peerAddressOf(fd) + " refused: " + text);
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+        char drain[512];
+        while (::recv(fd, drain, sizeof drain, MSG_DONTWAIT) > 0) {
+        }
+    }
+    const std::string reply = ErrorReply(text) + kEndByte;
+    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
 }
 
 void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
@@ -438,13 +477,25 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
     session.id = slot.id;
     session.peerAddress = peerAddressOf(fd);
     session.uci = uci;
+    // A session waits this long for a request (and for the rest of a frame)
+    // before it is closed, so idle connections cannot hold the server's
+    // sessions for ever.
+    const long long idleMs = std::max<long long>(1, options_.idleTimeout.count());
+    timeval idle{};
+    idle.tv_sec = idleMs / 1000;
+    idle.tv_usec = (idleMs % 1000) * 1000;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
     std::string frame;
     for (;;) {
         unsigned char head[2];
         size_t got = 0;
+        errno = 0;
         if (!readExact(fd, reinterpret_cast<char *>(head), 2, &got)) {
+            const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
             if (got != 0)
                 log(tag + "connection closed inside a frame header");
+            else if (timedOut && !stopping_)
+                log(tag + "no request for " + std::to_string(idleMs) + " ms; session closed");
             else if (!stopping_)
                 log(tag + "connection closed by the client");
             return;

@@ -46,6 +46,7 @@
 #include "varnix/server/reply.h"
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
+#include "varnix/telnet/telnet_service.h"
 
 namespace varnix {
 
@@ -116,6 +117,16 @@ struct ServerOptions {
     // "TCPconnect" message, and the call-back connect's time limit.
     std::chrono::milliseconds handshakeTimeout{10000};
     std::chrono::milliseconds callbackTimeout{5000};
+    // The terminal (telnet) service: -1 off, 0 a free port below 32768.
+    // It listens on listenAddress; a terminal left idle this long is closed.
+    int telnetPort = -1;
+    std::chrono::milliseconds telnetIdleTimeout{600000};
+    // Connections served at once (first connections waiting for their
+    // "TCPconnect" included); one more is refused with an error reply on its
+    // first connection and closed. A session that sends no request for
+    // `idleTimeout` is closed (the client connects again when it next asks).
+    int maxSessions = 100;
+    std::chrono::milliseconds idleTimeout{std::chrono::hours(2)};
 };
 
 // Folder of a named fixture ("demo" -> .../varnix/fixtures/demo).
@@ -134,6 +145,10 @@ public:
     const std::string &address() const { return options_.listenAddress; }
     // Closes the listener and every session, and waits for their threads.
     void stop();
+    // The terminal service's port (0 when it is off), and what each of its
+    // connections learned of its terminal.
+    int telnetPort() const { return telnet_ ? telnet_->port() : 0; }
+    std::vector<TelnetSessionInfo> telnetSessions() const;
 
     // Registers (or replaces) a remote procedure by its name.
     void registerProcedure(const std::string &name, Procedure handler,
@@ -169,6 +184,7 @@ public:
 private:
     struct SessionSlot;
     void acceptLoop();
+    void refuseConnection(int fd);
     void runConnection(std::shared_ptr<SessionSlot> slot);
     void serveSession(SessionSlot &slot, int fd, const std::string &uci);
     bool sendReply(int fd, const std::string &body);
@@ -203,6 +219,7 @@ private:
     std::atomic<int> dropNext_{0}; // 0 off, 1 drop, 2 run then drop
     std::map<std::string, int> requestCounts_;
     std::atomic<bool> refuseCallback_{false};
+    std::unique_ptr<TelnetService> telnet_;
 };
 
 } // namespace varnix

@@ -130,6 +130,38 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TransportVarnixd, EntryNumbersAndSeparatorsFromOutsideAreRefused) {
+    char tmpl[] = "/tmp/varnixd-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string R = "\x1e", P = "\x19", V = "\x14";
+    auto add = [&](RawClient &c, const std::string &entry, const std::string &name) {
+        return c.call("WEX FILER^9001010^.01" + (entry.empty() ? "" : P + entry) + V + name + "^C^");
+    };
+    for (int run = 0; run < 2; ++run) {
+        Daemon d;
+        ASSERT_TRUE(d.start({"--fixture", "demo", "--db", dir + "/demo.db"}));
+        const int port = std::atoi(d.firstLine.substr(d.firstLine.rfind(':') + 1).c_str());
+        RawClient c;
+        std::string err;
+        ASSERT_TRUE(c.connect("127.0.0.1", port, &err)) << err;
+        ASSERT_EQ(c.signOn("CLIN1234", "CLIN!5678").substr(0, 16), "CLINICIAN,CASEY&");
+        const std::vector<std::string> entries = {"9223372036854775807", "+1:0", "+1:-5",
+                                                  "+1:" + std::string(300, '9')};
+        for (const std::string &entry : entries)
+            EXPECT_EQ(add(c, entry, "TOP").substr(0, 3), "-1" + R) << entry.substr(0, 30);
+        EXPECT_EQ(add(c, "", "Y\xff" "ES").substr(0, 3), "-1" + R);
+        // Ordinary adds number on from the demo's three employers, also
+        // after a restart, and read back.
+        const std::string ien = run == 0 ? "4" : "5";
+        EXPECT_EQ(add(c, "", "NEW,HIRE"), "1" + R + ien + R + "\x04");
+        EXPECT_NE(c.call("WEX GENLIST^9001010^" + ien + "^^^^^^.01^^^PROBE^").find("NEW,HIRE"),
+                  std::string::npos);
+        EXPECT_EQ(d.stop(), 0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TransportVarnixd, RefusesBadOptions) {
     struct Case {
         std::vector<std::string> args;

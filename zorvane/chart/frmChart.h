@@ -243,6 +243,10 @@ public:
     zor::Frame frSpecials{tabChart.Page(TabSpecials), "frSpecials"};
     zor::ListView lvSpecials{frSpecials, "lvSpecials"};
     zor::CommandButton cmdPrintSpec{frSpecials, "cmdPrintSpec", "&Print"};
+    // Two of the suicide view's buttons; SpecialsTab adds the other list
+    // and suicide buttons of the frame.
+    zor::CommandButton cmdSuiDelete{frSpecials, "cmdSuiDelete", "Delete"};
+    zor::CommandButton cmdSuiPrint{frSpecials, "cmdSuiPrint", "Print/View"};
     zor::CommandButton cmdTroubleShoot{tabChart.Page(TabSpecials), "cmdTroubleShoot",
                                        "&Trouble Shoot"};
 
@@ -314,8 +318,6 @@ public:
     zor::CommandButton cmdTreatPlanDelete{tabBHV.Page(3), "cmdTreatPlanDelete", "&Delete"};
     zor::ListView lvSuicide{tabBHV.Page(4), "lvSuicide"};
     zor::CommandButton cmdSuicideDelete{tabBHV.Page(4), "cmdSuicideDelete", "&Delete"};
-    zor::CommandButton cmdSuiDelete{tabBHV.Page(4), "cmdSuiDelete", "&Delete"};
-    zor::CommandButton cmdSuiPrint{tabBHV.Page(4), "cmdSuiPrint", "&Print"};
 
     // The resizer comes last so that it knows every control.
     zor::ElasticResizer vsElasticLight1{*this, "vsElasticLight1"};

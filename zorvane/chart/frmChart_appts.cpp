@@ -1,11 +1,14 @@
 #include "zorvane/chart/frmChart_appts.h"
 
 #include "zorvane/chart/chart.h"
+#include "zorvane/chart/chartlists.h"
 #include "zorvane/common/globals.h"
 
 namespace zorvane {
 
-void frmChart::ApptsTab::Connect() {}
+void frmChart::ApptsTab::Connect() {
+    ChartLoaders().GetAppointmentData = GetAppointmentData;
+}
 
 frmChart::ApptsTab::ApptsTab(frmChart &chart) : TabPart(chart) {
     f.lvSDAppt.Move(120, 540, 9450, 4440);

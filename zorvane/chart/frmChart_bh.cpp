@@ -29,9 +29,6 @@ frmChart::BHTab::BHTab(frmChart &chart) : TabPart(chart) {
     f.cmdTreatPlanDelete.Move(120, 4320, 1215, 375);
     f.lvSuicide.Move(120, 480, 9150, 3720);
     f.cmdSuicideDelete.Move(120, 4320, 1215, 375);
-    f.cmdSuiDelete.Move(1455, 4320, 1215, 375);
-    f.cmdSuiDelete.SetVisible(false);
-    f.cmdSuiPrint.Move(2790, 4320, 1215, 375);
     f.tabBHV.GotFocus = [this] { f.oActiveTabControl = &f.tabBHV; };
 }
 

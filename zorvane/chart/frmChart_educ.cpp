@@ -1,11 +1,21 @@
 #include "zorvane/chart/frmChart_educ.h"
 
 #include "zorvane/chart/chart.h"
+#include "zorvane/chart/chartlists.h"
 #include "zorvane/common/globals.h"
 
 namespace zorvane {
 
-void frmChart::EducTab::Connect() {}
+void frmChart::EducTab::Connect() {
+    ChartLoaders().GetEducationData = [] {
+        if (frmChart *chart = frmChart::Current()) GetEducationData(chart->lvEDProto);
+    };
+}
+
+// The entry windows the immunization loaders loaded go with the chart.
+void frmChart::EducTab::Unload() {
+    UnloadHiddenImmEntryWindows();
+}
 
 frmChart::EducTab::EducTab(frmChart &chart) : TabPart(chart) {
     zor::Label &title = f.Lblsheet.Add(10, f.tabChart.Page(TabEduc), "Patient Education");

@@ -11,6 +11,7 @@ public:
     // Sets this tab's loaders, window openers and print commands (once, at
     // program start, through ConnectChart).
     static void Connect();
+    void Unload() override;
 };
 
 } // namespace zorvane

@@ -1,35 +1,416 @@
 #include "zorvane/chart/frmChart_problems.h"
 
+#include "platform/forms/environment.h"
 #include "zorvane/chart/chart.h"
+#include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup_globals.h"
+
+#include <cstdlib>
 
 namespace zorvane {
 
-void frmChart::ProblemsTab::Connect() {}
+namespace {
 
-frmChart::ProblemsTab::ProblemsTab(frmChart &chart) : TabPart(chart) {
-    f.lvProblems.Move(120, 540, 9450, 2400);
-    f.lvNotes.Move(120, 3060, 9450, 1920);
-    int left = 120;
-    for (zor::CommandButton *b :
-         {&f.cmdAddProb, &f.cmdEditProb, &f.cmdDelProb, &f.cmdPrint, &f.cmdPrintList, &f.cmdAddNote,
-          &f.cmdChangeNote, &f.cmdRemoveNote}) {
-        b->Move(left, 5100, 1125, 375);
-        left += 1185;
+constexpr const char *kNoProblems = "No Problems";
+constexpr const char *kNoNotes = "No Notes";
+constexpr const char *kDisplayDate = "mm/dd/yy";
+constexpr int16_t kYes = 6;
+
+std::string Piece(const std::string &record, int n) {
+    return GetPiece(record, "^", n);
+}
+
+// A date of a record for the lists: an empty date shows empty.
+std::string ShownDate(const std::string &internal) {
+    return internal.empty() ? std::string() : ConvertDT(internal, kDisplayDate);
+}
+
+bool IsFailedReply(const std::string &reply) {
+    const std::string text = StripEndByte(reply);
+    return text.empty() || text == "ERROR";
+}
+
+std::string SendProblemRequest(const std::string &request) {
+    std::string reply;
+    if (auto server = goServer.Get()) server->Execute(request, reply);
+    return reply;
+}
+
+// Records of a reply cut by the record separator, from 1 (entry 0 empty).
+std::vector<std::string> ReplyRecords(const std::string &reply) {
+    std::vector<std::string> out(1);
+    const std::string text = StripEndByte(reply);
+    const char sep = gsRecordSep.empty() ? '\x1e' : gsRecordSep[0];
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(sep, start);
+        out.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+// The index a row's Tag holds, or -1 when it names no entry of
+// gaProblemRecords.
+int TagIndex(const zor::ListItem &row) {
+    const std::string &tag = row.Tag();
+    if (tag.empty() || tag.find_first_not_of("0123456789") != std::string::npos || tag.size() > 9)
+        return -1;
+    const int index = std::atoi(tag.c_str());
+    return index >= 1 && index < static_cast<int>(gaProblemRecords.size()) ? index : -1;
+}
+
+// Checks the reply of a deletion: -1 shows the server's text, 0 (or no
+// number, or nothing) shows the reply; any other number is success.
+bool DeletionAccepted(const std::string &reply) {
+    const int16_t count = ReplyCount(reply);
+    if (count == -1) {
+        ErrMsg(ReplyRecord(reply, 2));
+        return false;
+    }
+    if (count == 0) {
+        ErrMsg("Problem Not Deleted! Data Returned: " + StripEndByte(reply));
+        return false;
+    }
+    return true;
+}
+
+bool ListHasSelection(zor::ListView &list) {
+    VBool selected = kFalse;
+    if (auto lib = goLib.Get()) lib->LVItemSelected(static_cast<int32_t>(list.hWnd()), selected);
+    return selected != kFalse;
+}
+
+// The selected row's number (from 1), as the general routines report it.
+int SelectedRowNumber(zor::ListView &list) {
+    int32_t index = -1;
+    if (auto lib = goLib.Get()) lib->GetLVSelItem(static_cast<int32_t>(list.hWnd()), index);
+    return index + 1;
+}
+
+} // namespace
+
+void frmChart::ProblemsTab::Connect() {
+    ChartLoaders().GetProbData = [] {
+        if (frmChart *chart = frmChart::Current()) chart->Problems().LoadStep();
+    };
+}
+
+frmChart::ProblemsTab::ProblemsTab(frmChart &chart)
+    : TabPart(chart), frProblems(chart.tabChart.Page(TabProb), "frProblems", " Problems "),
+      frNotes(chart.tabChart.Page(TabProb), "frNotes", " Notes ") {
+    // Each list in its frame, its buttons under it.
+    frProblems.Move(120, 480, 9510, 2250);
+    frNotes.Move(120, 3210, 9510, 1800);
+    // The frames stand behind the lists they surround.
+    frProblems.ZOrder(1);
+    frNotes.ZOrder(1);
+    f.lvProblems.Move(240, 720, 9270, 1890);
+    f.lvNotes.Move(240, 3450, 9270, 1440);
+
+    struct Button {
+        zor::CommandButton *button;
+        const char *caption;
+    };
+    auto place = [](std::initializer_list<Button> row, int top) {
+        int left = 120;
+        for (const Button &b : row) {
+            b.button->SetCaption(b.caption);
+            b.button->Move(left, top, 1500, 345);
+            left += 1560;
+        }
+    };
+    place({{&f.cmdAddProb, "Add Problem"},
+           {&f.cmdEditProb, "Edit Problem"},
+           {&f.cmdDelProb, "Delete Problem"},
+           {&f.cmdPrint, "Print Problem"},
+           {&f.cmdPrintList, "Print &List"}},
+          2790);
+    place({{&f.cmdAddNote, "Add Note"},
+           {&f.cmdChangeNote, "Edit Note"},
+           {&f.cmdRemoveNote, "Delete Note"}},
+          5085);
+
+    f.lvProblems.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvProblems, x, y); };
+    f.lvNotes.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvNotes, x, y); };
+    f.lvProblems.Click = [this] { ProblemClick(); };
+    f.lvNotes.Click = [this] { NoteClick(); };
+    f.lvNotes.ItemClick = [this](zor::ListItem &row) { NoteItemClick(row); };
+    f.cmdAddProb.Click = [this] { AddOrEditProblem(false); };
+    f.cmdEditProb.Click = [this] { AddOrEditProblem(true); };
+    f.cmdDelProb.Click = [this] { DeleteProblemClick(); };
+    f.cmdAddNote.Click = [this] { AddOrEditNote(false); };
+    f.cmdChangeNote.Click = [this] { AddOrEditNote(true); };
+    f.cmdRemoveNote.Click = [this] { DeleteNoteClick(); };
+}
+
+std::string frmChart::ProblemsTab::ProblemListRequest() {
+    return "ZOR GETPROBLEMS^" + gsPatientIEN + "^" + gsDataViewStart + "^" + gsDataViewEnd;
+}
+
+std::string frmChart::ProblemsTab::RecordOfRow(const zor::ListItem &row) {
+    const int index = TagIndex(row);
+    return index < 0 ? std::string() : gaProblemRecords[static_cast<size_t>(index)];
+}
+
+void frmChart::ProblemsTab::ClearNotes() {
+    f.lvNotes.ListItems().Clear();
+    gsSelectedNoteRecord.clear();
+    f.cmdChangeNote.SetEnabled(false);
+    f.cmdRemoveNote.SetEnabled(false);
+}
+
+bool frmChart::ProblemsTab::Parse(bool fromLoad) {
+    f.lvProblems.ListItems().Clear();
+    ClearNotes();
+    const std::string reply = StripEndByte(gsChartDataReply);
+    if (reply.empty()) {
+        ErrMsg(fromLoad ? "No Data Returned! (GetData)" : "No Data Returned! (GetData Problems)");
+        return false;
+    }
+    const int count = ReplyCount(reply);
+    std::vector<std::string> records = ReplyRecords(reply);
+    if (count == -1) {
+        const std::string message = records.size() > 2 ? records[2] : std::string();
+        if (message != "NO PROBLEMS FOUND!") {
+            ErrMsg(message);
+            return false;
+        }
+        zor::ListItem &row = f.lvProblems.ListItems().Add(-1, "", kNoProblems);
+        for (int i = 1; i <= 5; ++i)
+            row.SetSubItem(i, ".......");
+        return true;
+    }
+    // Below -1 no count can be meant: refused like 0.
+    if (count <= 0) {
+        ErrMsg("No Data Sent! Data: " + reply);
+        return false;
+    }
+    records.resize(static_cast<size_t>(count) + 2);
+    gaProblemRecords.assign(static_cast<size_t>(count) + 1, std::string());
+    for (int r = 2; r <= count + 1; ++r) {
+        std::string &record = records[static_cast<size_t>(r)];
+        if (record.empty()) continue;
+        gaProblemRecords[static_cast<size_t>(r - 1)] = std::move(record);
+        const std::string &kept = gaProblemRecords[static_cast<size_t>(r - 1)];
+        if (Piece(kept, 1) != "PROB") continue;
+        zor::ListItem &row = f.lvProblems.ListItems().Add(-1, "", Piece(kept, 2));
+        row.SetSubItem(1, Piece(kept, 6));
+        row.SetSubItem(2, Piece(kept, 4));
+        row.SetSubItem(3, ConvertDT(Piece(kept, 8), kDisplayDate));
+        row.SetSubItem(4, ConvertDT(Piece(kept, 9), kDisplayDate));
+        row.SetSubItem(5, ShownDate(Piece(kept, 5)));
+        row.SetTag(std::to_string(r - 1));
+    }
+    if (!fromLoad && UserHasKey("ZORPRP")) f.cmdPrint.SetEnabled(true);
+    return true;
+}
+
+bool frmChart::ProblemsTab::Fetch(bool fromLoad) {
+    gsChartDataReply = SendProblemRequest(ProblemListRequest());
+    if (!fromLoad) zor::Screen::SetMousePointer(zor::vbHourglass);
+    const bool loaded = !IsFailedReply(gsChartDataReply) && Parse(fromLoad);
+    if (!fromLoad) zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!loaded) InfoMsg("Unable To Get Problem Data!");
+    for (zor::CommandButton *b : {&f.cmdEditProb, &f.cmdDelProb, &f.cmdPrint, &f.cmdAddNote,
+                                  &f.cmdChangeNote, &f.cmdRemoveNote})
+        b->SetEnabled(false);
+    return loaded;
+}
+
+void frmChart::ProblemsTab::LoadStep() {
+    Fetch(true);
+}
+
+void frmChart::ProblemsTab::HitRow(zor::ListView &list, float x, float y) {
+    f.bRowHit = false;
+    zor::ListItem *row = list.HitTest(x, y);
+    // A press beside the first column takes the row on that line: scan from
+    // the left edge, a pixel at a time, up to the press.
+    for (float left = 1; !row && left <= x; left += 15)
+        row = list.HitTest(left, y);
+    if (!row) return;
+    f.bRowHit = true;
+    f.nHitRow = row->Index();
+}
+
+void frmChart::ProblemsTab::ProblemClick() {
+    if (!f.bRowHit) return;
+    auto &rows = f.lvProblems.ListItems();
+    if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return;
+    zor::ListItem &row = rows(f.nHitRow);
+    f.lvProblems.SetSelectedItem(&row);
+    if (row.Text() == kNoProblems) return;
+    if (UserHasKey("ZORPRE")) f.cmdEditProb.SetEnabled(true);
+    if (UserHasKey("ZORPRD")) f.cmdDelProb.SetEnabled(true);
+    if (UserHasKey("ZORPRP")) f.cmdPrint.SetEnabled(true);
+    f.DisplayNotes(f.nHitRow);
+}
+
+void frmChart::ProblemsTab::NoteClick() {
+    if (!f.bRowHit) return;
+    auto &rows = f.lvNotes.ListItems();
+    if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return;
+    zor::ListItem &row = rows(f.nHitRow);
+    f.lvNotes.SetSelectedItem(&row);
+    if (row.Text() == kNoNotes) return;
+    if (UserHasKey("ZORPRNC")) f.cmdChangeNote.SetEnabled(true);
+    if (UserHasKey("ZORPRNR")) f.cmdRemoveNote.SetEnabled(true);
+    gsSelectedNoteRecord = RecordOfRow(row);
+}
+
+void frmChart::ProblemsTab::NoteItemClick(zor::ListItem &row) {
+    if (row.Text() == kNoNotes) return;
+    gsSelectedNoteRecord = RecordOfRow(row);
+    if (UserHasKey("ZORPRNC")) f.cmdChangeNote.SetEnabled(true);
+    if (UserHasKey("ZORPRNR")) f.cmdRemoveNote.SetEnabled(true);
+}
+
+void frmChart::ProblemsTab::AddOrEditProblem(bool edit) {
+    if (edit && !ListHasSelection(f.lvProblems)) {
+        f.cmdEditProb.SetEnabled(false);
+        return;
+    }
+    gbDialogOK = kFalse;
+    gnOptionMode = edit ? 1 : 0;
+    const ChartWindowOpeners &open = ChartOpeners();
+    const std::function<void()> &window = gnDxOption != 0 ? open.AddProb1 : open.AddProb;
+    if (window) window();
+    if (gbDialogOK != kFalse) f.GetProbData();
+}
+
+void frmChart::ProblemsTab::AddOrEditNote(bool edit) {
+    gbDialogOK = kFalse;
+    gnOptionMode = edit ? 1 : 0;
+    if (ChartOpeners().AddNote) ChartOpeners().AddNote();
+    if (gbDialogOK != kFalse) f.GetNewData();
+}
+
+void frmChart::ProblemsTab::DeleteProblemClick() {
+    if (!ListHasSelection(f.lvProblems)) {
+        f.cmdDelProb.SetEnabled(false);
+        return;
+    }
+    const int n = SelectedRowNumber(f.lvProblems);
+    if (n < 1 || n > f.lvProblems.ListItems().Count()) return;
+    const std::string t = f.lvProblems.ListItems()(n).Text();
+    if (GetYesOrNo("Delete Problem " + t + "?") != kYes) return;
+    if (!f.DeleteProblem(n)) return;
+    InfoMsg("Problem " + t + " Deleted!");
+    f.GetProbData();
+}
+
+void frmChart::ProblemsTab::DeleteNoteClick() {
+    if (!ListHasSelection(f.lvNotes)) {
+        f.cmdRemoveNote.SetEnabled(false);
+        return;
+    }
+    const int n = SelectedRowNumber(f.lvNotes);
+    if (n < 1 || n > f.lvNotes.ListItems().Count()) return;
+    const std::string t = f.lvNotes.ListItems()(n).Text();
+    if (GetYesOrNo("Delete Note " + t) != kYes) return;
+    if (!f.DeleteNote(n)) return;
+    InfoMsg("Note " + t + " Deleted!");
+    f.GetNewData();
+}
+
+// ---- public members of the chart window ----------------------------------------
+
+void frmChart::GetProbData() {
+    pProblems->Fetch(false);
+}
+
+bool frmChart::GetData() {
+    return pProblems->Parse(false);
+}
+
+void frmChart::DisplayNotes(int problemRow) {
+    pProblems->ClearNotes();
+    auto &problems = lvProblems.ListItems();
+    if (problemRow < 1 || problemRow > problems.Count()) return;
+    const int a = TagIndex(problems(problemRow));
+    if (a < 0) return;
+    gsSelectedProblemRecord = gaProblemRecords[static_cast<size_t>(a)];
+    gsSelectedProblemIEN = GetPiece(gsSelectedProblemRecord, "^", 7);
+    const std::string problemID = GetPiece(gsSelectedProblemRecord, "^", 2);
+    bool listed = false;
+    for (size_t j = static_cast<size_t>(a) + 1; j < gaProblemRecords.size(); ++j) {
+        const std::string &record = gaProblemRecords[j];
+        if (Piece(record, 1) != "NOTE") break;
+        if (Piece(record, 2) != gsSelectedProblemIEN) continue;
+        zor::ListItem &row = lvNotes.ListItems().Add(-1, "", problemID + ":" + Piece(record, 4));
+        row.SetSubItem(1, Piece(record, 8));
+        row.SetSubItem(2, ShownDate(Piece(record, 10)));
+        row.SetTag(std::to_string(j));
+        listed = true;
+    }
+    if (!listed) {
+        zor::ListItem &row = lvNotes.ListItems().Add(-1, "", kNoNotes);
+        row.SetSubItem(1, std::string(51, '.'));
+        row.SetSubItem(2, std::string(14, '.'));
+    }
+    if (UserHasKey("ZORPRNA")) {
+        cmdAddNote.SetEnabled(true);
+        cmdChangeNote.SetEnabled(false);
+        cmdRemoveNote.SetEnabled(false);
     }
 }
 
-void frmChart::GetProbData() {}
-bool frmChart::GetData() {
-    return false;
+void frmChart::GetNewData() {
+    const std::string problemID = GetPiece(gsSelectedProblemRecord, "^", 2);
+    const std::string savedNote = GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 4);
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    gsChartDataReply = SendProblemRequest(ProblemsTab::ProblemListRequest());
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (IsFailedReply(gsChartDataReply)) return;
+    GetData();
+    zor::ListItem *problem =
+        problemID.empty() ? nullptr
+                          : lvProblems.FindItem(problemID, zor::lvwText, 1, zor::lvwWholeWord);
+    if (!problem) {
+        // The problem is gone: nothing is chosen, so no note can be added to it.
+        lvProblems.ClearSelection();
+        cmdAddNote.SetEnabled(false);
+        return;
+    }
+    problem->EnsureVisible();
+    lvProblems.SetSelectedItem(problem);
+    DisplayNotes(problem->Index());
+    if (savedNote.empty()) return;
+    if (zor::ListItem *note = lvNotes.FindItem(savedNote, zor::lvwText, 1, zor::lvwWholeWord))
+        note->EnsureVisible();
 }
-void frmChart::DisplayNotes(int /*problemRow*/) {}
-void frmChart::GetNewData() {}
-bool frmChart::DeleteProblem(int /*problemRow*/) {
-    return false;
+
+bool frmChart::DeleteProblem(int problemRow) {
+    auto &rows = lvProblems.ListItems();
+    if (problemRow < 1 || problemRow > rows.Count()) return false;
+    const std::string record = ProblemsTab::RecordOfRow(rows(problemRow));
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    gsChartDataReply = SendProblemRequest("ZOR EDITPROBLEM^D^;;;;;;;" + GetPiece(record, "^", 7));
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    return DeletionAccepted(gsChartDataReply);
 }
-bool frmChart::DeleteNote(int /*noteRow*/) {
-    return false;
+
+bool frmChart::DeleteNote(int noteRow) {
+    // The note is the one of the row the question named; choosing a row
+    // remembers it, and refilling the list forgets it.
+    auto &rows = lvNotes.ListItems();
+    if (noteRow < 1 || noteRow > rows.Count()) return false;
+    const std::string record = ProblemsTab::RecordOfRow(rows(noteRow));
+    if (record.empty()) return false;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    gsChartDataReply = SendProblemRequest(
+        "ZOR EDITNOTE^D^" + gsSelectedProblemIEN + ";" + GetPiece(record, "^", 3) + ";;" +
+        GetPiece(record, "^", 6) + ";;;;" + GetPiece(record, "^", 4));
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    return DeletionAccepted(gsChartDataReply);
 }
 
 } // namespace zorvane

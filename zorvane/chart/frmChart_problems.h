@@ -4,6 +4,8 @@
 
 #include "zorvane/chart/frmChart.h"
 
+#include <string>
+
 namespace zorvane {
 
 class frmChart::ProblemsTab : public frmChart::TabPart {
@@ -12,6 +14,41 @@ public:
     // Sets this tab's loaders, window openers and print commands (once, at
     // program start, through ConnectChart).
     static void Connect();
+
+    // The chart load's step: the problem list fetched and listed without the
+    // hourglass, "Print Problem" left as it is.
+    void LoadStep();
+
+    // The request of the problem list for the current patient and view.
+    static std::string ProblemListRequest();
+
+    // Frames around the two lists.
+    zor::Frame frProblems;
+    zor::Frame frNotes;
+
+private:
+    friend class frmChart;
+    // Parses gsChartDataReply into gaProblemRecords and lvProblems; the
+    // chart load and the tab differ only in the text for an empty reply and
+    // in whether "Print Problem" is enabled.
+    bool Parse(bool fromLoad);
+    // Fetches and lists the problems; true when the list was built.
+    bool Fetch(bool fromLoad);
+    // Empties lvNotes: the remembered note goes with it, and the note
+    // buttons that act on it are disabled.
+    void ClearNotes();
+    // Finds the row under a mouse press, beside the first column too.
+    void HitRow(zor::ListView &list, float x, float y);
+    // The record a row's Tag names ("" for a placeholder row).
+    static std::string RecordOfRow(const zor::ListItem &row);
+
+    void ProblemClick();
+    void NoteClick();
+    void NoteItemClick(zor::ListItem &row);
+    void AddOrEditProblem(bool edit);
+    void AddOrEditNote(bool edit);
+    void DeleteProblemClick();
+    void DeleteNoteClick();
 };
 
 } // namespace zorvane

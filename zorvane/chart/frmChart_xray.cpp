@@ -1,11 +1,14 @@
 #include "zorvane/chart/frmChart_xray.h"
 
 #include "zorvane/chart/chart.h"
+#include "zorvane/chart/chartlists.h"
 #include "zorvane/common/globals.h"
 
 namespace zorvane {
 
-void frmChart::XRayTab::Connect() {}
+void frmChart::XRayTab::Connect() {
+    ChartLoaders().GetRadiologyData = GetRadiologyData;
+}
 
 frmChart::XRayTab::XRayTab(frmChart &chart) : TabPart(chart) {
     f.lvXRAY.Move(120, 540, 9450, 4440);

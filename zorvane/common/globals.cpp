@@ -30,6 +30,9 @@ std::vector<std::string> gaMeasurements;
 int16_t gnMeasEditMode = 0;
 long gsSelectedMeasurementIEN = 0;
 int16_t gnLabSpecimenTypes = 15;
+std::string gsSelectedProblemRecord;
+std::string gsSelectedProblemIEN;
+std::string gsSelectedNoteRecord;
 
 VBool gbDialogOK = kFalse;
 VBool gbEditMode = kFalse;
@@ -56,6 +59,7 @@ VBool gbRXAllergyLoaded = kFalse;
 
 std::string gsTelnetHost;
 int16_t gnLabCollectTypes = 0;
+std::string gsFaceSheetReply;
 
 std::string gsRecordSep(1, '\x1e');
 std::string gsLineSep(1, '\x1e');

@@ -98,6 +98,11 @@ extern int16_t gnMeasEditMode;
 extern long gsSelectedMeasurementIEN;
 // The lab specimen types shown: 1 blood, 2 urine, 4 CSF, 8 other; 15 all.
 extern int16_t gnLabSpecimenTypes;
+// The problem and note last chosen in the chart's problem list: the
+// problem's record and entry number, the note's record.
+extern std::string gsSelectedProblemRecord;
+extern std::string gsSelectedProblemIEN;
+extern std::string gsSelectedNoteRecord;
 
 // ---- DialogResult and mode variables ---------------------------------------
 
@@ -140,6 +145,8 @@ extern std::string gsTelnetHost;
 // The site's lab collection types as weights 1, 2, 4 and 8 (0 before the
 // first chart load).
 extern int16_t gnLabCollectTypes;
+// The whole reply of the last face-sheet request.
+extern std::string gsFaceSheetReply;
 
 // ---- Separators -----------------------------------------------------------
 

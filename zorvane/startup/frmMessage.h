@@ -6,6 +6,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "zorvane/chart/facesheet.h"
 
 #include <string>
 
@@ -23,6 +24,13 @@ public:
 
     void LoadPackageVersions();
     void LoadUserKeys();
+
+    // The face sheet of the chart being loaded (zorvane/chart/frmMessage_face.cpp):
+    // requested, split into Sections and shown on the chart's "Face" tab.
+    void GetFaceData();
+    void SetFaceData();
+    void DisplayFaceData();
+    FaceSheetSections Sections;
 
 protected:
     void Form_Load() override;

@@ -30,7 +30,7 @@ bool RegisterLibraries(std::string *error) {
     static bool done = false;
     if (done) return true;
     // The libraries that hold classes; the others are found by name.
-    for (const char *name : {"libvantor.so", "libzorlib.so"}) {
+    for (const char *name : {"libvantor.so", "libzorlib.so", "libwextn.so"}) {
         std::string why;
         if (zor::com::RegisterLibrary(BinDir() + "/" + name, &why) != 0) {
             if (error) *error = std::string("cannot register ") + name + ": " + why;

@@ -1,0 +1,171 @@
+// The Specials tab's tests' world: the stand-in with the specials fixture
+// (tests/specials beside the demo's patient, site and specials
+// dictionaries), users with and without the tab's keys, and the chart shown
+// modally around a test's steps.
+#pragma once
+
+#include "testenv.h"
+
+#include "platform/controls/listview.h"
+#include "platform/forms/environment.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/robot.h"
+#include "varnix/server/server.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/chartload.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace specials_env {
+
+using zor::robot::Robot;
+
+inline const std::string RS = "\x1e";
+
+inline std::string ReadText(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A user of the site: codes and the keys start-up would load.
+struct User {
+    const char *access;
+    const char *verify;
+    std::vector<std::string> keys;
+    bool programmer = false;
+};
+
+inline const std::vector<std::string> kAllKeys = {"ZORVANE", "ZORTSP", "ZORSPDS",  "ZORSPRC",
+                                                  "ZORSUI",  "ZORSPP", "ZORBHDEL", "ZORBHT"};
+inline const User kProgrammer{"PROG1234", "PROG!5678", {"ZORVANE"}, true};
+inline const User kClinician{"CLIN1234", "CLIN!5678", kAllKeys};
+// Without "ZORSPDS" (diabetes) and "ZORBHDEL" (deletions).
+inline const User kClerk{
+    "CLERK123", "CLERK!456", {"ZORVANE", "ZORTSP", "ZORSPRC", "ZORSUI", "ZORSPP"}};
+// Without the program's key "ZORVANE".
+inline const User kNurse{
+    "NURS1234", "NURS!5678", {"ZORTSP", "ZORSPDS", "ZORSPRC", "ZORSUI", "ZORBHDEL"}};
+
+inline std::string KeyList(const std::vector<std::string> &keys) {
+    std::string out;
+    for (const std::string &k : keys)
+        out += (out.empty() ? "" : ";") + k;
+    return out;
+}
+
+inline std::string Site() {
+    return "division 1 \"NORTHSIDE CLINIC\" station=101\n"
+           "user 1 \"PROGRAMMER,PAT\" initials=PP access=PROG1234 verify=PROG!5678 "
+           "access-string=\"@\" divisions=1 keys=\"ZORVANE\"\n"
+           "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
+           "keys=\"" +
+           KeyList(kAllKeys) +
+           "\"\n"
+           "user 3 \"CLERK,CORA\" initials=CO access=CLERK123 verify=CLERK!456 divisions=1 "
+           "keys=\"" +
+           KeyList(kClerk.keys) +
+           "\"\n"
+           "user 4 \"NURSE,NORA\" initials=NN access=NURS1234 verify=NURS!5678 divisions=1 "
+           "keys=\"" +
+           KeyList(kNurse.keys) + "\"\n";
+}
+
+// The rows of a list, each its text and sub-items joined by "|" (trailing
+// empty cells dropped).
+inline std::vector<std::string> Rows(zor::ListView &list) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        zor::ListItem &row = list.ListItems()(i);
+        std::string text = row.Text();
+        std::string cells;
+        for (int s = 1; s <= row.SubItemCount(); ++s) {
+            cells += "|" + row.SubItem(s);
+        }
+        text += cells;
+        while (!text.empty() && text.back() == '|')
+            text.pop_back();
+        out.push_back(text);
+    }
+    return out;
+}
+
+class SpecialsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(kClinician); }
+
+    void Start(const User &user, const std::string &moreGlobals = "") {
+        env.reset();
+        Robot::Get().Reset();
+        rt::ResetClock();
+        using namespace zorvane;
+        zorvane::testenv::Options o;
+        o.fixture = "tests/specials";
+        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
+        o.dictionaryText =
+            ReadText(dd + "patients.dd") + ReadText(dd + "site.dd") + ReadText(dd + "specials.dd");
+        o.globalsText = moreGlobals;
+        o.siteText = Site();
+        o.accessCode = user.access;
+        o.verifyCode = user.verify;
+        env = std::make_unique<zorvane::testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        env->SetUserKeys(user.keys, user.programmer);
+        gsPatientIEN = "1";
+        gsPatientName = "SPECIAL,SAMUEL";
+        gsDataViewStart = "01/01/24";
+        gsDataViewEnd = "12/31/25";
+        gbChartMode = kTrue;
+        gsBHRecordIEN.clear();
+        gsLastError.clear();
+        PatientOpeners() = {};
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
+        ChartDataLoader() = LoadChartData;
+        frmChart::SpecialsTab::Connect();
+    }
+    void TearDown() override {
+        Robot::Get().CheckAllUsed();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
+        env.reset();
+        using namespace zorvane;
+        PatientOpeners() = {};
+        ChartOpeners() = {};
+        ChartDataLoader() = nullptr;
+        ClearCurrentPatient();
+        gbChartMode = kFalse;
+        rt::ResetClock();
+    }
+
+    // Shows the chart modally on its Specials tab and runs `inside`.
+    void InChart(const std::function<void(zorvane::frmChart &)> &inside) {
+        bool ran = false;
+        Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
+            auto &chart = dynamic_cast<zorvane::frmChart &>(f);
+            Robot::Get().ClickTab(chart.tabChart, zorvane::frmChart::TabSpecials);
+            ran = true;
+            inside(chart);
+            if (chart.IsLoaded()) chart.CloseBox();
+        });
+        zorvane::ShowChart();
+        EXPECT_TRUE(ran);
+    }
+
+    std::unique_ptr<zorvane::testenv::TestEnv> env;
+};
+
+} // namespace specials_env
