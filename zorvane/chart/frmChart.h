@@ -364,8 +364,8 @@ public:
     // frmChart_labs.cpp
     void GetLabResults();
     void GetVisitData();
-    void GetVisitResults();
-    void GetTypes();
+    void GetVisitResults(zor::ListItem &visitRow);
+    int GetTypes();
     std::string GetTypeString();
     // frmChart_meas.cpp
     void LoadMeasurementArray();
