@@ -103,7 +103,9 @@ TEST_F(DemoPrints, ALongLifesSummariesPrintOverTwoPagesEach) {
             }
             EXPECT_EQ(doc->pages[0].Find("Continued").size(), 1u);
             EXPECT_EQ(doc->pages[1].Find("Page - 2").size(), 1u);
-            if (report.firstRow) EXPECT_FALSE(doc->pages[0].Find(report.firstRow).empty());
+            if (report.firstRow) {
+                EXPECT_FALSE(doc->pages[0].Find(report.firstRow).empty());
+            }
         }
     });
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
