@@ -808,7 +808,15 @@ std::string MFile::ValueRead(const std::string &fieldName, const std::string &ie
     if (!def) return {};
     char kind = KindChar(*def);
     if (kind == 0 && Contains(PieceOf(PieceOf(*def, '^', 1), '~', 1), "!")) kind = 'M';
-    if (kind == 'M') return maps.mult.Get(LineKey(name, current_, iens));
+    if (kind == 'M') {
+        if (const std::string *v = maps.mult.Find(LineKey(name, current_, iens))) return *v;
+        // A plain number n gives the n-th value, in the order of IENS.
+        const bool position = !iens.empty() && iens.find_first_not_of("0123456789") == std::string::npos;
+        const long long n = position ? LeadingNumber(iens) : 0;
+        if (n >= 1 && n <= maps.multIen.CreateKeySet(ValueKey(name, current_) + ","))
+            return maps.mult.Get(maps.multIen.KeySetKey(static_cast<int>(n)));
+        return {};
+    }
     if (kind == 'W') return maps.wp.Get(LineKey(name, current_, iens));
     const std::string *v = maps.plain.Find(ValueKey(name, current_));
     if (!v) return {};

@@ -3,6 +3,7 @@
 #include "zorvane/chart/chart.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/frmTelnet.h"
 #include "zorvane/startup/startup.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char **argv) {
     zor::App::SetProductName("Qorvel Zorvane");
     zor::App::SetVersion(ZOR_VERSION_MAJOR, ZOR_VERSION_MINOR, ZOR_VERSION_PATCH);
     zorvane::Openers().ChoosePatient = zorvane::ShowChoosePatient;
+    zorvane::Openers().Telnet = zorvane::ShowTelnet;
     zorvane::ConnectChart();
     int code = 0;
     {

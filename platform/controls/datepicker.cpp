@@ -1,5 +1,7 @@
 #include "platform/controls/datepicker.h"
 
+#include <QRegularExpression>
+
 #include "platform/forms/runtime_p.h"
 #include "platform/runtime/runtime.h"
 
@@ -87,6 +89,8 @@ void DatePicker::toWidget() {
         // common ones (M, d, y, h, m, s); "tt" is the AM/PM mark.
         QString f = qs(custom_);
         f.replace(QStringLiteral("tt"), QStringLiteral("AP"));
+        // "yyy" is the full year, as "yyyy" is.
+        f.replace(QRegularExpression(QStringLiteral("(?<!y)yyy(?!y)")), QStringLiteral("yyyy"));
         w->edit->setDisplayFormat(f.isEmpty() ? QStringLiteral("M/d/yyyy") : f);
         break;
     }

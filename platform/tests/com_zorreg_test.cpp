@@ -66,6 +66,14 @@ TEST_F(ZorregTest, ServerFirstPutsTheServerAtTheHeadOfTheList) {
     EXPECT_EQ(Servers(), "beta PORT=9400;127.0.0.1 PORT=9300;alpha");
     EXPECT_EQ(Connection("ServerPort"), "9400");
     EXPECT_EQ(Connection("TelnetPort"), "2323") << "a stored telnet port is kept";
+
+    // The terminal's port given: stored in place of the old one.
+    ASSERT_EQ(Run({"server-first", "beta", "9400", "24001"}), 0);
+    EXPECT_EQ(Connection("TelnetPort"), "24001");
+    for (const char *bad : {"0", "65536", "x"}) {
+        EXPECT_EQ(Run({"server-first", "beta", "9400", bad}), 2) << bad;
+        EXPECT_EQ(Connection("TelnetPort"), "24001") << bad;
+    }
 }
 
 TEST_F(ZorregTest, ServerFirstStartsAnEmptyList) {

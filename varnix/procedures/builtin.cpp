@@ -12,6 +12,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterChartProcedures(server);
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
+  RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
   RegisterReferralProcedures(server);

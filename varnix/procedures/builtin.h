@@ -2,9 +2,13 @@
 // record-set requests.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace varnix {
 
 class Server;
+struct ScreenedWalk;
 
 void RegisterBuiltinProcedures(Server &server);
 // "WEX AVLOGON", "WEX VERIFYCODE CHANGE", "WEX CFAC".
@@ -19,6 +23,10 @@ void RegisterChartProcedures(Server &server);
 void RegisterProblemProcedures(Server &server);
 // "ZOR GETFACEDATA": the patient's face sheet.
 void RegisterFaceSheetProcedures(Server &server);
+// Medications: the walk of a patient's visit medications ("SC:POLVANMED|ZORSC1"),
+// which tests may wrap to see what the client sent.
+void RegisterMedicationProcedures(Server &server);
+bool VisitMedicationWalk(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error);
 // The chart's lists: education ("SC:VED|ZORSC2") and radiology
 // ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
 // and "ZOR GET IMM FORECAST DATA".

@@ -48,8 +48,7 @@ bool allDigits(const std::string &s) {
 // control separator.
 std::string clean(std::string v, bool keepCaret) {
     for (char &c : v)
-        if (c == '`' || (!keepCaret && c == '^') || static_cast<unsigned char>(c) < 32)
-            c = ' ';
+        if (c == '`' || (!keepCaret && c == '^') || static_cast<unsigned char>(c) < 32) c = ' ';
     return v;
 }
 
@@ -121,11 +120,10 @@ std::string referralList(Session &s, const Request &r) {
         Reader e{records, *file, records.entry(top, ien)};
         if (!records.exists(e.entry)) continue;
         const std::string date = e.day(".01");
-        rows.push_back({std::atol(date.c_str()), std::atol(ien.c_str()),
-                        ien + "^" + clean(e.internal(".02"), false) + "^" +
-                            clean(e.internal("1201"), false) + "^" +
-                            clean(e.external(".06"), false) + "^" + e.internal(".04") + "^" +
-                            date});
+        rows.push_back(
+            {std::atol(date.c_str()), std::atol(ien.c_str()),
+             ien + "^" + clean(e.internal(".02"), false) + "^" + clean(e.internal("1201"), false) +
+                 "^" + clean(e.external(".06"), false) + "^" + e.internal(".04") + "^" + date});
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return std::tie(a.date, a.ien) > std::tie(b.date, b.ien);
@@ -133,7 +131,8 @@ std::string referralList(Session &s, const Request &r) {
     std::vector<std::string> out;
     size_t i = 0;
     if (!key.empty())
-        while (i < rows.size() && std::tie(rows[i].date, rows[i].ien) >= std::tie(afterDate, afterIen))
+        while (i < rows.size() &&
+               std::tie(rows[i].date, rows[i].ien) >= std::tie(afterDate, afterIen))
             ++i;
     for (; i < rows.size() && static_cast<long>(out.size()) < page; ++i)
         out.push_back(rows[i].record);
@@ -160,13 +159,13 @@ std::string referralData(Session &s, const Request &r) {
     auto x = [&](const char *field) { return clean(e.external(field), true); };
     auto in = [&](const char *field) { return clean(e.internal(field), true); };
     const std::vector<std::string> data = {
-        "DATA",        e.day(".01"),  in(".06"),     x(".06"),      in(".04"),     in(".05"),
-        x(".05"),      in(".07"),     x(".07"),      in(".08"),     x(".08"),      in(".09"),
-        x(".09"),      in(".11"),     in(".12"),     x(".12"),      in(".13"),     x(".13"),
-        in(".14"),     in(".23"),     x(".23"),      in(".03"),     x(".25"),      e.day(".26"),
-        in(".32"),     in(".34"),     e.day("1105"), e.day("1107"), e.day("1113"), e.day("1115"),
-        in("1109"),    in("1117"),    in("1111"),    in("1201"),    in("1301"),    in("1302"),
-        in(".21"),     x(".21"),      in(".02"),     in(".15"),     e.day(".27")};
+        "DATA",     e.day(".01"), in(".06"),     x(".06"),      in(".04"),     in(".05"),
+        x(".05"),   in(".07"),    x(".07"),      in(".08"),     x(".08"),      in(".09"),
+        x(".09"),   in(".11"),    in(".12"),     x(".12"),      in(".13"),     x(".13"),
+        in(".14"),  in(".23"),    x(".23"),      in(".03"),     x(".25"),      e.day(".26"),
+        in(".32"),  in(".34"),    e.day("1105"), e.day("1107"), e.day("1113"), e.day("1115"),
+        in("1109"), in("1117"),   in("1111"),    in("1201"),    in("1301"),    in("1302"),
+        in(".21"),  x(".21"),     in(".02"),     in(".15"),     e.day(".27")};
     std::vector<std::string> out;
     std::string record;
     for (size_t i = 0; i < data.size(); ++i)
@@ -211,8 +210,8 @@ std::string referralData(Session &s, const Request &r) {
                     description = records.internalValue(
                         records.entry(records.topList(*codes), d.internal(".01")), *df);
             rows.push_back(std::string(rowTag) + "`" + d.internal(".01") + "`" +
-                           clean(d.external(".01"), true) + "`" + clean(description, true) +
-                           "`" + clean(d.internal(".06"), true) + "`" + d.internal(".04"));
+                           clean(d.external(".01"), true) + "`" + clean(description, true) + "`" +
+                           clean(d.internal(".06"), true) + "`" + d.internal(".04"));
         }
         if (rows.empty()) return;
         out.push_back(std::string(countTag) + "`" + std::to_string(rows.size()));

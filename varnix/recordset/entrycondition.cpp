@@ -3,7 +3,9 @@
 #include <cctype>
 #include <climits>
 
+#include "varnix/recordset/expr.h"
 #include "varnix/recordset/plans.h"
+#include "varnix/recordset/records.h"
 #include "varnix/store/globals.h"
 
 namespace varnix {
@@ -121,6 +123,22 @@ std::string unquote(const std::string &v, bool *ok) {
   return v;
 }
 
+// A field or file number: digits with at most one decimal point.
+bool isFieldNumber(const std::string &s) {
+  bool digit = false, dot = false;
+  for (char c : s) {
+    if (c == '.') {
+      if (dot) return false;
+      dot = true;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      digit = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 } // namespace
 
 bool MPatternMatch(const std::string &value, const std::string &pattern, bool *valid) {
@@ -142,25 +160,29 @@ std::unique_ptr<EntryCondition> EntryCondition::Parse(const std::string &text) {
       if (join != "OR" && join != "AND") return nullptr;
       clause.orWithPrevious = join == "OR";
     }
-    const std::string &path = t[i];
-    size_t bang = path.find('!');
-    if (bang == std::string::npos || bang == 0 || bang + 1 >= path.size() ||
-        path.find('!', bang + 1) != std::string::npos)
-      return nullptr;
-    std::string m = path.substr(0, bang), f = path.substr(bang + 1);
-    if (i == 0) {
-      c->multiple = m;
-      c->field = f;
-    } else if (m != c->multiple || f != c->field) {
-      return nullptr;
+    // "<multiple>!<field>" or "<file>;<field>", numbers only.
+    const std::string &operand = t[i];
+    const size_t bang = operand.find('!'), semi = operand.find(';');
+    if ((bang == std::string::npos) == (semi == std::string::npos)) return nullptr;
+    const size_t cut = bang != std::string::npos ? bang : semi;
+    const std::string head = operand.substr(0, cut), field = operand.substr(cut + 1);
+    if (!isFieldNumber(head) || !isFieldNumber(field)) return nullptr;
+    if (bang != std::string::npos) {
+      if (c->multipleNumber_.empty())
+        c->multipleNumber_ = head;
+      else if (head != c->multipleNumber_)
+        return nullptr;
+    } else {
+      clause.file = head;
     }
+    clause.field = field;
     clause.op = upper(t[i + 1]);
     if (clause.op == ".PM.") {
       bool valid = false;
       MPatternMatch("", t[i + 2], &valid);
       if (!valid) return nullptr;
       clause.value = t[i + 2];
-    } else if (clause.op == "=" || clause.op == "'=") {
+    } else if (clause.op == "=" || clause.op == "'=" || clause.op == ".GT." || clause.op == ".LT.") {
       bool literalOk = false;
       clause.value = unquote(t[i + 2], &literalOk);
       if (!literalOk) return nullptr;
@@ -169,99 +191,72 @@ std::unique_ptr<EntryCondition> EntryCondition::Parse(const std::string &text) {
     }
     c->clauses_.push_back(clause);
   }
+  // The entries chosen belong to one multiple, named at least once.
+  if (c->multipleNumber_.empty()) return nullptr;
   return c;
 }
 
 bool EntryCondition::bind(const FileDef &file, const Dictionary &dictionary, std::string *error) {
-  const FieldDef *mult = file.field(multiple);
+  const FieldDef *mult = file.field(multipleNumber_);
   if (!mult || mult->kind != StorageKind::Multiple) {
-    *error = "The condition names " + multiple + ", which is not a multiple of " + file.name + ".";
+    *error = "The condition names " + multipleNumber_ + ", which is not a multiple of " + file.name + ".";
     return false;
   }
   const FileDef *sub = dictionary.fileByNumber(mult->subFile);
-  const FieldDef *f = sub ? sub->field(field) : nullptr;
-  if (!f || !f->isStored()) {
-    *error = "The condition names the unknown field " + multiple + "!" + field + ".";
+  if (!sub) {
+    *error = "Multiple " + multipleNumber_ + " of " + file.name + " has no sub-file.";
     return false;
   }
-  node_ = mult->node + ",";
-  valueNode_ = f->node;
-  piece_ = f->piece;
-  from_ = f->charFrom;
-  to_ = f->charTo;
+  multiple_ = mult;
+  pointer_ = sub->field(".01");
+  for (Clause &c : clauses_) {
+    const FileDef *where = sub;
+    if (!c.file.empty()) {
+      // "<file>;<field>": the entry's .01 must point into that file.
+      if (!pointer_ || pointer_->type != 'P' || pointer_->pointerFile != c.file ||
+          !(where = dictionary.fileByNumber(c.file))) {
+        *error = "The condition names file " + c.file + ", which the entries of " + multipleNumber_ +
+                 " do not point to.";
+        return false;
+      }
+      pointedTo_ = where;
+    }
+    c.def = where->field(c.field);
+    if (!c.def || !c.def->isStored() || c.def->kind != StorageKind::Single) {
+      *error = "The condition names the unknown field " + (c.file.empty() ? multipleNumber_ + "!" : c.file + ";") +
+               c.field + ".";
+      return false;
+    }
+  }
   return true;
 }
 
-bool EntryCondition::passes(const std::string &value) const {
+bool EntryCondition::test(const Clause &c, const std::string &value) const {
+  if (c.op == ".PM.") return MPatternMatch(value, c.value);
+  if (c.op == "=") return value == c.value;
+  if (c.op == "'=") return value != c.value;
+  if (c.op == ".GT.") return MNumber(value) > MNumber(c.value);
+  return MNumber(value) < MNumber(c.value); // ".LT."
+}
+
+bool EntryCondition::passes(const Records &records, const EntryRef &entry) const {
+  EntryRef target;
+  if (pointedTo_ && pointer_) {
+    const std::string ien = records.internalValue(entry, *pointer_);
+    if (IsCanonicalNumber(ien)) target = records.entry(records.topList(*pointedTo_), ien);
+  }
   bool result = false;
   for (size_t i = 0; i < clauses_.size(); ++i) {
     const Clause &c = clauses_[i];
-    bool r;
-    if (c.op == ".PM.")
-      r = MPatternMatch(value, c.value);
-    else if (c.op == "=")
-      r = value == c.value;
-    else
-      r = value != c.value;
+    std::string value;
+    if (c.file.empty())
+      value = records.externalValue(entry, *c.def);
+    else if (target.file && records.exists(target))
+      value = records.externalValue(target, *c.def);
+    const bool r = test(c, value);
     result = i == 0 ? r : (c.orWithPrevious ? (result || r) : (result && r));
   }
   return result;
-}
-
-std::string EntryCondition::filter(const std::string &items) const {
-  // Items: [P>]path 25 value, each followed by 30. Entries of the multiple
-  // have paths "<node>,<entry>,<node inside the entry>[,...]".
-  struct Item {
-    std::string path, value, raw;
-  };
-  std::vector<Item> list;
-  size_t start = 0;
-  while (start < items.size()) {
-    size_t end = items.find(kRS, start);
-    if (end == std::string::npos) end = items.size();
-    Item it;
-    it.raw = items.substr(start, end - start);
-    size_t sep = it.raw.find(kPathSep);
-    it.path = it.raw.substr(0, sep);
-    if (it.path.rfind("P>", 0) == 0) it.path.erase(0, 2);
-    it.value = sep == std::string::npos ? "" : it.raw.substr(sep + 1);
-    list.push_back(it);
-    start = end + 1;
-  }
-  auto entryOf = [&](const std::string &path, std::string *rest) -> std::string {
-    if (path.rfind(node_, 0) != 0) return "";
-    size_t comma = path.find(',', node_.size());
-    if (comma == std::string::npos) return "";
-    *rest = path.substr(comma + 1);
-    return path.substr(node_.size(), comma - node_.size());
-  };
-  std::map<std::string, std::string> valueOf; // entry -> the field's value
-  for (const Item &it : list) {
-    std::string rest;
-    std::string entry = entryOf(it.path, &rest);
-    if (entry.empty() || rest != valueNode_ || it.raw.rfind("P>", 0) == 0) continue;
-    std::string v;
-    if (piece_ > 0) {
-      size_t b = 0;
-      for (int n = 1; n < piece_ && b != std::string::npos; ++n) {
-        b = it.value.find('^', b);
-        if (b != std::string::npos) ++b;
-      }
-      if (b != std::string::npos) v = it.value.substr(b, it.value.find('^', b) - b);
-    } else if (from_ > 0 && static_cast<size_t>(from_) <= it.value.size()) {
-      v = it.value.substr(from_ - 1, to_ - from_ + 1);
-    }
-    valueOf[entry] = v;
-  }
-  std::string out;
-  for (const Item &it : list) {
-    std::string rest;
-    std::string entry = entryOf(it.path, &rest);
-    if (!entry.empty() && !passes(valueOf[entry])) continue;
-    out += it.raw;
-    out += kRS;
-  }
-  return out;
 }
 
 } // namespace varnix

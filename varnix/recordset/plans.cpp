@@ -302,8 +302,12 @@ void RecordWriter::pathItems(const EntryRef &entry, const FieldPath &path, size_
     ListRef sub = r_.subList(entry, f);
     if (!sub.file)
       return;
-    for (std::string e = r_.nextEntry(sub, ""); !e.empty(); e = r_.nextEntry(sub, e))
-      pathItems(r_.entry(sub, e), path, step + 1, prefix + f.node + "," + e + ",", chainPrefix, once);
+    for (std::string e = r_.nextEntry(sub, ""); !e.empty(); e = r_.nextEntry(sub, e)) {
+      EntryRef child = r_.entry(sub, e);
+      if (chainPrefix.empty() && skipped(child, f, step))
+        continue;
+      pathItems(child, path, step + 1, prefix + f.node + "," + e + ",", chainPrefix, once);
+    }
     return;
   }
   if (f.type == 'C') {
@@ -356,6 +360,29 @@ void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefi
       break;
     }
     e = r_.entry(sub, subs[2 * i + 1]);
+  }
+  // Subscripts that stop at the node of a multiple of the path list every
+  // entry of that multiple (and of the multiples below it).
+  if (!aligned && subs.size() % 2 == 1 && subs.size() < 2 * (steps.size() - 1) + 1) {
+    const size_t k = subs.size() / 2;
+    EntryRef at = target;
+    bool reaches = true;
+    for (size_t i = 0; reaches && i <= k; ++i) {
+      reaches = subs[2 * i] == steps[i].field->node && steps[i].field->kind == StorageKind::Multiple;
+      if (reaches && i < k) {
+        ListRef sub = r_.subList(at, *steps[i].field);
+        reaches = sub.file != nullptr;
+        if (reaches)
+          at = r_.entry(sub, subs[2 * i + 1]);
+      }
+    }
+    if (reaches && r_.exists(at)) {
+      std::string prefix = pathPrefix;
+      for (size_t i = 0; i + 1 < subs.size(); ++i)
+        prefix += subs[i] + ",";
+      pathItems(at, p.path, k, prefix, chainPrefix, false);
+      return;
+    }
   }
   if (aligned && subs.back() == p.path.last().node) {
     if (p.path.wp()) {
@@ -487,8 +514,12 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
       if (f.kind == StorageKind::Multiple && i + 1 < first.path.steps.size()) {
         ListRef sub = r_.subList(e, f);
         if (sub.file)
-          for (const auto &n : r_.entries(sub))
-            collect(r_.entry(sub, n), i + 1);
+          for (const auto &n : r_.entries(sub)) {
+            EntryRef child = r_.entry(sub, n);
+            if (skipped(child, f, i))
+              continue;
+            collect(child, i + 1);
+          }
         return;
       }
       std::string v = r_.internalValue(e, f);
@@ -508,6 +539,9 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
   default:
     break;
   }
+  // Targets reached through the entries of a multiple (or a pseudo multiple)
+  // carry their entry number in their paths, so each keeps its own values.
+  const bool perTarget = first.kind == ChainStep::FieldRef && first.path.inMultiple();
   for (const auto &t : starts) {
     if (!IsCanonicalNumber(t))
       continue;
@@ -515,7 +549,7 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
     Subs s;
     if (!subscripts(1, &target, s))
       continue;
-    finish(target, s, first.kind == ChainStep::Pseudo ? first.text + "," + t + "," : "");
+    finish(target, s, first.kind == ChainStep::Pseudo ? first.text + "," + t + "," : perTarget ? t + "," : "");
   }
 }
 

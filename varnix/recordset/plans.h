@@ -3,6 +3,7 @@
 // to a record of a list reply. The forms are described in README.md here.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +78,12 @@ public:
   void build(const EntryRef &entry, const std::vector<std::unique_ptr<FieldPlan>> &plans);
   // The index value of the entry built next (for ".0001"); "" outside index walks.
   void setSubscript(const std::string &s) { subscript_ = s; }
+  // Lists only the entries of the record's multiple `multiple` that pass, and
+  // follows pointers from those alone (a record set's entry condition).
+  void setEntryFilter(const FieldDef *multiple, std::function<bool(const EntryRef &)> passes) {
+    filtered_ = multiple;
+    passes_ = std::move(passes);
+  }
   const std::string &items() const { return items_; }
   // Internal value of a field for screens: file "" is the entry's own file;
   // another file number reads the entry that an extended FieldSpec reached.
@@ -99,6 +106,11 @@ private:
   std::set<std::string> declared_; // labels some FieldSpec of the request names
   std::map<std::string, EntryRef> reached_; // file number -> first entry an extended FieldSpec reached
   std::string subscript_;
+  const FieldDef *filtered_ = nullptr;
+  std::function<bool(const EntryRef &)> passes_;
+  bool skipped(const EntryRef &entry, const FieldDef &multiple, size_t step) const {
+    return step == 0 && filtered_ == &multiple && passes_ && !passes_(entry);
+  }
 };
 
 } // namespace varnix

@@ -388,6 +388,9 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
 
   Records records(ctx.globals, ctx.dictionary);
   RecordWriter writer(records, &ctx);
+  if (entryCondition)
+    writer.setEntryFilter(entryCondition->multiple(),
+                          [&](const EntryRef &entry) { return entryCondition->passes(records, entry); });
   ListRef list = records.topList(*file);
   ExprEnv env;
   env.duz = ctx.duz;
@@ -418,8 +421,7 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
       return false;
     if (condition && !condition->test(env))
       return false;
-    out = std::string(1, kRec) + ien + kIenSep +
-          (entryCondition ? entryCondition->filter(writer.items()) : writer.items());
+    out = std::string(1, kRec) + ien + kIenSep + writer.items();
     return true;
   };
 

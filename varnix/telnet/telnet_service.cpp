@@ -337,6 +337,125 @@ void TelnetService::acceptLoop() {
     }
 }
 
+namespace {
+
+struct InquiryMatch {
+    std::string ien;
+    std::string zero; // ^DPT(ien,0)
+};
+
+// Patients whose name starts with the typed text (letters in either case).
+std::vector<InquiryMatch> PatientsNamed(Globals &g, const std::string &typed) {
+    std::string prefix;
+    for (char ch : typed)
+        prefix += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::vector<InquiryMatch> out;
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    // The name typed whole is itself a match.
+    std::string name = prefix;
+    if (g.order("DPT", {"B", name, ""}).empty()) name = g.order("DPT", {"B", name});
+    for (; !name.empty() && name.compare(0, prefix.size(), prefix) == 0;
+         name = g.order("DPT", {"B", name})) {
+        for (std::string ien = g.order("DPT", {"B", name, ""}); !ien.empty();
+             ien = g.order("DPT", {"B", name, ien}))
+            out.push_back({ien, g.get("DPT", {ien, "0"})});
+    }
+    return out;
+}
+
+std::string SSNText(const std::string &ssn) {
+    if (ssn.size() != 9) return ssn;
+    return ssn.substr(0, 3) + "-" + ssn.substr(3, 2) + "-" + ssn.substr(5);
+}
+
+// One screen of the patient's data: identity, chart numbers by division
+// and the latest visits.
+std::string PatientScreen(Globals &g, const InquiryMatch &p) {
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    auto divisionName = [&](const std::string &number) {
+        const std::string name = Piece(g.get("DIC", {"4", number, "0"}), 1);
+        return name.empty() ? "DIVISION " + number : name;
+    };
+    std::string text = Esc("[r") + Esc("[H") + Esc("[2J") + "Patient Inquiry\r\n\r\n";
+    text += "Name: " + Padded(Piece(p.zero, 1), 34) + "Sex: " + Piece(p.zero, 2) + "\r\n";
+    text += "Date of birth: " + Padded(DisplayDate(Piece(p.zero, 3)), 25) +
+            "SSN: " + SSNText(Piece(p.zero, 9)) + "\r\n\r\nChart numbers\r\n";
+    int charts = 0;
+    for (std::string i = g.order("KEMRAPAT", {p.ien, "41", "0"}); !i.empty() && IsCanonicalNumber(i);
+         i = g.order("KEMRAPAT", {p.ien, "41", i})) {
+        const std::string row = g.get("KEMRAPAT", {p.ien, "41", i, "0"});
+        if (Piece(row, 2).empty()) continue;
+        text += "  " + Padded(divisionName(Piece(row, 1)), 32) + Piece(row, 2) + "\r\n";
+        ++charts;
+    }
+    if (charts == 0) text += "  (none)\r\n";
+    std::vector<std::pair<std::string, std::string>> visits; // date, zero node
+    for (std::string v = g.order("KEMRAVSIT", {"C", p.ien, ""}); !v.empty();
+         v = g.order("KEMRAVSIT", {"C", p.ien, v})) {
+        const std::string zero = g.get("KEMRAVSIT", {v, "0"});
+        visits.emplace_back(Piece(zero, 1), zero);
+    }
+    std::sort(visits.begin(), visits.end(), [](const auto &a, const auto &b) {
+        return std::atof(a.first.c_str()) > std::atof(b.first.c_str());
+    });
+    text += "\r\nLatest visits\r\n";
+    if (visits.empty()) text += "  (none)\r\n";
+    for (size_t i = 0; i < visits.size() && i < 5; ++i) {
+        const std::string &zero = visits[i].second;
+        const std::string place = Piece(zero, 6);
+        text += "  " + Padded(DisplayDate(Piece(zero, 1).substr(0, 7)), 13) +
+                (place.empty() ? std::string() : divisionName(place)) + "\r\n";
+    }
+    return text;
+}
+
+// "Patient Inquiry": a name prefix, a pick from several matches, then one
+// screen of the patient. False when the terminal went away.
+bool PatientInquiry(TerminalSession &s, Globals &g) {
+    s.Send(Esc("[r") + Esc("[H") + Esc("[2J") + "Patient Inquiry\r\n\r\n");
+    s.Send("Select PATIENT NAME: ");
+    auto typed = s.ReadLine(true, 30);
+    if (!typed) return false;
+    s.Send("\r\n");
+    if (typed->empty()) return true;
+    const std::vector<InquiryMatch> matches = PatientsNamed(g, *typed);
+    const InquiryMatch *chosen = nullptr;
+    if (matches.empty()) {
+        s.Send("No patient's name starts with that.\r\n");
+    } else if (matches.size() == 1) {
+        chosen = &matches[0];
+    } else {
+        for (size_t i = 0; i < matches.size(); ++i) {
+            std::string number = std::to_string(i + 1);
+            if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
+            s.Send(Padded(number + "  " + Piece(matches[i].zero, 1), 38) +
+                   Padded(Piece(matches[i].zero, 2), 5) + DisplayDate(Piece(matches[i].zero, 3)) +
+                   "\r\n");
+        }
+        s.Send("CHOOSE 1-" + std::to_string(matches.size()) + ": ");
+        auto pick = s.ReadLine(true, 6);
+        if (!pick) return false;
+        s.Send("\r\n");
+        const bool digits = !pick->empty() && std::all_of(pick->begin(), pick->end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
+        const long n = digits && pick->size() < 6 ? std::atol(pick->c_str()) : 0;
+        if (n >= 1 && n <= static_cast<long>(matches.size()))
+            chosen = &matches[static_cast<size_t>(n - 1)];
+        else if (!pick->empty())
+            s.Send("No such choice.\r\n");
+    }
+    if (chosen) s.Send(PatientScreen(g, *chosen));
+    s.Send("\r\nPress RETURN to continue: ");
+    for (;;) {
+        const Input in = s.ReadInput(s.Idle());
+        if (in.kind == Input::Closed) return false;
+        if (in.kind == Input::Char && in.ch == '\r') return true;
+    }
+}
+
+} // namespace
+
 void TelnetService::serve(std::shared_ptr<Connection> connection) {
     TerminalSession s(connection->fd, idleTimeout_, mutex_, connection->info);
     server_.log("telnet: a terminal connected");
@@ -409,7 +528,9 @@ void TelnetService::serve(std::shared_ptr<Connection> connection) {
     }
     server_.log("telnet: user " + duz + " signed on");
 
-    const std::vector<std::string> options = {"Patient List", "Terminal Check", "Halt"};
+    const std::vector<std::string> options = {"Patient List", "Terminal Check", "Patient Inquiry",
+                                              "Halt"};
+    const int haltOption = static_cast<int>(options.size());
     const int boxTop = 3, boxLeft = 10, boxWidth = 30;
     auto drawOption = [&](int i, bool highlighted) {
         std::string text = " " + std::to_string(i + 1) + "  " + options[static_cast<size_t>(i)];
@@ -472,9 +593,15 @@ void TelnetService::serve(std::shared_ptr<Connection> connection) {
         }
         if (!(in.kind == Input::Char && in.ch == '\r')) continue;
 
-        if (selected == 3) {
+        if (selected == haltOption) {
             s.Send(Esc("[r") + At(rows, 1) + "\r\nGoodbye.\r\n");
             break;
+        }
+        if (selected == 3) {
+            if (!PatientInquiry(s, g)) break;
+            selected = 1;
+            drawMenu(selected);
+            continue;
         }
         if (selected == 1) {
             s.Send(Esc("[r") + Esc("[H") + Esc("[2J") + "Patient List\r\n\r\n" +

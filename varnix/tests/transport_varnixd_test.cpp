@@ -106,8 +106,9 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
         ASSERT_TRUE(c.connect("127.0.0.1", port, &err)) << err;
         replies[name] = c.signOn(access, verify);
     }
-    ASSERT_EQ(replies.size(), 8u);
+    ASSERT_EQ(replies.size(), 9u);
     EXPECT_EQ(replies["CLINICIAN,CASEY"], "CLINICIAN,CASEY&2^^^1;NORTHSIDE CLINIC&1;^\x04");
+    EXPECT_EQ(replies["TERMINAL,TESS"], "TERMINAL,TESS&9^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["PROGRAMMER,PAT"], "PROGRAMMER,PAT&1^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["CLERK,CORA"], "CLERK,CORA&3^^^1;NORTHSIDE CLINIC&1;^\x04");
     EXPECT_EQ(replies["EXPIRED,EVAN"], "0^^12^\x04");

@@ -151,7 +151,7 @@ TEST_F(StandIn, SignedOnTheMenuIsUsedByKeyboardAndHaltCloses) {
     // "Halt": a goodbye, then the host closes and the control notices.
     Type("\r");
     ASSERT_TRUE(Shows("Select option:"));
-    Type("3\r");
+    Type("4\r");
     ASSERT_TRUE(WaitFor([&] { return !tn->Connected; }));
     EXPECT_NE(tn->ScreenText().find("Goodbye."), std::string::npos);
 

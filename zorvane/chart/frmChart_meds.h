@@ -1,17 +1,51 @@
-// The "Meds" tab: visit medications over a date range and the
-// prescription buttons (the prescription buttons stay hidden).
+// The "Meds" tab: the visit medications of a date range, the pharmacy's
+// medication profile and allergy list, and the prescription buttons (which
+// stay hidden).
 #pragma once
 
 #include "zorvane/chart/frmChart.h"
+
+#include <memory>
+#include <string>
 
 namespace zorvane {
 
 class frmChart::MedsTab : public frmChart::TabPart {
 public:
     explicit MedsTab(frmChart &chart);
-    // Sets this tab's loaders, window openers and print commands (once, at
-    // program start, through ConnectChart).
+    ~MedsTab() override;
+    // Sets this tab's loaders (steps 5 and 6 of a chart load), once, at
+    // program start, through ConnectChart.
     static void Connect();
+
+    // Event handlers.
+    void cmdMedProfile_Click();
+    void cmdMedProfile_GotFocus();
+    void cmdMedRefresh_Click();
+    void cmdMedAllergy_Click();
+    void cmdNewRX_Click();
+    void cmdEditRX_Click();
+    void cmdRefillRX_Click();
+    void cmdCancelRX_Click();
+    void cmdReinstate_Click();
+    void cmdPolvanMeds_Click();
+
+    // Reads the visit medications from `start` to `end` (the caller's date
+    // form) into lvMedications and the visit-medication arrays.
+    void ReadVisitMedications(const std::string &start, const std::string &end);
+    // gbPharmacyPatient and gsPharmacyPatientStatus of the current patient.
+    void CheckPharmacyPatient();
+    // The number of refills of one prescription; `lastRefill` their latest date.
+    int GetLastRefill(const std::string &prescriptionIEN, std::string &lastRefill);
+    // The older reader of the data view's visit medications.
+    void GetActiveMedications();
+    // The chart's copy of the pharmacy site parameters, with its messages.
+    void LoadPharmacySiteParameters();
+
+private:
+    // Controls of the tab that the window's design does not list.
+    std::unique_ptr<zor::Frame> frame_;
+    std::unique_ptr<zor::Label> labels_[2];
 };
 
 } // namespace zorvane

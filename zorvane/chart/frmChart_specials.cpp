@@ -9,7 +9,6 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/validation.h"
-#include "zorvane/common/pieces.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -372,6 +371,9 @@ void frmChart::SpecialsTab::Specials_MouseDown(float x, float y) {
         for (zor::CommandButton *b : {&cmdModify, &cmdDisplay, &f.cmdPrintSpec})
             b->SetEnabled(false);
         f.GetMore(row->Index());
+        // The paging row is gone (or still a paging row): a double-click
+        // that began on it must not edit the row now at its place.
+        f.nHitRow = -1;
         return;
     }
     const bool allergyRow = view_ == View::Allergy && row->Text() != kNoAllergiesNoted &&
@@ -827,8 +829,8 @@ void frmChart::LoadRefs() {
 
 void frmChart::GetMore(int row) {
     SpecialsTab &tab = Specials();
-    gsServerReply = CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^" +
-                                      tab.sReferralMoreKey + "^");
+    gsServerReply =
+        CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^" + tab.sReferralMoreKey + "^");
     const std::string &reply = gsServerReply;
     if (reply.empty()) {
         ErrMsg(kNoReferralData);
@@ -848,8 +850,7 @@ void frmChart::GetMore(int row) {
 }
 
 bool frmChart::GetReferralData() {
-    const std::string reply =
-        CallWithHourglass("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ");
+    const std::string reply = CallWithHourglass("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ");
     if (reply.empty()) {
         ErrMsg("No Data Returned! (Referral Data)");
         return false;
@@ -942,28 +943,29 @@ bool frmChart::GetReferralData() {
     gaRefComments.assign(2, std::string());
     size_t used = 0;
     for (;;) {
-    int16_t eof = 0;
-    for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
-        // The values of the text in this record, whatever their IENS.
-        std::string text;
-        for (const std::string &part : FieldSetValues(*file, "COMMENTS"))
-            text += (text.empty() ? "" : "\r\n") + part;
-        if (!text.empty()) {
-            gbRefHasComments = true;
-            const auto lines = SplitAt(text, "\r\n");
-            gaRefComments.resize(used + lines.size() + 2);
-            gaRefComments[used + 1] = Upper(ConvertDT(FieldValue(*file, "DATE"), "mmm dd, yyyy"));
-            for (size_t k = 0; k < lines.size(); ++k)
-                gaRefComments[used + 2 + k] = lines[k];
-            used += lines.size() + 1;
+        int16_t eof = 0;
+        for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
+            // The values of the text in this record, whatever their IENS.
+            std::string text;
+            for (const std::string &part : FieldSetValues(*file, "COMMENTS"))
+                text += (text.empty() ? "" : "\r\n") + part;
+            if (!text.empty()) {
+                gbRefHasComments = true;
+                const auto lines = SplitAt(text, "\r\n");
+                gaRefComments.resize(used + lines.size() + 2);
+                gaRefComments[used + 1] =
+                    Upper(ConvertDT(FieldValue(*file, "DATE"), "mmm dd, yyyy"));
+                for (size_t k = 0; k < lines.size(); ++k)
+                    gaRefComments[used + 2 + k] = lines[k];
+                used += lines.size() + 1;
+            }
+            file->MoveNext();
         }
-        file->MoveNext();
-    }
-    int16_t more = 0, got = 0;
-    file->get_IsMore(more);
-    if (!more) break;
-    file->GetMore(got);
-    if (!got) break;
+        int16_t more = 0, got = 0;
+        file->get_IsMore(more);
+        if (!more) break;
+        file->GetMore(got);
+        if (!got) break;
     }
     int16_t closed = 0;
     file->CloseFile(closed);

@@ -62,11 +62,13 @@ public:
     // record received; empty before a first page and after a last one.
     std::string sReferralMoreKey;
 
+    // The referral entry number of the row nHitRow names; empty when that is
+    // no referral row of lvSpecials (Edit, Display and the letter act only
+    // on such a row).
+    std::string HitReferralIEN() const;
+
 private:
     void ReferredCare_Click();
-    // The referral entry number of the row nHitRow names; empty when that is
-    // no referral row of lvSpecials.
-    std::string HitReferralIEN() const;
     void EditOrDisplay(bool display);
     void BeginViewSwitch(zor::CommandButton &pressed, bool suicideView);
     void DiabCare_Click();

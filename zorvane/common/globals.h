@@ -136,16 +136,56 @@ extern std::vector<std::string> gaRXNumber;
 extern std::vector<std::string> gaRXDrugName;
 extern std::vector<std::string> gaRXSig;
 extern std::vector<std::string> gaRXStatus;
+extern std::vector<std::string> gaRXIEN;
+extern std::vector<std::string> gaRXDrugIEN;
+extern std::vector<std::string> gaRXQty;
+extern std::vector<std::string> gaRXDaysSupply;
+extern std::vector<std::string> gaRXIssueDate;
+extern std::vector<std::string> gaRXLastFill;
+extern std::vector<std::string> gaRXRefillsOrdered;
+extern std::vector<std::string> gaRXRefillsDone;
+extern std::vector<std::string> gaRXRefillsLeft;
+// Prescriptions in the arrays (entries 1 to gnRXCount); never past their end.
+extern int16_t gnRXCount;
 // Cleared by every chart load so the pharmacy windows fetch again.
 extern VBool gbRXArraysLoaded;
 extern VBool gbRXAllergyLoaded;
 // The whole reply of the last pharmacy allergy request, unparsed.
 extern std::string gsRXAllergyData;
+// Whether the patient has a "PHARMACY PATIENT" record, and its status.
+extern VBool gbPharmacyPatient;
+extern std::string gsPharmacyPatientStatus;
+// Set by the visit-medication reader; a prescription window clears it
+// once it has filed something.
+extern VBool gbRXListUnchanged;
+
+// ---- Visit medications of the "Meds" tab (parallel arrays, from 1) ---------
+
+extern std::vector<std::string> gaPolvanMedDate;
+extern std::vector<std::string> gaPolvanMedName;
+extern std::vector<std::string> gaPolvanMedSig;
+extern std::vector<std::string> gaPolvanMedQty;
+extern std::vector<std::string> gaPolvanMedDays;
+extern std::vector<std::string> gaPolvanMedProvider;
+extern std::vector<std::string> gaPolvanMedRXNumber;
+extern std::vector<std::string> gaPolvanMedComment;
+
+// ---- Pharmacy site parameters of the user's division ----------------------
+
+extern std::string gsOutpatientSiteIEN;
+extern std::string gsDefaultPatientStatus;
+extern VBool gbPolvanRunning;
+extern VBool gbAssignRX;
+// Name^days supply^refills^renewable^IEN, from index 0.
+extern std::vector<std::string> gaRXPatientStatusList;
 
 // ---- Chart ------------------------------------------------------------------
 
-// The host the chart's terminal connects to (the server's address).
+// The host the terminal windows connect to: the server's address until the
+// user names another one in the host box.
 extern std::string gsTelnetHost;
+// What the host box (frmQuestion) asks for; 0, the host, is the only mode.
+extern int16_t gnQuestionMode;
 // The site's lab collection types as weights 1, 2, 4 and 8 (0 before the
 // first chart load).
 extern int16_t gnLabCollectTypes;

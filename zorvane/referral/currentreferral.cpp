@@ -57,9 +57,9 @@ struct Code {
 };
 constexpr Code kTypes[] = {
     {"C", "DUNMO"}, {"I", "QORVEL (ANOTHER FACILITY)"}, {"O", "OTHER"}, {"N", "IN-HOUSE"}};
-constexpr Code kPayors[] = {{"1", "QORVEL"},  {"2", "MEDICARE"}, {"3", "MEDICAID"},
-                            {"4", "PRIVATE"}, {"5", "PATIENT"},  {"6", "VA"},
-                            {"7", "OTHER"},   {"8", "WORKMAN'S COMPENSATION"}};
+constexpr Code kPayors[] = {
+    {"1", "QORVEL"},  {"2", "MEDICARE"}, {"3", "MEDICAID"}, {"4", "PRIVATE"},
+    {"5", "PATIENT"}, {"6", "VA"},       {"7", "OTHER"},    {"8", "WORKMAN'S COMPENSATION"}};
 constexpr Code kPatientTypes[] = {{"I", "INPATIENT"}, {"O", "OUTPATIENT"}};
 constexpr Code kYesNo[] = {{"1", "YES"}, {"0", "NO"}};
 constexpr Code kStatuses[] = {{"A", "ACTIVE"},

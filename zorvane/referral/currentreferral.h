@@ -56,8 +56,8 @@ extern std::vector<std::string> gaRefComments;
 // ---- modes and keys -----------------------------------------------------------
 // gnReferralMode itself is in common/globals.h (0 view, 2 add, 3 modify,
 // 4 display).
-extern int16_t gnRefDisplayMode;     // 11 "Display Referral"
-extern std::string gsReferralIEN;    // the referral fetched and modified
+extern int16_t gnRefDisplayMode;        // 11 "Display Referral"
+extern std::string gsReferralIEN;       // the referral fetched and modified
 extern std::string gsLetterReferralIEN; // the referral whose letter is printed
 // The letter type chosen for it: 1 the state Medicaid referral form, 2 the
 // standard referral letter.

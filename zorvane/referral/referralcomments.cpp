@@ -16,8 +16,8 @@ struct CommentField {
     const char *spec;
 };
 constexpr CommentField kCommentFields[] = {
-    {"DATE", ".01"},           {"PATIENT", ".02"},      {"REFERRAL DATE", ".03"},
-    {"REVIEWER", ".04"},       {"COMMENT TYPE", ".05"}, {"COMMENTS", "1!.01"},
+    {"DATE", ".01"},     {"PATIENT", ".02"},      {"REFERRAL DATE", ".03"},
+    {"REVIEWER", ".04"}, {"COMMENT TYPE", ".05"}, {"COMMENTS", "1!.01"},
 };
 
 } // namespace

@@ -32,6 +32,12 @@ public:
     void DisplayFaceData();
     FaceSheetSections Sections;
 
+    // The chart's medications (zorvane/chart/frmMessage_meds.cpp): the
+    // visit medications of the data view on the "Meds" tab, and the
+    // pharmacy site parameters of the user's division.
+    void GetPolvanMedData();
+    void LoadPharmacySiteParameters();
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;

@@ -4,8 +4,8 @@
 // comments, the list buttons and the comments file opener.
 #include "chart_referral_env.h"
 
-#include "varnix/server/reply.h"
 #include "vantor/imfile.h"
+#include "varnix/server/reply.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralcomments.h"
 
@@ -26,8 +26,8 @@ std::string ManyReferrals(int n) {
         const int date = 3250000 + (12 - (i - 1) / 28) * 100 + 28 - (i - 1) % 28;
         out += "^SIVRAREF(" + std::to_string(ien) + ",0)=\"" + std::to_string(date) + "^R-" +
                std::to_string(ien) + "^3\"\n";
-        out += "^SIVRAREF(" + std::to_string(ien) + ",12)=\"PURPOSE " + std::to_string(ien) +
-               "\"\n";
+        out +=
+            "^SIVRAREF(" + std::to_string(ien) + ",12)=\"PURPOSE " + std::to_string(ien) + "\"\n";
         out += "^SIVRAREF(\"AC\",3," + std::to_string(ien) + ")=\"\"\n";
     }
     return out;
@@ -46,8 +46,8 @@ TEST_F(ReferralTest, TheViewListsThePatientsReferralsAfterTheSiteParameters) {
         gnReferralMode = 4;
         s.cmdModify.SetEnabled(true);
         Robot::Get().Click(c.cmdReferredCare);
-        EXPECT_EQ(Requests(), (std::vector<std::string>{"ZOR GETRCSITEPARAM^1",
-                                                        "ZOR GETREFERRALS^1^30^^"}));
+        EXPECT_EQ(Requests(),
+                  (std::vector<std::string>{"ZOR GETRCSITEPARAM^1", "ZOR GETREFERRALS^1^30^^"}));
         EXPECT_EQ(s.CurrentView(), frmChart::SpecialsTab::View::Referral);
         EXPECT_EQ(gnReferralMode, 0);
         EXPECT_TRUE(gbRefUseCategories);
@@ -151,31 +151,30 @@ TEST_F(ReferralTest, NextPageRepliesKeepOrRemoveThePagingRow) {
         std::vector<std::string> rows; // after the press
         std::string key;
     };
-    const std::string first = "3" + RS + "21^A-1^FIRST^DOC,A^C^3251101" + RS +
-                              "22^A-2^^^^" + RS + "..MORE^K7" + RS;
-    const std::vector<std::string> firstRows = {"A-1|FIRST|DOC,A|11/01/25|21",
-                                                "A-2|<NONE>|<NONE>|<NONE>|22",
-                                                "..MORE|....|....|....|...."};
+    const std::string first =
+        "3" + RS + "21^A-1^FIRST^DOC,A^C^3251101" + RS + "22^A-2^^^^" + RS + "..MORE^K7" + RS;
+    const std::vector<std::string> firstRows = {
+        "A-1|FIRST|DOC,A|11/01/25|21", "A-2|<NONE>|<NONE>|<NONE>|22", "..MORE|....|....|....|...."};
     const Case cases[] = {
-        {"count 0 removes the row", "0" + RS, nullptr,
-         {firstRows[0], firstRows[1]}, ""},
+        {"count 0 removes the row", "0" + RS, nullptr, {firstRows[0], firstRows[1]}, ""},
         {"empty reply keeps it", "", "No Referral Data Returned!", firstRows, "K7"},
         {"error keeps it", "-1" + RS + "Referral list is locked" + RS, "Referral list is locked",
          firstRows, "K7"},
-        {"a further page", "2" + RS + "23^A-3^THIRD^^^3250101" + RS + "..MORE^K8" + RS, nullptr,
-         {firstRows[0], firstRows[1], "A-3|THIRD|<NONE>|01/01/25|23",
-          "..MORE|....|....|....|...."},
+        {"a further page",
+         "2" + RS + "23^A-3^THIRD^^^3250101" + RS + "..MORE^K8" + RS,
+         nullptr,
+         {firstRows[0], firstRows[1], "A-3|THIRD|<NONE>|01/01/25|23", "..MORE|....|....|....|...."},
          "K8"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         StartReferrals(kClinician);
         std::vector<std::string> sent;
-        env->Server().registerProcedure(
-            "ZOR GETREFERRALS", [&](varnix::Session &, const varnix::Request &r) {
-                sent.push_back(r.text);
-                return sent.size() == 1 ? first : k.reply;
-            });
+        env->Server().registerProcedure("ZOR GETREFERRALS",
+                                        [&](varnix::Session &, const varnix::Request &r) {
+                                            sent.push_back(r.text);
+                                            return sent.size() == 1 ? first : k.reply;
+                                        });
         InChart([&](frmChart &c) {
             Robot::Get().Click(c.cmdReferredCare);
             ASSERT_EQ(Rows(c.lvSpecials), firstRows);
@@ -412,9 +411,9 @@ TEST_F(ReferralTest, CodesSectionsAndFailuresOfTheRecord) {
         // Sections: rows before their count or beyond it are dropped; an
         // empty count changes nothing; other tags and empty records pass.
         gnReferralMode = 3;
-        reply = counted({data({}), "DXS`9`EARLY`", "DXC`2", "DXS`1`A01`ONE`N1`F",
-                         "", "ZZZ`x", "DXS`2`A02`TWO``", "DXS`3`A03`THREE``F", "PXC`",
-                         "PXS`7`P7`", "SVCC`1", "SVCD`4`CARDIO"});
+        reply = counted({data({}), "DXS`9`EARLY`", "DXC`2", "DXS`1`A01`ONE`N1`F", "", "ZZZ`x",
+                         "DXS`2`A02`TWO``", "DXS`3`A03`THREE``F", "PXC`", "PXS`7`P7`", "SVCC`1",
+                         "SVCD`4`CARDIO"});
         ASSERT_TRUE(c.GetReferralData());
         EXPECT_TRUE(gbRefHasDiagnoses);
         EXPECT_EQ(gaRefDxIEN, (std::vector<std::string>{"", "1", "2"}));
@@ -509,16 +508,58 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
         EXPECT_TRUE(opened.empty());
         EXPECT_EQ(listLoads(), 5);
 
-        // A double-click edits the pressed row; "No Referrals" is no row to edit.
+        // A double-click on the paging row fetches the page and edits nothing.
         env->Server().registerProcedure(
-            "ZOR GETREFERRALS", [](varnix::Session &, const varnix::Request &) {
-                return "0" + RS;
+            "ZOR GETREFERRALS", [](varnix::Session &, const varnix::Request &r) {
+                if (r.piece(4).empty()) return "2" + RS + "11^2025-0011^^^^" + RS + "..MORE^K" + RS;
+                return "1" + RS + "12^2025-0012^^^^" + RS;
             });
+        env->Server().registerProcedure("ZOR GETREFERRALDATA",
+                                        [](varnix::Session &, const varnix::Request &) {
+                                            return "1" + RS + "DATA`3251105" + RS;
+                                        });
+        c.LoadRefs();
+        PressRow(c.lvSpecials, 2);
+        Robot::Get().DblClick(c.lvSpecials);
+        EXPECT_EQ(Rows(c.lvSpecials).back(), "2025-0012|<NONE>|<NONE>|<NONE>|12");
+        EXPECT_TRUE(opened.empty());
+        // ... while a double-click on a referral row edits it.
+        PressRow(c.lvSpecials, 2);
+        Robot::Get().DblClick(c.lvSpecials);
+        EXPECT_EQ(opened, (std::vector<std::string>{"Sivra 3 12 "}));
+        opened.clear();
+
+        // "No Referrals" is no row to edit.
+        env->Server().registerProcedure(
+            "ZOR GETREFERRALS",
+            [](varnix::Session &, const varnix::Request &) { return "0" + RS; });
         c.LoadRefs();
         PressRow(c.lvSpecials, 1);
         Robot::Get().DblClick(c.lvSpecials);
         EXPECT_TRUE(opened.empty());
     });
+}
+
+// The stand-in takes the three requests only in the form the program sends.
+TEST_F(ReferralTest, TheServerTakesTheRequestsInTheirFormOnly) {
+    struct Case {
+        const char *request;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ZOR GETRCSITEPARAM^1", true},     {"ZOR GETRCSITEPARAM^1^", false},
+        {"ZOR GETREFERRALS^1^30^^", true},  {"ZOR GETREFERRALS^1^30^3251105,11^", true},
+        {"ZOR GETREFERRALS^1^30^", false},  {"ZOR GETREFERRALS^1^30^K^", false},
+        {"ZOR GETREFERRALDATA^11^ ", true}, {"ZOR GETREFERRALDATA^11^", false},
+        {"ZOR GETREFERRALDATA^11", false},  {"ZOR GETREFERRALDATA^11^ ^", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.request);
+        std::string reply;
+        ASSERT_TRUE(goServer.Get());
+        goServer->Execute(k.request, reply);
+        EXPECT_EQ(reply.rfind("-1", 0) != 0, k.taken) << reply;
+    }
 }
 
 // The comments file opener on a record set of its own.
@@ -568,13 +609,11 @@ TEST_F(ReferralTest, OpeningTheCommentsFile) {
 
         // A refused opening: quiet leaves the message in gsLastError only.
         env->Server().registerProcedure(
-            "WEX GETDE", [](varnix::Session &, const varnix::Request &) {
-                return varnix::ErrorReply("no");
-            });
+            "WEX GETDE",
+            [](varnix::Session &, const varnix::Request &) { return varnix::ErrorReply("no"); });
         env->Server().registerProcedure(
-            "WEX GENLIST", [](varnix::Session &, const varnix::Request &) {
-                return varnix::ErrorReply("no");
-            });
+            "WEX GENLIST",
+            [](varnix::Session &, const varnix::Request &) { return varnix::ErrorReply("no"); });
         gsLastError.clear();
         entry.clear();
         EXPECT_FALSE(OpenReferralComments(*file, entry, true));

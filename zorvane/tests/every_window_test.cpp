@@ -25,7 +25,9 @@
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/frmOpt.h"
 #include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/frmQuestion.h"
 #include "zorvane/startup/frmSensitivePatient.h"
+#include "zorvane/startup/frmTelnet.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -123,6 +125,8 @@ std::vector<WindowCase> Windows() {
         Case("frmMessage", Make<frmMessage>(), [](zor::Form &f) { f.Load(); }),
         Case("frmSensitivePatient", Make<frmSensitivePatient>()),
         Case("frmTroubleShoot", Make<frmTroubleShoot>()),
+        Case("frmTelnet", Make<frmTelnet>()),
+        Case("frmQuestion", Make<frmQuestion>()),
         Case("frmEmpty", Make<frmEmpty>()),
     };
 }

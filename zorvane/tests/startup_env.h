@@ -38,7 +38,7 @@ inline std::string BinDir() {
 
 // Registers the libraries the program creates its objects from.
 inline void RegisterLibraries() {
-    for (const char *lib : {"libvantor.so", "libzorlib.so"}) {
+    for (const char *lib : {"libvantor.so", "libzorlib.so", "libwextn.so"}) {
         std::string error;
         ASSERT_EQ(zor::com::RegisterLibrary(BinDir() + "/" + lib, &error), 0) << error;
     }

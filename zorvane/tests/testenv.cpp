@@ -59,13 +59,14 @@ TestEnv::TestEnv(Options options) : options_(std::move(options)) {
     so.fixtureDictionaryOnly = options_.fixtureDictionaryOnly;
     so.globalsText = options_.globalsText;
     so.siteText = options_.siteText.empty() ? DefaultSite() : options_.siteText;
+    so.telnetPort = 0;
     server_ = std::make_unique<varnix::Server>(so);
     if (!server_->start(&error_)) {
         if (error_.empty()) error_ = "the stand-in server did not start";
         return;
     }
     std::string why;
-    if (zor::com::PutServerFirst("127.0.0.1", server_->port(), &why) != 0) {
+    if (zor::com::PutServerFirst("127.0.0.1", server_->port(), &why, server_->telnetPort()) != 0) {
         error_ = "cannot put the server first: " + why;
         return;
     }
@@ -90,6 +91,7 @@ bool TestEnv::Connect(const std::string &access, const std::string &verify) {
     }
     server->put_Server("127.0.0.1");
     server->put_ServerPort(server_->port());
+    server->put_TelnetPort(server_->telnetPort());
     server->put_AccessCode(access);
     server->put_VerifyCode(verify);
     int16_t ok = 0;

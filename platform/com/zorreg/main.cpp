@@ -2,7 +2,9 @@
 // scripts (the demo, test fixtures).
 //
 //   zorreg register LIB.so...           run each library's registration
-//   zorreg server-first HOST PORT       offer HOST on PORT first in the server list
+//   zorreg server-first HOST PORT [TELNETPORT]
+//                                       offer HOST on PORT first in the server list
+//                                       (and store the terminal port)
 //   zorreg get HIVE KEYPATH NAME        print a value (HIVE: HKCU or HKLM)
 //   zorreg set HIVE KEYPATH NAME VALUE  write a text value
 
@@ -19,7 +21,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: zorreg register LIB.so...\n"
-                 "       zorreg server-first HOST PORT\n"
+                 "       zorreg server-first HOST PORT [TELNETPORT]\n"
                  "       zorreg get HIVE KEYPATH NAME\n"
                  "       zorreg set HIVE KEYPATH NAME VALUE\n"
                  "HIVE is HKCU (the current user) or HKLM (the local machine).\n");
@@ -65,15 +67,21 @@ int main(int argc, char **argv) {
         return status;
     }
     if (command == "server-first") {
-        if (argc != 4) return Usage();
-        char *end = nullptr;
-        long port = std::strtol(argv[3], &end, 10);
-        if (!*argv[3] || *end || port < 1 || port > 65535) {
-            std::fprintf(stderr, "zorreg: the port must be a number from 1 to 65535\n");
-            return 2;
-        }
+        if (argc != 4 && argc != 5) return Usage();
+        auto parsePort = [](const char *text, long &port) {
+            char *end = nullptr;
+            port = std::strtol(text, &end, 10);
+            if (!*text || *end || port < 1 || port > 65535) {
+                std::fprintf(stderr, "zorreg: the port must be a number from 1 to 65535\n");
+                return false;
+            }
+            return true;
+        };
+        long port = 0, telnetPort = 0;
+        if (!parsePort(argv[3], port) || (argc == 5 && !parsePort(argv[4], telnetPort))) return 2;
         std::string error;
-        if (long e = zor::com::PutServerFirst(argv[2], static_cast<int>(port), &error)) {
+        if (long e = zor::com::PutServerFirst(argv[2], static_cast<int>(port), &error,
+                                              static_cast<int>(telnetPort))) {
             std::fprintf(stderr, "zorreg: %s\n", error.c_str());
             return e == 2 ? 2 : 1;
         }

@@ -24,9 +24,10 @@ std::string HostOf(const std::string &entry) {
 
 }  // namespace
 
-long PutServerFirst(const std::string &host, int port, std::string *error) {
+long PutServerFirst(const std::string &host, int port, std::string *error, int telnetPort) {
     using namespace zor::registry;
-    if (host.empty() || host.find_first_of(" ;\"^") != std::string::npos || port < 1 || port > 65535) {
+    if (host.empty() || host.find_first_of(" ;\"^") != std::string::npos || port < 1 || port > 65535 ||
+        telnetPort < 0 || telnetPort > 65535) {
         if (error) *error = "The host must be a name or address without blanks, \";\", \"^\" or quotes, the port 1 to 65535.";
         return 2;
     }
@@ -52,7 +53,12 @@ long PutServerFirst(const std::string &host, int port, std::string *error) {
         return e;
     }
     std::string telnet;
-    if (GetValue(Hive::CurrentUser, kConnectionKey, "TelnetPort", telnet) != kOk || std::atol(telnet.c_str()) == 0) {
+    if (telnetPort > 0) {
+        if ((e = SetValue(Hive::CurrentUser, kConnectionKey, "TelnetPort", std::to_string(telnetPort)))) {
+            if (error) *error = LastErrorText();
+            return e;
+        }
+    } else if (GetValue(Hive::CurrentUser, kConnectionKey, "TelnetPort", telnet) != kOk || std::atol(telnet.c_str()) == 0) {
         if ((e = SetValue(Hive::CurrentUser, kConnectionKey, "TelnetPort", "23"))) {
             if (error) *error = LastErrorText();
             return e;

@@ -11,8 +11,9 @@ namespace zor::com {
 
 // Puts "HOST PORT=n" first in the server list (dropping older entries for
 // the same host) and stores the port as the last connection's server port
-// (the telnet port becomes 23 when none is stored). 0, 2 for bad input, or
-// a registry error number; `error` gets the reason.
-long PutServerFirst(const std::string &host, int port, std::string *error = nullptr);
+// (the telnet port becomes `telnetPort` when given, else 23 when none is
+// stored). 0, 2 for bad input, or a registry error number; `error` gets the
+// reason.
+long PutServerFirst(const std::string &host, int port, std::string *error = nullptr, int telnetPort = 0);
 
 }  // namespace zor::com

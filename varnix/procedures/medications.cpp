@@ -1,0 +1,169 @@
+// Medications of the stand-in: the walk of a patient's visit medications.
+//
+// "SC:POLVANMED|ZORSC1" (and "SC:MED|ZORSC1", the same walk) of
+// "V MEDICATION": Start is the patient; Finish is five pieces joined by the
+// grave accent:
+//   start    first day, "mm/dd/yy", "m/d/yy", "mm/dd/yyyy" or an internal
+//            date (YYYMMDD, a time behind it is not read); empty: open
+//   end      last day, the whole day included, same forms; empty: open
+//   number   the newest visits taken: a whole number from 1; 9999 (or more)
+//            takes them all; empty or 0 takes 10
+//   "0", "2" fixed pieces the client always sends; not read
+// A start after the end lists nothing. The medications come newest day
+// first and, within a day, in the order they were recorded (entry number),
+// so the medications of two visits of one day may alternate.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "varnix/procedures/builtin.h"
+#include "varnix/recordset/recordset.h"
+#include "varnix/server/server.h"
+
+namespace varnix {
+
+namespace {
+
+bool allDigits(const std::string &s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
+int currentYear() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return tm.tm_year + 1900;
+}
+
+bool validDay(int y, int m, int d) {
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1700 || y > 2699 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return false;
+    return !(m == 2 && d == 29 && !(y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)));
+}
+
+// A day of the range as the internal date YYYMMDD; false when the text is
+// neither a display date nor an internal date.
+bool rangeDay(const std::string &text, long *internal) {
+    const std::string day = text.substr(0, text.find('.'));
+    if (day.size() == 7 && allDigits(day) &&
+        (day.size() == text.size() || allDigits(text.substr(8)))) {
+        const int y = 1700 + std::atoi(day.substr(0, 3).c_str()),
+                  m = std::atoi(day.substr(3, 2).c_str()), d = std::atoi(day.substr(5, 2).c_str());
+        if (!validDay(y, m, d)) return false;
+        *internal = std::atol(day.c_str());
+        return true;
+    }
+    const auto parts = SplitPieces(text, '/');
+    if (parts.size() != 3) return false;
+    for (const auto &p : parts)
+        if (!allDigits(p)) return false;
+    if (parts[0].size() > 2 || parts[1].size() > 2) return false;
+    const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
+    int y = std::atoi(parts[2].c_str());
+    if (parts[2].size() == 2) {
+        const int limit = currentYear() + 20;
+        y += (limit / 100) * 100;
+        if (y > limit) y -= 100;
+    } else if (parts[2].size() != 4) {
+        return false;
+    }
+    if (!validDay(y, m, d)) return false;
+    *internal = static_cast<long>(y - 1700) * 10000 + m * 100 + d;
+    return true;
+}
+
+std::string node(Globals &g, const FileDef &file, const std::string &ien, const std::string &n) {
+    Subs subs = file.rootSubs;
+    subs.push_back(ien);
+    subs.push_back(n);
+    return g.get(file.global, subs);
+}
+
+} // namespace
+
+bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
+                         std::string &error) {
+    Globals &g = w.ctx.globals;
+    const Dictionary &dd = w.ctx.dictionary;
+    if (w.file.number != "9000010.14") {
+        error = "The visit medication index serves only V MEDICATION.";
+        return false;
+    }
+    const FileDef *visits = dd.fileByNumber("9000010");
+    const FileDef *patients = dd.fileByNumber("2");
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    const std::string &patient = w.start;
+    if (patient.empty() || !IsCanonicalNumber(patient) || patient[0] == '-' || !patients ||
+        g.data(patients->global, {patient, "0"}) == 0) {
+        error = "Patient " + patient + " does not exist.";
+        return false;
+    }
+    const auto pieces = SplitPieces(w.finish, '`');
+    auto piece = [&](size_t n) { return n < pieces.size() ? pieces[n] : std::string(); };
+    long from = 0, thru = 0;
+    for (const auto &[text, day] : {std::pair{piece(0), &from}, std::pair{piece(1), &thru}})
+        if (!text.empty() && !rangeDay(text, day)) {
+            error = "Not a date: " + text + ".";
+            return false;
+        }
+    const std::string numberText = piece(2);
+    if (!numberText.empty() && !allDigits(numberText)) {
+        error = "Not a number of visits: " + numberText + ".";
+        return false;
+    }
+    long number = numberText.empty() ? 0 : std::atol(numberText.c_str());
+    if (number == 0) number = 10;
+    if (thru && from > thru) return true;
+
+    // The patient's medications in the range with the day and time of their visit.
+    struct Found {
+        long day;
+        double ien;
+        std::string entry, visit, when;
+    };
+    std::vector<Found> found;
+    Subs index = w.file.rootSubs;
+    index.insert(index.end(), {"C", patient, ""});
+    for (std::string ien = g.order(w.file.global, index); !ien.empty();
+         index.back() = ien, ien = g.order(w.file.global, index)) {
+        const std::string n0 = node(g, w.file, ien, "0");
+        if (Piece(n0, '^', 2) != patient) continue; // a stale index entry
+        const std::string visit = Piece(n0, '^', 3);
+        if (!visits || visit.empty()) continue;
+        const std::string when = Piece(node(g, *visits, visit, "0"), '^', 1);
+        const long day = std::atol(when.c_str());
+        if (day <= 0 || (from && day < from) || (thru && day > thru)) continue;
+        found.push_back({day, std::atof(ien.c_str()), ien, visit, when});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.day != b.day ? a.day > b.day : a.ien < b.ien;
+    });
+    // The newest `number` visits: their visit times, newest first.
+    std::set<std::string> taken;
+    if (number < 9999) {
+        std::vector<std::pair<double, std::string>> byTime;
+        std::set<std::string> seen;
+        for (const Found &f : found)
+            if (seen.insert(f.visit).second) byTime.push_back({std::atof(f.when.c_str()), f.visit});
+        std::stable_sort(byTime.begin(), byTime.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (size_t i = 0; i < byTime.size() && i < static_cast<size_t>(number); ++i)
+            taken.insert(byTime[i].second);
+    }
+    for (const Found &f : found)
+        if (number >= 9999 || taken.count(f.visit)) iens.push_back(f.entry);
+    return true;
+}
+
+void RegisterMedicationProcedures(Server &) {
+    RegisterScreenedXRef("POLVANMED", "ZORSC1", VisitMedicationWalk);
+    RegisterScreenedXRef("MED", "ZORSC1", VisitMedicationWalk);
+}
+
+} // namespace varnix
