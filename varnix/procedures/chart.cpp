@@ -18,12 +18,13 @@
 //   <visit date>^VISIT^<visit entry>^<location>^<service category>^<flags>
 //        flags: "L" when the visit has lab results, "B" when it has
 //        microbiology ("LB" both)
-//   <visit date>^LAB^<V LAB entry>^<test>^<result>^<flag>^<units>^<low>^<high>^<specimen>^<result
+//   <visit date>^LAB^<test>^<V LAB entry>^<result>^<flag>^<units>^<low>^<high>^<specimen>^<result
 //   date>
 //        the members of a panel follow a heading "<panel> <<PANEL>>" (no
 //        entry, no result, the members' specimen) and carry two blanks
 //        before their names
 //   <visit date>^MEAS^<type>^<value>^<V MEASUREMENT entry>
+//        the type by its description ("BLOOD PRESSURE"), else its code
 //   <visit date>^POV^<diagnosis>^<provider narrative>
 // then
 //   TREND^<test>^<number of results>   tests with two or more numeric results
@@ -220,7 +221,7 @@ std::string chartData(Session &s, const Request &r) {
             std::string test = Piece(n, '^', 1);
             if (!memberOf.empty()) {
                 if (memberOf != panel)
-                    records.push_back(JoinPieces({v.date, "LAB", "", memberOf + " <<PANEL>>", "",
+                    records.push_back(JoinPieces({v.date, "LAB", memberOf + " <<PANEL>>", "", "",
                                                   "", "", "", "", Piece(n, '^', 9), resultDate}));
                 test = "  " + test;
             }
@@ -228,14 +229,20 @@ std::string chartData(Session &s, const Request &r) {
             const std::string result = Piece(n, '^', 4);
             if (numericResult(result)) ++trendCounts[Piece(n, '^', 1)];
             records.push_back(
-                JoinPieces({v.date, "LAB", ien, test, result, Piece(n, '^', 5), Piece(n, '^', 6),
+                JoinPieces({v.date, "LAB", test, ien, result, Piece(n, '^', 5), Piece(n, '^', 6),
                             Piece(n, '^', 7), Piece(n, '^', 8), Piece(n, '^', 9), resultDate}));
         }
         for (const auto &ien : indexed(g, meas, "AD", v.ien)) {
             const std::string n = node(g, meas, ien, "0");
-            records.push_back(
-                JoinPieces({v.date, "MEAS", pointedName(g, dd, "9999999.07", Piece(n, '^', 1)),
-                            Piece(n, '^', 4), ien}));
+            // The type by its description ("BLOOD PRESSURE"), as the chart's
+            // graphs read it; its code when it has none.
+            std::string type;
+            if (const FileDef *types = dd.fileByNumber("9999999.07");
+                types && !Piece(n, '^', 1).empty()) {
+                const std::string zero = node(g, types, Piece(n, '^', 1), "0");
+                type = Piece(zero, '^', 2).empty() ? Piece(zero, '^', 1) : Piece(zero, '^', 2);
+            }
+            records.push_back(JoinPieces({v.date, "MEAS", type, Piece(n, '^', 4), ien}));
         }
         for (const auto &ien : indexed(g, povs, "AD", v.ien)) {
             const std::string n = node(g, povs, ien, "0");
@@ -260,15 +267,27 @@ std::string chartData(Session &s, const Request &r) {
     return CountedReply(records);
 }
 
-// "SC:MIC|ZORSC1" of "V MICROBIOLOGY": a patient's cultures. Start is the
-// patient; Finish is "start`end`number`0`2", the data view's dates as the
-// chart data request reads them (the other pieces are not read). The entries
-// come visit by visit, the newest visit first, each visit's in entry order.
+// "SC:MIC|ZORSC1" of "V MICROBIOLOGY": a patient's cultures, for holders of
+// the key "ZORLM" (and programmers). Start is the patient; Finish is five
+// parts joined by "`":
+//   1 start  first day of the range (as "ZOR CHARTDATA" reads it; empty: open)
+//   2 end    last day of the range, the whole day included (empty: open)
+//   3 number how many visits option 1 takes (as "ZOR CHARTDATA"; 9999 all)
+//   4 status "1" lists only resulted cultures (status R); "0" or empty all
+//   5 option 1: the last <number> visits with cultures in the range;
+//            2, 0 or empty: every visit in the range
+// The entries come visit by visit, the newest visit first; within a visit
+// by culture, then organism, then entry number (so the drugs of one organism
+// stay together in the order they were filed).
 bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
     Globals &g = w.ctx.globals;
     const Dictionary &dd = w.ctx.dictionary;
     if (w.file.number != "9000010.25") {
         error = "The microbiology index serves only V MICROBIOLOGY.";
+        return false;
+    }
+    if (!w.ctx.hasKey || !w.ctx.hasKey("ZORLM")) {
+        error = "You do not hold the key ZORLM for microbiology results.";
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
@@ -283,9 +302,47 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
             error = "Not a date: " + text + ".";
             return false;
         }
-    for (const auto &v : visitsOf(g, dd, w.start, from, thru))
-        for (const auto &ien : indexed(g, &w.file, "AD", v.ien))
-            if (Piece(node(g, &w.file, ien, "0"), '^', 2) == w.start) iens.push_back(ien);
+    const std::string number = Piece(w.finish, '`', 3), status = Piece(w.finish, '`', 4),
+                      option = Piece(w.finish, '`', 5);
+    if (!number.empty() && !allDigits(number)) {
+        error = "Not a number of visits: " + number + ".";
+        return false;
+    }
+    if (status != "" && status != "0" && status != "1") {
+        error = "Unknown culture status choice " + status + ".";
+        return false;
+    }
+    if (option != "" && option != "0" && option != "1" && option != "2") {
+        error = "Unknown microbiology view option " + option + ".";
+        return false;
+    }
+    long wanted = 10;
+    if (!number.empty() && number.size() < 10 && std::atol(number.c_str()) > 0)
+        wanted = std::atol(number.c_str());
+    if (number.size() >= 10) wanted = 9999;
+
+    struct Culture {
+        std::string ien, culture, organism;
+    };
+    long visitsTaken = 0;
+    for (const auto &v : visitsOf(g, dd, w.start, from, thru)) {
+        std::vector<Culture> cultures;
+        for (const auto &ien : indexed(g, &w.file, "AD", v.ien)) {
+            const std::string zero = node(g, &w.file, ien, "0");
+            if (Piece(zero, '^', 2) != w.start) continue; // a stale index entry
+            if (status == "1" && Piece(node(g, &w.file, ien, "11"), '^', 9) != "R") continue;
+            cultures.push_back({ien, Piece(zero, '^', 1), Piece(zero, '^', 4)});
+        }
+        if (cultures.empty()) continue;
+        if (option == "1" && wanted < 9999 && visitsTaken >= wanted) break;
+        ++visitsTaken;
+        std::stable_sort(cultures.begin(), cultures.end(), [](const Culture &a, const Culture &b) {
+            if (a.culture != b.culture) return a.culture < b.culture;
+            return a.organism < b.organism;
+        });
+        for (const auto &c : cultures)
+            iens.push_back(c.ien);
+    }
     return true;
 }
 

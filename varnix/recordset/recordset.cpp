@@ -84,6 +84,12 @@ void RegisterScreenedXRef(const std::string &tag, const std::string &routine, Sc
   walkers()[tag + "|" + routine] = std::move(walker);
 }
 
+ScreenedWalker FindScreenedXRef(const std::string &tag, const std::string &routine) {
+  std::lock_guard lock(walkerMutex());
+  auto it = walkers().find(tag + "|" + routine);
+  return it == walkers().end() ? ScreenedWalker() : it->second;
+}
+
 namespace {
 std::map<std::string, ComputedField> &computed() {
   static std::map<std::string, ComputedField> c;

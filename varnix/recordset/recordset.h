@@ -90,6 +90,8 @@ using ScreenedWalker =
 
 // Adds (or replaces) the walker named by "SC:<tag>|<routine>".
 void RegisterScreenedXRef(const std::string &tag, const std::string &routine, ScreenedWalker walker);
+// The walker registered under that name (empty when none is).
+ScreenedWalker FindScreenedXRef(const std::string &tag, const std::string &routine);
 
 // Computed fields (type C in the dictionary) take their values from C++: the
 // values of the field for one entry of a top-level file (several values are

@@ -20,7 +20,7 @@ namespace {
 const char *kSite = R"(
 division 1 "EAST WING"
 division 2 "WEST WING"
-user 20 "LAB,READER" access=LAB1234 verify=LAB!5678 divisions=1 keys="ZORVANE;ZORTLR"
+user 20 "LAB,READER" access=LAB1234 verify=LAB!5678 divisions=1 keys="ZORVANE;ZORTLR;ZORLM"
 user 21 "NOLAB,NORA" access=NOLAB123 verify=NOLAB!456 divisions=1 keys="ZORVANE;ZORTPV"
 user 22 "ROOT,RUTH" access=ROOT1234 verify=ROOT!5678 access-string=@ divisions=1
 user 23 "WEST,WALLY" access=WEST1234 verify=WEST!5678 divisions=2 keys="ZORTLR"
@@ -82,22 +82,22 @@ std::string counted(const std::vector<std::string> &records) {
 
 const std::vector<std::string> kVisit3 = {
     "3220720.08^VISIT^3^LABORATORY^A^L",
-    "3220720.08^LAB^4^GLUCOSE^180^H^mg/dL^70^110^SERUM^3220720.1",
+    "3220720.08^LAB^GLUCOSE^4^180^H^mg/dL^70^110^SERUM^3220720.1",
 };
 const std::vector<std::string> kVisit2 = {
     "3210310.1415^VISIT^2^GENERAL MEDICINE^A^LB",
-    "3210310.1415^LAB^^CBC <<PANEL>>^^^^^^BLOOD^3210310.16",
-    "3210310.1415^LAB^1^  WBC^12.5^H^K/uL^4.5^11^BLOOD^3210310.16",
-    "3210310.1415^LAB^2^  HGB^13^^g/dL^12^16^BLOOD^3210310.16",
-    "3210310.1415^LAB^3^GLUCOSE^95^^mg/dL^70^110^SERUM^3210310.16",
-    "3210310.1415^MEAS^WT^180^1",
-    "3210310.1415^MEAS^BP^130/85^2",
+    "3210310.1415^LAB^CBC <<PANEL>>^^^^^^^BLOOD^3210310.16",
+    "3210310.1415^LAB^  WBC^1^12.5^H^K/uL^4.5^11^BLOOD^3210310.16",
+    "3210310.1415^LAB^  HGB^2^13^^g/dL^12^16^BLOOD^3210310.16",
+    "3210310.1415^LAB^GLUCOSE^3^95^^mg/dL^70^110^SERUM^3210310.16",
+    "3210310.1415^MEAS^WEIGHT^180^1",
+    "3210310.1415^MEAS^BLOOD PRESSURE^130/85^2",
     "3210310.1415^POV^I10^HYPERTENSION",
     "3210310.1415^POV^E11.9^TYPE 2 DIABETES",
 };
 const std::vector<std::string> kVisit1 = {
     "3200105.093^VISIT^1^GENERAL MEDICINE^A^",
-    "3200105.093^MEAS^WT^178^3",
+    "3200105.093^MEAS^WEIGHT^178^3",
 };
 const std::string kSiteFlags = "SITEP^Y^N^Y^N";
 
@@ -319,7 +319,7 @@ TEST(ChartData, DemoClinicHasYearsOfHistoryEndingNearToday) {
                       [&] {
                           int n = 0;
                           for (const auto &r : monthly)
-                              if (Piece(r, '^', 2) == "LAB" && Piece(r, '^', 4) == "HGB A1C") ++n;
+                              if (Piece(r, '^', 2) == "LAB" && Piece(r, '^', 3) == "HGB A1C") ++n;
                           return std::to_string(n);
                       }()),
               monthly.end());
@@ -369,7 +369,7 @@ TEST(ChartData, DemoClinicHasYearsOfHistoryEndingNearToday) {
         EXPECT_EQ(specimens.count(s), 1u) << s;
     for (const char *f : {"H", "L", "A"})
         EXPECT_EQ(flags.count(f), 1u) << f;
-    for (const char *m : {"BP", "WT", "HT", "TMP", "PU"})
+    for (const char *m : {"BLOOD PRESSURE", "WEIGHT", "HEIGHT", "TEMPERATURE", "PULSE"})
         EXPECT_EQ(measurements.count(m), 1u) << m;
     EXPECT_GT(povs, 500);
     EXPECT_GT(micro, 10);
@@ -424,6 +424,13 @@ TEST(ChartData, MicrobiologyIsListedVisitByVisit) {
     EXPECT_EQ(list("3", "````", "E"), "3");
     EXPECT_EQ(list("99", "````", "F"), "error: Patient 99 does not exist.");
     EXPECT_EQ(list("1", "31/12/21````", "G"), "error: Not a date: 31/12/21.");
+    // Only resulted cultures; the last visit with cultures; unknown choices.
+    EXPECT_EQ(list("1", "```1`2", "I"), "1");
+    EXPECT_EQ(list("1", "``1`0`1", "J"), "2");
+    EXPECT_EQ(list("1", "``2`0`1", "K"), "2,1,4");
+    EXPECT_EQ(list("1", "``x`0`2", "L"), "error: Not a number of visits: x.");
+    EXPECT_EQ(list("1", "``10`7`2", "M"), "error: Unknown culture status choice 7.");
+    EXPECT_EQ(list("1", "``10`0`5", "N"), "error: Unknown microbiology view option 5.");
     // The fields the Labs tab reads: the visit shows as its date.
     const std::string fields =
         client.call("WEX GENLIST^V MICROBIOLOGY^^1^SC:MIC|ZORSC1^50^1^01/01/21`12/31/21`10`0`2^"
@@ -431,4 +438,39 @@ TEST(ChartData, MicrobiologyIsListedVisitByVisit) {
     for (const char *value :
          {"URINE CULTURE", "E. COLI", "AMPICILLIN", "M21-1", "URINE", "3210310.1415", "^R"})
         EXPECT_NE(fields.find(value), std::string::npos) << value << "\n" << fields;
+}
+
+TEST(ChartData, MicrobiologyGroupsEachVisitByCultureAndOrganism) {
+    // Filed out of order: the walk gives culture, then organism, then the
+    // order of filing.
+    auto server = startChartServer(R"(
+^KEMRAVMIC(2,0)="URINE CULTURE^1^2^PROTEUS^AMPICILLIN^M21-1^R"
+^KEMRAVMIC(3,0)="BLOOD CULTURE^1^2^NO GROWTH^^M21-2^"
+^KEMRAVMIC(4,0)="URINE CULTURE^1^2^E. COLI^NITROFURANTOIN^M21-1^S"
+^KEMRAVMIC(5,0)="URINE CULTURE^1^2^PROTEUS^CIPROFLOXACIN^M21-1^S"
+)");
+    ReindexFile(server->globals(), server->dictionary(), "9000010.25");
+    auto list = [&](RawClient &client) {
+        const std::string reply = client.call(
+            "WEX GENLIST^V MICROBIOLOGY^^1^SC:MIC|ZORSC1^50^1^````^.01^^^A^");
+        if (reply.rfind("-1" + RS(), 0) == 0) return "error: " + SplitPieces(reply, '\x1e')[1];
+        std::string iens;
+        auto parts = SplitPieces(reply, '\xaf');
+        for (size_t k = 1; k < parts.size(); ++k)
+            iens += (iens.empty() ? "" : ",") + parts[k].substr(0, parts[k].find('\x14'));
+        return iens;
+    };
+    RawClient lab;
+    Connect(lab, *server);
+    lab.signOn("LAB1234", "LAB!5678");
+    EXPECT_EQ(list(lab), "3,1,4,2,5");
+    // The microbiology key is checked here too; programmers hold it.
+    RawClient nokey;
+    Connect(nokey, *server);
+    nokey.signOn("WEST1234", "WEST!5678");
+    EXPECT_EQ(list(nokey), "error: You do not hold the key ZORLM for microbiology results.");
+    RawClient root;
+    Connect(root, *server);
+    root.signOn("ROOT1234", "ROOT!5678");
+    EXPECT_EQ(list(root), "3,1,4,2,5");
 }

@@ -98,4 +98,15 @@ struct ChartPrintCommands {
 };
 ChartPrintCommands &ChartPrinters();
 
+// The referral letters, set by their own code: prints the letter of type
+// gnRefLetterType for gsLetterReferralIEN from the current referral.
+struct ChartReferralLetterHooks {
+    std::function<void()> PrintReferralLetter;
+};
+ChartReferralLetterHooks &ChartReferralLetters();
+
+// Sets the print commands of every print button (once, through
+// ConnectChart).
+void ConnectChartPrinting();
+
 } // namespace zorvane

@@ -175,6 +175,10 @@ frmChart::frmChart() : Form("frmChart") {
             if (const ChartPrintCommand &print = ChartPrinters().*command) print(*this);
         };
     }
+    SetPrintButtonTips();
+    cmdPrintFaceSheet.KeyDown = [this](int &keyCode, int shift) {
+        cmdPrintFaceSheet_KeyDown(keyCode, shift);
+    };
 
     pCover = std::make_unique<CoverTab>(*this);
     pFace = std::make_unique<FaceTab>(*this);
@@ -434,6 +438,7 @@ void ConnectChart() {
     frmChart::ApptsTab::Connect();
     frmChart::EducTab::Connect();
     frmChart::BHTab::Connect();
+    ConnectChartPrinting();
 }
 
 ChartLoaderSteps &ChartLoaders() {

@@ -364,8 +364,8 @@ public:
     // frmChart_labs.cpp
     void GetLabResults();
     void GetVisitData();
-    void GetVisitResults();
-    void GetTypes();
+    void GetVisitResults(zor::ListItem &visitRow);
+    int GetTypes();
     std::string GetTypeString();
     // frmChart_meas.cpp
     void LoadMeasurementArray();
@@ -386,6 +386,35 @@ public:
     void DisplayHSData();
     // frmChart_bh.cpp
     void GetBHData();
+
+    // ---- reports ------------------------------------------------------------
+    // Each prints its whole document on zor::printer::Printer(), called by
+    // its print command after the print dialog was accepted; a heading
+    // member prints its report's heading on the current page.
+    // frmChart_reports.cpp: the summary reports.
+    void PrintFaceSheet();
+    void PrintFaceHeading();
+    void PrintPOVSheet();
+    void printPOVheading();
+    void PrintHealthSum();
+    void PrintHealthSumHeading();
+    void PrintWomensHlth();
+    void PrintWomensHlthHeading();
+    // The column, medication, allergy, diabetes, lab and problem reports.
+    void PrintProb();
+    void PrintList();
+    void PrintMedProfile();
+    void PrintMicroReport();
+    void PrintPatReport();
+    void PrintRadiology();
+    void PrintSDAppt();
+    void PrintEdProto();
+    void PrintDiabCare();
+    void PrintAllergyReport();
+    // frmChart_print.cpp: the print buttons' tool tips; F1 on
+    // cmdPrintFaceSheet shows its help and prints nothing.
+    void SetPrintButtonTips();
+    void cmdPrintFaceSheet_KeyDown(int &keyCode, int shift);
 
 protected:
     void Form_Load() override;

@@ -11,6 +11,16 @@ public:
     // Sets this tab's loaders, window openers and print commands (once, at
     // program start, through ConnectChart).
     static void Connect();
+
+    // Rebuilds lvMeasurements from gaMeasurements, newest first (or by
+    // type while nMeasurementOrder is 2).
+    void DisplayMeasurements();
+
+private:
+    void AddMeas_Click();
+    void EditMeas_Click();
+    void GraphMeas_Click();
+    void Measurements_ItemClick(zor::ListItem &row);
 };
 
 } // namespace zorvane

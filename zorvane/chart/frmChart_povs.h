@@ -11,6 +11,9 @@ public:
     // Sets this tab's loaders, window openers and print commands (once, at
     // program start, through ConnectChart).
     static void Connect();
+
+    // Fills lvPOVs from gaChartRecords, every row with its date.
+    void ShowPOVList();
 };
 
 } // namespace zorvane

@@ -89,7 +89,15 @@ extern int16_t gnViewNumber; // 9999 for all
 extern std::vector<std::string> gaChartRecords;
 extern std::vector<std::string> gaLabResults;
 extern std::vector<std::string> gaProblemRecords;
+// Measurement records from index 1 ("mm/dd/yy@hh:nn^type^value^entry");
+// one empty entry 1 for a patient without measurements.
 extern std::vector<std::string> gaMeasurements;
+// What the measurement window is to do: 0 add, 1 edit gsSelectedMeasurementIEN.
+extern int16_t gnMeasEditMode;
+// The V MEASUREMENT entry number of the measurement row last chosen (0: none).
+extern long gsSelectedMeasurementIEN;
+// The lab specimen types shown: 1 blood, 2 urine, 4 CSF, 8 other; 15 all.
+extern int16_t gnLabSpecimenTypes;
 // The problem and note last chosen in the chart's problem list: the
 // problem's record and entry number, the note's record.
 extern std::string gsSelectedProblemRecord;

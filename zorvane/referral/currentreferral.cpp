@@ -45,6 +45,7 @@ std::vector<std::string> gaRefComments;
 int16_t gnRefDisplayMode = 0;
 std::string gsReferralIEN;
 std::string gsLetterReferralIEN;
+int16_t gnRefLetterType = 2;
 bool gbRefUseCategories = false;
 int32_t gnRefServiceCategoryRule = 0;
 

@@ -59,6 +59,9 @@ extern std::vector<std::string> gaRefComments;
 extern int16_t gnRefDisplayMode;        // 11 "Display Referral"
 extern std::string gsReferralIEN;       // the referral fetched and modified
 extern std::string gsLetterReferralIEN; // the referral whose letter is printed
+// The letter type chosen for it: 1 the state Medicaid referral form, 2 the
+// standard referral letter.
+extern int16_t gnRefLetterType;
 // The division's referred-care parameters.
 extern bool gbRefUseCategories;
 extern int32_t gnRefServiceCategoryRule;

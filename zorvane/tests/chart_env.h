@@ -51,7 +51,7 @@ protected:
         Robot::Get().Reset();
         rt::ResetClock();
         using namespace zorvane;
-        env = std::make_unique<testenv::TestEnv>();
+        env = std::make_unique<testenv::TestEnv>(EnvOptions());
         ASSERT_TRUE(env->Ok()) << env->Error();
         env->SetUserKeys({"ZORTLR", "ZORTPV"});
         env->Server().registerProcedure("ZOR CHARTDATA",
@@ -97,6 +97,9 @@ protected:
         ClearCurrentPatient();
         rt::ResetClock();
     }
+
+    // The stand-in's fixture and site; a test class may take its own.
+    virtual zorvane::testenv::Options EnvOptions() { return {}; }
 
     void SetReply(const std::string &text) {
         std::lock_guard<std::mutex> lock(mutex);

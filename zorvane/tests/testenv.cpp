@@ -56,6 +56,7 @@ TestEnv::TestEnv(Options options) : options_(std::move(options)) {
         so.fixture = options_.fixture[0] == '/' ? options_.fixture
                                                 : std::string(VARNIX_FIXTURE_DIR) + "/" + options_.fixture;
     so.dictionaryText = options_.dictionaryText;
+    so.fixtureDictionaryOnly = options_.fixtureDictionaryOnly;
     so.globalsText = options_.globalsText;
     so.siteText = options_.siteText.empty() ? DefaultSite() : options_.siteText;
     so.telnetPort = 0;

@@ -26,6 +26,8 @@ struct Options {
     // "tests/common") or a path; empty for the shared dictionary alone.
     std::string fixture = "tests/common";
     std::string dictionaryText;
+    // Take only the fixture's dictionary, none of its data.
+    bool fixtureDictionaryOnly = false;
     std::string globalsText;
     // Site statements; empty takes the default site above.
     std::string siteText;

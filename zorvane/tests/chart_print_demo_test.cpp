@@ -1,0 +1,114 @@
+// The summary reports in the demo clinic: a patient whose face sheet,
+// purposes of visit, health summary and women's health summary each run
+// over two pages, printed from the chart's tabs.
+#include "startup_env.h"
+
+#include "platform/printer/printer.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/frmOptions.h"
+#include "zorvane/startup/startup.h"
+
+using namespace zorvane;
+using zor::robot::Robot;
+namespace printer = zor::printer;
+
+namespace {
+
+class DemoPrints : public startup_env::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        varnix::ServerOptions so;
+        so.logToStderr = false;
+        so.fixture = "demo";
+        standIn = std::make_unique<varnix::Server>(so);
+        std::string error;
+        ASSERT_TRUE(standIn->start(&error)) << error;
+        SignOnAs("CLIN1234", "CLIN!5678");
+        Openers().ChoosePatient = ShowChoosePatient;
+        ConnectChart();
+        printer::ClearFinishedDocuments();
+        printer::SetRenderHook([](const printer::Document &, std::string *) { return true; });
+        w = std::make_unique<frmOptions>();
+        w->Show();
+    }
+    void TearDown() override {
+        printer::SetRenderHook(nullptr);
+        Openers() = StartupOpeners{};
+        PatientOpeners() = {};
+        ChartDataLoader() = nullptr;
+        w.reset();
+        StartupTest::TearDown();
+    }
+    void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
+        auto &r = Robot::Get();
+        r.OnModal("frmChoosePat", [&](zor::Form &f) {
+            r.OnModal("frmChart", [&](zor::Form &cf) {
+                inside(dynamic_cast<frmChart &>(cf));
+                r.Click(cf, "cmdMain");
+            });
+            auto &p = dynamic_cast<frmChoosePat &>(f);
+            if (yearsBack)
+                p.DTPickerDataViewStart.SetValue(
+                    rt::DateAdd("yyyy", -yearsBack, rt::Date())->Serial());
+            r.Retype(p.txtEntry, name);
+            r.Click(p, "cmdDisplay");
+        });
+        r.Click(*w, "cmdOption", 0);
+    }
+    std::unique_ptr<frmOptions> w;
+    int yearsBack = 0;
+};
+
+TEST_F(DemoPrints, ALongLifesSummariesPrintOverTwoPagesEach) {
+    ASSERT_TRUE(ServerOpen());
+    // Ten years of her visits.
+    yearsBack = 10;
+    struct Report {
+        int tab;
+        zor::CommandButton frmChart::*button;
+        const char *title;
+        const char *firstRow;
+    };
+    const Report reports[] = {
+        {frmChart::TabFace, &frmChart::cmdPrintFaceSheet, "AMBULATORY CARE RECORD BRIEF", "Item"},
+        {frmChart::TabPOVs, &frmChart::cmdPOVPrint, "PURPOSE of VISIT SUMMARY", nullptr},
+        {frmChart::TabHlthSum, &frmChart::cmdPrintHealthSum, "HEALTH SUMMARY", "ACTIVE PROBLEMS"},
+        {frmChart::TabWomens, &frmChart::cmdPrintWomensHlth, "WOMEN'S HEALTH SUMMARY",
+         "MAMMOGRAM SCREENING"},
+    };
+    InChartOf("alderwood", [&](frmChart &c) {
+        auto &r = Robot::Get();
+        r.ClickTab(c.tabChart, frmChart::TabHlthSum);
+        r.Click(c.cmdHSDisplay);
+        r.ClickTab(c.tabChart, frmChart::TabWomens);
+        r.Click(c.cmdTarselDisplay);
+        for (const Report &report : reports) {
+            SCOPED_TRACE(report.title);
+            printer::ClearFinishedDocuments();
+            r.ClickTab(c.tabChart, report.tab);
+            r.AnswerPrintDialog(true);
+            r.Click(c.*report.button);
+            const printer::Document *doc = printer::LastDocument();
+            ASSERT_TRUE(doc && doc->printed);
+            EXPECT_GE(doc->pages.size(), 2u);
+            for (const printer::Page &page : doc->pages) {
+                EXPECT_EQ(page.Find(report.title).size(), 1u) << page.number;
+                // The patient line comes before any row that names her.
+                const auto named = page.Find("ALDERWOOD,ADA");
+                ASSERT_FALSE(named.empty()) << page.number;
+                EXPECT_EQ(named[0]->x, 1);
+            }
+            EXPECT_EQ(doc->pages[0].Find("Continued").size(), 1u);
+            EXPECT_EQ(doc->pages[1].Find("Page - 2").size(), 1u);
+            if (report.firstRow) {
+                EXPECT_FALSE(doc->pages[0].Find(report.firstRow).empty());
+            }
+        }
+    });
+    EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
+}
+
+} // namespace
