@@ -127,23 +127,45 @@ double SummaryLinesPerPage() {
     return P().ScaleHeight() / LineHeight() - 3;
 }
 
-void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions) {
+namespace {
+
+// A heading of centred lines from line 1 on, then, one empty line below
+// them, the patient line, a rule two lines further, and the captions
+// between that rule and a second one two lines below it.
+void PrintHeadingLines(const std::vector<std::string> &centred,
+                       const std::vector<Caption> &captions) {
     P().Print(" ");
     SetFont("Courier New", 8);
     PrintTopLine(P().Page());
     const double h = LineHeight();
-    for (const auto &[text, line] :
-         {std::pair<std::string, int>{"*** CONFIDENTIAL PATIENT INFORMATION ***", 1},
-          {Facility(), 2},
-          {title, 3}})
-        PrintAt(CentredX(text), line * h, text);
-    PrintPatientLine(5 * h);
-    PrintRule(7 * h);
+    int line = 0;
+    for (const std::string &text : centred)
+        PrintAt(CentredX(text), ++line * h, text);
+    PrintPatientLine((line + 2) * h);
+    const int rule = line + 4;
+    PrintRule(rule * h);
     if (captions.empty()) return;
-    const double y = ToWhole(8 * h - h / 2);
+    const double y = ToWhole((rule + 1) * h - h / 2);
     for (const Caption &caption : captions)
         PrintAt(caption.x, y, caption.text);
-    PrintRule(9 * h);
+    PrintRule((rule + 2) * h);
+}
+
+const char *const kConfidential = "*** CONFIDENTIAL PATIENT INFORMATION ***";
+
+} // namespace
+
+void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions) {
+    PrintHeadingLines({kConfidential, Facility(), title}, captions);
+}
+
+void PrintSummaryHeadingWithSubtitle(const std::string &title, const std::string &subtitle,
+                                     const std::vector<Caption> &captions) {
+    PrintHeadingLines({kConfidential, Facility(), title, subtitle}, captions);
+}
+
+void PrintPlainHeading(const std::string &title, const std::vector<Caption> &captions) {
+    PrintHeadingLines({Facility(), title}, captions);
 }
 
 // ---------------------------------------------------------------- pages
