@@ -49,7 +49,7 @@ protected:
     // The chart's "Med Profile" button needs its key.
     void SetUp() override {
         PharmacyTest::SetUp();
-        SetKeys({"ZORRXMP"});
+        SetKeys({"ZORRXMP", "ZORRXMPD", "ZORRXMPR", "ZORRXMPP"});
     }
     // Opens the profile from the chart's button and runs `inside`.
     void InProfile(const std::function<void(frmMedProf &)> &inside) {
@@ -122,8 +122,9 @@ TEST_F(ProfileTest, RefreshReadsThePickersOnceAndChecksActiveOnly) {
         Robot::Get().Click(w.cmdRefresh);
         EXPECT_EQ(Finishes().size(), 2u) << "one read, not two";
         EXPECT_EQ(w.ckActiveOnly.Value(), zor::vbChecked);
-        // Cancelled, deleted and unknown: read, none active, and no "none found".
-        EXPECT_EQ(w.Rows().size(), 3u);
+        // Cancelled, deleted, unknown and the undated one: read, none active
+        // and dated, and no "none found".
+        EXPECT_EQ(w.Rows().size(), 4u);
         EXPECT_EQ(w.lvMedications.ListItems().Count(), 0);
         Robot::Get().Click(w.ckActiveOnly);
         EXPECT_EQ(Rows(w.lvMedications), Pick({3, 4, 5}));
@@ -132,6 +133,7 @@ TEST_F(ProfileTest, RefreshReadsThePickersOnceAndChecksActiveOnly) {
         Robot::Get().PressKey(w, zor::vbKeyReturn);
         EXPECT_EQ(Finishes().size(), 3u);
     });
+    ASSERT_GE(Finishes().size(), 2u);
     EXPECT_EQ(Finishes()[1], "04/01/2005`06/30/2005`10`0`2");
 }
 
@@ -146,7 +148,8 @@ TEST_F(ProfileTest, NoPrescriptionsAndMoreThanOneBatch) {
     gsPatientIEN = "3";
     InProfile([&](frmMedProf &w) {
         EXPECT_EQ(w.lvMedications.ListItems().Count(), 30);
-        EXPECT_EQ(w.lvMedications.ListItems()(1).Text(), "300030");
+        // Newest issue first: 10/28/05.
+        EXPECT_EQ(w.lvMedications.ListItems()(1).Text(), "300028");
         EXPECT_EQ(w.lvMedications.ListItems()(30).Text(), "300001");
     });
 }

@@ -81,6 +81,7 @@ protected:
         return x;
     }
     static void Fill(zor::ListView &list, int rows) {
+        list.SetSorted(false);
         list.ListItems().Clear();
         for (int i = 1; i <= rows; ++i) {
             zor::ListItem &item = list.ListItems().Add(-1, "", "R" + std::to_string(i));

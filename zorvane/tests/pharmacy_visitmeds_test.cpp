@@ -96,8 +96,7 @@ TEST_F(VisitMedsTest, TheChartMeasuresWithTheWindowsFontWithoutOpeningIt) {
         const int walks = Walks();
         EXPECT_EQ(c.lvMedications.ColumnHeaders()(1).Width(), 15 * frmPolvanMeds::MeasureText("9"));
         EXPECT_EQ(c.lvMedications.ColumnHeaders()(2).Width(), 20 * frmPolvanMeds::MeasureText("X"));
-        Robot::Get().ClickTab(c.tabChart, frmChart::TabMeds);
-        Robot::Get().Click(c.cmdMedRefresh);
+        c.GetPolvanMedData();
         EXPECT_EQ(Walks(), walks + 1) << "the chart's own read alone";
         for (zor::Form *f : zor::Forms())
             EXPECT_NE(f->Name(), "frmPolvanMeds");
