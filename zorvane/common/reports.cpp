@@ -164,6 +164,13 @@ void PrintSummaryHeadingWithSubtitle(const std::string &title, const std::string
     PrintHeadingLines({kConfidential, Facility(), title, subtitle}, captions);
 }
 
+void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
+                              const std::vector<Caption> &captions) {
+    std::vector<std::string> centred = {kConfidential, Facility()};
+    centred.insert(centred.end(), titleLines.begin(), titleLines.end());
+    PrintHeadingLines(centred, captions);
+}
+
 void PrintPlainHeading(const std::string &title, const std::vector<Caption> &captions) {
     PrintHeadingLines({Facility(), title}, captions);
 }

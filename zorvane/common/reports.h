@@ -88,6 +88,11 @@ struct Caption {
     double x = 1;
 };
 void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions = {});
+// The same with several centred lines from line 3 on (a title and what
+// follows it); the patient line, the rules and the captions move down by
+// the lines added.
+void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
+                              const std::vector<Caption> &captions = {});
 // The same heading one line taller: `subtitle` centred on line 4 under the
 // title, and everything below it one line lower (patient line 6, rules 8
 // and 10, captions half a line above line 9).
