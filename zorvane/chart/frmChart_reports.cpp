@@ -197,8 +197,8 @@ void frmChart::PrintMedProfile() {
 }
 
 void frmChart::PrintMedProfileHeading() {
-    report::PrintSummaryHeadingWithSubtitle("POLVAN MEDICATION PROFILE", MedicationRange(*this),
-                                            Captions(kMedicationColumns));
+    report::PrintSummaryHeadingLines({"POLVAN MEDICATION PROFILE", MedicationRange(*this)},
+                                     Captions(kMedicationColumns));
 }
 
 // ---- Allergies ----------------------------------------------------------------

@@ -159,11 +159,6 @@ void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &c
     PrintHeadingLines({kConfidential, Facility(), title}, captions);
 }
 
-void PrintSummaryHeadingWithSubtitle(const std::string &title, const std::string &subtitle,
-                                     const std::vector<Caption> &captions) {
-    PrintHeadingLines({kConfidential, Facility(), title, subtitle}, captions);
-}
-
 void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
                               const std::vector<Caption> &captions) {
     std::vector<std::string> centred = {kConfidential, Facility()};

@@ -93,11 +93,6 @@ void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &c
 // the lines added.
 void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
                               const std::vector<Caption> &captions = {});
-// The same heading one line taller: `subtitle` centred on line 4 under the
-// title, and everything below it one line lower (patient line 6, rules 8
-// and 10, captions half a line above line 9).
-void PrintSummaryHeadingWithSubtitle(const std::string &title, const std::string &subtitle,
-                                     const std::vector<Caption> &captions);
 // The heading without the confidentiality line: facility and title on
 // lines 1 and 2, patient line 4, rules 6 and 8, captions half a line above
 // line 7.
