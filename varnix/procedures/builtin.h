@@ -41,5 +41,6 @@ void RegisterReferralProcedures(Server &server);
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
+void RegisterMeasurementProcedures(Server &server);
 
 } // namespace varnix
