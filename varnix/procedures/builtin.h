@@ -39,5 +39,8 @@ void RegisterReferralProcedures(Server &server);
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
+// "ZOR IMM VISIT SAVE" and "ZOR IMM HIDOSE": immunizations and skin tests
+// recorded at visits; the keys that changing them needs.
+void RegisterImmunizationProcedures(Server &server);
 
 } // namespace varnix

@@ -20,6 +20,7 @@
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
+#include "zorvane/clinical/frmImmAdd.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
@@ -146,6 +147,18 @@ std::vector<WindowCase> Windows() {
                  EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
+        Case(
+            "frmImmAdd", Make<frmImmAdd>(),
+            [](zor::Form &f) {
+                gbImmEditMode = kFalse;
+                gbEditMode = kFalse;
+                f.Show();
+            },
+            [](zor::Form &f) {
+                // A vaccine chosen: every entry frame shows.
+                static_cast<frmImmAdd &>(f).VaccineChosen(
+                    "HEPATITIS B PEDIATRIC", "2", "HEPB-PED\x1e" "HB1107\x1e" "3\x1e" "6");
+            }),
     };
 }
 
