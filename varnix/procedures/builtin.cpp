@@ -18,6 +18,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterReferralProcedures(server);
   RegisterSummaryProcedures(server);
   RegisterMeasurementProcedures(server);
+  RegisterImmunizationProcedures(server);
 }
 
 } // namespace varnix

@@ -42,5 +42,8 @@ void RegisterReferralProcedures(Server &server);
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
 void RegisterMeasurementProcedures(Server &server);
+// "ZOR IMM VISIT SAVE" and "ZOR IMM HIDOSE": immunizations and skin tests
+// recorded at visits; the keys that changing them needs.
+void RegisterImmunizationProcedures(Server &server);
 
 } // namespace varnix

@@ -21,7 +21,7 @@
 //   user 2 "CLINICIAN,CASEY" access=CODE verify=CODE [initials=CC]
 //        [access-string=@] [ssn=900112222] [title="PHYSICIAN"]
 //        [divisions=1,2] [default-division=2] [keys="ZORVANE;DG RECORD ACCESS"]
-//        [verify-expires=3000101] [disabled]
+//        [verify-expires=3000101] [disabled] [provider-class="PHYSICIAN"]
 // Codes are given as the user types them; they are upper-cased and scrambled
 // as the client does before their hashes are stored.
 #pragma once

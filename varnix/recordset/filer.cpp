@@ -32,6 +32,16 @@ std::string deleteKey(const std::string &fileName) {
   return it == deleteKeys().end() ? std::string() : it->second;
 }
 
+std::map<std::string, std::string> &editKeys() {
+  static std::map<std::string, std::string> keys;
+  return keys;
+}
+std::string editKey(const std::string &fileName) {
+  std::lock_guard lock(deleteKeyMutex());
+  auto it = editKeys().find(fileName);
+  return it == editKeys().end() ? std::string() : it->second;
+}
+
 bool allDigits(const std::string &s, size_t from, size_t to) {
   if (from >= to)
     return false;
@@ -451,6 +461,11 @@ void RegisterDeleteKey(const std::string &fileName, const std::string &key) {
   deleteKeys()[fileName] = key;
 }
 
+void RegisterEditKey(const std::string &fileName, const std::string &key) {
+  std::lock_guard lock(deleteKeyMutex());
+  editKeys()[fileName] = key;
+}
+
 std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
   const std::string head = "WEX FILER^";
   if (requestText.rfind(head, 0) != 0)
@@ -482,6 +497,11 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     return failure("File " + fileName + " does not exist.");
   if (file->patientData && !ctx.signedOn)
     return failure("File " + file->name + " may be read and written only by a signed-on user.");
+  if (mode == "M") {
+    const std::string key = editKey(file->name);
+    if (!key.empty() && !(ctx.hasKey && ctx.hasKey(key)))
+      return failure("You do not hold the security key " + key + " to change " + file->name + ".");
+  }
   if (mode == "D") {
     const std::string key = deleteKey(file->name);
     if (!key.empty() && !(ctx.hasKey && ctx.hasKey(key)))

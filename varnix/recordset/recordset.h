@@ -104,5 +104,7 @@ ComputedField FindComputedField(const std::string &fileNumber, const std::string
 // Deleting entries of the file (by name) through "WEX FILER" needs the key;
 // a user without it gets the error reply.
 void RegisterDeleteKey(const std::string &fileName, const std::string &key);
+// Changes to entries of the file (filing mode "M") need the key.
+void RegisterEditKey(const std::string &fileName, const std::string &key);
 
 } // namespace varnix

@@ -1,4 +1,5 @@
 #include "zorvane/common/globals.h"
+#include "zorvane/common/immglobals.h"
 
 namespace zorvane {
 
@@ -47,6 +48,8 @@ int16_t gnChooserKind = 0;
 std::string gsChosenProvider, gsChosenProviderIEN;
 std::string gsChosenDrug, gsChosenDrugIEN, gsDefaultSIG, gsSIG, gsDispenseUnit;
 std::string gsChosenLocation, gsChosenLocationIEN;
+std::string gsImmProvider, gsImmProviderIEN;
+std::string gsImmLotRequired;
 std::string gsHSTypeName, gsHSTypeIEN;
 std::string gsPriority, gsPriorityIEN;
 std::string gsPickListName, gsPickListIEN;

@@ -21,6 +21,7 @@
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
+#include "zorvane/clinical/frmImmAdd.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
@@ -164,6 +165,18 @@ std::vector<WindowCase> Windows() {
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
+        Case(
+            "frmImmAdd", Make<frmImmAdd>(),
+            [](zor::Form &f) {
+                gbImmEditMode = kFalse;
+                gbEditMode = kFalse;
+                f.Show();
+            },
+            [](zor::Form &f) {
+                // A vaccine chosen: every entry frame shows.
+                static_cast<frmImmAdd &>(f).VaccineChosen(
+                    "HEPATITIS B PEDIATRIC", "2", "HEPB-PED\x1e" "HB1107\x1e" "3\x1e" "6");
+            }),
     };
 }
 

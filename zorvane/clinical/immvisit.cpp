@@ -1,0 +1,229 @@
+#include "zorvane/clinical/immvisit.h"
+
+#include "platform/controls/datepicker.h"
+#include "platform/controls/listview.h"
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
+#include "zorvane/chart/chartlists.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/immglobals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
+#include "zorvane/common/lookups.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/validation.h"
+
+#include <cstdio>
+
+namespace zorvane {
+
+std::string ImmVisitRecord::Text() const {
+    std::string text;
+    for (int i = 0; i < 18; ++i)
+        text += (i ? "|" : "") + fields[i];
+    return text;
+}
+
+ImmVisitRecord ImmunizationRecord(const ImmunizationEntry &e) {
+    ImmVisitRecord r;
+    r[1] = "I";
+    r[2] = gsPatientIEN;
+    r[3] = e.vaccineIEN;
+    r[4] = e.series;
+    r[5] = e.lotIEN;
+    r[6] = e.dateGiven;
+    r[7] = e.locationIEN;
+    r[9] = e.category;
+    r[10] = "True";
+    r[15] = e.reaction;
+    r[18] = e.providerIEN;
+    return r;
+}
+
+ImmVisitRecord SkinTestRecord(const SkinTestEntry &e) {
+    ImmVisitRecord r;
+    r[1] = "S";
+    r[2] = gsPatientIEN;
+    r[3] = e.testIEN;
+    r[6] = e.dateGiven;
+    r[7] = e.locationIEN;
+    r[9] = e.category;
+    r[10] = "True";
+    r[12] = e.result;
+    r[13] = e.reading;
+    r[14] = e.dateRead;
+    r[18] = e.providerIEN;
+    return r;
+}
+
+std::string ServerDivision() {
+    std::string duz2;
+    if (auto server = goServer.Get()) server->get_DUZ2(duz2);
+    return duz2;
+}
+
+std::string ImmVisitParameters(const ImmVisitRecord &record) {
+    return record.Text() + "^" + ServerDivision();
+}
+
+int SendImmVisitRecord(const ImmVisitRecord &record, zor::Label &tip, zor::CommandButton &save) {
+    std::string message;
+    const std::string reply =
+        CallServer("ZOR IMM VISIT SAVE", ImmVisitParameters(record), false, message);
+    const int n = static_cast<int>(rt::Val(ReplyRecord(reply, 1)));
+    if (n == -1) {
+        tip.SetCaption(ReplyRecord(reply, 2));
+        return n;
+    }
+    // A failed call (an empty or malformed reply) files nothing.
+    if (n == 0 || !message.empty()) return 0;
+    tip.SetCaption(ReplyRecord(reply, 2));
+    save.SetEnabled(false);
+    GetImmHistoryData();
+    return n;
+}
+
+void ChooseImmProvider(zor::Label &label) {
+    const std::string chosen = ChooseNewPersonProvider(gsImmProvider, gsImmProviderIEN);
+    gsImmProviderIEN = GetPiece(chosen, "^", 2);
+    gsImmProvider = GetPiece(chosen, "^", 1);
+    label.SetCaption(gsImmProvider);
+}
+
+void ChooseImmLocation(zor::Label &label) {
+    zor::DiscardDefaultForm<frmChoose>();
+    gnChooserKind = 0;
+    frmChoose &dlg = zor::DefaultForm<frmChoose>();
+    dlg.sFile = "INSTITUTION";
+    dlg.sXref = "B";
+    dlg.sItem = "Location";
+    dlg.sColumns = "LOCATION,.01,15|SHORT NAME,F9999999.06:.001~\"0\":.02,10|SERVICE "
+                   "UNIT,F9999999.06:.001~\"0\":.05,10|IEN,IEN,6";
+    dlg.nIENColumn = "4";
+    dlg.sValue = gsChosenLocation;
+    dlg.sIEN = gsChosenLocationIEN;
+    dlg.Show(zor::vbModal);
+    gsChosenLocation = dlg.sValue;
+    gsChosenLocationIEN = dlg.sIEN;
+    zor::DiscardDefaultForm<frmChoose>();
+    label.SetCaption(gsChosenLocation);
+}
+
+void PickHistoryRow(zor::ListView &list, float x, float y, int32_t &picked) {
+    zor::ListItem *row = list.HitTest(x, y);
+    // Only the first column answers a hit test: walk along the line.
+    for (float tried = 1; !row && tried <= x; tried += 1)
+        row = list.HitTest(tried, y);
+    if (row) picked = row->Index();
+}
+
+zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked) {
+    if (gbImmEditMode == kFalse) return nullptr;
+    if (picked < 1 || picked > list.ListItems().Count()) return nullptr;
+    zor::ListItem &row = list.ListItems()(picked);
+    list.SetSelectedItem(&row);
+    if (row.Text().find("No") != std::string::npos) return nullptr;
+    return &row;
+}
+
+bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
+                        const std::vector<VisitFileField> &fields, const std::string &successText,
+                        zor::Label &tip) {
+    auto rs = NewRecordSet();
+    if (!rs) {
+        FileObjectFailed(file, false);
+        return false;
+    }
+    rs->put_File(file);
+    rs->put_IEN(vfien);
+    for (const VisitFileField &f : fields)
+        rs->put_Field(f.name, f.number);
+    rs->put_Field("Edited", "80101");
+    int16_t opened = 0, closed = 0;
+    rs->OpenFile(opened);
+    int32_t count = 0;
+    if (opened) rs->get_RecordCount(count);
+    if (!opened || count < 1) {
+        if (opened) rs->CloseFile(closed);
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        ErrMsg("Unable To Open " + file + " Entry " + vfien + "!");
+        return false;
+    }
+    rs->MoveFirst();
+    rs->Edit();
+    for (const VisitFileField &f : fields)
+        rs->put_Value(f.name, "", f.value);
+    rs->put_Value("Edited", "", "1");
+    rs->Update();
+    std::string error;
+    rs->get_LastError(error);
+    rs->CloseFile(closed);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!error.empty()) {
+        ErrMsg(error);
+        return false;
+    }
+    tip.SetCaption(successText);
+    return true;
+}
+
+void SetEntryDateRange(zor::DatePicker &picker) {
+    picker.SetMinDate(zor::DateSerialOf(1950, 1, 1));
+    picker.SetMaxDate(rt::Date().Serial());
+}
+
+void SetPickerToday(zor::DatePicker &picker) {
+    picker.SetValue(rt::Date().Serial());
+    if (picker.CheckBox()) picker.SetChecked(true);
+}
+
+bool SetPickerDate(zor::DatePicker &picker, const std::string &text) {
+    const auto when = rt::CDate(text);
+    if (!when) return false;
+    const double day = rt::DateValue(*when).Serial();
+    if (day < picker.MinDate() || day > picker.MaxDate()) return false;
+    picker.SetValue(day);
+    if (picker.CheckBox()) picker.SetChecked(true);
+    return true;
+}
+
+std::string PickerInternalDate(const zor::DatePicker &picker) {
+    if (picker.IsNull()) return std::string();
+    int y = 0, m = 0, d = 0;
+    zor::DateParts(picker.Value(), y, m, d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
+    return VADT(text);
+}
+
+void ConnectImmWindow(const ImmWindowParts &p) {
+    ImmWindowParts parts = p;
+    parts.provider->Click = [label = parts.providerLabel] { ChooseImmProvider(*label); };
+    parts.location->Click = [label = parts.locationLabel] { ChooseImmLocation(*label); };
+    zor::ListView *history = parts.history;
+    int32_t *picked = parts.pickedRow;
+    history->MouseDown = [history, picked](int, int, float x, float y) {
+        PickHistoryRow(*history, x, y, *picked);
+    };
+    history->DblClick = [load = parts.loadPickedRow] { load(); };
+    history->KeyPress = [history, load = parts.loadPickedRow](int &KeyAscii) {
+        if (KeyAscii != zor::vbKeyReturn) return;
+        KeyAscii = 0;
+        VBool selected = kFalse;
+        if (auto lib = goLib.Get())
+            lib->LVItemSelected(static_cast<int32_t>(history->hWnd()), selected);
+        if (selected != kFalse) load();
+    };
+    for (zor::ListView *list : {parts.history, parts.forecast})
+        list->ColumnClick = [list](zor::ColumnHeader &h) { SortListView(*list, h); };
+    parts.forecastRefresh->Click = [] { GetImmForecastData(); };
+    parts.historyRefresh->Click = [] { GetImmHistoryData(); };
+    parts.exit->Click = [form = parts.form] { form->Unload(); };
+}
+
+} // namespace zorvane

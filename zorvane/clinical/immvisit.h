@@ -1,0 +1,103 @@
+// What the immunization and skin-test windows share: the visit record they
+// send to "ZOR IMM VISIT SAVE", the provider and location choices, the
+// picking and loading of a history row, the edit of a visit-file entry and
+// the handlers both windows wire the same way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zor {
+class CommandButton;
+class DatePicker;
+class Form;
+class Label;
+class ListItem;
+class ListView;
+} // namespace zor
+
+namespace zorvane {
+
+// The 18 "|"-fields of a visit record; fields 1 to 18 in order.
+struct ImmVisitRecord {
+    std::string fields[18];
+    std::string &operator[](int n) { return fields[n - 1]; }
+    std::string Text() const;
+};
+
+struct ImmunizationEntry {
+    std::string vaccineIEN, series, lotIEN, dateGiven, locationIEN, category, reaction, providerIEN;
+};
+struct SkinTestEntry {
+    std::string testIEN, dateGiven, locationIEN, category, result, reading, dateRead, providerIEN;
+};
+ImmVisitRecord ImmunizationRecord(const ImmunizationEntry &e);
+ImmVisitRecord SkinTestRecord(const SkinTestEntry &e);
+
+// The parameters of the save: the record, "^", the user's division.
+std::string ImmVisitParameters(const ImmVisitRecord &record);
+
+// Sends the record and shows the outcome: "-1" puts the server's text in the
+// tip and leaves Save as it is; 0 (and a failed call) changes nothing; any
+// other count puts the server's text in the tip, disables Save and reloads
+// the history lists. Returns the outcome number.
+int SendImmVisitRecord(const ImmVisitRecord &record, zor::Label &tip, zor::CommandButton &save);
+
+// The user's division number and name as the server gives them.
+std::string ServerDivision();
+
+// Provider choice: gsImmProvider and gsImmProviderIEN take the chooser's
+// result (kept on Cancel) and the label shows the name.
+void ChooseImmProvider(zor::Label &label);
+// Location choice among the institutions: gsChosenLocation and
+// gsChosenLocationIEN take the result (kept on Cancel).
+void ChooseImmLocation(zor::Label &label);
+
+// The row under the pointer (x, y in twips within the list); a press right
+// of the first column finds its row by trying points along the line. The
+// picked row (from 1) changes only when a row is found.
+void PickHistoryRow(zor::ListView &list, float x, float y, int32_t &picked);
+// The picked row to load, in edit mode: selected in the list first; null
+// when there is none (never picked, past the list's end) or the row stands
+// for missing data (its text holds "No").
+zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked);
+
+// A field of a visit-file edit: its alias, number and the value to write.
+struct VisitFileField {
+    std::string name, number, value;
+};
+// Changes entry `vfien` of the visit file and marks it edited. Every failure
+// (no record set, the entry not found, the filing refused) is shown and
+// answers false; on success the tip shows `successText`.
+bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
+                        const std::vector<VisitFileField> &fields, const std::string &successText,
+                        zor::Label &tip);
+
+// The date pickers take dates from 01/01/1950 through today.
+void SetEntryDateRange(zor::DatePicker &picker);
+void SetPickerToday(zor::DatePicker &picker);
+// A "mm/dd/yy" or "mm/dd/yyyy" text into the picker; false when it is no
+// date the picker takes (the picker is left as it was).
+bool SetPickerDate(zor::DatePicker &picker, const std::string &text);
+// The picker's date in the server's internal form ("" without a date).
+std::string PickerInternalDate(const zor::DatePicker &picker);
+
+// The controls of one entry window that the shared handlers use.
+struct ImmWindowParts {
+    zor::Form *form = nullptr;
+    zor::ListView *history = nullptr, *forecast = nullptr;
+    zor::CommandButton *provider = nullptr, *location = nullptr;
+    zor::Label *providerLabel = nullptr, *locationLabel = nullptr;
+    zor::CommandButton *historyRefresh = nullptr, *forecastRefresh = nullptr, *exit = nullptr;
+    int32_t *pickedRow = nullptr;
+    // Loads the picked row (the window's prefill).
+    std::function<void()> loadPickedRow;
+};
+// Wires the handlers both windows share: provider and location buttons,
+// history picking, double click and Enter, column sorting, the refresh
+// buttons and Close.
+void ConnectImmWindow(const ImmWindowParts &parts);
+
+} // namespace zorvane
