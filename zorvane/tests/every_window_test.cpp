@@ -17,6 +17,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/testing/robot.h"
+#include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
@@ -146,6 +147,7 @@ std::vector<WindowCase> Windows() {
                  EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
+        Case("frmAddMeas", Make<frmAddMeas>()),
     };
 }
 
