@@ -18,6 +18,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
@@ -162,6 +163,7 @@ std::vector<WindowCase> Windows() {
                  EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
+        Case("frmAddMeas", Make<frmAddMeas>()),
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
