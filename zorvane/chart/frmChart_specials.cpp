@@ -11,6 +11,7 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/referralcomments.h"
+#include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 
@@ -131,6 +132,8 @@ void frmChart::SpecialsTab::Connect() {
         frmTroubleShoot trouble;
         trouble.Show(zor::vbModal);
     };
+    // The referral form, in add or modify mode.
+    ChartOpeners().Sivra = ShowSivra;
 }
 
 frmChart::SpecialsTab::SpecialsTab(frmChart &chart)

@@ -23,6 +23,10 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/referral/frmDate.h"
+#include "zorvane/referral/frmPatType.h"
+#include "zorvane/referral/frmSivra.h"
+#include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
@@ -146,6 +150,18 @@ std::vector<WindowCase> Windows() {
                  EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
+        Case("frmSivra", Make<frmSivra>(),
+             [](zor::Form &f) {
+                 gnReferralMode = 2;
+                 gsPatientIEN = "1";
+                 f.Show();
+             }),
+        Case("frmDate", Make<frmDate>()),
+        Case("frmPatType", Make<frmPatType>(),
+             [](zor::Form &f) {
+                 gnRefPatTypeIndex = 1;
+                 f.Show();
+             }),
     };
 }
 
