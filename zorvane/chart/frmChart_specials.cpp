@@ -12,6 +12,7 @@
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/referral/referralsave.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 
@@ -134,6 +135,7 @@ void frmChart::SpecialsTab::Connect() {
     };
     // The referral form, in add or modify mode.
     ChartOpeners().Sivra = ShowSivra;
+    ConnectReferralForm();
 }
 
 frmChart::SpecialsTab::SpecialsTab(frmChart &chart)

@@ -34,6 +34,7 @@ std::string gsRefExpAdmissionDate;
 std::string gsRefTemplateName, gsRefTemplateIEN;
 int16_t gnDxListMode = 0;
 VBool gbDataChanged = kFalse;
+std::string gsChosenCommunity;
 
 const std::vector<std::string> &ReferralDocumentFields() {
     static const std::vector<std::string> fields = {

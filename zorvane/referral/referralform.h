@@ -28,6 +28,8 @@ extern std::string gsRefTemplateName, gsRefTemplateIEN;
 extern int16_t gnDxListMode;
 // A data-entry window's flag of unsaved changes at closing time.
 extern VBool gbDataChanged;
+// The patient's community as the referral save read it.
+extern std::string gsChosenCommunity;
 
 // The twelve document fields of "SIVRA REFERRAL", in their order.
 const std::vector<std::string> &ReferralDocumentFields();
