@@ -1,6 +1,7 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
 #include "platform/forms/runtime_p.h"
 
 #include <QApplication>
@@ -325,6 +326,20 @@ class InputFilter : public QObject {
     }
 
   private:
+    void stepOption(bool forward) {
+        Form *f = c_.Parent();
+        if (!f) return;
+        std::vector<Control *> group;
+        for (Control *c : f->Controls())
+            if (c->Kind() == ControlKind::OptionButton && c->Container() == c_.Container() && c->CanFocus())
+                group.push_back(c);
+        auto at = std::find(group.begin(), group.end(), &c_);
+        if (group.size() < 2 || at == group.end()) return;
+        size_t i = static_cast<size_t>(at - group.begin());
+        i = forward ? (i + 1) % group.size() : (i + group.size() - 1) % group.size();
+        auto *next = static_cast<OptionButton *>(group[i]);
+        if (FormRuntime::Get().focusTo(next)) next->SetValue(true);
+    }
     static bool plainSurface(ControlKind k) {
         return k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
                k == ControlKind::PictureBox || k == ControlKind::TextBox;
@@ -343,6 +358,13 @@ class InputFilter : public QObject {
             return true;
         }
         if (!c_.DeliverKeyDown(code, shift)) return true;
+        if (c_.Kind() == ControlKind::OptionButton &&
+            (code == vbKeyLeft || code == vbKeyRight || code == vbKeyUp || code == vbKeyDown)) {
+            // The arrows move through the option buttons of the container,
+            // wrapping round; the one reached takes the focus and is chosen.
+            stepOption(code == vbKeyRight || code == vbKeyDown);
+            return true;
+        }
         if (c_.Kind() == ControlKind::TabControl) {
             // The tab control's own widget has no keys; the run time steps it.
             c_.ApplyKey(code, shift);

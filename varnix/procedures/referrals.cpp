@@ -230,6 +230,7 @@ void RegisterReferralProcedures(Server &server) {
     server.registerProcedure("ZOR GETRCSITEPARAM", siteParameters, keyed);
     server.registerProcedure("ZOR GETREFERRALS", referralList, keyed);
     server.registerProcedure("ZOR GETREFERRALDATA", referralData, keyed);
+    RegisterReferralFilingFields();
 }
 
 } // namespace varnix

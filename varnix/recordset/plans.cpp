@@ -162,6 +162,11 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     return p;
   }
 
+  if (ComputedField named = FindNamedFieldSpec(base.number, fieldSpec)) {
+    p->named = std::move(named);
+    p->definition = "SF:" + fieldSpec + "^COMPUTED^^^^^C^";
+    return p;
+  }
   std::vector<std::string> parts = SplitOutsideQuotes(fieldSpec, ':');
   if (parts.size() != 3) {
     error = "FieldSpec " + fieldSpec + " is not served here.";
@@ -281,7 +286,11 @@ void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_pt
       declared_.insert(p->pseudoName);
   }
   for (const auto &p : plans) {
-    if (!p->own.empty()) {
+    if (p->named) {
+      if (ctx_)
+        for (const auto &v : p->named(*ctx_, *entry.file, entry.ien()))
+          emit(false, "SF:" + p->fieldSpec, v, false);
+    } else if (!p->own.empty()) {
       std::string v = p->own == ".001" ? entry.ien() : subscript_;
       if (!v.empty())
         emit(false, "SF:" + p->own, v, true);

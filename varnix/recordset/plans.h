@@ -64,6 +64,8 @@ struct FieldPlan {
   // ".001" (the entry number) or ".0001" (the index value the walk found the
   // entry under): values without storage, sent as field items.
   std::string own;
+  // A FieldSpec recognised by its form (RegisterNamedFieldSpec): its values.
+  ComputedField named;
 };
 
 // nullptr and a reason for a FieldSpec that names nothing the dictionary knows.

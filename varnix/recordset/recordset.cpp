@@ -109,6 +109,29 @@ ComputedField FindComputedField(const std::string &fileNumber, const std::string
 }
 
 namespace {
+std::multimap<std::string, NamedFieldSpec> &namedSpecs() {
+  static std::multimap<std::string, NamedFieldSpec> n;
+  return n;
+}
+} // namespace
+
+void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match) {
+  std::lock_guard lock(walkerMutex());
+  namedSpecs().emplace(fileNumber, std::move(match));
+}
+
+ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec) {
+  std::lock_guard lock(walkerMutex());
+  auto [from, to] = namedSpecs().equal_range(fileNumber);
+  for (auto it = from; it != to; ++it) {
+    ComputedField compute;
+    if (it->second(fieldSpec, compute) && compute)
+      return compute;
+  }
+  return ComputedField();
+}
+
+namespace {
 
 ScreenedWalker findWalker(const std::string &name) {
   std::lock_guard lock(walkerMutex());

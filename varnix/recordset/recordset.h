@@ -101,6 +101,13 @@ using ComputedField =
 void RegisterComputedField(const std::string &fileNumber, const std::string &fieldNumber, ComputedField compute);
 ComputedField FindComputedField(const std::string &fileNumber, const std::string &fieldNumber);
 
+// FieldSpecs that carry code for the server, recognised by their form and
+// answered as computed fields of the file (the code is never run): the
+// matcher sets `compute` and answers true for a spec it takes.
+using NamedFieldSpec = std::function<bool(const std::string &fieldSpec, ComputedField &compute)>;
+void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match);
+ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec);
+
 // Deleting entries of the file (by name) through "WEX FILER" needs the key;
 // a user without it gets the error reply.
 void RegisterDeleteKey(const std::string &fileName, const std::string &key);

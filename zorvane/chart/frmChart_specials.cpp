@@ -11,6 +11,8 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/referralcomments.h"
+#include "zorvane/referral/referralform.h"
+#include "zorvane/referral/referralsave.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 
@@ -131,6 +133,9 @@ void frmChart::SpecialsTab::Connect() {
         frmTroubleShoot trouble;
         trouble.Show(zor::vbModal);
     };
+    // The referral form, in add or modify mode.
+    ChartOpeners().Sivra = ShowSivra;
+    ConnectReferralForm();
 }
 
 frmChart::SpecialsTab::SpecialsTab(frmChart &chart)

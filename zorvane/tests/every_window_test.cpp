@@ -29,6 +29,10 @@
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
+#include "zorvane/referral/frmDate.h"
+#include "zorvane/referral/frmPatType.h"
+#include "zorvane/referral/frmSivra.h"
+#include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
@@ -164,6 +168,18 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmSivra", Make<frmSivra>(),
+             [](zor::Form &f) {
+                 gnReferralMode = 2;
+                 gsPatientIEN = "1";
+                 f.Show();
+             }),
+        Case("frmDate", Make<frmDate>()),
+        Case("frmPatType", Make<frmPatType>(),
+             [](zor::Form &f) {
+                 gnRefPatTypeIndex = 1;
+                 f.Show();
+             }),
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),

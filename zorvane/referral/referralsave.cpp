@@ -1,0 +1,456 @@
+#include "zorvane/referral/referralsave.h"
+
+#include "platform/forms/environment.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/common/banner.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/textroutines.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmSivra.h"
+#include "zorvane/referral/referralcomments.h"
+#include "zorvane/referral/referralfiles.h"
+#include "zorvane/referral/referralform.h"
+
+namespace zorvane {
+
+namespace {
+
+const std::string kQuote = "\"";
+
+std::string Duz() {
+    std::string duz;
+    if (auto server = goServer.Get()) server->get_DUZ(duz);
+    return duz;
+}
+
+void Put(vantor::IMFile &file, const std::string &field, const std::string &value,
+         const std::string &iens = "0") {
+    file.put_Value(field, iens, value);
+}
+
+bool IsOpen(vantor::IMFile &file) {
+    int16_t open = 0;
+    file.get_IsFileOpen(open);
+    return open != 0;
+}
+
+void Close(vantor::IMFile &file) {
+    int16_t closed = 0;
+    file.CloseFile(closed);
+}
+
+std::string Today(const std::string &pattern) {
+    return rt::Format(rt::Date(), pattern);
+}
+
+// Characters that would shift the pieces of the replies these texts come
+// back in (letter record, template): "^", "~", "`" and control characters;
+// `lines` lets CR LF through as the text's line breaks.
+bool HoldsSeparator(const std::string &text, bool lines) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (lines && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '^' || c == '~' || c == '`' || c < 32 || c == 127 || c == 255) return true;
+    }
+    return false;
+}
+
+bool SeparatorRefused(const std::string &field, const std::string &text, bool lines, zor::Control *focus) {
+    if (!HoldsSeparator(text, lines)) return false;
+    ErrMsg("Remove ^, ~, ` and control characters from " + field + "!");
+    if (focus && focus->CanFocus()) focus->SetFocus();
+    return true;
+}
+
+// Steps 1 to 8 and the separator check: false (message, focus or dialog)
+// when the referral cannot be filed as it stands.
+bool CheckEntries(frmSivra &f) {
+    if (f.txtInitDate.Text().empty()) {
+        ErrMsg("Initiated Date Not Entered!");
+        f.txtInitDate.SetFocus();
+        return false;
+    }
+    f.txtInitDate.SetText(DT(f.txtInitDate.Text(), "mm/dd/yy"));
+    if (!DateOK(f.txtInitDate.Text())) {
+        ErrMsg("Initiated Date Is Not A Proper Date!");
+        f.txtInitDate.SetFocus();
+        return false;
+    }
+    if (f.txtPurpose.Text().empty()) {
+        ErrMsg("Purpose Of Referral Not Entered!");
+        f.txtPurpose.SetFocus();
+        return false;
+    }
+    const std::string priority = f.txtPriority.Text();
+    if (priority.empty()) {
+        ErrMsg("Priority Not Entered!");
+        f.txtPriority.SetFocus();
+        return false;
+    }
+    // By value: "00" is no priority either.
+    const double level = rt::Val(priority);
+    if (level < 1 || level > 99) {
+        ErrMsg("Priorities Must Be Between 1 and 99!");
+        f.txtPriority.SetFocus();
+        return false;
+    }
+    const std::string within = f.txtWithinDays.Text();
+    if (!within.empty() && rt::Val(within) > 365) {
+        ErrMsg("Days To Schedule Must Be Between 0 and 365!");
+        f.txtWithinDays.SetFocus();
+        return false;
+    }
+    if (gbRefUseCategories && gsRefICDCategory.empty()) {
+        ErrMsg("ICD Category Was Not Chosen!");
+        f.cmdICD.Click();
+        return false;
+    }
+    if (gbRefUseCategories && gsRefCPTCategory.empty()) {
+        ErrMsg("CPT Category Was Not Chosen!");
+        f.cmdCPT.Click();
+        return false;
+    }
+    if (!gbRefHasServiceCategories && gnRefServiceCategoryRule == 2) {
+        ErrMsg("No Local Service Categories Were Chosen!");
+        if (ReferralOpeners().ServiceCategory) ReferralOpeners().ServiceCategory();
+        return false;
+    }
+    const char *missing = nullptr;
+    switch (gnRefTypeIndex) {
+    case 0:
+    case 3:
+        if (gsRefVendor.empty()) missing = "Primary Vendor Was Not Chosen!";
+        break;
+    case 1:
+        if (gsRefToFacility.empty()) missing = "Send To Facility Was Not Chosen!";
+        break;
+    case 2:
+        if (gsRefToClinic.empty()) missing = "Clinic Stop Was Not Chosen!";
+        break;
+    default: break;
+    }
+    if (missing) {
+        ErrMsg(missing);
+        f.rbRefType[gnRefTypeIndex].SetFocus();
+        return false;
+    }
+    if (f.IsFindingEntryOpen()) return false;
+
+    if (SeparatorRefused("Purpose Of Referral", f.txtPurpose.Text(), false, &f.txtPurpose) ||
+        SeparatorRefused("Notes to Scheduler", f.txtNotes.Text(), false, &f.txtNotes) ||
+        SeparatorRefused("Documents To Include", f.sMiscDocs, true, &f.cmdInclude))
+        return false;
+    auto &rows = f.lvMedHXFindings.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (rows(i).SubItem(4) == "Y" &&
+            SeparatorRefused("Pertinent Med HX & Findings", rows(i).SubItem(3), true, &f.lvMedHXFindings))
+            return false;
+    return true;
+}
+
+// Step 9: the next referral number of the requesting facility.
+bool ReadReferralNumber(frmSivra &f) {
+    auto file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed("LOCATION", true);
+        return false;
+    }
+    file->put_File("LOCATION");
+    file->put_Field("LOCATION", ".01");
+    file->put_Field("ASUFAC INDEX", ".12");
+    file->put_Field("REFERRAL YEAR", "F90001.31:.01~\"0\":.02");
+    file->put_Field("REFERRAL #", "F90001.31:.01~\"0\":.07:D SAVNUMEP|ZORRC3");
+    file->put_IEN(gsRefFromFacilityIEN);
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    int32_t count = 0;
+    if (opened) file->get_RecordCount(count);
+    if (!opened || count < 1) {
+        gsLastError = FileNotOpen("LOCATION", true);
+        return false;
+    }
+    f.sAsufacIndex = FieldValue(*file, "ASUFAC INDEX");
+    const std::string number = FieldValue(*file, "REFERRAL #");
+    gsRefNumber = f.sAsufacIndex + FieldValue(*file, "REFERRAL YEAR") +
+                  rt::Format(rt::Val(number) + 1, "0");
+    Close(*file);
+    return true;
+}
+
+// The "Insurance Info" field spec of the patient at today's date.
+std::string InsuranceInfoSpec() {
+    const std::string us(1, '\x1f');
+    const std::string group = gsPatientIEN + us + kQuote + Today("mm/dd/yy");
+    return "F9000001:.01~" + kQuote + "0" + kQuote + ":777888999:S WEXV(WEXFILE" + us +
+           "777888999)=$$MCR|KEMRAPAT(" + group + kQuote + ")_U_$$MCD|KEMRAPAT(" + group + kQuote +
+           ")_U_" + "$$PI|KEMRAPAT(" + group + kQuote + ")";
+}
+
+// Step 10: what the referral keeps of the patient as it is today.
+bool ReadPatientSnapshot(frmSivra &f) {
+    gsChosenCommunity.clear();
+    f.sTribeCode.clear();
+    auto file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed("PATIENT", false);
+        return false;
+    }
+    file->put_File("PATIENT");
+    file->put_Field("NAME", ".01");
+    file->put_Field("COMMUNITY", "1118");
+    file->put_Field("TRIBE", "1108");
+    file->put_Field("Insurance Flags", "777888999");
+    file->put_Field("TRIBE CODE", "F9999999.03:1108~\"0\":.02");
+    file->put_Field("Insurance Info", InsuranceInfoSpec());
+    if (!OpenFileByIEN(file, gsPatientIEN)) return false;
+    gsChosenCommunity = FieldValue(*file, "COMMUNITY");
+    f.sTribeCode = FieldValue(*file, "TRIBE CODE");
+    f.sInsuranceFlags = FieldValue(*file, "Insurance Flags");
+    Close(*file);
+    return true;
+}
+
+// Step 12 or 13: the chosen diagnoses or procedures as new entries.
+bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field, const char *narrativeField,
+                 const std::vector<std::string> &iens, const std::vector<std::string> &narratives) {
+    if (!IsOpen(file)) {
+        gsLastError = FileNotOpen(fileName, true);
+        return false;
+    }
+    for (size_t i = 1; i < iens.size(); ++i) {
+        file.AddNew();
+        Put(file, field, iens[i]);
+        Put(file, "PATIENT", gsPatientIEN);
+        Put(file, "REFERRAL", gsReferralIEN);
+        Put(file, "TYPE", "P");
+        const std::string narrative = i < narratives.size() ? narratives[i] : std::string();
+        Put(file, narrativeField, narrative.empty() ? "@" : NullToAt(GetProviderNarrative(narrative)));
+        file.Update();
+        if (CheckFileUpdate(file, gsLastError, true)) return false;
+    }
+    Close(file);
+    return true;
+}
+
+// Steps 14 and 15: removed findings lines, then new and changed ones.
+bool FileFindings(frmSivra &f) {
+    vantor::IMFile &comments = *f.oCommentFile;
+    Close(comments);
+    for (const std::string &entry : f.aDeletedCommentIENs) {
+        if (entry.empty()) continue;
+        comments.put_File("SIVRA COMMENTS");
+        comments.put_Field("DATE", ".01");
+        comments.put_IEN(rt::Format(rt::Val(entry), "0"));
+        int16_t opened = 0;
+        comments.OpenFile(opened);
+        if (!opened) {
+            gsLastError = FileNotOpen("SIVRA COMMENTS", true);
+            return false;
+        }
+        comments.Delete();
+        comments.Update();
+        if (CheckFileUpdate(comments, gsLastError, true)) return false;
+        Close(comments);
+        // The opener leaves the entry number set; a new line must not land
+        // on the line just deleted.
+        comments.put_IEN("");
+    }
+    auto &rows = f.lvMedHXFindings.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i) {
+        zor::ListItem &row = rows(i);
+        if (row.SubItem(4) != "Y") continue;
+        f.sCommentEntry = row.SubItem(2).empty() ? "+1" : row.SubItem(2);
+        if (!OpenReferralComments(comments, f.sCommentEntry, true)) return false;
+        if (f.sCommentEntry == "+1")
+            comments.AddNew();
+        else
+            comments.Edit();
+        Put(comments, "DATE", ConvertDateText(row.Text(), false));
+        Put(comments, "PATIENT", gsPatientIEN);
+        Put(comments, "REFERRAL DATE", gsReferralIEN);
+        Put(comments, "REVIEWER", Duz());
+        Put(comments, "COMMENT TYPE", "M");
+        SetWordProcessingField(comments, "COMMENTS", f.sCommentEntry, row.SubItem(3));
+        comments.Update();
+        if (CheckFileUpdate(comments, gsLastError, true)) return false;
+    }
+    return true;
+}
+
+void ShowFailure(const std::string &what) {
+    std::string message = " File Update failed! - " + gsLastError;
+    if (!what.empty()) message += "\r\n\r\nThe referral was filed; its " + what + " were not.";
+    ErrMsg(message);
+}
+
+} // namespace
+
+bool FileReferral(frmSivra &f) {
+    vantor::IMFile &file = *f.oReferralFile;
+    std::string ien;
+    file.get_IEN(ien);
+    if (ien.empty() || !gbEditMode) Close(file);
+    if (!IsOpen(file) && !OpenReferralFile(file, false)) return false;
+
+    // Only the referred-to party of the chosen type is kept.
+    switch (gnRefTypeIndex) {
+    case 0:
+    case 3:
+        gsRefToFacility.clear(), gsRefToFacilityIEN.clear();
+        gsRefToClinic.clear(), gsRefToClinicIEN.clear();
+        break;
+    case 1:
+        gsRefVendor.clear(), gsRefVendorIEN.clear();
+        gsRefToClinic.clear(), gsRefToClinicIEN.clear();
+        break;
+    case 2:
+        gsRefVendor.clear(), gsRefVendorIEN.clear();
+        gsRefToFacility.clear(), gsRefToFacilityIEN.clear();
+        break;
+    default: break;
+    }
+    if (gnRefPatTypeIndex != 0) {
+        gsRefExpAdmissionDate.clear();
+        gsRefEstLOS.clear();
+        if (gsRefVisits.empty()) gsRefVisits = "1";
+    } else {
+        gsRefVisits.clear();
+        gsRefExpBeginDOS = gsRefExpAdmissionDate;
+        gsRefExpEndDOS.clear();
+        if (!gsRefExpBeginDOS.empty() && !gsRefEstLOS.empty())
+            if (auto begin = rt::CDate(gsRefExpBeginDOS))
+                if (auto end = rt::DateAdd("d", static_cast<int64_t>(rt::Val(gsRefEstLOS)), *begin))
+                    gsRefExpEndDOS = rt::Format(*end, "mm/dd/yy");
+    }
+
+    const bool adding = !gbEditMode;
+    int16_t counter = 0;
+    if (adding) gsReferralIEN = NewEntryIENS(counter, "");
+
+    std::string type;
+    for (int i = 0; i < 4 && type.empty(); ++i)
+        if (f.rbRefType[i].Value()) type = std::string(1, "CINO"[i]);
+    const std::string today = VADT(Today("mm/dd/yyyy"));
+    Put(file, "DATE INITIATED", ConvertDateText(f.txtInitDate.Text(), false));
+    if (adding) Put(file, "REFERRAL #", gsRefNumber);
+    Put(file, "PATIENT", gsPatientIEN);
+    Put(file, "TYPE", type);
+    Put(file, "REQUESTING FACILITY", gsRefFromFacilityIEN);
+    Put(file, "REQUESTING PROVIDER", gsChosenProviderIEN);
+    Put(file, "TO PRIMARY VENDOR", gsRefVendorIEN);
+    Put(file, "TO QORVEL FACILITY", gsRefToFacilityIEN);
+    Put(file, "TO OTHER PROVIDER", gsRefOtherProviderIEN);
+    const int payor = f.cbPayor.ListIndex();
+    Put(file, "PRIMARY PAYOR", payor >= 0 ? std::to_string(payor + 1) : std::string());
+    Put(file, "ICD DIAGNOSTIC CATEGORY", gsRefICDCategoryIEN);
+    Put(file, "CPT SERVICE CATEGORY", gsRefCPTCategoryIEN);
+    Put(file, "INPATIENT OR OUTPATIENT", gnRefPatTypeIndex == 0 ? "I" : "O");
+    Put(file, "STATUS OF REFERRAL", "A");
+    Put(file, "PROVISIONAL DRG", gsRefDRGIEN);
+    Put(file, "CLINIC REFERRED TO (IN HOUSE)", gsRefToClinicIEN);
+    if (adding) {
+        Put(file, "CREATED BY USER", Duz());
+        Put(file, "DATE CREATED", today);
+    }
+    Put(file, "DATE LAST MODIFIED", today);
+    Put(file, "PRIORITY", f.txtPriority.Text());
+    Put(file, "SEND ADDITIONAL MED INFO", f.ckAdditionalInfo.Value() == zor::vbChecked ? "1" : "0");
+    if (f.bDcmtsRequested) {
+        for (size_t i = 1; i < gaRefDocuments.size() && i <= 12; ++i) {
+            const std::string name = GetPiece(gaRefDocuments[i], "^", 1);
+            const std::string value = GetPiece(gaRefDocuments[i], "^", 2);
+            if (!name.empty() && !value.empty()) Put(file, name, value == "Y" ? "Y" : "@");
+        }
+        SetWordProcessingField(file, "MISC DOC", gsReferralIEN, f.sMiscDocs);
+    }
+    Put(file, "EXPECTED BEGIN DOS", NullToAt(ConvertDateText(gsRefExpBeginDOS, false)));
+    Put(file, "EXPECTED END DOS", NullToAt(ConvertDateText(gsRefExpEndDOS, false)));
+    Put(file, "INP ESTIMATED LOS", NullToAt(gsRefEstLOS));
+    Put(file, "OUTP NUMBER OF VISITS", NullToAt(gsRefVisits));
+    Put(file, "PURPOSE OF REFERRAL", f.txtPurpose.Text());
+    Put(file, "NOTES TO SCHEDULER", NullToAt(f.txtNotes.Text()));
+    Put(file, "SCHEDULE W/I # DAYS", NullToAt(f.txtWithinDays.Text()));
+    if (gbRefHasServiceCategories) {
+        auto chosen = [](const std::string &category) {
+            for (size_t i = 1; i < gaRefServiceCategoryIENs.size(); ++i)
+                if (gaRefServiceCategoryIENs[i] == category) return true;
+            return false;
+        };
+        auto stored = [&f](const std::string &category) {
+            for (const std::string &entry : f.aStoredServiceCategories)
+                if (!entry.empty() && GetPiece(entry, "^", 1) == category) return true;
+            return false;
+        };
+        for (const std::string &entry : f.aStoredServiceCategories)
+            if (!entry.empty() && !chosen(GetPiece(entry, "^", 1)))
+                Put(file, "LOCAL SERVICE CATEGORY", "@", GetPiece(entry, "^", 2));
+        for (size_t i = 1; i < gaRefServiceCategoryIENs.size(); ++i) {
+            const std::string &category = gaRefServiceCategoryIENs[i];
+            if (!category.empty() && !stored(category))
+                Put(file, "LOCAL SERVICE CATEGORY", category, NewEntryIENS(counter, gsReferralIEN));
+        }
+    }
+    if (adding) {
+        Put(file, "EXP NAME", gsPatientName);
+        Put(file, "EXP HRN", gsPatientChartNo);
+        Put(file, "EXP DOB", ConvertDateText(gsPatientDOB, false));
+        Put(file, "EXP SSN", gsPatientSSN);
+        Put(file, "EXP COMMUNITY", gsChosenCommunity);
+        Put(file, "EXP TRIBE CODE", f.sTribeCode);
+        Put(file, "EXP SEX", gsPatientSex);
+        Put(file, "EXP VENDOR", gsRefVendor);
+        Put(file, "EXP EIN", gsRefVendorIEN);
+        Put(file, "EXP MCARE ELIGIBLE", GetPiece(f.sInsuranceFlags, "^", 1));
+        Put(file, "EXP MCAID ELIGIBLE", GetPiece(f.sInsuranceFlags, "^", 2));
+        Put(file, "EXP PI ELIGIBLE", GetPiece(f.sInsuranceFlags, "^", 3));
+        Put(file, "EXP FACILITY", gsRefFromFacility);
+        Put(file, "EXP ASUFAC", f.sAsufacIndex);
+    }
+    file.Update();
+    if (CheckFileUpdate(file, gsLastError, true)) return false;
+    file.get_Value("IEN", "0", gsReferralIEN);
+    return true;
+}
+
+bool SaveReferral(frmSivra &f) {
+    if (!CheckEntries(f)) return false;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    gsLastError.clear();
+    // Nothing is filed until the referral record is: a failure here keeps
+    // the form open with its entries.
+    bool filed = true;
+    if (!gbEditMode) filed = ReadReferralNumber(f) && ReadPatientSnapshot(f);
+    filed = filed && FileReferral(f);
+    if (!filed) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        if (!gsLastError.empty()) ShowFailure("");
+        return false;
+    }
+    std::string notFiled;
+    if (gbRefHasDiagnoses &&
+        !FileEntries(*f.oDiagnosisFile, "SIVRA DIAGNOSIS", "DIAGNOSIS", "DIAGNOSIS NARRATIVE", gaRefDxIEN,
+                     gaRefDxNarrative))
+        notFiled = gbRefHasProcedures ? "diagnoses, procedures and findings lines" : "diagnoses and findings lines";
+    else if (gbRefHasProcedures && !FileEntries(*f.oProcedureFile, "SIVRA PROCEDURE", "PROCEDURE",
+                                                "PROCEDURE NARRATIVE", gaRefPxIEN, gaRefPxNarrative))
+        notFiled = "procedures and findings lines";
+    else if (!FileFindings(f))
+        notFiled = "findings lines";
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!gsLastError.empty()) ShowFailure(notFiled);
+    return true;
+}
+
+void ConnectReferralForm() {
+    ReferralOpeners().Save = SaveReferral;
+}
+
+} // namespace zorvane
