@@ -39,5 +39,7 @@ void RegisterReferralProcedures(Server &server);
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
+// "ZOR UPDATE POLVAN FILE": patient education entries filed and changed.
+void RegisterEducationProcedures(Server &server);
 
 } // namespace varnix
