@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "varnix/procedures/builtin.h"
+#include "varnix/procedures/education.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
 

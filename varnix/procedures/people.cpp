@@ -179,7 +179,7 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
     if (!options(w, 3, &opts, error) ||
         !checkKnown(opts,
                     {"access", "verify", "initials", "access-string", "ssn", "title", "divisions",
-                     "default-division", "keys", "verify-expires", "disabled"},
+                     "default-division", "keys", "verify-expires", "disabled", "provider-class"},
                     error))
         return false;
     const std::string &duz = w[1];
@@ -199,6 +199,11 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
     setPiece(zero, 9, opts["title"]);
     g.set(kPersonGlobal, {kPersonFile, duz, "0"}, zero);
     g.set(kPersonGlobal, {kPersonFile, "B", w[2].substr(0, 30), duz}, "");
+    // A provider class makes the user a provider ("AK.PROVIDER" lists them).
+    if (!opts["provider-class"].empty()) {
+        g.set(kPersonGlobal, {kPersonFile, duz, "PS"}, "^^^^" + opts["provider-class"]);
+        g.set(kPersonGlobal, {kPersonFile, "AK.PROVIDER", w[2].substr(0, 30), duz}, "");
+    }
     if (!opts["ssn"].empty()) {
         std::string one;
         setPiece(one, 9, opts["ssn"]);

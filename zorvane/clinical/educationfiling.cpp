@@ -112,9 +112,11 @@ bool EducationStore::LoadEducationRecord() {
         e.sComment = FieldValue(*file, "Comment");
         e.sTopicCategory = FieldValue(*file, "Topic Category");
         e.sTopicCategoryIEN = FieldValue(*file, "Topic Category-P");
-        e.sLocation = FieldValue(*file, "Location");
-        e.sLocationIEN = FieldValue(*file, "Location-P");
-        e.sServiceCategory = FieldValue(*file, "SCat");
+        // Both visit fields reach the visit's node, which may then come
+        // once for each: its first value is the field's.
+        e.sLocation = FieldValue(*file, "Location", "1");
+        e.sLocationIEN = FieldValue(*file, "Location-P", "1");
+        e.sServiceCategory = FieldValue(*file, "SCat", "1");
         e.sCPTCode = FieldValue(*file, "CPT");
         e.sCPTIEN = FieldValue(*file, "CPT-P");
         e.sDiagnosisCode = FieldValue(*file, "ICD9");
