@@ -407,7 +407,7 @@ TEST(LookupDemo, TheDemoClinicServesTheLookUpFiles) {
     struct Case {
         const char *file, *xref, *start, *value;
     } const cases[] = {
-        {"NEW PERSON", "AK.PROVIDER", "C", "CORDOVA,LENA"},
+        {"NEW PERSON", "AK.PROVIDER", "CO", "CORDOVA,LENA"},
         {"INSTITUTION", "B", "EAST", "EASTGATE HEALTH STATION"},
         {"COMMUNITY", "B", "B", "BRIGHTWATER"},
         {"CLINIC STOP", "C", "5", "BEHAVIORAL HEALTH"},

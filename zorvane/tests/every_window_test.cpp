@@ -20,6 +20,7 @@
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
+#include "zorvane/clinical/frmEdu.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
@@ -146,6 +147,10 @@ std::vector<WindowCase> Windows() {
                  EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
+        Case("frmEdu", Make<frmEdu>(), [](zor::Form &f) {
+            gbEditMode = kFalse;
+            f.Show();
+        }),
     };
 }
 
