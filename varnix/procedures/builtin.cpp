@@ -18,6 +18,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterReferralProcedures(server);
   RegisterSummaryProcedures(server);
   RegisterEducationProcedures(server);
+  RegisterMeasurementProcedures(server);
 }
 
 } // namespace varnix

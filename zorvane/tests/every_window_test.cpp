@@ -16,6 +16,7 @@
 #include "platform/controls/listview.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
@@ -24,6 +25,9 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmPolvanMeds.h"
+#include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
@@ -85,6 +89,17 @@ template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
 // The problem and note windows as "Add Problem" and "Add Note" open them.
 void AddMode(zor::Form &f) {
     gnOptionMode = 0;
+    f.Show();
+}
+
+// The pharmacy windows for a patient with a long history, over two years.
+void PharmacyPatient(zor::Form &f) {
+    gsPatientIEN = "4";
+    gsPatientName = "DUNMORROW,BRUNO D";
+    gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
+    gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+    gnViewNumber = 10;
+    gbRXAllergyLoaded = kFalse;
     f.Show();
 }
 
@@ -151,6 +166,9 @@ std::vector<WindowCase> Windows() {
             gbEditMode = kFalse;
             f.Show();
         }),
+        Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
+        Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
+        Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
     };
 }
 
