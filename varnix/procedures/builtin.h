@@ -43,6 +43,8 @@ void RegisterReferralFilingFields();
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
+// "ZOR UPDATE POLVAN FILE": patient education entries filed and changed.
+void RegisterEducationProcedures(Server &server);
 void RegisterMeasurementProcedures(Server &server);
 // "ZOR IMM VISIT SAVE" and "ZOR IMM HIDOSE": immunizations and skin tests
 // recorded at visits; the keys that changing them needs.

@@ -3,6 +3,7 @@
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/clinical/frmImmAdd.h"
+#include "zorvane/clinical/frmEdu.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 
@@ -15,6 +16,7 @@ void frmChart::EducTab::Connect() {
     ChartFillers().GetImmHistoryData = GetImmHistoryData;
     ChartFillers().GetImmForecastData = GetImmForecastData;
     ConnectImmAdd();
+    ChartOpeners().Edu = ShowEdu;
 }
 
 // The entry windows the immunization loaders loaded go with the chart.

@@ -23,6 +23,7 @@
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/clinical/frmImmAdd.h"
+#include "zorvane/clinical/frmEdu.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
@@ -180,6 +181,10 @@ std::vector<WindowCase> Windows() {
                  gnRefPatTypeIndex = 1;
                  f.Show();
              }),
+        Case("frmEdu", Make<frmEdu>(), [](zor::Form &f) {
+            gbEditMode = kFalse;
+            f.Show();
+        }),
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),

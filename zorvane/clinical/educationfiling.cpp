@@ -1,0 +1,217 @@
+#include "zorvane/clinical/educationfiling.h"
+
+#include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/validation.h"
+
+namespace zorvane {
+
+namespace {
+
+constexpr char kTagSep = '\x14';
+constexpr char kPairEnd = '\x1e';
+constexpr const char *kFile = "V PATIENT ED";
+
+void AddPair(std::string &request, const std::string &tag, const std::string &value) {
+    request += tag;
+    request += kTagSep;
+    request += value;
+    request += kPairEnd;
+}
+
+void CloseFile(vantor::IMFile &file) {
+    int16_t closed = 0;
+    file.CloseFile(closed);
+}
+
+} // namespace
+
+void EducationStore::Fail(const std::string &message) {
+    ErrMsg(message);
+    tip_.SetCaption(message);
+}
+
+bool EducationStore::CreateRecordSet() {
+    file = NewRecordSet();
+    return file != nullptr;
+}
+
+void EducationStore::ReleaseRecordSet() {
+    if (!file) return;
+    CloseFile(*file);
+    file.reset();
+}
+
+bool EducationStore::IsOpen() const {
+    int16_t open = 0;
+    if (file) file->get_IsFileOpen(open);
+    return open != 0;
+}
+
+std::string EducationStore::FieldDef(const std::string &name) const {
+    std::string def;
+    if (file) file->get_FieldDef(name, def);
+    return def;
+}
+
+std::vector<std::string> EducationStore::LevelTexts() const {
+    std::vector<std::string> texts;
+    const std::string codes = GetPiece(FieldDef("LOE"), "^", 8);
+    for (int i = 1; i <= GetNumOfPieces(codes, ";"); ++i) {
+        const std::string entry = GetPiece(codes, ";", i);
+        if (entry.empty()) continue;
+        const std::string text = GetPiece(entry, ":", 2);
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+    }
+    return texts;
+}
+
+bool EducationStore::LoadEducationRecord() {
+    if (!file) CreateRecordSet();
+    if (!file) {
+        Fail("Education File Open failed!");
+        return false;
+    }
+    if (IsOpen()) CloseFile(*file);
+    file->put_File(kFile);
+    file->put_Max(1);
+    file->put_XRef("");
+    file->put_IEN(entry.sEntryIEN);
+    file->put_FieldAttributes(-1);
+    struct Field {
+        const char *name, *spec;
+        bool always;
+    };
+    static const Field fields[] = {
+        {"VSIT", ".03", false},
+        {"ICD9", ".04", true},
+        {"PROVIDER", ".05", true},
+        {"LOE", ".06", true},
+        {"CPT", ".09", false},
+        {"Comment", ".11", true},
+        {"Topic Category", ".12", true},
+        {"EVTDATE", "1201", false},
+        {"Location", "F9000010:.03~\"0\":.06", false},
+        {"SCat", "F9000010:.03~\"0\":.07", false},
+    };
+    for (const Field &f : fields)
+        if (f.always || edit_) file->put_Field(f.name, f.spec);
+    file->Edit();
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened) {
+        Fail("Education File Open failed!");
+        return false;
+    }
+    if (edit_) {
+        EducationEntry &e = entry;
+        e.sComment = FieldValue(*file, "Comment");
+        e.sTopicCategory = FieldValue(*file, "Topic Category");
+        e.sTopicCategoryIEN = FieldValue(*file, "Topic Category-P");
+        // Both visit fields reach the visit's node, which may then come
+        // once for each: its first value is the field's.
+        e.sLocation = FieldValue(*file, "Location", "1");
+        e.sLocationIEN = FieldValue(*file, "Location-P", "1");
+        e.sServiceCategory = FieldValue(*file, "SCat", "1");
+        e.sCPTCode = FieldValue(*file, "CPT");
+        e.sCPTIEN = FieldValue(*file, "CPT-P");
+        e.sDiagnosisCode = FieldValue(*file, "ICD9");
+        e.sDiagnosisIEN = FieldValue(*file, "ICD9-P");
+    }
+    return true;
+}
+
+bool EducationStore::AddEducationTopic() {
+    std::string failure;
+    std::shared_ptr<vantor::IMFile> topics = NewRecordSet();
+    if (!topics) {
+        failure = "Oject Creation failed for Education Topics!";
+    } else {
+        entry.sTopic = entry.sDiagnosisCode + "-" + entry.sTopicCategory;
+        topics->put_File("EDUCATION TOPICS");
+        topics->put_Max(1);
+        topics->put_XRef("B");
+        topics->put_Start(entry.sTopic);
+        topics->put_Finish(entry.sTopic + "~");
+        topics->put_Field("NAME", ".01");
+        topics->put_Field("ICD9", ".04");
+        topics->put_Field("MNEMONIC", "1");
+        int16_t opened = 0;
+        topics->OpenFile(opened);
+        if (!opened) {
+            failure = "Education Topics File Open failed!";
+        } else if (FieldValue(*topics, "NAME").empty()) {
+            topics->AddNew();
+            topics->put_Value("NAME", "", entry.sTopic);
+            topics->put_Value("ICD9", "", entry.sDiagnosisIEN);
+            topics->put_Value("MNEMONIC", "", entry.sDiagnosisCode + "-" + entry.sCategoryMnemonic);
+            topics->Update();
+            std::string error;
+            topics->get_LastError(error);
+            if (!error.empty()) failure = "Education Topics File Update failed! - " + error;
+        }
+        CloseFile(*topics);
+    }
+    if (failure.empty()) return true;
+    Fail(failure);
+    return false;
+}
+
+std::string EducationStore::PolvanUpdateRequest(const std::string &date) const {
+    const EducationEntry &e = entry;
+    std::string request = std::string(kFile) + "^";
+    if (edit_) {
+        request += "M^";
+        AddPair(request, "ADFN", e.sEntryIEN);
+    } else {
+        request += "C^";
+        AddPair(request, "PAT", "`" + gsPatientIEN);
+        const std::string internal = VADT(date) + ".12"; // noon
+        AddPair(request, "DATE", internal);
+        AddPair(request, "TCDT", internal);
+        AddPair(request, "LOC", "`" + e.sLocationIEN);
+        AddPair(request, "CAT", e.sServiceCategory);
+    }
+    AddPair(request, "TTOP", e.sTopic);
+    AddPair(request, "TPRO", "`" + e.sProviderIEN);
+    AddPair(request, "TLOU", e.sLevel);
+    AddPair(request, "TIG", e.sEducationType);
+    AddPair(request, "TMIN", e.sMinutes);
+    if (!e.sCPTIEN.empty()) AddPair(request, "TCPT", "`" + e.sCPTIEN);
+    return request;
+}
+
+std::string EducationStore::FileEducation(const std::string &date) {
+    std::string error;
+    const std::string reply = CallServer("ZOR UPDATE POLVAN FILE", PolvanUpdateRequest(date), false, error);
+    if (rt::Val(ReplyRecord(reply, 1)) == -1) tip_.SetCaption(ReplyRecord(reply, 2));
+    return reply;
+}
+
+bool EducationStore::UpdateEducationFields() {
+    if (!edit_ && file && IsOpen()) CloseFile(*file);
+    if (!IsOpen() && !LoadEducationRecord()) return false;
+    std::string ien;
+    file->get_IEN(ien);
+    if (rt::Val(ien) == 0) file->put_IEN(entry.sEntryIEN);
+    file->Edit();
+    file->put_Value("Comment", "0", entry.sComment);
+    file->put_Value("Topic Category", "0",
+                    entry.sTopicCategoryIEN.empty() ? "@" : entry.sTopicCategoryIEN);
+    file->put_Value("ICD9", "0", entry.sDiagnosisIEN.empty() ? "@" : entry.sDiagnosisIEN);
+    file->Update();
+    std::string error;
+    file->get_LastError(error);
+    if (!error.empty()) {
+        Fail("Education File Update failed! - " + error);
+        return false;
+    }
+    tip_.SetCaption("Education Record Saved");
+    return true;
+}
+
+} // namespace zorvane
