@@ -391,7 +391,9 @@ TEST_F(ImmEntry, TheSeriesListRunsToTheMaximumDoseAndPreselectsTheNextDose) {
             SCOPED_TRACE(std::string(c.vaccine) + " after " + c.dose);
             HighestDose(c.dose);
             ChooseVaccine(w, c.vaccine);
-            if (!c.entries.empty()) EXPECT_EQ(Entries(w.cbImmAddSeries), c.entries);
+            if (!c.entries.empty()) {
+                EXPECT_EQ(Entries(w.cbImmAddSeries), c.entries);
+            }
             EXPECT_EQ(Selected(w.cbImmAddSeries), c.selected);
         }
         EXPECT_EQ(w.cbImmAddSeries.ListCount(), 11);
