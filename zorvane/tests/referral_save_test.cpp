@@ -62,7 +62,9 @@ TEST_F(ReferralSave, TheChecksInOrderFileNothing) {
             r.ExpectMsgBox(s.message);
             r.Click(f.cmdSave);
             ASSERT_TRUE(f.IsLoaded()) << s.message;
-            if (s.focus) EXPECT_TRUE(s.focus->HasFocus()) << s.message;
+            if (s.focus) {
+                EXPECT_TRUE(s.focus->HasFocus()) << s.message;
+            }
         }
         EXPECT_EQ(f.txtInitDate.Text(), "03/14/26");
         EXPECT_EQ(Filings(), before);
