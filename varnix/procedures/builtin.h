@@ -39,5 +39,8 @@ void RegisterReferralProcedures(Server &server);
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
+// Behavioral health: the visit, case and treatment-plan walks, the Polvan
+// visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
+void RegisterBehavioralProcedures(Server &server);
 
 } // namespace varnix
