@@ -20,6 +20,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterEducationProcedures(server);
   RegisterMeasurementProcedures(server);
   RegisterImmunizationProcedures(server);
+  RegisterBehavioralProcedures(server);
 }
 
 } // namespace varnix

@@ -49,5 +49,8 @@ void RegisterMeasurementProcedures(Server &server);
 // "ZOR IMM VISIT SAVE" and "ZOR IMM HIDOSE": immunizations and skin tests
 // recorded at visits; the keys that changing them needs.
 void RegisterImmunizationProcedures(Server &server);
+// Behavioral health: the visit, case and treatment-plan walks, the Polvan
+// visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
+void RegisterBehavioralProcedures(Server &server);
 
 } // namespace varnix

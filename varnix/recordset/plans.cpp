@@ -1,5 +1,7 @@
 #include "varnix/recordset/plans.h"
 
+#include <algorithm>
+
 namespace varnix {
 
 namespace {
@@ -206,6 +208,17 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
       st.kind = ChainStep::Duz2;
     } else if (s == "?") {
       st.kind = ChainStep::Lookup;
+    } else if (i == 0 && s.find(';') != std::string::npos && s.find('!') == std::string::npos) {
+      // "9002011.01;.01": the field of the entries of that file a link of
+      // an earlier FieldSpec reached; its value points to the target.
+      const FileDef *from = dd.fileByNumber(s.substr(0, s.find(';')));
+      std::string ignored;
+      if (!from || !ResolvePath(dd, *from, s.substr(s.find(';') + 1), st.path, ignored) || st.path.inMultiple()) {
+        error = "FieldSpec " + fieldSpec + " names no field in " + s + ".";
+        return nullptr;
+      }
+      st.kind = ChainStep::Reached;
+      st.text = from->number;
     } else if (i == 0 && s.find(';') != std::string::npos) {
       // "9002011.08;990666!.01": the entries of an earlier pseudo multiple.
       std::string rest = s.substr(s.find(';') + 1);
@@ -216,6 +229,9 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
       std::string ignored;
       if (ResolvePath(dd, base, s, st.path, ignored) && !st.path.wp()) {
         st.kind = ChainStep::FieldRef;
+      } else if (const LinkDef *link = base.link(s); link && link->file == p->target->number) {
+        st.kind = ChainStep::Link;
+        st.text = link->xref;
       } else {
         st.kind = ChainStep::Name; // a label of an earlier step, or nothing at all
         st.text = s;
@@ -277,6 +293,7 @@ void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_pt
   emitted_.clear();
   labels_.clear();
   reached_.clear();
+  linked_.clear();
   declared_.clear();
   base_ = entry;
   for (const auto &p : plans) {
@@ -536,6 +553,35 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
         starts.push_back(v);
     };
     collect(base, 0);
+    break;
+  }
+  case ChainStep::Link: {
+    // The entries of the target file that index this record under the link's
+    // cross-reference, in entry order.
+    Subs where = plus(root.subs, {first.text, base.ien(), ""});
+    for (std::string t = r_.globals().order(root.global, where); !t.empty();
+         t = r_.globals().order(root.global, where)) {
+      where.back() = t;
+      if (!r_.exists(r_.entry(root, t)))
+        continue;
+      starts.push_back(t);
+      auto &seen = linked_[p.target->number];
+      if (std::find(seen.begin(), seen.end(), t) == seen.end())
+        seen.push_back(t);
+    }
+    break;
+  }
+  case ChainStep::Reached: {
+    const FileDef *from = r_.dictionary().fileByNumber(first.text);
+    auto it = linked_.find(first.text);
+    if (!from || it == linked_.end())
+      break;
+    ListRef list = r_.topList(*from);
+    for (const auto &ien : it->second) {
+      std::string v = r_.internalValue(r_.entry(list, ien), *first.path.steps.front().field);
+      if (!v.empty())
+        starts.push_back(v);
+    }
     break;
   }
   case ChainStep::Pseudo:

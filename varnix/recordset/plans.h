@@ -42,7 +42,10 @@ bool ResolvePath(const Dictionary &dd, const FileDef &base, const std::string &p
 std::vector<std::string> SplitOutsideQuotes(const std::string &s, char sep);
 
 struct ChainStep {
-  enum Kind { FieldRef, Own, Subscript, Duz, Duz2, Lookup, Name, Pseudo } kind = Subscript;
+  // Link: the entries of another file that point to the record (a "link"
+  // of the dictionary); Reached: a field of the entries of a file that an
+  // earlier FieldSpec of the request reached ("9002011.01;.01").
+  enum Kind { FieldRef, Own, Subscript, Duz, Duz2, Lookup, Name, Pseudo, Link, Reached } kind = Subscript;
   std::string text;  // subscript, name, pseudo-multiple name
   FieldPath path;    // FieldRef
 };
@@ -107,6 +110,7 @@ private:
   std::map<std::string, std::vector<std::string>> labels_;
   std::set<std::string> declared_; // labels some FieldSpec of the request names
   std::map<std::string, EntryRef> reached_; // file number -> first entry an extended FieldSpec reached
+  std::map<std::string, std::vector<std::string>> linked_; // file number -> entries a link reached
   std::string subscript_;
   const FieldDef *filtered_ = nullptr;
   std::function<bool(const EntryRef &)> passes_;

@@ -90,6 +90,13 @@ const FieldDef *FileDef::field(const std::string &number) const {
   return nullptr;
 }
 
+const LinkDef *FileDef::link(const std::string &number) const {
+  for (const auto &l : links)
+    if (l.number == number)
+      return &l;
+  return nullptr;
+}
+
 const XRefDef *FileDef::xref(const std::string &name) const {
   for (const auto &x : xrefs)
     if (x.name == name)
@@ -432,6 +439,14 @@ bool Dictionary::loadText(const std::string &text, std::string *error) {
           return fail("unknown option " + w[i]);
       }
       cur.xrefs.push_back(x);
+    } else if (kw == "link") {
+      if (!haveCur)
+        return fail("link before any file");
+      if (w.size() != 4)
+        return fail("link NUMBER FILE XREF");
+      if (cur.field(w[1]) || cur.link(w[1]))
+        return fail("link " + w[1] + " names a field or link already");
+      cur.links.push_back({w[1], w[2], w[3]});
     } else {
       return fail("unknown statement " + kw);
     }

@@ -53,6 +53,16 @@ struct XRefDef {
   std::string whenField; // index only entries whose field of this number is not empty
 };
 
+// The entries of another file that point to a record, reached as the first
+// step of an extended FieldSpec by a number of the record's file: those
+// listed under the other file's cross-reference with the record's number
+// ("link 99999 9002011.01 AD": ^ROOT("AD",<record>,<entry>)).
+struct LinkDef {
+  std::string number; // the number the chain names
+  std::string file;   // the file whose entries point here
+  std::string xref;   // its cross-reference on the pointing field
+};
+
 struct FileDef {
   std::string number;  // "2", "9000010", "2.01"
   std::string name;    // "VA PATIENT"
@@ -66,10 +76,12 @@ struct FileDef {
   bool patientData = false; // readable and writable only after sign-on
   std::vector<FieldDef> fields; // in numeric order of field number
   std::vector<XRefDef> xrefs;
+  std::vector<LinkDef> links;
 
   bool isSubFile() const { return !parentFile.empty(); }
   const FieldDef *field(const std::string &number) const;
   const XRefDef *xref(const std::string &name) const;
+  const LinkDef *link(const std::string &number) const;
   // Root as M text: "^DPT(" or "^DIC(19,".
   std::string rootText() const;
 };

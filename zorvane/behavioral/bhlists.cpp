@@ -8,6 +8,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/validation.h"
+#include "zorvane/chart/frmChart.h"
 
 namespace zorvane {
 
@@ -21,18 +22,23 @@ int LetterWidth(zor::ListView &list, const char *letter) {
     return 120;
 }
 
-// Newest first: sorted on the first column, and once more when the first
+// The date a row is ordered by: its text, or sub-item `column` - 1.
+std::string OrderDate(zor::ListItem &row, int column) {
+    return column <= 1 ? row.Text() : row.SubItem(column - 1);
+}
+
+// Newest first: sorted on the column (from 1), and once more when the first
 // row is not later than the last dated one.
-void OrderNewestFirst(zor::ListView &list) {
+void OrderNewestFirst(zor::ListView &list, int column = 1) {
     auto &rows = list.ListItems();
     if (rows.Count() > 1) {
-        SortListView(list, 1);
+        SortListView(list, column);
         int last = rows.Count();
         while (last > 1 && rows(last).Text() == " ")
             --last;
-        const double first = rt::Val(VADT(rows(1).Text()));
-        const double other = rt::Val(VADT(rows(last).Text()));
-        if (!(first > other)) SortListView(list, 1);
+        const double first = rt::Val(VADT(OrderDate(rows(1), column)));
+        const double other = rt::Val(VADT(OrderDate(rows(last), column)));
+        if (!(first > other)) SortListView(list, column);
     }
     if (rows.Count() > 0) {
         zor::ListItem *current = list.SelectedItem();
@@ -41,7 +47,270 @@ void OrderNewestFirst(zor::ListView &list) {
     }
 }
 
+// Runs `row` for every record of the opened record set: with `readAll` batch
+// after batch while the server has more, else the first batch alone.
+template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, Row row) {
+    for (;;) {
+        int16_t eof = 0;
+        for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {
+            row();
+            file.MoveNext();
+        }
+        int16_t more = 0;
+        file.get_IsMore(more);
+        if (!readAll || !more) return;
+        int16_t got = 0;
+        file.GetMore(got);
+        if (!got) return;
+    }
+}
+
+// The first of the values a field holds for the record (a visit may have
+// several providers or purposes of visit; the list shows one).
+std::string FirstValue(vantor::IMFile &file, const std::string &field) {
+    const std::string value = FieldValue(file, field);
+    return value.substr(0, value.find('\x0f'));
+}
+
+// "mm/dd/yy" of an internal date; "" for none.
+std::string ShownDate(const std::string &internal) {
+    return internal.empty() ? std::string() : ConvertDT(internal, "mm/dd/yy");
+}
+
+void CloseAndRelease(std::shared_ptr<vantor::IMFile> &file) {
+    int16_t closed = 0;
+    file->CloseFile(closed);
+    file.reset();
+}
+
 } // namespace
+
+void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
+                     std::string &endDate, int16_t &maximum, std::string & /*startKey*/,
+                     std::string &lastDate, std::string &lastIEN, std::string &direction) {
+    if (!chartMode) return;
+    constexpr const char *kVisitFile = "KELVO RECORD";
+    const int x = LetterWidth(list, "X");
+    const int i = LetterWidth(list, "I");
+    list.ListItems().Clear();
+    list.ColumnHeaders().Clear();
+    list.SetView(zor::lvwReport);
+    auto &headers = list.ColumnHeaders();
+    headers.Add(-1, "", "Date", 5 * x);
+    headers.Add(-1, "", "POV", 10 * x);
+    headers.Add(-1, "", "Axis V", 4 * x, zor::lvwColumnRight);
+    headers.Add(-1, "", "Clinic", 4 * x);
+    headers.Add(-1, "", "Activity", 9 * x);
+    headers.Add(-1, "", "Visit Type", 7 * x);
+    headers.Add(-1, "", "Contact Type", 9 * x);
+    headers.Add(-1, "", "Provider", 27 * i);
+    for (const char *hidden : {"IEN", "Time", "Rx Notes", "EDUCATION TOPIC", "HEALTH FACTOR",
+                               "ALCOHOL SCREENING", "DEPRESSION SCREENING", "IPV/DV SCREENING"})
+        headers.Add(-1, "", hidden, 0);
+
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kVisitFile, false);
+        return;
+    }
+    if (startDate.empty()) startDate = gsDataViewStart;
+    if (endDate.empty()) endDate = gsDataViewEnd;
+    file->put_File(kVisitFile);
+    file->put_XRef("SC:MHRC|ZORBHSC");
+    file->put_Start(gsPatientIEN + "`" + startDate);
+    file->put_Finish(endDate);
+    if (maximum > 0) file->put_Max(maximum);
+    if (direction == "B") file->put_Direction("B");
+    file->put_FieldAttributes(kTrue);
+    const std::pair<const char *, const char *> fields[] = {
+        {"Posting Date", ".0001"},
+        {"Date of Service", ".01"},
+        {"Activity Code", ".06"},
+        {"Axis V", ".14"},
+        {"Clinic", ".25"},
+        {"sVisitType", ".33"},
+        {"TYPE OF CONTACT", ".07"},
+        {"IPV/DV SCREENING", "1401"},
+        {"ALCOHOL SCREENING", "1403"},
+        {"DEPRESSION SCREENING", "1405"},
+        {"Rx Notes", "4101!.01"},
+        {"EDTOPIC", "F9002011.05:666666~\"0\":.01"},
+        {"HFACTOR", "F9002011.08:777777~\"0\":.01"},
+        {"PROVIDER", "F9002011.02:88888~\"0\":.01"},
+        {"POVPTR", "F9002011.01:99999~\"0\":.01"},
+        {"POV", "F9002012.2:9002011.01;.01~\"0\":.02"},
+        {"Activity", "F9002012:.06~\"0\":.02"},
+    };
+    for (const auto &[alias, spec] : fields)
+        file->put_Field(alias, spec);
+
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened) {
+        gsLastError = FileNotOpen(kVisitFile, false);
+    } else {
+        list.SetFullRowSelect(true);
+        std::string typeDef, alcoholDef, depressionDef, ipvDef;
+        file->get_FieldDef("sVisitType", typeDef);
+        file->get_FieldDef("ALCOHOL SCREENING", alcoholDef);
+        file->get_FieldDef("DEPRESSION SCREENING", depressionDef);
+        file->get_FieldDef("IPV/DV SCREENING", ipvDef);
+        // Without a maximum every visit of the range is read.
+        ForEachRecord(*file, maximum <= 0, [&] {
+            const std::string date = FieldValue(*file, "Date of Service");
+            std::string ien;
+            file->get_Value("IEN", "0", ien);
+            const size_t dot = date.find('.');
+            zor::ListItem &row = list.ListItems().Add(-1, "", ShownDate(date));
+            row.SetSubItem(1, FirstValue(*file, "POV"));
+            row.SetSubItem(2, FieldValue(*file, "Axis V"));
+            row.SetSubItem(3, FieldValue(*file, "Clinic"));
+            row.SetSubItem(4, FieldValue(*file, "Activity"));
+            row.SetSubItem(5, TranslateCode(typeDef, FieldValue(*file, "sVisitType"), true));
+            row.SetSubItem(6, FieldValue(*file, "TYPE OF CONTACT"));
+            row.SetSubItem(7, FirstValue(*file, "PROVIDER"));
+            row.SetSubItem(8, ien);
+            row.SetSubItem(9, dot == std::string::npos ? std::string() : date.substr(dot + 1));
+            row.SetSubItem(10, GetMultipleValues(*file, "Rx Notes", ien));
+            row.SetSubItem(11, FirstValue(*file, "EDTOPIC"));
+            row.SetSubItem(12, FirstValue(*file, "HFACTOR"));
+            row.SetSubItem(13, TranslateCode(alcoholDef, FieldValue(*file, "ALCOHOL SCREENING"), true));
+            row.SetSubItem(14,
+                           TranslateCode(depressionDef, FieldValue(*file, "DEPRESSION SCREENING"), true));
+            row.SetSubItem(15, TranslateCode(ipvDef, FieldValue(*file, "IPV/DV SCREENING"), true));
+            lastDate = date;
+            lastIEN = ien;
+        });
+        OrderNewestFirst(list);
+    }
+    CloseAndRelease(file);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+}
+
+void LoadBHCaseList() {
+    constexpr const char *kCaseFile = "KELVO CASE DATES";
+    frmChart *chart = frmChart::Current();
+    if (!chart) return;
+    zor::ListView &list = chart->lvCase;
+    const int x = chart->TextWidth("X");
+    list.ListItems().Clear();
+    list.ColumnHeaders().Clear();
+    list.SetView(zor::lvwReport);
+    auto &headers = list.ColumnHeaders();
+    headers.Add(-1, "", "Open", 7 * x);
+    headers.Add(-1, "", "Admit", 7 * x);
+    headers.Add(-1, "", "Closed", 7 * x);
+    headers.Add(-1, "", "Disposition", 20 * x);
+    headers.Add(-1, "", "Program", 5 * x);
+    headers.Add(-1, "", "Provider", 20 * x);
+    headers.Add(-1, "", "IEN", 0);
+    list.SetFullRowSelect(true);
+
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kCaseFile, false);
+        return;
+    }
+    file->put_File(kCaseFile);
+    file->put_XRef("SC:MHCASE|ZORBHSC");
+    file->put_Start(gsPatientIEN + "`" + gsDataViewStart);
+    file->put_Finish(gsDataViewEnd);
+    file->put_Field("Program", ".03");
+    file->put_Field("OpenDate", ".01");
+    file->put_Field("AdmitDate", ".04");
+    file->put_Field("ClosedDate", ".05");
+    file->put_Field("Disposition", ".06");
+    file->put_Field("Provider", ".08");
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened) {
+        gsLastError = FileNotOpen(kCaseFile, false);
+        CloseAndRelease(file);
+        return;
+    }
+    int32_t count = 0;
+    file->get_RecordCount(count);
+    if (count > 0) {
+        file->MoveFirst();
+        ForEachRecord(*file, true, [&] {
+            std::string ien;
+            file->get_Value("IEN", "0", ien);
+            zor::ListItem &row =
+                list.ListItems().Add(-1, "", ShownDate(FieldValue(*file, "OpenDate")));
+            row.SetSubItem(1, ShownDate(FieldValue(*file, "AdmitDate")));
+            row.SetSubItem(2, ShownDate(FieldValue(*file, "ClosedDate")));
+            row.SetSubItem(3, FieldValue(*file, "Disposition"));
+            row.SetSubItem(4, FieldValue(*file, "Program"));
+            row.SetSubItem(5, FieldValue(*file, "Provider"));
+            row.SetSubItem(6, ien);
+        });
+        OrderNewestFirst(list, 2);
+    }
+    CloseAndRelease(file);
+}
+
+void LoadBHTreatmentPlanList() {
+    constexpr const char *kPlanFile = "KELVO PATIENT TREATMENT PLANS";
+    frmChart *chart = frmChart::Current();
+    if (!chart) return;
+    zor::ListView &list = chart->lvTreatPlan;
+    const int x = chart->TextWidth("X");
+    list.ListItems().Clear();
+    list.ColumnHeaders().Clear();
+    list.SetView(zor::lvwReport);
+    auto &headers = list.ColumnHeaders();
+    headers.Add(-1, "", "Date Established", 11 * x);
+    headers.Add(-1, "", "Program", 5 * x);
+    headers.Add(-1, "", "Status", 4 * x);
+    headers.Add(-1, "", "Problem", 20 * x);
+    headers.Add(-1, "", "Provider", 19 * x);
+    headers.Add(-1, "", "Review Date", 8 * x);
+    headers.Add(-1, "", "IEN", 0);
+    list.SetFullRowSelect(true);
+
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kPlanFile, false);
+        return;
+    }
+    file->put_File(kPlanFile);
+    file->put_XRef("SC:MHTREAT|ZORBHSC");
+    file->put_Start(gsPatientIEN + "`" + gsDataViewStart);
+    file->put_Finish(gsDataViewEnd);
+    file->put_Field("DateEstablished", ".01");
+    file->put_Field("Program", ".17");
+    file->put_Field("Status", ".15");
+    file->put_Field("Problem", "1101");
+    file->put_Field("Provider", ".04");
+    file->put_Field("ReviewDate", ".09");
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened) {
+        gsLastError = FileNotOpen(kPlanFile, false);
+        CloseAndRelease(file);
+        return;
+    }
+    int32_t count = 0;
+    file->get_RecordCount(count);
+    if (count > 0) {
+        file->MoveFirst();
+        ForEachRecord(*file, true, [&] {
+            std::string ien;
+            file->get_Value("IEN", "0", ien);
+            zor::ListItem &row =
+                list.ListItems().Add(-1, "", ShownDate(FieldValue(*file, "DateEstablished")));
+            row.SetSubItem(1, FieldValue(*file, "Program"));
+            row.SetSubItem(2, FieldValue(*file, "Status"));
+            row.SetSubItem(3, FieldValue(*file, "Problem", "1"));
+            row.SetSubItem(4, FieldValue(*file, "Provider"));
+            row.SetSubItem(5, ShownDate(FieldValue(*file, "ReviewDate")));
+            row.SetSubItem(6, ien);
+        });
+        OrderNewestFirst(list);
+    }
+    CloseAndRelease(file);
+}
 
 void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                          std::string &endDate, int16_t &maximum, std::string & /*startKey*/,

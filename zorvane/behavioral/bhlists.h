@@ -27,4 +27,26 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
                          std::string &endDate, int16_t &maximum, std::string &startKey,
                          std::string &lastDate, std::string &lastIEN, std::string &direction);
 
+// The behavioral-health visits of "KELVO RECORD". In chart mode the current
+// patient's visits from startDate to endDate: "Date", "POV", "Axis V",
+// "Clinic", "Activity", "Visit Type", "Contact Type", "Provider", then the
+// hidden "IEN" (sub-item 8), "Time" (9, the time digits of the date of
+// service), "Rx Notes" (10) and the education, health-factor and three
+// screening texts (11 to 15). The other arguments as for
+// LoadSuicideFormList; only chart mode is served for now.
+void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
+                     std::string &endDate, int16_t &maximum, std::string &startKey,
+                     std::string &lastDate, std::string &lastIEN, std::string &direction);
+
+// The chart's lvCase from "KELVO CASE DATES" for the current patient and
+// the data view, the latest admit date first: "Open", "Admit", "Closed",
+// "Disposition", "Program", "Provider" and the hidden "IEN" (sub-item 6).
+void LoadBHCaseList();
+
+// The chart's lvTreatPlan from "KELVO PATIENT TREATMENT PLANS" for the
+// current patient and the data view, the latest first: "Date Established",
+// "Program", "Status", "Problem", "Provider", "Review Date" and the hidden
+// "IEN" (sub-item 6).
+void LoadBHTreatmentPlanList();
+
 } // namespace zorvane

@@ -16,6 +16,9 @@ namespace zorvane {
 struct VisitBrowseMembers {
     std::string gsReportRequested;
     std::string gsKey;
+    // The encounter form's footer and patient, date and time.
+    bool bPrintFooter = false;
+    std::string sPatName, sPatChartNo, sPatDOB, sPatSSN, sReportDate, sReportTime;
 };
 VisitBrowseMembers &VisitBrowseRequest();
 

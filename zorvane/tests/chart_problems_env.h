@@ -107,6 +107,8 @@ protected:
         ChartPrinters() = {};
         Openers() = {};
         ConnectChart();
+        // No behavioral-health data in this fixture.
+        ChartLoaders().GetBHData = nullptr;
         // A programmer's load runs every step; the list files are not in this fixture.
         ChartLoaders().GetAppointmentData = nullptr;
         ChartLoaders().GetRadiologyData = nullptr;

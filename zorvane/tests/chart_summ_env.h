@@ -127,6 +127,8 @@ protected:
         gbReturnToMain = kFalse;
         ResetHooks();
         ConnectChart();
+        // No behavioral-health data in this fixture.
+        ChartLoaders().GetBHData = nullptr;
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();

@@ -1,0 +1,184 @@
+// Behavioral health's requests and walks:
+//
+//   "SC:MHRC|ZORBHSC"    the visits ("KELVO RECORD") of one patient,
+//   "SC:MHCASE|ZORBHSC"  the case dates ("KELVO CASE DATES") of one patient,
+//   "SC:MHTREAT|ZORBHSC" the treatment plans of one patient: Start is the
+//       patient and the first date joined by the grave accent, Finish the
+//       last date; dates as "mm/dd/yy", "m/d/yy", "mm/dd/yyyy" or internal,
+//       either side empty leaves it open. Listed by date (.01), then entry
+//       number ("B" backwards).
+//   "SC:VSDTRNG|ZORSC2"  the patient's visits ("VISIT"): Start is the
+//       patient, Finish the first and last dates joined by the grave accent
+//       (further pieces are not read). Listed by date, then entry number.
+//   "ZORBH DELETE RECORD^<visit>" deletes the visit with its purposes of
+//       visit, providers, education and health-factor entries; the reply
+//       counts the entries deleted. Needs the key "ZORBHDEL".
+//
+// Deleting a case or a treatment plan through a record set also needs
+// "ZORBHDEL".
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+#include "varnix/procedures/builtin.h"
+#include "varnix/recordset/records.h"
+#include "varnix/recordset/recordset.h"
+#include "varnix/server/server.h"
+
+namespace varnix {
+
+namespace {
+
+bool allDigits(const std::string &s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
+// "mm/dd/yy", "m/d/yy", "mm/dd/yyyy" or an internal date (time dropped) to
+// YYYMMDD; 0 when the text is none of them.
+long dayValue(const std::string &text) {
+    const std::string day = text.substr(0, text.find('.'));
+    if (day.size() == 7 && allDigits(day)) return std::atol(day.c_str());
+    const auto parts = SplitPieces(text, '/');
+    if (parts.size() != 3) return 0;
+    for (const auto &p : parts)
+        if (!allDigits(p)) return 0;
+    if (parts[0].size() > 2 || parts[1].size() > 2) return 0;
+    const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
+    int y = std::atoi(parts[2].c_str());
+    if (parts[2].size() == 2) {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        const int limit = tm.tm_year + 1900 + 20;
+        y += (limit / 100) * 100;
+        if (y > limit) y -= 100;
+    } else if (parts[2].size() != 4) {
+        return 0;
+    }
+    if (y < 1700 || y > 2699 || m < 1 || m > 12 || d < 1 || d > 31) return 0;
+    return static_cast<long>(y - 1700) * 10000 + m * 100 + d;
+}
+
+// The entries of `file` indexed under `xref` for `patient` whose date (piece
+// 1 of node 0) falls from `from` to `to` (texts; empty leaves a side open),
+// by date and entry number.
+bool patientDateWalk(const ScreenedWalk &w, const std::string &patient, const std::string &from,
+                     const std::string &to, const char *xref, std::vector<std::string> &iens,
+                     std::string &error) {
+    if (!IsCanonicalNumber(patient) || patient[0] == '-') {
+        error = "The walk of " + w.file.name + " needs a patient.";
+        return false;
+    }
+    const long first = from.empty() ? 0 : dayValue(from);
+    const long last = to.empty() ? 9999999 : dayValue(to);
+    if ((!from.empty() && !first) || (!to.empty() && !last)) {
+        error = "The walk of " + w.file.name + " needs dates.";
+        return false;
+    }
+    Globals &g = w.ctx.globals;
+    struct Hit {
+        double date;
+        long long ien;
+        std::string text;
+    };
+    std::vector<Hit> found;
+    Subs subs = w.file.rootSubs;
+    subs.insert(subs.end(), {xref, patient, ""});
+    for (std::string ien = g.order(w.file.global, subs); !ien.empty();
+         subs.back() = ien, ien = g.order(w.file.global, subs)) {
+        Subs node = w.file.rootSubs;
+        node.insert(node.end(), {ien, "0"});
+        const std::string date = Piece(g.get(w.file.global, node), '^', 1);
+        const long day = std::atol(date.substr(0, date.find('.')).c_str());
+        if (day < first || day > last) continue;
+        found.push_back({std::atof(date.c_str()), std::atoll(ien.c_str()), ien});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Hit &a, const Hit &b) {
+        if (a.date != b.date) return a.date < b.date;
+        return a.ien < b.ien;
+    });
+    if (w.direction == "B") std::reverse(found.begin(), found.end());
+    for (const Hit &h : found)
+        iens.push_back(h.text);
+    return true;
+}
+
+ScreenedWalker patientWalk(const char *fileNumber, const char *xref) {
+    return [fileNumber, xref](const ScreenedWalk &w, std::vector<std::string> &iens,
+                              std::string &error) {
+        if (w.file.number != fileNumber) {
+            error = "This walk does not serve " + w.file.name + ".";
+            return false;
+        }
+        const size_t grave = w.start.find('`');
+        const std::string patient = w.start.substr(0, grave);
+        const std::string from = grave == std::string::npos ? "" : w.start.substr(grave + 1);
+        return patientDateWalk(w, patient, from, w.finish, xref, iens, error);
+    };
+}
+
+bool visitWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
+    if (w.file.number != "9000010") {
+        error = "The visit walk serves only VISIT.";
+        return false;
+    }
+    return patientDateWalk(w, w.start, Piece(w.finish, '`', 1), Piece(w.finish, '`', 2), "C", iens,
+                           error);
+}
+
+// The files whose entries hang from a visit by their "AD" cross-reference.
+constexpr const char *kVisitParts[] = {"9002011.01", "9002011.02", "9002011.05", "9002011.08"};
+
+std::string deleteVisit(Session &s, const Request &r) {
+    const std::string ien = r.piece(2);
+    Records records(s.globals(), s.dictionary());
+    const FileDef *visits = s.dictionary().fileByNumber("9002011");
+    if (!visits) return ErrorReply("The visit file does not exist.");
+    if (!IsCanonicalNumber(ien) || ien[0] == '-')
+        return ErrorReply("No visit was named to delete.");
+    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
+    const EntryRef visit = records.entry(records.topList(*visits), ien);
+    if (!records.exists(visit)) return ErrorReply("Visit " + ien + " does not exist.");
+    int count = 0;
+    for (const char *number : kVisitParts) {
+        const FileDef *file = s.dictionary().fileByNumber(number);
+        if (!file) continue;
+        const ListRef list = records.topList(*file);
+        Subs where = list.subs;
+        where.insert(where.end(), {"AD", ien, ""});
+        std::vector<std::string> parts;
+        for (std::string e = s.globals().order(list.global, where); !e.empty();
+             where.back() = e, e = s.globals().order(list.global, where))
+            parts.push_back(e);
+        for (const auto &e : parts) {
+            const EntryRef part = records.entry(list, e);
+            if (!records.exists(part)) continue;
+            records.removeEntry(part);
+            ++count;
+        }
+    }
+    records.removeEntry(visit);
+    ++count;
+    return std::to_string(count) + kRecordSep;
+}
+
+} // namespace
+
+void RegisterBehavioralProcedures(Server &server) {
+    ProcedureOptions del;
+    del.requiredKey = "ZORBHDEL";
+    del.transaction = true;
+    server.registerProcedure("ZORBH DELETE RECORD", deleteVisit, del);
+    RegisterScreenedXRef("MHRC", "ZORBHSC", patientWalk("9002011", "AC"));
+    RegisterScreenedXRef("MHCASE", "ZORBHSC", patientWalk("9002011.57", "AC"));
+    RegisterScreenedXRef("MHTREAT", "ZORBHSC", patientWalk("9002011.59", "AC"));
+    RegisterScreenedXRef("VSDTRNG", "ZORSC2", visitWalk);
+    RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
+    RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
+}
+
+} // namespace varnix

@@ -1,0 +1,127 @@
+// The behavioral-health tab's tests' world: the stand-in with the
+// behavioral fixture (tests/behavioral beside the demo's dictionaries),
+// users with and without the tab's keys, and the chart shown modally on its
+// "BH" tab around a test's steps.
+#pragma once
+
+#include "chart_specials_env.h"
+
+#include "varnix/recordset/recordset.h"
+#include "zorvane/chart/frmChart_bh.h"
+
+#include <any>
+
+namespace bh_env {
+
+using specials_env::ReadText;
+using specials_env::Rows;
+using zor::robot::Robot;
+
+inline const std::vector<std::string> kKeys = {"ZORVANE", "ZORBHT", "ZORSUI", "ZORBHDEL", "ZORTSP",
+                                               "ZORSPP"};
+// Without "ZORBHDEL" and "ZORSUI".
+inline const std::vector<std::string> kClerkKeys = {"ZORVANE", "ZORBHT", "ZORTSP"};
+
+inline std::string KeyList(const std::vector<std::string> &keys) {
+    std::string out;
+    for (const std::string &k : keys)
+        out += (out.empty() ? "" : ";") + k;
+    return out;
+}
+
+inline std::string Site() {
+    return "division 1 \"NORTHSIDE CLINIC\" station=101\n"
+           "user 1 \"PROGRAMMER,PAT\" initials=PP access=PROG1234 verify=PROG!5678 "
+           "access-string=\"@\" divisions=1 keys=\"ZORVANE\"\n"
+           "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
+           "keys=\"" + KeyList(kKeys) + "\"\n"
+           "user 3 \"CLERK,CORA\" initials=CO access=CLERK123 verify=CLERK!456 divisions=1 "
+           "keys=\"" + KeyList(kClerkKeys) + "\"\n"
+           "user 5 \"THERAPIST,TOM\" initials=TT access=THER1234 verify=THER!5678 divisions=1\n"
+           "user 6 \"WORKER,SOCIAL\" initials=WS access=WORK1234 verify=WORK!5678 divisions=1\n";
+}
+
+// The record-set requests as the stand-in answers them, but "WEX GENLIST"
+// of the named file (piece 2) answers the error reply.
+inline varnix::Procedure FailingList(const std::string &file) {
+    return [file](varnix::Session &s, const varnix::Request &r) -> std::string {
+        if (r.piece(2) == file) return "-1\x1eThe walk broke.\x1e";
+        varnix::RecordSetContext ctx(s.globals(), s.dictionary());
+        ctx.signedOn = s.signedOn;
+        ctx.duz = s.duz;
+        ctx.duz2 = s.duz2;
+        ctx.hasKey = [&s](const std::string &key) { return s.hasKey(key); };
+        return varnix::RecordSetRequest(ctx, r.text);
+    };
+}
+
+class BHTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(kKeys, "CLIN1234", "CLIN!5678"); }
+
+    void Start(const std::vector<std::string> &keys, const char *access, const char *verify) {
+        env.reset();
+        Robot::Get().Reset();
+        rt::ResetClock();
+        using namespace zorvane;
+        zorvane::testenv::Options o;
+        o.fixture = "tests/behavioral";
+        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
+        for (const char *name : {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd",
+                                 "specials.dd", "behavioral.dd"})
+            o.dictionaryText += ReadText(dd + name);
+        o.siteText = Site();
+        o.accessCode = access;
+        o.verifyCode = verify;
+        env = std::make_unique<zorvane::testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        env->SetUserKeys(keys);
+        gsPatientIEN = "1";
+        gsPatientName = "BEHAV,BETTY";
+        gsDataViewStart = "01/01/24";
+        gsDataViewEnd = "12/31/25";
+        gbChartMode = kTrue;
+        gbEditMode = kFalse;
+        gsBHRecordIEN.clear();
+        gsLastError.clear();
+        PatientOpeners() = {};
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
+        ChartDataLoader() = LoadChartData;
+        frmChart::SpecialsTab::Connect();
+        frmChart::BHTab::Connect();
+    }
+    void TearDown() override {
+        Robot::Get().CheckAllUsed();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
+        env.reset();
+        using namespace zorvane;
+        PatientOpeners() = {};
+        ChartOpeners() = {};
+        ChartLoaders() = {};
+        ChartDataLoader() = nullptr;
+        ClearCurrentPatient();
+        gbChartMode = kFalse;
+        rt::ResetClock();
+    }
+
+    // Shows the chart modally on its "BH" tab and runs `inside`.
+    void InChart(const std::function<void(zorvane::frmChart &)> &inside) {
+        bool ran = false;
+        Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
+            auto &chart = dynamic_cast<zorvane::frmChart &>(f);
+            Robot::Get().ClickTab(chart.tabChart, zorvane::frmChart::TabBH);
+            ran = true;
+            inside(chart);
+            if (chart.IsLoaded()) chart.CloseBox();
+        });
+        zorvane::ShowChart();
+        EXPECT_TRUE(ran);
+    }
+
+    std::unique_ptr<zorvane::testenv::TestEnv> env;
+};
+
+} // namespace bh_env
