@@ -1,0 +1,88 @@
+// The terminal's interpreter on arbitrary host text. The same bytes are
+// run whole and cut at points the input chooses: the screen, the cursor
+// and the replies must come out the same, since the host's text arrives
+// cut wherever the network cuts it. Every drawing call must fall on the
+// screen. A first byte with its top bit set makes a small screen.
+#include "fuzz/common/fuzz_support.h"
+#include "wextn/screen.h"
+
+using namespace zorfuzz;
+
+namespace {
+
+class CheckingPainter : public wextn::ScreenPainter {
+public:
+    const wextn::Screen *screen = nullptr;
+    void DrawText(int column, int row, const std::string &text, bool, bool) override {
+        Cell(column, row);
+        ZORFUZZ_CHECK(column - 1 + static_cast<int>(text.size()) <= screen->Columns);
+    }
+    void ClearArea(int c1, int r1, int c2, int r2) override {
+        Cell(c1, r1);
+        Cell(c2, r2);
+    }
+    void ScrollBand(int top, int bottom, bool) override {
+        ZORFUZZ_CHECK(1 <= top && top <= bottom && bottom <= screen->Rows);
+    }
+    void Beep() override {}
+    void PlaceCaret(int column, int row) override { Cell(column, row); }
+    std::string FontFace() const override { return "Fuzz"; }
+
+private:
+    void Cell(int column, int row) const {
+        ZORFUZZ_CHECK(1 <= column && column <= screen->Columns);
+        ZORFUZZ_CHECK(1 <= row && row <= screen->Rows);
+    }
+};
+
+struct Run {
+    wextn::Screen screen;
+    CheckingPainter painter;
+    std::string sent;
+    explicit Run(unsigned char k) {
+        painter.screen = &screen;
+        screen.SetPainter(&painter);
+        screen.SetSender([this](const std::string &s) { sent += s; });
+        screen.HasFocus = true;
+        if (k & 0x80) {
+            screen.Columns = 1 + ((k >> 4) & 7) * 11;
+            screen.SetRows(1 + (k & 7) * 3);
+            screen.Lines = screen.Rows + (k & 8 ? 0 : 5);
+        }
+        screen.ScreenBottom = screen.ScreenTop + screen.Rows - 1;
+    }
+    void Check() const {
+        const wextn::Screen &s = screen;
+        ZORFUZZ_CHECK(1 <= s.CursorColumn && s.CursorColumn <= s.Columns);
+        ZORFUZZ_CHECK(1 <= s.CursorRow && s.CursorRow <= s.Rows);
+        ZORFUZZ_CHECK(1 <= s.ScrollTop && s.ScrollTop <= s.ScrollBottom && s.ScrollBottom <= s.Rows);
+        ZORFUZZ_CHECK(s.ScreenBottom - s.ScreenTop + 1 == s.Rows);
+        ZORFUZZ_CHECK(s.LineCount <= static_cast<int>(s.LineBuffer.size()));
+        ZORFUZZ_CHECK(s.LineCount <= s.Lines + s.Rows);
+        for (int n = s.ScreenTop; n <= s.ScreenBottom; ++n)
+            ZORFUZZ_CHECK(static_cast<int>(s.LineText(n).size()) == s.Columns);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string_view in = View(data, size);
+    if (in.empty()) return 0;
+    Run whole(data[0]);
+    whole.screen.ProcessText(in);
+    whole.Check();
+
+    Run cut(data[0]);
+    for (std::string_view stretch : Stretches(in)) {
+        cut.screen.ProcessText(stretch);
+        cut.Check();
+    }
+    const wextn::Screen &a = whole.screen, &b = cut.screen;
+    ZORFUZZ_CHECK(a.CursorColumn == b.CursorColumn && a.CursorRow == b.CursorRow);
+    ZORFUZZ_CHECK(a.ScreenTop == b.ScreenTop);
+    for (int n = a.ScreenTop; n <= a.ScreenBottom; ++n) ZORFUZZ_CHECK(a.LineText(n) == b.LineText(n));
+    ZORFUZZ_CHECK(whole.sent == cut.sent);
+    whole.screen.TranslateLineDrawing(in);
+    return 0;
+}
