@@ -44,7 +44,7 @@ void Screen::ResetState() {
     ScrollBottom = Rows;
     ScreenBottom = Rows;
     CursorLine = 1;
-    ReverseVideo = Bold = LineDrawing = NewlinePending = false;
+    ReverseVideo = Bold = LineDrawing = NewlinePending = WrapPending = false;
     InEscape = false;
     EscIntroducer.clear();
     EscParams.clear();
@@ -66,6 +66,7 @@ std::string &Screen::ReadyLine(int lineNo) {
 }
 
 void Screen::MoveCursor(int column, int row) {
+    WrapPending = false;
     CursorColumn = Clamp(column, 1, Columns);
     CursorRow = Clamp(row, 1, Rows);
     CursorLine = ScreenTop + CursorRow - 1;
@@ -104,6 +105,7 @@ void Screen::WriteText(int column, int row, std::string text) {
     if (!text.empty()) line.replace(static_cast<size_t>(column - 1), text.size(), text);
     if (!text.empty()) painter_->DrawText(column, row, text, ReverseVideo, Bold);
     MoveCursor(column + static_cast<int>(text.size()), row);
+    WrapPending = !text.empty() && column - 1 + static_cast<int>(text.size()) == Columns;
 }
 
 void Screen::WriteLine(std::string text) {
@@ -131,6 +133,7 @@ void Screen::WriteLine(std::string text) {
     // The cursor goes below the row without scrolling; the next write scrolls.
     ++CursorRow;
     CursorColumn = 1;
+    WrapPending = false;
 }
 
 void Screen::ClearCells(int c1, int r1, int c2, int r2) {

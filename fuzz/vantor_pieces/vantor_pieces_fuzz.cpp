@@ -20,7 +20,8 @@ void Pieces(std::string_view text, std::string_view delim, int first, int last) 
     const std::string p = vantor::Piece(text, delim, first, last);
     ZORFUZZ_CHECK(p.size() <= text.size());
     const int n = vantor::NumOfPieces(text, delim);
-    ZORFUZZ_CHECK(n >= 0 && static_cast<size_t>(n) <= text.size() + 1);
+    // An empty delimiter is found at every place, the end included.
+    ZORFUZZ_CHECK(n >= 1 && static_cast<size_t>(n) <= text.size() + (delim.empty() ? 2 : 1));
     // Every piece is part of the text, and the pieces with their
     // delimiters rebuild it when no occurrences overlap.
     if (!delim.empty() && n <= 64) {

@@ -8,6 +8,12 @@
 
 using namespace zorfuzz;
 
+// The demo clinic loads before the first input, outside its time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    DemoServer();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     varnix::Server &server = DemoServer();
     const std::string_view in = View(data, size);

@@ -6,6 +6,11 @@
 
 using namespace zorfuzz;
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    StartZorvane();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     StartZorvane();
     if (size == 0) return 0;

@@ -382,6 +382,29 @@ const std::vector<Case> kCases = {
      .column = 2,
      .row = 4,
      .scrollBack = 1},
+    // However the host's text is cut, a row filled to its last column wraps
+    // before the next character, and only then.
+    {.name = "a row filled at the end of one stretch wraps before the next",
+     .stretches = {"0123456789", "ab"},
+     .screen = {"0123456789", "ab"},
+     .column = 3,
+     .row = 2},
+    {.name = "a filled row ended in the next stretch leaves no blank row",
+     .stretches = {"0123456789", "\r\nab"},
+     .screen = {"0123456789", "ab"},
+     .column = 3,
+     .row = 2},
+    {.name = "a filled row then a cursor movement writes on the row",
+     .stretches = {"0123456789", "^[D", "x"},
+     .screen = {"01234567x9"},
+     .column = 10,
+     .row = 1},
+    {.name = "a filled row then a rendition still wraps",
+     .stretches = {"0123456789^[1m", "x"},
+     .screen = {"0123456789", "x"},
+     .column = 2,
+     .row = 2,
+     .flags = "B"},
 };
 
 void PrintTo(const Case &c, std::ostream *os) {
