@@ -1,7 +1,7 @@
 // The road in the demo clinic: "&Select Patient", a patient chosen, the
 // loading steps, and the chart filled from years of history; the chart's
 // two buttons and its close box lead back where they should.
-#include "startup_env.h"
+#include "demo_env.h"
 
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/chartload.h"
@@ -16,18 +16,10 @@ using zor::robot::Robot;
 
 namespace {
 
-class DemoChart : public startup_env::StartupTest {
+class DemoChart : public demo_env::DemoTest {
 protected:
     void StartDemo(const std::string &access, const std::string &verify) {
-        varnix::ServerOptions so;
-        so.logToStderr = false;
-        so.fixture = "demo";
-        standIn = std::make_unique<varnix::Server>(so);
-        std::string error;
-        ASSERT_TRUE(standIn->start(&error)) << error;
-        SignOnAs(access, verify);
-        Openers().ChoosePatient = ShowChoosePatient;
-        ConnectChart();
+        DemoTest::StartDemo(access, verify);
         // The loading window's captions, as the user sees them.
         ChartDataLoader() = [this] {
             for (zor::Form *f : zor::Forms())
@@ -39,15 +31,7 @@ protected:
                 }
             LoadChartData();
         };
-        w = std::make_unique<frmOptions>();
-        w->Show();
-    }
-    void TearDown() override {
-        Openers() = StartupOpeners{};
-        PatientOpeners() = {};
-        ChartDataLoader() = nullptr;
-        w.reset();
-        StartupTest::TearDown();
+        ShowOptions();
     }
     // Finds a patient by name in the open patient window and takes the row.
     void Choose(zor::Form &f, const std::string &name) {
@@ -55,7 +39,6 @@ protected:
         Robot::Get().Retype(p.txtEntry, name);
         Robot::Get().Click(p, "cmdDisplay");
     }
-    std::unique_ptr<frmOptions> w;
     std::vector<std::string> captions;
 };
 

@@ -1,14 +1,9 @@
 // The summary reports in the demo clinic: a patient whose face sheet,
 // purposes of visit, health summary and women's health summary each run
 // over two pages, printed from the chart's tabs.
-#include "startup_env.h"
+#include "demo_env.h"
 
 #include "platform/printer/printer.h"
-#include "zorvane/chart/chart.h"
-#include "zorvane/chart/frmChart.h"
-#include "zorvane/startup/frmChoosePat.h"
-#include "zorvane/startup/frmOptions.h"
-#include "zorvane/startup/startup.h"
 
 using namespace zorvane;
 using zor::robot::Robot;
@@ -16,49 +11,22 @@ namespace printer = zor::printer;
 
 namespace {
 
-class DemoPrints : public startup_env::StartupTest {
+class DemoPrints : public demo_env::DemoTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        varnix::ServerOptions so;
-        so.logToStderr = false;
-        so.fixture = "demo";
-        standIn = std::make_unique<varnix::Server>(so);
-        std::string error;
-        ASSERT_TRUE(standIn->start(&error)) << error;
-        SignOnAs("CLIN1234", "CLIN!5678");
-        Openers().ChoosePatient = ShowChoosePatient;
-        ConnectChart();
+        StartDemo();
         printer::ClearFinishedDocuments();
         printer::SetRenderHook([](const printer::Document &, std::string *) { return true; });
-        w = std::make_unique<frmOptions>();
-        w->Show();
+        ShowOptions();
     }
     void TearDown() override {
         printer::SetRenderHook(nullptr);
-        Openers() = StartupOpeners{};
-        PatientOpeners() = {};
-        ChartDataLoader() = nullptr;
-        w.reset();
-        StartupTest::TearDown();
+        DemoTest::TearDown();
     }
     void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoosePat", [&](zor::Form &f) {
-            r.OnModal("frmChart", [&](zor::Form &cf) {
-                inside(dynamic_cast<frmChart &>(cf));
-                r.Click(cf, "cmdMain");
-            });
-            auto &p = dynamic_cast<frmChoosePat &>(f);
-            if (yearsBack)
-                p.DTPickerDataViewStart.SetValue(
-                    rt::DateAdd("yyyy", -yearsBack, rt::Date())->Serial());
-            r.Retype(p.txtEntry, name);
-            r.Click(p, "cmdDisplay");
-        });
-        r.Click(*w, "cmdOption", 0);
+        DemoTest::InChartOf(name, inside, -1, yearsBack);
     }
-    std::unique_ptr<frmOptions> w;
     int yearsBack = 0;
 };
 

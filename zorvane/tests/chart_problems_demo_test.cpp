@@ -1,59 +1,23 @@
 // The problems tab in the demo clinic: a patient's problem list with the
 // notes of the problem picked, a note deleted after the question, and a
 // patient without problems.
-#include "startup_env.h"
-
-#include "zorvane/chart/chart.h"
-#include "zorvane/chart/frmChart.h"
-#include "zorvane/startup/frmChoosePat.h"
-#include "zorvane/startup/frmOptions.h"
-#include "zorvane/startup/startup.h"
+#include "demo_env.h"
 
 using namespace zorvane;
 using zor::robot::Robot;
 
 namespace {
 
-class DemoProblems : public startup_env::StartupTest {
+class DemoProblems : public demo_env::DemoTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        varnix::ServerOptions so;
-        so.logToStderr = false;
-        so.fixture = "demo";
-        standIn = std::make_unique<varnix::Server>(so);
-        std::string error;
-        ASSERT_TRUE(standIn->start(&error)) << error;
-        SignOnAs("CLIN1234", "CLIN!5678");
-        Openers().ChoosePatient = ShowChoosePatient;
-        ConnectChart();
-        w = std::make_unique<frmOptions>();
-        w->Show();
+        StartDemo();
+        ShowOptions();
     }
-    void TearDown() override {
-        Openers() = StartupOpeners{};
-        PatientOpeners() = {};
-        ChartDataLoader() = nullptr;
-        w.reset();
-        StartupTest::TearDown();
-    }
-    // Opens the chart of the patient found by name and runs `inside` on it.
     void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoosePat", [&](zor::Form &f) {
-            r.OnModal("frmChart", [&](zor::Form &cf) {
-                auto &c = dynamic_cast<frmChart &>(cf);
-                r.ClickTab(c.tabChart, frmChart::TabProb);
-                inside(c);
-                r.Click(c, "cmdMain");
-            });
-            auto &p = dynamic_cast<frmChoosePat &>(f);
-            r.Retype(p.txtEntry, name);
-            r.Click(p, "cmdDisplay");
-        });
-        r.Click(*w, "cmdOption", 0);
+        DemoTest::InChartOf(name, inside, frmChart::TabProb);
     }
-    std::unique_ptr<frmOptions> w;
 };
 
 TEST_F(DemoProblems, ListsProblemsShowsNotesAndDeletesANote) {

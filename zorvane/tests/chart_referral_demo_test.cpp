@@ -1,60 +1,25 @@
 // The referral view in the demo clinic: a patient with more than thirty
 // referrals, paged, and a referral fetched for the display.
-#include "startup_env.h"
+#include "demo_env.h"
 
-#include "zorvane/chart/chart.h"
-#include "zorvane/chart/frmChart.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/referral/currentreferral.h"
-#include "zorvane/startup/frmChoosePat.h"
-#include "zorvane/startup/frmOptions.h"
-#include "zorvane/startup/startup.h"
 
 using namespace zorvane;
 using zor::robot::Robot;
 
 namespace {
 
-class DemoReferrals : public startup_env::StartupTest {
+class DemoReferrals : public demo_env::DemoTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        varnix::ServerOptions so;
-        so.logToStderr = false;
-        so.fixture = "demo";
-        standIn = std::make_unique<varnix::Server>(so);
-        std::string error;
-        ASSERT_TRUE(standIn->start(&error)) << error;
-        SignOnAs("CLIN1234", "CLIN!5678");
-        Openers().ChoosePatient = ShowChoosePatient;
-        ConnectChart();
-        w = std::make_unique<frmOptions>();
-        w->Show();
-    }
-    void TearDown() override {
-        Openers() = StartupOpeners{};
-        PatientOpeners() = {};
-        ChartOpeners() = {};
-        ChartDataLoader() = nullptr;
-        w.reset();
-        StartupTest::TearDown();
+        StartDemo();
+        ShowOptions();
     }
     void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoosePat", [&](zor::Form &f) {
-            r.OnModal("frmChart", [&](zor::Form &cf) {
-                auto &c = dynamic_cast<frmChart &>(cf);
-                r.ClickTab(c.tabChart, frmChart::TabSpecials);
-                inside(c);
-                r.Click(c, "cmdMain");
-            });
-            auto &p = dynamic_cast<frmChoosePat &>(f);
-            r.Retype(p.txtEntry, name);
-            r.Click(p, "cmdDisplay");
-        });
-        r.Click(*w, "cmdOption", 0);
+        DemoTest::InChartOf(name, inside, frmChart::TabSpecials);
     }
-    std::unique_ptr<frmOptions> w;
 };
 
 TEST_F(DemoReferrals, ThirtyAtATimeAndADisplayedReferral) {

@@ -1,12 +1,6 @@
 // The summary tabs in the demo clinic: a woman's health summary for the
 // default type and for a chosen one, and her screening history.
-#include "startup_env.h"
-
-#include "zorvane/chart/chart.h"
-#include "zorvane/chart/frmChart.h"
-#include "zorvane/startup/frmChoosePat.h"
-#include "zorvane/startup/frmOptions.h"
-#include "zorvane/startup/startup.h"
+#include "demo_env.h"
 
 #include <algorithm>
 
@@ -15,48 +9,18 @@ using zor::robot::Robot;
 
 namespace {
 
-class DemoSummaries : public startup_env::StartupTest {
+class DemoSummaries : public demo_env::DemoTest {
 protected:
     void SetUp() override {
         StartupTest::SetUp();
-        varnix::ServerOptions so;
-        so.logToStderr = false;
-        so.fixture = "demo";
-        standIn = std::make_unique<varnix::Server>(so);
-        std::string error;
-        ASSERT_TRUE(standIn->start(&error)) << error;
-        SignOnAs("CLIN1234", "CLIN!5678");
-        Openers().ChoosePatient = ShowChoosePatient;
-        ConnectChart();
-        w = std::make_unique<frmOptions>();
-        w->Show();
-    }
-    void TearDown() override {
-        Openers() = StartupOpeners{};
-        PatientOpeners() = {};
-        ChartDataLoader() = nullptr;
-        w.reset();
-        StartupTest::TearDown();
-    }
-    void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoosePat", [&](zor::Form &f) {
-            r.OnModal("frmChart", [&](zor::Form &cf) {
-                inside(dynamic_cast<frmChart &>(cf));
-                r.Click(cf, "cmdMain");
-            });
-            auto &p = dynamic_cast<frmChoosePat &>(f);
-            r.Retype(p.txtEntry, name);
-            r.Click(p, "cmdDisplay");
-        });
-        r.Click(*w, "cmdOption", 0);
+        StartDemo();
+        ShowOptions();
     }
     static bool Has(zor::ListView &list, const std::string &part) {
         for (int i = 1; i <= list.ListItems().Count(); ++i)
             if (list.ListItems()(i).Text().find(part) != std::string::npos) return true;
         return false;
     }
-    std::unique_ptr<frmOptions> w;
 };
 
 TEST_F(DemoSummaries, AWomansSummariesAndScreeningHistory) {
