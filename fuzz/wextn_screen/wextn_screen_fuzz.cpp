@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!plain) return 0;
     const wextn::Screen &a = whole.screen, &b = cut.screen;
     ZORFUZZ_CHECK(a.CursorColumn == b.CursorColumn && a.CursorRow == b.CursorRow);
-    ZORFUZZ_CHECK(a.ScreenTop == b.ScreenTop);
-    for (int n = a.ScreenTop; n <= a.ScreenBottom; ++n) ZORFUZZ_CHECK(a.LineText(n) == b.LineText(n));
+    // The rows shown; how much scroll-back is kept depends on when the
+    // buffer was trimmed.
+    for (int i = 0; i < a.Rows; ++i) ZORFUZZ_CHECK(a.LineText(a.ScreenTop + i) == b.LineText(b.ScreenTop + i));
     ZORFUZZ_CHECK(whole.sent == cut.sent);
     return 0;
 }

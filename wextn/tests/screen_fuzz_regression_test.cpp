@@ -43,8 +43,8 @@ TEST(ScreenFuzzRegressions, WholeAndCutGiveTheSameScreen) {
         for (std::string_view stretch : zorfuzz::Stretches(in)) cut.ProcessText(stretch);
         EXPECT_EQ(whole.CursorColumn, cut.CursorColumn);
         EXPECT_EQ(whole.CursorRow, cut.CursorRow);
-        for (int n = whole.ScreenTop; n <= whole.ScreenBottom; ++n)
-            EXPECT_EQ(whole.LineText(n), cut.LineText(n)) << "line " << n;
+        for (int i = 0; i < whole.Rows; ++i)
+            EXPECT_EQ(whole.LineText(whole.ScreenTop + i), cut.LineText(cut.ScreenTop + i)) << "row " << i + 1;
     }
     EXPECT_GT(inputs, 0);
 }
