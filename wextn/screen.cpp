@@ -104,8 +104,12 @@ void Screen::WriteText(int column, int row, std::string text) {
     if (text.size() > room) text.resize(room);
     if (!text.empty()) line.replace(static_cast<size_t>(column - 1), text.size(), text);
     if (!text.empty()) painter_->DrawText(column, row, text, ReverseVideo, Bold);
+    // Nothing written (a stretch of bytes the screen does not show) leaves
+    // a pending wrap pending.
+    const bool wrapPending = WrapPending;
     MoveCursor(column + static_cast<int>(text.size()), row);
-    WrapPending = !text.empty() && column - 1 + static_cast<int>(text.size()) == Columns;
+    WrapPending = text.empty() ? wrapPending
+                               : column - 1 + static_cast<int>(text.size()) == Columns;
 }
 
 void Screen::WriteLine(std::string text) {
