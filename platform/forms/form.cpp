@@ -7,6 +7,7 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "platform/forms/textmeasure.h"
 #include "platform/forms/runtime_p.h"
 
 #include <QApplication>
@@ -383,7 +384,11 @@ void Form::SetMousePointer(int p) {
 }
 
 int Form::TextWidth(const std::string &text) const {
-    QFontMetricsF fm(ToQFont(font_));
+    return TextWidthInFont(font_, text);
+}
+
+int TextWidthInFont(const FontSpec &font, const std::string &text) {
+    QFontMetricsF fm(ToQFont(font));
     return int(std::lround(fm.horizontalAdvance(qs(text)) * TwipsPerPixel));
 }
 

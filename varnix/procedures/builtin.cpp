@@ -17,6 +17,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterSpecialsProcedures(server);
   RegisterReferralProcedures(server);
   RegisterSummaryProcedures(server);
+  RegisterMeasurementProcedures(server);
 }
 
 } // namespace varnix

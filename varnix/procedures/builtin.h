@@ -27,6 +27,8 @@ void RegisterFaceSheetProcedures(Server &server);
 // which tests may wrap to see what the client sent.
 void RegisterMedicationProcedures(Server &server);
 bool VisitMedicationWalk(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error);
+// The medication profile's walk of a patient's prescriptions ("SC:RXMED|ZORSC1").
+bool PrescriptionWalk(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error);
 // The chart's lists: education ("SC:VED|ZORSC2") and radiology
 // ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
 // and "ZOR GET IMM FORECAST DATA".
@@ -39,5 +41,6 @@ void RegisterReferralProcedures(Server &server);
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
 // health summary, women's health screenings and the pharmacy's allergy list.
 void RegisterSummaryProcedures(Server &server);
+void RegisterMeasurementProcedures(Server &server);
 
 } // namespace varnix

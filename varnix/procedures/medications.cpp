@@ -1,4 +1,12 @@
-// Medications of the stand-in: the walk of a patient's visit medications.
+// Medications of the stand-in: the walks of a patient's visit medications
+// and of his prescriptions.
+//
+// "SC:RXMED|ZORSC1" of "PRESCRIPTION": Start is the patient; Finish is
+// start, end, a number of visits, "0" and "2" joined by the grave accent.
+// The two days are "mm/dd/yy" or "mm/dd/yyyy", a time of day after a blank
+// not read; both days are whole, an empty one leaves its side open; the
+// other pieces are not read. Prescriptions without an issue date come too
+// (the client decides about them). Oldest issue first, then entry number.
 //
 // "SC:POLVANMED|ZORSC1" (and "SC:MED|ZORSC1", the same walk) of
 // "V MEDICATION": Start is the patient; Finish is five pieces joined by the
@@ -161,7 +169,71 @@ bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
     return true;
 }
 
+namespace {
+
+// A day of the profile's range: "mm/dd/yy" or "mm/dd/yyyy", a time of day
+// after a blank or "@" not read.
+bool profileDay(const std::string &text, long *internal) {
+    const std::string day = text.substr(0, text.find_first_of(" @"));
+    if (day.find('/') == std::string::npos) return false;
+    return rangeDay(day, internal);
+}
+
+} // namespace
+
+bool PrescriptionWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
+    Globals &g = w.ctx.globals;
+    const Dictionary &dd = w.ctx.dictionary;
+    if (w.file.number != "52") {
+        error = "The prescription index serves only PRESCRIPTION.";
+        return false;
+    }
+    const FileDef *patients = dd.fileByNumber("2");
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    const std::string &patient = w.start;
+    if (patient.empty() || !IsCanonicalNumber(patient) || patient[0] == '-' || !patients ||
+        g.data(patients->global, {patient, "0"}) == 0) {
+        error = "Patient " + patient + " does not exist.";
+        return false;
+    }
+    const auto pieces = SplitPieces(w.finish, '`');
+    auto piece = [&](size_t n) { return n < pieces.size() ? pieces[n] : std::string(); };
+    long from = 0, thru = 0;
+    for (const auto &[text, day] : {std::pair{piece(0), &from}, std::pair{piece(1), &thru}})
+        if (!text.empty() && !profileDay(text, day)) {
+            error = "Not a date: " + text + ".";
+            return false;
+        }
+    if (thru && from > thru) return true;
+
+    // The patient's prescriptions issued in the range, and those without an
+    // issue date: the oldest first, then by entry number.
+    struct Found {
+        long day;
+        double ien;
+        std::string entry;
+    };
+    std::vector<Found> found;
+    Subs walk = w.file.rootSubs;
+    walk.push_back("");
+    for (std::string ien = g.order(w.file.global, walk); !ien.empty() && IsCanonicalNumber(ien);
+         walk.back() = ien, ien = g.order(w.file.global, walk)) {
+        const std::string n0 = node(g, w.file, ien, "0");
+        if (Piece(n0, '^', 2) != patient) continue;
+        const long day = std::atol(Piece(n0, '^', 13).c_str());
+        if (day > 0 && ((from && day < from) || (thru && day > thru))) continue;
+        found.push_back({day, std::atof(ien.c_str()), ien});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.day != b.day ? a.day < b.day : a.ien < b.ien;
+    });
+    for (const Found &f : found)
+        iens.push_back(f.entry);
+    return true;
+}
+
 void RegisterMedicationProcedures(Server &) {
+    RegisterScreenedXRef("RXMED", "ZORSC1", PrescriptionWalk);
     RegisterScreenedXRef("POLVANMED", "ZORSC1", VisitMedicationWalk);
     RegisterScreenedXRef("MED", "ZORSC1", VisitMedicationWalk);
 }

@@ -24,6 +24,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/pharmacy/pharmacy.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
@@ -439,6 +440,7 @@ void ConnectChart() {
     frmChart::EducTab::Connect();
     frmChart::BHTab::Connect();
     ConnectChartPrinting();
+    ConnectPharmacy();
 }
 
 ChartLoaderSteps &ChartLoaders() {

@@ -4,6 +4,7 @@
 #include "platform/runtime/runtime.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/measurements.h"
+#include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
@@ -90,7 +91,9 @@ bool EditMeasurementRecord(long ien, const std::string &value) {
     return false;
 }
 
-void frmChart::MeasTab::Connect() {}
+void frmChart::MeasTab::Connect() {
+    ChartOpeners().AddMeas = ShowAddMeas;
+}
 
 frmChart::MeasTab::MeasTab(frmChart &chart) : TabPart(chart) {
     f.lvMeasurements.Move(120, 540, 9450, 4440);

@@ -128,22 +128,28 @@ double SummaryLinesPerPage() {
 }
 
 void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions) {
+    PrintSummaryHeadingLines({title}, captions);
+}
+
+void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
+                              const std::vector<Caption> &captions) {
     P().Print(" ");
     SetFont("Courier New", 8);
     PrintTopLine(P().Page());
     const double h = LineHeight();
-    for (const auto &[text, line] :
-         {std::pair<std::string, int>{"*** CONFIDENTIAL PATIENT INFORMATION ***", 1},
-          {Facility(), 2},
-          {title, 3}})
-        PrintAt(CentredX(text), line * h, text);
-    PrintPatientLine(5 * h);
-    PrintRule(7 * h);
+    std::vector<std::string> centred = {"*** CONFIDENTIAL PATIENT INFORMATION ***", Facility()};
+    centred.insert(centred.end(), titleLines.begin(), titleLines.end());
+    for (size_t i = 0; i < centred.size(); ++i)
+        PrintAt(CentredX(centred[i]), double(i + 1) * h, centred[i]);
+    // The last centred line, then one empty line before the patient.
+    const int last = int(centred.size());
+    PrintPatientLine((last + 2) * h);
+    PrintRule((last + 4) * h);
     if (captions.empty()) return;
-    const double y = ToWhole(8 * h - h / 2);
+    const double y = ToWhole((last + 5) * h - h / 2);
     for (const Caption &caption : captions)
         PrintAt(caption.x, y, caption.text);
-    PrintRule(9 * h);
+    PrintRule((last + 6) * h);
 }
 
 // ---------------------------------------------------------------- pages

@@ -88,6 +88,11 @@ struct Caption {
     double x = 1;
 };
 void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions = {});
+// The same with several centred lines from line 3 on (a title and what
+// follows it); the patient line, the rules and the captions move down by
+// the lines added.
+void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
+                              const std::vector<Caption> &captions = {});
 
 // The page machine of the reports that test for a full page after every
 // row (the last one too): a full page gets "Continued" two lines below its

@@ -398,6 +398,28 @@ TEST_F(LabsTab, ActivationShowsTheChosenVisitAgainAndReenablesMicro) {
     });
 }
 
+TEST_F(LabsTab, ActivationInAllResultsTicksEverySpecimenAgain) {
+    Robot::Get().OnModal("frmEmpty", [](zor::Form &f) { f.Unload(); });
+    ChartOpeners().OrderTests = [] {
+        zor::Form dialog("frmEmpty");
+        dialog.Show(zor::vbModal);
+    };
+    auto versions = goPackageVersions.Get();
+    ASSERT_TRUE(versions);
+    versions->put_Value("Lab", "5.2");
+    InChart([&](frmChart &c) {
+        for (int i : {0, 2, 3})
+            c.ckbLabSpec[i].SetValue(zor::vbUnchecked);
+        c.cmdRedispTests.SetValue(true);
+        ASSERT_EQ(c.frLabResults.Caption(), " All Tests (1) <Urn>");
+        Robot::Get().Click(c, "cmdOrderLabs");
+        EXPECT_EQ(c.frLabResults.Caption(), " All Tests (12) <All>");
+        EXPECT_EQ(gnLabSpecimenTypes, 15);
+        EXPECT_EQ(c.lvLabResults.ListItems().Count(), 16);
+        EXPECT_TRUE(c.lvLabVisit.Enabled());
+    });
+}
+
 TEST_F(LabsTab, MicrobiologyGroupsTheVisitsCultures) {
     InChart([&](frmChart &c) {
         // Before any visit was chosen the caption names none.

@@ -62,7 +62,7 @@ inline const std::string kP1 = "PROB^NC1^I10;ESSENTIAL (PRIMARY) HYPERTENSION^AC
 inline const std::string kP2 = "PROB^NC2^Z83.3;FAMILY HISTORY OF DIABETES MELLITUS^ACTIVE^^"
                                "FAMILY HISTORY OF DIABETES, MOTHER^2^3210610^3210610^F^31";
 
-class ProblemsTest : public ::testing::Test {
+class ProblemsTest : public ::testing::Test, protected zorvane::testenv::ProcedureTap {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678", kAllProblemKeys); }
 
@@ -129,33 +129,13 @@ protected:
         rt::ResetClock();
     }
 
-    // The stand-in's procedure, keeping each request; a reply set with
-    // Answer() is sent in its place.
+    // The stand-in's procedure, tapped.
     void Wrap(const std::string &name, varnix::Procedure real, const std::string &key,
               bool transaction) {
         varnix::ProcedureOptions options;
         options.requiredKey = key;
         options.transaction = transaction;
-        env->Server().registerProcedure(
-            name,
-            [this, name, real](varnix::Session &s, const varnix::Request &r) {
-                std::optional<std::string> answer;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    requests[name].push_back(r.text);
-                    answer = answers[name];
-                }
-                return answer ? *answer : real(s, r);
-            },
-            options);
-    }
-    void Answer(const std::string &name, std::optional<std::string> reply) {
-        std::lock_guard<std::mutex> lock(mutex);
-        answers[name] = std::move(reply);
-    }
-    std::vector<std::string> Requests(const std::string &name) {
-        std::lock_guard<std::mutex> lock(mutex);
-        return requests[name];
+        Tap(env->Server(), name, real, options);
     }
 
     // Shows the chart modally and runs `inside` on its Prob tab; the chart
@@ -204,9 +184,6 @@ protected:
     }
 
     std::unique_ptr<zorvane::testenv::TestEnv> env;
-    std::mutex mutex;
-    std::map<std::string, std::vector<std::string>> requests;
-    std::map<std::string, std::optional<std::string>> answers;
 };
 
 } // namespace problems_env

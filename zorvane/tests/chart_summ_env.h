@@ -80,7 +80,7 @@ inline constexpr User kClerk{"CLERK123", "CLERK!456"};
 inline constexpr User kProgrammer{"PROG1234", "PROG!5678"};
 inline constexpr User kViewer{"VIEW1234", "VIEW!5678"};
 
-class SummaryTest : public ::testing::Test {
+class SummaryTest : public ::testing::Test, protected zorvane::testenv::ProcedureTap {
 protected:
     void SetUp() override { Start(kClinician, kClinicianKeys); }
 
@@ -149,31 +149,11 @@ protected:
         Openers() = {};
     }
 
-    // The stand-in's procedure, keeping each request; a reply set with
-    // Answer() is sent in its place.
+    // The stand-in's procedure, tapped.
     void Wrap(const std::string &name, varnix::Procedure real, const std::string &key) {
         varnix::ProcedureOptions options;
         options.requiredKey = key;
-        env->Server().registerProcedure(
-            name,
-            [this, name, real](varnix::Session &s, const varnix::Request &r) {
-                std::optional<std::string> answer;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    requests[name].push_back(r.text);
-                    answer = answers[name];
-                }
-                return answer ? *answer : real(s, r);
-            },
-            options);
-    }
-    void Answer(const std::string &name, std::optional<std::string> reply) {
-        std::lock_guard<std::mutex> lock(mutex);
-        answers[name] = std::move(reply);
-    }
-    std::vector<std::string> Requests(const std::string &name) {
-        std::lock_guard<std::mutex> lock(mutex);
-        return requests[name];
+        Tap(env->Server(), name, real, options);
     }
 
     // Shows the chart modally and runs `inside` on the tab given; the chart
@@ -198,9 +178,6 @@ protected:
     }
 
     std::unique_ptr<zorvane::testenv::TestEnv> env;
-    std::mutex mutex;
-    std::map<std::string, std::vector<std::string>> requests;
-    std::map<std::string, std::optional<std::string>> answers;
 };
 
 } // namespace summ_env

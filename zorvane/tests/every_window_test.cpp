@@ -16,6 +16,7 @@
 #include "platform/controls/listview.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
@@ -23,6 +24,9 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmPolvanMeds.h"
+#include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
@@ -87,6 +91,17 @@ void AddMode(zor::Form &f) {
     f.Show();
 }
 
+// The pharmacy windows for a patient with a long history, over two years.
+void PharmacyPatient(zor::Form &f) {
+    gsPatientIEN = "4";
+    gsPatientName = "DUNMORROW,BRUNO D";
+    gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
+    gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+    gnViewNumber = 10;
+    gbRXAllergyLoaded = kFalse;
+    f.Show();
+}
+
 std::vector<WindowCase> Windows() {
     return {
         Case("frmOptions", Make<frmOptions>(), {},
@@ -146,6 +161,9 @@ std::vector<WindowCase> Windows() {
                  EXPECT_EQ(static_cast<frmAddProb1 &>(f).lvDiagnosis->ListItems().Count(), 31);
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
+        Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
+        Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
+        Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
     };
 }
 

@@ -15,7 +15,10 @@
 
 #include "varnix/server/server.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,7 @@ bool RegisterLibraries(std::string *error = nullptr);
 void SetReplyWait(int milliseconds);
 
 class TestEnv {
-  public:
+public:
     explicit TestEnv(Options options = {});
     ~TestEnv();
     TestEnv(const TestEnv &) = delete;
@@ -65,10 +68,44 @@ class TestEnv {
     // Fills goUserKeys (key name to "1") and gbProgrammer as start-up does.
     void SetUserKeys(const std::vector<std::string> &keys, bool programmer = false);
 
-  private:
+private:
     Options options_;
     std::unique_ptr<varnix::Server> server_;
     std::string error_;
+};
+
+// Stands between the stand-in and its own procedures: keeps each request a
+// procedure gets, and sends a reply set with Answer() in place of its own.
+class ProcedureTap {
+public:
+    void Tap(varnix::Server &server, const std::string &name, varnix::Procedure real,
+             const varnix::ProcedureOptions &options) {
+        server.registerProcedure(
+            name,
+            [this, name, real](varnix::Session &s, const varnix::Request &r) {
+                std::optional<std::string> answer;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    requests_[name].push_back(r.text);
+                    answer = answers_[name];
+                }
+                return answer ? *answer : real(s, r);
+            },
+            options);
+    }
+    void Answer(const std::string &name, std::optional<std::string> reply) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[name] = std::move(reply);
+    }
+    std::vector<std::string> Requests(const std::string &name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_[name];
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::string>> requests_;
+    std::map<std::string, std::optional<std::string>> answers_;
 };
 
 } // namespace zorvane::testenv

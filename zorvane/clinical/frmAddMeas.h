@@ -1,0 +1,78 @@
+// The measurement window: adds measurements for the current patient (filed
+// with their visit by "ZOR MEASVISIT SAVE") or edits the one the chart has
+// chosen (written through a record set), after the server has checked the
+// value. The chart's gaMeasurements follows what is filed.
+#pragma once
+
+#include "platform/controls/listview.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/resizer.h"
+
+#include <string>
+
+namespace zorvane {
+
+class frmAddMeas : public zor::Form {
+public:
+    frmAddMeas();
+
+    zor::CommandButton cmdExit{*this, "cmdExit", "Clos&e"};
+    zor::Frame frMeasTypeFrame1{*this, "frMeasTypeFrame1", "Type "};
+    zor::TextBox txtType{frMeasTypeFrame1, "txtType"};
+    zor::ListView lvMeasType{frMeasTypeFrame1, "lvMeasType"};
+    zor::Frame frMeasDataFrame2{*this, "frMeasDataFrame2", " Data "};
+    zor::Label lblValue{frMeasDataFrame2, "lblValue", "Value"};
+    zor::TextBox txtValue{frMeasDataFrame2, "txtValue"};
+    zor::Label lblUnits{frMeasDataFrame2, "lblUnits", "Reporting Units"};
+    zor::TextBox txtUnits{frMeasDataFrame2, "txtUnits"};
+    zor::Label lblOrdCaption{frMeasDataFrame2, "lblOrdCaption", "&Ordering Provider"};
+    zor::Label lblOrdProvider{frMeasDataFrame2, "lblOrdProvider"};
+    zor::CommandButton cmdOrdProvider{frMeasDataFrame2, "cmdOrdProvider", "..."};
+    zor::Label lblEncCaption{frMeasDataFrame2, "lblEncCaption", "&Encounter Provider"};
+    zor::Label lblEncProvider{frMeasDataFrame2, "lblEncProvider"};
+    zor::CommandButton cmdEncProvider{frMeasDataFrame2, "cmdEncProvider", "..."};
+    zor::Label lblDataSource{frMeasDataFrame2, "lblDataSource", "Data &Source"};
+    zor::TextBox txtDataSource{frMeasDataFrame2, "txtDataSource"};
+    zor::Label lblComments{frMeasDataFrame2, "lblComments", "Co&mments"};
+    zor::TextBox txtComments{frMeasDataFrame2, "txtComments"};
+    zor::Label lblTip{*this, "lblTip"};
+    zor::CommandButton cmdSave{*this, "cmdSave", "&Save"};
+    zor::CommandButton cmdClear{*this, "cmdClear", "&Clear"};
+    zor::ElasticResizer vsElasticLight1{*this, "vsElasticLight1"};
+
+    std::string sMeasTypeIEN, sMeasTypeName, sMeasValue, sMeasTypeCode;
+    std::string sOrdProvider, sOrdProviderIEN, sEncProvider, sEncProviderIEN;
+    std::string sDataSource, sComments;
+    bool bRowHit = false;
+    int nHitRow = 0;
+
+    // The first row (from 1) whose description, code or entry number is
+    // exactly `text`, in the list's present order; 0 when none is.
+    int FindMeasType(const std::string &text);
+    // The save request of a new measurement, as it is sent.
+    std::string MeasurementVisitRequest() const;
+
+protected:
+    void Form_Load() override;
+    void Form_Resize() override;
+
+private:
+    void LoadMeasTypes();
+    void ClearMeasForm();
+    void GetMeasUnits();
+    void LoadMeasurement();
+    void SaveNewMeasurement();
+    bool SaveMeasEdit();
+    void Save();
+    void Clear();
+    void ShowHelp(bool fromSave);
+    void ChooseProvider(bool ordering);
+    void TypeChosen(zor::ListItem &row);
+    void TakeSignedOnUser();
+};
+
+// Shows the measurement window modally, as the chart's measurement buttons do.
+void ShowAddMeas();
+
+} // namespace zorvane

@@ -1,0 +1,18 @@
+#include "zorvane/pharmacy/pharmacy.h"
+
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/medications.h"
+#include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmPolvanMeds.h"
+#include "zorvane/pharmacy/frmRXAllergy.h"
+
+namespace zorvane {
+
+void ConnectPharmacy() {
+    ChartOpeners().MedProf = ShowMedProf;
+    ChartOpeners().RXAllergy = ShowRXAllergy;
+    ChartOpeners().PolvanMeds = ShowPolvanMeds;
+    PolvanMedsTextWidth() = frmPolvanMeds::MeasureText;
+}
+
+} // namespace zorvane

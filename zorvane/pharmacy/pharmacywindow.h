@@ -1,0 +1,33 @@
+// What the pharmacy's display windows share: the patient banner in the top
+// left corner, the status line with the user and the facility, and list
+// columns measured in widths of "9" or "X" of the window's font.
+#pragma once
+
+#include <string>
+
+namespace zor {
+class Form;
+class Label;
+class ListView;
+} // namespace zor
+
+namespace zorvane {
+
+// Places the banner labels (lblName ... lblAge) the window carries at the
+// top left, yellow, with their tool tips, and styles panStatus.
+void PlacePharmacyBanner(zor::Form &form, zor::Label &panStatus);
+// Fills the banner from the current patient and panStatus with the user's
+// name, " in " and the facility.
+void ShowPharmacyBanner(zor::Form &form, zor::Label &panStatus);
+
+// One list column, `count` widths of "9" or "X" in the window's font.
+struct MeasuredColumn {
+    const char *caption;
+    int count;
+    char unit; // '9' or 'X'
+};
+// Adds the columns to the list after those it has.
+void AddMeasuredColumns(zor::ListView &list, const zor::Form &form,
+                        std::initializer_list<MeasuredColumn> columns);
+
+} // namespace zorvane

@@ -1,0 +1,422 @@
+// The measurement window against the stand-in: the type list and its
+// look-up, units, the server's help and check, filing a new measurement
+// with its visit, editing one through a record set, and the chart's
+// measurement array kept in step.
+#include "testenv.h"
+
+#include "platform/forms/environment.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/robot.h"
+#include "vantor/iserver.h"
+#include "varnix/procedures/measurements.h"
+#include "varnix/recordset/records.h"
+#include "varnix/store/globals.h"
+#include "varnix/server/server.h"
+#include "zorvane/clinical/frmAddMeas.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/startup/startup_globals.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+namespace {
+
+std::string FixtureText(const std::string &path) {
+    std::string text;
+    varnix::ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/" + path, &text);
+    return text;
+}
+
+// Patient 7 with one weight (entry 21, both providers user 2) at visit 11;
+// the types of the demo clinic with their help, rules and units.
+const char *kGlobals = R"(
+^DPT(7,0)="DOE,JANE^F^2800101"
+^KEMRAMTYP(1,0)="BP^BLOOD PRESSURE"
+^KEMRAMTYP("B","BP",1)=""
+^KEMRAMTYP(2,0)="WT^WEIGHT"
+^KEMRAMTYP("B","WT",2)=""
+^KEMRAMTYP(5,0)="PU^PULSE"
+^KEMRAMTYP("B","PU",5)=""
+^KEMRAMTYP(13,0)="XX^NO RULE"
+^KEMRAMTYP("B","XX",13)=""
+^KEMRAVSIT(11,0)="3260310.1415^^^^7^1^A"
+^KEMRAVMSR(21,0)="2^7^11^180"
+^KEMRAVMSR(21,12)="^2^^2"
+^KEMRAVMSR(21,801)="^CLINIC SCALE"
+^KEMRAVMSR(21,811)="SHOES ON"
+)";
+
+class MeasEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Robot::Get().Reset();
+        rt::ResetClock();
+        testenv::Options o;
+        o.fixture = "demo";
+        o.fixtureDictionaryOnly = true;
+        o.globalsText = std::string(kGlobals) + FixtureText("demo/measures.glo");
+        // The clinician files measurements on the server's side too.
+        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"
+                     "user 2 \"CLINICIAN,CASEY\" access=CLIN1234 verify=CLIN!5678 divisions=1 "
+                     "keys=\"ZORVANE;ZORMSS;PROVIDER\"\n"
+                     "user 4 \"AUTHOR,ANN\" access=AUTH1234 verify=AUTH!5678 divisions=1 "
+                     "keys=\"ZORVANE;PROVIDER\"\n"
+                     "user 5 \"NURSE,NED\" access=NURS1234 verify=NURS!5678 divisions=1 "
+                     "keys=\"ZORVANE\"\n";
+        env = std::make_unique<testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        for (const char *file : {"9000010", "9000010.01"})
+            ASSERT_TRUE(
+                varnix::ReindexFile(env->Server().globals(), env->Server().dictionary(), file));
+        env->SetUserKeys({"ZORMSA", "ZORMSE", "ZORMSS"});
+        Wrap("ZOR MEASTYPE HELP", varnix::MeasTypeHelpProcedure, "", false);
+        Wrap("ZOR MEASVAL VALIDATE", varnix::MeasValidateProcedure, "", false);
+        Wrap("ZOR MEASVISIT SAVE", varnix::MeasVisitSaveProcedure, "ZORMSS", true);
+        gsPatientIEN = "7";
+        gnMeasEditMode = 0;
+        gsSelectedMeasurementIEN = 0;
+        gaMeasurements.assign(2, std::string());
+        gsChosenProvider.clear();
+        gsChosenProviderIEN.clear();
+    }
+    void TearDown() override {
+        Robot::Get().CheckAllUsed();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
+        env.reset();
+    }
+    void Wrap(const std::string &name, varnix::Procedure real, const std::string &key, bool tx) {
+        varnix::ProcedureOptions options;
+        options.requiredKey = key;
+        options.transaction = tx;
+        env->Server().registerProcedure(
+            name,
+            [this, real](varnix::Session &s, const varnix::Request &r) {
+                std::string answer;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    requests.push_back(r.text);
+                    if (r.name == "ZOR MEASVISIT SAVE") answer = reply;
+                }
+                return answer.empty() ? real(s, r) : answer;
+            },
+            options);
+    }
+    std::vector<std::string> Requests() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return requests;
+    }
+    void Answer(const std::string &text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        reply = text;
+    }
+    void InWindow(int mode, const std::function<void(frmAddMeas &)> &inside) {
+        gnMeasEditMode = static_cast<int16_t>(mode);
+        Robot::Get().OnModal("frmAddMeas", [&](zor::Form &f) {
+            inside(dynamic_cast<frmAddMeas &>(f));
+            if (f.IsLoaded()) f.Unload();
+        });
+        ShowAddMeas();
+    }
+    std::string Stored(const std::string &ien, const std::string &node) {
+        return env->Server().globals().get("KEMRAVMSR", {ien, node});
+    }
+    static std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy") + "@12:00"; }
+    static bool Focused(zor::Control &c) { return zor::Screen::ActiveControl() == &c; }
+
+    std::unique_ptr<testenv::TestEnv> env;
+    std::mutex mutex;
+    std::vector<std::string> requests;
+    std::string reply;
+};
+
+TEST_F(MeasEntry, TypesAreFoundByDescriptionCodeOrEntryExactly) {
+    InWindow(0, [&](frmAddMeas &w) {
+        EXPECT_EQ(w.Caption(), "Qorvel Zorvane - Add Measurements");
+        // In the order of the codes.
+        std::vector<std::string> codes;
+        for (int i = 1; i <= w.lvMeasType.ListItems().Count(); ++i)
+            codes.push_back(w.lvMeasType.ListItems()(i).SubItem(1));
+        EXPECT_EQ(codes, (std::vector<std::string>{"BG", "BMI", "BP", "PF", "PU", "WT", "XX"}));
+        EXPECT_EQ(w.lvMeasType.ListItems()(3).Text(), "BLOOD PRESSURE");
+        EXPECT_EQ(w.lvMeasType.ListItems()(6).SubItem(2), "2");
+        EXPECT_EQ(w.lblOrdProvider.Caption(), "CLINICIAN,CASEY");
+        EXPECT_EQ(w.sEncProviderIEN, "2");
+        struct Case {
+            std::string typed;
+            int row;
+        };
+        const Case cases[] = {{"WEIGHT", 6}, {"WT", 6}, {"5", 5}, {"PULSE", 5}, {"wt", 0},
+                              {"WEIGH", 0}, {"10", 2}};
+        for (const Case &k : cases)
+            EXPECT_EQ(w.FindMeasType(k.typed), k.row) << k.typed;
+
+        Robot::Get().Type(w, "txtType", "WT\r");
+        EXPECT_EQ(w.txtType.Text(), "WEIGHT");
+        EXPECT_EQ(w.lvMeasType.SelectedItem(), &w.lvMeasType.ListItems()(6));
+        EXPECT_EQ(w.sMeasTypeCode, "WT");
+        EXPECT_EQ(w.txtUnits.Text(), "lb");
+        EXPECT_TRUE(Focused(w.txtValue));
+
+        // Not found: said so, nothing chosen anew.
+        Robot::Get().ExpectMsgBox("bp Is Not A Valid Entry!");
+        Robot::Get().Retype(w, "txtType", "bp\r");
+        EXPECT_EQ(w.txtUnits.Text(), "lb");
+
+        // After a sort by description the first match is looked up in the
+        // list's present order.
+        Robot::Get().ClickColumn(w.lvMeasType, 1);
+        EXPECT_EQ(w.lvMeasType.ListItems()(1).Text(), "BLOOD GLUCOSE");
+        EXPECT_EQ(w.FindMeasType("WEIGHT"), 7);
+        EXPECT_EQ(w.FindMeasType("PF"), 5);
+
+        // A type without units keeps those of the type before.
+        const int none = w.FindMeasType("XX");
+        ASSERT_GT(none, 0);
+        zor::ListView &list = w.lvMeasType;
+        Robot::Get().ClickAt(list, float(list.ColumnLeft(2) + 200),
+                             float(list.RowTop(none) + list.RowHeight() / 2));
+        Robot::Get().DblClick(list);
+        EXPECT_EQ(w.txtType.Text(), "NO RULE");
+        EXPECT_EQ(w.txtUnits.Text(), "lb");
+        // Enter on the chosen row of the list.
+        Robot::Get().ChooseRow(list, w.FindMeasType("BP"));
+        Robot::Get().PressKey(list, 13);
+        EXPECT_EQ(w.txtType.Text(), "BLOOD PRESSURE");
+        EXPECT_EQ(w.txtUnits.Text(), "mmHg");
+    });
+}
+
+TEST_F(MeasEntry, HelpWithEnterAndWithSave) {
+    InWindow(0, [&](frmAddMeas &w) {
+        // No type chosen yet.
+        Robot::Get().ExpectMsgBox("No Measurement Type Selected!");
+        Robot::Get().Type(w, "txtValue", "?\r");
+        EXPECT_TRUE(Focused(w.txtType));
+
+        Robot::Get().Type(w, "txtType", "BP\r");
+        Robot::Get().ExpectMsgBox("systolic/diastolic");
+        Robot::Get().Type(w, "txtValue", "?\r");
+        EXPECT_EQ(w.txtValue.Text(), "");
+        EXPECT_TRUE(Focused(w.txtValue));
+        EXPECT_EQ(Requests().back(), "ZOR MEASTYPE HELP^1");
+        const auto &boxes = Robot::Get().MessageBoxes();
+        EXPECT_EQ(boxes.back().Text,
+                  "\r\nEnter the blood pressure as systolic/diastolic, for example 120/80."
+                  "\r\nEach part is a whole number from 40 to 300.");
+
+        // A type without help: nothing after Enter, an empty box after Save.
+        Robot::Get().Retype(w, "txtType", "XX\r");
+        const size_t before = boxes.size();
+        Robot::Get().Type(w, "txtValue", "?\r");
+        EXPECT_EQ(boxes.size(), before);
+        Robot::Get().Type(w, "txtValue", "?");
+        Robot::Get().ExpectMsgBox("");
+        Robot::Get().Click(w, "cmdSave");
+        EXPECT_EQ(boxes.back().Text, "");
+        EXPECT_EQ(w.txtValue.Text(), "");
+        for (const std::string &r : Requests())
+            EXPECT_EQ(r.rfind("ZOR MEASVISIT SAVE", 0), std::string::npos) << r;
+    });
+}
+
+TEST_F(MeasEntry, AddsMeasurementsWithTheirVisitAndKeepsTheArrayInStep) {
+    std::string division;
+    goServer.Get()->get_DUZ2(division);
+    InWindow(0, [&](frmAddMeas &w) {
+        Robot::Get().Type(w, "txtType", "WT\r");
+        Robot::Get().Type(w, "txtValue", "181.5\r");
+        EXPECT_TRUE(Focused(w.cmdOrdProvider));
+        Robot::Get().Click(w, "cmdSave");
+        const std::vector<std::string> sent = Requests();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], "ZOR MEASVAL VALIDATE^2^181.5");
+        const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
+        EXPECT_EQ(sent[1], "ZOR MEASVISIT SAVE^7^I^" + today + ".12^" + division +
+                               "^A^C^2^181.5^2^2");
+        // The first measurement of a patient without any takes entry 1.
+        ASSERT_EQ(gaMeasurements.size(), 2u);
+        const std::string ien = GetPiece(gaMeasurements[1], "^", 4);
+        EXPECT_EQ(gaMeasurements[1], Today() + "^WEIGHT^181.5^" + ien);
+        // Filed on a new visit of today at the division.
+        const std::string visit = GetPiece(Stored(ien, "0"), "^", 3);
+        EXPECT_EQ(Stored(ien, "0"), "2^7^" + visit + "^181.5");
+        EXPECT_NE(visit, "11");
+        const std::string v = env->Server().globals().get("KEMRAVSIT", {visit, "0"});
+        EXPECT_EQ(GetPiece(v, "^", 1), today + ".12");
+        EXPECT_EQ(GetPiece(v, "^", 6), division);
+        // The entries are cleared for the next one; the units stay.
+        EXPECT_EQ(w.txtType.Text(), "");
+        EXPECT_EQ(w.txtValue.Text(), "");
+        EXPECT_EQ(w.lvMeasType.SelectedItem(), nullptr);
+        EXPECT_EQ(w.txtUnits.Text(), "lb");
+        EXPECT_TRUE(Focused(w.txtType));
+
+        // A second one grows the array and goes on the same visit. Save
+        // finds the typed type itself.
+        Robot::Get().Type(w, "txtType", "BLOOD PRESSURE");
+        Robot::Get().Type(w, "txtValue", "128/82");
+        Robot::Get().Click(w, "cmdSave");
+        ASSERT_EQ(gaMeasurements.size(), 3u);
+        const std::string second = GetPiece(gaMeasurements[2], "^", 4);
+        EXPECT_EQ(gaMeasurements[2], Today() + "^BLOOD PRESSURE^128/82^" + second);
+        EXPECT_EQ(GetPiece(Stored(second, "0"), "^", 3), visit);
+    });
+}
+
+TEST_F(MeasEntry, RefusalsKeepTheEntries) {
+    gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
+    InWindow(0, [&](frmAddMeas &w) {
+        Robot::Get().ExpectMsgBox("No Measurement Type Selected!");
+        Robot::Get().Click(w, "cmdSave");
+        EXPECT_TRUE(Focused(w.txtType));
+        Robot::Get().Type(w, "txtType", "BP\r");
+        Robot::Get().ExpectMsgBox("No Measurement Value Entered!");
+        Robot::Get().Click(w, "cmdSave");
+        EXPECT_TRUE(Focused(w.txtValue));
+
+        // The server's check: a reason, nothing filed.
+        struct Case {
+            std::string value, reason;
+        };
+        const Case cases[] = {
+            {"120", "as systolic/diastolic"},
+            {"120/", "The diastolic pressure must be a number."},
+            {"/80", "The systolic pressure must be a number."},
+            {"400/80", "The systolic pressure must be from 40 to 300."},
+            {"120/80/60", "as systolic/diastolic"},
+        };
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.value);
+            Robot::Get().Retype(w, "txtValue", k.value);
+            Robot::Get().ExpectMsgBox(k.reason);
+            Robot::Get().Click(w, "cmdSave");
+            EXPECT_EQ(w.txtValue.Text(), k.value);
+        }
+        // "^" is refused typed, so the value checked is the value filed.
+        Robot::Get().Retype(w, "txtValue", "12^0/8^0");
+        EXPECT_EQ(w.txtValue.Text(), "120/80");
+
+        // The filing refused by the server (or answering nothing): said so,
+        // the entries kept for another try.
+        Answer("-1\x1eVisit could not be made.\x1e");
+        Robot::Get().ExpectMsgBox("Visit could not be made.");
+        Robot::Get().Click(w, "cmdSave");
+        Answer("0\x1e");
+        Robot::Get().ExpectMsgBox("No Data Returned! :0");
+        Robot::Get().Click(w, "cmdSave");
+        EXPECT_EQ(w.txtType.Text(), "BLOOD PRESSURE");
+        EXPECT_EQ(w.txtValue.Text(), "120/80");
+        EXPECT_NE(w.lvMeasType.SelectedItem(), nullptr);
+        EXPECT_EQ(gaMeasurements.size(), 2u);
+        // Taken on the next try.
+        Answer("");
+        Robot::Get().Click(w, "cmdSave");
+        ASSERT_EQ(gaMeasurements.size(), 3u);
+        EXPECT_EQ(GetPiece(gaMeasurements[2], "^", 3), "120/80");
+    });
+}
+
+TEST_F(MeasEntry, ProvidersAreChosenAndACancelKeepsThem) {
+    InWindow(0, [&](frmAddMeas &w) {
+        Robot::Get().OnModal("frmChoose", [](zor::Form &f) {
+            gsChosenProvider = "AUTHOR,ANN";
+            gsChosenProviderIEN = "4";
+            Robot::Get().Click(f, "cmdExit");
+        });
+        Robot::Get().Click(w, "cmdOrdProvider");
+        EXPECT_EQ(gnChooserKind, 2);
+        EXPECT_EQ(w.lblOrdProvider.Caption(), "AUTHOR,ANN");
+        EXPECT_EQ(w.sOrdProviderIEN, "4");
+        EXPECT_TRUE(Focused(w.cmdEncProvider));
+        // Cancelled: the chooser hands back the name it had.
+        Robot::Get().OnModal("frmChoose", [](zor::Form &f) { Robot::Get().Click(f, "cmdExit"); });
+        Robot::Get().Click(w, "cmdEncProvider");
+        EXPECT_EQ(w.lblEncProvider.Caption(), "CLINICIAN,CASEY");
+        EXPECT_EQ(w.sEncProviderIEN, "2");
+        Robot::Get().OnModal("frmChoose", [](zor::Form &f) {
+            gsChosenProvider = "NURSE,NED";
+            gsChosenProviderIEN = "5";
+            Robot::Get().Click(f, "cmdExit");
+        });
+        Robot::Get().Click(w, "cmdEncProvider");
+        EXPECT_EQ(w.sEncProviderIEN, "5");
+        EXPECT_TRUE(Focused(w.cmdSave));
+        // Clear brings the signed-on user back.
+        Robot::Get().Type(w, "txtType", "WT\r");
+        Robot::Get().Click(w, "cmdClear");
+        EXPECT_EQ(w.txtType.Text(), "");
+        EXPECT_EQ(w.lblOrdProvider.Caption(), "CLINICIAN,CASEY");
+        EXPECT_EQ(w.sEncProviderIEN, "2");
+        EXPECT_TRUE(Focused(w.txtType));
+    });
+}
+
+TEST_F(MeasEntry, SaveIsHiddenWithoutItsKey) {
+    env->SetUserKeys({"ZORMSA"});
+    InWindow(0, [&](frmAddMeas &w) {
+        EXPECT_FALSE(w.cmdSave.Visible());
+        EXPECT_FALSE(w.cmdSave.Enabled());
+    });
+}
+
+TEST_F(MeasEntry, AnEditWritesTheEntryAndThePieceOfItsRecord) {
+    gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21", "03/10/26@14:15^PULSE^72^22"};
+    gsSelectedMeasurementIEN = 21;
+    bool closed = false;
+    InWindow(1, [&](frmAddMeas &w) {
+        EXPECT_EQ(w.Caption(), "Qorvel Zorvane - Edit Measurement");
+        EXPECT_EQ(w.txtType.Text(), "WEIGHT");
+        EXPECT_EQ(w.txtValue.Text(), "180");
+        EXPECT_EQ(w.lblOrdProvider.Caption(), "CLINICIAN,CASEY");
+        EXPECT_EQ(w.sEncProviderIEN, "2");
+        EXPECT_EQ(w.txtDataSource.Text(), "CLINIC SCALE");
+        EXPECT_EQ(w.txtComments.Text(), "SHOES ON");
+        ASSERT_NE(w.lvMeasType.SelectedItem(), nullptr);
+        EXPECT_EQ(w.lvMeasType.SelectedItem()->Text(), "WEIGHT");
+        EXPECT_FALSE(w.txtType.Enabled());
+        EXPECT_FALSE(w.lvMeasType.Enabled());
+        EXPECT_FALSE(w.cmdClear.Enabled());
+        Robot::Get().Retype(w, "txtValue", "178.5");
+        Robot::Get().Click(w, "cmdSave");
+        closed = !w.IsLoaded();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Stored("21", "0"), "2^7^11^178.5");
+    EXPECT_EQ(GetPiece(Stored("21", "801"), "^", 1), "1");
+    EXPECT_EQ(Stored("21", "811"), "SHOES ON");
+    EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", "03/10/26@14:15^WEIGHT^178.5^21",
+                                                        "03/10/26@14:15^PULSE^72^22"}));
+}
+
+TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
+    gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
+    gsSelectedMeasurementIEN = 21;
+    InWindow(1, [&](frmAddMeas &w) {
+        // The entry goes away on the server before the save.
+        env->Server().globals().kill("KEMRAVMSR", {"21"});
+        ASSERT_EQ(Stored("21", "0"), "");
+        Robot::Get().Retype(w, "txtValue", "170");
+        Robot::Get().ExpectMsgBox("The Measurement Could Not Be Saved!");
+        Robot::Get().Click(w, "cmdSave");
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^180^21");
+    });
+    // An entry whose type is not listed: no type, the focus stays in the value.
+    gsSelectedMeasurementIEN = 21;
+    env->Server().globals().set("KEMRAVMSR", {"21", "0"}, "99^7^11^180");
+    InWindow(1, [&](frmAddMeas &w) {
+        EXPECT_EQ(w.lvMeasType.SelectedItem(), nullptr);
+        Robot::Get().ExpectMsgBox("No Measurement Type Selected!");
+        Robot::Get().Click(w, "cmdSave");
+        EXPECT_TRUE(Focused(w.txtValue));
+        EXPECT_TRUE(w.IsLoaded());
+    });
+}
+
+} // namespace
