@@ -294,15 +294,13 @@ std::string_view Screen::ApplyBackspaces(std::string_view line) {
         WriteText(CursorColumn, CursorRow, std::string(line.substr(0, bs)));
         // Column 0 after a backspace in column 1: the next write starts at column 1 again.
         CursorColumn -= 1;
-        WrapPending = false;
         line = line.substr(bs + 1);
     }
     return line;
 }
 
 std::string_view Screen::WrapText(std::string_view line) {
-    // A row already filled wraps before anything more is written on it.
-    size_t room = WrapPending ? 0 : static_cast<size_t>(Columns - std::max(CursorColumn, 1) + 1);
+    size_t room = static_cast<size_t>(Columns - std::max(CursorColumn, 1) + 1);
     while (line.size() > room) {
         WriteLine(std::string(line.substr(0, room)));
         line = line.substr(room);

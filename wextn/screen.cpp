@@ -44,7 +44,7 @@ void Screen::ResetState() {
     ScrollBottom = Rows;
     ScreenBottom = Rows;
     CursorLine = 1;
-    ReverseVideo = Bold = LineDrawing = NewlinePending = WrapPending = false;
+    ReverseVideo = Bold = LineDrawing = NewlinePending = false;
     InEscape = false;
     EscIntroducer.clear();
     EscParams.clear();
@@ -66,7 +66,6 @@ std::string &Screen::ReadyLine(int lineNo) {
 }
 
 void Screen::MoveCursor(int column, int row) {
-    WrapPending = false;
     CursorColumn = Clamp(column, 1, Columns);
     CursorRow = Clamp(row, 1, Rows);
     CursorLine = ScreenTop + CursorRow - 1;
@@ -104,12 +103,7 @@ void Screen::WriteText(int column, int row, std::string text) {
     if (text.size() > room) text.resize(room);
     if (!text.empty()) line.replace(static_cast<size_t>(column - 1), text.size(), text);
     if (!text.empty()) painter_->DrawText(column, row, text, ReverseVideo, Bold);
-    // Nothing written (a stretch of bytes the screen does not show) leaves
-    // a pending wrap pending.
-    const bool wrapPending = WrapPending;
     MoveCursor(column + static_cast<int>(text.size()), row);
-    WrapPending = text.empty() ? wrapPending
-                               : column - 1 + static_cast<int>(text.size()) == Columns;
 }
 
 void Screen::WriteLine(std::string text) {
@@ -137,7 +131,6 @@ void Screen::WriteLine(std::string text) {
     // The cursor goes below the row without scrolling; the next write scrolls.
     ++CursorRow;
     CursorColumn = 1;
-    WrapPending = false;
 }
 
 void Screen::ClearCells(int c1, int r1, int c2, int r2) {

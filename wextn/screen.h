@@ -72,10 +72,6 @@ public:
     bool Bold = false;
     bool LineDrawing = false;
     bool NewlinePending = false;
-    // Text has just filled the row to its last column: the next character
-    // goes to the start of the next row, whether it comes in the same
-    // stretch or in a later one. Any cursor movement ends it.
-    bool WrapPending = false;
     int ViewTop = 0;
     int ViewBottom = 0;
     bool Viewing = false;
