@@ -46,9 +46,11 @@ protected:
                         static_cast<quint16>(count));
         QApplication::sendEvent(tn->Window(), &press);
     }
-    // What the host got since the last call.
-    std::string Sent() {
+    // What the host got since the last call: at least `expect` bytes when
+    // they come, and whatever follows them shortly.
+    std::string Sent(size_t expect = 0) {
         QApplication::processEvents();
+        if (expect) WaitFor([&] { return peer.Received().size() >= seen + expect; });
         WaitFor([] { return false; }, 30);
         const std::string all = peer.Received();
         std::string fresh = all.substr(seen);
@@ -112,7 +114,7 @@ TEST_F(User, KeysAsTheHostReceivesThem) {
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.what);
         Key(c.key, c.text, c.count);
-        EXPECT_EQ(Sent(), c.bytes);
+        EXPECT_EQ(Sent(c.bytes.size()), c.bytes);
     }
     // Tab kept the focus in the terminal.
     EXPECT_EQ(QApplication::focusWidget(), tn->Window());
@@ -229,7 +231,7 @@ TEST_F(User, AKeyAfterASelectionUnselectsBeforeItIsSent) {
     Key(Qt::Key_X, "x");
     EXPECT_EQ(events, (std::vector<std::string>{"unselect", "sent"}));
     EXPECT_FALSE(tn->IsTextSelected());
-    EXPECT_EQ(Sent(), "x");
+    EXPECT_EQ(Sent(1), "x");
     // The highlight is gone.
     const QImage &image = *tn->Picture().ScreenBitmap();
     EXPECT_EQ(CellBackground(image, tn->Picture(), 2, 1), QColor(255, 255, 255));

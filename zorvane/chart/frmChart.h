@@ -411,6 +411,12 @@ public:
     void PrintEdProto();
     void PrintDiabCare();
     void PrintAllergyReport();
+    // The heading members of the column, medication and allergy reports.
+    void PrintEdProtoHeading();
+    void PrintSDApptHeading();
+    void PrintRadiologyHeading();
+    void PrintMedProfileHeading();
+    void PrintAllergyHeading();
     // frmChart_print.cpp: the print buttons' tool tips; F1 on
     // cmdPrintFaceSheet shows its help and prints nothing.
     void SetPrintButtonTips();

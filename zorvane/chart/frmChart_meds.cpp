@@ -212,6 +212,9 @@ void frmChart::GetPolvanMedData() {
         ErrMsg("Starting date must be earlier than ending date!");
         return;
     }
+    Meds().KeepLoadedRange(
+        rt::Format(rt::DateTime::FromSerial(DTPickerMedStartDate.Value()), "mm/dd/yyyy"),
+        rt::Format(rt::DateTime::FromSerial(DTPickerMedEndDate.Value()), "mm/dd/yyyy"));
     Meds().ReadVisitMedications(start, end);
 }
 
@@ -399,6 +402,15 @@ void frmChart::MedsTab::GetActiveMedications() {
     m.MoveFirst();
     int16_t closed = 0;
     m.CloseFile(closed);
+}
+
+void frmChart::MedsTab::KeepLoadedRange(const std::string &start, const std::string &end) {
+    auto shortDate = [](const std::string &text) {
+        const auto date = rt::CDate(text);
+        return date ? rt::Format(*date, "mm/dd/yyyy") : text;
+    };
+    loadedStart = shortDate(start);
+    loadedEnd = shortDate(end);
 }
 
 void frmChart::MedsTab::LoadPharmacySiteParameters() {

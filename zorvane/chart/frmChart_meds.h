@@ -42,6 +42,12 @@ public:
     // The chart's copy of the pharmacy site parameters, with its messages.
     void LoadPharmacySiteParameters();
 
+    // The range lvMedications was last read for, "mm/dd/yyyy" (empty until
+    // the first read): the medication profile prints it above the rows,
+    // which the pickers' range may no longer match.
+    void KeepLoadedRange(const std::string &start, const std::string &end);
+    std::string loadedStart, loadedEnd;
+
 private:
     // Controls of the tab that the window's design does not list.
     std::unique_ptr<zor::Frame> frame_;

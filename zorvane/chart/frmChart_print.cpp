@@ -157,13 +157,7 @@ void frmChart::cmdPrintFaceSheet_KeyDown(int &keyCode, int /*shift*/) {
 // command that reaches one prints nothing.
 void frmChart::PrintProb() {}
 void frmChart::PrintList() {}
-void frmChart::PrintMedProfile() {}
 void frmChart::PrintMicroReport() {}
 void frmChart::PrintPatReport() {}
-void frmChart::PrintRadiology() {}
-void frmChart::PrintSDAppt() {}
-void frmChart::PrintEdProto() {}
-void frmChart::PrintDiabCare() {}
-void frmChart::PrintAllergyReport() {}
 
 } // namespace zorvane

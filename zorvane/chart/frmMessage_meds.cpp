@@ -11,6 +11,7 @@ namespace zorvane {
 void frmMessage::GetPolvanMedData() {
     frmChart *chart = frmChart::Current();
     if (!chart) return;
+    chart->Meds().KeepLoadedRange(gsDataViewStart, gsDataViewEnd);
     chart->Meds().ReadVisitMedications(gsDataViewStart, gsDataViewEnd);
 }
 

@@ -127,29 +127,47 @@ double SummaryLinesPerPage() {
     return P().ScaleHeight() / LineHeight() - 3;
 }
 
-void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions) {
-    PrintSummaryHeadingLines({title}, captions);
-}
+namespace {
 
-void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
-                              const std::vector<Caption> &captions) {
+// A heading of centred lines from line 1 on, then, one empty line below
+// them, the patient line, a rule two lines further, and the captions
+// between that rule and a second one two lines below it.
+void PrintHeadingLines(const std::vector<std::string> &centred,
+                       const std::vector<Caption> &captions) {
     P().Print(" ");
     SetFont("Courier New", 8);
     PrintTopLine(P().Page());
     const double h = LineHeight();
-    std::vector<std::string> centred = {"*** CONFIDENTIAL PATIENT INFORMATION ***", Facility()};
-    centred.insert(centred.end(), titleLines.begin(), titleLines.end());
-    for (size_t i = 0; i < centred.size(); ++i)
-        PrintAt(CentredX(centred[i]), double(i + 1) * h, centred[i]);
-    // The last centred line, then one empty line before the patient.
-    const int last = int(centred.size());
-    PrintPatientLine((last + 2) * h);
-    PrintRule((last + 4) * h);
+    int line = 0;
+    for (const std::string &text : centred)
+        PrintAt(CentredX(text), ++line * h, text);
+    PrintPatientLine((line + 2) * h);
+    const int rule = line + 4;
+    PrintRule(rule * h);
     if (captions.empty()) return;
-    const double y = ToWhole((last + 5) * h - h / 2);
+    const double y = ToWhole((rule + 1) * h - h / 2);
     for (const Caption &caption : captions)
         PrintAt(caption.x, y, caption.text);
-    PrintRule((last + 6) * h);
+    PrintRule((rule + 2) * h);
+}
+
+const char *const kConfidential = "*** CONFIDENTIAL PATIENT INFORMATION ***";
+
+} // namespace
+
+void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &captions) {
+    PrintHeadingLines({kConfidential, Facility(), title}, captions);
+}
+
+void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
+                              const std::vector<Caption> &captions) {
+    std::vector<std::string> centred = {kConfidential, Facility()};
+    centred.insert(centred.end(), titleLines.begin(), titleLines.end());
+    PrintHeadingLines(centred, captions);
+}
+
+void PrintPlainHeading(const std::string &title, const std::vector<Caption> &captions) {
+    PrintHeadingLines({Facility(), title}, captions);
 }
 
 // ---------------------------------------------------------------- pages

@@ -93,6 +93,10 @@ void PrintSummaryHeading(const std::string &title, const std::vector<Caption> &c
 // the lines added.
 void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
                               const std::vector<Caption> &captions = {});
+// The heading without the confidentiality line: facility and title on
+// lines 1 and 2, patient line 4, rules 6 and 8, captions half a line above
+// line 7.
+void PrintPlainHeading(const std::string &title, const std::vector<Caption> &captions);
 
 // The page machine of the reports that test for a full page after every
 // row (the last one too): a full page gets "Continued" two lines below its

@@ -1,6 +1,7 @@
 // The summary reports in the demo clinic: a patient whose face sheet,
 // purposes of visit, health summary and women's health summary each run
-// over two pages, printed from the chart's tabs.
+// over two pages, and one whose education, appointments, radiology,
+// medications and diabetes summary do, printed from the chart's tabs.
 #include "demo_env.h"
 
 #include "platform/printer/printer.h"
@@ -75,6 +76,54 @@ TEST_F(DemoPrints, ALongLifesSummariesPrintOverTwoPagesEach) {
                 EXPECT_FALSE(doc->pages[0].Find(report.firstRow).empty());
             }
         }
+    });
+    EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
+}
+
+TEST_F(DemoPrints, ABusyChartsListsPrintOverSeveralPages) {
+    ASSERT_TRUE(ServerOpen());
+    // Ten years, every visit of them (his medications come from visits).
+    yearsBack = 10;
+    gnViewNumber = 9999;
+    struct Report {
+        int tab;
+        int educTab; // of tabPolvan, -1: none
+        zor::CommandButton frmChart::*button;
+        const char *title;
+    };
+    const Report reports[] = {
+        {frmChart::TabEduc, 1, &frmChart::cmdEdProPrint, "EDUCATION PROTOCOL SUMMARY"},
+        {frmChart::TabAppts, -1, &frmChart::cmdPrintSDAppt, "APPOINTMENT SUMMARY"},
+        {frmChart::TabXRay, -1, &frmChart::cmdPrintRadiology, "RADIOLOGY SUMMARY"},
+        {frmChart::TabMeds, -1, &frmChart::cmdMedPrint, "POLVAN MEDICATION PROFILE"},
+    };
+    InChartOf("dunmorrow", [&](frmChart &c) {
+        auto &r = Robot::Get();
+        for (const Report &report : reports) {
+            SCOPED_TRACE(report.title);
+            printer::ClearFinishedDocuments();
+            r.ClickTab(c.tabChart, report.tab);
+            if (report.educTab >= 0) r.ClickTab(c.tabPolvan, report.educTab);
+            r.AnswerPrintDialog(true);
+            r.Click(c.*report.button);
+            const printer::Document *doc = printer::LastDocument();
+            ASSERT_TRUE(doc && doc->printed);
+            ASSERT_GE(doc->pages.size(), 2u);
+            for (const printer::Page &page : doc->pages)
+                EXPECT_EQ(page.Find(report.title).size(), 1u) << page.number;
+            EXPECT_EQ(doc->pages[1].Find("Page - 2").size(), 1u);
+        }
+        // The diabetes summary: his whole A1c history, over a page.
+        r.ClickTab(c.tabChart, frmChart::TabSpecials);
+        r.Click(c.cmdDiabCare);
+        printer::ClearFinishedDocuments();
+        r.AnswerPrintDialog(true);
+        r.Click(c.cmdPrintSpec);
+        const printer::Document *doc = printer::LastDocument();
+        ASSERT_TRUE(doc && doc->printed);
+        ASSERT_GE(doc->pages.size(), 2u);
+        EXPECT_EQ(doc->pages[0].Find("Continued").size(), 1u);
+        EXPECT_FALSE(doc->pages[0].Find("DIABETES PATIENT CARE SUMMARY").empty());
     });
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
 }
