@@ -137,6 +137,16 @@ Request Request::parse(const std::string &text) {
     return r;
 }
 
+bool ConnectMessage::parse(const std::string &text, ConnectMessage &out) {
+    auto parts = SplitPieces(text, '^');
+    int port = 0;
+    if (parts.size() < 3 || parts[0] != "TCPconnect" || !parsePort(parts[2], &port)) return false;
+    out.address = parts[1];
+    out.port = port;
+    out.uci = parts.size() > 4 ? parts[4] : std::string();
+    return true;
+}
+
 // ---------------------------------------------------------------- Session
 
 Globals &Session::globals() {
@@ -440,22 +450,21 @@ void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
         log(tag + "connection from " + peer + " sent no complete TCPconnect message; closed");
         return;
     }
-    auto parts = SplitPieces(text, '^');
-    int port = 0;
-    if (parts.size() < 3 || parts[0] != "TCPconnect" || !parsePort(parts[2], &port) ||
-        peer.empty()) {
+    ConnectMessage message;
+    if (!ConnectMessage::parse(text, message) || peer.empty()) {
         log(tag + "connection from " + peer + " sent a message that is not TCPconnect; closed");
         return;
     }
     // The call-back goes only to the host the first connection came from,
     // whatever address the message names.
-    if (parts[1] != peer)
-        log(tag + "TCPconnect names " + parts[1] + ", calling back " + peer + " instead");
+    if (message.address != peer)
+        log(tag + "TCPconnect names " + message.address + ", calling back " + peer + " instead");
     if (refuseCallback_) {
         log(tag + "call-back refused (test hook)");
         return;
     }
     std::string why;
+    const int port = message.port;
     int cb = connectWithTimeout(peer, port, options_.callbackTimeout, &why);
     if (cb < 0) {
         log(tag + "call-back to " + peer + ":" + std::to_string(port) + " failed: " + why);
@@ -468,7 +477,7 @@ void Server::runConnection(std::shared_ptr<SessionSlot> slot) {
     if (stopping_) return;
     slot->closeFd(slot->firstFd);
 
-    serveSession(*slot, cb, parts.size() > 4 ? parts[4] : std::string());
+    serveSession(*slot, cb, message.uci);
 }
 
 void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {

@@ -64,6 +64,16 @@ struct Request {
     static Request parse(const std::string &text);
 };
 
+// The message a first connection opens with: "TCPconnect^address^port^XX^uci"
+// (the client's address, its call-back listener's port, the namespace).
+struct ConnectMessage {
+    std::string address;
+    int port = 0;
+    std::string uci;
+    // False when the text is not such a message or names no usable port.
+    static bool parse(const std::string &text, ConnectMessage &out);
+};
+
 // State of one client session (one call-back connection). Handlers of one
 // session run on that session's thread only, so the fields need no lock.
 struct Session {

@@ -110,44 +110,6 @@ void LoadLabData() {
     if (!parsed) InfoMsg("Unable To Collect Lab Data!");
 }
 
-bool ParseChartData() {
-    const std::string reply = StripEndByte(gsChartDataReply);
-    // A count beyond 16 bits reads 0 and is refused like one.
-    const int16_t count = ReplyCount(reply);
-    const char sep = gsRecordSep.empty() ? '\x1e' : gsRecordSep[0];
-
-    std::string_view rest(reply);
-    auto nextRecord = [&]() -> std::string_view {
-        const size_t mark = rest.find(sep);
-        std::string_view record = rest.substr(0, mark);
-        rest = mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
-        return record;
-    };
-    nextRecord(); // the count
-
-    if (count == -1) {
-        ErrMsg(std::string(nextRecord()));
-        return false;
-    }
-    if (count < 1) {
-        ErrMsg("No Records Were Sent Back! Data Sent: " + reply);
-        gsChartDataReply = "ERROR";
-        return false;
-    }
-
-    std::vector<std::string> records(static_cast<size_t>(count) + 1);
-    std::vector<std::string> labs(1);
-    for (int r = 1; r <= count; ++r) {
-        zor::DoEvents();
-        const std::string_view record = nextRecord();
-        records[r].assign(record);
-        if (PieceOf(record, 2) == "LAB") labs.push_back(LabResultFromRecord(records[r]));
-    }
-    gaChartRecords = std::move(records);
-    gaLabResults = std::move(labs);
-    return true;
-}
-
 std::string LabVisitsCaption(int count) {
     const std::string n = " " + std::to_string(count);
     const std::string &s = gsDataViewStart, &e = gsDataViewEnd;

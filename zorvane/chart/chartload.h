@@ -3,6 +3,8 @@
 // from those records without asking the server again.
 #pragma once
 
+#include "zorvane/common/chartrecords.h"
+
 #include <string>
 
 namespace zorvane {
@@ -22,9 +24,8 @@ void SetEducationTabsByKey();
 void LoadLabData();
 // The request LoadLabData sends.
 std::string ChartDataRequest();
-// Checks gsChartDataReply and rebuilds the arrays from it; false (arrays
-// kept) when the reply carries no records.
-bool ParseChartData();
+// ParseChartData, which checks gsChartDataReply and rebuilds the arrays
+// from it, is in common/chartrecords.h.
 
 // The three lists of the chart built from gaChartRecords.
 void ShowLabVisits(frmChart &chart);

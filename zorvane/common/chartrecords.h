@@ -9,4 +9,8 @@ namespace zorvane {
 // piece (piece 1, then pieces 3 to 99).
 std::string LabResultFromRecord(const std::string &labRecord);
 
+// Checks gsChartDataReply and rebuilds gaChartRecords and gaLabResults from
+// it; false (arrays kept) when the reply carries no records.
+bool ParseChartData();
+
 } // namespace zorvane
