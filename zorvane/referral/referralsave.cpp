@@ -211,6 +211,14 @@ bool ReadPatientSnapshot(frmSivra &f) {
     file->put_Field("TRIBE CODE", "F9999999.03:1108~\"0\":.02");
     file->put_Field("Insurance Info", InsuranceInfoSpec());
     if (!OpenFileByIEN(file, gsPatientIEN)) return false;
+    // An entry that is not there opens with no record: no snapshot to take.
+    int32_t count = 0;
+    file->get_RecordCount(count);
+    if (count < 1) {
+        gsLastError = FileNotOpen("PATIENT", false);
+        Close(*file);
+        return false;
+    }
     gsChosenCommunity = FieldValue(*file, "COMMUNITY");
     f.sTribeCode = FieldValue(*file, "TRIBE CODE");
     f.sInsuranceFlags = FieldValue(*file, "Insurance Flags");

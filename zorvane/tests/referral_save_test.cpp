@@ -17,6 +17,25 @@ protected:
         return env->Server().globals().get(global, subs);
     }
     int Filings() { return env->Server().requestCount("WEX FILER"); }
+    static std::string Piece(const std::string &t, int n) {
+        size_t s = 0;
+        for (int i = 1; i < n; ++i) {
+            s = t.find('^', s);
+            if (s == std::string::npos) return std::string();
+            ++s;
+        }
+        return t.substr(s, t.find('^', s) - s);
+    }
+    // The least a new referral needs to pass the checks.
+    static void FillNew(frmSivra &f) {
+        auto &r = Robot::Get();
+        r.Type(f.txtPurpose, "knee");
+        r.Type(f.txtPriority, "2");
+        gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
+        gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
+        r.Click(f.cmdVendor);
+    }
 };
 
 TEST_F(ReferralSave, TheChecksInOrderFileNothing) {
@@ -124,12 +143,7 @@ TEST_F(ReferralSave, ANewReferralTakesTheNextNumbers) {
     auto &r = Robot::Get();
     for (const char *expected : {"5051012642", "5051012643"}) {
         OpenForm(0, [&](frmSivra &f) {
-            r.Type(f.txtPurpose, "knee");
-            r.Type(f.txtPriority, "2");
-            gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
-            gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
-            r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
-            r.Click(f.cmdVendor);
+            FillNew(f);
             r.Click(f.cmdSave);
             EXPECT_FALSE(f.IsLoaded());
         });
@@ -142,6 +156,132 @@ TEST_F(ReferralSave, ANewReferralTakesTheNextNumbers) {
     EXPECT_EQ(exp.substr(0, exp.find('^')), "REFERRAL,RUTH");
     EXPECT_NE(exp.find("Y^N^Y"), std::string::npos) << exp;
     EXPECT_NE(exp.find("505101"), std::string::npos) << exp;
+    // An out-patient referral without a number of visits is one visit.
+    EXPECT_EQ(Piece(Node("SIVRAREF", {gsReferralIEN, "11"}), 11), "1");
+}
+
+TEST_F(ReferralSave, AnInPatientReferralFilesItsStayDiagnosesAndProcedures) {
+    auto &r = Robot::Get();
+    OpenForm(0, [&](frmSivra &f) {
+        FillNew(f);
+        gnRefPatTypeIndex = 0;
+        gsRefExpAdmissionDate = "03/20/26";
+        gsRefEstLOS = "5";
+        gsRefVisits = "4";
+        // One narrative on file, one new, one diagnosis without.
+        gbRefHasDiagnoses = true;
+        gaRefDxIEN = {"", "1", "2"};
+        gaRefDxNarrative = {"", "KNEE PAIN", ""};
+        gbRefHasProcedures = true;
+        gaRefPxIEN = {"", "1"};
+        gaRefPxNarrative = {"", "SCOPE OF THE RIGHT KNEE"};
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    const std::string eleven = Node("SIVRAREF", {gsReferralIEN, "11"});
+    EXPECT_EQ(Piece(eleven, 5), "3260320");
+    EXPECT_EQ(Piece(eleven, 7), "3260325");
+    EXPECT_EQ(Piece(eleven, 9), "5");
+    EXPECT_EQ(Piece(eleven, 11), "");
+    EXPECT_EQ(Piece(Node("SIVRAREF", {gsReferralIEN, "0"}), 14), "I");
+    const std::string dx1 = Node("SIVRADX", {"1", "0"}), dx2 = Node("SIVRADX", {"2", "0"});
+    EXPECT_EQ(dx1, "1^1^" + gsReferralIEN + "^P^^1");
+    EXPECT_EQ(dx2, "2^1^" + gsReferralIEN + "^P");
+    EXPECT_EQ(Node("SIVRAPX", {"1", "0"}), "1^1^" + gsReferralIEN + "^P^^2");
+    EXPECT_EQ(Node("ZORPN", {"2", "0"}), "SCOPE OF THE RIGHT KNEE");
+    EXPECT_EQ(Node("ZORPN", {"3", "0"}), "");
+}
+
+TEST_F(ReferralSave, ModifyFilesOnlyConfirmedDocuments) {
+    auto &r = Robot::Get();
+    // Untouched documents stay as stored when none were confirmed.
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        gaRefDocuments[2] = "SPECIALTY CLINIC NOTES^Y";
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(Node("SIVRAREF", {"21", "4"}), "Y^^^^Y");
+    EXPECT_EQ(Node("SIVRAREF", {"21", "5", "2", "0"}), "PHOTOS OF THE WOUND");
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        f.bDcmtsRequested = true;
+        gaRefDocuments[1] = "POLVAN VISIT FORM^N"; // any other value deletes
+        gaRefDocuments[2] = "SPECIALTY CLINIC NOTES^Y";
+        gaRefDocuments[5] = "FACE SHEET^"; // empty: untouched
+        f.sMiscDocs = "ONLY THE LAST NOTE";
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(Node("SIVRAREF", {"21", "4"}), "^Y^^^Y");
+    EXPECT_EQ(Node("SIVRAREF", {"21", "5", "1", "0"}), "ONLY THE LAST NOTE");
+    EXPECT_EQ(Node("SIVRAREF", {"21", "5", "2", "0"}), "");
+}
+
+// What each failure shows, whether the form stays open and what is on the
+// server afterwards.
+TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
+    auto &r = Robot::Get();
+    struct Case {
+        const char *name;
+        std::function<void(frmSivra &)> set;
+        std::vector<std::string> messages;
+        bool staysOpen;
+    };
+    const std::string notOpen = " File Update failed! - ";
+    const Case cases[] = {
+        {"LOCATION", [](frmSivra &) { gsRefFromFacilityIEN = "99"; }, {notOpen + "LOCATION is not open!"}, true},
+        {"PATIENT",
+         [](frmSivra &) { gsPatientIEN = "99"; },
+         {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
+         true},
+        {"referral",
+         [](frmSivra &f) { f.txtPurpose.SetText(std::string(241, 'A')); },
+         {notOpen + "SIVRA REFERRAL File Update failed! - "},
+         true},
+        {"diagnosis",
+         [](frmSivra &) {
+             gbRefHasDiagnoses = true;
+             gaRefDxIEN = {"", "99"};
+             gaRefDxNarrative = {"", ""};
+         },
+         {"SIVRA DIAGNOSIS File Update failed! - "},
+         false},
+        {"findings line",
+         [](frmSivra &f) {
+             auto &robot = Robot::Get();
+             robot.Click(f.cmdAddFindings);
+             robot.Type(f.txtFindings, "line without a date");
+             robot.Click(f.cmdOkFindings);
+             f.lvMedHXFindings.ListItems()(1).SetText("");
+         },
+         {"SIVRA COMMENTS File Update failed! - "},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool open = true;
+        gsReferralIEN.clear();
+        OpenForm(0, [&](frmSivra &f) {
+            const std::string facility = gsRefFromFacilityIEN;
+            FillNew(f);
+            c.set(f);
+            for (const std::string &m : c.messages) r.ExpectMsgBox(m);
+            r.Click(f.cmdSave);
+            open = f.IsLoaded();
+            gsPatientIEN = "1";
+            gsRefFromFacilityIEN = facility;
+        });
+        EXPECT_FALSE(r.PendingScripts());
+        EXPECT_EQ(open, c.staysOpen);
+        // Filed exactly when the form closed; the diagnosis and the
+        // findings line that failed are not.
+        const bool filed = !c.staysOpen;
+        EXPECT_EQ(!gsReferralIEN.empty() && gsReferralIEN[0] != '+' &&
+                      !Node("SIVRAREF", {gsReferralIEN, "0"}).empty(),
+                  filed)
+            << gsReferralIEN;
+    }
+    EXPECT_EQ(Node("SIVRADX", {"1", "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
 }
 
 } // namespace
