@@ -4,6 +4,7 @@
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/clinical/frmImmAdd.h"
 #include "zorvane/clinical/frmEdu.h"
+#include "zorvane/clinical/frmSkinAdd.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 
@@ -17,6 +18,7 @@ void frmChart::EducTab::Connect() {
     ChartFillers().GetImmForecastData = GetImmForecastData;
     ConnectImmAdd();
     ChartOpeners().Edu = ShowEdu;
+    ConnectSkinAdd();
 }
 
 // The entry windows the immunization loaders loaded go with the chart.

@@ -116,7 +116,15 @@ frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
     rbMechanism.Add(0, frCategory, "&Out Patient").Move(120, 330, 1200, 255);
     rbMechanism.Add(1, frCategory, "&In Patient").Move(1380, 330, 1140, 255);
     rbMechanism.Add(2, frCategory, "&History Event").Move(2580, 330, 1320, 255);
-    rbMechanism.Add(3, frContra, "Contraindicated?").Move(120, 300, 2160, 255);
+    rbMechanism.Add(3, frContra, "Contraindicated?").Move(120, 270, 2160, 255);
+    lblReason.Move(120, 570, 2160, 195);
+    cbImmAddReason.Move(120, 765, 2160, 315);
+    lblDateNoted.Move(120, 1110, 2160, 195);
+    dtpImmAddDateNoted.Move(120, 1305, 1575, 315);
+    dtpImmAddDateNoted.SetFormat(zor::dtpCustom);
+    dtpImmAddDateNoted.SetCustomFormat("MM/dd/yyy");
+    dtpImmAddDateNoted.SetKeyTag("ZORRXPMD");
+    SetEntryDateRange(dtpImmAddDateNoted);
     rbMechanism[0].SetValue(true);
     frSeries.Move(4200, 2280, 1695, 735);
     cbImmAddSeries.Move(120, 300, 1455, 315);
@@ -155,8 +163,12 @@ frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
                       .loadPickedRow = [this] { LoadImmHistoryItem(); }});
     cmdImmAddVac.Click = [this] { ChooseVaccine(); };
     cmdImmAddLot.Click = [this] { ChooseLot(); };
-    for (int i = 0; i <= 3; ++i)
+    for (int i = 0; i <= 2; ++i)
         rbMechanism[i].Click = [this, i] { nCategory = static_cast<int16_t>(i); };
+    rbMechanism[3].Click = [this] {
+        nCategory = 3;
+        EnterContraMode();
+    };
     cmdImmAddSave.Click = [this] { Save(); };
     cmdImmAddClear.Click = [this] { Clear(); };
 }
@@ -212,6 +224,7 @@ void frmImmAdd::InitImmForm() {
     lvImmAddForecast.SetEnabled(true);
     GetImmSiteParameters();
     SetPickerToday(dtpImmAddDateGiven);
+    SetPickerToday(dtpImmAddDateNoted);
 }
 
 void frmImmAdd::GetImmSiteParameters() {
@@ -342,7 +355,11 @@ void frmImmAdd::ChooseLot() {
 }
 
 void frmImmAdd::Save() {
-    if (bContraMode) return;
+    if (bContraMode) {
+        sContraReason = cbImmAddReason.Text();
+        SaveContraindication();
+        return;
+    }
     if (gbImmEditMode != kFalse) {
         UpdateImmReaction();
         return;
@@ -459,6 +476,104 @@ void frmImmAdd::Clear() {
     if (gbImmEditMode != kFalse) return;
     GetImmSiteParameters();
     SetPickerToday(dtpImmAddDateGiven);
+    SetPickerToday(dtpImmAddDateNoted);
+}
+
+// ---- contraindications ----------------------------------------------------------
+
+void frmImmAdd::EnterContraMode() {
+    LoadContraReasons();
+    bContraMode = true;
+    for (zor::Frame *f :
+         {&frDateGiven, &frReaction, &frLot, &frCategory, &frProvider, &frSeries, &frLocation})
+        f->SetVisible(false);
+    nCategory = 3;
+}
+
+void frmImmAdd::LoadContraReasons() {
+    cbImmAddReason.Clear();
+    auto rs = NewRecordSet();
+    if (!rs) return;
+    rs->put_File("ULVO TABLE CONTRA REASON");
+    rs->put_XRef("B");
+    rs->put_Max(1000);
+    rs->put_Field("Type", ".01");
+    int16_t opened = 0, closed = 0;
+    rs->OpenFile(opened);
+    if (!opened) return;
+    while (true) {
+        for (int16_t eof = 0; rs->get_EOF(eof), !eof; rs->MoveNext()) {
+            const std::string type = FieldValue(*rs, "Type", "0");
+            int16_t at = -1;
+            if (auto lib = goLib.Get())
+                lib->InCombo(static_cast<int32_t>(cbImmAddReason.hWnd()), type, at);
+            if (at != -1) continue; // the first entry of a text is kept
+            cbImmAddReason.AddItem(type);
+            cbImmAddReason.SetItemData(cbImmAddReason.NewIndex(),
+                                       static_cast<long>(rt::Val(FieldValue(*rs, "IEN", "0"))));
+        }
+        int16_t more = 0, got = 0;
+        rs->get_IsMore(more);
+        if (!more) break;
+        rs->GetMore(got);
+        if (!got) break;
+    }
+    rs->CloseFile(closed);
+    cbImmAddReason.SetListIndex(-1);
+}
+
+void frmImmAdd::SaveContraindication() {
+    if (sImmVaccineIEN.empty()) {
+        ErrMsg("No Immunization Selected!");
+        return;
+    }
+    // Only a listed reason has an entry to point to.
+    int16_t at = -1;
+    if (!sContraReason.empty())
+        if (auto lib = goLib.Get())
+            lib->InCombo(static_cast<int32_t>(cbImmAddReason.hWnd()), sContraReason, at);
+    if (sContraReason.empty() || at < 0) {
+        ErrMsg("No Contraindication Reason Selected!");
+        return;
+    }
+    const std::string file = "ULVO PATIENT CONTRAINDICATIONS";
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    auto rs = NewRecordSet();
+    if (!rs) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        ErrMsg("Unable To Create File Object!\r\nThe Contraindication Was Not Filed!");
+        return;
+    }
+    rs->put_File(file);
+    rs->put_Max(2);
+    rs->put_Field("PATIENT", ".01");
+    rs->put_Field("VACCINE", ".02");
+    rs->put_Field("REASON", ".03");
+    rs->put_Field("DATE", ".04");
+    int16_t opened = 0, closed = 0;
+    rs->OpenFile(opened);
+    if (!opened) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        ErrMsg("Unable To Open " + file + " File!");
+        return;
+    }
+    rs->AddNew();
+    rs->put_Value("PATIENT", "", gsPatientIEN);
+    rs->put_Value("VACCINE", "", sImmVaccineIEN);
+    rs->put_Value("REASON", "", std::to_string(cbImmAddReason.ItemData(at)));
+    rs->put_Value("DATE", "", PickerInternalDate(dtpImmAddDateNoted));
+    rs->Update();
+    std::string error;
+    rs->get_LastError(error);
+    rs->CloseFile(closed);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!error.empty()) {
+        ErrMsg(error);
+        lblImmAddTip.SetCaption("Contraindication COULD NOT be UPDATED");
+    } else {
+        lblImmAddTip.SetCaption("Contraindication Updated Successfully");
+    }
+    cmdImmAddSave.SetEnabled(false);
 }
 
 // ---- the window the chart uses ------------------------------------------------

@@ -35,6 +35,10 @@ public:
     zor::TextBox txtImmAddVacLot{frLot, "txtImmAddVacLot"};
     zor::CommandButton cmdImmAddLot{frLot, "cmdImmAddLot", "..."};
     zor::Frame frContra{*this, "frContra", "Contraindication"};
+    zor::Label lblReason{frContra, "lblReason", "Reason"};
+    zor::ComboBox cbImmAddReason{frContra, "cbImmAddReason"};
+    zor::Label lblDateNoted{frContra, "lblDateNoted", "Date Noted"};
+    zor::DatePicker dtpImmAddDateNoted{frContra, "dtpImmAddDateNoted"};
     zor::Frame frDateGiven{*this, "frDateGiven", " Date Given"};
     zor::DatePicker dtpImmAddDateGiven{frDateGiven, "dtpImmAddDateGiven"};
     zor::Frame frReaction{*this, "frReaction", "Reaction"};
@@ -86,6 +90,8 @@ public:
     void GetHighestDose();
     void FillSeriesList();
     void UpdateImmReaction();
+    void LoadContraReasons();
+    void SaveContraindication();
     void LoadImmHistoryItem();
     // The record Save would send now.
     std::string SeriesCode() const;
@@ -101,6 +107,7 @@ private:
     void Save();
     void Clear();
     void ShowEntryFrames(bool on);
+    void EnterContraMode();
 };
 
 // The window the chart and its loaders use: the one kept for the run, made

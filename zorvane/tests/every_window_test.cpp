@@ -24,6 +24,7 @@
 #include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/clinical/frmImmAdd.h"
 #include "zorvane/clinical/frmEdu.h"
+#include "zorvane/clinical/frmSkinAdd.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
@@ -200,6 +201,14 @@ std::vector<WindowCase> Windows() {
                 static_cast<frmImmAdd &>(f).VaccineChosen(
                     "HEPATITIS B PEDIATRIC", "2", "HEPB-PED\x1e" "HB1107\x1e" "3\x1e" "6");
             }),
+        Case(
+            "frmSkinAdd", Make<frmSkinAdd>(),
+            [](zor::Form &f) {
+                gbImmEditMode = kFalse;
+                gbEditMode = kFalse;
+                f.Show();
+            },
+            [](zor::Form &f) { static_cast<frmSkinAdd &>(f).SkinTestChosen("PPD", "1"); }),
     };
 }
 
