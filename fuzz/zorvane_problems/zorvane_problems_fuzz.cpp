@@ -3,6 +3,7 @@
 #include "fuzz/common/fuzz_support.h"
 #include "fuzz/common/zorvane_env.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/startup/frmChoosePat.h"
 
 #include <cstdlib>
 
