@@ -43,8 +43,13 @@ inline std::string ReadText(const std::string &path) {
 // The demo clinic's dictionary: the medication files and those they point to.
 inline std::string Dictionary() {
     std::string text;
-    for (const char *file : {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd"})
-        text += ReadText(std::string(VARNIX_FIXTURE_DIR) + "/demo/" + file) + "\n";
+    for (const char *file : {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd"}) {
+        std::string path = VARNIX_FIXTURE_DIR;
+        path += "/demo/";
+        path += file;
+        text += ReadText(path);
+        text += '\n';
+    }
     return text;
 }
 

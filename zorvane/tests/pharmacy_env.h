@@ -17,8 +17,12 @@ using meds_env::Rows;
 using zor::robot::Robot;
 
 inline std::string Dictionary() {
-    return meds_env::Dictionary() +
-           meds_env::ReadText(std::string(VARNIX_FIXTURE_DIR) + "/demo/summary.dd") + "\n";
+    std::string text = meds_env::Dictionary();
+    std::string path = VARNIX_FIXTURE_DIR;
+    path += "/demo/summary.dd";
+    text += meds_env::ReadText(path);
+    text += '\n';
+    return text;
 }
 
 class PharmacyTest : public ::testing::Test {
