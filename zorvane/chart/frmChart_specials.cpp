@@ -715,8 +715,24 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// The whole part of a number the server sent; numbers past the range of a
+// 32-bit count stop at its ends (converting them would be undefined).
 long WholeNumber(const std::string &text) {
-    return static_cast<long>(rt::Val(text));
+    const double v = rt::Val(text);
+    if (v >= 2147483647.0) return 2147483647L;
+    if (v <= -2147483648.0) return -2147483647L - 1;
+    return static_cast<long>(v);
+}
+
+// The most records a counted reply can announce (counts are 16-bit, as the
+// program's other counted replies are read); a larger count is refused
+// rather than read as that many empty rows.
+constexpr long kMaxReplyCount = 32767;
+
+bool CountTooLarge(long count, const std::string &reply) {
+    if (count <= kMaxReplyCount) return false;
+    ErrMsg("Invalid Data Returned!: " + reply);
+    return true;
 }
 
 } // namespace
@@ -821,6 +837,7 @@ void frmChart::LoadRefs() {
         ErrMsg(ReplyRecord(reply, 2));
         return;
     }
+    if (CountTooLarge(count, reply)) return;
     if (count < 1) {
         lvSpecials.ListItems().Add(-1, "", "No Referrals");
     } else {
@@ -846,6 +863,7 @@ void frmChart::GetMore(int row) {
         ErrMsg(ReplyRecord(reply, 2));
         return;
     }
+    if (CountTooLarge(count, reply)) return;
     auto &rows = lvSpecials.ListItems();
     if (row >= 1 && row <= rows.Count()) rows.Remove(row);
     tab.sReferralMoreKey.clear();
@@ -870,6 +888,7 @@ bool frmChart::GetReferralData() {
         return false;
     }
     const long count = WholeNumber(first);
+    if (CountTooLarge(count, reply)) return false;
     // The record itself must be there, or the current referral would still
     // hold the one fetched before under this referral's number.
     bool haveData = false;
@@ -898,7 +917,7 @@ bool frmChart::GetReferralData() {
         } else if (tag == "SVCC" || tag == "DXC" || tag == "PXC") {
             const std::string size = piece(2);
             const long k = size.empty() ? 0 : WholeNumber(size);
-            if (k <= 0) continue;
+            if (k <= 0 || k > kMaxReplyCount) continue;
             const std::vector<std::string> fresh(static_cast<size_t>(k) + 1);
             if (tag == "SVCC") {
                 gbRefHasServiceCategories = true;

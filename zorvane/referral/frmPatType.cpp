@@ -69,11 +69,13 @@ frmPatType::frmPatType() : Form("frmPatType") {
     }
     const std::pair<zor::CommandButton *, zor::TextBox *> dateButtons[] = {
         {&cmdBegin, &txtBegin}, {&cmdEnd, &txtEnd}, {&cmdAdmDate, &txtAdmDate}};
-    for (auto [button, box] : dateButtons)
-        button->Click = [box] {
+    for (const auto &dateButton : dateButtons) {
+        zor::TextBox *box = dateButton.second; // a plain variable: clang 14 captures no bindings
+        dateButton.first->Click = [box] {
             PickDateIntoBox(*box, "mm/dd/yy");
             box->SetFocus();
         };
+    }
     cmdOK.Click = [this] { OK(); };
     cmdCancel.Click = [this] { Unload(); };
 }

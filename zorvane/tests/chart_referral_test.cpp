@@ -165,6 +165,8 @@ TEST_F(ReferralTest, NextPageRepliesKeepOrRemoveThePagingRow) {
          nullptr,
          {firstRows[0], firstRows[1], "A-3|THIRD|<NONE>|01/01/25|23", "..MORE|....|....|....|...."},
          "K8"},
+        {"a count no page holds keeps it", "4E15" + RS + "23^A-3^THIRD^^^3250101" + RS,
+         "Invalid Data Returned!: 4E15", firstRows, "K7"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -196,7 +198,12 @@ TEST_F(ReferralTest, ListFailures) {
         const char *message;
     };
     const Case cases[] = {{"", "No Referral Data Returned!"},
-                          {"-1" + RS + "No such patient" + RS, "No such patient"}};
+                          {"-1" + RS + "No such patient" + RS, "No such patient"},
+                          // Counts no page holds: refused, not read as that
+                          // many empty rows (nor converted past a long).
+                          {"99999999999" + RS + "21^A-1^X^^^3251101" + RS, "Invalid Data Returned!: 9999"},
+                          {"1E30" + RS + "21^A-1^X^^^3251101" + RS, "Invalid Data Returned!: 1E30"},
+                          {"32768" + RS, "Invalid Data Returned!: 32768"}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.message);
         StartReferrals(kClinician);
