@@ -410,12 +410,15 @@ void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefi
       return;
     }
   }
-  if (aligned && subs.back() == p.path.last().node) {
-    if (p.path.wp()) {
+  if (aligned) {
+    if (p.path.wp() && subs.back() == p.path.last().node) {
       for (const auto &line : r_.wpLines(e, p.path.last()))
         emit(false, path, line, false);
       return;
     }
+    // A node of the entry that is not the field's own is still shown by its
+    // own fields: other FieldSpecs of the same chain read that node, and a
+    // raw copy would replace their shown values with stored ones.
     std::string raw;
     if (!r_.globals().get(e.global, plus(e.subs, {subs.back()}), &raw))
       return;

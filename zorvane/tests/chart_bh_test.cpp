@@ -351,15 +351,11 @@ TEST_F(BHTest, CtrlTStepsThePagesOfTabBHV) {
 TEST_F(BHTest, VisitDetailsOneBlockOfRowsPerVisit) {
     InChart([&](frmChart &c) {
         EXPECT_EQ(c.lvPolvanWellNess.ColumnHeaders().Count(), 10);
-        // The health factors' provider (sub-item 6) is left out: the record
-        // set still hands it back as the stored number, a fault not yet found.
-        for (int i = 1; i <= c.lvPolvanWellNess.ListItems().Count(); ++i)
-            c.lvPolvanWellNess.ListItems()(i).SetSubItem(6, "");
         EXPECT_EQ(Rows(c.lvPolvanWellNess),
                   (std::vector<std::string>{
-                      "06/01/24|DEPRESSION|GOOD|THERAPIST,TOM|TOBACCO USE|HEAVY/SEVERE",
-                      " |MEDICATIONS|POOR|WORKER,SOCIAL|ALCOHOL USE|MINIMAL",
-                      " ||||EXERCISE HABITS|MODERATE",
+                      "06/01/24|DEPRESSION|GOOD|THERAPIST,TOM|TOBACCO USE|HEAVY/SEVERE|THERAPIST,TOM",
+                      " |MEDICATIONS|POOR|WORKER,SOCIAL|ALCOHOL USE|MINIMAL|THERAPIST,TOM",
+                      " ||||EXERCISE HABITS|MODERATE|WORKER,SOCIAL",
                       // The same day after a visit without entries; an
                       // unknown result is empty.
                       " |||||||DEPRESSION SCREEN||THERAPIST,TOM",
