@@ -3,7 +3,7 @@
 // "WEX FILER", then every value read back as the windows read them.
 //
 // Input: parts cut by NUL (a reply never holds one). Part 1: the file, then
-// one field per line as "NAME=spec". The further parts are the replies, in
+// one field per line as "NAME=field". The further parts are the replies, in
 // the order the record set asks.
 #include "fuzz/common/fuzz_support.h"
 #include "vantor/factories.h"

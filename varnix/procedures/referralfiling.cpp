@@ -9,7 +9,7 @@
 //   saves never read one number.
 //   "PATIENT" (9000001), field 777888999 "INSURANCE FLAGS": the Medicare,
 //   Medicaid and private-insurance flags ("Y" or "N", by "^") at today's
-//   date, from the face sheet's eligibility entries; and the spec the save
+//   date, from the face sheet's eligibility entries; and the field list the save
 //   builds as "Insurance Info" (F9000001:.01~"0":777888999:S WEXV(...)=
 //   $$MCR|KEMRAPAT(<patient>,"<date>")_U_...), recognised by its form with
 //   the patient number and the date taken out of it: the same flags at
@@ -97,7 +97,7 @@ long internalDay(const std::string &text) {
     return (year - 1700) * 10000L + m * 100 + d;
 }
 
-// The patient number and date of the "Insurance Info" spec; false when the
+// The patient number and date of the "Insurance Info" field; false when the
 // text is not in that form.
 bool insuranceInfo(const std::string &spec, std::string &patient, std::string &date) {
     const std::string us(1, '\x1f');

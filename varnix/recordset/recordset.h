@@ -103,7 +103,7 @@ ComputedField FindComputedField(const std::string &fileNumber, const std::string
 
 // FieldSpecs that carry code for the server, recognised by their form and
 // answered as computed fields of the file (the code is never run): the
-// matcher sets `compute` and answers true for a spec it takes.
+// matcher sets `compute` and answers true for a field it takes.
 using NamedFieldSpec = std::function<bool(const std::string &fieldSpec, ComputedField &compute)>;
 void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match);
 ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec);

@@ -59,12 +59,12 @@ private:
     zor::ListView &list_;
 };
 
-// The entries of the spec text, 1..n ("a\b\" has three, the last empty).
+// The entries of the field-list text, 1..n ("a\b\" has three, the last empty).
 void SplitFieldSpec(const std::string &spec, SpecArray &entries);
 // Defines every entry's label with its field path (before OpenFile).
 void DefineSpecFields(vantor::IMFile &file, const SpecArray &entries);
 // An index list empties those values (and a pointer's external text); an
-// empty list sizes the values array, and the externals array when the spec
+// empty list sizes the values array, and the externals array when the list
 // has a pointer, to 1..n with every element empty.
 void ClearSpecValues(SpecArray &values, SpecArray &externals, const SpecArray &entries,
                      const std::string &indexList);

@@ -57,7 +57,7 @@ public:
     std::string sFinish;
     std::string sMax;             // page size; empty: 50
     std::string sScreen;          // screen the server applies
-    std::string sColumns;         // column spec per cross-reference, "^"-list
+    std::string sColumns;         // columns per cross-reference, "^"-list
     std::string nIENColumn = "0"; // column of the IEN (0, 1 and 2: the second), ","-list
     std::string nValColumn = "0"; // column of the value (0: the first), ","-list
     std::string sRetItems;        // sub-item numbers handed back in sItemValues, "^"-list
@@ -97,7 +97,7 @@ protected:
 
 private:
     struct Column {
-        std::string caption, spec; // spec as given, "-P" included
+        std::string caption, spec; // as given, "-P" included
         double width = 0;
         int alignment = zor::lvwColumnLeft;
         bool date = false;

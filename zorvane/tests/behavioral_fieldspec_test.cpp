@@ -1,4 +1,4 @@
-// The field-spec engine: spec texts, sizing and clearing the arrays, values
+// The field-spec engine: field lists, sizing and clearing the arrays, values
 // read from and written to a plan file of the stand-in (single fields, a
 // pointer, a word-processing text and a multiple with a pointer), and rows
 // of a real list view.
@@ -27,7 +27,7 @@ const std::string kSpec =
 const std::string kPlanFields = "1,2,3,4,5,6";
 const std::string kReviewFields = "7,8,9";
 
-// A spec of `n` plain entries, "P" where listed.
+// A field list of `n` plain entries, "P" where listed.
 std::string PlainSpec(int n, std::vector<int> pointers = {}) {
     std::string spec;
     for (int i = 1; i <= n; ++i) {
@@ -372,7 +372,7 @@ TEST_F(FieldSpecServerTest, ReadingFillsValuesAndPointerTextsByFlag) {
                                 {"3050601", {"COUNSELOR,CLEO", "STEADY", "1,2", ""}}}));
     EXPECT_EQ(values[8], "3") << "the pointer's entry number";
 
-    // An index list naming an entry beyond the spec reads nothing.
+    // An index list naming an entry beyond the list reads nothing.
     SpecArray before = values;
     ReadSpecValues(*file, values, externals, entries, "1,10");
     EXPECT_EQ(values, before);
