@@ -16,6 +16,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
   RegisterReferralProcedures(server);
+  RegisterReferralLetterProcedures(server);
   RegisterSummaryProcedures(server);
   RegisterEducationProcedures(server);
   RegisterMeasurementProcedures(server);

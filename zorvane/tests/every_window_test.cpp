@@ -33,7 +33,10 @@
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/referral/frmDate.h"
 #include "zorvane/referral/frmPatType.h"
+#include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmDispRef.h"
 #include "zorvane/referral/frmSivra.h"
+#include "zorvane/referral/frmSivraLetter.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -176,6 +179,12 @@ std::vector<WindowCase> Windows() {
                  gsPatientIEN = "1";
                  f.Show();
              }),
+        Case("frmDispRef", Make<frmDispRef>(),
+             [](zor::Form &f) {
+                 gnRefDisplayMode = 11;
+                 f.Show();
+             }),
+        Case("frmSivraLetter", Make<frmSivraLetter>()),
         Case("frmDate", Make<frmDate>()),
         Case("frmPatType", Make<frmPatType>(),
              [](zor::Form &f) {
