@@ -84,7 +84,14 @@ struct Reader {
     }
     std::string external(const char *field) const {
         const FieldDef *f = entry.file ? entry.file->field(field) : nullptr;
-        return f && records.exists(entry) ? records.externalValue(entry, *f) : std::string();
+        if (!f || !records.exists(entry)) return {};
+        // A set of codes reads as its text.
+        if (f->type == 'S') {
+            const std::string code = records.internalValue(entry, *f);
+            const std::string text = f->codeText(code);
+            return text.empty() ? code : text;
+        }
+        return records.externalValue(entry, *f);
     }
 };
 

@@ -663,7 +663,8 @@ void PrintStateReferralForm(const std::string &record) {
     // A fixed pitch: the length in cells is the text's width.
     for (int i = 6; i < 8; ++i) {
         const std::string &text = d[size_t(i)];
-        if (LetterWhole(double(text.size()) * w) <= sw) {
+        // A length, not a place on the page: compared whole, never stored.
+        if (rt::RoundHalfEven(double(text.size()) * w) <= sw) {
             at(1, lines.Y(line++), text);
         } else {
             for (const std::string &part : wrapped(text))
