@@ -34,6 +34,7 @@ inline std::string Site() {
            "user 1 \"PROGRAMMER,PAT\" initials=PP access=PROG1234 verify=PROG!5678 "
            "access-string=\"@\" divisions=1 keys=\"ZORVANE\"\n"
            "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
+           "provider-class=PHYSICIAN "
            "keys=\"" + KeyList(kKeys) + "\"\n"
            "user 3 \"CLERK,CORA\" initials=CO access=CLERK123 verify=CLERK!456 divisions=1 "
            "keys=\"" + KeyList(kClerkKeys) + "\"\n"
