@@ -88,7 +88,7 @@ frmTreatmentPlan::frmTreatmentPlan() : Form("frmTreatmentPlan") {
     };
     datePair(lblEstablish, txtEstablish, dtpEstablish, 120, 960, 2520);
     lblProgram.Move(2760, 960, 1500, 255);
-    cmbProgram.Move(2760, 1200, 2100, 315);
+    cmbProgram.Move(2760, 1200, 2220, 315);
     datePair(lblCaseAdmit, txtCaseAdmit, dtpCaseAdmit, 5040, 960, 1500);
     datePair(lblResolveBy, txtResolveBy, dtpResolveBy, 6600, 960, 1500);
     datePair(lblNextReview, txtNextReview, dtpNextReview, 8160, 960, 1650);
@@ -113,46 +113,49 @@ frmTreatmentPlan::frmTreatmentPlan() : Form("frmTreatmentPlan") {
     SSTab1.SetTabCaption(1, "Plan Narrative");
     SSTab1.SetTabCaption(2, "Plan Review");
 
+    // The pages' controls stand below the row of tabs.
+    constexpr int kPageTop = 420;
+
     // Page 0.
-    frPOV.Move(120, 120, 4560, 2460);
+    frPOV.Move(120, kPageTop + 120, 4560, 2460);
     lblAxis1.Move(120, 240, 900, 255);
     txtAxis1.Move(120, 480, 4320, 840);
     lblAxis2.Move(120, 1380, 900, 255);
     txtAxis2.Move(120, 1620, 4320, 720);
-    lblAxis3.Move(120, 2640, 1000, 255);
-    txtAxis3.Move(120, 2880, 4560, 600);
-    frAxis4.Move(4800, 120, 4800, 2460);
+    lblAxis3.Move(120, kPageTop + 2640, 1000, 255);
+    txtAxis3.Move(120, kPageTop + 2880, 4560, 600);
+    frAxis4.Move(4800, kPageTop + 120, 4800, 2460);
     lblAxis4.Move(120, 240, 900, 255);
     lvAxis4.Move(120, 480, 4560, 1440);
     cmdAxis4Add.Move(120, 1980, 1095, 345);
     cmdAxis4Delete.Move(1320, 1980, 1095, 345);
-    lblAxis5.Move(4800, 2700, 1500, 255);
-    txtAxis5.Move(6360, 2670, 735, 315);
-    lblProblem.Move(120, 3540, 1300, 255);
-    txtProblem.Move(120, 3780, 9480, 735);
+    lblAxis5.Move(4800, kPageTop + 2700, 1500, 255);
+    txtAxis5.Move(6360, kPageTop + 2670, 735, 315);
+    lblProblem.Move(120, kPageTop + 3540, 1300, 255);
+    txtProblem.Move(120, kPageTop + 3780, 9480, 735);
     txtProblem.SetMaxLength(240);
     for (zor::TextBox *t : {&txtAxis1, &txtAxis2, &txtAxis3, &txtProblem}) t->SetScrollBars(2);
 
     // Page 1.
-    frNarrative.Move(120, 120, 9480, 4440);
+    frNarrative.Move(120, kPageTop + 120, 9480, 4440);
     txtNarrative.Move(120, 300, 9240, 4020);
     txtNarrative.SetScrollBars(2);
 
     // Page 2.
-    lvReviewDates.Move(120, 120, 9480, 1440);
-    datePair(lblReviewDate, txtReviewDate, dtpReviewDate, 120, 1620, 1400);
-    datePair(lbNxtlRev, txtRevNxt, DTPRevNxt, 1560, 1620, 1400);
-    lblRevProv.Move(3000, 1620, 1500, 255);
-    lblRevProvChoose.Move(3000, 1860, 2445, 315);
+    lvReviewDates.Move(120, kPageTop + 120, 9480, 1440);
+    datePair(lblReviewDate, txtReviewDate, dtpReviewDate, 120, kPageTop + 1620, 1400);
+    datePair(lbNxtlRev, txtRevNxt, DTPRevNxt, 1560, kPageTop + 1620, 1400);
+    lblRevProv.Move(3000, kPageTop + 1620, 1500, 255);
+    lblRevProvChoose.Move(3000, kPageTop + 1860, 2445, 315);
     Bordered(lblRevProvChoose);
-    cmdRevProvChoose.Move(5475, 1845, 375, 345);
+    cmdRevProvChoose.Move(5475, kPageTop + 1845, 375, 345);
     cmdRevProvChoose.SetToolTipText("Choose the Review Provider");
-    lblRevSup.Move(6000, 1620, 1500, 255);
-    lblRevSuperChoose.Move(6000, 1860, 2625, 315);
+    lblRevSup.Move(6000, kPageTop + 1620, 1500, 255);
+    lblRevSuperChoose.Move(6000, kPageTop + 1860, 2625, 315);
     Bordered(lblRevSuperChoose);
-    cmdRevSuperChoose.Move(8655, 1845, 375, 345);
+    cmdRevSuperChoose.Move(8655, kPageTop + 1845, 375, 345);
     cmdRevSuperChoose.SetToolTipText("Choose the Review Supervisor");
-    frParticipants.Move(120, 2280, 5400, 2280);
+    frParticipants.Move(120, kPageTop + 2280, 5400, 2280);
     lvParticipants.Move(120, 240, 3960, 1095);
     cmdAddPartcp.Move(4200, 240, 1080, 345);
     cmdEditPartcp.Move(4200, 615, 1080, 345);
@@ -165,14 +168,14 @@ frmTreatmentPlan::frmTreatmentPlan() : Form("frmTreatmentPlan") {
     txtRelationship.SetMaxLength(30);
     cmdOkPartcp.Move(4200, 1440, 1080, 345);
     cmdCancelPartcp.Move(4200, 1815, 1080, 345);
-    FrPrgrsSmry.Move(5640, 2280, 3960, 1740);
+    FrPrgrsSmry.Move(5640, kPageTop + 2280, 3960, 1740);
     txtProgressSmy.Move(120, 240, 3720, 1380);
     txtProgressSmy.SetScrollBars(2);
-    cmdAdd.Move(5640, 4140, 1095, 345);
-    cmdEdit.Move(6840, 4140, 1095, 345);
-    cmdDelete.Move(8040, 4140, 1095, 345);
-    cmdOK.Move(6840, 4140, 1095, 345);
-    cmdCancel.Move(8040, 4140, 1095, 345);
+    cmdAdd.Move(5640, kPageTop + 4140, 1095, 345);
+    cmdEdit.Move(6840, kPageTop + 4140, 1095, 345);
+    cmdDelete.Move(8040, kPageTop + 4140, 1095, 345);
+    cmdOK.Move(6840, kPageTop + 4140, 1095, 345);
+    cmdCancel.Move(8040, kPageTop + 4140, 1095, 345);
     for (zor::TextBox *t : {&txtNarrative, &txtProgressSmy}) {
         t->SetFontName("Courier New");
         t->SetFontSize(9.75);

@@ -4,6 +4,9 @@
 // passes over the reviews, the page keys and the closing question.
 #include "chart_bh_env.h"
 
+#include <chrono>
+#include <iostream>
+
 #include "platform/forms/environment.h"
 #include "platform/forms/event.h"
 #include "platform/forms/msgbox.h"
@@ -544,6 +547,37 @@ TEST_F(TreatPlanTest, TheChartOpensPlans) {
         Robot::Get().ChooseRow(c.lvTreatPlan, "02/01/24");
         Robot::Get().DblClick(c.lvTreatPlan);
         EXPECT_EQ(seen, std::vector<std::string>{"Treatment Plan Edit 02/01/24"});
+    });
+}
+
+// Opening a plan with 60 reviews of 5 participants each (a benchmark, run by
+// name: --gtest_also_run_disabled_tests).
+TEST_F(TreatPlanTest, DISABLED_BenchmarkOpeningALongPlan) {
+    std::string globals = "^KELVOTP(5,0)=\"3100101^1^^5^^^^^^^^^^^A^3091201^M\"\n"
+                          "^KELVOTP(\"AC\",1,5)=\"\"\n";
+    int day = 0;
+    for (int r = 0; r < 60; ++r) {
+        const std::string date = rt::Format(*rt::DateAdd("d", 30 * (r + 1), *rt::CDate("01/01/10")), "yyyymmdd");
+        const std::string internal = std::to_string(std::stoi(date.substr(0, 4)) - 1700) + date.substr(4);
+        globals += "^KELVOTP(5,41," + internal + ",0)=\"" + internal + "^^5^6\"\n";
+        globals += "^KELVOTP(5,41," + internal + ",1,1,0)=\"REVIEW " + std::to_string(r) + "\"\n";
+        for (int k = 1; k <= 5; ++k)
+            globals += "^KELVOTP(5,41," + internal + ",12," + std::to_string(k) + ",0)=\"PERSON," +
+                       std::to_string(++day) + "^FRIEND\"\n";
+    }
+    Start(bh_env::kKeys, "CLIN1234", "CLIN!5678", globals);
+    const auto start = std::chrono::steady_clock::now();
+    double opened = 0;
+    InPlan("5", [&](frmTreatmentPlan &w) {
+        opened = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(w.lvReviewDates.ListItems().Count(), 60);
+        const auto before = std::chrono::steady_clock::now();
+        w.LoadReviewParticipants(w.lvReviewDates.ListItems()(60).SubItem(frmTreatmentPlan::kRevColIEN));
+        const double participants =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        EXPECT_EQ(w.lvParticipants.ListItems().Count(), 5);
+        std::cout << "opening the plan: " << opened << " ms; one review's participants out of 300: "
+                  << participants << " ms\n";
     });
 }
 

@@ -60,13 +60,15 @@ class BHTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(kKeys, "CLIN1234", "CLIN!5678"); }
 
-    void Start(const std::vector<std::string> &keys, const char *access, const char *verify) {
+    void Start(const std::vector<std::string> &keys, const char *access, const char *verify,
+               const std::string &moreGlobals = "") {
         env.reset();
         Robot::Get().Reset();
         rt::ResetClock();
         using namespace zorvane;
         zorvane::testenv::Options o;
         o.fixture = "tests/behavioral";
+        o.globalsText = moreGlobals;
         const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
         for (const char *name : {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd",
                                  "specials.dd", "behavioral.dd"})
