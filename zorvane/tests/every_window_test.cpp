@@ -18,6 +18,8 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
@@ -204,6 +206,17 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmSivraLetter", Make<frmSivraLetter>()),
         Case("frmDate", Make<frmDate>()),
+        // A demo plan with its reviews, on its review page.
+        Case(
+            "frmTreatmentPlan", Make<frmTreatmentPlan>(),
+            [](zor::Form &f) {
+                gsPatientIEN = "1";
+                gsPatientName = "ALDERWOOD,ADA";
+                gbEditMode = kTrue;
+                TreatmentPlanRequest().sTreatmentPlanIEN = "3";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
         Case("frmPatType", Make<frmPatType>(),
              [](zor::Form &f) {
                  gnRefPatTypeIndex = 1;
