@@ -1,4 +1,5 @@
 #include "zorvane/chart/frmChart_labs.h"
+#include "zorvane/lab/frmIntLabs.h"
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
@@ -149,7 +150,9 @@ std::string MicroStatusText(const std::string &code) {
     return code;
 }
 
-void frmChart::LabsTab::Connect() {}
+void frmChart::LabsTab::Connect() {
+    ChartOpeners().IntLabs = ShowIntLabs;
+}
 
 frmChart::LabsTab::LabsTab(frmChart &chart)
     : TabPart(chart), cmdPlus(chart.frLabResults, "cmdPlus", "+") {
