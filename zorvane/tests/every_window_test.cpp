@@ -20,6 +20,9 @@
 #include "platform/testing/robot.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
+#include "zorvane/clinical/frmChangeVView.h"
+#include "zorvane/lab/frmIntLabs.h"
+#include "zorvane/lab/frmMyLabs.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/clinical/frmImmAdd.h"
@@ -170,6 +173,14 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmChangeVView", Make<frmChangeVView>()),
+        Case("frmIntLabs", Make<frmIntLabs>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "23";
+                 gsPatientName = "WINTERBOURNE,LAVINIA";
+                 f.Show();
+             }),
+        Case("frmMyLabs", Make<frmMyLabs>()),
         Case("frmSivra", Make<frmSivra>(),
              [](zor::Form &f) {
                  gnReferralMode = 2;
