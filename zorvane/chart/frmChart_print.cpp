@@ -159,11 +159,4 @@ void frmChart::cmdPrintFaceSheet_KeyDown(int &keyCode, int /*shift*/) {
                              QString::fromStdString(cmdPrintFaceSheet.ToolTipText()), w);
 }
 
-// The reports below print in files of their own; until those are there a
-// command that reaches one prints nothing.
-void frmChart::PrintProb() {}
-void frmChart::PrintList() {}
-void frmChart::PrintMicroReport() {}
-void frmChart::PrintPatReport() {}
-
 } // namespace zorvane

@@ -92,6 +92,16 @@ void PrintTopLine(int page, Whole rule) {
     }
 }
 
+void PrintDateAndTime() {
+    const rt::DateTime now = rt::Now();
+    PrintAt(1, 1, rt::Format(now, "mm/dd/yy"));
+    PrintAt(P().ScaleWidth() - P().TextWidth("XX:XX"), 1, rt::Format(now, "hh:nn"));
+}
+
+double ExactCentreX(const std::string &text) {
+    return (P().ScaleWidth() - P().TextWidth(text)) / 2;
+}
+
 void PrintPatientLine(double y) {
     const double w = XWidth();
     double x = 1;

@@ -63,6 +63,14 @@ std::string PageTextWithSign(int page);
 // whole twip by `rule`). Later pages: PageText centred (headings' rule).
 void PrintTopLine(int page, Whole rule = Whole::HalfEven);
 
+// The date and time of the first page of the lab-style and problem
+// headings, at y = 1: today's date "mm/dd/yy" at x = 1, the present time
+// "hh:nn" where a time as wide as "XX:XX" ends at the right edge, its start
+// keeping its fraction.
+void PrintDateAndTime();
+// x of a text centred on the page, its fraction kept.
+double ExactCentreX(const std::string &text);
+
 // The patient line at y: name at 1, sex at 30 widths + 1, date of birth 2
 // widths further, social security number 12 further, chart number 10
 // further, each start a whole twip. Values never move the next start.

@@ -22,6 +22,9 @@
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
+#include "zorvane/clinical/frmChangeVView.h"
+#include "zorvane/lab/frmIntLabs.h"
+#include "zorvane/lab/frmMyLabs.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/clinical/frmImmAdd.h"
@@ -177,6 +180,14 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmChangeVView", Make<frmChangeVView>()),
+        Case("frmIntLabs", Make<frmIntLabs>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "23";
+                 gsPatientName = "WINTERBOURNE,LAVINIA";
+                 f.Show();
+             }),
+        Case("frmMyLabs", Make<frmMyLabs>()),
         Case("frmTrend", Make<frmTrend>(),
              [](zor::Form &f) {
                  gaChartRecords = {"", "TREND^GLUCOSE^3"};
