@@ -38,9 +38,12 @@
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
-#include "zorvane/referral/frmDate.h"
-#include "zorvane/referral/frmPatType.h"
 #include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmDate.h"
+#include "zorvane/referral/frmListDX.h"
+#include "zorvane/referral/frmSCat.h"
+#include "zorvane/referral/frmSivraDocuments.h"
+#include "zorvane/referral/frmPatType.h"
 #include "zorvane/referral/frmDispRef.h"
 #include "zorvane/referral/frmSivra.h"
 #include "zorvane/referral/frmSivraLetter.h"
@@ -228,6 +231,29 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
+        Case("frmListDX", Make<frmListDX>(),
+             [](zor::Form &f) {
+                 gnDxListMode = 7;
+                 f.Show();
+             },
+             [](zor::Form &f) {
+                 Robot::Get().Retype(f, "txtDx", "?");
+                 Robot::Get().Click(f, "cmdDisplay");
+             }),
+        Case("frmSCat", Make<frmSCat>(),
+             [](zor::Form &f) {
+                 gaRefServiceCategoryIENs = {"", "1"};
+                 f.Show();
+             }),
+        Case("frmSivraDocuments",
+             [] {
+                 // The dialog of a referral form, which it reads and writes.
+                 struct Documents : frmSivraDocuments {
+                     Documents() : frmSivraDocuments(referral) {}
+                     frmSivra referral;
+                 };
+                 return std::unique_ptr<zor::Form>(new Documents);
+             }),
         Case("frmPatType", Make<frmPatType>(),
              [](zor::Form &f) {
                  gnRefPatTypeIndex = 1;
