@@ -1,5 +1,6 @@
 // Zorvane: the start-up window is the first window and the last to close.
 #include "platform/forms/environment.h"
+#include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmOptions.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
     zorvane::Openers().ChoosePatient = zorvane::ShowChoosePatient;
     zorvane::Openers().Telnet = zorvane::ShowTelnet;
     zorvane::ConnectChart();
+    zorvane::ConnectBehavioral();
     int code = 0;
     {
         zorvane::frmOptions options;
