@@ -18,6 +18,9 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitType.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
@@ -209,6 +212,11 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { static_cast<frmSkinAdd &>(f).SkinTestChosen("PPD", "1"); }),
+        Case("frmBHOptions", Make<frmBHOptions>()),
+        Case("frmVisitType", Make<frmVisitType>()),
+        // Every patient's visits of the default data view, the first page.
+        Case("frmVisit", Make<frmVisit>(), {},
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
     };
 }
 
