@@ -31,7 +31,9 @@ std::string OrderDate(zor::ListItem &row, int column) {
 
 // Widens a shown column (never a hidden one) to its longest text, up to 30
 // letters: the designed widths were measured in a narrower font and cut
-// dates and names short here.
+// dates and names short here. Only the header and the cell with the most
+// characters are measured (measuring is slow; a list may hold hundreds of
+// rows).
 void FitShownColumns(zor::ListView &list) {
     zor::Form *form = list.Parent();
     if (!form) return;
@@ -41,10 +43,13 @@ void FitShownColumns(zor::ListView &list) {
     for (int k = 1; k <= headers.Count(); ++k) {
         zor::ColumnHeader &h = headers(k);
         if (h.Width() <= 0) continue;
-        int need = form->TextWidth(h.Text());
-        for (int r = 1; r <= rows.Count() && need < most; ++r)
-            need = std::max(need, form->TextWidth(k == 1 ? rows(r).Text() : rows(r).SubItem(k - 1)));
-        need = std::min(need + pad, most);
+        std::string longest;
+        for (int r = 1; r <= rows.Count(); ++r) {
+            const std::string &text = k == 1 ? rows(r).Text() : rows(r).SubItem(k - 1);
+            if (text.size() > longest.size()) longest = text;
+        }
+        const int need = std::min(
+            std::max(form->TextWidth(h.Text()), form->TextWidth(longest)) + pad, most);
         if (need > h.Width()) h.SetWidth(need);
     }
 }
