@@ -20,6 +20,9 @@
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
+#include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitType.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmChangeVView.h"
@@ -286,6 +289,11 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { static_cast<frmSkinAdd &>(f).SkinTestChosen("PPD", "1"); }),
+        Case("frmBHOptions", Make<frmBHOptions>()),
+        Case("frmVisitType", Make<frmVisitType>()),
+        // Every patient's visits of the default data view, the first page.
+        Case("frmVisit", Make<frmVisit>(), {},
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
     };
 }
 
