@@ -21,6 +21,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMeasurementProcedures(server);
   RegisterImmunizationProcedures(server);
   RegisterBehavioralProcedures(server);
+  RegisterLabOrderProcedures(server);
 }
 
 } // namespace varnix

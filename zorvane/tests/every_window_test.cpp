@@ -28,6 +28,7 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/lab/frmOrderTests.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
@@ -170,6 +171,7 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmOrderTests", Make<frmOrderTests>()),
         Case("frmSivra", Make<frmSivra>(),
              [](zor::Form &f) {
                  gnReferralMode = 2;
