@@ -341,6 +341,8 @@ bool Robot::DragRow(ListView &lv, int index, Control &target) {
     if (index < 1 || index > lv.ListItems().Count())
         fail("list view " + describe(lv) + " has no row " + std::to_string(index) + " (it has " +
              std::to_string(lv.ListItems().Count()) + ")");
+    // The row is scrolled into view first, as the user does before pressing it.
+    lv.ListItems()(index).EnsureVisible();
     const float y = float(lv.RowTop(index) + lv.RowHeight() / 2);
     return DragTo(lv, float(PixelsToTwips(4)), y, target, float(target.Width() / 2),
                   float(target.Height() / 2));

@@ -306,7 +306,11 @@ std::string printOrder(Session &s, const Request &r) {
         }
     }
     lines.push_back("");
-    const std::string collection = shown(rec, order, ".04");
+    // The collection type by the text of its code.
+    std::string collection = value(rec, order, ".04");
+    if (const FieldDef *f = file->field(".04"))
+        for (const auto &[code, text] : f->codes)
+            if (code == collection) collection = text;
     lines.push_back("COLLECTION: " + (collection.empty() ? std::string("LAB ACCESSIONING") : collection));
     lines.push_back("PRIORITY: " + shown(rec, order, ".05"));
     lines.push_back("LOCATION: " + shown(rec, order, ".06"));

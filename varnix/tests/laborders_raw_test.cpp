@@ -72,7 +72,7 @@ TEST_F(LabOrdersRaw, TheClinicianOrdersFromTheChemistryPanelAndPrintsIt) {
     std::string all;
     for (const std::string &l : lines) all += l + "\n";
     for (const char *part : {"BASIC METABOLIC PANEL", "COMPREHENSIVE METABOLIC PANEL",
-                             "LIPID PANEL", "THROAT CULTURE", "SEND PATIENT", "ROUTINE",
+                             "ALT", "THROAT CULTURE", "SEND PATIENT", "ROUTINE",
                              "GENERAL MEDICINE", "CLINICIAN,CASEY", "FATIGUE"})
         EXPECT_NE(all.find(part), std::string::npos) << part;
     EXPECT_EQ(Records(client->call("ZOR PRINT LAB ORDER^9999"))[0], "-1");

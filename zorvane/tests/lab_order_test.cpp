@@ -97,6 +97,25 @@ std::string WithoutFile(const std::string &dd, const std::string &fileLine) {
     return dd.substr(0, at) + (end == std::string::npos ? "" : dd.substr(end + 2));
 }
 
+// Answers the next chooser: searches for `search` and takes the row whose
+// first column is exactly `row` (a search with one match chooses by itself).
+void PickIn(const std::string &search, const std::string &row) {
+    Robot &r = Robot::Get();
+    r.OnModal("frmChoose", [=, &r](zor::Form &f) {
+        auto &lv = r.Get<zor::ListView>(f, "lvItems");
+        if (RowOf(lv, row) == 0) {
+            r.Retype(f, "txtEntry", search);
+            if (!f.IsLoaded()) return;
+            r.Click(f, "cmdDisplay");
+            if (!f.IsLoaded()) return;
+        }
+        const int at = RowOf(lv, row);
+        ASSERT_GT(at, 0) << row << " is not offered";
+        r.ChooseRow(lv, at);
+        r.Click(f, "cmdOK");
+    });
+}
+
 class LabOrder : public ::testing::Test {
 protected:
     void SetUp() override { Start(kAllKeys); }
@@ -183,22 +202,7 @@ protected:
         EXPECT_TRUE(shown);
     }
 
-    // Answers the next chooser with the row whose first column is exactly
-    // `row`, searching for `search` first when the list is empty.
-    void Pick(const std::string &search, const std::string &row) {
-        Robot &r = Robot::Get();
-        r.OnModal("frmChoose", [=, &r](zor::Form &f) {
-            auto &lv = r.Get<zor::ListView>(f, "lvItems");
-            if (lv.ListItems().Count() == 0 || !search.empty()) {
-                r.Retype(f, "txtEntry", search);
-                r.Click(f, "cmdDisplay");
-            }
-            const int at = RowOf(lv, row);
-            ASSERT_GT(at, 0) << row << " is not offered";
-            r.ChooseRow(lv, at);
-            r.Click(f, "cmdOK");
-        });
-    }
+    void Pick(const std::string &search, const std::string &row) { PickIn(search, row); }
     void CancelChooser() {
         Robot &r = Robot::Get();
         r.OnModal("frmChoose", [&r](zor::Form &f) { r.Click(f, "cmdExit"); });
@@ -209,6 +213,7 @@ protected:
         Robot &r = Robot::Get();
         const int at = RowOf(w.lvTests, Row(k, TestName(w, k)));
         ASSERT_GT(at, 0) << "test " << k;
+        w.lvTests.ListItems()(at).EnsureVisible(); // scrolled to, as the user does
         r.ChooseRow(w.lvTests, at);
         r.DblClick(w.lvTests);
     }
@@ -225,9 +230,9 @@ protected:
     // Fills what Save needs besides the tests.
     void ReadyToSave(frmOrderTests &w, const std::string &sign = "FEVER") {
         Robot &r = Robot::Get();
-        Pick("", "CLINICIAN,CASEY");
+        Pick("CLIN", "CLINICIAN,CASEY");
         r.Click(w, "cmdOrderingProvider");
-        Pick("", "GENERAL MEDICINE");
+        Pick("GEN", "GENERAL MEDICINE");
         r.Click(w, "cmdLocation");
         r.Retype(w, "txtComments", sign);
     }
@@ -331,6 +336,7 @@ TEST_F(LabOrder, TestsMoveBothWaysInNumberOrderByEveryGesture) {
         Robot &r = Robot::Get();
         // 3 by double-click, 1 by Enter, 2 by drag and drop.
         Choose(w, 3);
+        w.lvTests.ListItems()(1).EnsureVisible();
         r.ChooseRow(w.lvTests, 1);
         r.PressKey(w.lvTests, zor::vbKeyReturn);
         EXPECT_TRUE(r.DragRow(w.lvTests, RowOf(w.lvTests, Row(2, "GLUCOSE")), w.lvChosenTests));
@@ -426,7 +432,7 @@ TEST_F(LabOrder, PickListChooserFetchesTheScreenAgainAndEmptiesTheChosenList) {
         Robot &r = Robot::Get();
         Choose(w, 2);
         AddOther("THROAT", "THROAT CULTURE");
-        Pick("", "SECOND LIST");
+        Pick("SEC", "SECOND LIST");
         r.Click(w, "cmdPickList");
         EXPECT_EQ(w.lblPickList.Caption(), "SECOND LIST");
         EXPECT_EQ(Texts(w.lvTests), (std::vector<std::string>{Row(1, "CBC"), Row(2, "URINALYSIS"),
@@ -451,7 +457,7 @@ TEST_F(LabOrder, ChoosersFillTheLabelsAndTheLocationStaysTheWindows) {
     gsChosenLocationIEN = "1";
     InWindow([&](frmOrderTests &w) {
         Robot &r = Robot::Get();
-        Pick("", "PEDIATRICS");
+        Pick("PED", "PEDIATRICS");
         r.Click(w, "cmdLocation");
         EXPECT_EQ(w.lblLocation.Caption(), "PEDIATRICS");
         EXPECT_EQ(gsChosenLocation, "NORTHSIDE CLINIC");
@@ -460,11 +466,11 @@ TEST_F(LabOrder, ChoosersFillTheLabelsAndTheLocationStaysTheWindows) {
         CancelChooser();
         r.Click(w, "cmdLocation");
         EXPECT_EQ(w.lblLocation.Caption(), "PEDIATRICS");
-        Pick("", "STAT");
+        Pick("STAT", "STAT");
         r.Click(w, "cmdPriority");
         EXPECT_EQ(w.lblPriority.Caption(), "STAT");
         EXPECT_EQ(gsPriorityIEN, "4");
-        Pick("", "ALDRIDGE,MARISA");
+        Pick("ALD", "ALDRIDGE,MARISA");
         r.Click(w, "cmdOrderingProvider");
         EXPECT_EQ(w.lblOrderingProvider.Caption(), "ALDRIDGE,MARISA");
         EXPECT_EQ(gsChosenProviderIEN, "20");
@@ -537,7 +543,7 @@ TEST_F(LabOrder, TheOrderRequestCarriesEveryPieceAndResetsTheLists) {
         EXPECT_EQ(w.lblPriority.Caption(), "");
         EXPECT_TRUE(w.rbType[0].Value());
         AddOther("CBC", "CBC");
-        Pick("", "GENERAL MEDICINE");
+        Pick("GEN", "GENERAL MEDICINE");
         r.Click(w, "cmdLocation");
         // Blanks only pass and go as they are.
         r.Retype(w, "txtComments", "   ");
@@ -564,12 +570,12 @@ TEST_F(LabOrder, SaveChecksInOrderAndSendsNothingUntilAllIsThere) {
         r.ExpectMsgBox("No value entered for required field  Ordering Provider !");
         r.Click(w, "cmdPlaceOrder");
         EXPECT_EQ(zor::Screen::ActiveControl(), &w.cmdOrderingProvider);
-        Pick("", "CLINICIAN,CASEY");
+        Pick("CLIN", "CLINICIAN,CASEY");
         r.Click(w, "cmdOrderingProvider");
         r.ExpectMsgBox("No value entered for required field Location!");
         r.Click(w, "cmdPlaceOrder");
         EXPECT_EQ(zor::Screen::ActiveControl(), &w.cmdLocation);
-        Pick("", "GENERAL MEDICINE");
+        Pick("GEN", "GENERAL MEDICINE");
         r.Click(w, "cmdLocation");
         r.ExpectMsgBox("No value entered for required field Sign/Symptom!");
         r.Click(w, "cmdPlaceOrder");
@@ -802,32 +808,15 @@ TEST_F(LabOrderDemo, AClinicianOrdersFromTheChartAndPrintsTheOrder) {
             // Two by dragging, one by double-click, one other order.
             EXPECT_TRUE(r.DragRow(w.lvTests, 5, w.lvChosenTests));
             EXPECT_TRUE(r.DragRow(w.lvTests, 10, w.lvChosenTests));
+            w.lvTests.ListItems()(1).EnsureVisible();
             r.ChooseRow(w.lvTests, 1);
             r.DblClick(w.lvTests);
             EXPECT_EQ(Numbers(w.lvChosenTests), (std::vector<int>{1, 5, 11}));
-            r.OnModal("frmChoose", [&](zor::Form &cf) {
-                r.Retype(cf, "txtEntry", "THROAT");
-                r.Click(cf, "cmdDisplay");
-                auto &lv = r.Get<zor::ListView>(cf, "lvItems");
-                r.ChooseRow(lv, RowOf(lv, "THROAT CULTURE"));
-                r.Click(cf, "cmdOK");
-            });
+            PickIn("THROAT", "THROAT CULTURE");
             r.Click(w, "cmdOtherOrders");
-            r.OnModal("frmChoose", [&](zor::Form &cf) {
-                auto &lv = r.Get<zor::ListView>(cf, "lvItems");
-                if (lv.ListItems().Count() == 0) {
-                    r.Retype(cf, "txtEntry", "CLIN");
-                    r.Click(cf, "cmdDisplay");
-                }
-                r.ChooseRow(lv, RowOf(lv, "CLINICIAN,CASEY"));
-                r.Click(cf, "cmdOK");
-            });
+            PickIn("CLIN", "CLINICIAN,CASEY");
             r.Click(w, "cmdOrderingProvider");
-            r.OnModal("frmChoose", [&](zor::Form &cf) {
-                auto &lv = r.Get<zor::ListView>(cf, "lvItems");
-                r.ChooseRow(lv, RowOf(lv, "GENERAL MEDICINE"));
-                r.Click(cf, "cmdOK");
-            });
+            PickIn("GEN", "GENERAL MEDICINE");
             r.Click(w, "cmdLocation");
             r.Retype(w, "txtComments", "FATIGUE AND THIRST");
             r.Click(w, "cmdPlaceOrder");
