@@ -10,6 +10,7 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/lab/frmOrderTests.h"
+#include "zorvane/lab/frmTrend.h"
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -151,6 +152,7 @@ std::string MicroStatusText(const std::string &code) {
 }
 
 void frmChart::LabsTab::Connect() {
+    ChartOpeners().Trend = ShowTrend;
     ConnectOrderTests();
 }
 
