@@ -109,10 +109,11 @@ frmOrderTests::frmOrderTests() : Form("frmOrderTests") {
         const char *caption, *key;
         int top, width;
     };
-    const Option options[] = {{"&Send Patient", "ZORLOSP", 240, 1215},
-                              {"La&b Collect", "ZORLOLC", 480, 1095},
-                              {"&Ward Order Collection", "ZORLOWC", 720, 1935},
-                              {"&Lab Accessioning", "ZORLOLA", 960, 1575}};
+    // Each as wide as the frame allows: the captions show whole in any font.
+    const Option options[] = {{"&Send Patient", "ZORLOSP", 240, 2160},
+                              {"La&b Collect", "ZORLOLC", 480, 2160},
+                              {"&Ward Order Collection", "ZORLOWC", 720, 2160},
+                              {"&Lab Accessioning", "ZORLOLA", 960, 2160}};
     for (int i = 0; i < 4; ++i) {
         zor::OptionButton &o = rbType.Add(i, Frame2, options[i].caption);
         o.Move(120, options[i].top, options[i].width, 255);
