@@ -24,6 +24,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMeasurementProcedures(server);
   RegisterImmunizationProcedures(server);
   RegisterBehavioralProcedures(server);
+  RegisterLabOrderProcedures(server);
 }
 
 } // namespace varnix

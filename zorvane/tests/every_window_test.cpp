@@ -37,6 +37,7 @@
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/lab/frmMeasTrends.h"
+#include "zorvane/lab/frmOrderTests.h"
 #include "zorvane/lab/frmTrend.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
@@ -186,6 +187,7 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmOrderTests", Make<frmOrderTests>()),
         Case("frmChangeVView", Make<frmChangeVView>()),
         Case("frmIntLabs", Make<frmIntLabs>(),
              [](zor::Form &f) {
