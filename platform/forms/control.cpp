@@ -1,7 +1,5 @@
 #include "platform/forms/control.h"
 
-#include "platform/forms/drag.h"
-
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/runtime_p.h"
@@ -280,11 +278,6 @@ bool takesFocus(ControlKind k) {
     }
 }
 
-int buttonsFromQt(Qt::MouseButtons b) {
-    return (b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
-           (b & Qt::MiddleButton ? vbMiddleButton : 0);
-}
-
 class InputFilter : public QObject {
   public:
     InputFilter(Control &c, QObject *parent) : QObject(parent), c_(c) {}
@@ -309,26 +302,10 @@ class InputFilter : public QObject {
                                 float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
             return false;
         }
-        case QEvent::MouseMove: {
-            auto *m = static_cast<QMouseEvent *>(e);
-            QWidget *w = qobject_cast<QWidget *>(o);
-            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
-            c_.MouseMove(buttonsFromQt(m->buttons()), ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
-                         float(p.y() * TwipsPerPixel));
-            const QPoint g = m->globalPosition().toPoint();
-            DragMovedTo(g.x(), g.y());
-            return false;
-        }
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(e);
             QWidget *w = qobject_cast<QWidget *>(o);
             QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
-            if (DragSource()) {
-                // The release ends the drag where the pointer is.
-                const QPoint g = m->globalPosition().toPoint();
-                DragReleasedAt(g.x(), g.y());
-                return false;
-            }
             c_.DeliverMouseUp(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
                               float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
             // Controls without a click signal of their own.
@@ -576,7 +553,6 @@ Control::Control(ControlHost &host, std::string name, int index)
 }
 
 Control::~Control() {
-    ForgetDragControl(*this);
     if (DraggedControl() == this) EndDrag(false);
     if (dragRun().over == this) dragRun().over = nullptr;
     if (form_) {
@@ -601,7 +577,8 @@ void Control::AttachWidget(QWidget *w) {
             if (widget_ == w) widget_ = nullptr;
         });
         w->setObjectName(qs(index_ >= 0 ? name_ + "(" + std::to_string(index_) + ")" : name_));
-        w->setProperty("zorHandle", QVariant::fromValue<qlonglong>(hwnd_));
+        // The control a dragged control is dropped on is found from its widget.
+        w->setProperty("zorHandle", QVariant::fromValue(qlonglong(hwnd_)));
         WatchWidget(*this, w);
         // A press on a control is the control's, never also the window's.
         w->setAttribute(Qt::WA_NoMousePropagation);

@@ -1,7 +1,6 @@
 #include "zorvane/referral/twolists.h"
 
 #include "platform/controls/listview.h"
-#include "platform/forms/drag.h"
 #include "platform/forms/form.h"
 #include "zorvane/common/listsort.h"
 
@@ -28,12 +27,11 @@ void TwoLists::wire(zor::ListView &list, int side, bool enter) {
         hitIndex_ = row->Index();
     };
     list.MouseMove = [this, lv](int button, int, float, float) {
-        if (armed_ && (button & zor::vbLeftButton)) zor::BeginDrag(*lv);
+        if (armed_ && (button & zor::vbLeftButton)) lv->Drag(zor::vbBeginDrag);
     };
     list.MouseUp = [this](int, int, float, float) { armed_ = false; };
-    zor::DragEvents &drag = zor::DragEventsOf(list);
-    drag.DragOver = [this](zor::Control &, float, float, int) { armed_ = false; };
-    drag.DragDrop = [this, side](zor::Control &source, float, float) {
+    list.DragOver = [this](zor::Control &, float, float, int) { armed_ = false; };
+    list.DragDrop = [this, side](zor::Control &source, float, float) {
         armed_ = false;
         // Only a row of the other list is taken.
         if (&source != lists_[1 - side]) return;

@@ -3,7 +3,6 @@
 // service categories and the documents, and what Save files from them.
 #include "referral_form_env.h"
 
-#include "platform/testing/robotdrag.h"
 #include "zorvane/referral/frmListDX.h"
 #include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivraDocuments.h"
@@ -151,15 +150,15 @@ TEST_F(ReferralDialogs, ProceduresMoveByDragAndSaveInTheSortedOrder) {
             EXPECT_EQ(Texts(d.lvDxs), (Lines{"27447", "29881"}));
             const float y1 = float(d.lvDxs.RowTop(1) + d.lvDxs.RowHeight() / 2);
             // A drop on the list it came from does nothing.
-            EXPECT_TRUE(zor::DragTo(d.lvDxs, 3000, y1, d.lvDxs, 100, 100));
+            EXPECT_TRUE(zor::robot::Robot::Get().DragTo(d.lvDxs, 3000, y1, d.lvDxs, 100, 100));
             EXPECT_EQ(d.lvChosenDxs.ListItems().Count(), 0);
             r.ExpectInputBox("Enter Narrative:", "total knee");
-            EXPECT_TRUE(zor::DragTo(d.lvDxs, 3000, y1, d.lvChosenDxs, 100, 100));
+            EXPECT_TRUE(zor::robot::Robot::Get().DragTo(d.lvDxs, 3000, y1, d.lvChosenDxs, 100, 100));
             r.ExpectInputBox("Enter Narrative:", "scope");
-            EXPECT_TRUE(zor::DragTo(d.lvDxs, 30, y1, d.lvChosenDxs, 100, 100));
+            EXPECT_TRUE(zor::robot::Robot::Get().DragTo(d.lvDxs, 30, y1, d.lvChosenDxs, 100, 100));
             EXPECT_EQ(Texts(d.lvChosenDxs), (Lines{"29881", "27447"}));
             // A press below the rows starts no drag.
-            EXPECT_FALSE(zor::DragTo(d.lvDxs, 100, float(d.lvDxs.Height() - 30), d.lvChosenDxs, 100, 100));
+            EXPECT_FALSE(zor::robot::Robot::Get().DragTo(d.lvDxs, 100, float(d.lvDxs.Height() - 30), d.lvChosenDxs, 100, 100));
             // Sorted by the narrative: already in order, so descending.
             r.ClickColumn(d.lvChosenDxs, 2);
             EXPECT_EQ(Texts(d.lvChosenDxs), (Lines{"27447", "29881"}));
@@ -264,7 +263,7 @@ TEST_F(ReferralDialogs, CategoriesKeepTheirPlacesAndReadEveryPage) {
             r.ChooseRow(d.lvSCat, 4);
             r.PressKey(d.lvSCat, 13);
             const float y = float(d.lvSCat.RowTop(3) + d.lvSCat.RowHeight() / 2);
-            EXPECT_TRUE(zor::DragTo(d.lvSCat, 60, y, d.lvChosenSCat, 60, 60));
+            EXPECT_TRUE(zor::robot::Robot::Get().DragTo(d.lvSCat, 60, y, d.lvChosenSCat, 60, 60));
             EXPECT_EQ(Texts(d.lvChosenSCat), (Lines{"ORTHOPEDICS", "PHYSICAL THERAPY"}));
             r.ClickColumn(d.lvChosenSCat, 1);
             EXPECT_EQ(Texts(d.lvChosenSCat), (Lines{"PHYSICAL THERAPY", "ORTHOPEDICS"}));
