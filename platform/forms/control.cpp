@@ -1,4 +1,5 @@
 #include "platform/forms/control.h"
+#include "platform/forms/drag.h"
 
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace zor {
 
@@ -275,6 +278,45 @@ bool takesFocus(ControlKind k) {
     }
 }
 
+// The drag in progress: its source, and the control the pointer was over.
+Control *g_dragSource = nullptr;
+Control *g_dragOver = nullptr;
+// Kept for the program's whole life: controls of windows that outlive
+// static destruction still drop their entries.
+std::map<Control *, std::unique_ptr<DragEventSet>> &dragEvents() {
+    static auto *events = new std::map<Control *, std::unique_ptr<DragEventSet>>;
+    return *events;
+}
+
+void endDrag() {
+    if (!g_dragSource) return;
+    g_dragSource = g_dragOver = nullptr;
+    if (QApplication::instance() && QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+// The innermost control whose widget holds the widget at a point of the
+// screen, and the point in twips relative to it.
+Control *controlAt(const QPoint &global, float &x, float &y) {
+    for (QWidget *w = QApplication::widgetAt(global); w; w = w->parentWidget())
+        for (Form *f : Forms())
+            for (Control *c : f->Controls())
+                if (c && c->Widget() == w) {
+                    const QPoint p = w->mapFromGlobal(global);
+                    x = float(p.x() * TwipsPerPixel);
+                    y = float(p.y() * TwipsPerPixel);
+                    return c;
+                }
+    return nullptr;
+}
+
+int buttonsFromQt(Qt::MouseButtons b) {
+    int out = 0;
+    if (b & Qt::LeftButton) out |= vbLeftButton;
+    if (b & Qt::RightButton) out |= vbRightButton;
+    if (b & Qt::MiddleButton) out |= vbMiddleButton;
+    return out;
+}
+
 class InputFilter : public QObject {
   public:
     InputFilter(Control &c, QObject *parent) : QObject(parent), c_(c) {}
@@ -299,8 +341,29 @@ class InputFilter : public QObject {
                                 float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
             return false;
         }
+        case QEvent::MouseMove: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (g_dragSource) {
+                // The drag's moves are the run time's: the list under the
+                // press must not take them as a selection sweep.
+                float x = 0, y = 0;
+                if (Control *over = controlAt(m->globalPosition().toPoint(), x, y)) DeliverDragOver(*over, x, y);
+                return true;
+            }
+            QWidget *w = qobject_cast<QWidget *>(o);
+            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
+            c_.MouseMove(buttonsFromQt(m->buttons()), ShiftFromQt(m->modifiers()),
+                                float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
+            return false;
+        }
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(e);
+            if (g_dragSource) {
+                float x = 0, y = 0;
+                Control *target = controlAt(m->globalPosition().toPoint(), x, y);
+                DeliverDrop(target, x, y);
+                return true;
+            }
             QWidget *w = qobject_cast<QWidget *>(o);
             QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
             c_.DeliverMouseUp(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
@@ -418,6 +481,9 @@ Control::Control(ControlHost &host, std::string name, int index)
 }
 
 Control::~Control() {
+    if (g_dragSource == this) endDrag();
+    if (g_dragOver == this) g_dragOver = nullptr;
+    dragEvents().erase(this);
     if (form_) {
         if (form_->activeControl_ == this) form_->activeControl_ = nullptr;
         form_->removeControl(this);
@@ -637,6 +703,54 @@ void Control::DeliverKeyUp(int keyCode, int shift) {
 
 void Control::DeliverMouseDown(int button, int shift, float x, float y) { MouseDown(button, shift, x, y); }
 void Control::DeliverMouseUp(int button, int shift, float x, float y) { MouseUp(button, shift, x, y); }
+DragEventSet &DragEvents(Control &c) {
+    std::unique_ptr<DragEventSet> &set = dragEvents()[&c];
+    if (!set) set = std::make_unique<DragEventSet>();
+    return *set;
+}
+
+void BeginDrag(Control &source) {
+    if (g_dragSource) endDrag();
+    g_dragSource = &source;
+    g_dragOver = nullptr;
+    if (QApplication::instance()) QApplication::setOverrideCursor(Qt::DragMoveCursor);
+}
+
+void EndDrag(Control &source, int action) {
+    if (g_dragSource != &source) return;
+    if (action != vbEndDrag) {
+        endDrag();
+        return;
+    }
+    float x = 0, y = 0;
+    Control *target = QApplication::instance() ? controlAt(QCursor::pos(), x, y) : nullptr;
+    DeliverDrop(target, x, y);
+}
+
+Control *Dragging() { return g_dragSource; }
+
+void DeliverDragOver(Control &target, float x, float y) {
+    if (!g_dragSource) return;
+    Control &source = *g_dragSource;
+    if (g_dragOver != &target) {
+        Control *left = g_dragOver;
+        g_dragOver = &target;
+        if (left) {
+            auto it = dragEvents().find(left);
+            if (it != dragEvents().end()) it->second->DragOver(source, x, y, vbLeave);
+        }
+        // A handler of the control left behind may have ended the drag.
+        if (g_dragSource) DragEvents(target).DragOver(source, x, y, vbEnter);
+    } else {
+        DragEvents(target).DragOver(source, x, y, vbOver);
+    }
+}
+
+void DeliverDrop(Control *target, float x, float y) {
+    Control *source = g_dragSource;
+    endDrag();
+    if (source && target) DragEvents(*target).DragDrop(*source, x, y);
+}
 
 void Control::UserClick() {
     if (takesFocus(Kind()) && CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);

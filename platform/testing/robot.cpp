@@ -1,5 +1,7 @@
 #include "platform/testing/robot.h"
 
+#include "platform/forms/drag.h"
+
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/environment.h"
@@ -175,6 +177,23 @@ void Robot::ClickAt(Control &c, float x, float y, int button) {
     }
     if (button == vbLeftButton) c.Click();
     c.DeliverMouseUp(button, 0, x, y);
+}
+
+void Robot::DragTo(Control &source, float x, float y, Control *target, float tx, float ty) {
+    requireUsable(source, "drag");
+    if (source.CanFocus() && !source.HasFocus()) source.SetFocus();
+    source.DeliverMouseDown(vbLeftButton, 0, x, y);
+    if (auto *lv = dynamic_cast<ListView *>(&source))
+        if (ListItem *it = lv->HitTest(x, y)) lv->SetSelectedItem(it);
+    source.MouseMove(vbLeftButton, 0, x + TwipsPerPixel * 4, y);
+    if (Dragging() != &source) {
+        source.DeliverMouseUp(vbLeftButton, 0, x + TwipsPerPixel * 4, y);
+        return;
+    }
+    // The pointer leaves the source on its way to the target.
+    DeliverDragOver(source, x + TwipsPerPixel * 4, y);
+    if (target) DeliverDragOver(*target, tx, ty);
+    DeliverDrop(target, tx, ty);
 }
 
 void Robot::DblClick(Control &c) {

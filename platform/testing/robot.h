@@ -111,6 +111,12 @@ class Robot {
         Click(Find(form, control, index));
     }
     void DblClick(Control &c);
+    // A press at a point of `source` (a list view's row there is chosen, as
+    // a press chooses it), a move of the pointer, then the release over
+    // `target` at its point (nullptr: over no control). When the source
+    // began a drag on the move, `target` gets DragOver and DragDrop; else
+    // the source gets its MouseUp.
+    void DragTo(Control &source, float x, float y, Control *target, float tx, float ty);
     // A press of the mouse at a point of the control (twips, relative to
     // it): MouseDown, then for a list view the row there is chosen
     // (ItemClick), then Click and MouseUp.

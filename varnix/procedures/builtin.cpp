@@ -15,6 +15,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterAllergyProcedures(server);
   RegisterReferralProcedures(server);
   RegisterSummaryProcedures(server);
   RegisterEducationProcedures(server);
