@@ -17,6 +17,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterSpecialsProcedures(server);
   RegisterAllergyProcedures(server);
   RegisterReferralProcedures(server);
+  RegisterReferralLetterProcedures(server);
   RegisterSummaryProcedures(server);
   RegisterEducationProcedures(server);
   RegisterMeasurementProcedures(server);

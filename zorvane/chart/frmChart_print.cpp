@@ -71,9 +71,15 @@ void PrintReferralLetterOfSelectedRow(frmChart &f) {
     if (!IsReferralIEN(ien)) return;
     gsReferralIEN = ien;
     gsLetterReferralIEN = ien;
+    // Loaded as for modifying, whatever button was pressed last: empty
+    // values stay empty rather than becoming the display's filler.
+    const auto mode = gnReferralMode;
+    gnReferralMode = 3;
+    const bool loaded = f.GetReferralData();
+    gnReferralMode = mode;
     // A referral that could not be fetched gets no letter: it would carry
     // the vendor or facility of the referral fetched before.
-    if (!f.GetReferralData()) return;
+    if (!loaded) return;
     gbDialogOK = kFalse;
     if (ChartOpeners().SivraLetter) ChartOpeners().SivraLetter();
     if (gbDialogOK == kFalse) return;

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace zor {
+class ListView;
+}
+
 namespace zorvane::report {
 
 // How a computed position becomes a whole twip.
@@ -98,6 +102,20 @@ void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
 // line 7.
 void PrintPlainHeading(const std::string &title, const std::vector<Caption> &captions);
 
+// The same for any centred lines from line 1 on (the first may be a title
+// of its own): the patient line one empty line below the last of them.
+void PrintCentredHeading(const std::vector<std::string> &centred,
+                         const std::vector<Caption> &captions);
+
+// The two-column lists ("Item" and "Data"): the data column's start, 30
+// widths + 1, and the two captions at their starts.
+double DataColumnX();
+std::vector<Caption> ItemDataCaptions();
+// The face sheet's heading: the summary heading titled "AMBULATORY CARE
+// RECORD BRIEF" with the captions "Item" and "Data". The chart's face
+// sheet and the referral display's face sheet print under it.
+void PrintFaceSheetHeading();
+
 // The page machine of the reports that test for a full page after every
 // row (the last one too): a full page gets "Continued" two lines below its
 // last row, a new page and the heading again, and the rows go on at the
@@ -127,6 +145,12 @@ private:
 // document. False when it could not be printed (the user was told).
 bool PrintSummaryReport(int rows, const std::function<void(int row, double y)> &printRow,
                         const std::function<void()> &heading, int firstLine = 10);
+
+// A list's rows as they stand now, in the order shown, as a summary report:
+// the item's text at 1 and, for two columns, sub-item 1 at DataColumnX(),
+// neither cut nor wrapped.
+bool PrintListRows(zor::ListView &list, bool twoColumns, const std::function<void()> &heading,
+                   int firstLine = 10);
 
 // One report from its first output to its end. Finish ends the document;
 // when it cannot be printed (no printer, a file that cannot be written) the
