@@ -318,22 +318,34 @@ void Robot::Choose(Control &c, const std::string &text) {
     fail("control " + describe(c) + " is a " + c.TypeName() + ": it has no entries to choose");
 }
 
-bool Robot::DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty) {
-    requireUsable(source, "drag from");
-    requireUsable(target, "drop on");
+bool Robot::pressAndMove(Control &source, float sx, float sy) {
     if (source.CanFocus() && !source.HasFocus()) source.SetFocus();
     source.DeliverMouseDown(vbLeftButton, 0, sx, sy);
     if (auto *lv = dynamic_cast<ListView *>(&source))
         if (ListItem *it = lv->HitTest(sx, sy)) lv->SetSelectedItem(it);
     source.DeliverMouseMove(vbLeftButton, 0, sx, sy);
-    if (DraggedControl() != &source) {
-        source.DeliverMouseUp(vbLeftButton, 0, sx, sy);
-        return false;
-    }
+    if (DraggedControl() == &source) return true;
+    source.DeliverMouseUp(vbLeftButton, 0, sx, sy);
+    return false;
+}
+
+bool Robot::DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty) {
+    requireUsable(source, "drag from");
+    requireUsable(target, "drop on");
+    if (!pressAndMove(source, sx, sy)) return false;
     target.DragOver(source, tx, ty, vbEnter);
     if (DraggedControl() == &source) target.DragOver(source, tx, ty, vbOver);
     if (DraggedControl() != &source) return false; // the over handler ended it
     EndDrag(true, &target, tx, ty);
+    return true;
+}
+
+bool Robot::DragTo(Control &source, float sx, float sy, Control *target, float tx, float ty) {
+    if (target) return DragTo(source, sx, sy, *target, tx, ty);
+    requireUsable(source, "drag from");
+    if (!pressAndMove(source, sx, sy)) return false;
+    // Let go over no control: the drag ends without a drop.
+    EndDrag(true, nullptr, tx, ty);
     return true;
 }
 

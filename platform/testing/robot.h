@@ -144,6 +144,8 @@ class Robot {
     // otherwise MouseUp on the source, as a press let go without a drag.
     // Returns whether the drop took place.
     bool DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty);
+    // The same with the release over `target`, or over no control (nullptr).
+    bool DragTo(Control &source, float sx, float sy, Control *target, float tx, float ty);
     // Drags row `index` (1-based) of a list view and drops it on the middle
     // of the target.
     bool DragRow(ListView &lv, int index, Control &target);
@@ -187,6 +189,9 @@ class Robot {
   private:
     Robot() = default;
     [[noreturn]] void fail(const std::string &message);
+    // A press on the source and a move there; true when that began its drag
+    // (else the press is let go).
+    bool pressAndMove(Control &source, float sx, float sy);
     void requireUsable(Control &c, const char *action);
     int onMsgBox(const MsgBoxRequest &r);
     std::string onInputBox(const InputBoxRequest &r);

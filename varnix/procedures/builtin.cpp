@@ -17,6 +17,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterAllergyProcedures(server);
   RegisterReferralProcedures(server);
   RegisterReferralLetterProcedures(server);
   RegisterSummaryProcedures(server);

@@ -36,9 +36,14 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/lab/frmMeasTrends.h"
 #include "zorvane/lab/frmOrderTests.h"
 #include "zorvane/lab/frmTrend.h"
+#include "zorvane/pharmacy/frmAdvReact.h"
+#include "zorvane/pharmacy/frmAgent.h"
+#include "zorvane/pharmacy/frmAllergyTrack.h"
+#include "zorvane/pharmacy/frmSuspectDrug.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
@@ -271,6 +276,27 @@ std::vector<WindowCase> Windows() {
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
+        Case("frmAllergyTrack", Make<frmAllergyTrack>(), PharmacyPatient,
+             [](zor::Form &f) {
+                 // Observed, and an other sign/symptom being picked.
+                 auto &w = static_cast<frmAllergyTrack &>(f);
+                 Robot::Get().Click(w.rbObsHist[1]);
+                 Robot::Get().Click(w.cmdOther);
+                 Robot::Get().Type(w.txtOther, "?SW\r");
+             }),
+        Case("frmAgent", Make<frmAgent>(), {},
+             [](zor::Form &f) {
+                 // Agents of one beginning across the agent, drug and food files.
+                 Robot::Get().Type(f, "txtEntry", "?PE\r");
+             }),
+        Case("frmAdvReact", Make<frmAdvReact>(),
+             [](zor::Form &f) {
+                 // A drug agent: every control open.
+                 if (auto map = goPatientAllergies.Get())
+                     map->put_Value("New", "PENICILLINS^28^GMRD(120.82,^GMR ALLERGIES^B^D");
+                 f.Show();
+             }),
+        Case("frmSuspectDrug", Make<frmSuspectDrug>(), PharmacyPatient),
         Case(
             "frmImmAdd", Make<frmImmAdd>(),
             [](zor::Form &f) {
