@@ -2,7 +2,10 @@
 
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/medications.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmNewRXPat.h"
+#include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 
@@ -12,6 +15,9 @@ void ConnectPharmacy() {
     ChartOpeners().MedProf = ShowMedProf;
     ChartOpeners().RXAllergy = ShowRXAllergy;
     ChartOpeners().PolvanMeds = ShowPolvanMeds;
+    ChartOpeners().NewRXPat = ShowNewRXPat;
+    ChartOpeners().AddRx = ShowAddRx;
+    OrdSIGOpener() = ShowOrdSIG;
     PolvanMedsTextWidth() = frmPolvanMeds::MeasureText;
 }
 

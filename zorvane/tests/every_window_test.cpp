@@ -28,7 +28,10 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmNewRXPat.h"
+#include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/referral/frmDate.h"
@@ -189,6 +192,13 @@ std::vector<WindowCase> Windows() {
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
+        Case("frmAddRx", Make<frmAddRx>(),
+             [](zor::Form &f) {
+                 gnRXAction = 4;
+                 PharmacyPatient(f);
+             }),
+        Case("frmNewRXPat", Make<frmNewRXPat>(), PharmacyPatient),
+        Case("frmOrdSIG", Make<frmOrdSIG>()),
         Case(
             "frmImmAdd", Make<frmImmAdd>(),
             [](zor::Form &f) {
