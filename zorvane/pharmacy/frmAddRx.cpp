@@ -119,15 +119,15 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
     cmdClose.Move(8355, 90, 975, 375);
     cmdClose.SetCancel(true);
 
-    frNewRxActMedFrame1.Move(45, 525, 9330, 1350);
-    lvOrdMedications.Move(120, 240, 9090, 1005);
+    frNewRxActMedFrame1.Move(45, 525, 9330, 1545);
+    lvOrdMedications.Move(120, 240, 9090, 1200);
     lvOrdMedications.SetView(zor::lvwReport);
     lvOrdMedications.SetHideSelection(false);
-    fraAllergies.Move(45, 1890, 9330, 900);
-    lvRXAddAllergy.Move(120, 240, 9090, 570);
+    fraAllergies.Move(45, 2085, 9330, 1095);
+    lvRXAddAllergy.Move(120, 240, 9090, 765);
     lvRXAddAllergy.SetView(zor::lvwReport);
 
-    frData.Move(45, 2805, 9330, 3390);
+    frData.Move(45, 3195, 9330, 3390);
     frData.SetBorderStyle(0);
     struct Caption {
         zor::Label *label;
@@ -136,7 +136,7 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
     };
     const Caption captions[] = {
         {&lblNewRXDrug, "D&rug", 120, 150, 960},
-        {&lblRXNum, " RX #", 7455, 150, 585},
+        {&lblRXNum, " RX #", 7335, 150, 540},
         {&lblNewRXSig, "S&IG", 120, 570, 960},
         {&lblPatStatusLabel2, "Patient &Status", 5475, 570, 1215},
         {&lblExpandSig, "Expand SIG", 120, 975, 960},
@@ -155,8 +155,8 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
     }
     lblDrug.Move(1140, 120, 3780, 285);
     cmdDrug.Move(4950, 120, 375, 285);
-    cmdInteraction.Move(5475, 90, 1935, 345);
-    txtRXNo.Move(8055, 120, 1155, 285);
+    cmdInteraction.Move(5475, 90, 1815, 345);
+    txtRXNo.Move(7890, 120, 1320, 285);
     txtSIG.Move(1140, 540, 3780, 285);
     cmdSIG.Move(4950, 540, 375, 285);
     cbStatus.Move(6750, 540, 2460, 315);

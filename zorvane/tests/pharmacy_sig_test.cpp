@@ -306,10 +306,15 @@ TEST_F(SigTest, TheSigChooser) {
             EXPECT_EQ(Texts(s.lvChosenSIG), (Codes{"QD", "1.CAP", "2.TAB"}));
             EXPECT_EQ(s.GetOrders(), "QD 1.CAP 2.TAB");
             // Move Picks: appended with one blank; the picks are gone.
+            r.Focus(s.lvSIG);
+            s.txtSIG.SetText("");
+            r.Click(s.cmdMoveSIG);
+            EXPECT_EQ(s.txtSIG.Text(), "QD 1.CAP 2.TAB") << "into an empty SIG";
+            EXPECT_TRUE(Texts(s.lvChosenSIG).empty());
+            pick("TID");
             r.Retype(s.txtSIG, "PO");
             r.Click(s.cmdMoveSIG);
-            EXPECT_EQ(s.txtSIG.Text(), "PO QD 1.CAP 2.TAB");
-            EXPECT_TRUE(Texts(s.lvChosenSIG).empty());
+            EXPECT_EQ(s.txtSIG.Text(), "PO TID") << "after a typed SIG";
             r.ExpectMsgBox("No SIGs Selected!");
             r.Click(s.cmdMoveSIG);
             // Clear empties the boxes, not the lists.
