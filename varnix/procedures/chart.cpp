@@ -27,8 +27,9 @@
 //        the type by its description ("BLOOD PRESSURE"), else its code
 //   <visit date>^POV^<diagnosis>^<provider narrative>
 // then
-//   TREND^<test>^<number of results>   tests with two or more numeric results
-//                                     among the visits sent, by name
+//   TREND^<test>^<number of results>   tests with a numeric result among the
+//                                     visits sent, by name, with the number
+//                                     of their numeric results
 //   SITEP^<lab collect>^<ward collect>^<send patient>^<immediate collect>
 //        Y or N each, the flags of the user's division (all N when the site
 //        has none); always sent, so the count is at least 1.
@@ -250,7 +251,7 @@ std::string chartData(Session &s, const Request &r) {
         }
     }
     for (const auto &[test, count] : trendCounts)
-        if (count > 1) records.push_back(JoinPieces({"TREND", test, std::to_string(count)}));
+        records.push_back(JoinPieces({"TREND", test, std::to_string(count)}));
 
     std::string flags = "N^N^N^N";
     if (const FileDef *site = dd.fileByNumber("90093")) {

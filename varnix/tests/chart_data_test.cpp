@@ -100,6 +100,9 @@ const std::vector<std::string> kVisit1 = {
     "3200105.093^MEAS^WEIGHT^178^3",
 };
 const std::string kSiteFlags = "SITEP^Y^N^Y^N";
+// The trended tests when only the third or only the second visit is sent.
+const std::vector<std::string> kTrend3 = {"TREND^GLUCOSE^1"};
+const std::vector<std::string> kTrend2 = {"TREND^GLUCOSE^1", "TREND^HGB^1", "TREND^WBC^1"};
 
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> out;
@@ -115,28 +118,29 @@ TEST(ChartData, ViewOptionsChooseTheVisits) {
     RawClient client;
     Connect(client, *server);
     ASSERT_EQ(client.signOn("LAB1234", "LAB!5678").substr(0, 10), "LAB,READER");
-    const std::vector<std::string> trend = {"TREND^GLUCOSE^2"};
+    // A trend for every test with a number among the visits sent.
+    const std::vector<std::string> trend = {"TREND^GLUCOSE^2", "TREND^HGB^1", "TREND^WBC^1"};
     struct Case {
         const char *params;
         std::vector<std::string> records;
     } cases[] = {
-        // All visits, newest first; the trend only for a test with two results.
+        // All visits, newest first, then the trended tests by name.
         {"1^2^9999^^", join({kVisit3, kVisit2, kVisit1, trend, {kSiteFlags}})},
         {"1^^9999^^", join({kVisit3, kVisit2, kVisit1, trend, {kSiteFlags}})},
         {"1^0^10^^", join({kVisit3, kVisit2, kVisit1, trend, {kSiteFlags}})},
         {"1^1^9999^^", join({kVisit3, kVisit2, kVisit1, trend, {kSiteFlags}})},
         // The last N visits.
-        {"1^1^1^^", join({kVisit3, {kSiteFlags}})},
+        {"1^1^1^^", join({kVisit3, kTrend3, {kSiteFlags}})},
         {"1^1^2^^", join({kVisit3, kVisit2, trend, {kSiteFlags}})},
         {"1^1^^^", join({kVisit3, kVisit2, kVisit1, trend, {kSiteFlags}})},
         // The last N of the visits in the range.
-        {"1^1^1^01/01/20^12/31/21", join({kVisit2, {kSiteFlags}})},
+        {"1^1^1^01/01/20^12/31/21", join({kVisit2, kTrend2, {kSiteFlags}})},
         // A range: both ends whole days; two- and four-digit years, no
         // leading zeros.
-        {"1^2^9999^01/01/21^12/31/21", join({kVisit2, {kSiteFlags}})},
-        {"1^2^9999^03/10/21^03/10/21", join({kVisit2, {kSiteFlags}})},
-        {"1^2^9999^3/10/2021^3/10/2021", join({kVisit2, {kSiteFlags}})},
-        {"1^2^10^07/20/22^", join({kVisit3, {kSiteFlags}})},
+        {"1^2^9999^01/01/21^12/31/21", join({kVisit2, kTrend2, {kSiteFlags}})},
+        {"1^2^9999^03/10/21^03/10/21", join({kVisit2, kTrend2, {kSiteFlags}})},
+        {"1^2^9999^3/10/2021^3/10/2021", join({kVisit2, kTrend2, {kSiteFlags}})},
+        {"1^2^10^07/20/22^", join({kVisit3, kTrend3, {kSiteFlags}})},
         {"1^2^10^^01/05/20", join({kVisit1, {kSiteFlags}})},
         {"1^2^10^01/06/20^03/09/21", {kSiteFlags}},
         // Option 2 does not read the number.
@@ -193,12 +197,12 @@ TEST(ChartData, KeysAndDivisionAreCheckedOnTheServer) {
     RawClient root;
     Connect(root, *server);
     root.signOn("ROOT1234", "ROOT!5678");
-    EXPECT_EQ(root.call(all), counted(join({kVisit3, {kSiteFlags}})));
+    EXPECT_EQ(root.call(all), counted(join({kVisit3, kTrend3, {kSiteFlags}})));
     // A division without collection parameters offers none of the types.
     RawClient west;
     Connect(west, *server);
     west.signOn("WEST1234", "WEST!5678");
-    EXPECT_EQ(west.call(all), counted(join({kVisit3, {"SITEP^N^N^N^N"}})));
+    EXPECT_EQ(west.call(all), counted(join({kVisit3, kTrend3, {"SITEP^N^N^N^N"}})));
     // Before sign-on nothing is answered.
     RawClient anonymous;
     Connect(anonymous, *server);
@@ -218,7 +222,8 @@ TEST(ChartData, ResultsWithoutNumbersMakeNoTrend) {
     Connect(client, *server);
     client.signOn("LAB1234", "LAB!5678");
     const std::string reply = client.call("ZOR CHARTDATA^1^2^9999^^");
-    EXPECT_NE(reply.find(RS() + "TREND^GLUCOSE^2" + RS() + "TREND^TSH^2" + RS() + kSiteFlags),
+    EXPECT_NE(reply.find(RS() + "TREND^GLUCOSE^2" + RS() + "TREND^HGB^1" + RS() + "TREND^TSH^2" + RS() +
+                         "TREND^WBC^1" + RS() + kSiteFlags),
               std::string::npos)
         << reply;
     EXPECT_EQ(reply.find("TREND^UA PROTEIN"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/validation.h"
+#include "zorvane/lab/frmTrend.h"
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -149,7 +150,9 @@ std::string MicroStatusText(const std::string &code) {
     return code;
 }
 
-void frmChart::LabsTab::Connect() {}
+void frmChart::LabsTab::Connect() {
+    ChartOpeners().Trend = ShowTrend;
+}
 
 frmChart::LabsTab::LabsTab(frmChart &chart)
     : TabPart(chart), cmdPlus(chart.frLabResults, "cmdPlus", "+") {

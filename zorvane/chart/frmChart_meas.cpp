@@ -9,6 +9,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/lab/frmMeasTrends.h"
 
 #include <algorithm>
 #include <numeric>
@@ -93,6 +94,7 @@ bool EditMeasurementRecord(long ien, const std::string &value) {
 
 void frmChart::MeasTab::Connect() {
     ChartOpeners().AddMeas = ShowAddMeas;
+    ChartOpeners().MeasTrends = ShowMeasTrends;
 }
 
 frmChart::MeasTab::MeasTab(frmChart &chart) : TabPart(chart) {

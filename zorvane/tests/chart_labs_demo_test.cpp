@@ -6,14 +6,21 @@
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
+#include "platform/printer/printer.h"
 #include "platform/testing/robot.h"
+#include "platform/testing/xlsxreader.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/chart/frmChart_labs.h"
+#include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/lab/frmMeasTrends.h"
+#include "zorvane/lab/frmTrend.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zorvane;
@@ -32,7 +39,7 @@ protected:
         env = std::make_unique<testenv::TestEnv>(o);
         ASSERT_TRUE(env->Ok()) << env->Error();
         env->SetUserKeys({"ZORTLR", "ZORTPV", "ZORTMS", "ZORLM", "ZORLT", "ZORLP", "ZORMSA",
-                          "ZORMSE", "ZORMSG"});
+                          "ZORMSE", "ZORMSG", "ZORMSS", "ZORLTP", "ZORLTE", "ZORMSTP"});
         gsDataViewStart = rt::Format(*rt::DateAdd("d", -365, rt::Date()), "mm/dd/yy");
         gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
         gnViewOption = 2;
@@ -125,6 +132,121 @@ TEST_F(LabsDemo, ABloodCultureStillInTheLab) {
         ASSERT_GE(list.ListItems().Count(), 1);
         EXPECT_EQ(list.ListItems()(1).SubItem(1), "BLOOD CULTURE");
         EXPECT_EQ(list.ListItems()(1).SubItem(2), "In Lab");
+    });
+}
+
+
+// "Graph" on the Labs tab of a patient with ten years of results: the
+// trended tests, a test drawn over the years, its report printed to a PDF
+// file and its table exported to a workbook the desktop opens.
+TEST_F(LabsDemo, GraphDrawsATestOverTheYearsPrintsAndExports) {
+    // Every visit: the last 9999, no dates.
+    gnViewOption = 1;
+    gnViewNumber = 9999;
+    gsDataViewStart.clear();
+    gsDataViewEnd.clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string pdf = dir.filePath("trend.pdf").toStdString();
+    InChart("4", [&](frmChart &c) {
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabLabs);
+        Robot::Get().OnModal("frmTrend", [&](zor::Form &form) {
+            auto &f = dynamic_cast<frmTrend &>(form);
+            ASSERT_GE(f.lvLabTestTrend.ListItems().Count(), 4);
+            Robot::Get().ChooseRow(f.lvLabTestTrend, "HGB A1C");
+            const int rows = f.lvLabTrendResults.ListItems().Count();
+            EXPECT_GT(rows, 25);
+            EXPECT_EQ(f.lvLabTestTrend.SelectedItem()->SubItem(1), std::to_string(rows));
+            ASSERT_TRUE(f.grphTrends.Engine().Drawn());
+            EXPECT_EQ(f.grphTrends.Engine().LabelEvery(), 3);
+            // A test with a value written with "<" draws only with numbers only.
+            Robot::Get().ChooseRow(f.lvLabTestTrend, "MICROALBUMIN");
+            EXPECT_FALSE(f.grphTrends.Engine().Drawn());
+            Robot::Get().Click(f.ckNumeric);
+            EXPECT_TRUE(f.grphTrends.Engine().Drawn());
+            Robot::Get().Click(f.ckNumeric);
+            // A test with a single result draws nothing.
+            Robot::Get().ChooseRow(f.lvLabTestTrend, "VITAMIN B12");
+            EXPECT_EQ(f.lvLabTrendResults.ListItems().Count(), 1);
+            EXPECT_FALSE(f.cmdPrint.Enabled());
+
+            Robot::Get().ChooseRow(f.lvLabTestTrend, "HGB A1C");
+            Robot::Get().AnswerPrintDialogToPdf(pdf);
+            Robot::Get().Click(f.cmdPrint);
+            const zor::printer::Document *doc = zor::printer::LastDocument();
+            ASSERT_NE(doc, nullptr);
+            EXPECT_TRUE(doc->printed) << doc->error;
+            EXPECT_GE(doc->pages.size(), 1u);
+
+            Robot::Get().Click(f.cmdExport);
+            ASSERT_EQ(Robot::Get().DocumentsOpened().size(), 1u);
+            const auto x = zor::testing::ReadXlsx(Robot::Get().DocumentsOpened()[0]);
+            EXPECT_EQ(x.Value("A4"), "HGB A1C RESULTS (" + std::to_string(rows) + ")");
+            EXPECT_EQ(x.Value("A" + std::to_string(rows + 8)), "AVERAGE:");
+            f.Unload();
+        });
+        Robot::Get().Click(c, "cmdTrends");
+    });
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
+// A clinician adds a blood pressure and a weight from the Meas tab,
+// corrects the weight, sees the list follow, and draws the weights.
+TEST_F(LabsDemo, MeasurementsAddedAndCorrectedShowInTheListAndTheGraph) {
+    // Every visit: the last 9999, no dates.
+    gnViewOption = 1;
+    gnViewNumber = 9999;
+    gsDataViewStart.clear();
+    gsDataViewEnd.clear();
+    InChart("4", [&](frmChart &c) {
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabMeas);
+        zor::ListView &list = c.lvMeasurements;
+        const int before = list.ListItems().Count();
+        ASSERT_GT(before, 20);
+        auto rowWith = [&](const std::string &type, const std::string &value) {
+            for (int i = 1; i <= list.ListItems().Count(); ++i)
+                if (list.ListItems()(i).SubItem(1) == type && list.ListItems()(i).SubItem(2) == value)
+                    return i;
+            return 0;
+        };
+        Robot::Get().OnModal("frmAddMeas", [&](zor::Form &w) {
+            Robot::Get().Type(w, "txtType", "BLOOD PRESSURE");
+            Robot::Get().Type(w, "txtValue", "128/82");
+            Robot::Get().Click(w, "cmdSave");
+            Robot::Get().Type(w, "txtType", "WEIGHT");
+            Robot::Get().Type(w, "txtValue", "191");
+            Robot::Get().Click(w, "cmdSave");
+            w.Unload();
+        });
+        Robot::Get().Click(c, "cmdAddMeas");
+        EXPECT_EQ(list.ListItems().Count(), before + 2);
+        EXPECT_GT(rowWith("BLOOD PRESSURE", "128/82"), 0);
+        const int weight = rowWith("WEIGHT", "191");
+        ASSERT_GT(weight, 0);
+
+        Robot::Get().ChooseRow(list, weight);
+        Robot::Get().OnModal("frmAddMeas", [&](zor::Form &w) {
+            Robot::Get().Retype(w, "txtValue", "189");
+            Robot::Get().Click(w, "cmdSave");
+        });
+        Robot::Get().Click(c, "cmdEditMeas");
+        EXPECT_EQ(rowWith("WEIGHT", "191"), 0);
+        EXPECT_GT(rowWith("WEIGHT", "189"), 0);
+        EXPECT_EQ(list.ListItems().Count(), before + 2);
+
+        Robot::Get().OnModal("frmMeasTrends", [&](zor::Form &form) {
+            auto &f = dynamic_cast<frmMeasTrends &>(form);
+            Robot::Get().ChooseRow(f.lvMeasTrend, "WEIGHT");
+            EXPECT_GT(f.lvMeasResults.ListItems().Count(), 25);
+            EXPECT_EQ(f.lvMeasResults.ListItems()(1).SubItem(2), "189");
+            Robot::Get().ChooseRow(f.lvMeasTrend, "SYSTOLIC BP");
+            EXPECT_EQ(f.lvMeasResults.ListItems()(1).SubItem(2), "128");
+            EXPECT_TRUE(f.grphTrends.Engine().Drawn());
+            f.Unload();
+        });
+        Robot::Get().Click(c, "cmdGraphMeas");
     });
 }
 

@@ -28,6 +28,8 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/lab/frmMeasTrends.h"
+#include "zorvane/lab/frmTrend.h"
 #include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmNewRXPat.h"
@@ -173,6 +175,22 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmTrend", Make<frmTrend>(),
+             [](zor::Form &f) {
+                 gaChartRecords = {"", "TREND^GLUCOSE^3"};
+                 gaLabResults = {"", "1^GLUCOSE^1^98^^^70^110^^3260101.08",
+                                 "1^GLUCOSE^2^180^H^^70^110^^3260201.08",
+                                 "1^GLUCOSE^3^120^H^^70^110^^3260301.08"};
+                 f.Show();
+             },
+             [](zor::Form &f) { Robot::Get().ChooseRow(f, "lvLabTestTrend", 1); }),
+        Case("frmMeasTrends", Make<frmMeasTrends>(),
+             [](zor::Form &f) {
+                 gaMeasurements = {"", "01/02/26@10:00^WEIGHT^180^1", "02/02/26@10:00^BLOOD PRESSURE^130/80^2",
+                                   "03/02/26@10:00^WEIGHT^178^3"};
+                 f.Show();
+             },
+             [](zor::Form &f) { Robot::Get().ChooseRow(f, "lvMeasTrend", 1); }),
         Case("frmSivra", Make<frmSivra>(),
              [](zor::Form &f) {
                  gnReferralMode = 2;
