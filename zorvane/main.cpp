@@ -1,6 +1,8 @@
 // Zorvane: the start-up window is the first window and the last to close.
 #include "platform/forms/environment.h"
 #include "zorvane/chart/chart.h"
+#include "zorvane/clinical/frmChangeVView.h"
+#include "zorvane/lab/frmMyLabs.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmOptions.h"
 #include "zorvane/startup/frmTelnet.h"
@@ -15,6 +17,8 @@ int main(int argc, char **argv) {
     zor::App::SetVersion(ZOR_VERSION_MAJOR, ZOR_VERSION_MINOR, ZOR_VERSION_PATCH);
     zorvane::Openers().ChoosePatient = zorvane::ShowChoosePatient;
     zorvane::Openers().Telnet = zorvane::ShowTelnet;
+    zorvane::Openers().ChangeView = zorvane::ShowChangeView;
+    zorvane::Openers().MyLabs = zorvane::ShowMyLabs;
     zorvane::ConnectChart();
     int code = 0;
     {

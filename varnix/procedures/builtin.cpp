@@ -1,4 +1,5 @@
 #include "varnix/procedures/builtin.h"
+#include "varnix/procedures/interimlabs.h"
 
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
@@ -10,12 +11,14 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterRecordSetProcedures(server);
   RegisterPatientProcedures(server);
   RegisterChartProcedures(server);
+  RegisterInterimLabProcedures(server);
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
   RegisterReferralProcedures(server);
+  RegisterReferralLetterProcedures(server);
   RegisterSummaryProcedures(server);
   RegisterEducationProcedures(server);
   RegisterMeasurementProcedures(server);

@@ -38,6 +38,8 @@ void RegisterListProcedures(Server &server);
 void RegisterSpecialsProcedures(Server &server);
 // "ZOR GETRCSITEPARAM", "ZOR GETREFERRALS" and "ZOR GETREFERRALDATA".
 void RegisterReferralProcedures(Server &server);
+// "ZOR GETREFLETTER": a referral's letter record.
+void RegisterReferralLetterProcedures(Server &server);
 // The referral save's computed fields of LOCATION and PATIENT.
 void RegisterReferralFilingFields();
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's

@@ -417,6 +417,11 @@ public:
     void PrintRadiologyHeading();
     void PrintMedProfileHeading();
     void PrintAllergyHeading();
+    // frmChart_labreports.cpp: the lab-style headings of the lab and
+    // microbiology reports; frmChart_probreports.cpp: the problem reports'.
+    void PrintHeading(const std::string &sTitle, const int &iPage);
+    void PrintMicroHeading();
+    void PrintProbHeading(const std::string &sTitle, const int &iPage);
     // frmChart_print.cpp: the print buttons' tool tips; F1 on
     // cmdPrintFaceSheet shows its help and prints nothing.
     void SetPrintButtonTips();

@@ -4,6 +4,7 @@
 #include "platform/forms/msgbox.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/chart/visitdetails.h"
@@ -53,9 +54,12 @@ TreatmentPlanMembers &TreatmentPlanRequest() {
     return members;
 }
 
-void frmChart::BHTab::Connect() { ChartLoaders().GetBHData = [] {
-    if (frmChart *chart = frmChart::Current()) chart->GetBHData();
-}; }
+void frmChart::BHTab::Connect() {
+    ChartLoaders().GetBHData = [] {
+        if (frmChart *chart = frmChart::Current()) chart->GetBHData();
+    };
+    ConnectTreatmentPlan();
+}
 
 frmChart::BHTab::BHTab(frmChart &chart)
     : TabPart(chart), lblPrimaryProvider(chart.tabBHV.Page(0), "lblPrimaryProvider"),

@@ -1,4 +1,5 @@
 #include "zorvane/chart/frmChart_labs.h"
+#include "zorvane/lab/frmIntLabs.h"
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
@@ -151,6 +152,7 @@ std::string MicroStatusText(const std::string &code) {
 }
 
 void frmChart::LabsTab::Connect() {
+    ChartOpeners().IntLabs = ShowIntLabs;
     ChartOpeners().Trend = ShowTrend;
 }
 

@@ -71,9 +71,15 @@ void PrintReferralLetterOfSelectedRow(frmChart &f) {
     if (!IsReferralIEN(ien)) return;
     gsReferralIEN = ien;
     gsLetterReferralIEN = ien;
+    // Loaded as for modifying, whatever button was pressed last: empty
+    // values stay empty rather than becoming the display's filler.
+    const auto mode = gnReferralMode;
+    gnReferralMode = 3;
+    const bool loaded = f.GetReferralData();
+    gnReferralMode = mode;
     // A referral that could not be fetched gets no letter: it would carry
     // the vendor or facility of the referral fetched before.
-    if (!f.GetReferralData()) return;
+    if (!loaded) return;
     gbDialogOK = kFalse;
     if (ChartOpeners().SivraLetter) ChartOpeners().SivraLetter();
     if (gbDialogOK == kFalse) return;
@@ -152,12 +158,5 @@ void frmChart::cmdPrintFaceSheet_KeyDown(int &keyCode, int /*shift*/) {
         QWhatsThis::showText(w->mapToGlobal(w->rect().center()),
                              QString::fromStdString(cmdPrintFaceSheet.ToolTipText()), w);
 }
-
-// The reports below print in files of their own; until those are there a
-// command that reaches one prints nothing.
-void frmChart::PrintProb() {}
-void frmChart::PrintList() {}
-void frmChart::PrintMicroReport() {}
-void frmChart::PrintPatReport() {}
 
 } // namespace zorvane

@@ -17,23 +17,9 @@ namespace zorvane {
 
 namespace {
 
-// Where the second column of the two-column reports starts.
-double DataColumnX() {
-    return report::ToWhole(30 * report::XWidth() + 1);
-}
-
-// The list's rows as they stand now, in the order shown: the item's text,
-// and for a two-column report its sub-item 1, neither cut nor wrapped.
+// The list's rows as they stand now, in the order shown.
 void PrintListReport(zor::ListView &list, bool twoColumns, const std::function<void()> &heading) {
-    zor::ListItemList &rows = list.ListItems();
-    report::PrintSummaryReport(
-        rows.Count(),
-        [&](int row, double y) {
-            const zor::ListItem &item = rows(row);
-            report::PrintAt(1, y, item.Text());
-            if (twoColumns) report::PrintAt(DataColumnX(), y, item.SubItem(1));
-        },
-        heading);
+    report::PrintListRows(list, twoColumns, heading);
 }
 
 } // namespace
@@ -43,8 +29,7 @@ void frmChart::PrintFaceSheet() {
 }
 
 void frmChart::PrintFaceHeading() {
-    report::PrintSummaryHeading("AMBULATORY CARE RECORD BRIEF",
-                                {{"Item", 1}, {"Data", DataColumnX()}});
+    report::PrintFaceSheetHeading();
 }
 
 void frmChart::PrintPOVSheet() {

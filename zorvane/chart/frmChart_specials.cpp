@@ -10,8 +10,11 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmDispRef.h"
+#include "zorvane/referral/frmSivraLetter.h"
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/referral/referralletters.h"
 #include "zorvane/referral/referralsave.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmTroubleShoot.h"
@@ -135,6 +138,11 @@ void frmChart::SpecialsTab::Connect() {
     };
     // The referral form, in add or modify mode.
     ChartOpeners().Sivra = ShowSivra;
+    // The referral display, shown by Display and by the form's face sheet.
+    ChartOpeners().DispRef = ShowDispRef;
+    // The letter-type dialog and the letters, for Print and the form.
+    ChartOpeners().SivraLetter = ShowSivraLetter;
+    ChartReferralLetters().PrintReferralLetter = PrintReferralLetter;
     ConnectReferralForm();
 }
 

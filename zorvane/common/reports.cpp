@@ -1,5 +1,6 @@
 #include "zorvane/common/reports.h"
 
+#include "platform/controls/listview.h"
 #include "platform/forms/environment.h"
 #include "platform/forms/event.h"
 #include "platform/printer/printer.h"
@@ -91,6 +92,16 @@ void PrintTopLine(int page, Whole rule) {
     }
 }
 
+void PrintDateAndTime() {
+    const rt::DateTime now = rt::Now();
+    PrintAt(1, 1, rt::Format(now, "mm/dd/yy"));
+    PrintAt(P().ScaleWidth() - P().TextWidth("XX:XX"), 1, rt::Format(now, "hh:nn"));
+}
+
+double ExactCentreX(const std::string &text) {
+    return (P().ScaleWidth() - P().TextWidth(text)) / 2;
+}
+
 void PrintPatientLine(double y) {
     const double w = XWidth();
     double x = 1;
@@ -170,6 +181,23 @@ void PrintPlainHeading(const std::string &title, const std::vector<Caption> &cap
     PrintHeadingLines({Facility(), title}, captions);
 }
 
+void PrintCentredHeading(const std::vector<std::string> &centred,
+                         const std::vector<Caption> &captions) {
+    PrintHeadingLines(centred, captions);
+}
+
+double DataColumnX() {
+    return ToWhole(30 * XWidth() + 1);
+}
+
+std::vector<Caption> ItemDataCaptions() {
+    return {{"Item", 1}, {"Data", DataColumnX()}};
+}
+
+void PrintFaceSheetHeading() {
+    PrintSummaryHeading("AMBULATORY CARE RECORD BRIEF", ItemDataCaptions());
+}
+
 // ---------------------------------------------------------------- pages
 
 PageBreaker::PageBreaker(double linesPerPage, int firstLine, std::function<void()> heading,
@@ -203,6 +231,19 @@ bool PrintSummaryReport(int rows, const std::function<void(int row, double y)> &
         pages.RowDone();
     }
     return job.Finish();
+}
+
+bool PrintListRows(zor::ListView &list, bool twoColumns, const std::function<void()> &heading,
+                   int firstLine) {
+    zor::ListItemList &rows = list.ListItems();
+    return PrintSummaryReport(
+        rows.Count(),
+        [&](int row, double y) {
+            const zor::ListItem &item = rows(row);
+            PrintAt(1, y, item.Text());
+            if (twoColumns) PrintAt(DataColumnX(), y, item.SubItem(1));
+        },
+        heading, firstLine);
 }
 
 // ---------------------------------------------------------------- the job

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace zor {
+class ListView;
+}
+
 namespace zorvane::report {
 
 // How a computed position becomes a whole twip.
@@ -59,6 +63,14 @@ std::string PageTextWithSign(int page);
 // whole twip by `rule`). Later pages: PageText centred (headings' rule).
 void PrintTopLine(int page, Whole rule = Whole::HalfEven);
 
+// The date and time of the first page of the lab-style and problem
+// headings, at y = 1: today's date "mm/dd/yy" at x = 1, the present time
+// "hh:nn" where a time as wide as "XX:XX" ends at the right edge, its start
+// keeping its fraction.
+void PrintDateAndTime();
+// x of a text centred on the page, its fraction kept.
+double ExactCentreX(const std::string &text);
+
 // The patient line at y: name at 1, sex at 30 widths + 1, date of birth 2
 // widths further, social security number 12 further, chart number 10
 // further, each start a whole twip. Values never move the next start.
@@ -98,6 +110,20 @@ void PrintSummaryHeadingLines(const std::vector<std::string> &titleLines,
 // line 7.
 void PrintPlainHeading(const std::string &title, const std::vector<Caption> &captions);
 
+// The same for any centred lines from line 1 on (the first may be a title
+// of its own): the patient line one empty line below the last of them.
+void PrintCentredHeading(const std::vector<std::string> &centred,
+                         const std::vector<Caption> &captions);
+
+// The two-column lists ("Item" and "Data"): the data column's start, 30
+// widths + 1, and the two captions at their starts.
+double DataColumnX();
+std::vector<Caption> ItemDataCaptions();
+// The face sheet's heading: the summary heading titled "AMBULATORY CARE
+// RECORD BRIEF" with the captions "Item" and "Data". The chart's face
+// sheet and the referral display's face sheet print under it.
+void PrintFaceSheetHeading();
+
 // The page machine of the reports that test for a full page after every
 // row (the last one too): a full page gets "Continued" two lines below its
 // last row, a new page and the heading again, and the rows go on at the
@@ -127,6 +153,12 @@ private:
 // document. False when it could not be printed (the user was told).
 bool PrintSummaryReport(int rows, const std::function<void(int row, double y)> &printRow,
                         const std::function<void()> &heading, int firstLine = 10);
+
+// A list's rows as they stand now, in the order shown, as a summary report:
+// the item's text at 1 and, for two columns, sub-item 1 at DataColumnX(),
+// neither cut nor wrapped.
+bool PrintListRows(zor::ListView &list, bool twoColumns, const std::function<void()> &heading,
+                   int firstLine = 10);
 
 // One report from its first output to its end. Finish ends the document;
 // when it cannot be printed (no printer, a file that cannot be written) the

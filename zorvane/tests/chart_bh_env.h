@@ -34,6 +34,7 @@ inline std::string Site() {
            "user 1 \"PROGRAMMER,PAT\" initials=PP access=PROG1234 verify=PROG!5678 "
            "access-string=\"@\" divisions=1 keys=\"ZORVANE\"\n"
            "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
+           "provider-class=PHYSICIAN "
            "keys=\"" + KeyList(kKeys) + "\"\n"
            "user 3 \"CLERK,CORA\" initials=CO access=CLERK123 verify=CLERK!456 divisions=1 "
            "keys=\"" + KeyList(kClerkKeys) + "\"\n"
@@ -59,13 +60,15 @@ class BHTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(kKeys, "CLIN1234", "CLIN!5678"); }
 
-    void Start(const std::vector<std::string> &keys, const char *access, const char *verify) {
+    void Start(const std::vector<std::string> &keys, const char *access, const char *verify,
+               const std::string &moreGlobals = "") {
         env.reset();
         Robot::Get().Reset();
         rt::ResetClock();
         using namespace zorvane;
         zorvane::testenv::Options o;
         o.fixture = "tests/behavioral";
+        o.globalsText = moreGlobals;
         const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
         for (const char *name : {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd",
                                  "specials.dd", "behavioral.dd"})

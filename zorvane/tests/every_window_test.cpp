@@ -18,8 +18,13 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
+#include "zorvane/clinical/frmChangeVView.h"
+#include "zorvane/lab/frmIntLabs.h"
+#include "zorvane/lab/frmMyLabs.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
 #include "zorvane/clinical/frmImmAdd.h"
@@ -38,7 +43,10 @@
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/referral/frmDate.h"
 #include "zorvane/referral/frmPatType.h"
+#include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmDispRef.h"
 #include "zorvane/referral/frmSivra.h"
+#include "zorvane/referral/frmSivraLetter.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -175,6 +183,14 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmChangeVView", Make<frmChangeVView>()),
+        Case("frmIntLabs", Make<frmIntLabs>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "23";
+                 gsPatientName = "WINTERBOURNE,LAVINIA";
+                 f.Show();
+             }),
+        Case("frmMyLabs", Make<frmMyLabs>()),
         Case("frmTrend", Make<frmTrend>(),
              [](zor::Form &f) {
                  gaChartRecords = {"", "TREND^GLUCOSE^3"};
@@ -197,7 +213,24 @@ std::vector<WindowCase> Windows() {
                  gsPatientIEN = "1";
                  f.Show();
              }),
+        Case("frmDispRef", Make<frmDispRef>(),
+             [](zor::Form &f) {
+                 gnRefDisplayMode = 11;
+                 f.Show();
+             }),
+        Case("frmSivraLetter", Make<frmSivraLetter>()),
         Case("frmDate", Make<frmDate>()),
+        // A demo plan with its reviews, on its review page.
+        Case(
+            "frmTreatmentPlan", Make<frmTreatmentPlan>(),
+            [](zor::Form &f) {
+                gsPatientIEN = "1";
+                gsPatientName = "ALDERWOOD,ADA";
+                gbEditMode = kTrue;
+                TreatmentPlanRequest().sTreatmentPlanIEN = "3";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
         Case("frmPatType", Make<frmPatType>(),
              [](zor::Form &f) {
                  gnRefPatTypeIndex = 1;

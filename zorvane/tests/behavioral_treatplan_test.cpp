@@ -1,0 +1,584 @@
+// The treatment-plan window against the stand-in: a new plan's defaults, an
+// existing plan shown whole (axes, narrative, Axis IV codes, reviews and
+// their participants), the plan, review and participant checks, the two
+// passes over the reviews, the page keys and the closing question.
+#include "chart_bh_env.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "platform/forms/environment.h"
+#include "platform/forms/event.h"
+#include "platform/forms/msgbox.h"
+#include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/chart/frmChart_bh.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/validation.h"
+#include "vantor/imfile.h"
+#include "zorvane/referral/referralform.h"
+
+using namespace zorvane;
+using bh_env::BHTest;
+using bh_env::Rows;
+using zor::robot::Robot;
+
+namespace {
+
+class TreatPlanTest : public BHTest {
+protected:
+    // Opens the plan (empty: a new one) and runs `inside`; a window still
+    // open afterwards is closed unsaved.
+    void InPlan(const std::string &ien, const std::function<void(frmTreatmentPlan &)> &inside) {
+        gbEditMode = ien.empty() ? kFalse : kTrue;
+        TreatmentPlanRequest().sTreatmentPlanIEN = ien;
+        bool ran = false;
+        Robot::Get().OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+            ran = true;
+            inside(w);
+            if (w.IsLoaded()) {
+                if (w.bPlanFileOpen && !gbDataChanged) Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+                w.CloseBox();
+            }
+        });
+        ASSERT_TRUE(ChartOpeners().TreatmentPlan);
+        ChartOpeners().TreatmentPlan();
+        EXPECT_TRUE(ran);
+    }
+
+    static std::string TodayShown() { return rt::Format(rt::Date(), "mm/dd/yy"); }
+};
+
+TEST_F(TreatPlanTest, ANewPlanOpensWithItsDefaults) {
+    InPlan("", [](frmTreatmentPlan &w) {
+        EXPECT_FALSE(w.bLoading);
+        EXPECT_EQ(w.Caption(), "Treatment Plan Add");
+        EXPECT_EQ(w.txtEstablish.Text(), TodayShown());
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kEstablished], VADT(rt::Format(rt::Date(), "mm/dd/yyyy")));
+        EXPECT_EQ(w.lblPrimaryProvider.Caption(), "CLINICIAN,CASEY");
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kTherapist], "2");
+        EXPECT_EQ(w.cmbProgram.Text(), "MENTAL HEALTH");
+        EXPECT_EQ(w.cmbStatus.Text(), "ACTIVE");
+        EXPECT_FALSE(w.txtClosedResolved.Enabled());
+        EXPECT_FALSE(w.dtpClosedResolved.Enabled());
+        EXPECT_EQ(Rows(w.lvReviewDates), std::vector<std::string>{"No Review Data Found"});
+        EXPECT_EQ(w.lvReviewDates.ColumnHeaders()(1).Text(), "No Data");
+        EXPECT_FALSE(w.cmdEdit.Enabled());
+        EXPECT_FALSE(w.cmdDelete.Enabled());
+        EXPECT_TRUE(w.cmdAdd.Visible());
+        EXPECT_FALSE(w.cmdOK.Visible());
+        EXPECT_EQ(w.lvAxis4.ListItems().Count(), 0);
+        EXPECT_EQ(w.lblName.Caption(), "BEHAV,BETTY");
+        // Nothing else is set: no multiple was read.
+        for (int i = 1; i <= 26; ++i) {
+            if (i == frmTreatmentPlan::kEstablished || i == frmTreatmentPlan::kTherapist) continue;
+            EXPECT_EQ(w.aPlanValues[size_t(i)], "") << i;
+        }
+    });
+}
+
+TEST_F(TreatPlanTest, AnExistingPlanShowsEveryField) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.Caption(), "Treatment Plan Edit");
+        EXPECT_EQ(w.txtEstablish.Text(), "02/01/24");
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kEstablished], "3240201");
+        EXPECT_EQ(w.txtResolveBy.Text(), "02/01/25");
+        EXPECT_EQ(w.txtNextReview.Text(), "08/01/24");
+        EXPECT_EQ(w.txtConcurSup.Text(), "02/05/24");
+        EXPECT_EQ(w.txtCaseAdmit.Text(), "01/15/24");
+        EXPECT_EQ(w.txtClosedResolved.Text(), "");
+        EXPECT_FALSE(w.txtClosedResolved.Enabled()); // active
+        EXPECT_EQ(w.cmbProgram.Text(), "MENTAL HEALTH");
+        EXPECT_EQ(w.cmbStatus.Text(), "ACTIVE");
+        EXPECT_EQ(w.lblPrimaryProvider.Caption(), "THERAPIST,TOM");
+        EXPECT_EQ(w.lblConcurringSupervisor.Caption(), "WORKER,SOCIAL");
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kConcurring], "6");
+        EXPECT_EQ(w.txtAxis1.Text(), "296.20 MAJOR DEPRESSIVE DISORDER\r\nSINGLE EPISODE");
+        EXPECT_EQ(w.txtAxis2.Text(), "NONE");
+        EXPECT_EQ(w.txtAxis3.Text(), "HYPERTENSION");
+        EXPECT_EQ(w.txtAxis5.Text(), "55");
+        EXPECT_EQ(w.txtProblem.Text(), "DEPRESSION");
+        EXPECT_EQ(w.txtNarrative.Text(), "GOAL: SLEEP THROUGH THE NIGHT\r\nMETHOD: WEEKLY THERAPY");
+
+        EXPECT_EQ(Rows(w.lvAxis4), (std::vector<std::string>{"1|PROBLEMS WITH PRIMARY SUPPORT GROUP|1,1",
+                                                               "5|HOUSING PROBLEMS|1,2"}));
+
+        // The review stored under entry 1 is a new review under its date;
+        // its old entry is to be removed.
+        EXPECT_EQ(Rows(w.lvReviewDates),
+                  (std::vector<std::string>{"06/01/24|THERAPIST,TOM|||09/01/24||A|||5",
+                                            "04/12/24|THERAPIST,TOM|WORKER,SOCIAL|SLEEPING BETTER|07/01/24|1,3240412|N|||5|6",
+                                            "05/01/24|WORKER,SOCIAL|||08/01/24|1,3240501|N|||6"}));
+        ASSERT_GE(w.aReplacedReviewIENS.size(), 3u);
+        EXPECT_EQ(w.aReplacedReviewIENS[1], "1,1");
+        EXPECT_EQ(w.aReplacedReviewIENS.back(), "");
+        EXPECT_TRUE(w.cmdEdit.Enabled());
+        EXPECT_TRUE(w.cmdDelete.Enabled());
+
+        // Participants belong to the review whose entry their IENS names.
+        w.LoadReviewParticipants("1,3240412");
+        EXPECT_EQ(Rows(w.lvParticipants), (std::vector<std::string>{"BEHAV,MOTHER|MOTHER|1,3240412,1||1",
+                                                                     "SMITH,SAM|CASE MANAGER|1,3240412,2||2"}));
+        EXPECT_EQ(w.aParticipantStage[1], "BEHAV,MOTHER^MOTHER^1,3240412,1^");
+        EXPECT_EQ(w.aParticipantStage[2], "SMITH,SAM^CASE MANAGER^1,3240412,2^");
+        EXPECT_EQ(w.aParticipantStage.back(), "");
+        w.LoadReviewParticipants("1,3240501");
+        EXPECT_EQ(Rows(w.lvParticipants), (std::vector<std::string>{"BEHAV,FATHER|FATHER|1,3240501,1||3"}));
+        EXPECT_EQ(w.nStageSizeAtReviewStart, 3);
+        // Staged participants come back with their slots and flags.
+        w.LoadStagedParticipants("1,2");
+        EXPECT_EQ(Rows(w.lvParticipants), (std::vector<std::string>{"BEHAV,MOTHER|MOTHER|1,3240412,1||1",
+                                                                     "SMITH,SAM|CASE MANAGER|1,3240412,2||2"}));
+    });
+}
+
+TEST_F(TreatPlanTest, AClosedPlanOffersItsClosingDate) {
+    InPlan("3", [](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.cmbStatus.Text(), "CLOSED");
+        EXPECT_TRUE(w.txtClosedResolved.Enabled());
+        EXPECT_EQ(w.txtClosedResolved.Text(), "10/01/23");
+    });
+}
+
+// A date after today shows in its box although its picker stops at today.
+TEST_F(TreatPlanTest, AStoredDateAfterTodayShowsInItsBox) {
+    rt::SetClock([] { return *rt::CDate("03/01/24 10:00"); });
+    InPlan("1", [](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.txtConcurSup.Text(), "02/05/24");
+        EXPECT_EQ(w.txtResolveBy.Text(), "02/01/25");
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kResolveBy], "3250201");
+    });
+}
+
+// ---- the plan check ------------------------------------------------------------------
+
+struct PlanCase {
+    const char *name;
+    std::function<void(frmTreatmentPlan &)> change;
+    const char *message;
+    const char *focus;
+    int page; // -1: the page is not changed
+};
+
+TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
+    using W = frmTreatmentPlan;
+    auto set = [](zor::TextBox W::*box, const char *text) {
+        return [box, text](W &w) { (w.*box).SetText(text); };
+    };
+    // The closing date is open to entry on a plan that is not active.
+    auto setClosed = [](const std::string &text) {
+        return [text](W &w) {
+            w.txtClosedResolved.SetEnabled(true);
+            w.txtClosedResolved.SetText(text);
+        };
+    };
+    const std::string tomorrow = rt::Format(*rt::DateAdd("d", 1, rt::Date()), "mm/dd/yy");
+    const std::vector<PlanCase> cases = {
+        {"no establishment date", set(&W::txtEstablish, ""),
+         "No value entered for required field Date Treatment Plan Established!", "txtEstablish", 0},
+        {"no program", [](W &w) { w.cmbProgram.SetListIndex(-1); }, "No value entered for required field Program!",
+         "cmbProgram", 0},
+        {"establishment not a date", set(&W::txtEstablish, "13/45/24"),
+         "Enter a date for Date Treatment Plan Established!", "txtEstablish", 0},
+        {"admit not a date", set(&W::txtCaseAdmit, "xx"), "Enter a date for Case Admit Date!", "txtCaseAdmit", 0},
+        {"resolve not a date", set(&W::txtResolveBy, "xx"), "Enter a date for Resolve By Date!", "txtResolveBy", -1},
+        {"next not a date", set(&W::txtNextReview, "xx"), "Enter a date for Next Review Date!", "txtNextReview", -1},
+        {"concur not a date", set(&W::txtConcurSup, "xx"), "Enter a date for Concurring Date!", "txtConcurSup", -1},
+        {"closed not a date", setClosed("xx"), "Enter a date for Date Closed/Resolved!",
+         "txtClosedResolved", -1},
+        {"established tomorrow", [tomorrow](W &w) { w.txtEstablish.SetText(tomorrow); },
+         "Date Treatment Plan Established cannot be later than Today!", "txtEstablish", 0},
+        {"admitted tomorrow", [tomorrow](W &w) { w.txtCaseAdmit.SetText(tomorrow); },
+         "Case Admit Date cannot be later than Today!", "txtCaseAdmit", 0},
+        {"concurred tomorrow", [tomorrow](W &w) { w.txtConcurSup.SetText(tomorrow); },
+         "Concurring Date cannot be later than Today!", "txtConcurSup", 0},
+        {"closed tomorrow", setClosed(tomorrow),
+         "Date Closed/Resolved cannot be later than Today!", "txtClosedResolved", 0},
+        {"admitted after established", set(&W::txtCaseAdmit, "02/02/24"),
+         "Case Admit Date cannot be later than Date Treatment Plan Established!", "txtCaseAdmit", -1},
+        {"resolve on the establishment date", set(&W::txtResolveBy, "02/01/24"),
+         "Resolve By Date must be later than Date Treatment Plan Established!", "txtResolveBy", -1},
+        {"next review on the establishment date", set(&W::txtNextReview, "02/01/24"),
+         "Next Review Date must be later than Date Treatment Plan Established!", "txtNextReview", -1},
+        {"next review after resolve", set(&W::txtNextReview, "03/01/25"),
+         "Next Review Date cannot be later than Resolve By Date!", "txtNextReview", -1},
+        {"concurred before established", set(&W::txtConcurSup, "01/31/24"),
+         "Concurring Date cannot be earlier than Date Treatment Plan Established!", "txtConcurSup", -1},
+        {"closed before established", setClosed("01/31/24"),
+         "Date Closed/Resolved cannot be earlier than Date Treatment Plan Established!", "txtClosedResolved", -1},
+        {"Axis V letters", set(&W::txtAxis5, "ab"), "Enter a number for Axis V:  (GAF)!", "txtAxis5", 0},
+        {"Axis V with a decimal", set(&W::txtAxis5, "50.5"), "Enter a whole number for Axis V:  (GAF), no decimal!",
+         "txtAxis5", 0},
+        {"Axis V over 100", set(&W::txtAxis5, "101"), "Axis V:  (GAF) cannot be greater than 100!", "txtAxis5", 0},
+        {"Axis V below 0", set(&W::txtAxis5, "-1"), "Axis V:  (GAF) cannot be less than 0!", "txtAxis5", 0},
+    };
+    for (const PlanCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        InPlan("1", [&](W &w) {
+            w.ShowPage(2);
+            k.change(w);
+            Robot::Get().ExpectMsgBox(k.message);
+            w.CollectPlanValues();
+            EXPECT_FALSE(w.ValidateTreatmentPlan());
+            ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+            EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+            EXPECT_EQ(w.SSTab1.Tab(), k.page < 0 ? 2 : k.page);
+        });
+        Robot::Get().CheckAllUsed();
+    }
+}
+
+TEST_F(TreatPlanTest, AcceptablePlansPass) {
+    using W = frmTreatmentPlan;
+    const std::vector<std::pair<const char *, std::function<void(W &)>>> cases = {
+        {"as stored", [](W &) {}},
+        {"admitted on the establishment date", [](W &w) { w.txtCaseAdmit.SetText("02/01/24"); }},
+        {"Axis V 50", [](W &w) { w.txtAxis5.SetText("50"); }},
+        {"Axis V empty", [](W &w) { w.txtAxis5.SetText(""); }},
+        {"Axis V 0 and 100", [](W &w) { w.txtAxis5.SetText("100"); }},
+    };
+    for (const auto &[name, change] : cases) {
+        SCOPED_TRACE(name);
+        InPlan("1", [&](W &w) {
+            change(w);
+            w.CollectPlanValues();
+            EXPECT_TRUE(w.ValidateTreatmentPlan());
+        });
+    }
+}
+
+// An active plan: the first review without a next date is opened with that
+// date alone to fill in.
+TEST_F(TreatPlanTest, AnActivePlanAsksForAMissingNextReviewDate) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        w.lvReviewDates.ListItems()(3).SetSubItem(frmTreatmentPlan::kRevColNext, "");
+        Robot::Get().ExpectMsgBox("No value entered for required field Next Review Date!");
+        w.CollectPlanValues();
+        EXPECT_FALSE(w.ValidateTreatmentPlan());
+        EXPECT_EQ(w.nReviewRow, 3);
+        EXPECT_TRUE(w.lvReviewDates.ListItems()(3).Selected());
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        EXPECT_EQ(w.txtReviewDate.Text(), "05/01/24");
+        EXPECT_EQ(w.lblRevProvChoose.Caption(), "WORKER,SOCIAL");
+        EXPECT_TRUE(w.txtRevNxt.Enabled());
+        EXPECT_TRUE(w.DTPRevNxt.Enabled());
+        EXPECT_TRUE(w.lbNxtlRev.Enabled());
+        EXPECT_FALSE(w.txtReviewDate.Enabled());
+        EXPECT_FALSE(w.txtProgressSmy.Enabled());
+        EXPECT_FALSE(w.lvReviewDates.Enabled());
+        EXPECT_TRUE(w.bEditingSavedReview);
+        EXPECT_FALSE(w.cmdAdd.Visible());
+        EXPECT_FALSE(w.cmdEdit.Visible());
+        EXPECT_TRUE(w.cmdOK.Visible());
+        EXPECT_EQ(w.cmdOK.Left(), w.cmdEdit.Left());
+        EXPECT_EQ(w.cmdCancel.Left(), w.cmdDelete.Left());
+        EXPECT_TRUE(w.txtRevNxt.HasFocus());
+        // Save now stops at the open review.
+        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
+        EXPECT_FALSE(w.Save(true));
+        EXPECT_TRUE(w.bSubEditOpen);
+        EXPECT_TRUE(w.cmdOK.HasFocus());
+        Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
+        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
+        w.CloseBox();
+        EXPECT_TRUE(w.IsLoaded());
+        // Leaving the review page while it is open is refused.
+        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
+        w.SSTab1.UserTabClick(0);
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        w.PlaceReviewButtons(false);
+    });
+}
+
+// A closed plan: next review dates after the closing date are dropped.
+TEST_F(TreatPlanTest, AClosedPlanDropsNextReviewsAfterClosing) {
+    InPlan("3", [](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.txtNextReview.Text(), "11/01/23");
+        EXPECT_EQ(Rows(w.lvReviewDates),
+                  (std::vector<std::string>{"08/01/23|THERAPIST,TOM|||11/01/23|3,3230801|N|||5"}));
+        w.CollectPlanValues();
+        EXPECT_TRUE(w.ValidateTreatmentPlan());
+        EXPECT_EQ(w.txtNextReview.Text(), "");
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kNextReview], "");
+        EXPECT_EQ(Rows(w.lvReviewDates), (std::vector<std::string>{"08/01/23|THERAPIST,TOM||||3,3230801|E|||5"}));
+        EXPECT_TRUE(w.bReviewsChanged);
+    });
+    // Without a closing date nothing is dropped and the plan passes.
+    InPlan("3", [](frmTreatmentPlan &w) {
+        w.txtClosedResolved.SetText("");
+        w.CollectPlanValues();
+        EXPECT_TRUE(w.ValidateTreatmentPlan());
+        EXPECT_EQ(w.txtNextReview.Text(), "11/01/23");
+        EXPECT_FALSE(w.bReviewsChanged);
+    });
+}
+
+// ---- the review and participant checks ------------------------------------------------
+
+struct ReviewCase {
+    const char *name;
+    const char *admit, *review, *next;
+    const char *status; // "" keeps the plan's
+    const char *closed;
+    bool savedReview;
+    const char *message; // "" passes
+    const char *focus;
+};
+
+TEST_F(TreatPlanTest, TheReviewCheck) {
+    const std::string tomorrow = rt::Format(*rt::DateAdd("d", 1, rt::Date()), "mm/dd/yy");
+    const std::vector<ReviewCase> cases = {
+        {"no admit date", "", "06/15/24", "09/15/24", "", "", false, "No value entered for Date Admitted!",
+         "txtCaseAdmit"},
+        {"admit after established", "02/02/24", "06/15/24", "09/15/24", "", "", false,
+         "Case Admit Date cannot be later than Date Treatment Plan Established!", "txtCaseAdmit"},
+        {"no review date", "01/15/24", "", "09/15/24", "", "", false,
+         "No value entered for required field Review Date!", "txtReviewDate"},
+        {"review not a date", "01/15/24", "99/99/99", "", "", "", false, "Enter a date for Review Date!",
+         "txtReviewDate"},
+        {"review tomorrow", "01/15/24", tomorrow.c_str(), "", "", "", false, "Review Date cannot be later than Today!",
+         "txtReviewDate"},
+        {"a review of that date exists", "01/15/24", "05/01/24", "09/15/24", "", "", false,
+         "A review already exists for this date!", "txtReviewDate"},
+        {"a saved review keeps its date", "01/15/24", "05/01/24", "09/15/24", "", "", true, "", ""},
+        {"review on the establishment date", "01/15/24", "02/01/24", "09/15/24", "", "", false,
+         "Review Date must be later than Date Treatment Plan Established!", "txtReviewDate"},
+        {"review after resolve", "01/15/24", "03/01/25", "06/01/25", "", "", false,
+         "Review Date cannot be later than Resolve By Date!", "txtReviewDate"},
+        {"next not a date", "01/15/24", "06/15/24", "xx", "", "", false, "Enter a date for Next Review Date!",
+         "txtRevNxt"},
+        {"active plan without a next date", "01/15/24", "06/15/24", "", "", "", false,
+         "Next Review Date must be later than Review Date!", "txtRevNxt"},
+        {"next before the review", "01/15/24", "06/15/24", "06/14/24", "", "", false,
+         "Next Review Date must be later than Review Date!", "txtRevNxt"},
+        {"closed plan without a next date", "01/15/24", "06/15/24", "", "C", "12/01/24", false, "", ""},
+        {"closed plan, next after closing", "01/15/24", "06/15/24", "12/15/24", "C", "12/01/24", false,
+         "Next Review Date cannot be later than Date Closed/Resolved!", "txtRevNxt"},
+        // An empty closing date is no date to compare with.
+        {"inactive plan without a closing date", "01/15/24", "06/15/24", "12/15/24", "I", "", false, "", ""},
+        {"accepted", "01/15/24", "06/15/24", "09/15/24", "", "", false, "", ""},
+    };
+    for (const ReviewCase &k : cases) {
+        SCOPED_TRACE(k.name);
+        InPlan("1", [&](frmTreatmentPlan &w) {
+            w.txtCaseAdmit.SetText(k.admit);
+            if (*k.status) {
+                Robot::Get().Choose(w.cmbStatus, k.status == std::string("C") ? "CLOSED" : "INACTIVE");
+                w.txtClosedResolved.SetText(k.closed);
+            }
+            w.ShowPage(2);
+            w.PlaceReviewButtons(true);
+            w.EnableReviewFields(true);
+            w.bEditingSavedReview = k.savedReview;
+            w.txtReviewDate.SetText(k.review);
+            w.txtRevNxt.SetText(k.next);
+            if (*k.message) Robot::Get().ExpectMsgBox(k.message);
+            w.CollectPlanValues();
+            w.CollectProgressSummary();
+            EXPECT_EQ(w.ValidateReview(), !*k.message);
+            if (*k.message) {
+                ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+                EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+            }
+            w.PlaceReviewButtons(false);
+        });
+        Robot::Get().CheckAllUsed();
+    }
+}
+
+TEST_F(TreatPlanTest, AnAcceptedReviewMovesThePlansNextReviewOn) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        w.txtReviewDate.SetText("07/15/24");
+        w.txtRevNxt.SetText("10/15/24");
+        w.CollectPlanValues();
+        EXPECT_TRUE(w.ValidateReview());
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kRevDate], "3240715");
+        EXPECT_EQ(w.txtNextReview.Text(), "10/15/24");
+        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kNextReview], "3241015");
+        // An earlier next date leaves the plan's alone.
+        w.txtReviewDate.SetText("06/20/24");
+        w.txtRevNxt.SetText("07/20/24");
+        w.CollectPlanValues();
+        EXPECT_TRUE(w.ValidateReview());
+        EXPECT_EQ(w.txtNextReview.Text(), "10/15/24");
+    });
+}
+
+TEST_F(TreatPlanTest, TheParticipantCheck) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        w.ShowPage(2);
+        w.PlaceReviewButtons(true);
+        bool open = true;
+        w.SetParticipantControls(open);
+        struct Case {
+            const char *name, *relationship, *message, *focus;
+        };
+        for (const Case &k : {Case{"", "MOTHER", "No value entered for Participant Name!", "txtParticipant"},
+                              Case{"BEHAV,MOTHER", "", "No value entered for Relationship!", "txtRelationship"},
+                              Case{"BEHAV,MOTHER", "MOTHER", "", ""}}) {
+            w.txtParticipant.SetText(k.name);
+            w.txtRelationship.SetText(k.relationship);
+            w.CollectParticipantValues();
+            if (*k.message) Robot::Get().ExpectMsgBox(k.message);
+            EXPECT_EQ(w.ValidateParticipant(), !*k.message) << k.name;
+            if (*k.message) EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+        }
+        // Leaving the page with a participant open (the review's own OK
+        // put away meanwhile) is refused.
+        w.cmdOK.SetVisible(false);
+        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
+        w.SSTab1.UserTabClick(1);
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+        EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOkPartcp");
+        open = false;
+        w.PlaceReviewButtons(false);
+        w.SetParticipantControls(open);
+    });
+}
+
+// ---- lists, keys and closing --------------------------------------------------------------
+
+TEST_F(TreatPlanTest, PlaceholderRowsCountAsEmpty) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &rows = w.lvParticipants.ListItems();
+        rows.Clear();
+        EXPECT_TRUE(frmTreatmentPlan::ListIsEmpty(w.lvParticipants));
+        rows.Add(-1, "", "No");
+        EXPECT_TRUE(frmTreatmentPlan::ListIsEmpty(w.lvParticipants));
+        rows.Add(-1, "", "No");
+        EXPECT_FALSE(frmTreatmentPlan::ListIsEmpty(w.lvParticipants));
+        w.PlaceReviewButtons(true);
+        bool open = false;
+        w.SetParticipantControls(open);
+        EXPECT_TRUE(w.cmdEditPartcp.Enabled());
+        EXPECT_TRUE(w.cmdDeletePartcp.Enabled());
+        EXPECT_FALSE(w.cmdOkPartcp.Visible());
+        w.PlaceReviewButtons(false);
+    });
+}
+
+TEST_F(TreatPlanTest, CtrlTMovesBetweenPages) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        EXPECT_EQ(w.SSTab1.Tab(), 0);
+        r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask);
+        EXPECT_EQ(w.SSTab1.Tab(), 1);
+        r.PressKey(w.txtNarrative, zor::vbKeyT, zor::vbCtrlMask);
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        EXPECT_EQ(w.SSTab1.Tab(), 0);
+        r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask | zor::vbShiftMask);
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        // A disabled page is skipped.
+        w.SSTab1.SetTabEnabled(1, false);
+        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask);
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        w.SSTab1.SetTabEnabled(1, true);
+    });
+}
+
+TEST_F(TreatPlanTest, TheClosingQuestion) {
+    // Cancel keeps the window with its entries; No closes it unsaved.
+    InPlan("1", [](frmTreatmentPlan &w) {
+        w.txtProblem.SetText("CHANGED");
+        Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbCancel);
+        w.CloseBox();
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(w.txtProblem.Text(), "CHANGED");
+        Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+        w.CloseBox();
+        EXPECT_FALSE(w.IsLoaded());
+        // Unloading empties the working copy and closes the record set.
+        EXPECT_EQ(w.aPlanValues.size(), 1u);
+        EXPECT_EQ(w.aParticipantStage, (std::vector<std::string>{"", ""}));
+        EXPECT_FALSE(w.oPlanFile);
+    });
+    EXPECT_FALSE(gbDataChanged);
+    // Yes with a failing check keeps the window, its entries and the focus.
+    InPlan("1", [](frmTreatmentPlan &w) {
+        w.txtAxis5.SetText("101");
+        Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
+        Robot::Get().ExpectMsgBox("Axis V:  (GAF) cannot be greater than 100!");
+        w.CloseBox();
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(w.txtAxis5.Text(), "101");
+        EXPECT_TRUE(w.txtAxis5.HasFocus());
+    });
+    // The next plan opens clean.
+    InPlan("3", [](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.txtAxis5.Text(), "");
+        EXPECT_EQ(w.txtProblem.Text(), "");
+        EXPECT_EQ(w.lvAxis4.ListItems().Count(), 0);
+        EXPECT_EQ(w.lvReviewDates.ListItems().Count(), 1);
+    });
+}
+
+// A plan that cannot be opened: the message, and only Close is offered.
+TEST_F(TreatPlanTest, APlanThatCannotBeOpenedOffersOnlyClose) {
+    env->Server().registerProcedure("WEX GENLIST", bh_env::FailingList("KELVO PATIENT TREATMENT PLANS"));
+    env->Server().registerProcedure("WEX GETDE", bh_env::FailingList("KELVO PATIENT TREATMENT PLANS"));
+    Robot::Get().ExpectMsgBox("KELVO PATIENT TREATMENT PLANS is not open!");
+    InPlan("1", [](frmTreatmentPlan &w) {
+        EXPECT_EQ(gsLastError, "KELVO PATIENT TREATMENT PLANS is not open!");
+        EXPECT_EQ(w.Caption(), "Treatment Plan");
+        EXPECT_FALSE(w.bPlanFileOpen);
+        EXPECT_FALSE(w.cmdSave.Enabled());
+        EXPECT_FALSE(w.txtEstablish.Enabled());
+        EXPECT_TRUE(w.cmdClose.Enabled());
+        EXPECT_FALSE(w.Save(true));
+        Robot::Get().Click(w.cmdClose); // asks nothing
+        EXPECT_FALSE(w.IsLoaded());
+    });
+}
+
+// From the chart: a double click on a plan opens it; Add opens a new one.
+TEST_F(TreatPlanTest, TheChartOpensPlans) {
+    InChart([&](frmChart &c) {
+        std::vector<std::string> seen;
+        Robot::Get().OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+            seen.push_back(w.Caption() + " " + w.txtEstablish.Text());
+            Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            w.CloseBox();
+        });
+        Robot::Get().ClickTab(c.tabBHV, 3);
+        Robot::Get().ChooseRow(c.lvTreatPlan, "02/01/24");
+        Robot::Get().DblClick(c.lvTreatPlan);
+        EXPECT_EQ(seen, std::vector<std::string>{"Treatment Plan Edit 02/01/24"});
+    });
+}
+
+// Opening a plan with 60 reviews of 5 participants each (a benchmark, run by
+// name: --gtest_also_run_disabled_tests).
+TEST_F(TreatPlanTest, DISABLED_BenchmarkOpeningALongPlan) {
+    std::string globals = "^KELVOTP(5,0)=\"3100101^1^^5^^^^^^^^^^^A^3091201^M\"\n"
+                          "^KELVOTP(\"AC\",1,5)=\"\"\n";
+    int day = 0;
+    for (int r = 0; r < 60; ++r) {
+        const std::string date = rt::Format(*rt::DateAdd("d", 30 * (r + 1), *rt::CDate("01/01/10")), "yyyymmdd");
+        const std::string internal = std::to_string(std::stoi(date.substr(0, 4)) - 1700) + date.substr(4);
+        globals += "^KELVOTP(5,41," + internal + ",0)=\"" + internal + "^^5^6\"\n";
+        globals += "^KELVOTP(5,41," + internal + ",1,1,0)=\"REVIEW " + std::to_string(r) + "\"\n";
+        for (int k = 1; k <= 5; ++k)
+            globals += "^KELVOTP(5,41," + internal + ",12," + std::to_string(k) + ",0)=\"PERSON," +
+                       std::to_string(++day) + "^FRIEND\"\n";
+    }
+    Start(bh_env::kKeys, "CLIN1234", "CLIN!5678", globals);
+    const auto start = std::chrono::steady_clock::now();
+    double opened = 0;
+    InPlan("5", [&](frmTreatmentPlan &w) {
+        opened = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(w.lvReviewDates.ListItems().Count(), 60);
+        const auto before = std::chrono::steady_clock::now();
+        w.LoadReviewParticipants(w.lvReviewDates.ListItems()(60).SubItem(frmTreatmentPlan::kRevColIEN));
+        const double participants =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+        EXPECT_EQ(w.lvParticipants.ListItems().Count(), 5);
+        std::cout << "opening the plan: " << opened << " ms; one review's participants out of 300: "
+                  << participants << " ms\n";
+    });
+}
+
+} // namespace

@@ -1,0 +1,686 @@
+// The referral letters end to end: the chart's Print on the Specials tab
+// (print dialog, letter-type dialog, the letter request to the stand-in with
+// the referral fixture) and the standard letter read from the recorded
+// pages and from a real PDF file.
+#include "chart_print_env.h"
+#include "referral_form_env.h"
+
+#include "zorvane/common/reports.h"
+#include "zorvane/referral/frmSivraLetter.h"
+#include "zorvane/referral/referralletters.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace zorvane;
+using namespace referral_form_env;
+namespace printer = zor::printer;
+
+namespace {
+
+// A letter record with these pieces (1 to 47), the others empty.
+std::string Record(const std::map<int, std::string> &pieces) {
+    std::string out;
+    for (int n = 1; n <= 47; ++n) {
+        auto it = pieces.find(n);
+        out += (n > 1 ? "`" : "") + (it == pieces.end() ? std::string() : it->second);
+    }
+    return out;
+}
+
+std::string Counted(const std::vector<std::string> &records, const std::string &count = "") {
+    std::string out = (count.empty() ? std::to_string(records.size()) : count) + "\x1e";
+    for (const std::string &r : records)
+        out += r + "\x1e";
+    return out;
+}
+
+class LetterTest : public ReferralForm, public chart_print_env::RecordedReports {
+protected:
+    void SetUp() override {
+        ReferralForm::SetUp();
+        ConnectChartPrinting();
+        StartRecording();
+        gsPatientName = "REFERRAL,RUTH";
+        printer::ClearFinishedDocuments();
+    }
+    void TearDown() override {
+        StopRecording();
+        ReferralForm::TearDown();
+    }
+
+    void ServeLetter(const std::string &reply) {
+        env->Server().registerProcedure(
+            "ZOR GETREFLETTER", [reply](varnix::Session &, const varnix::Request &) { return reply; });
+    }
+    std::vector<std::string> LetterRequests() {
+        std::vector<std::string> out;
+        for (const std::string &r : env->Server().recorded("referrals"))
+            if (r.rfind("ZOR GETREFLETTER", 0) == 0) out.push_back(r);
+        return out;
+    }
+
+    // The chart's Print on the referral of list row `row`, the letter of
+    // `type` chosen (0: Cancel in the letter dialog).
+    void PrintFromChart(int row, int type) {
+        InChart([&](frmChart &c) {
+            Robot::Get().Click(c.cmdReferredCare);
+            auto &list = c.lvSpecials;
+            list.ListItems()(row).EnsureVisible();
+            Robot::Get().ClickAt(list, 200, float(list.RowTop(row) + list.RowHeight() / 2));
+            Robot::Get().OnModal("frmSivraLetter", [&](zor::Form &f) {
+                auto &d = dynamic_cast<frmSivraLetter &>(f);
+                if (type == 0) {
+                    Robot::Get().Click(d.cmdCancel);
+                    return;
+                }
+                Robot::Get().ChooseRow(d.lvLetters, type == 1 ? "SMAP REFERRAL FORM"
+                                                              : "STANDARD QORVEL REFERRAL LETTER");
+                Robot::Get().Click(d.cmdOK);
+            });
+            Robot::Get().AnswerPrintDialog(true);
+            Robot::Get().Click(c.cmdPrintSpec);
+        });
+    }
+
+    // The texts of one line of a page, by x: "x:text".
+    std::vector<std::string> LineTexts(const printer::Page &page, int line) const {
+        std::vector<std::pair<double, std::string>> runs;
+        for (const printer::TextRun &run : page.texts)
+            if (run.y == report::ToWhole(line * h) && run.text.find_first_not_of(' ') != std::string::npos)
+                runs.push_back({run.x, run.text});
+        std::sort(runs.begin(), runs.end());
+        std::vector<std::string> out;
+        for (const auto &[x, text] : runs)
+            out.push_back(std::to_string(int(x)) + ":" + text);
+        return out;
+    }
+    // The first line (from 4) of a page whose texts include `text`.
+    int LineOf(const printer::Page &page, const std::string &text) const {
+        const printer::TextRun *run = Printed(page, text);
+        return run ? int(std::lround(run->y / h)) : -1;
+    }
+};
+
+const int kRow21 = 2, kRow22 = 1;
+
+// ---- the dialog ---------------------------------------------------------------------
+
+TEST_F(LetterTest, TheDialogOffersBothLettersAndKeepsTheirTypes) {
+    auto open = [&](const std::function<void(frmSivraLetter &)> &steps) {
+        gbDialogOK = kFalse;
+        Robot::Get().OnModal("frmSivraLetter", [&](zor::Form &f) {
+            steps(dynamic_cast<frmSivraLetter &>(f));
+        });
+        ShowSivraLetter();
+    };
+    gnRefLetterType = 7;
+    open([&](frmSivraLetter &d) {
+        EXPECT_EQ(d.Caption(), "Print Referral Letter - Choose Type");
+        EXPECT_EQ(gnRefLetterType, 0);
+        auto &rows = d.lvLetters.ListItems();
+        ASSERT_EQ(rows.Count(), 2);
+        EXPECT_EQ(rows(1).Text(), "SMAP REFERRAL FORM");
+        EXPECT_EQ(d.lvLetters.ColumnHeaders()(1).Text(), "Letter Type");
+        ASSERT_TRUE(d.lvLetters.SelectedItem());
+        EXPECT_EQ(d.lvLetters.SelectedItem()->Text(), "STANDARD QORVEL REFERRAL LETTER");
+        // A header click reverses the rows; the standard letter stays type 2.
+        Robot::Get().ClickColumn(d.lvLetters, 1);
+        EXPECT_EQ(rows(1).Text(), "STANDARD QORVEL REFERRAL LETTER");
+        Robot::Get().ChooseRow(d.lvLetters, "STANDARD QORVEL REFERRAL LETTER");
+        Robot::Get().Click(d.cmdOK);
+    });
+    EXPECT_TRUE(gbDialogOK);
+    EXPECT_EQ(gnRefLetterType, 2);
+
+    open([&](frmSivraLetter &d) {
+        d.lvLetters.SetSelectedItem(nullptr);
+        Robot::Get().ExpectMsgBox("No Letter Type Was Selected!");
+        Robot::Get().Click(d.cmdOK);
+        EXPECT_TRUE(d.IsLoaded());
+        Robot::Get().ChooseRow(d.lvLetters, "SMAP REFERRAL FORM");
+        Robot::Get().Click(d.cmdOK);
+    });
+    EXPECT_TRUE(gbDialogOK);
+    EXPECT_EQ(gnRefLetterType, 1);
+
+    open([&](frmSivraLetter &d) { Robot::Get().Click(d.cmdCancel); });
+    EXPECT_FALSE(gbDialogOK);
+    EXPECT_EQ(gnRefLetterType, 0);
+}
+
+// ---- the request and its replies ----------------------------------------------------
+
+TEST_F(LetterTest, TheRequestNamesThePartyReferredTo) {
+    PrintFromChart(kRow21, 2);
+    PrintFromChart(kRow22, 2);
+    const size_t sent = LetterRequests().size();
+    PrintFromChart(kRow21, 0); // Cancel sends nothing
+    EXPECT_EQ(LetterRequests().size(), sent);
+    EXPECT_EQ(LetterRequests(),
+              (std::vector<std::string>{"ZOR GETREFLETTER^1^21^V^2", "ZOR GETREFLETTER^1^22^^"}));
+    // A facility when there is no vendor.
+    gsPatientIEN = "1";
+    gsLetterReferralIEN = "30";
+    gsRefVendorIEN.clear();
+    gsRefToFacilityIEN = "4";
+    EXPECT_EQ(ReferralLetterRequest(), "ZOR GETREFLETTER^1^30^I^4");
+    // The stand-in refuses a referral of another patient.
+    gsPatientIEN = "2";
+    gsLetterReferralIEN = "21";
+    gsRefVendorIEN = "2";
+    Robot::Get().ExpectMsgBox("is not on file for this patient");
+    PrintReferralLetter();
+    EXPECT_TRUE(printer::FinishedDocuments().size() == 2);
+}
+
+TEST_F(LetterTest, RepliesWithoutALetterPrintNothing) {
+    struct Case {
+        std::string reply, message;
+    };
+    const std::vector<Case> cases = {
+        {"", "No Data Returned! (RefLetter)"},
+        {"0\x1e", "No Data Returned! (RefLetter)"},
+        {"-1\x1eThe referral is locked.\x1e", "The referral is locked."},
+        {Counted({Record({{18, "X"}})}, "40000"), "No Data Returned! (RefLetter)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        ServeLetter(c.reply);
+        Robot::Get().ExpectMsgBox(c.message);
+        PrintFromChart(kRow21, 2);
+        EXPECT_TRUE(printer::FinishedDocuments().empty());
+        EXPECT_FALSE(printer::Printer().Printing());
+    }
+    // A count of 2 prints from record 2 alone.
+    ServeLetter(Counted({Record({{18, "FIRST"}}), Record({{18, "SECOND"}})}));
+    PrintFromChart(kRow21, 2);
+    ASSERT_EQ(printer::FinishedDocuments().size(), 1u);
+    EXPECT_TRUE(Printed(printer::LastDocument()->pages[0], "FIRST"));
+    EXPECT_FALSE(Printed(printer::LastDocument()->pages[0], "SECOND"));
+}
+
+// ---- the standard letter --------------------------------------------------------------
+
+TEST_F(LetterTest, TheStandardLetterFromTheStandInsRecord) {
+    PrintFromChart(kRow21, 2);
+    const printer::Document *doc = printer::LastDocument();
+    ASSERT_TRUE(doc && doc->printed);
+    ASSERT_EQ(doc->pages.size(), 1u);
+    const printer::Page &page = doc->pages[0];
+    const double sw = doc->scaleWidth;
+    // The heading: date and time on top, the title on line 2, asterisks on 3.
+    EXPECT_EQ(LineTexts(page, 0).size(), 0u);
+    const printer::TextRun *date = Printed(page, "03/09/26"), *time = Printed(page, "07:45");
+    ASSERT_TRUE(date && time);
+    EXPECT_EQ(date->x, 1);
+    EXPECT_EQ(time->x, report::ToWhole(sw - time->width));
+    const std::string title = "Referral For Contract Professional Services 01/25/2024";
+    const printer::TextRun *t = Printed(page, title);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->y, 2 * h);
+    EXPECT_EQ(t->x, report::CentreRoundFirst(sw, t->width));
+    const std::string stars(size_t(report::ToWhole(sw) / report::ToWhole(w)), '*');
+    const printer::TextRun *rule = Printed(page, stars);
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->y, 3 * h);
+
+    const int patient = int(report::ToWhole(15 * w)), second = int(report::ToWhole(50 * w)),
+              secondValue = int(report::ToWhole(second + 12 * w)),
+              referral = int(report::ToWhole(24 * w + 1)), dates = int(report::ToWhole(60 * w)),
+              purpose = int(report::ToWhole(29 * w + 1)), indent = int(report::ToWhole(5 * w));
+    auto at = [](int x, const std::string &text) { return std::to_string(x) + ":" + text; };
+    auto rightAt = [&](int column, const std::string &label) {
+        return at(int(column - label.size() * w), label);
+    };
+    const std::map<int, std::vector<std::string>> expected = {
+        {5, {at(1, "Patient Name:  "), at(patient, "REFERRAL,RUTH"), at(second, "ID Number:  "),
+             at(secondValue, "H1234")}},
+        {6, {rightAt(patient, "SSN:  "), rightAt(secondValue, "Sex:  "), at(secondValue, "F")}},
+        {7, {rightAt(patient, "Address:  "), at(patient, "5 ELM ST"), rightAt(secondValue, "DOB:  "),
+             at(secondValue, "03/12/1960")}},
+        {8, {at(patient, "RIVERTON, AZ  85920")}},
+        {9, {at(patient, "928-555-0199")}},
+        {11, {at(1, "Referral Number:        "), at(referral, "2024-0021")}},
+        {12, {rightAt(referral, "Referred To:        "), at(referral, "MESA CARDIOLOGY ASSOCIATES")}},
+        {13, {at(referral, "(MESA HEART CENTER)")}},
+        {14, {at(referral, "100 HEART WAY")}},
+        {15, {at(referral, "SUITE 4")}},
+        {16, {at(referral, "MESA, AZ   85201")}},
+        {17, {at(referral, "480-555-0100")}},
+        {19, {at(1, "INPATIENT Services"), rightAt(dates, "Appointment Date:  "),
+              at(dates, "01/30/2024")}},
+        {20, {at(1, "Inpatient Length Of Stay: 3"), rightAt(dates, "Expected Ending Date:  "),
+              at(dates, "02/02/2024")}},
+        {22, {at(1, "Purpose/Services Requested:  "), at(purpose, "HIP REPLACEMENT")}},
+        {24, {at(1, "Pertinent Diagnostic/HX Data:")}},
+        {25, {at(indent, "PAIN AT NIGHT")}},
+        {26, {at(indent, "WALKS WITH A CANE")}},
+        {27, {at(indent, "XRAY: SEVERE ARTHRITIS")}},
+    };
+    for (const auto &[line, texts] : expected) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> want = texts;
+        std::sort(want.begin(), want.end(), [](const std::string &a, const std::string &b) {
+            return std::stoi(a) < std::stoi(b);
+        });
+        EXPECT_EQ(LineTexts(page, line), want);
+    }
+    // Rules on lines 10 and 21; after the history the questions, the
+    // coverage at the referral date (Medicare and the private insurer: the
+    // Medicaid coverage had ended) and the funded conditions.
+    ASSERT_GE(page.lines.size(), 3u);
+    EXPECT_EQ(page.lines[0].y1, report::ToWhole(10 * h));
+    EXPECT_EQ(page.lines[1].y1, report::ToWhole(21 * h));
+    const int history = LineOf(page, "XRAY: SEVERE ARTHRITIS");
+    EXPECT_EQ(LineOf(page, "Additional Medical Information:  YES"), history + 2);
+    EXPECT_EQ(page.lines[2].y1, report::ToWhole((history + 3) * h));
+    EXPECT_EQ(LineOf(page, "If you have any questions concerning this referral, please contact:"),
+              history + 4);
+    EXPECT_EQ(LineTexts(page, history + 5),
+              std::vector<std::string>{at(indent, "NORTHSIDE CLINIC   (Contact: JONES,PAT)")});
+    EXPECT_EQ(LineTexts(page, history + 6), std::vector<std::string>{at(indent, "12 MAIN ST")});
+    EXPECT_EQ(LineTexts(page, history + 7),
+              std::vector<std::string>{at(indent, "RIVERTON, AZ  85920     (Phone: 928-555-0111)")});
+    EXPECT_EQ(LineOf(page, "Referring Provider:  CLINICIAN,CASEY"), history + 9);
+    EXPECT_EQ(LineOf(page, "Our records as of 3/9/26 indicate that the patient has the following"),
+              history + 11);
+    EXPECT_EQ(LineOf(page, "third party coverage:"), history + 12);
+    EXPECT_EQ(LineOf(page, "PATIENT HAS MEDICARE"), history + 13);
+    EXPECT_EQ(LineOf(page, "PATIENT HAS PRIVATE INSURER:    ACME HEALTH"), history + 14);
+    EXPECT_TRUE(page.Find("MEDICAID").empty());
+    EXPECT_EQ(int(std::lround(page.texts.back().y / h)) >= history + 16, true);
+    EXPECT_EQ(LineOf(page, "TO THE CONTRACT PROVIDER: Dunmo funds are authorized as specified above, "
+                           "subject to the conditions below:"),
+              history + 17);
+}
+
+// Conditional lines of the body, each a case of a record served as given.
+TEST_F(LetterTest, ConditionalLinesOfTheBody) {
+    struct Case {
+        const char *name;
+        std::map<int, std::string> pieces;
+        std::vector<std::string> present, absent;
+    };
+    const std::vector<Case> cases = {
+        {"no party: no referred-to block or service lines",
+         {{18, "R-1"}, {20, "STREET"}, {27, "OUTPATIENT"}, {28, "01/01/2026"}},
+         {"Referral Number:        "},
+         {"Referred To:        ", "STREET", "OUTPATIENT Services", "Appointment Date:  "}},
+        {"out-patient visits",
+         {{19, "VENDOR"}, {27, "OUTPATIENT"}, {30, "4"}, {31, "9"}},
+         {"# Of Outpatient Visits: 4", "OUTPATIENT Services"},
+         {"Inpatient Length Of Stay: 9"}},
+        {"another case of the patient type",
+         {{19, "VENDOR"}, {27, "Outpatient"}, {30, "4"}, {31, "9"}},
+         {"Inpatient Length Of Stay: 9"},
+         {"# Of Outpatient Visits: 4"}},
+        {"empty patient type", {{19, "VENDOR"}}, {" Services"}, {}},
+        {"city without state", {{7, "CITY"}, {19, "VENDOR"}, {22, "PCITY"}, {38, "STREET"}, {39, "CCITY"}, {45, "555"}},
+         {"STREET"},
+         {"CITY, ", "PCITY, ", "CCITY, ", "(Phone: 555)"}},
+        {"no contact street", {{39, "CCITY"}, {40, "AZ"}, {45, "555"}}, {}, {"CCITY, AZ"}},
+        {"Medicare only in capitals", {{35, "Yes"}},
+         {"Our records indicate that the patient has no third party coverage."},
+         {"PATIENT HAS MEDICARE", "third party coverage:"}},
+        {"the plan name from piece 36, not the party's second name",
+         {{19, "VENDOR"}, {26, "SECOND NAME"}, {36, "STATE PLAN A"}},
+         {"(SECOND NAME)", "PATIENT HAS MEDICAID-PLAN NAME:  STATE PLAN A"},
+         {"PATIENT HAS MEDICAID-PLAN NAME:  SECOND NAME", "no third party coverage"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        printer::ClearFinishedDocuments();
+        ServeLetter(Counted({Record(c.pieces)}));
+        PrintFromChart(kRow21, 2);
+        ASSERT_TRUE(printer::LastDocument());
+        const std::string text = printer::LastDocument()->pages[0].Text();
+        for (const std::string &p : c.present)
+            EXPECT_NE(text.find(p), std::string::npos) << p;
+        for (const std::string &a : c.absent)
+            EXPECT_EQ(text.find(a), std::string::npos) << a;
+    }
+    // The "~" lines: empty, doubled and trailing each use a line.
+    ServeLetter(Counted({Record({{34, "ONE~~TWO~"}})}));
+    PrintFromChart(kRow21, 2);
+    const printer::Page &page = printer::LastDocument()->pages[0];
+    const int header = LineOf(page, "Pertinent Diagnostic/HX Data:");
+    EXPECT_EQ(LineOf(page, "ONE"), header + 1);
+    EXPECT_EQ(LineOf(page, "TWO"), header + 3);
+    EXPECT_EQ(LineOf(page, "Additional Medical Information:  "), header + 6);
+    ServeLetter(Counted({Record({})}));
+    PrintFromChart(kRow21, 2);
+    const printer::Page &empty = printer::LastDocument()->pages[0];
+    EXPECT_EQ(LineOf(empty, "Additional Medical Information:  "),
+              LineOf(empty, "Pertinent Diagnostic/HX Data:") + 3);
+}
+
+TEST_F(LetterTest, TheConditionsByFundingStatus) {
+    struct Case {
+        std::string status;
+        size_t lines;
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {"DUNMO & DIRECT", 11, "TO THE CONTRACT PROVIDER: Dunmo funds are authorized"},
+        {"PENDING VERIFICATION", 9, "TO THE CONTRACT PROVIDER: Dunmo funds are not authorized"},
+        {"Dunmo & Direct", 5, "TO THE CONTRACT PROVIDER:"},
+        {"PENDING  VERIFICATION", 5, "TO THE CONTRACT PROVIDER:"},
+        {"", 5, "TO THE CONTRACT PROVIDER:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        ServeLetter(Counted({Record({{43, c.status}})}));
+        PrintFromChart(kRow21, 2);
+        const printer::Document &doc = *printer::LastDocument();
+        const printer::Page &page = doc.pages.back();
+        const std::vector<const printer::TextRun *> starts = page.Find("TO THE CONTRACT PROVIDER:");
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0]->text.rfind(c.first, 0), 0u);
+        // Every line of the block from there to the end of the page, a
+        // long one wrapped over several lines.
+        const int from = int(std::lround(starts[0]->y / h));
+        int last = from;
+        for (const printer::TextRun &run : page.texts)
+            last = std::max(last, int(std::lround(run.y / h)));
+        size_t blocks = 0;
+        for (const auto &text : c.lines == 11 ? std::vector<std::string>{"* This referral is a request"}
+                                              : std::vector<std::string>{})
+            blocks += page.Find(text).size();
+        EXPECT_GE(size_t(last - from + 1), c.lines);
+        if (c.lines == 11) EXPECT_EQ(blocks, 1u);
+        if (c.lines == 5) {
+            EXPECT_TRUE(Printed(page, "TO THE CONTRACT PROVIDER:"));
+            EXPECT_FALSE(page.Find("Please submit a consultation report").empty());
+        }
+    }
+}
+
+TEST_F(LetterTest, ALongHistoryBreaksThePageOnlyFromTheHistoryOn) {
+    std::string history;
+    for (int i = 1; i <= 120; ++i)
+        history += (i > 1 ? "~" : "") + ("HISTORY LINE " + std::to_string(i));
+    ServeLetter(Counted({Record({{17, "02/02/2026"}, {19, "VENDOR"}, {34, history}, {43, "DUNMO & DIRECT"}})}));
+    PrintFromChart(kRow21, 2);
+    const printer::Document &doc = *printer::LastDocument();
+    ASSERT_TRUE(doc.printed);
+    ASSERT_GE(doc.pages.size(), 2u);
+    const int lpp = int(rt::RoundHalfEven(doc.scaleHeight / h - 3));
+    const printer::Page &one = doc.pages[0], &two = doc.pages[1];
+    const printer::TextRun *continued = Printed(one, "** Continued **");
+    ASSERT_TRUE(continued);
+    EXPECT_EQ(continued->y, report::ToWhole((lpp + 1) * h));
+    EXPECT_EQ(continued->x, report::CentreRoundFirst(doc.scaleWidth, continued->width));
+    // The last history line of page 1 stands on the last line.
+    const int header = LineOf(one, "Pertinent Diagnostic/HX Data:");
+    const std::string lastOnOne = "HISTORY LINE " + std::to_string(lpp - header);
+    EXPECT_EQ(LineOf(one, lastOnOne), lpp);
+    EXPECT_EQ(LineOf(two, "HISTORY LINE " + std::to_string(lpp - header + 1)), 4);
+    EXPECT_TRUE(Printed(two, "Page - 2"));
+    EXPECT_TRUE(Printed(two, "Referral For Contract Professional Services 02/02/2026"));
+    EXPECT_FALSE(Printed(two, "03/09/26"));
+}
+
+TEST_F(LetterTest, AFailingPrinterIsReportedAndTheChartGoesOn) {
+    printer::SetRenderHook([](const printer::Document &, std::string *error) {
+        *error = "The printer is not available.";
+        return false;
+    });
+    Robot::Get().ExpectMsgBox("The printer is not available.");
+    PrintFromChart(kRow21, 2);
+    EXPECT_FALSE(printer::Printer().Printing());
+    EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
+    printer::SetRenderHook([](const printer::Document &, std::string *) { return true; });
+    PrintFromChart(kRow21, 2);
+    EXPECT_TRUE(printer::LastDocument()->printed);
+    // A position beyond the printer's numbers is refused, not wrapped.
+    EXPECT_THROW(LetterWhole(40000), LetterError);
+    EXPECT_EQ(LetterWhole(2.5), 2);
+    EXPECT_EQ(LetterWhole(3.5), 4);
+}
+
+TEST_F(LetterTest, ATwoPageLetterPrintsToAPdfFile) {
+    printer::SetRenderHook(nullptr);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/letter.pdf";
+    std::string history;
+    for (int i = 1; i <= 90; ++i)
+        history += (i > 1 ? "~" : "") + ("HISTORY LINE " + std::to_string(i));
+    ServeLetter(Counted({Record({{2, "H1234"}, {17, "01/25/2024"}, {18, "2024-0021"},
+                                 {19, "MESA CARDIOLOGY"}, {32, "HIP REPLACEMENT"}, {34, history},
+                                 {43, "PENDING VERIFICATION"}})}));
+    InChart([&](frmChart &c) {
+        Robot::Get().Click(c.cmdReferredCare);
+        auto &list = c.lvSpecials;
+        Robot::Get().ClickAt(list, 200, float(list.RowTop(kRow21) + list.RowHeight() / 2));
+        Robot::Get().OnModal("frmSivraLetter", [&](zor::Form &f) {
+            Robot::Get().Click(dynamic_cast<frmSivraLetter &>(f).cmdOK);
+        });
+        Robot::Get().AnswerPrintDialogToPdf(path);
+        Robot::Get().Click(c.cmdPrintSpec);
+    });
+    ASSERT_TRUE(printer::LastDocument()->printed) << printer::LastDocument()->error;
+    EXPECT_TRUE(InOrder(PdfText(path),
+                        {"Referral For Contract Professional Services 01/25/2024",
+                         "Patient Name:", "REFERRAL,RUTH", "ID Number:", "H1234",
+                         "Referral Number:", "2024-0021", "Referred To:", "MESA CARDIOLOGY",
+                         "Purpose/Services Requested:", "HIP REPLACEMENT", "HISTORY LINE 1",
+                         "** Continued **", "Page - 2", "HISTORY LINE 90",
+                         "TO THE CONTRACT PROVIDER: Dunmo funds are not authorized"}));
+}
+
+// ---- the state Medicaid referral form ---------------------------------------------------
+
+class StateFormTest : public LetterTest {
+protected:
+    // The form of a served record, type 1 chosen; its one page.
+    const printer::Page &FormOf(const std::map<int, std::string> &pieces) {
+        ServeLetter(Counted({Record(pieces)}));
+        PrintFromChart(kRow21, 1);
+        const printer::Document *doc = printer::LastDocument();
+        EXPECT_TRUE(doc && doc->printed);
+        EXPECT_EQ(doc->pages.size(), 1u);
+        return doc->pages[0];
+    }
+    double Line(int n) const { return report::ToWhole(n * h); }
+    double Below(int n) const { return Line(n) + 5; }
+    std::vector<double> RuleYs(const printer::Page &page) const {
+        std::vector<double> ys;
+        for (const printer::LineItem &l : page.lines)
+            ys.push_back(l.y1);
+        return ys;
+    }
+};
+
+TEST_F(StateFormTest, AnEmptyRecordPrintsTheWholeForm) {
+    const printer::Page &page = FormOf({});
+    const double sw = printer::LastDocument()->scaleWidth;
+    for (const auto &[text, y] : std::vector<std::pair<std::string, double>>{
+             {"REFERRAL DATE", Below(2)},
+             {"STATE MEDICAL ASSISTANCE PROGRAM", Below(2)},
+             {"MEDICAL RECORD NO", Below(2)},
+             {"REFERRAL FORM", Line(3)},
+             {"REFERRED TO:", Below(5)},
+             {"APPOINTMENT TIME", Below(5)},
+             {"TELEPHONE: ", Line(7)},
+             {"Member Information:", Below(9)},
+             {"REFERRAL,RUTH", Line(10)},
+             {"PRIMARY CARE PHYSICIAN", Below(12)},
+             {"CONTRACTED PROV NO.", Line(13)},
+             {"To be completed by referring provider:", Below(16)},
+             {"PURPOSE OF REFERRAL:     ", Line(18)},
+             {"REQUESTED SERVICES: RADIOLOGY", Line(22)},
+             {"Referring Provider Signature", Line(32)},
+             {"Treatment And Recommendations", Line(35)},
+             {"Performing Provider Signature", Line(64)},
+         }) {
+        const printer::TextRun *run = Printed(page, text);
+        ASSERT_TRUE(run) << text;
+        EXPECT_EQ(run->y, y) << text;
+    }
+    EXPECT_FALSE(Printed(page, "ADDRESS") && Printed(page, "ADDRESS")->y == Line(7));
+    // The empty complaint takes line 20 (services on 22); the rules.
+    EXPECT_EQ(RuleYs(page), (std::vector<double>{Line(2), Line(5), Line(9), Line(12), Line(16),
+                                                 Line(24), Line(34), Line(38), Line(41), Line(46)}));
+    // The chart number centred under its caption; the form number ending 15
+    // cells from the right edge.
+    const printer::TextRun *caption = Printed(page, "MEDICAL RECORD NO"), *chart = Printed(page, "10234");
+    ASSERT_TRUE(caption && chart);
+    EXPECT_EQ(caption->x, report::ToWhole(sw - caption->width - 8 * w));
+    EXPECT_EQ(chart->x, caption->x + std::trunc(report::ToWhole(caption->width - chart->width) / 2));
+    const printer::TextRun *number = Printed(page, "NO. SMAP-108" + std::string(15, ' '));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->x, report::ToWhole(sw - 27 * w));
+    EXPECT_EQ(number->y, Line(64));
+    EXPECT_EQ(page.Find(std::string(50, '_') + std::string(10, ' ') + std::string(10, '_')).size(), 2u);
+}
+
+// The worked example: a complaint of one line, D3 on two lines, D7 on
+// eight and D8 on two.
+TEST_F(StateFormTest, TheLinesBelowThePurpose) {
+    const printer::Page &page = FormOf({{34, "KNEE PAIN"}});
+    auto lineOf = [&](const std::string &start) {
+        std::vector<int> out;
+        for (const printer::TextRun &run : page.texts)
+            if (run.x == 1 || run.x == report::ToWhole(3 * w))
+                if (run.text.rfind(start, 0) == 0) out.push_back(int(std::lround((run.y) / h)));
+        return out;
+    };
+    EXPECT_EQ(lineOf("KNEE PAIN"), std::vector<int>{20});
+    EXPECT_EQ(lineOf("REQUESTED SERVICES"), std::vector<int>{22});
+    auto yOf = [&](const std::string &start) {
+        for (const printer::TextRun &run : page.texts)
+            if (run.text.rfind(start, 0) == 0) return run.y;
+        return -1.0;
+    };
+    EXPECT_EQ(yOf("I certify that this referral"), Below(24));
+    EXPECT_EQ(yOf("_____ I am the SMAP Primary Care (\"Gatekeeper\")Physician"), Line(26));
+    EXPECT_EQ(lineOf("_____ I have obtained approval"), std::vector<int>{28});
+    EXPECT_EQ(lineOf("Referring Provider Signature"), std::vector<int>{32});
+    EXPECT_EQ(Printed(page, "Diagnosis")->y, Below(41));
+    EXPECT_EQ(yOf("Was an additional SMAP referral Made? _____ YES  _____ NO"), Below(46));
+    EXPECT_EQ(yOf("If yes, was Primary Care Provider approval received?"), Line(47));
+    EXPECT_EQ(yOf("I swear under penalties of law, including perjury, false swearing or unsworn "
+                  "falcification, that:"),
+              Line(49));
+    EXPECT_EQ(lineOf("1) The information"), std::vector<int>{51});
+    EXPECT_EQ(lineOf("I understand that written"), std::vector<int>{59});
+    // Every line from 51 to 60 holds one part of D7 or D8.
+    for (int n = 51; n <= 60; ++n) {
+        size_t at = 0;
+        for (const printer::TextRun &run : page.texts)
+            at += run.y == Line(n) && run.x == 1;
+        EXPECT_EQ(at, 1u) << n;
+    }
+    EXPECT_EQ(lineOf("Performing Provider Signature"), std::vector<int>{64});
+}
+
+TEST_F(StateFormTest, CellPositions) {
+    const printer::Page &page = FormOf({{16, "C-1"}});
+    for (const auto &[text, cellsAt] : std::vector<std::pair<std::string, int>>{
+             {"PROVIDER ID NO.", 16},  {"PROVIDER NAME/FACILITY", 33}, {"APPOINTMENT DATE", 76},
+             {"APPOINTMENT TIME", 95}, {"Member ID NO.", 24},          {"Member Name", 42},
+             {"BirthDate", 78},        {"LOC.", 12},                   {"NAME", 19},
+             {"ADDRESS", 43},          {"TELEPHONE", 73},              {"CONTRACTED PROV NO.", 86},
+             {"C-1", 90}}) {
+        const printer::TextRun *run = Printed(page, text);
+        ASSERT_TRUE(run) << text;
+        // Each start is the one before it plus its caption and gap, made
+        // whole: the cell it falls in.
+        EXPECT_EQ(std::lround(run->x / w), cellsAt) << text;
+    }
+}
+
+TEST_F(StateFormTest, AddressAndNameRules) {
+    struct Case {
+        const char *name;
+        std::map<int, std::string> pieces;
+        std::string address;           // on line 7 under the provider's name; "" none
+        std::string telephone, name19; // line 7 and line 6
+    };
+    const std::vector<Case> cases = {
+        {"no street", {{22, "MESA"}, {23, "AZ"}, {24, "85201"}, {25, "555-1"}, {19, "V"}}, "",
+         "TELEPHONE: 555-1", "V"},
+        {"street and postal code without a city", {{20, "1 A ST"}, {23, "AZ"}, {24, "85201"}, {19, "V"}, {26, "SECOND"}},
+         "1 A ST", "TELEPHONE: ", "V - SECOND"},
+        {"street and postal code without a state", {{20, "1 A ST"}, {22, "MESA"}, {24, "85201"}}, "1 A ST",
+         "TELEPHONE: ", ""},
+        {"the whole address", {{20, "1 A ST"}, {22, "MESA"}, {23, "AZ"}, {24, "85201"}, {19, "V"}},
+         "1 A ST MESA, AZ 85201", "TELEPHONE: ", "V"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const printer::Page &page = FormOf(c.pieces);
+        const double nameX = Printed(page, "PROVIDER NAME/FACILITY")->x,
+                     dateX = Printed(page, "APPOINTMENT DATE")->x;
+        std::string address, telephone, name;
+        bool caption = false;
+        for (const printer::TextRun &run : page.texts) {
+            if (run.y == Line(7) && run.x == nameX) address = run.text;
+            if (run.y == Line(7) && run.x == dateX) telephone = run.text;
+            if (run.y == Line(7) && run.text == "ADDRESS") caption = true;
+            if (run.y == Line(6) && run.x == nameX) name = run.text;
+        }
+        EXPECT_EQ(address, c.address);
+        EXPECT_EQ(caption, !c.address.empty());
+        EXPECT_EQ(telephone, c.telephone);
+        EXPECT_EQ(name, c.name19);
+    }
+}
+
+TEST_F(StateFormTest, TheChiefComplaint) {
+    // "~" runs: one or two give one blank, three give two.
+    const printer::Page &joined = FormOf({{34, "A~B~~C~~~D"}});
+    EXPECT_TRUE(Printed(joined, "A B C  D"));
+    // A "^" stays a character on one line and in a wrapped text.
+    EXPECT_TRUE(Printed(FormOf({{34, "PAIN^SWELLING"}}), "PAIN^SWELLING"));
+    std::string longText;
+    for (int i = 1; i <= 40; ++i)
+        longText += (i > 1 ? " " : "") + std::string("WORD^") + std::to_string(i);
+    const printer::Page &wrapped = FormOf({{34, longText}});
+    std::vector<std::string> lines;
+    int last = 0;
+    const double sw = printer::LastDocument()->scaleWidth;
+    for (const printer::TextRun &run : wrapped.texts)
+        if (run.x == report::ToWhole(3 * w) && run.y >= Line(20) && run.text.rfind("WORD", 0) == 0) {
+            lines.push_back(run.text);
+            last = std::max(last, int(std::lround(run.y / h)));
+            // Every line fits the page from its indent.
+            EXPECT_LE(run.x + run.width, sw);
+        }
+    ASSERT_GE(lines.size(), 2u);
+    std::string back;
+    for (const std::string &l : lines)
+        back += (back.empty() ? "" : " ") + l;
+    EXPECT_EQ(back, longText);
+    // Everything below moves down by the added lines.
+    EXPECT_EQ(Printed(wrapped, "REQUESTED SERVICES: RADIOLOGY")->y, Line(last + 2));
+}
+
+TEST_F(StateFormTest, AFilledFormPrintsToAPdfFile) {
+    printer::SetRenderHook(nullptr);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/form.pdf";
+    InChart([&](frmChart &c) {
+        Robot::Get().Click(c.cmdReferredCare);
+        auto &list = c.lvSpecials;
+        Robot::Get().ClickAt(list, 200, float(list.RowTop(kRow21) + list.RowHeight() / 2));
+        Robot::Get().OnModal("frmSivraLetter", [&](zor::Form &f) {
+            auto &d = dynamic_cast<frmSivraLetter &>(f);
+            Robot::Get().ChooseRow(d.lvLetters, "SMAP REFERRAL FORM");
+            Robot::Get().Click(d.cmdOK);
+        });
+        Robot::Get().AnswerPrintDialogToPdf(path);
+        Robot::Get().Click(c.cmdPrintSpec);
+    });
+    ASSERT_TRUE(printer::LastDocument()->printed) << printer::LastDocument()->error;
+    EXPECT_TRUE(InOrder(PdfText(path),
+                        {"STATE MEDICAL ASSISTANCE PROGRAM", "REFERRAL FORM", "MESA CARDIOLOGY ASSOCIATES - MESA HEART CENTER",
+                         "MCD-55", "REFERRAL,RUTH", "03/12/1960", "PCP-7", "ARCHER,NAOMI MD",
+                         "PURPOSE OF REFERRAL:", "HIP REPLACEMENT", "PAIN AT NIGHT WALKS WITH A CANE",
+                         "I certify that this referral", "I swear under penalties of law",
+                         "NO. SMAP-108"}));
+}
+
+} // namespace
