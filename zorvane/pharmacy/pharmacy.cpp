@@ -5,7 +5,10 @@
 #include "zorvane/pharmacy/frmAdvReact.h"
 #include "zorvane/pharmacy/frmAgent.h"
 #include "zorvane/pharmacy/frmAllergyTrack.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmNewRXPat.h"
+#include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 
@@ -18,6 +21,9 @@ void ConnectPharmacy() {
     ChartOpeners().AllergyTrack = ShowAllergyTrack;
     AllergyOpeners().Agent = ShowAgent;
     AllergyOpeners().AdvReact = ShowAdvReact;
+    ChartOpeners().NewRXPat = ShowNewRXPat;
+    ChartOpeners().AddRx = ShowAddRx;
+    OrdSIGOpener() = ShowOrdSIG;
     PolvanMedsTextWidth() = frmPolvanMeds::MeasureText;
 }
 

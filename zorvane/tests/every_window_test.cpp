@@ -44,7 +44,10 @@
 #include "zorvane/pharmacy/frmAgent.h"
 #include "zorvane/pharmacy/frmAllergyTrack.h"
 #include "zorvane/pharmacy/frmSuspectDrug.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmNewRXPat.h"
+#include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/referral/currentreferral.h"
@@ -297,6 +300,13 @@ std::vector<WindowCase> Windows() {
                  f.Show();
              }),
         Case("frmSuspectDrug", Make<frmSuspectDrug>(), PharmacyPatient),
+        Case("frmAddRx", Make<frmAddRx>(),
+             [](zor::Form &f) {
+                 gnRXAction = 4;
+                 PharmacyPatient(f);
+             }),
+        Case("frmNewRXPat", Make<frmNewRXPat>(), PharmacyPatient),
+        Case("frmOrdSIG", Make<frmOrdSIG>()),
         Case(
             "frmImmAdd", Make<frmImmAdd>(),
             [](zor::Form &f) {
