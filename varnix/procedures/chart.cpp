@@ -96,20 +96,6 @@ struct Visit {
     std::string node;
 };
 
-// Entry numbers under ^ROOT("AD",visit,...) or ^ROOT("C",patient,...).
-std::vector<std::string> indexed(Globals &g, const FileDef *file, const std::string &xref,
-                                 const std::string &value) {
-    std::vector<std::string> out;
-    if (!file) return out;
-    Subs subs = file->rootSubs;
-    subs.push_back(xref);
-    subs.push_back(value);
-    subs.push_back("");
-    for (std::string ien = g.order(file->global, subs); !ien.empty();
-         subs.back() = ien, ien = g.order(file->global, subs))
-        out.push_back(ien);
-    return out;
-}
 
 std::string node(Globals &g, const FileDef *file, const std::string &ien, const std::string &n) {
     Subs subs = file->rootSubs;
@@ -132,7 +118,7 @@ std::vector<Visit> visitsOf(Globals &g, const Dictionary &dd, const std::string 
                             long thru) {
     const FileDef *visits = dd.fileByNumber("9000010");
     std::vector<Visit> chosen;
-    for (const auto &ien : indexed(g, visits, "C", patient)) {
+    for (const auto &ien : IndexedEntries(g, visits, "C", patient)) {
         Visit v;
         v.ien = ien;
         v.node = node(g, visits, ien, "0");
@@ -205,8 +191,8 @@ std::string chartData(Session &s, const Request &r) {
     std::vector<std::string> records;
     std::map<std::string, int> trendCounts;
     for (const auto &v : chosen) {
-        const auto labEntries = indexed(g, labs, "AD", v.ien);
-        const auto microEntries = indexed(g, micro, "AD", v.ien);
+        const auto labEntries = IndexedEntries(g, labs, "AD", v.ien);
+        const auto microEntries = IndexedEntries(g, micro, "AD", v.ien);
         std::string flags;
         if (!labEntries.empty()) flags += 'L';
         if (!microEntries.empty()) flags += 'B';
@@ -233,7 +219,7 @@ std::string chartData(Session &s, const Request &r) {
                 JoinPieces({v.date, "LAB", test, ien, result, Piece(n, '^', 5), Piece(n, '^', 6),
                             Piece(n, '^', 7), Piece(n, '^', 8), Piece(n, '^', 9), resultDate}));
         }
-        for (const auto &ien : indexed(g, meas, "AD", v.ien)) {
+        for (const auto &ien : IndexedEntries(g, meas, "AD", v.ien)) {
             const std::string n = node(g, meas, ien, "0");
             // The type by its description ("BLOOD PRESSURE"), as the chart's
             // graphs read it; its code when it has none.
@@ -245,7 +231,7 @@ std::string chartData(Session &s, const Request &r) {
             }
             records.push_back(JoinPieces({v.date, "MEAS", type, Piece(n, '^', 4), ien}));
         }
-        for (const auto &ien : indexed(g, povs, "AD", v.ien)) {
+        for (const auto &ien : IndexedEntries(g, povs, "AD", v.ien)) {
             const std::string n = node(g, povs, ien, "0");
             records.push_back(JoinPieces({v.date, "POV", Piece(n, '^', 1), Piece(n, '^', 4)}));
         }
@@ -255,7 +241,7 @@ std::string chartData(Session &s, const Request &r) {
 
     std::string flags = "N^N^N^N";
     if (const FileDef *site = dd.fileByNumber("90093")) {
-        const auto entries = indexed(g, site, "B", s.duz2);
+        const auto entries = IndexedEntries(g, site, "B", s.duz2);
         if (!entries.empty()) {
             const std::string n = node(g, site, entries.front(), "0");
             std::vector<std::string> yn;
@@ -328,7 +314,7 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
     long visitsTaken = 0;
     for (const auto &v : visitsOf(g, dd, w.start, from, thru)) {
         std::vector<Culture> cultures;
-        for (const auto &ien : indexed(g, &w.file, "AD", v.ien)) {
+        for (const auto &ien : IndexedEntries(g, &w.file, "AD", v.ien)) {
             const std::string zero = node(g, &w.file, ien, "0");
             if (Piece(zero, '^', 2) != w.start) continue; // a stale index entry
             if (status == "1" && Piece(node(g, &w.file, ien, "11"), '^', 9) != "R") continue;

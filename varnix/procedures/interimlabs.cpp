@@ -39,20 +39,6 @@ std::string node(Globals &g, const FileDef *file, const std::string &ien, const 
     return g.get(file->global, subs);
 }
 
-// Entries under ^ROOT(xref, value, ...).
-std::vector<std::string> indexed(Globals &g, const FileDef *file, const std::string &xref,
-                                 const std::string &value) {
-    std::vector<std::string> out;
-    if (!file) return out;
-    Subs subs = file->rootSubs;
-    subs.push_back(xref);
-    subs.push_back(value);
-    subs.push_back("");
-    for (std::string ien = g.order(file->global, subs); !ien.empty();
-         subs.back() = ien, ien = g.order(file->global, subs))
-        out.push_back(ien);
-    return out;
-}
 
 bool rangeDate(const std::string &text, long *day) {
     const std::string whole = text.substr(0, text.find('.'));
@@ -110,7 +96,7 @@ std::vector<Result> resultsOf(Globals &g, const Dictionary &dd, const std::strin
     const FileDef *labs = dd.fileByNumber("9000010.09");
     const FileDef *visits = dd.fileByNumber("9000010");
     if (!labs || !visits) return out;
-    for (const std::string &ien : indexed(g, labs, "C", patient)) {
+    for (const std::string &ien : IndexedEntries(g, labs, "C", patient)) {
         Result r;
         r.node0 = node(g, labs, ien, "0");
         if (!orderedBy.empty() && Piece(node(g, labs, ien, "12"), '^', 2) != orderedBy) continue;

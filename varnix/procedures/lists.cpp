@@ -127,20 +127,6 @@ double internalNow() {
     return day + (tm.tm_hour * 100 + tm.tm_min) / 10000.0;
 }
 
-// Entry numbers under ^ROOT(xref,value,...).
-std::vector<std::string> indexed(Globals &g, const FileDef *file, const std::string &xref,
-                                 const std::string &value) {
-    std::vector<std::string> out;
-    if (!file) return out;
-    Subs subs = file->rootSubs;
-    subs.push_back(xref);
-    subs.push_back(value);
-    subs.push_back("");
-    for (std::string ien = g.order(file->global, subs); !ien.empty();
-         subs.back() = ien, ien = g.order(file->global, subs))
-        out.push_back(ien);
-    return out;
-}
 
 std::string node(Globals &g, const FileDef *file, const std::string &ien, const std::string &n) {
     if (!file || ien.empty()) return {};
@@ -240,7 +226,7 @@ bool visitFileWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::s
         std::string ien;
     };
     std::vector<Found> found;
-    for (const auto &ien : indexed(g, &w.file, "C", w.start)) {
+    for (const auto &ien : IndexedEntries(g, &w.file, "C", w.start)) {
         const std::string zero = node(g, &w.file, ien, "0");
         if (Piece(zero, '^', 2) != w.start) continue; // a stale index entry
         const Visit v = visitOf(g, dd, Piece(zero, '^', 3), w.start);
@@ -275,7 +261,7 @@ std::string appointments(Session &s, const Request &r) {
     const FileDef *file = dd.fileByNumber("90097");
     const double now = internalNow();
     std::vector<std::pair<double, std::string>> found;
-    for (const auto &ien : indexed(g, file, "B", patient)) {
+    for (const auto &ien : IndexedEntries(g, file, "B", patient)) {
         const std::string zero = node(g, file, ien, "0");
         if (Piece(zero, '^', 1) != patient) continue;
         const double when = std::atof(Piece(zero, '^', 2).c_str());
@@ -313,7 +299,7 @@ std::string immunizationHistory(Session &s, const Request &r) {
     };
     std::vector<Given> given;
     const FileDef *imms = dd.fileByNumber("9000010.11");
-    for (const auto &ien : indexed(g, imms, "C", patient)) {
+    for (const auto &ien : IndexedEntries(g, imms, "C", patient)) {
         const std::string zero = node(g, imms, ien, "0");
         if (Piece(zero, '^', 2) != patient) continue;
         const Visit v = visitOf(g, dd, Piece(zero, '^', 3), patient);
@@ -332,7 +318,7 @@ std::string immunizationHistory(Session &s, const Request &r) {
                   nameOf(g, dd, "200", Piece(node(g, imms, ien, "12"), '^', 2)), v.date})});
     }
     const FileDef *skins = dd.fileByNumber("9000010.12");
-    for (const auto &ien : indexed(g, skins, "C", patient)) {
+    for (const auto &ien : IndexedEntries(g, skins, "C", patient)) {
         const std::string zero = node(g, skins, ien, "0");
         if (Piece(zero, '^', 2) != patient) continue;
         const Visit v = visitOf(g, dd, Piece(zero, '^', 3), patient);
@@ -367,7 +353,7 @@ std::string immunizationForecast(Session &s, const Request &r) {
         return ErrorReply("Patient " + patient + " does not exist.");
     const FileDef *file = dd.fileByNumber("90096");
     std::vector<std::pair<double, std::string>> due;
-    for (const auto &ien : indexed(g, file, "B", patient)) {
+    for (const auto &ien : IndexedEntries(g, file, "B", patient)) {
         const std::string zero = node(g, file, ien, "0");
         if (Piece(zero, '^', 1) != patient) continue;
         const std::string imm = Piece(zero, '^', 2);

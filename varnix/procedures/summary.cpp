@@ -70,18 +70,6 @@ std::string node(Globals &g, const FileDef *file, const std::string &ien, const 
     return g.get(file->global, subs);
 }
 
-// Entries of a file indexed under a value of a cross-reference.
-std::vector<std::string> indexed(Globals &g, const FileDef *file, const std::string &xref,
-                                 const std::string &value) {
-    std::vector<std::string> out;
-    if (!file) return out;
-    Subs index = file->rootSubs;
-    index.insert(index.end(), {xref, value, ""});
-    for (std::string ien = g.order(file->global, index); !ien.empty();
-         index.back() = ien, ien = g.order(file->global, index))
-        out.push_back(ien);
-    return out;
-}
 
 // A stored value made safe for a record: none of the reply's separators.
 std::string clean(std::string v) {
@@ -171,7 +159,7 @@ struct Summary {
         const FileDef *file = dd.fileByNumber(kProblemFile);
         const FileDef *icd = dd.fileByNumber(kDiagnosisFile);
         int n = 0;
-        for (const std::string &ien : indexed(g, file, "C", patient)) {
+        for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
             const std::string p = node(g, file, ien, "0");
             if (Piece(p, '^', 2) != patient || Piece(p, '^', 12) != "A") continue;
             const std::string code = icd ? Piece(node(g, icd, Piece(p, '^', 1), "0"), '^', 1) : "";
@@ -194,7 +182,7 @@ struct Summary {
         std::map<std::string, std::vector<Value>> out;
         const FileDef *file = dd.fileByNumber(kMeasurementFile);
         const FileDef *types = dd.fileByNumber(kMeasurementTypeFile);
-        for (const std::string &ien : indexed(g, file, "C", patient)) {
+        for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
             const std::string m = node(g, file, ien, "0");
             if (Piece(m, '^', 2) != patient) continue;
             const std::string date = visitDate(Piece(m, '^', 3));
@@ -237,7 +225,7 @@ struct Summary {
         const FileDef *file = dd.fileByNumber(kLabFile);
         std::map<std::string, std::vector<Lab>> byTest;
         double newest = 0;
-        for (const std::string &ien : indexed(g, file, "C", patient)) {
+        for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
             const std::string l = node(g, file, ien, "0");
             if (Piece(l, '^', 2) != patient) continue;
             const std::string test = Piece(l, '^', 1);
@@ -284,7 +272,7 @@ struct Summary {
         const ListRef list = rec.topList(*file);
         std::vector<std::pair<double, std::string>> found;
         double newest = 0;
-        for (const std::string &ien : indexed(g, file, "C", patient)) {
+        for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
             const EntryRef e = rec.entry(list, ien);
             if (rec.internalValue(e, *who) != patient) continue;
             const std::string date = visitDate(rec.internalValue(e, *visit));
@@ -309,7 +297,7 @@ struct Summary {
         heading("WOMEN'S HEALTH SCREENING");
         const FileDef *file = dd.fileByNumber(kWomensFile);
         std::vector<std::pair<double, std::string>> found;
-        for (const std::string &ien : indexed(g, file, "C", patient)) {
+        for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
             const std::string w = node(g, file, ien, "0");
             if (Piece(w, '^', 1) != patient) continue;
             found.emplace_back(
@@ -412,7 +400,7 @@ std::string womensHealth(Session &s, const Request &r) {
     const FileDef *file = dd.fileByNumber(kWomensFile);
     const FileDef *people = dd.fileByNumber("200");
     std::vector<std::pair<double, std::string>> found;
-    for (const std::string &ien : indexed(g, file, "C", patient)) {
+    for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
         const std::string w = node(g, file, ien, "0");
         if (Piece(w, '^', 1) != patient) continue;
         const std::string provider =
@@ -446,7 +434,7 @@ std::string rxAllergies(Session &s, const Request &r) {
     const FileDef *file = dd.fileByNumber(kAllergyFile);
     std::vector<std::string> records;
     bool noneKnown = false;
-    for (const std::string &ien : indexed(g, file, "C", patient)) {
+    for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
         const std::string a = node(g, file, ien, "0");
         if (Piece(a, '^', 1) != patient) continue;
         if (Piece(a, '^', 10) == "1") {

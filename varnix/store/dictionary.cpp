@@ -1,5 +1,7 @@
 #include "varnix/store/dictionary.h"
 
+#include "varnix/store/globals.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -469,6 +471,18 @@ bool Dictionary::loadFile(const std::string &path, std::string *error) {
     return false;
   }
   return true;
+}
+
+std::vector<std::string> IndexedEntries(const Globals &g, const FileDef *file, const std::string &xref,
+                                        const std::string &value) {
+  std::vector<std::string> out;
+  if (!file) return out;
+  Subs index = file->rootSubs;
+  index.insert(index.end(), {xref, value, ""});
+  for (std::string ien = g.order(file->global, index); !ien.empty();
+       index.back() = ien, ien = g.order(file->global, index))
+    out.push_back(ien);
+  return out;
 }
 
 } // namespace varnix

@@ -116,4 +116,9 @@ private:
 // Compares two field or file numbers numerically (".01" < ".1" < "1" < "2.01").
 bool NumberLess(const std::string &a, const std::string &b);
 
+// The entries of a file filed under a value of one of its cross-references
+// (^ROOT(xref,value,entry)), in order; none for no file.
+std::vector<std::string> IndexedEntries(const Globals &g, const FileDef *file, const std::string &xref,
+                                        const std::string &value);
+
 } // namespace varnix
