@@ -805,3 +805,47 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
     EXPECT_EQ(GetPiece(g.get("KELVOTP", {"1", "41", "3240601", "0"}), "^", 1), "3240601");
     EXPECT_EQ(g.get("KELVOTP", {"1", "41", "1", "0"}), "");
 }
+
+TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
+    InPlan("", [&](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.txtCaseAdmit.SetText(TodayShown());
+        w.txtProblem.SetText("SLEEP");
+        // A code as the Axis IV chooser adds it.
+        auto &code = w.lvAxis4.ListItems().Add(-1, "", "1");
+        code.SetSubItem(1, "PROBLEMS WITH PRIMARY SUPPORT GROUP");
+        code.SetSubItem(3, "0");
+        code.SetSubItem(4, "A");
+        w.ShowPage(2);
+        r.Click(w.cmdAdd);
+        w.txtReviewDate.SetText(TodayShown());
+        r.Click(w.cmdAddPartcp);
+        w.txtParticipant.SetText("DOE,JANE");
+        w.txtRelationship.SetText("AUNT");
+        r.Click(w.cmdOkPartcp);
+        r.Click(w.cmdOK);
+        ASSERT_FALSE(w.cmdOK.Visible());
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(tap.requests.size(), 1u);
+    const std::string &request = tap.requests[0];
+    for (const std::string &iens : {std::string("+1,+2"), "+1,+3:" + today, "+1,+3:" + today + ",+4"})
+        EXPECT_NE(request.find(iens), std::string::npos) << iens << "\n" << request;
+}
+
+TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        w.txtAxis5.SetText("60");
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(tap.requests.size(), 1u);
+    EXPECT_EQ(tap.requests[0].find("4101"), std::string::npos) << tap.requests[0];
+    EXPECT_EQ(env->Server().globals().get("KELVOTP", {"1", "16"}), "60");
+}
