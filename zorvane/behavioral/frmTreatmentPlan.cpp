@@ -881,8 +881,12 @@ void frmTreatmentPlan::WireEditing() {
                    Pair{&dtpResolveBy, &txtResolveBy}, Pair{&dtpNextReview, &txtNextReview},
                    Pair{&dtpConcurSup, &txtConcurSup}, Pair{&dtpClosedResolved, &txtClosedResolved},
                    Pair{&dtpReviewDate, &txtReviewDate}, Pair{&DTPRevNxt, &txtRevNxt}}) {
-        p.picker->Change = [p] { p.box->SetText(GetControlDate(*p.picker, true)); };
-        p.picker->LostFocus = [this, p] { Focus(*p.box); };
+        // A date picked in the drop-down lands in the box, with the focus;
+        // the focus is not pulled back when it leaves the picker otherwise.
+        p.picker->Change = [this, p] {
+            p.box->SetText(GetControlDate(*p.picker, true));
+            if (zor::Screen::ActiveControl() == p.picker) Focus(*p.box);
+        };
     }
     cmdPrimaryProvider.Click = [this] { ChooseProvider(kTherapist, lblPrimaryProvider); };
     cmdConcurringSupervisor.Click = [this] {

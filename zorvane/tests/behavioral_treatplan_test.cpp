@@ -809,10 +809,11 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
 TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
-    const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
+    const std::string today = "3240601";
     InPlan("", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.txtCaseAdmit.SetText(TodayShown());
+        w.txtEstablish.SetText("01/02/24");
+        w.txtCaseAdmit.SetText("01/01/24");
         w.txtProblem.SetText("SLEEP");
         // A code as the Axis IV chooser adds it.
         auto &code = w.lvAxis4.ListItems().Add(-1, "", "1");
@@ -821,7 +822,7 @@ TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
         code.SetSubItem(4, "A");
         w.ShowPage(2);
         r.Click(w.cmdAdd);
-        w.txtReviewDate.SetText(TodayShown());
+        w.txtReviewDate.SetText("06/01/24");
         r.Click(w.cmdAddPartcp);
         w.txtParticipant.SetText("DOE,JANE");
         w.txtRelationship.SetText("AUNT");
