@@ -823,6 +823,7 @@ TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
         w.ShowPage(2);
         r.Click(w.cmdAdd);
         w.txtReviewDate.SetText("06/01/24");
+        w.txtRevNxt.SetText("09/01/24");
         r.Click(w.cmdAddPartcp);
         w.txtParticipant.SetText("DOE,JANE");
         w.txtRelationship.SetText("AUNT");
