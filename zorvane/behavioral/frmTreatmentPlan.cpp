@@ -6,11 +6,14 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhlists.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/formstate.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/common/listsort.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
@@ -187,11 +190,7 @@ frmTreatmentPlan::frmTreatmentPlan() : Form("frmTreatmentPlan") {
 
     cmdSave.Click = [this] { Save(true); };
     cmdClose.Click = [this] { Unload(); };
-    SSTab1.TabClick = [this](int) {
-        // Leaving the review page with an entry open is refused (which shows
-        // the review page again).
-        if (!bLoading && SSTab1.Tab() != 2) CheckOpenSubEdit();
-    };
+    WireEditing();
 }
 
 std::string frmTreatmentPlan::PlanIEN() const {
@@ -385,6 +384,8 @@ void frmTreatmentPlan::Form_Load() {
     bPlanFileOpen = false;
     bEditingSavedReview = false;
     bSubEditOpen = false;
+    bRemovalsPending = false;
+    bInItemClick = false;
     nReviewRow = nParticipantRow = nStageSizeAtReviewStart = 0;
     sRowFlag.clear();
     zor::Screen::SetMousePointer(zor::vbHourglass);
@@ -485,21 +486,31 @@ void frmTreatmentPlan::LoadAxis4List() {
 void frmTreatmentPlan::LoadReviews() {
     int32_t count = 0;
     oPlanFile->CreateFieldSet("Rev Date", count);
+    // Taken first: staging participants builds another field set.
+    std::vector<std::string> reviews;
     for (int32_t i = 1; i <= count; ++i) {
         std::string iens;
         oPlanFile->get_FieldSetIENs(i, iens);
+        reviews.push_back(iens);
+    }
+    for (const std::string &iens : reviews) {
         ReadReviewValues(iens);
         std::string flag = "N";
         std::string rowIENS = iens;
         // A review is filed under its date; one stored under another number
         // is filed again under its date and the old entry removed.
+        std::string indices;
         if (aPlanValues[kRevDate] != GetPiece(iens, ",", 2)) {
             AppendSpare(aReplacedReviewIENS, iens);
             flag = "A";
             rowIENS.clear();
+            // Its participants go with it to the new entry.
+            indices = StageStoredParticipants(iens);
+            ReadReviewValues(iens);
         }
         int row = 0;
         ReviewValuesToRow(rowIENS, flag, row);
+        if (!indices.empty() && row >= 1) lvReviewDates.ListItems()(row).SetSubItem(kRevColIndices, indices);
     }
     if (count > 0)
         if (zor::ListItem *row = lvReviewDates.SelectedItem()) row->SetSelected(true);
@@ -649,6 +660,23 @@ void frmTreatmentPlan::LoadReviewParticipants(const std::string &reviewIENS) {
         }
 }
 
+std::string frmTreatmentPlan::StageStoredParticipants(const std::string &reviewIENS) {
+    int32_t count = 0;
+    oPlanFile->CreateFieldSet("Participant Name", count);
+    const std::string review = GetPiece(reviewIENS, ",", 1, 2);
+    std::string slotText;
+    for (int32_t i = 1; i <= count; ++i) {
+        std::string iens;
+        oPlanFile->get_FieldSetIENs(i, iens);
+        if (GetPiece(iens, ",", 1, 2) != review) continue;
+        ReadParticipantValues(iens);
+        int slot = 0;
+        StageParticipant(iens, "", slot);
+        slotText += (slotText.empty() ? "" : ",") + std::to_string(slot);
+    }
+    return slotText;
+}
+
 void frmTreatmentPlan::LoadStagedParticipants(const std::string &slotList) {
     nStageSizeAtReviewStart = UpperBound(aParticipantStage);
     lvParticipants.ListItems().Clear();
@@ -777,12 +805,19 @@ void frmTreatmentPlan::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
 
 bool frmTreatmentPlan::Save(bool unloadAfter) {
     if (!bPlanFileOpen) return false;
-    if (CheckOpenSubEdit()) return false;
-    CollectPlanValues();
-    if (!ValidateTreatmentPlan()) return false;
-    if (!FilePlan()) return false;
+    if (!bRemovalsPending) {
+        if (CheckOpenSubEdit()) return false;
+        CollectPlanValues();
+        if (!ValidateTreatmentPlan()) return false;
+    }
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    const bool filed = FilePlan();
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    // A failed filing keeps the window and every edit; the save can be run again.
+    if (!filed) return false;
     gbDataChanged = kTrue;
     if (unloadAfter) Unload();
+    LoadBHTreatmentPlanList();
     return true;
 }
 
@@ -797,6 +832,399 @@ void frmTreatmentPlan::Form_Unload(int & /*Cancel*/) {
         oPlanFile->CloseFile(closed);
         oPlanFile.reset();
     }
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+namespace {
+
+// Drops `slot` from a comma list of slots, the number exactly.
+std::string WithoutSlot(const std::string &list, const std::string &slot) {
+    std::string out;
+    const int n = list.empty() ? 0 : int(std::count(list.begin(), list.end(), ',')) + 1;
+    for (int i = 1; i <= n; ++i) {
+        const std::string s = GetPiece(list, ",", i);
+        if (s.empty() || s == slot) continue;
+        out += (out.empty() ? "" : ",") + s;
+    }
+    return out;
+}
+
+bool HasSlot(const std::string &list, const std::string &slot) {
+    const int n = list.empty() ? 0 : int(std::count(list.begin(), list.end(), ',')) + 1;
+    for (int i = 1; i <= n; ++i)
+        if (GetPiece(list, ",", i) == slot) return true;
+    return false;
+}
+
+std::string WithSlot(const std::string &list, const std::string &slot) {
+    if (HasSlot(list, slot)) return list;
+    return list.empty() ? slot : list + "," + slot;
+}
+
+void MarkSelected(zor::ListView &list) {
+    if (list.ListItems().Count() == 0) return;
+    if (zor::ListItem *row = list.SelectedItem()) {
+        row->EnsureVisible();
+        row->SetSelected(true);
+    }
+}
+
+} // namespace
+
+void frmTreatmentPlan::WireEditing() {
+    struct Pair {
+        zor::DatePicker *picker;
+        zor::TextBox *box;
+    };
+    for (Pair p : {Pair{&dtpEstablish, &txtEstablish}, Pair{&dtpCaseAdmit, &txtCaseAdmit},
+                   Pair{&dtpResolveBy, &txtResolveBy}, Pair{&dtpNextReview, &txtNextReview},
+                   Pair{&dtpConcurSup, &txtConcurSup}, Pair{&dtpClosedResolved, &txtClosedResolved},
+                   Pair{&dtpReviewDate, &txtReviewDate}, Pair{&DTPRevNxt, &txtRevNxt}}) {
+        // A date picked in the drop-down lands in the box, with the focus;
+        // the focus is not pulled back when it leaves the picker otherwise.
+        p.picker->Change = [this, p] {
+            p.box->SetText(GetControlDate(*p.picker, true));
+            if (zor::Screen::ActiveControl() == p.picker) Focus(*p.box);
+        };
+    }
+    cmdPrimaryProvider.Click = [this] { ChooseProvider(kTherapist, lblPrimaryProvider); };
+    cmdConcurringSupervisor.Click = [this] {
+        ChooseProvider(kConcurring, lblConcurringSupervisor);
+        if (!aPlanExternals[kConcurring].empty())
+            for (zor::Control *c : std::initializer_list<zor::Control *>{&lblConcurSup, &dtpConcurSup, &txtConcurSup})
+                c->SetEnabled(true);
+    };
+    cmdRevProvChoose.Click = [this] { ChooseProvider(kRevTherapist, lblRevProvChoose); };
+    cmdRevSuperChoose.Click = [this] { ChooseProvider(kRevPhysician, lblRevSuperChoose); };
+    cmbStatus.Click = [this] { StatusClick(); };
+    cmdAxis4Add.Click = [this] { Axis4Add(); };
+    cmdAxis4Delete.Click = [this] { Axis4Delete(); };
+
+    cmdAdd.Click = [this] { ReviewAdd(); };
+    cmdEdit.Click = [this] { ReviewEdit(); };
+    lvReviewDates.DblClick = [this] { ReviewEdit(); };
+    lvReviewDates.KeyPress = [this](int &key) {
+        if (key != 13) return;
+        key = 0;
+        ReviewEdit();
+    };
+    lvReviewDates.ColumnClick = [this](zor::ColumnHeader &h) { SortListView(lvReviewDates, h); };
+    lvReviewDates.ItemClick = [this](zor::ListItem &) { ReviewItemClick(); };
+    cmdOK.Click = [this] { ReviewOK(); };
+    cmdCancel.Click = [this] { ReviewCancel(); };
+    cmdDelete.Click = [this] { ReviewDelete(); };
+
+    cmdAddPartcp.Click = [this] { ParticipantAdd(); };
+    cmdEditPartcp.Click = [this] { ParticipantEdit(); };
+    lvParticipants.DblClick = [this] { ParticipantEdit(); };
+    cmdOkPartcp.Click = [this] { ParticipantOK(); };
+    cmdCancelPartcp.Click = [this] { ParticipantCancel(); };
+    cmdDeletePartcp.Click = [this] { ParticipantDelete(); };
+    txtParticipant.KeyPress = [](int &key) { EnterToTab(key); };
+    txtRelationship.KeyPress = [](int &key) { EnterToTab(key); };
+
+    SSTab1.TabClick = [this](int) {
+        if (bLoading || !Visible() || bInItemClick) return;
+        bInItemClick = true;
+        CheckOpenSubEdit();
+        bInItemClick = false;
+    };
+    SSTab1.GotFocus = [this] {
+        if (SSTab1.Tab() != 2) return;
+        if (cmdOK.Visible()) {
+            Focus(cmdOK);
+        } else if (cmdEdit.Enabled()) {
+            lvReviewDates.SetEnabled(true);
+            Focus(cmdEdit);
+        } else {
+            Focus(cmdAdd);
+        }
+    };
+    // Tab types into the multi-line boxes while they have the focus.
+    for (zor::TextBox *t : {&txtAxis1, &txtAxis2, &txtAxis3, &txtNarrative, &txtProgressSmy}) {
+        t->GotFocus = [this] { ClearTabStops(*this); };
+        t->LostFocus = [this] { RestoreTabStops(*this, aSavedTabStops); };
+    }
+    for (zor::Control *c : std::initializer_list<zor::Control *>{&cmdAdd, &cmdDelete, &txtProblem})
+        c->LostFocus = [this, c] { NextTabPageFromControl(*c, SSTab1, false); };
+    txtReviewDate.LostFocus = [this] { NextTabPageFromControl(txtReviewDate, SSTab1, true); };
+}
+
+void frmTreatmentPlan::ChooseProvider(int entry, zor::Label &label) {
+    ChooseProviderToLabel(aPlanExternals[size_t(entry)], aPlanValues[size_t(entry)], sTherapistFieldDef, label);
+}
+
+void frmTreatmentPlan::StatusClick() {
+    std::string text;
+    const bool active = GetComboCode(cmbStatus, sStatusFieldDef, text, false) == "A";
+    if (active) txtClosedResolved.SetText("");
+    for (zor::Control *c :
+         std::initializer_list<zor::Control *>{&lblDateClosedResolved, &dtpClosedResolved, &txtClosedResolved})
+        c->SetEnabled(!active);
+}
+
+void frmTreatmentPlan::Axis4Add() {
+    // A chosen code comes in as Code, Narrative, no IEN, modify flag "0"
+    // (so the save files it) and "A"; a narrative already listed is skipped.
+    gnChooserKind = 0;
+    auto &dlg = zor::DefaultForm<frmChoose>();
+    dlg.sFile = "KELVO AXIS IV CODES";
+    dlg.sXref = "B,C";
+    dlg.sItem = "Axis IV Code,Axis IV Narrative";
+    dlg.sColumns = "CODE,.01,10|NARRATIVE,.02,40|IEN,IEN,0^NARRATIVE,.02,40|CODE,.01,10|IEN,IEN,0";
+    dlg.nIENColumn = "3,3";
+    // The duplicate check compares narratives.
+    dlg.nValColumn = "2,1";
+    dlg.bMultiSelect = kTrue;
+    dlg.lvTarget = &lvAxis4;
+    dlg.sTargetColumns = "1,2,,0,A^2,1,,0,A";
+    dlg.nCheckColumn = 2;
+    dlg.sValue = "?";
+    dlg.Show(zor::vbModal);
+    dlg.lvTarget = nullptr;
+    dlg.bMultiSelect = kFalse;
+    MarkSelected(lvAxis4);
+}
+
+void frmTreatmentPlan::Axis4Delete() {
+    zor::ListItem *row = lvAxis4.SelectedItem();
+    if (!row) return;
+    const int index = row->Index();
+    std::string flag, iens;
+    Axis4RowToValues(index, flag, iens);
+    if (!iens.empty()) AppendSpare(aDeletedAxis4IENS, iens);
+    lvAxis4.ListItems().Remove(index);
+    MarkSelected(lvAxis4);
+}
+
+void frmTreatmentPlan::ReviewAdd() {
+    bEditingSavedReview = false;
+    ToggleReviewEditing();
+    ClearReview();
+    aPlanValues[kRevTherapist] = aPlanValues[kTherapist];
+    aPlanExternals[kRevTherapist] = aPlanExternals[kTherapist];
+    aPlanValues[kRevPhysician] = aPlanValues[kConcurring];
+    aPlanExternals[kRevPhysician] = aPlanExternals[kConcurring];
+    ShowReviewValues();
+    nStageSizeAtReviewStart = UpperBound(aParticipantStage);
+    zor::DoEvents();
+    Focus(txtReviewDate);
+}
+
+void frmTreatmentPlan::ReviewEdit() {
+    // A second open while one is being edited would lose its entries.
+    if (cmdOK.Visible() || ListIsEmpty(lvReviewDates)) return;
+    zor::ListItem *row = lvReviewDates.SelectedItem();
+    if (!row) return;
+    nReviewRow = row->Index();
+    row->SetSelected(true);
+    bEditingSavedReview = true;
+    ToggleReviewEditing();
+    ShowReviewRow();
+    nStageSizeAtReviewStart = UpperBound(aParticipantStage);
+    const std::string indices = row->SubItem(kRevColIndices), deleted = row->SubItem(kRevColDeleted);
+    if (indices.empty() && deleted.empty())
+        LoadReviewParticipants(row->SubItem(kRevColIEN));
+    else if (!indices.empty())
+        LoadStagedParticipants(indices);
+    else
+        lvParticipants.ListItems().Clear();
+    nStageSizeAtReviewStart = std::min(nStageSizeAtReviewStart, UpperBound(aParticipantStage));
+    if (lvParticipants.ListItems().Count() > 0) {
+        lvParticipants.SetSelectedItem(&lvParticipants.ListItems()(1));
+        lvParticipants.ListItems()(1).SetSelected(true);
+    }
+    bool open = false;
+    SetParticipantControls(open);
+    ShowReviewValues();
+    Focus(txtReviewDate);
+}
+
+void frmTreatmentPlan::ReviewOK() {
+    if (cmdOkPartcp.Visible()) {
+        ShowError("Click OK or Cancel to continue!", this);
+        ShowPage(2);
+        Focus(cmdOkPartcp);
+        return;
+    }
+    CollectPlanValues();
+    CollectProgressSummary();
+    if (!ValidateReview()) return;
+    bReviewsChanged = true;
+    std::string flag, iens;
+    if (bEditingSavedReview && nReviewRow >= 1 && nReviewRow <= lvReviewDates.ListItems().Count()) {
+        flag = "E";
+        const std::string saved = lvReviewDates.ListItems()(nReviewRow).SubItem(kRevColIEN);
+        if (!saved.empty() && GetPiece(saved, ",", 2) != aPlanValues[kRevDate]) {
+            // Re-dated: filed anew under the new date, the old entry removed.
+            AppendSpare(aReplacedReviewIENS, saved);
+            flag = "A";
+            iens = " ";
+        } else if (saved.empty()) {
+            flag = "A";
+        }
+    } else {
+        flag = "A";
+        for (size_t i = 1; i + 1 < aReplacedReviewIENS.size(); ++i) {
+            std::string &queued = aReplacedReviewIENS[i];
+            if (queued.empty() || GetPiece(queued, ",", 2) != aPlanValues[kRevDate]) continue;
+            iens = queued;
+            queued.clear();
+            flag = "E";
+            break;
+        }
+        if (lvReviewDates.ListItems().Count() == 1 &&
+            GetPiece(lvReviewDates.ListItems()(1).Text(), " ", 1) == "No") {
+            lvReviewDates.ListItems().Clear();
+            SetReviewColumns();
+        }
+        nReviewRow = 0;
+    }
+    ReviewValuesToRow(iens, flag, nReviewRow);
+    if (nReviewRow < 1 || nReviewRow > lvReviewDates.ListItems().Count()) return;
+    zor::ListItem &row = lvReviewDates.ListItems()(nReviewRow);
+    lvReviewDates.SetSelectedItem(&row);
+
+    std::string indices = row.SubItem(kRevColIndices), deleted = row.SubItem(kRevColDeleted);
+    for (size_t i = 1; i + 1 < aDeletedParticipantSlots.size(); ++i) {
+        const int slot = int(rt::Val(aDeletedParticipantSlots[i]));
+        if (slot < 1 || slot >= int(aParticipantStage.size())) continue;
+        std::string &s = aParticipantStage[size_t(slot)];
+        s = GetPiece(s, "^", 1, 3) + "^D";
+        deleted = WithSlot(deleted, std::to_string(slot));
+        indices = WithoutSlot(indices, std::to_string(slot));
+    }
+    for (int r = 1; r <= lvParticipants.ListItems().Count(); ++r) {
+        std::string partFlag;
+        int slot = 0;
+        ParticipantRowToValues(r, partFlag, slot);
+        const std::string partIENS = gsWorkIEN;
+        StageParticipant(partIENS, partFlag, slot);
+        indices = WithSlot(indices, std::to_string(slot));
+    }
+    row.SetSubItem(kRevColIndices, indices);
+    row.SetSubItem(kRevColDeleted, deleted);
+
+    ClearReview();
+    ToggleReviewEditing();
+    MarkSelected(lvReviewDates);
+}
+
+void frmTreatmentPlan::ReviewCancel() {
+    ClearReview();
+    ToggleReviewEditing();
+    ResetSpare(aDeletedParticipantSlots);
+    const size_t keep = size_t(std::max(nStageSizeAtReviewStart, 1)) + 1;
+    if (aParticipantStage.size() > keep) aParticipantStage.resize(keep);
+    if (!aParticipantStage.empty()) aParticipantStage.back().clear();
+}
+
+void frmTreatmentPlan::ReviewDelete() {
+    if (ListIsEmpty(lvReviewDates)) return;
+    zor::ListItem *row = lvReviewDates.SelectedItem();
+    if (!row) return;
+    const std::string iens = row->SubItem(kRevColIEN);
+    if (rt::Val(GetPiece(iens, ",", 1)) > 0) {
+        AppendSpare(aReplacedReviewIENS, iens);
+        bReviewsChanged = true;
+    }
+    lvReviewDates.ListItems().Remove(row->Index());
+    EnableReviewFields(false);
+    if (lvReviewDates.ListItems().Count() > 0) {
+        lvReviewDates.SetEnabled(true);
+        MarkSelected(lvReviewDates);
+    } else {
+        ToggleReviewEditing(true);
+    }
+    ClearReview();
+}
+
+void frmTreatmentPlan::ReviewItemClick() {
+    auto reselect = [this] {
+        if (nReviewRow >= 1 && nReviewRow <= lvReviewDates.ListItems().Count())
+            lvReviewDates.SetSelectedItem(&lvReviewDates.ListItems()(nReviewRow));
+    };
+    if (bInItemClick) {
+        reselect();
+        bInItemClick = false;
+        return;
+    }
+    if (!CheckOpenSubEdit()) return;
+    bInItemClick = true;
+    reselect();
+    bInItemClick = false;
+    if (cmdOK.Visible()) Focus(cmdOK);
+}
+
+void frmTreatmentPlan::ParticipantAdd() {
+    bEditingParticipant = false;
+    bool open = true;
+    SetParticipantControls(open);
+    Focus(txtParticipant);
+}
+
+void frmTreatmentPlan::ParticipantEdit() {
+    if (cmdOkPartcp.Visible() || ListIsEmpty(lvParticipants)) return;
+    zor::ListItem *row = lvParticipants.SelectedItem();
+    if (!row) return;
+    nParticipantRow = row->Index();
+    bool open = true;
+    SetParticipantControls(open);
+    bEditingParticipant = true;
+    ShowParticipantRow();
+    Focus(txtParticipant);
+}
+
+void frmTreatmentPlan::ParticipantOK() {
+    CollectParticipantValues();
+    if (!ValidateParticipant()) return;
+    bool open = false;
+    SetParticipantControls(open);
+    if (bEditingParticipant && nParticipantRow >= 1 && nParticipantRow <= lvParticipants.ListItems().Count()) {
+        zor::ListItem &row = lvParticipants.ListItems()(nParticipantRow);
+        const int slot = int(rt::Val(row.SubItem(kPartColSlot)));
+        const std::string iens = row.SubItem(kPartColIEN);
+        // A row added in this review stays an addition.
+        const std::string flag = iens.empty() ? "A" : "E";
+        int at = nParticipantRow;
+        ParticipantValuesToRow(iens.empty() ? " " : iens, flag, at, slot);
+        Focus(cmdEditPartcp);
+    } else {
+        int at = 0;
+        ParticipantValuesToRow(" ", "A", at, 0);
+        if (at >= 1) lvParticipants.SetSelectedItem(&lvParticipants.ListItems()(at));
+        Focus(cmdAddPartcp);
+    }
+    open = false;
+    SetParticipantControls(open);
+    ClearParticipant();
+    MarkSelected(lvParticipants);
+}
+
+void frmTreatmentPlan::ParticipantCancel() {
+    bool open = false;
+    SetParticipantControls(open);
+    ClearParticipant();
+    Focus(bEditingParticipant ? cmdEditPartcp : cmdAddPartcp);
+}
+
+void frmTreatmentPlan::ParticipantDelete() {
+    cmdOkPartcp.SetVisible(false);
+    cmdCancelPartcp.SetVisible(false);
+    if (ListIsEmpty(lvParticipants)) return;
+    zor::ListItem *row = lvParticipants.SelectedItem();
+    if (!row) return;
+    const int slot = int(rt::Val(row->SubItem(kPartColSlot)));
+    if (slot > 0) AppendSpare(aDeletedParticipantSlots, std::to_string(slot));
+    lvParticipants.ListItems().Remove(row->Index());
+    bool open = false;
+    SetParticipantControls(open);
+    if (lvParticipants.ListItems().Count() > 0)
+        MarkSelected(lvParticipants);
+    else
+        Focus(cmdAddPartcp);
+    ClearParticipant();
 }
 
 // ---- the chart's opener -----------------------------------------------------------------

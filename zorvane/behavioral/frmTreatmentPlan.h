@@ -171,6 +171,11 @@ public:
     bool bEditingSavedReview = false;
     bool bReviewsChanged = false;
     bool bSubEditOpen = false;
+    bool bEditingParticipant = false;
+    // The filing request was taken; only removals are left to retry.
+    bool bRemovalsPending = false;
+    // Shared by the review list's item click and the tab click.
+    bool bInItemClick = false;
     // The record set was open when the window loaded: only then can it save.
     bool bPlanFileOpen = false;
     int nReviewRow = 0;
@@ -207,6 +212,8 @@ public:
     void ShowParticipantRow();
     void LoadReviewParticipants(const std::string &reviewIENS);
     void LoadStagedParticipants(const std::string &slotList);
+    // Stages a stored review's participants; their slots as a comma list.
+    std::string StageStoredParticipants(const std::string &reviewIENS);
     void Axis4RowToValues(int row, std::string &flag, std::string &iens);
     void LoadAxis4List();
     void LoadReviews();
@@ -250,7 +257,25 @@ public:
     // The review page's Add/Edit/Delete or OK/Cancel placement.
     void PlaceReviewButtons(bool editing);
 
+    // ---- editing handlers ---------------------------------------------------------
+    void ChooseProvider(int entry, zor::Label &label);
+    void StatusClick();
+    void Axis4Add();
+    void Axis4Delete();
+    void ReviewAdd();
+    void ReviewEdit();
+    void ReviewOK();
+    void ReviewCancel();
+    void ReviewDelete();
+    void ReviewItemClick();
+    void ParticipantAdd();
+    void ParticipantEdit();
+    void ParticipantOK();
+    void ParticipantCancel();
+    void ParticipantDelete();
+
 private:
+    void WireEditing();
     // Moves the focus unless the window is loading.
     void Focus(zor::Control &control);
     void SetDateLimits();

@@ -5,9 +5,15 @@
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 
 #include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/common/formstate.h"
+
+#include <algorithm>
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/validation.h"
 
 namespace zorvane {
@@ -195,10 +201,135 @@ bool frmTreatmentPlan::ValidateParticipant() {
 }
 
 bool frmTreatmentPlan::FilePlan() {
-    // Filing the plan and its multiples is not part of this window yet: say
-    // so plainly rather than close as if saved.
-    ShowError("The treatment plan was not saved.", this);
-    return false;
+    vantor::IMFile &f = *oPlanFile;
+    gsLastError.clear();
+    auto lastError = [&f] {
+        std::string e;
+        f.get_LastError(e);
+        return e;
+    };
+    auto failed = [this](const std::string &error) {
+        gsLastError = error;
+        ErrMsg(" File Update failed! - " + error);
+        return false;
+    };
+
+    // Once the one filing request has been taken, only the removals are left:
+    // sending it again could file the new entries twice.
+    if (!bRemovalsPending) {
+        int16_t counter = 0;
+        std::string plan;
+        if (gbEditMode) {
+            f.Edit();
+            plan = PlanIEN();
+        } else {
+            f.AddNew();
+            plan = NewEntryIENS(counter, "");
+        }
+        WriteSpecValues(f, aPlanValues, aPlanFields, kPlanIndexList, plan);
+
+        for (size_t i = 1; i + 1 < aDeletedAxis4IENS.size(); ++i)
+            if (!aDeletedAxis4IENS[i].empty()) f.put_Value("AxisIV", aDeletedAxis4IENS[i], "@");
+        for (int r = 1; r <= lvAxis4.ListItems().Count(); ++r) {
+            zor::ListItem &row = lvAxis4.ListItems()(r);
+            if (row.SubItem(kAx4ColFlag).empty()) continue;
+            std::string iens = row.SubItem(kAx4ColIEN);
+            if (iens.empty()) iens = NewEntryIENS(counter, plan);
+            aPlanValues[kAxis4Code] = row.Text();
+            WriteSpecValuesAt(f, aPlanValues, aPlanFields, "15", iens);
+        }
+
+        if (bReviewsChanged) {
+            if (lvReviewDates.ListItems().Count() == 1 &&
+                GetPiece(lvReviewDates.ListItems()(1).Text(), " ", 1) == "No")
+                lvReviewDates.ListItems().Clear();
+            std::string latest, latestNext;
+            for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r) {
+                const std::string indices = lvReviewDates.ListItems()(r).SubItem(kRevColIndices);
+                std::string flag;
+                ReviewRowToValues(r, flag);
+                std::string review = gsWorkIEN;
+                if (aPlanValues[kRevDate] > latest) {
+                    latest = aPlanValues[kRevDate];
+                    latestNext = aPlanValues[kRevNext];
+                }
+                // A review under a new entry number takes every participant
+                // along, so none is lost when the old entry goes.
+                const bool newReview = review.empty();
+                if (newReview) review = NewEntryIENS(counter, plan) + ":" + aPlanValues[kRevDate];
+                WriteSpecValuesAt(f, aPlanValues, aPlanFields, kReviewIndexList, review);
+                const int n = indices.empty() ? 0 : int(std::count(indices.begin(), indices.end(), ',')) + 1;
+                for (int i = 1; i <= n; ++i) {
+                    const int slot = int(rt::Val(GetPiece(indices, ",", i)));
+                    if (slot < 1) continue;
+                    UnstageParticipant(slot);
+                    if (sRowFlag == "D") continue;
+                    std::string at;
+                    if (newReview || gsWorkIEN.empty()) {
+                        at = NewEntryIENS(counter, review);
+                    } else if (sRowFlag == "A" || sRowFlag == "E") {
+                        at = gsWorkIEN;
+                    } else {
+                        continue;
+                    }
+                    WriteSpecValuesAt(f, aPlanValues, aPlanFields, kParticipantIndexList, at);
+                }
+            }
+            // The plan's next review is not left after its latest review's.
+            const std::string planNext = aPlanValues[kNextReview];
+            if (!latestNext.empty() && !planNext.empty() && planNext > latestNext) {
+                aPlanValues[kNextReview] = GetPiece(latestNext, ".", 1);
+                WriteSpecValues(f, aPlanValues, aPlanFields, "7", plan);
+                txtNextReview.SetText(ConvertDateText(aPlanValues[kNextReview], true));
+            }
+        }
+        gsWorkIEN = plan;
+        f.Update();
+        const std::string error = lastError();
+        if (!error.empty()) return failed(error);
+        bRemovalsPending = true;
+        // The filed working copy stays for the removals only.
+        EnableAllControls(*this, false);
+        cmdSave.SetEnabled(true);
+        cmdClose.SetEnabled(true);
+    }
+
+    if (bReviewsChanged) {
+        std::vector<std::string> removed;
+        for (size_t i = 1; i + 1 < aReplacedReviewIENS.size(); ++i) {
+            std::string &iens = aReplacedReviewIENS[i];
+            if (iens.empty()) continue;
+            f.DeleteNode("Rev Date", iens);
+            f.Update();
+            const std::string error = lastError();
+            if (!error.empty()) return failed(error);
+            removed.push_back(GetPiece(iens, ",", 1, 2));
+            iens.clear();
+        }
+        for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r) {
+            const std::string deleted = lvReviewDates.ListItems()(r).SubItem(kRevColDeleted);
+            const int n = deleted.empty() ? 0 : int(std::count(deleted.begin(), deleted.end(), ',')) + 1;
+            for (int i = 1; i <= n; ++i) {
+                const int slot = int(rt::Val(GetPiece(deleted, ",", i)));
+                if (slot < 1 || slot >= int(aParticipantStage.size())) continue;
+                UnstageParticipant(slot);
+                if (sRowFlag != "D" || gsWorkIEN.empty()) continue;
+                // Gone already with a removed review.
+                const bool gone = std::find(removed.begin(), removed.end(), GetPiece(gsWorkIEN, ",", 1, 2)) !=
+                                  removed.end();
+                if (!gone) {
+                    f.DeleteNode("Participant Name", gsWorkIEN);
+                    f.Update();
+                    const std::string error = lastError();
+                    if (!error.empty()) return failed(error);
+                }
+                aParticipantStage[size_t(slot)] = GetPiece(aParticipantStage[size_t(slot)], "^", 1, 2) + "^^";
+            }
+        }
+    }
+    int16_t closed = 0;
+    f.CloseFile(closed);
+    return true;
 }
 
 } // namespace zorvane

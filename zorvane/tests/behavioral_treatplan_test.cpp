@@ -4,6 +4,7 @@
 // passes over the reviews, the page keys and the closing question.
 #include "chart_bh_env.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -12,7 +13,9 @@
 #include "platform/forms/msgbox.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
+#include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/validation.h"
 #include "vantor/imfile.h"
 #include "zorvane/referral/referralform.h"
@@ -584,3 +587,269 @@ TEST_F(TreatPlanTest, DISABLED_BenchmarkOpeningALongPlan) {
 }
 
 } // namespace
+
+// ---- editing and saving ------------------------------------------------------------------
+
+namespace {
+
+// The record-set requests as the stand-in answers them, keeping every
+// "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`.
+struct FilerTap {
+    std::vector<std::string> requests;
+    int failAt = 0;
+    std::string failText = "The filing broke.";
+    varnix::Procedure Procedure() {
+        return [this](varnix::Session &s, const varnix::Request &r) -> std::string {
+            requests.push_back(r.text);
+            if (int(requests.size()) == failAt) return "-1\x1e" + failText + "\x1e";
+            varnix::RecordSetContext ctx(s.globals(), s.dictionary());
+            ctx.signedOn = s.signedOn;
+            ctx.duz = s.duz;
+            ctx.duz2 = s.duz2;
+            ctx.hasKey = [&s](const std::string &key) { return s.hasKey(key); };
+            return varnix::RecordSetRequest(ctx, r.text);
+        };
+    }
+};
+
+int RowOf(zor::ListView &list, const std::string &text) {
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        if (list.ListItems()(i).Text() == text) return i;
+    return 0;
+}
+
+void Pick(zor::ListView &list, const std::string &text) {
+    const int row = RowOf(list, text);
+    ASSERT_GT(row, 0) << text;
+    list.SetSelectedItem(&list.ListItems()(row));
+}
+
+} // namespace
+
+TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        w.dtpResolveBy.SetValue(rt::DateSerial(2025, 3, 4)->Serial());
+        EXPECT_EQ(w.txtResolveBy.Text(), "03/04/25");
+        // Status "A" empties and disables the closing date; another enables it.
+        auto choose = [&w](bool active) {
+            for (int i = 0; i < w.cmbStatus.ListCount(); ++i) {
+                w.cmbStatus.SetListIndex(i);
+                std::string text;
+                if ((GetComboCode(w.cmbStatus, w.sStatusFieldDef, text, false) == "A") == active) return;
+            }
+        };
+        choose(false);
+        EXPECT_TRUE(w.txtClosedResolved.Enabled());
+        w.txtClosedResolved.SetText("06/01/24");
+        choose(true);
+        EXPECT_EQ(w.txtClosedResolved.Text(), "");
+        EXPECT_FALSE(w.txtClosedResolved.Enabled());
+        EXPECT_FALSE(w.dtpClosedResolved.Enabled());
+
+        // Deleting a stored code queues its entry; the list loses the row.
+        const int before = w.lvAxis4.ListItems().Count();
+        ASSERT_GE(before, 1);
+        const std::string iens = w.lvAxis4.ListItems()(1).SubItem(frmTreatmentPlan::kAx4ColIEN);
+        w.lvAxis4.SetSelectedItem(&w.lvAxis4.ListItems()(1));
+        Robot::Get().Click(w.cmdAxis4Delete);
+        EXPECT_EQ(w.lvAxis4.ListItems().Count(), before - 1);
+        ASSERT_GE(w.aDeletedAxis4IENS.size(), 3u);
+        EXPECT_EQ(w.aDeletedAxis4IENS[1], iens);
+    });
+}
+
+TEST_F(TreatPlanTest, TheReviewEditor) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.ShowPage(2);
+        auto &rows = w.lvReviewDates.ListItems();
+        const int count = rows.Count();
+        ASSERT_EQ(count, 3);
+        // Delete, then add the same date again: the stored entry is reused.
+        Pick(w.lvReviewDates, "05/01/24");
+        r.Click(w.cmdDelete);
+        EXPECT_EQ(rows.Count(), count - 1);
+        EXPECT_TRUE(w.bReviewsChanged);
+        EXPECT_NE(std::find(w.aReplacedReviewIENS.begin(), w.aReplacedReviewIENS.end(), "1,3240501"),
+                  w.aReplacedReviewIENS.end());
+        r.Click(w.cmdAdd);
+        EXPECT_TRUE(w.cmdOK.Visible());
+        EXPECT_EQ(w.lblRevProvChoose.Caption(), w.lblPrimaryProvider.Caption());
+        w.txtReviewDate.SetText("05/01/24");
+        w.txtRevNxt.SetText("08/01/24");
+        r.Click(w.cmdOK);
+        EXPECT_FALSE(w.cmdOK.Visible());
+        ASSERT_EQ(rows.Count(), count);
+        int row = RowOf(w.lvReviewDates, "05/01/24");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(rows(row).SubItem(frmTreatmentPlan::kRevColIEN), "1,3240501");
+        EXPECT_EQ(rows(row).SubItem(frmTreatmentPlan::kRevColFlag), "E");
+        EXPECT_EQ(std::find(w.aReplacedReviewIENS.begin(), w.aReplacedReviewIENS.end(), "1,3240501"),
+                  w.aReplacedReviewIENS.end());
+
+        // Cancel gives back the stage slots the opening took.
+        const size_t stage = w.aParticipantStage.size();
+        Pick(w.lvReviewDates, "04/12/24");
+        r.Click(w.cmdEdit);
+        EXPECT_EQ(w.lvParticipants.ListItems().Count(), 2);
+        EXPECT_EQ(w.aParticipantStage.size(), stage + 2);
+        r.Click(w.cmdCancel);
+        EXPECT_EQ(w.aParticipantStage.size(), stage);
+
+        // Re-dating queues the old entry; the row becomes an addition.
+        Pick(w.lvReviewDates, "04/12/24");
+        r.Click(w.cmdEdit);
+        w.txtReviewDate.SetText("04/15/24");
+        r.Click(w.cmdOK);
+        row = RowOf(w.lvReviewDates, "04/15/24");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(rows(row).SubItem(frmTreatmentPlan::kRevColIEN), "");
+        EXPECT_EQ(rows(row).SubItem(frmTreatmentPlan::kRevColFlag), "A");
+        EXPECT_NE(std::find(w.aReplacedReviewIENS.begin(), w.aReplacedReviewIENS.end(), "1,3240412"),
+                  w.aReplacedReviewIENS.end());
+    });
+}
+
+TEST_F(TreatPlanTest, TheParticipantEditor) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.ShowPage(2);
+        Pick(w.lvReviewDates, "05/01/24");
+        r.Click(w.cmdEdit);
+        auto &parts = w.lvParticipants.ListItems();
+        ASSERT_EQ(parts.Count(), 1);
+        r.Click(w.cmdAddPartcp);
+        EXPECT_TRUE(w.cmdOkPartcp.Visible());
+        // The open participant holds the review, the list and the tabs.
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.Click(w.cmdOK);
+        EXPECT_TRUE(w.cmdOK.Visible());
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        w.SSTab1.UserTabClick(0);
+        EXPECT_EQ(w.SSTab1.Tab(), 2);
+        w.txtParticipant.SetText("DOE,JANE");
+        w.txtRelationship.SetText("AUNT");
+        r.Click(w.cmdOkPartcp);
+        ASSERT_EQ(parts.Count(), 2);
+        EXPECT_EQ(parts(2).SubItem(frmTreatmentPlan::kPartColFlag), "A");
+        // Edit of the stored one keeps its entry.
+        w.lvParticipants.SetSelectedItem(&parts(1));
+        r.Click(w.cmdEditPartcp);
+        EXPECT_EQ(w.txtParticipant.Text(), "BEHAV,FATHER");
+        w.txtRelationship.SetText("DAD");
+        r.Click(w.cmdOkPartcp);
+        EXPECT_EQ(parts(1).SubItem(1), "DAD");
+        EXPECT_EQ(parts(1).SubItem(frmTreatmentPlan::kPartColFlag), "E");
+        EXPECT_EQ(parts(1).SubItem(frmTreatmentPlan::kPartColIEN), "1,3240501,1");
+        r.Click(w.cmdOK);
+        const int row = RowOf(w.lvReviewDates, "05/01/24");
+        const std::string indices = w.lvReviewDates.ListItems()(row).SubItem(frmTreatmentPlan::kRevColIndices);
+        ASSERT_FALSE(indices.empty());
+        const int slot = int(rt::Val(GetPiece(indices, ",", 1)));
+        EXPECT_EQ(w.aParticipantStage[size_t(slot)], "BEHAV,FATHER^DAD^1,3240501,1^E");
+
+        // Slots 3, 12 and 15 less 12.
+        w.aParticipantStage.assign(17, "X^Y^^A");
+        w.aParticipantStage[3] = "A,A^ONE^^A";
+        w.aParticipantStage[12] = "B,B^TWO^1,3240501,1^";
+        w.aParticipantStage[15] = "C,C^THREE^^A";
+        w.aParticipantStage[16].clear();
+        w.lvReviewDates.ListItems()(row).SetSubItem(frmTreatmentPlan::kRevColIndices, "3,12,15");
+        Pick(w.lvReviewDates, "05/01/24");
+        r.Click(w.cmdEdit);
+        ASSERT_EQ(parts.Count(), 3);
+        w.lvParticipants.SetSelectedItem(&parts(2));
+        r.Click(w.cmdDeletePartcp);
+        EXPECT_EQ(parts.Count(), 2);
+        r.Click(w.cmdOK);
+        EXPECT_EQ(w.lvReviewDates.ListItems()(row).SubItem(frmTreatmentPlan::kRevColIndices), "3,15");
+        EXPECT_EQ(w.lvReviewDates.ListItems()(row).SubItem(frmTreatmentPlan::kRevColDeleted), "12");
+        EXPECT_EQ(w.aParticipantStage[12], "B,B^TWO^1,3240501,1^D");
+    });
+}
+
+TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    tap.failAt = 1;
+    auto &g = env->Server().globals();
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.ShowPage(2);
+        Pick(w.lvReviewDates, "04/12/24");
+        r.Click(w.cmdEdit);
+        w.txtReviewDate.SetText("04/15/24");
+        r.Click(w.cmdOK);
+        Pick(w.lvReviewDates, "05/01/24");
+        r.Click(w.cmdDelete);
+        r.ExpectMsgBox(" File Update failed! - The filing broke.");
+        r.Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(gbDataChanged, kFalse);
+        EXPECT_EQ(g.get("KELVOTP", {"1", "41", "3240412", "0"}), "3240412^3240701^5^6");
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+        EXPECT_EQ(gbDataChanged, kTrue);
+    });
+    ASSERT_GE(tap.requests.size(), 2u);
+    // The re-dated review keeps its participants; the old entries are gone.
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "3240412", "0"}), "");
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "3240501", "0"}), "");
+    EXPECT_EQ(GetPiece(g.get("KELVOTP", {"1", "41", "3240415", "0"}), "^", 1), "3240415");
+    std::vector<std::string> names;
+    for (const char *n : {"1", "2", "3", "4"}) {
+        const std::string v = g.get("KELVOTP", {"1", "41", "3240415", "12", n, "0"});
+        if (!v.empty()) names.push_back(GetPiece(v, "^", 1));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BEHAV,MOTHER", "SMITH,SAM"}));
+    // The review stored under another number moved to its date.
+    EXPECT_EQ(GetPiece(g.get("KELVOTP", {"1", "41", "3240601", "0"}), "^", 1), "3240601");
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "1", "0"}), "");
+}
+
+TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    const std::string today = "3240601";
+    InPlan("", [&](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.txtEstablish.SetText("01/02/24");
+        w.txtCaseAdmit.SetText("01/01/24");
+        w.txtProblem.SetText("SLEEP");
+        // A code as the Axis IV chooser adds it.
+        auto &code = w.lvAxis4.ListItems().Add(-1, "", "1");
+        code.SetSubItem(1, "PROBLEMS WITH PRIMARY SUPPORT GROUP");
+        code.SetSubItem(3, "0");
+        code.SetSubItem(4, "A");
+        w.ShowPage(2);
+        r.Click(w.cmdAdd);
+        w.txtReviewDate.SetText("06/01/24");
+        w.txtRevNxt.SetText("09/01/24");
+        r.Click(w.cmdAddPartcp);
+        w.txtParticipant.SetText("DOE,JANE");
+        w.txtRelationship.SetText("AUNT");
+        r.Click(w.cmdOkPartcp);
+        r.Click(w.cmdOK);
+        ASSERT_FALSE(w.cmdOK.Visible());
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(tap.requests.size(), 1u);
+    const std::string &request = tap.requests[0];
+    for (const std::string &iens : {std::string("+1,+2"), "+1,+3:" + today, "+1,+3:" + today + ",+4"})
+        EXPECT_NE(request.find(iens), std::string::npos) << iens << "\n" << request;
+}
+
+TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        w.txtAxis5.SetText("60");
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(tap.requests.size(), 1u);
+    EXPECT_EQ(tap.requests[0].find("4101"), std::string::npos) << tap.requests[0];
+    EXPECT_EQ(env->Server().globals().get("KELVOTP", {"1", "16"}), "60");
+}
