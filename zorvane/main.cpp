@@ -1,5 +1,6 @@
 // Zorvane: the start-up window is the first window and the last to close.
 #include "platform/forms/environment.h"
+#include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/clinical/frmChangeVView.h"
 #include "zorvane/lab/frmMyLabs.h"
@@ -20,6 +21,7 @@ int main(int argc, char **argv) {
     zorvane::Openers().ChangeView = zorvane::ShowChangeView;
     zorvane::Openers().MyLabs = zorvane::ShowMyLabs;
     zorvane::ConnectChart();
+    zorvane::ConnectBehavioral();
     int code = 0;
     {
         zorvane::frmOptions options;

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QAbstractScrollArea>
+#include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -314,6 +317,19 @@ class InputFilter : public QObject {
         case QEvent::MouseButtonDblClick:
             if (plainSurface(c_.Kind())) c_.DblClick();
             return false;
+        case QEvent::MouseMove: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            QWidget *w = qobject_cast<QWidget *>(o);
+            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
+            int buttons = 0;
+            if (m->buttons() & Qt::LeftButton) buttons |= vbLeftButton;
+            if (m->buttons() & Qt::RightButton) buttons |= vbRightButton;
+            if (m->buttons() & Qt::MiddleButton) buttons |= vbMiddleButton;
+            c_.DeliverMouseMove(buttons, ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
+                                float(p.y() * TwipsPerPixel));
+            // A drag begun here takes the pointer from the control.
+            return DraggedControl() == &c_;
+        }
         case QEvent::FocusIn: {
             auto *f = static_cast<QFocusEvent *>(e);
             if (f->reason() != Qt::OtherFocusReason && !FormRuntime::Get().changingFocus && !c_.HasFocus() &&
@@ -399,6 +415,125 @@ class InputFilter : public QObject {
 
 } // namespace
 
+// ---- manual dragging ---------------------------------------------------
+
+namespace {
+
+// Follows the pointer while a control is dragged: every mouse event of the
+// program's widgets is the drag's until the button is released.
+class DragRun : public QObject {
+  public:
+    Control *source = nullptr;
+    Control *over = nullptr;
+
+    // The control under the pointer and the pointer's place on it (twips).
+    static Control *under(const QPoint &global, float &x, float &y) {
+        for (QWidget *w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
+            bool ok = false;
+            const long h = w->property("zorHandle").toLongLong(&ok);
+            Control *c = ok ? ControlFromHandle(h) : nullptr;
+            if (!c || !c->Widget()) continue;
+            const QPoint p = c->Widget()->mapFromGlobal(global);
+            x = float(p.x() * TwipsPerPixel);
+            y = float(p.y() * TwipsPerPixel);
+            return c;
+        }
+        return nullptr;
+    }
+
+    void passOver(const QPoint &global) {
+        float x = 0, y = 0;
+        Control *c = under(global, x, y);
+        if (c != over) {
+            if (over) {
+                float ox = 0, oy = 0;
+                if (over->Widget()) {
+                    const QPoint p = over->Widget()->mapFromGlobal(global);
+                    ox = float(p.x() * TwipsPerPixel);
+                    oy = float(p.y() * TwipsPerPixel);
+                }
+                Control *left = over;
+                over = nullptr;
+                if (source) left->DragOver(*source, ox, oy, vbLeave);
+            }
+            over = c;
+            if (c && source) c->DragOver(*source, x, y, vbEnter);
+        } else if (c && source) {
+            c->DragOver(*source, x, y, vbOver);
+        }
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (!source || !o->isWidgetType()) return false;
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            passOver(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease: {
+            float x = 0, y = 0;
+            Control *c = under(static_cast<QMouseEvent *>(e)->globalPosition().toPoint(), x, y);
+            EndDrag(true, c, x, y);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return true;
+        default: return false;
+        }
+    }
+};
+
+DragRun &dragRun() {
+    static DragRun *run = [] {
+        auto *r = new DragRun;
+        if (qApp) qApp->installEventFilter(r);
+        return r;
+    }();
+    return *run;
+}
+
+} // namespace
+
+Control *DraggedControl() { return dragRun().source; }
+
+void EndDrag(bool drop, Control *target, float x, float y) {
+    DragRun &run = dragRun();
+    Control *source = run.source;
+    if (!source) return;
+    run.source = nullptr;
+    run.over = nullptr;
+    if (qApp) QApplication::restoreOverrideCursor();
+    if (drop && target) target->DragDrop(*source, x, y);
+}
+
+void Control::Drag(int action) {
+    DragRun &run = dragRun();
+    if (action == vbBeginDrag) {
+        if (run.source) return;
+        run.source = this;
+        run.over = nullptr;
+        if (qApp) {
+            if (dragIcon_ && !dragIcon_->isNull())
+                QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(*dragIcon_)));
+            else
+                QApplication::setOverrideCursor(QCursor(Qt::DragMoveCursor));
+        }
+    } else if (action == vbEndDrag) {
+        if (run.source != this) return;
+        float x = 0, y = 0;
+        Control *c = DragRun::under(QCursor::pos(), x, y);
+        EndDrag(true, c, x, y);
+    } else if (run.source == this) {
+        EndDrag(false);
+    }
+}
+
+const QImage &Control::DragIcon() const {
+    static const QImage none;
+    return dragIcon_ ? *dragIcon_ : none;
+}
+
+void Control::SetDragIcon(const QImage &icon) { dragIcon_ = std::make_unique<QImage>(icon); }
+
 void WatchWidget(Control &c, QWidget *w) {
     if (!w) return;
     auto *f = new InputFilter(c, w);
@@ -418,6 +553,8 @@ Control::Control(ControlHost &host, std::string name, int index)
 }
 
 Control::~Control() {
+    if (DraggedControl() == this) EndDrag(false);
+    if (dragRun().over == this) dragRun().over = nullptr;
     if (form_) {
         if (form_->activeControl_ == this) form_->activeControl_ = nullptr;
         form_->removeControl(this);
@@ -440,6 +577,8 @@ void Control::AttachWidget(QWidget *w) {
             if (widget_ == w) widget_ = nullptr;
         });
         w->setObjectName(qs(index_ >= 0 ? name_ + "(" + std::to_string(index_) + ")" : name_));
+        // The control a dragged control is dropped on is found from its widget.
+        w->setProperty("zorHandle", QVariant::fromValue(qlonglong(hwnd_)));
         WatchWidget(*this, w);
         // A press on a control is the control's, never also the window's.
         w->setAttribute(Qt::WA_NoMousePropagation);
@@ -637,6 +776,7 @@ void Control::DeliverKeyUp(int keyCode, int shift) {
 
 void Control::DeliverMouseDown(int button, int shift, float x, float y) { MouseDown(button, shift, x, y); }
 void Control::DeliverMouseUp(int button, int shift, float x, float y) { MouseUp(button, shift, x, y); }
+void Control::DeliverMouseMove(int button, int shift, float x, float y) { MouseMove(button, shift, x, y); }
 
 void Control::UserClick() {
     if (takesFocus(Kind()) && CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);

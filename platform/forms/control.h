@@ -4,6 +4,7 @@
 
 #include "platform/forms/event.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 class QWidget;
 class QObject;
 class QEvent;
+class QImage;
 
 namespace zor {
 
@@ -179,6 +181,21 @@ class Control {
     Event<int, int, float, float> MouseUp;
     Event<int, int, float, float> MouseMove;
     Event<bool &> Validate; // Cancel keeps the focus in the control
+    // A control being dragged (Source) dropped on this one at X, Y (twips,
+    // relative to this control), and passing over it: State vbEnter,
+    // vbLeave or vbOver.
+    Event<Control &, float, float> DragDrop;
+    Event<Control &, float, float, int> DragOver;
+
+    // Manual dragging: vbBeginDrag starts a drag of this control (the
+    // pointer shows DragIcon until the button is released, which drops it
+    // on the control under the pointer), vbEndDrag drops it where the
+    // pointer is, vbDragCancel ends it without a drop.
+    void Drag(int action = vbBeginDrag);
+    // The picture under the pointer while the control is dragged; a null
+    // image shows the control's outline as the pointer.
+    const QImage &DragIcon() const;
+    void SetDragIcon(const QImage &icon);
     // Whether leaving this control runs Validate of the control losing focus.
     bool CausesValidation = true;
 
@@ -190,6 +207,7 @@ class Control {
     virtual void DeliverKeyUp(int keyCode, int shift);
     virtual void DeliverMouseDown(int button, int shift, float x, float y);
     virtual void DeliverMouseUp(int button, int shift, float x, float y);
+    virtual void DeliverMouseMove(int button, int shift, float x, float y);
     // A click of the user (the robot's click goes here too).
     virtual void UserClick();
     virtual void UserDblClick();
@@ -247,7 +265,17 @@ class Control {
     FontSpec font_;
     int left_ = 0, top_ = 0, width_ = 1215, height_ = 375;
     int mousePointer_ = 0;
+    std::unique_ptr<QImage> dragIcon_;
 };
+
+// The control being dragged now (nullptr: no drag). A drag ends with a drop
+// (DragDrop of the control under the pointer, when there is one) or a
+// cancel; the robot drives the same steps headless.
+Control *DraggedControl();
+// Ends the drag in progress: with a drop on `target` at x, y (twips,
+// relative to the target; nullptr drops on nothing) or, `drop` false,
+// without one. The pointer returns to normal.
+void EndDrag(bool drop, Control *target = nullptr, float x = 0, float y = 0);
 
 // Handles: every window and control gets a number that the general
 // routines accept in place of the object.

@@ -38,6 +38,14 @@ template <class... A> class Event {
     Handler h_;
 };
 
+// Drag actions and the states of DragOver.
+constexpr int vbDragCancel = 0;
+constexpr int vbBeginDrag = 1;
+constexpr int vbEndDrag = 2;
+constexpr int vbEnter = 0;
+constexpr int vbLeave = 1;
+constexpr int vbOver = 2;
+
 // 15 twips to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;
 inline int TwipsToPixels(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }

@@ -318,6 +318,48 @@ void Robot::Choose(Control &c, const std::string &text) {
     fail("control " + describe(c) + " is a " + c.TypeName() + ": it has no entries to choose");
 }
 
+bool Robot::pressAndMove(Control &source, float sx, float sy) {
+    if (source.CanFocus() && !source.HasFocus()) source.SetFocus();
+    source.DeliverMouseDown(vbLeftButton, 0, sx, sy);
+    if (auto *lv = dynamic_cast<ListView *>(&source))
+        if (ListItem *it = lv->HitTest(sx, sy)) lv->SetSelectedItem(it);
+    source.DeliverMouseMove(vbLeftButton, 0, sx, sy);
+    if (DraggedControl() == &source) return true;
+    source.DeliverMouseUp(vbLeftButton, 0, sx, sy);
+    return false;
+}
+
+bool Robot::DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty) {
+    requireUsable(source, "drag from");
+    requireUsable(target, "drop on");
+    if (!pressAndMove(source, sx, sy)) return false;
+    target.DragOver(source, tx, ty, vbEnter);
+    if (DraggedControl() == &source) target.DragOver(source, tx, ty, vbOver);
+    if (DraggedControl() != &source) return false; // the over handler ended it
+    EndDrag(true, &target, tx, ty);
+    return true;
+}
+
+bool Robot::DragTo(Control &source, float sx, float sy, Control *target, float tx, float ty) {
+    if (target) return DragTo(source, sx, sy, *target, tx, ty);
+    requireUsable(source, "drag from");
+    if (!pressAndMove(source, sx, sy)) return false;
+    // Let go over no control: the drag ends without a drop.
+    EndDrag(true, nullptr, tx, ty);
+    return true;
+}
+
+bool Robot::DragRow(ListView &lv, int index, Control &target) {
+    if (index < 1 || index > lv.ListItems().Count())
+        fail("list view " + describe(lv) + " has no row " + std::to_string(index) + " (it has " +
+             std::to_string(lv.ListItems().Count()) + ")");
+    // The row is scrolled into view first, as the user does before pressing it.
+    lv.ListItems()(index).EnsureVisible();
+    const float y = float(lv.RowTop(index) + lv.RowHeight() / 2);
+    return DragTo(lv, float(PixelsToTwips(4)), y, target, float(target.Width() / 2),
+                  float(target.Height() / 2));
+}
+
 void Robot::ClickColumn(ListView &lv, int column) {
     requireUsable(lv, "click a column of");
     if (column < 1 || column > lv.ColumnHeaders().Count())

@@ -136,6 +136,19 @@ class Robot {
     void Choose(Control &listOrCombo, int index);
     void Choose(Control &listOrCombo, const std::string &text);
     void Choose(Form &f, const std::string &control, const std::string &text) { Choose(Find(f, control), text); }
+    // Drags with the left button from a point of one control to a point of
+    // another (twips, relative to each): MouseDown on the source (on a list
+    // view the row there is selected, as a press selects it), then a
+    // MouseMove there, whose handler may begin a manual drag. When a drag
+    // began: DragOver (vbEnter, then vbOver) and DragDrop on the target;
+    // otherwise MouseUp on the source, as a press let go without a drag.
+    // Returns whether the drop took place.
+    bool DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty);
+    // The same with the release over `target`, or over no control (nullptr).
+    bool DragTo(Control &source, float sx, float sy, Control *target, float tx, float ty);
+    // Drags row `index` (1-based) of a list view and drops it on the middle
+    // of the target.
+    bool DragRow(ListView &lv, int index, Control &target);
     void ClickColumn(ListView &lv, int column);
     void ClickTab(TabControl &tc, int page);
     void ClickMenu(Form &f, const std::string &menu, int index = -1);
@@ -176,6 +189,9 @@ class Robot {
   private:
     Robot() = default;
     [[noreturn]] void fail(const std::string &message);
+    // A press on the source and a move there; true when that began its drag
+    // (else the press is let go).
+    bool pressAndMove(Control &source, float sx, float sy);
     void requireUsable(Control &c, const char *action);
     int onMsgBox(const MsgBoxRequest &r);
     std::string onInputBox(const InputBoxRequest &r);

@@ -7,6 +7,15 @@
 //       last date; dates as "mm/dd/yy", "m/d/yy", "mm/dd/yyyy" or internal,
 //       either side empty leaves it open. Listed by date (.01), then entry
 //       number ("B" backwards).
+//   "SC:AD|ZORBHSC"      every patient's visits ("KELVO RECORD"),
+//   "SC:MHSUIV|ZORBHSC"  every patient's suicide forms, a page at a time:
+//       Start is the first date and a continuation entry number joined by
+//       the grave accent, Finish the last date. With the number "0" (a
+//       first page) the dates are days and both are taken whole. Otherwise
+//       Finish is the date and time of the last record of the page before
+//       and the number that record's entry: the walk goes on after it, with
+//       records of the same date and time continuing in entry order.
+//       Listed by date and time, then entry number ("B" backwards).
 //   "SC:VSDTRNG|ZORSC2"  the patient's visits ("VISIT"): Start is the
 //       patient, Finish the first and last dates joined by the grave accent
 //       (further pieces are not read). Listed by date, then entry number.
@@ -130,6 +139,71 @@ bool visitWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::strin
                            error);
 }
 
+// Every record of the file whose date (piece `piece` of node 0) lies in the
+// walk's range, continuing after the record named by the walk's Start.
+ScreenedWalker allPatientWalk(const char *fileNumber, int piece) {
+    return [fileNumber, piece](const ScreenedWalk &w, std::vector<std::string> &iens,
+                               std::string &error) {
+        if (w.file.number != fileNumber) {
+            error = "This walk does not serve " + w.file.name + ".";
+            return false;
+        }
+        const size_t grave = w.start.find('`');
+        const std::string from = w.start.substr(0, grave);
+        const std::string after = grave == std::string::npos ? "0" : w.start.substr(grave + 1);
+        if (!IsCanonicalNumber(after) || after[0] == '-') {
+            error = "The walk of " + w.file.name + " needs an entry number to go on from.";
+            return false;
+        }
+        const long first = from.empty() ? 0 : dayValue(from);
+        const long last = w.finish.empty() ? 9999999 : dayValue(w.finish);
+        if ((!from.empty() && !first) || (!w.finish.empty() && !last)) {
+            error = "The walk of " + w.file.name + " needs dates.";
+            return false;
+        }
+        // A later page: the exact date and time of the last record shown.
+        const bool continues = after != "0";
+        const double edge = continues ? std::atof(w.finish.c_str()) : 0;
+        const long long edgeIEN = std::atoll(after.c_str());
+        const bool backwards = w.direction == "B";
+        Globals &g = w.ctx.globals;
+        struct Hit {
+            double date;
+            long long ien;
+            std::string text;
+        };
+        std::vector<Hit> found;
+        Subs subs = w.file.rootSubs;
+        subs.push_back("");
+        for (std::string ien = g.order(w.file.global, subs); !ien.empty();
+             subs.back() = ien, ien = g.order(w.file.global, subs)) {
+            if (!IsCanonicalNumber(ien) || ien == "0") continue;
+            Subs node = w.file.rootSubs;
+            node.insert(node.end(), {ien, "0"});
+            const std::string date = Piece(g.get(w.file.global, node), '^', piece);
+            if (date.empty()) continue;
+            const long day = std::atol(date.substr(0, date.find('.')).c_str());
+            if (day < first || day > last) continue;
+            const double when = std::atof(date.c_str());
+            const long long n = std::atoll(ien.c_str());
+            if (continues) {
+                const bool past = backwards ? (when < edge || (when == edge && n < edgeIEN))
+                                            : (when > edge || (when == edge && n > edgeIEN));
+                if (!past) continue;
+            }
+            found.push_back({when, n, ien});
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Hit &a, const Hit &b) {
+            if (a.date != b.date) return a.date < b.date;
+            return a.ien < b.ien;
+        });
+        if (backwards) std::reverse(found.begin(), found.end());
+        for (const Hit &h : found)
+            iens.push_back(h.text);
+        return true;
+    };
+}
+
 // The files whose entries hang from a visit by their "AD" cross-reference.
 constexpr const char *kVisitParts[] = {"9002011.01", "9002011.02", "9002011.05", "9002011.08"};
 
@@ -177,6 +251,8 @@ void RegisterBehavioralProcedures(Server &server) {
     RegisterScreenedXRef("MHCASE", "ZORBHSC", patientWalk("9002011.57", "AC"));
     RegisterScreenedXRef("MHTREAT", "ZORBHSC", patientWalk("9002011.59", "AC"));
     RegisterScreenedXRef("VSDTRNG", "ZORSC2", visitWalk);
+    RegisterScreenedXRef("AD", "ZORBHSC", allPatientWalk("9002011", 1));
+    RegisterScreenedXRef("MHSUIV", "ZORBHSC", allPatientWalk("9002011.65", 6));
     RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
     RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
 }

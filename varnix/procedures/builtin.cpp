@@ -17,6 +17,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMedicationProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
+  RegisterAllergyProcedures(server);
   RegisterReferralProcedures(server);
   RegisterReferralLetterProcedures(server);
   RegisterSummaryProcedures(server);
@@ -24,6 +25,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMeasurementProcedures(server);
   RegisterImmunizationProcedures(server);
   RegisterBehavioralProcedures(server);
+  RegisterLabOrderProcedures(server);
 }
 
 } // namespace varnix

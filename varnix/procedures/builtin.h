@@ -9,6 +9,8 @@ namespace varnix {
 
 class Server;
 struct ScreenedWalk;
+struct Session;
+struct Request;
 
 void RegisterBuiltinProcedures(Server &server);
 // "WEX AVLOGON", "WEX VERIFYCODE CHANGE", "WEX CFAC".
@@ -36,6 +38,9 @@ void RegisterListProcedures(Server &server);
 // "ZOR GETDBS", "ZOR GETALLERG", the suicide-form walk "SC:MHSUI|ZORBHSC"
 // and the key that deleting a suicide form needs.
 void RegisterSpecialsProcedures(Server &server);
+// "ZOR GETAGENTS", the causative agent look-up (allergies.cpp).
+void RegisterAllergyProcedures(Server &server);
+std::string GetAgentsReply(Session &s, const Request &r);
 // "ZOR GETRCSITEPARAM", "ZOR GETREFERRALS" and "ZOR GETREFERRALDATA".
 void RegisterReferralProcedures(Server &server);
 // "ZOR GETREFLETTER": a referral's letter record.
@@ -54,5 +59,8 @@ void RegisterImmunizationProcedures(Server &server);
 // Behavioral health: the visit, case and treatment-plan walks, the Polvan
 // visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
 void RegisterBehavioralProcedures(Server &server);
+// Lab orders: "ZOR GETPICKLIST", "ZOR ORDERSCREEN", "ZOR ORDER LABS" and
+// "ZOR PRINT LAB ORDER".
+void RegisterLabOrderProcedures(Server &server);
 
 } // namespace varnix

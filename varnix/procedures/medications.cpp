@@ -232,7 +232,10 @@ bool PrescriptionWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
     return true;
 }
 
-void RegisterMedicationProcedures(Server &) {
+void RegisterPrescriptionProcedures(Server &server); // prescriptions.cpp
+
+void RegisterMedicationProcedures(Server &server) {
+    RegisterPrescriptionProcedures(server);
     RegisterScreenedXRef("RXMED", "ZORSC1", PrescriptionWalk);
     RegisterScreenedXRef("POLVANMED", "ZORSC1", VisitMedicationWalk);
     RegisterScreenedXRef("MED", "ZORSC1", VisitMedicationWalk);

@@ -32,6 +32,9 @@
 
 namespace varnix {
 
+// The paged lists of the referral form's dialogs (referrallists.cpp).
+void RegisterReferralListProcedures(Server &server);
+
 namespace {
 
 constexpr const char *kParameterGlobal = "ZORRCSP";
@@ -231,6 +234,7 @@ void RegisterReferralProcedures(Server &server) {
     server.registerProcedure("ZOR GETREFERRALS", referralList, keyed);
     server.registerProcedure("ZOR GETREFERRALDATA", referralData, keyed);
     RegisterReferralFilingFields();
+    RegisterReferralListProcedures(server);
 }
 
 } // namespace varnix

@@ -1,5 +1,7 @@
 #include "varnix/recordset/entrycondition.h"
 
+#include <mutex>
+
 #include <cctype>
 #include <climits>
 
@@ -257,6 +259,35 @@ bool EntryCondition::passes(const Records &records, const EntryRef &entry) const
     result = i == 0 ? r : (c.orWithPrevious ? (result || r) : (result && r));
   }
   return result;
+}
+
+namespace {
+
+std::mutex &observerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::function<void(const std::string &)> &observer() {
+  static std::function<void(const std::string &)> f;
+  return f;
+}
+
+} // namespace
+
+void ObserveListConditions(std::function<void(const std::string &condition)> observe) {
+  std::lock_guard lock(observerMutex());
+  observer() = std::move(observe);
+}
+
+void NotifyListCondition(const std::string &condition) {
+  std::function<void(const std::string &)> f;
+  {
+    std::lock_guard lock(observerMutex());
+    f = observer();
+  }
+  if (f)
+    f(condition);
 }
 
 } // namespace varnix

@@ -14,6 +14,7 @@
 // values compared are the shown ones. Nothing is run as code.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,11 @@ private:
   const FieldDef *pointer_ = nullptr; // the entries' .01
   const FileDef *pointedTo_ = nullptr;
 };
+
+// Tests: `observe` gets the Condition of every list request as it came
+// (empty ones too); null stops it.
+void ObserveListConditions(std::function<void(const std::string &condition)> observe);
+void NotifyListCondition(const std::string &condition);
 
 // M pattern match: "1""ZOR"".E" style patterns.
 bool MPatternMatch(const std::string &value, const std::string &pattern, bool *valid = nullptr);

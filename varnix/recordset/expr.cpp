@@ -110,7 +110,7 @@ private:
         op = "]]";
       else if (pos_ < s_.size() && std::string("=<>[]&!").find(s_[pos_]) != std::string::npos)
         op = std::string(1, s_[pos_++]);
-      else if (!neg && pos_ < s_.size() && std::string("_+-*/").find(s_[pos_]) != std::string::npos)
+      else if (!neg && pos_ < s_.size() && std::string("_+-*/\\").find(s_[pos_]) != std::string::npos)
         op = std::string(1, s_[pos_++]);
       if (op.empty()) {
         pos_ = save;
@@ -387,6 +387,8 @@ std::string eval(const Expr::Node &n, const ExprEnv &env) {
         return MNumberText(x - y);
       if (op == "*")
         return MNumberText(x * y);
+      if (op == "\\") // integer division: the quotient cut towards zero
+        return MNumberText(y == 0 ? 0 : std::trunc(x / y));
       return MNumberText(y == 0 ? 0 : x / y); // no division error to raise: a screen just fails
     }
     if (n.negate)

@@ -4,7 +4,7 @@
 //
 //   expr     := operand { binop operand }        (left to right, no precedence)
 //   binop    := [ "'" ] ( "=" | "<" | ">" | "[" | "]" | "]]" | "&" | "!" )
-//               | "_" | "+" | "-" | "*" | "/"
+//               | "_" | "+" | "-" | "*" | "/" | "\"
 //   operand  := "'" operand | "-" operand | "+" operand | "(" expr ")"
 //               | string | number | WEXV(file,field) | DUZ | DUZ(2) | U
 //               | $G[ET](WEXV(...)) | $P[IECE](expr,expr[,expr[,expr]])

@@ -263,6 +263,12 @@ public:
           error = "The required field " + f.label + " of " + e.file->name + " is missing.";
           return false;
         }
+      const FieldDef *first = e.file->field(".01");
+      if (e.file->dinum && first && r_.internalValue(e, *first) != e.ien()) {
+        error = "A new entry of " + e.file->name + " takes the number of the entry its " +
+                first->label + " points to.";
+        return false;
+      }
     }
     return true;
   }

@@ -390,6 +390,7 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
       conditionText += (i > 12 ? "^" : "") + all[i];
   }
 
+  NotifyListCondition(conditionText);
   std::unique_ptr<Expr> screen, condition;
   std::string error;
   if (!screenText.empty() && !(screen = Expr::Parse(screenText, &error)))

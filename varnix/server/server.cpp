@@ -266,6 +266,12 @@ void Server::registerProcedure(const std::string &name, Procedure handler,
     procedures_[name] = Entry{std::move(handler), std::move(options)};
 }
 
+Procedure Server::procedure(const std::string &name) const {
+    std::shared_lock<std::shared_mutex> lock(proceduresMutex_);
+    auto it = procedures_.find(name);
+    return it == procedures_.end() ? Procedure() : it->second.handler;
+}
+
 bool Server::loadData(std::string *error) {
     globals_ = Globals::Open(options_.dbPath.empty() ? ":memory:" : options_.dbPath, error);
     if (!globals_) return false;

@@ -163,6 +163,9 @@ public:
     // Registers (or replaces) a remote procedure by its name.
     void registerProcedure(const std::string &name, Procedure handler,
                            ProcedureOptions options = {});
+    // The handler registered under the name (empty when there is none), so
+    // a test can stand in front of it.
+    Procedure procedure(const std::string &name) const;
 
     Globals &globals() { return *globals_; }
     Dictionary &dictionary() { return dictionary_; }

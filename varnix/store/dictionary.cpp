@@ -381,7 +381,7 @@ bool Dictionary::loadText(const std::string &text, std::string *error) {
       if (!flush())
         return false;
       if (w.size() < 4)
-        return fail("file NUMBER \"NAME\" ROOT [patient]");
+        return fail("file NUMBER \"NAME\" ROOT [patient] [dinum]");
       cur.number = w[1];
       cur.name = w[2];
       if (!parseRoot(w[3], cur, err))
@@ -389,6 +389,8 @@ bool Dictionary::loadText(const std::string &text, std::string *error) {
       for (size_t i = 4; i < w.size(); ++i) {
         if (w[i] == "patient")
           cur.patientData = true;
+        else if (w[i] == "dinum")
+          cur.dinum = true;
         else
           return fail("unknown option " + w[i]);
       }

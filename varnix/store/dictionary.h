@@ -74,6 +74,9 @@ struct FileDef {
   std::string parentFile;  // sub-files only
   std::string parentField; // field of the parent holding the multiple
   bool patientData = false; // readable and writable only after sign-on
+  // A new record is numbered as the entry its .01 points to (a pharmacy
+  // patient takes the patient's number).
+  bool dinum = false;
   std::vector<FieldDef> fields; // in numeric order of field number
   std::vector<XRefDef> xrefs;
   std::vector<LinkDef> links;

@@ -48,7 +48,10 @@ TEST(RecordSetExpr, EvaluatesLeftToRightOverFields) {
       {"$E(WEXV(WEXFILE,.03),1,3)", "265"},
       {"$L(WEXV(WEXFILE,.01))", "8"},
       {"$L(\"a,b,c\",\",\")", "3"},
-      {"WEXV(WEXFILE,.03)\\1", "<refused>"}, // integer division is not in the grammar
+      {"WEXV(WEXFILE,.03)\\1", "2650412"},   // integer division
+      {"-7\\2", "-3"},                          // cut towards zero
+      {"8.1\\1=8&(8.1<8.4)", "1"},             // the no-show screen of the visit codes
+      {"1\\0", "0"},
       {"1+2*3", "9"},                          // M has no precedence
       {"2=2&(3>2)", "1"},
       {"2=2&3>2", "0"},                        // (2=2)&3 is 1, then 1>2

@@ -8,6 +8,7 @@
 
 #include "varnix/recordset/records.h"
 #include "varnix/recordset/recordset.h"
+#include "varnix/server/reply.h"
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
 
@@ -457,6 +458,98 @@ TEST_F(RecordSetRequests, ExtendedFieldSpecs) {
   // A division-dependent chain (DUZ(2)) and a FieldSpec with code in it.
   EXPECT_TRUE(list(genlist("2", "", "B", "25", "", "", ".01,F2:.001~\"1\"~DUZ(2)~\"0\":1!.01", "", "", "D")).count == 2);
   EXPECT_TRUE(parseList(call(genlist("2", "45", "", "", "", "", ".01,F2:.01~\"0\":.01:S X=1"))).error);
+}
+
+// Links: a record's file names the entries of other files that point to it
+// ("link NUMBER FILE XREF"), and a later FieldSpec reads a field of the
+// entries a link reached.
+TEST_F(RecordSetRequests, LinksReachTheEntriesThatPointToTheRecord) {
+  std::string err;
+  ASSERT_TRUE(dd.loadText(R"(
+file 9002012.2 "POV CODES" ^KPOV(
+field .01 "CODE" 0;1 F required
+field .02 "NARRATIVE" 0;2 F
+xref B .01
+
+file 9002011 "VISIT RECORD" ^KREC(
+field .01 "DATE OF SERVICE" 0;1 D required
+link 88888 9002011.02 AD
+link 99999 9002011.01 AD
+
+file 9002011.01 "VISIT POVS" ^KRPOV(
+field .01 "NAME" 0;1 P9002012.2 required
+field .03 "VISIT" 0;3 P9002011 required
+xref AD .03
+
+file 9002011.02 "VISIT PROVIDERS" ^KRPRV(
+field .01 "NAME" 0;1 P200 required
+field .03 "VISIT" 0;3 P9002011 required
+xref AD .03
+)", &err)) << err;
+  // Visit 11 has two providers and two purposes (entered in the other
+  // order), one index entry left behind by a deleted provider and one
+  // provider of visit 12; visit 13 has none.
+  ASSERT_TRUE(LoadGlobalsText(*g, R"(
+^KPOV(1,0)="296.2^MAJOR DEPRESSION"
+^KPOV(2,0)="300.0^ANXIETY STATE"
+^KREC(11,0)="3240315.143"
+^KREC(12,0)="3240401"
+^KREC(13,0)="3240501"
+^KRPOV(5,0)="2^^11"
+^KRPOV(6,0)="1^^11"
+^KRPRV(1,0)="3^^11"
+^KRPRV(2,0)="1^^11"
+^KRPRV(3,0)="2^^12"
+^KRPRV("AD",11,9)=""
+)", &err)) << err;
+  for (const char *f : {"9002012.2", "9002011", "9002011.01", "9002011.02"})
+    ASSERT_TRUE(ReindexFile(*g, dd, f));
+
+  // Each item is the node reached, in its shown form: the piece of the
+  // field is the client's to take.
+  const std::string fields = ".01,F9002011.02:88888~\"0\":.01,F9002011.01:99999~\"0\":.01,"
+                             "F9002012.2:9002011.01;.01~\"0\":.02";
+  auto values = [](const Record &rec, const std::string &chain, int piece) {
+    std::vector<std::string> out;
+    for (const auto &i : rec.items)
+      if (i.rfind(chain, 0) == 0)
+        out.push_back(Piece(i.substr(i.find(P) + 1), '^', piece));
+    return out;
+  };
+  using V = std::vector<std::string>;
+  struct Case {
+    const char *visit;
+    V providers, povs, narratives;
+  };
+  // In entry order; the index entry of the deleted provider reaches nothing.
+  const Case cases[] = {
+      {"11", {"PROVIDER,GONE", "PROVIDER,ONE"}, {"300.0", "296.2"}, {"ANXIETY STATE", "MAJOR DEPRESSION"}},
+      {"12", {"CLERK,TWO"}, {}, {}},
+      {"13", {}, {}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.visit);
+    ListReply r = list(genlist("9002011", c.visit, "", "", "", "", fields));
+    ASSERT_FALSE(r.error) << r.errorText;
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(values(r.records[0], "88888~\"0\"->F9002011.02:", 1), c.providers);
+    EXPECT_EQ(values(r.records[0], "99999~\"0\"->F9002011.01:", 1), c.povs);
+    EXPECT_EQ(values(r.records[0], "9002011.01;.01~\"0\"->F9002012.2:", 2), c.narratives);
+  }
+
+  // A link names its file: through another file it reaches nothing; a
+  // field of the linked entries needs a link that reached them.
+  ListReply r = list(genlist("9002011", "11", "", "", "", "", ".01,F9002011.02:99999~\"0\":.01"));
+  ASSERT_FALSE(r.error) << r.errorText;
+  for (const auto &i : r.records[0].items)
+    EXPECT_EQ(i.find("->"), std::string::npos) << i;
+  r = list(genlist("9002011", "11", "", "", "", "", ".01,F9002012.2:9002011.01;.01~\"0\":.02"));
+  ASSERT_FALSE(r.error) << r.errorText;
+  for (const auto &i : r.records[0].items)
+    EXPECT_EQ(i.find("->"), std::string::npos) << i;
+  // A file or field that is not there is refused.
+  EXPECT_TRUE(parseList(call(genlist("9002011", "11", "", "", "", "", ".01,F9002012.2:9002011.09;.01~\"0\":.02"))).error);
+  EXPECT_TRUE(parseList(call(genlist("9002011", "11", "", "", "", "", ".01,F9002012.2:9002011.01;.77~\"0\":.02"))).error);
 }
 
 TEST_F(RecordSetRequests, ScreenedCrossReferences) {

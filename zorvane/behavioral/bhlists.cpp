@@ -10,6 +10,8 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/chart/frmChart.h"
 
+#include <algorithm>
+
 namespace zorvane {
 
 namespace {
@@ -25,6 +27,31 @@ int LetterWidth(zor::ListView &list, const char *letter) {
 // The date a row is ordered by: its text, or sub-item `column` - 1.
 std::string OrderDate(zor::ListItem &row, int column) {
     return column <= 1 ? row.Text() : row.SubItem(column - 1);
+}
+
+// Widens a shown column (never a hidden one) to its longest text, up to 30
+// letters: the designed widths were measured in a narrower font and cut
+// dates and names short here. Only the header and the cell with the most
+// characters are measured (measuring is slow; a list may hold hundreds of
+// rows).
+void FitShownColumns(zor::ListView &list) {
+    zor::Form *form = list.Parent();
+    if (!form) return;
+    auto &headers = list.ColumnHeaders();
+    auto &rows = list.ListItems();
+    const int most = 30 * form->TextWidth("X"), pad = 150;
+    for (int k = 1; k <= headers.Count(); ++k) {
+        zor::ColumnHeader &h = headers(k);
+        if (h.Width() <= 0) continue;
+        std::string longest;
+        for (int r = 1; r <= rows.Count(); ++r) {
+            const std::string &text = k == 1 ? rows(r).Text() : rows(r).SubItem(k - 1);
+            if (text.size() > longest.size()) longest = text;
+        }
+        const int need = std::min(
+            std::max(form->TextWidth(h.Text()), form->TextWidth(longest)) + pad, most);
+        if (need > h.Width()) h.SetWidth(need);
+    }
 }
 
 // Newest first: sorted on the column (from 1), and once more when the first
@@ -86,9 +113,11 @@ void CloseAndRelease(std::shared_ptr<vantor::IMFile> &file) {
 } // namespace
 
 void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
-                     std::string &endDate, int16_t &maximum, std::string & /*startKey*/,
+                     std::string &endDate, int16_t &maximum, std::string &startKey,
                      std::string &lastDate, std::string &lastIEN, std::string &direction) {
-    if (!chartMode) return;
+    // All patients: one column more in front, every sub-item one further.
+    const bool chart = chartMode != kFalse;
+    const int o = chart ? 0 : 1;
     constexpr const char *kVisitFile = "KELVO RECORD";
     const int x = LetterWidth(list, "X");
     const int i = LetterWidth(list, "I");
@@ -97,6 +126,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
     list.SetView(zor::lvwReport);
     auto &headers = list.ColumnHeaders();
     headers.Add(-1, "", "Date", 5 * x);
+    if (!chart) headers.Add(-1, "", "Patient Name", 26 * x);
     headers.Add(-1, "", "POV", 10 * x);
     headers.Add(-1, "", "Axis V", 4 * x, zor::lvwColumnRight);
     headers.Add(-1, "", "Clinic", 4 * x);
@@ -107,6 +137,9 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
     for (const char *hidden : {"IEN", "Time", "Rx Notes", "EDUCATION TOPIC", "HEALTH FACTOR",
                                "ALCOHOL SCREENING", "DEPRESSION SCREENING", "IPV/DV SCREENING"})
         headers.Add(-1, "", hidden, 0);
+    // The patient's entry number, after the last column, so that no
+    // sub-item moves: the visit form tells its patient's rows by number.
+    if (!chart) headers.Add(-1, "", "Patient IEN", 0);
 
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
@@ -116,8 +149,15 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
     if (startDate.empty()) startDate = gsDataViewStart;
     if (endDate.empty()) endDate = gsDataViewEnd;
     file->put_File(kVisitFile);
-    file->put_XRef("SC:MHRC|ZORBHSC");
-    file->put_Start(gsPatientIEN + "`" + startDate);
+    if (chart) {
+        file->put_XRef("SC:MHRC|ZORBHSC");
+        file->put_Start(gsPatientIEN + "`" + startDate);
+    } else {
+        file->put_XRef("SC:AD|ZORBHSC");
+        file->put_Start(startDate + "`" + startKey);
+        // Administrative entries name no patient.
+        file->put_Screen("WEXV(WEXFILE,.08)'=\"\"");
+    }
     file->put_Finish(endDate);
     if (maximum > 0) file->put_Max(maximum);
     if (direction == "B") file->put_Direction("B");
@@ -126,6 +166,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
         {"Posting Date", ".0001"},
         {"Date of Service", ".01"},
         {"Activity Code", ".06"},
+        {"Patient", ".08"},
         {"Axis V", ".14"},
         {"Clinic", ".25"},
         {"sVisitType", ".33"},
@@ -142,7 +183,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
         {"Activity", "F9002012:.06~\"0\":.02"},
     };
     for (const auto &[alias, spec] : fields)
-        file->put_Field(alias, spec);
+        if (!chart || std::string(alias) != "Patient") file->put_Field(alias, spec);
 
     zor::Screen::SetMousePointer(zor::vbHourglass);
     int16_t opened = 0;
@@ -156,33 +197,41 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
         file->get_FieldDef("ALCOHOL SCREENING", alcoholDef);
         file->get_FieldDef("DEPRESSION SCREENING", depressionDef);
         file->get_FieldDef("IPV/DV SCREENING", ipvDef);
-        // Without a maximum every visit of the range is read.
-        ForEachRecord(*file, maximum <= 0, [&] {
+        // The chart reads every visit of the range; all patients' visits
+        // come a page at a time.
+        ForEachRecord(*file, chart && maximum <= 0, [&] {
             const std::string date = FieldValue(*file, "Date of Service");
             std::string ien;
             file->get_Value("IEN", "0", ien);
             const size_t dot = date.find('.');
             zor::ListItem &row = list.ListItems().Add(-1, "", ShownDate(date));
-            row.SetSubItem(1, FirstValue(*file, "POV"));
-            row.SetSubItem(2, FieldValue(*file, "Axis V"));
-            row.SetSubItem(3, FieldValue(*file, "Clinic"));
-            row.SetSubItem(4, FieldValue(*file, "Activity"));
-            row.SetSubItem(5, TranslateCode(typeDef, FieldValue(*file, "sVisitType"), true));
-            row.SetSubItem(6, FieldValue(*file, "TYPE OF CONTACT"));
-            row.SetSubItem(7, FirstValue(*file, "PROVIDER"));
-            row.SetSubItem(8, ien);
-            row.SetSubItem(9, dot == std::string::npos ? std::string() : date.substr(dot + 1));
-            row.SetSubItem(10, GetMultipleValues(*file, "Rx Notes", ien));
-            row.SetSubItem(11, FirstValue(*file, "EDTOPIC"));
-            row.SetSubItem(12, FirstValue(*file, "HFACTOR"));
-            row.SetSubItem(13, TranslateCode(alcoholDef, FieldValue(*file, "ALCOHOL SCREENING"), true));
-            row.SetSubItem(14,
-                           TranslateCode(depressionDef, FieldValue(*file, "DEPRESSION SCREENING"), true));
-            row.SetSubItem(15, TranslateCode(ipvDef, FieldValue(*file, "IPV/DV SCREENING"), true));
+            if (!chart) {
+                row.SetSubItem(1, FieldValue(*file, "Patient"));
+                row.SetSubItem(17, FieldValue(*file, "Patient-P"));
+            }
+            row.SetSubItem(o + 1, FirstValue(*file, "POV"));
+            row.SetSubItem(o + 2, FieldValue(*file, "Axis V"));
+            row.SetSubItem(o + 3, FieldValue(*file, "Clinic"));
+            row.SetSubItem(o + 4, FieldValue(*file, "Activity"));
+            row.SetSubItem(o + 5, TranslateCode(typeDef, FieldValue(*file, "sVisitType"), true));
+            row.SetSubItem(o + 6, FieldValue(*file, "TYPE OF CONTACT"));
+            row.SetSubItem(o + 7, FirstValue(*file, "PROVIDER"));
+            row.SetSubItem(o + 8, ien);
+            row.SetSubItem(o + 9, dot == std::string::npos ? std::string() : date.substr(dot + 1));
+            row.SetSubItem(o + 10, GetMultipleValues(*file, "Rx Notes", ien));
+            row.SetSubItem(o + 11, FirstValue(*file, "EDTOPIC"));
+            row.SetSubItem(o + 12, FirstValue(*file, "HFACTOR"));
+            row.SetSubItem(o + 13,
+                           TranslateCode(alcoholDef, FieldValue(*file, "ALCOHOL SCREENING"), true));
+            row.SetSubItem(o + 14, TranslateCode(depressionDef,
+                                                 FieldValue(*file, "DEPRESSION SCREENING"), true));
+            row.SetSubItem(o + 15,
+                           TranslateCode(ipvDef, FieldValue(*file, "IPV/DV SCREENING"), true));
             lastDate = date;
             lastIEN = ien;
         });
         OrderNewestFirst(list);
+        FitShownColumns(list);
     }
     CloseAndRelease(file);
     zor::Screen::SetMousePointer(zor::vbDefault);
@@ -313,14 +362,16 @@ void LoadBHTreatmentPlanList() {
 }
 
 void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
-                         std::string &endDate, int16_t &maximum, std::string & /*startKey*/,
+                         std::string &endDate, int16_t &maximum, std::string &startKey,
                          std::string &lastDate, std::string &lastIEN, std::string &direction) {
-    if (!chartMode) return;
+    const bool chart = chartMode != kFalse;
+    const int o = chart ? 0 : 1;
     const int x = LetterWidth(list, "X");
     list.ListItems().Clear();
     list.ColumnHeaders().Clear();
     list.SetView(zor::lvwReport);
     list.ColumnHeaders().Add(-1, "", "Date", 7 * x);
+    if (!chart) list.ColumnHeaders().Add(-1, "", "Patient Name", 26 * x);
     list.ColumnHeaders().Add(-1, "", "Local Case #", 9 * x);
     list.ColumnHeaders().Add(-1, "", "Provider", 20 * x);
     list.ColumnHeaders().Add(-1, "", "Self-destructive Act", 30 * x);
@@ -334,13 +385,19 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
     if (startDate.empty()) startDate = gsDataViewStart;
     if (endDate.empty()) endDate = gsDataViewEnd;
     file->put_File(kSuicideFile);
-    file->put_XRef("SC:MHSUI|ZORBHSC");
-    file->put_Start(gsPatientIEN + "`" + startDate);
+    if (chart) {
+        file->put_XRef("SC:MHSUI|ZORBHSC");
+        file->put_Start(gsPatientIEN + "`" + startDate);
+    } else {
+        file->put_XRef("SC:MHSUIV|ZORBHSC");
+        file->put_Start(startDate + "`" + startKey);
+    }
     file->put_Finish(endDate);
     if (maximum > 0) file->put_Max(maximum);
     if (direction == "B") file->put_Direction("B");
     file->put_FieldAttributes(kTrue);
     file->put_Field("Case", ".02");
+    if (!chart) file->put_Field("Patient", ".04");
     file->put_Field("Date", ".06");
     file->put_Field("Provider", ".03");
     file->put_Field("Act", ".13");
@@ -362,17 +419,19 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
                 std::string ien;
                 file->get_Value("IEN", "0", ien);
                 zor::ListItem &row = list.ListItems().Add(-1, "", ConvertDT(date, "mm/dd/yy"));
-                row.SetSubItem(1, FieldValue(*file, "Case"));
-                row.SetSubItem(2, FieldValue(*file, "Provider"));
-                row.SetSubItem(3, TranslateCode(actDef, FieldValue(*file, "Act"), true));
-                row.SetSubItem(4, ien);
+                if (!chart) row.SetSubItem(1, FieldValue(*file, "Patient"));
+                row.SetSubItem(o + 1, FieldValue(*file, "Case"));
+                row.SetSubItem(o + 2, FieldValue(*file, "Provider"));
+                row.SetSubItem(o + 3, TranslateCode(actDef, FieldValue(*file, "Act"), true));
+                row.SetSubItem(o + 4, ien);
                 lastDate = date;
                 lastIEN = ien;
                 file->MoveNext();
             }
             int16_t more = 0;
             file->get_IsMore(more);
-            if (maximum > 0 || !more) break;
+            // All patients' forms come a page at a time.
+            if (!chart || maximum > 0 || !more) break;
             int16_t got = 0;
             file->GetMore(got);
             if (!got) break;

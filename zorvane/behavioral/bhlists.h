@@ -21,8 +21,11 @@ namespace zorvane {
 // record set that cannot be made or opened is reported, its message left in
 // gsLastError, and the list keeps its columns and no rows. lastDate and
 // lastIEN take the date and entry number of the last form read, in the
-// server's order. Only chart mode is served for now: with chartMode False
-// the list is left as it is.
+// server's order (left as they were when none is read).
+// With chartMode False, every patient's forms, one page: backwards ("B")
+// from endDate to startDate after the entry startKey of the last page
+// ("0" for a first page); "Patient Name" comes after "Date" and every
+// other sub-item is one further.
 void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                          std::string &endDate, int16_t &maximum, std::string &startKey,
                          std::string &lastDate, std::string &lastIEN, std::string &direction);
@@ -33,7 +36,10 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
 // hidden "IEN" (sub-item 8), "Time" (9, the time digits of the date of
 // service), "Rx Notes" (10) and the education, health-factor and three
 // screening texts (11 to 15). The other arguments as for
-// LoadSuicideFormList; only chart mode is served for now.
+// LoadSuicideFormList; with chartMode False every patient's visits that
+// name a patient, one page, with "Patient Name" after "Date" (every other
+// sub-item one further) and the patient's entry number in a hidden column
+// after the last (sub-item 17).
 void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                      std::string &endDate, int16_t &maximum, std::string &startKey,
                      std::string &lastDate, std::string &lastIEN, std::string &direction);

@@ -10,6 +10,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/validation.h"
+#include "zorvane/lab/frmOrderTests.h"
 #include "zorvane/lab/frmTrend.h"
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
@@ -154,6 +155,7 @@ std::string MicroStatusText(const std::string &code) {
 void frmChart::LabsTab::Connect() {
     ChartOpeners().IntLabs = ShowIntLabs;
     ChartOpeners().Trend = ShowTrend;
+    ConnectOrderTests();
 }
 
 frmChart::LabsTab::LabsTab(frmChart &chart)

@@ -762,7 +762,7 @@ void frmSivra::DxOrPx(int16_t mode, zor::Control &button) {
 }
 
 void frmSivra::Include_Click() {
-    if (ReferralOpeners().Documents) ReferralOpeners().Documents();
+    if (ReferralOpeners().Documents) ReferralOpeners().Documents(*this);
     if (bDcmtsRequested) bChanged = true;
     bool requested = false;
     for (size_t i = 1; i <= 12 && i < gaRefDocuments.size() && !requested; ++i)

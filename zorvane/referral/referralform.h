@@ -39,7 +39,7 @@ struct ReferralFormOpeners {
     std::function<bool(frmSivra &)> Save;
     std::function<void()> ListDX;          // frmListDX, by gnDxListMode
     std::function<void()> ServiceCategory; // frmSCat
-    std::function<void()> Documents;       // frmSivraDocuments
+    std::function<void(frmSivra &)> Documents; // frmSivraDocuments
     std::function<void(frmSivra &)> Template;
 };
 ReferralFormOpeners &ReferralOpeners();

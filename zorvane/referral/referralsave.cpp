@@ -459,6 +459,7 @@ bool SaveReferral(frmSivra &f) {
 
 void ConnectReferralForm() {
     ReferralOpeners().Save = SaveReferral;
+    ConnectReferralDialogs();
 }
 
 } // namespace zorvane

@@ -14,7 +14,11 @@ bool SaveReferral(frmSivra &form);
 // Writes the referral record; true with gsReferralIEN set when filed.
 bool FileReferral(frmSivra &form);
 
-// Sets the form's save (once, with the chart's openers).
+// Sets the form's save and its dialogs' openers (once, with the chart's
+// openers).
 void ConnectReferralForm();
+// The openers of the diagnosis and procedure, categories and documents
+// dialogs.
+void ConnectReferralDialogs();
 
 } // namespace zorvane

@@ -100,8 +100,8 @@ TEST_F(TreatPlanTest, AnExistingPlanShowsEveryField) {
         EXPECT_EQ(w.txtProblem.Text(), "DEPRESSION");
         EXPECT_EQ(w.txtNarrative.Text(), "GOAL: SLEEP THROUGH THE NIGHT\r\nMETHOD: WEEKLY THERAPY");
 
-        EXPECT_EQ(Rows(w.lvAxis4), (std::vector<std::string>{"1|PROBLEMS WITH PRIMARY SUPPORT GROUP|1,1",
-                                                               "5|HOUSING PROBLEMS|1,2"}));
+        EXPECT_EQ(Rows(w.lvAxis4), (std::vector<std::string>{"1|FAMILY PROBLEMS|1,1",
+                                                               "2|HOUSING PROBLEMS|1,2"}));
 
         // The review stored under entry 1 is a new review under its date;
         // its old entry is to be removed.

@@ -5,6 +5,11 @@
 #include "zorvane/chart/visitdetails.h"
 #include "zorvane/common/callserver.h"
 
+#include "varnix/store/globals.h"
+
+#include <chrono>
+#include <cstdio>
+
 using namespace zorvane;
 using namespace bh_env;
 
@@ -367,5 +372,79 @@ TEST_F(BHTest, VisitDetailsOneBlockOfRowsPerVisit) {
     InChart([&](frmChart &c) {
         EXPECT_EQ(c.lvPolvanWellNess.ColumnHeaders().Count(), 10);
         EXPECT_EQ(c.lvPolvanWellNess.ListItems().Count(), 0);
+    });
+}
+
+// GetBHData for a patient with several hundred visits and years of Polvan
+// visit details; run by hand, pinned to spare cores:
+//   taskset -c 6,7 bin/zorvane_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='*BenchmarkSeveralHundred*'
+TEST_F(BHTest, DISABLED_BenchmarkSeveralHundredVisits) {
+    constexpr int kVisits = 600, kPolvanVisits = 300;
+    std::string more;
+    const std::string patient = "10";
+    // A visit every four days back from 12/31/25, with two providers, a
+    // purpose of visit, education, a health factor and an Rx note.
+    const rt::DateTime last = *rt::CDate("12/31/2025");
+    auto internal = [](const rt::DateTime &d) {
+        return std::to_string(std::stoi(rt::Format(d, "yyyy")) - 1700) + rt::Format(d, "mmdd");
+    };
+    for (int k = 0; k < kVisits; ++k) {
+        const std::string v = std::to_string(1000 + k), n = std::to_string(k + 1);
+        const std::string when = internal(*rt::DateAdd("d", -4 * k, last));
+        more += "^KELVOREC(" + v + ",0)=\"" + when + ".1" + std::to_string(k % 6) +
+                "^M^" + when + "^^^" + std::to_string(1 + k % 2) + "^1^" + patient +
+                "^^^^^^" + std::to_string(40 + k % 40) +
+                "^^^^^^^^^^^1^^^^^^^^" + (k % 3 ? "R" : "B") + "\"\n";
+        more += "^KELVOREC(" + v + ",41,0)=\"^^1^1\"\n^KELVOREC(" + v +
+                ",41,1,0)=\"Continue current plan\"\n";
+        more += "^KELVOREC(\"AC\"," + patient + "," + v + ")=\"\"\n";
+        const std::string e = std::to_string(100 + k);
+        more += "^KELVORPOV(" + e + ",0)=\"" + std::to_string(1 + k % 2) + "^" + patient + "^" +
+                v + "\"\n^KELVORPOV(\"AD\"," + v + "," + e + ")=\"\"\n";
+        for (int j = 0; j < 2; ++j) {
+            const std::string pe = std::to_string(100 + 2 * k + j);
+            more += "^KELVORPRV(" + pe + ",0)=\"" + (j ? "6" : "5") + "^" + patient + "^" + v +
+                    "^" + (j ? "S" : "P") + "\"\n^KELVORPRV(\"AD\"," + v + "," + pe + ")=\"\"\n";
+        }
+        more += "^KELVORED(" + e + ",0)=\"" + std::to_string(1 + k % 3) + "^" + patient + "^" + v +
+                "^5^I^15^^3\"\n^KELVORED(\"AD\"," + v + "," + e + ")=\"\"\n";
+        more += "^KELVORHF(" + e + ",0)=\"" + std::to_string(1 + k % 3) + "^" + patient + "^" + v +
+                "^MO^5\"\n^KELVORHF(\"AD\"," + v + "," + e + ")=\"\"\n";
+    }
+    // Polvan visits every ten days, each with an education entry, two health
+    // factors and an exam.
+    for (int k = 0; k < kPolvanVisits; ++k) {
+        const std::string v = std::to_string(5000 + k), e = std::to_string(5000 + k);
+        const std::string when = internal(*rt::DateAdd("d", -10 * k, last));
+        more += "^KEMRAVSIT(" + v + ",0)=\"" + when + ".09^^^^" + patient +
+                "\"\n^KEMRAVSIT(\"C\"," + patient + "," + v + ")=\"\"\n";
+        more += "^KEMRAVPED(" + e + ",0)=\"" + std::to_string(1 + k % 3) + "^" + patient + "^" + v +
+                "^^5^3\"\n^KEMRAVPED(\"AD\"," + v + "," + e + ")=\"\"\n^KEMRAVPED(\"C\"," +
+                patient + "," + e + ")=\"\"\n";
+        for (int j = 0; j < 2; ++j) {
+            const std::string h = std::to_string(5000 + 2 * k + j);
+            more += "^KEMRAVHF(" + h + ",0)=\"" + std::to_string(1 + (k + j) % 3) + "^" + patient +
+                    "^" + v + "^M^5\"\n^KEMRAVHF(\"AD\"," + v + "," + h + ")=\"\"\n";
+        }
+        more += "^KEMRAVXAM(" + e + ",0)=\"1^" + patient + "^" + v + "^N\"\n^KEMRAVXAM(" + e +
+                ",12)=\"^^^6\"\n^KEMRAVXAM(\"AD\"," + v + "," + e + ")=\"\"\n";
+    }
+    std::string err;
+    ASSERT_TRUE(varnix::LoadGlobalsText(env->Server().globals(), more, &err)) << err;
+    gsPatientIEN = patient;
+    gsDataViewStart = "01/01/17";
+    gsDataViewEnd = "12/31/25";
+    InChart([&](frmChart &c) {
+        const auto begin = std::chrono::steady_clock::now();
+        c.GetBHData();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - begin)
+                            .count();
+        EXPECT_EQ(gsLastError, "");
+        EXPECT_EQ(c.lvVisit.ListItems().Count(), kVisits);
+        std::printf("GetBHData: %d visits, %d visit-detail rows in %lld ms\n",
+                    c.lvVisit.ListItems().Count(), c.lvPolvanWellNess.ListItems().Count(),
+                    static_cast<long long>(ms));
     });
 }

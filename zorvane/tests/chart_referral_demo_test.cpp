@@ -3,7 +3,10 @@
 #include "demo_env.h"
 
 #include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/frmChoose.h"
 #include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmSCat.h"
+#include "zorvane/referral/frmSivra.h"
 
 using namespace zorvane;
 using zor::robot::Robot;
@@ -49,6 +52,81 @@ TEST_F(DemoReferrals, ThirtyAtATimeAndADisplayedReferral) {
         EXPECT_EQ(gnReferralMode, 4);
         EXPECT_EQ(displayed.substr(0, number.size()), number);
         EXPECT_EQ(displayed.size(), number.size() + 13); // " MMM DD, YYYY"
+    });
+}
+
+// A new referral saved from the form at NORTHSIDE (whose rule asks for
+// local service categories) comes first in the list with the division's
+// next number; modified, it shows its new purpose and keeps its findings.
+TEST_F(DemoReferrals, ASavedReferralShowsInTheListWithItsNumber) {
+    ASSERT_TRUE(ServerOpen());
+    InChartOf("alderwood", [&](frmChart &c) {
+        auto &r = Robot::Get();
+        r.Click(c.cmdReferredCare);
+        zor::ListView &list = c.lvSpecials;
+        const int before = list.ListItems().Count();
+        // The first entry of a look-up, listed whole when it starts empty.
+        auto pickFirst = [&](zor::Form &d) {
+            auto &choose = dynamic_cast<frmChoose &>(d);
+            if (choose.lvItems.ListItems().Count() == 0) {
+                r.Retype(choose.txtEntry, "?");
+                r.Click(choose.cmdDisplay);
+            }
+            r.ChooseRow(choose.lvItems, 1);
+            r.Click(choose.cmdOK);
+        };
+        r.OnModal("frmSivra", [&](zor::Form &form) {
+            auto &f = dynamic_cast<frmSivra &>(form);
+            r.Type(f.txtPurpose, "knee pain for a year");
+            r.Type(f.txtPriority, "2");
+            r.OnModal("frmChoose", pickFirst);
+            r.Click(f.cmdICD);
+            // The CPT category, then the site's categories.
+            r.OnModal("frmChoose", pickFirst);
+            r.OnModal("frmSCat", [&](zor::Form &d) {
+                auto &cat = dynamic_cast<frmSCat &>(d);
+                EXPECT_EQ(cat.lvSCat.ListItems().Count(), 12);
+                r.ChooseRow(cat.lvSCat, 1);
+                r.DblClick(cat.lvSCat);
+                r.Click(cat.cmdOK);
+            });
+            r.Click(f.cmdCPT);
+            r.OnModal("frmChoose", pickFirst);
+            r.Click(f.cmdVendor);
+            r.Click(f.cmdAddFindings);
+            r.Type(f.txtFindings, "xray: narrow joint space");
+            r.Click(f.cmdOkFindings);
+            r.Click(f.cmdSave);
+            EXPECT_FALSE(f.IsLoaded());
+        });
+        r.Click(c.Specials().cmdAdd);
+        ASSERT_EQ(list.ListItems().Count(), before + 1);
+        EXPECT_EQ(list.ListItems()(1).Text(), "50510126101");
+        EXPECT_EQ(list.ListItems()(1).SubItem(1), "KNEE PAIN FOR A YEAR");
+
+        r.OnModal("frmSivra", [&](zor::Form &form) {
+            auto &f = dynamic_cast<frmSivra &>(form);
+            EXPECT_EQ(f.lblTitle.Caption(), "Modify Referral #50510126101");
+            ASSERT_EQ(f.lvMedHXFindings.ListItems().Count(), 1);
+            EXPECT_EQ(f.lvMedHXFindings.ListItems()(1).SubItem(3), "XRAY: NARROW JOINT SPACE");
+            r.Retype(f.txtPurpose, "knee and hip pain");
+            // The rule asks for the categories again; the stored one is chosen.
+            r.ExpectMsgBox("No Local Service Categories Were Chosen!");
+            r.OnModal("frmSCat", [&](zor::Form &d) {
+                auto &cat = dynamic_cast<frmSCat &>(d);
+                EXPECT_EQ(cat.lvChosenSCat.ListItems().Count(), 1);
+                r.Click(cat.cmdOK);
+            });
+            r.Click(f.cmdSave);
+            ASSERT_TRUE(f.IsLoaded());
+            r.Click(f.cmdSave);
+            EXPECT_FALSE(f.IsLoaded());
+        });
+        list.ListItems()(1).EnsureVisible();
+        r.ClickAt(list, 200, float(list.RowTop(1) + list.RowHeight() / 2));
+        r.Click(c.Specials().cmdModify);
+        EXPECT_EQ(list.ListItems()(1).Text(), "50510126101");
+        EXPECT_EQ(list.ListItems()(1).SubItem(1), "KNEE AND HIP PAIN");
     });
 }
 

@@ -28,7 +28,8 @@ protected:
         o.fixture = "tests/referrals";
         const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
         o.dictionaryText =
-            ReadText(dd + "patients.dd") + ReadText(dd + "site.dd") + ReadText(dd + "referrals.dd");
+            ReadText(dd + "patients.dd") + ReadText(dd + "site.dd") + ReadText(dd + "choosers.dd") +
+            ReadText(dd + "referrals.dd");
         o.globalsText = moreGlobals;
         o.siteText = Site() + "user 5 \"NOREF,NED\" initials=NR access=NORF1234 verify=NORF!5678 "
                               "divisions=1 keys=\"ZORVANE;ZORTSP\"\n";

@@ -20,6 +20,9 @@
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
+#include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitType.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmChangeVView.h"
@@ -33,14 +36,26 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/lab/frmMeasTrends.h"
+#include "zorvane/lab/frmOrderTests.h"
 #include "zorvane/lab/frmTrend.h"
+#include "zorvane/pharmacy/frmAdvReact.h"
+#include "zorvane/pharmacy/frmAgent.h"
+#include "zorvane/pharmacy/frmAllergyTrack.h"
+#include "zorvane/pharmacy/frmSuspectDrug.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmMedProf.h"
+#include "zorvane/pharmacy/frmNewRXPat.h"
+#include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
-#include "zorvane/referral/frmDate.h"
-#include "zorvane/referral/frmPatType.h"
 #include "zorvane/referral/currentreferral.h"
+#include "zorvane/referral/frmDate.h"
+#include "zorvane/referral/frmListDX.h"
+#include "zorvane/referral/frmSCat.h"
+#include "zorvane/referral/frmSivraDocuments.h"
+#include "zorvane/referral/frmPatType.h"
 #include "zorvane/referral/frmDispRef.h"
 #include "zorvane/referral/frmSivra.h"
 #include "zorvane/referral/frmSivraLetter.h"
@@ -180,6 +195,7 @@ std::vector<WindowCase> Windows() {
              }),
         Case("frmAddNote", Make<frmAddNote>(), AddMode),
         Case("frmAddMeas", Make<frmAddMeas>()),
+        Case("frmOrderTests", Make<frmOrderTests>()),
         Case("frmChangeVView", Make<frmChangeVView>()),
         Case("frmIntLabs", Make<frmIntLabs>(),
              [](zor::Form &f) {
@@ -228,6 +244,29 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
+        Case("frmListDX", Make<frmListDX>(),
+             [](zor::Form &f) {
+                 gnDxListMode = 7;
+                 f.Show();
+             },
+             [](zor::Form &f) {
+                 Robot::Get().Retype(f, "txtDx", "?");
+                 Robot::Get().Click(f, "cmdDisplay");
+             }),
+        Case("frmSCat", Make<frmSCat>(),
+             [](zor::Form &f) {
+                 gaRefServiceCategoryIENs = {"", "1"};
+                 f.Show();
+             }),
+        Case("frmSivraDocuments",
+             [] {
+                 // The dialog of a referral form, which it reads and writes.
+                 struct Documents : frmSivraDocuments {
+                     Documents() : frmSivraDocuments(referral) {}
+                     frmSivra referral;
+                 };
+                 return std::unique_ptr<zor::Form>(new Documents);
+             }),
         Case("frmPatType", Make<frmPatType>(),
              [](zor::Form &f) {
                  gnRefPatTypeIndex = 1;
@@ -240,6 +279,34 @@ std::vector<WindowCase> Windows() {
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
+        Case("frmAllergyTrack", Make<frmAllergyTrack>(), PharmacyPatient,
+             [](zor::Form &f) {
+                 // Observed, and an other sign/symptom being picked.
+                 auto &w = static_cast<frmAllergyTrack &>(f);
+                 Robot::Get().Click(w.rbObsHist[1]);
+                 Robot::Get().Click(w.cmdOther);
+                 Robot::Get().Type(w.txtOther, "?SW\r");
+             }),
+        Case("frmAgent", Make<frmAgent>(), {},
+             [](zor::Form &f) {
+                 // Agents of one beginning across the agent, drug and food files.
+                 Robot::Get().Type(f, "txtEntry", "?PE\r");
+             }),
+        Case("frmAdvReact", Make<frmAdvReact>(),
+             [](zor::Form &f) {
+                 // A drug agent: every control open.
+                 if (auto map = goPatientAllergies.Get())
+                     map->put_Value("New", "PENICILLINS^28^GMRD(120.82,^GMR ALLERGIES^B^D");
+                 f.Show();
+             }),
+        Case("frmSuspectDrug", Make<frmSuspectDrug>(), PharmacyPatient),
+        Case("frmAddRx", Make<frmAddRx>(),
+             [](zor::Form &f) {
+                 gnRXAction = 4;
+                 PharmacyPatient(f);
+             }),
+        Case("frmNewRXPat", Make<frmNewRXPat>(), PharmacyPatient),
+        Case("frmOrdSIG", Make<frmOrdSIG>()),
         Case(
             "frmImmAdd", Make<frmImmAdd>(),
             [](zor::Form &f) {
@@ -260,6 +327,11 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { static_cast<frmSkinAdd &>(f).SkinTestChosen("PPD", "1"); }),
+        Case("frmBHOptions", Make<frmBHOptions>()),
+        Case("frmVisitType", Make<frmVisitType>()),
+        // Every patient's visits of the default data view, the first page.
+        Case("frmVisit", Make<frmVisit>(), {},
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
     };
 }
 

@@ -71,7 +71,7 @@ TEST_F(ReferralForm, ModifyModeShowsTheReferral) {
         EXPECT_EQ(gnRefTypeIndex, 3);
         EXPECT_EQ(f.lblReferredTo.Caption(), "MESA CARDIOLOGY ASSOCIATES");
         EXPECT_TRUE(f.lblReferredToProv.Visible());
-        EXPECT_EQ(f.lblReferredToProv.Caption(), "CLINICIAN,CASEY");
+        EXPECT_EQ(f.lblReferredToProv.Caption(), "BELLWEATHER,OTIS DO");
         EXPECT_TRUE(f.rbPatType[0].Value());
         EXPECT_EQ(f.cmdPatType.Caption(), "In Patient Data &Entry");
         // The admission date is the stored expected begin date.

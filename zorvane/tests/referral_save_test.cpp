@@ -2,6 +2,8 @@
 // globals for a new referral, a modified one and its findings lines.
 #include "referral_form_env.h"
 
+#include <algorithm>
+
 using namespace zorvane;
 using namespace referral_form_env;
 
@@ -214,6 +216,168 @@ TEST_F(ReferralSave, ModifyFilesOnlyConfirmedDocuments) {
     EXPECT_EQ(Node("SIVRAREF", {"21", "4"}), "^Y^^^Y");
     EXPECT_EQ(Node("SIVRAREF", {"21", "5", "1", "0"}), "ONLY THE LAST NOTE");
     EXPECT_EQ(Node("SIVRAREF", {"21", "5", "2", "0"}), "");
+}
+
+// Local service categories are reconciled with the stored ones only once
+// the categories dialog was confirmed (gbRefHasServiceCategories, which
+// the form's load clears): kept, deleted and added with the right entries.
+TEST_F(ReferralSave, ConfirmedCategoriesAreReconciledWithTheStoredOnes) {
+    auto &r = Robot::Get();
+    auto stored = [&](const std::string &referral) {
+        std::vector<std::string> out;
+        for (const char *sub : {"1", "2", "3", "4"})
+            out.push_back(Node("SIVRAREF", {referral, "21", sub, "0"}));
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    // Not confirmed: whatever the arrays hold, the multiple is untouched.
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        EXPECT_FALSE(gbRefHasServiceCategories);
+        EXPECT_EQ(gaRefServiceCategoryIENs, (Lines{"", "2", "1"}));
+        EXPECT_EQ(f.aStoredServiceCategories, (Lines{"", "2^21,1", "1^21,2"}));
+        gaRefServiceCategoryIENs = {"", "3"};
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(stored("21"), (Lines{"2", "1", "", ""}));
+    // Confirmed: 2 goes, 1 stays in its entry, 3 is a new entry.
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        gbRefHasServiceCategories = true;
+        gaRefServiceCategoryIENs = {"", "1", "3"};
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(stored("21"), (Lines{"", "1", "3", ""}));
+    // A new referral files its categories under the new record.
+    OpenForm(0, [&](frmSivra &f) {
+        FillNew(f);
+        gbRefHasServiceCategories = true;
+        gaRefServiceCategoryIENs = {"", "2", "", "1"};
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(stored(gsReferralIEN), (Lines{"2", "1", "", ""}));
+}
+
+// The findings panel: browse and entry states, Edit by double-click and
+// Enter keeping the entry, Cancel leaving the row, OK on an empty box, a
+// long text filed as the lines the box shows, a line added and removed
+// sending nothing.
+TEST_F(ReferralSave, FindingsLinesEditedInThePanelAreFiledOnSave) {
+    auto &r = Robot::Get();
+    const std::string text = "THE PATIENT REPORTS KNEE PAIN WHEN CLIMBING STAIRS AND WHEN WALKING "
+                             "MORE THAN TWO BLOCKS SINCE LAST SPRING";
+    std::vector<std::string> lines;
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        auto &rows = f.lvMedHXFindings.ListItems();
+        auto entry = [&] {
+            return !f.lvMedHXFindings.Enabled() && !f.cmdAddFindings.Enabled() &&
+                   !f.cmdEditFindings.Enabled() && !f.cmdDeleteFindings.Enabled() &&
+                   f.txtFindings.Enabled() && f.cmdOkFindings.Visible() && f.cmdCancelFindings.Visible();
+        };
+        auto browse = [&] {
+            return f.lvMedHXFindings.Enabled() && f.cmdAddFindings.Enabled() && f.cmdEditFindings.Enabled() &&
+                   !f.txtFindings.Enabled() && !f.cmdOkFindings.Visible() && !f.cmdCancelFindings.Visible();
+        };
+        ASSERT_EQ(rows.Count(), 2);
+        // Double-click opens the stored line; Cancel leaves it as it was.
+        r.ChooseRow(f.lvMedHXFindings, 1);
+        r.DblClick(f.lvMedHXFindings);
+        EXPECT_TRUE(entry());
+        EXPECT_EQ(f.txtFindings.Text(), "PAIN AT NIGHT\r\nWALKS WITH A CANE");
+        r.Retype(f.txtFindings, "SOMETHING ELSE");
+        r.Click(f.cmdCancelFindings);
+        EXPECT_TRUE(browse());
+        EXPECT_EQ(f.txtFindings.Text(), "");
+        EXPECT_TRUE(f.cmdEditFindings.HasFocus());
+        EXPECT_EQ(rows(1).Text(), "01/20/24");
+        EXPECT_EQ(rows(1).SubItem(3), "PAIN AT NIGHT\r\nWALKS WITH A CANE");
+        EXPECT_EQ(rows(1).SubItem(4), "");
+        // Enter in the list edits the second line; the long text keeps the
+        // entry and is kept as the box's lines.
+        r.ChooseRow(f.lvMedHXFindings, 2);
+        r.PressKey(f.lvMedHXFindings, 13);
+        EXPECT_TRUE(entry());
+        EXPECT_EQ(f.txtFindings.Text(), "XRAY: SEVERE ARTHRITIS");
+        r.Retype(f.txtFindings, text);
+        r.Click(f.cmdOkFindings);
+        EXPECT_TRUE(browse());
+        EXPECT_TRUE(f.cmdEditFindings.HasFocus());
+        EXPECT_EQ(rows(2).Text(), "03/14/26");
+        EXPECT_EQ(rows(2).SubItem(1), text.substr(0, 50));
+        EXPECT_EQ(rows(2).SubItem(2), "3");
+        EXPECT_EQ(rows(2).SubItem(4), "Y");
+        const std::string full = rows(2).SubItem(3);
+        for (size_t at = 0;;) {
+            const size_t end = full.find("\r\n", at);
+            lines.push_back(full.substr(at, end - at));
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
+        EXPECT_GE(lines.size(), 2u) << rows(2).SubItem(3);
+        std::string joined;
+        for (const std::string &l : lines) {
+            EXPECT_LT(l.size(), text.size() / 2) << l;
+            joined += l;
+        }
+        auto words = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        EXPECT_EQ(words(joined), words(text));
+        // OK on an empty box names the panel and stays in the entry state.
+        r.Click(f.cmdAddFindings);
+        r.ExpectMsgBox("No value was entered for field Pertinent &Med HX  && Findings:!");
+        r.Click(f.cmdOkFindings);
+        EXPECT_TRUE(entry());
+        r.Type(f.txtFindings, "gone again");
+        r.Click(f.cmdOkFindings);
+        EXPECT_TRUE(f.cmdAddFindings.HasFocus());
+        ASSERT_EQ(rows.Count(), 3);
+        EXPECT_EQ(rows(3).SubItem(2), "");
+        // A line of this opening removed: nothing to delete on the server.
+        r.ChooseRow(f.lvMedHXFindings, 3);
+        r.Click(f.cmdDeleteFindings);
+        EXPECT_EQ(f.aDeletedCommentIENs, std::vector<std::string>{""});
+        EXPECT_EQ(rows.Count(), 2);
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    // The first line untouched, the second rewritten in its entry as the
+    // box's lines and dated today; no new entry.
+    EXPECT_EQ(Node("SIVRACOM", {"1", "1", "2", "0"}), "WALKS WITH A CANE");
+    EXPECT_EQ(Piece(Node("SIVRACOM", {"1", "0"}), 1), "3240120");
+    EXPECT_EQ(Piece(Node("SIVRACOM", {"3", "0"}), 1), "3260314");
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(Node("SIVRACOM", {"3", "1", std::to_string(i + 1), "0"}), lines[i]);
+    EXPECT_EQ(Node("SIVRACOM", {"3", "1", std::to_string(lines.size() + 1), "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
+}
+
+TEST_F(ReferralSave, RemovingBothStoredLinesDeletesBothEntries) {
+    auto &r = Robot::Get();
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        r.ChooseRow(f.lvMedHXFindings, 2);
+        r.Click(f.cmdDeleteFindings);
+        EXPECT_TRUE(f.cmdEditFindings.Enabled());
+        r.ChooseRow(f.lvMedHXFindings, 1);
+        r.Click(f.cmdDeleteFindings);
+        // The list is empty: Edit and Delete off, the focus on Add.
+        EXPECT_EQ(f.lvMedHXFindings.ListItems().Count(), 0);
+        EXPECT_FALSE(f.cmdEditFindings.Enabled());
+        EXPECT_FALSE(f.cmdDeleteFindings.Enabled());
+        EXPECT_TRUE(f.cmdAddFindings.HasFocus());
+        EXPECT_EQ(f.aDeletedCommentIENs, (std::vector<std::string>{"", "3", "1"}));
+        // Edit with nothing to edit does nothing.
+        r.Click(f.cmdAddFindings);
+        r.Click(f.cmdCancelFindings);
+        EXPECT_FALSE(f.cmdOkFindings.Visible());
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    EXPECT_EQ(Node("SIVRACOM", {"1", "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"3", "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"2", "0"}), "3240121^1^21^2^M");
 }
 
 // What each failure shows, whether the form stays open and what is on the

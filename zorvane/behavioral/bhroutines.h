@@ -1,0 +1,60 @@
+// Routines every behavioral-health entry window shares: the division's
+// site parameters, the choosers of the behavioral-health code files and
+// the filing of a visit's primary provider.
+#pragma once
+
+#include "zorvane/common/globals.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zor {
+class ListView;
+}
+
+namespace zorvane {
+
+// The defaults of "KELVO SITE PARAMETERS" for the signed-on user's division
+// and the program ("S" social services and "C" chemical dependency have
+// their own community, location and clinic; every other code the general
+// ones). When the parameters cannot be read no output changes; the message
+// is shown and stays in gsLastError.
+void GetBHSiteParameters(const std::string &program, std::string &community,
+                         std::string &location, std::string &clinic, std::string &communityIEN,
+                         std::string &locationIEN, std::string &clinicIEN,
+                         std::string &typeOfContact, std::string &typeOfAppt,
+                         std::string &typeOfContactIEN, std::string &print,
+                         std::string &interactiveLink);
+
+// The primary purpose of visit from the DSM IV codes (active ones).
+void ChoosePrimaryPOV(std::string &value, std::string &ien, const std::string &mruList,
+                      VBool patientCentric);
+// An activity code (active ones): filter "P" the activities for patients,
+// another text the others, "" all of them.
+void ChooseActivityCode(std::string &value, std::string &ien, const std::string &patientType,
+                        const std::string &unused, VBool patientCentric);
+// Axis IV codes into `target` (several at once); the outputs change only
+// when one was chosen.
+void ChooseAxis4Codes(std::string &value, std::string &ien, std::string &itemValues,
+                      zor::ListView &target, const std::string &targetColumns,
+                      int16_t checkColumn);
+// A type of contact; the outputs change only when one was chosen.
+void ChooseTypeOfContact(std::string &value, std::string &ien);
+// Purposes of visit into `target` (several at once). "?" as the value lists
+// every code at once, without the recent items; `extraScreen` narrows the
+// active codes further. An empty column specification and a check column of
+// 0 take the visit form's defaults, in the caller's variables too.
+void ChoosePOVCodes(std::string &value, std::string &ien, std::string &itemValues,
+                    const std::string &extraScreen, zor::ListView &target,
+                    std::string &targetColumns, int16_t &checkColumn,
+                    const std::string &mruList, VBool patientCentric);
+
+// Files the provider as the primary one of the visit `recordIEN` (patient
+// empty for an entry without one). A visit keeps one primary: its entry
+// marked "P" is edited, and one is added only when there is none; a
+// secondary provider is never overwritten. False when nothing was filed
+// (the provider already primary, or a failure: shown, in gsLastError).
+bool SavePrimaryProvider(const std::string &recordIEN, const std::string &providerName,
+                         const std::string &providerIEN, const std::string &patientIEN);
+
+} // namespace zorvane

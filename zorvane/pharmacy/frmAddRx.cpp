@@ -1,0 +1,835 @@
+#include "zorvane/pharmacy/frmAddRx.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/chart/summaryload.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/pharmacy/frmRXAllergy.h"
+#include "zorvane/pharmacy/pharmacywindow.h"
+#include "zorvane/pharmacy/prescriptions.h"
+#include "zorvane/pharmacy/rxentry.h"
+#include "zorvane/pharmacy/rxrequests.h"
+#include "zorvane/startup/startup.h"
+
+#include <cmath>
+
+namespace zorvane {
+
+namespace {
+
+const long kBlueText = zor::RGB(0, 0, 192);
+
+std::string Upper(std::string text) {
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return text;
+}
+
+// A typed key of the boxes that show capitals: the refused characters are
+// dropped, letters become capitals.
+void CapitalsKey(int &keyAscii) {
+    if (IsRefusedKey(keyAscii)) {
+        keyAscii = 0;
+        return;
+    }
+    if (keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 32;
+}
+
+// The digit boxes: digits and Backspace pass; Enter is dropped when the box
+// holds text; every other key is turned into Enter, which a one-line box
+// does not insert.
+void DigitsKey(zor::TextBox &box, int &keyAscii) {
+    int16_t key = static_cast<int16_t>(keyAscii), result = key;
+    if (auto lib = goLib.Get()) lib->NumberOnly(box.Text(), key, kTrue, result);
+    keyAscii = result == 13 ? 0 : result;
+}
+
+// Pasted text keeps its digits only.
+void KeepDigits(zor::TextBox &box) {
+    const std::string text = box.Text();
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits != text) box.SetText(digits);
+}
+
+void SelectWhole(zor::TextBox &box) {
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+
+// A whole number typed as digits, as decimal text without leading zeros;
+// kept as text so that no length of digits can overflow.
+std::string WholeNumberText(const std::string &digits) {
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return digits.empty() ? digits : "0";
+    return digits.substr(first);
+}
+
+std::string Value(vantor::IMFile &file, const std::string &field) {
+    return FieldValue(file, field, "0");
+}
+
+bool Open(vantor::IMFile &file) {
+    int16_t ok = 0;
+    file.OpenFile(ok);
+    return ok != 0;
+}
+
+void CloseRecordSet(vantor::IMFile &file) {
+    int16_t closed = 0;
+    file.CloseFile(closed);
+}
+
+void SetFields(vantor::IMFile &file,
+               std::initializer_list<std::pair<const char *, const char *>> fields) {
+    for (const auto &[name, spec] : fields)
+        file.put_Field(name, spec);
+}
+
+void ShowChooser(int16_t kind) {
+    gnChooserKind = kind;
+    zor::DiscardDefaultForm<frmChoose>();
+    zor::DefaultForm<frmChoose>().Show(zor::vbModal);
+}
+
+} // namespace
+
+std::function<void()> &OrdSIGOpener() {
+    static std::function<void()> open;
+    return open;
+}
+
+frmAddRx::frmAddRx() : Form("frmAddRx") {
+    SetCaption("Qorvel Zorvane - New Prescription(s)");
+    StartUpPosition = zor::StartUpCenterScreen;
+    Move(0, 0, 9510, 6825);
+    PlacePharmacyBanner(*this, panStatus);
+    panStatus.Move(3615, 165, 3675, 270);
+    cmdClose.Move(8355, 90, 975, 375);
+    cmdClose.SetCancel(true);
+
+    frNewRxActMedFrame1.Move(45, 525, 9330, 1545);
+    lvOrdMedications.Move(120, 240, 9090, 1200);
+    lvOrdMedications.SetView(zor::lvwReport);
+    lvOrdMedications.SetHideSelection(false);
+    fraAllergies.Move(45, 2085, 9330, 1095);
+    lvRXAddAllergy.Move(120, 240, 9090, 765);
+    lvRXAddAllergy.SetView(zor::lvwReport);
+
+    frData.Move(45, 3195, 9330, 3390);
+    frData.SetBorderStyle(0);
+    struct Caption {
+        zor::Label *label;
+        const char *text;
+        int left, top, width;
+    };
+    const Caption captions[] = {
+        {&lblNewRXDrug, "D&rug", 120, 150, 960},
+        {&lblRXNum, " RX #", 7335, 150, 540},
+        {&lblNewRXSig, "S&IG", 120, 570, 960},
+        {&lblPatStatusLabel2, "Patient &Status", 5475, 570, 1215},
+        {&lblExpandSig, "Expand SIG", 120, 975, 960},
+        {&lblNewRXQty, "&Qty ", 120, 1395, 960},
+        {&lblUnits, "Units", 2175, 1395, 495},
+        {&lblNewRXDaysSup, "&Days Supply", 3675, 1395, 1035},
+        {&lblNewRXNOR, "# Of Re&fills", 5475, 1395, 1035},
+        {&lblNewRXIssDate, "Iss&ue Date", 120, 1860, 960},
+        {&lblNewRXClinic, "C&linic", 5475, 1860, 735},
+        {&lblNewRXProv, "Pro&vider", 120, 2310, 960},
+        {&lblNewRXClerk, "Cler&k", 5475, 2310, 735},
+    };
+    for (const Caption &c : captions) {
+        c.label->SetCaption(c.text);
+        c.label->Move(c.left, c.top, c.width, 255);
+    }
+    lblDrug.Move(1140, 120, 3780, 285);
+    cmdDrug.Move(4950, 120, 375, 285);
+    cmdInteraction.Move(5475, 90, 1815, 345);
+    txtRXNo.Move(7890, 120, 1320, 285);
+    txtSIG.Move(1140, 540, 3780, 285);
+    cmdSIG.Move(4950, 540, 375, 285);
+    cbStatus.Move(6750, 540, 2460, 315);
+    txtExpandSig.Move(1140, 945, 8070, 285);
+    txtExpandSig.SetFontBold(true);
+    txtQty.Move(1140, 1365, 900, 285);
+    txtUnits.Move(2700, 1365, 855, 285);
+    txtUnits.SetFontBold(true);
+    txtUnits.SetAlignment(zor::vbCenter);
+    txtUnits.SetBorderStyle(0);
+    txtDaysSupply.Move(4740, 1365, 600, 285);
+    txtNoOfRefills.Move(6555, 1365, 600, 285);
+    dtpRXAddIssueDate.Move(1140, 1815, 1575, 315);
+    dtpRXAddIssueDate.SetFormat(zor::dtpCustom);
+    dtpRXAddIssueDate.SetCustomFormat("MM/dd/yyy");
+    dtpRXAddIssueDate.SetMinDate(zor::DateSerialOf(1950, 1, 1));
+    dtpRXAddIssueDate.SetMaxDate(zor::DateSerialOf(2099, 12, 31));
+    dtpRXAddIssueDate.SetKeyTag("ZORRXPMD");
+    dtpRXAddIssueDate.SetToolTipText("Enter Beginning  Date for Search");
+    frNewRXChrMedFrame4.Move(2880, 1710, 2445, 540);
+    optChronic.Add(0, frNewRXChrMedFrame4, "&Yes").Move(240, 225, 855, 255);
+    optChronic.Add(1, frNewRXChrMedFrame4, "N&o").Move(1260, 225, 855, 255);
+    optChronic[0].SetTag("Y");
+    optChronic[1].SetTag("N");
+    optChronic[1].SetValue(true);
+    lblClinic.Move(6240, 1830, 2565, 285);
+    cmdClinic.Move(8835, 1830, 375, 285);
+    lblProvider.Move(1140, 2280, 3780, 285);
+    cmdProvider.Move(4950, 2280, 375, 285);
+    lblClerk.Move(6240, 2280, 2565, 285);
+    cmdClerk.Move(8835, 2280, 375, 285);
+    for (zor::Label *l : {&lblDrug, &lblClinic, &lblProvider, &lblClerk}) {
+        l->SetBorderStyle(1);
+        l->SetForeColor(kBlueText);
+    }
+    for (zor::TextBox *t : {&txtRXNo, &txtSIG, &txtExpandSig, &txtQty, &txtUnits, &txtDaysSupply,
+                            &txtNoOfRefills, &txtRemarks})
+        t->SetForeColor(kBlueText);
+    cbStatus.SetForeColor(kBlueText);
+    frNewRXRemFrame3.Move(120, 2640, 5205, 735);
+    txtRemarks.Move(120, 225, 4965, 435);
+    txtRemarks.SetMaxLength(80);
+    lblStatus.Move(5475, 2655, 3735, 255);
+    lblStatus.SetAlignment(zor::vbCenter);
+    cmdSave.Move(5475, 2955, 1095, 375);
+    cmdClear.Move(6630, 2955, 1035, 375);
+    cmdPrintPrescription.Move(7725, 2955, 1485, 375);
+
+    cmdClose.Click = [this] { Unload(); };
+    cmdDrug.Click = [this] { ChooseDrug(); };
+    cmdProvider.Click = [this] { ChooseProvider(); };
+    cmdClinic.Click = [this] { ChooseClinic(); };
+    cmdClerk.Click = [this] { ChooseClerk(); };
+    cmdSIG.Click = [this] { ChooseSIG(); };
+    cmdInteraction.Click = [this] { InteractionCheckOnly(); };
+    cmdClear.Click = [this] { Clear(); };
+    cmdSave.Click = [this] { Save(); };
+    cmdPrintPrescription.Click = [this] { PrintPrescription(); };
+    for (int i = 0; i <= 1; ++i)
+        optChronic[i].Click = [this, i] { gsRXEntryChronic = optChronic[i].Tag(); };
+    lvOrdMedications.ColumnClick = [this](zor::ColumnHeader &h) {
+        SortListView(lvOrdMedications, h);
+    };
+    lvRXAddAllergy.ColumnClick = [this](zor::ColumnHeader &h) { SortListView(lvRXAddAllergy, h); };
+    lvOrdMedications.MouseDown = [this](int, int, float x, float y) { RowMouseDown(x, y); };
+    lvOrdMedications.DblClick = [this] {
+        if (gnRXAction != 5 || !bRowChosen) return;
+        if (nChosenRow < 1 || nChosenRow > lvOrdMedications.ListItems().Count()) return;
+        zor::ListItem &row = lvOrdMedications.ListItems()(nChosenRow);
+        row.SetSelected(true);
+        LoadPrescriptionForEdit(row);
+    };
+    lvOrdMedications.KeyPress = [this](int &key) {
+        if (key != 13) return;
+        zor::ListItem *row = lvOrdMedications.SelectedItem();
+        if (!row) return;
+        nChosenRow = row->Index();
+        bRowChosen = true;
+        LoadPrescriptionForEdit(*row);
+    };
+
+    for (zor::TextBox *box : {&txtQty, &txtDaysSupply, &txtNoOfRefills}) {
+        box->GotFocus = [box] { SelectWhole(*box); };
+        box->KeyPress = [box](int &key) { DigitsKey(*box, key); };
+        box->Change = [box] { KeepDigits(*box); };
+    }
+    txtQty.LostFocus = [this] { QtyLostFocus(); };
+    txtSIG.GotFocus = [this] { SigGotFocus(); };
+    txtSIG.KeyPress = [](int &key) { CapitalsKey(key); };
+    txtSIG.LostFocus = [this] {
+        if (!txtSIG.Text().empty()) ExpandSIG();
+    };
+    txtRXNo.GotFocus = [this] {
+        if (!txtRXNo.Locked()) SelectWhole(txtRXNo);
+    };
+    txtRXNo.KeyPress = [](int &key) { CapitalsKey(key); };
+    txtRemarks.KeyPress = [](int &key) { CapitalsKey(key); };
+}
+
+void frmAddRx::Form_Load() {
+    vsElasticLight1.SetActive(true);
+    SetFormWindowState(*this);
+    ApplyKeysToControls(*this);
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    lvOrdMedications.ColumnHeaders().Clear();
+    AddMeasuredColumns(lvOrdMedications, *this,
+                       {{"RX#", 8, '9'},
+                        {"Drug", 25, 'X'},
+                        {"SIG", 10, 'X'},
+                        {"Status", 8, 'X'},
+                        {"Qty", 6, '9'},
+                        {"Issued", 9, '9'},
+                        {"Last Fill", 9, '9'},
+                        {"Rem", 3, '9'},
+                        {"IEN", 5, '9'}});
+    ShowPharmacyBanner(*this, panStatus);
+    cmdSave.SetEnabled(false);
+    cmdPrintPrescription.SetEnabled(false);
+    LoadPatientPrescriptions();
+    ShowActivePrescriptions();
+    if (!gbRXAllergyLoaded) GetRxAllergyData();
+    LoadRXAllergies(lvRXAddAllergy, *this);
+    ResetPrescriptionEntry();
+    lblDrug.SetCaption("Press Drug Down Arrow to Begin");
+}
+
+void frmAddRx::Form_Activate() {
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    // Only the first activation sets the window up: a chooser or the SIG
+    // chooser closing activates it again and must keep what was typed.
+    if (activated_) return;
+    activated_ = true;
+    if (gnRXAction == 4) {
+        SetCaption("Qorvel Zorvane - New Prescription(s)");
+        frData.SetVisible(true);
+        txtSIG.SetText(gsSIG);
+        txtExpandSig.SetText(gsExpandedSIG);
+        txtDaysSupply.SetText(gsRXEntryDaysSupply);
+    } else if (gnRXAction == 5) {
+        SetCaption("Qorvel Zorvane - Edit Prescription(s)");
+        frData.SetVisible(false);
+    }
+}
+
+void frmAddRx::Form_Resize() {
+    SyncWindowState(*this);
+}
+
+// A focus request to a control the window cannot focus now (the hidden
+// entry frame of the edit mode) does nothing.
+void frmAddRx::FocusOn(zor::Control &control) {
+    if (!IsLoaded() || !frData.Visible() || !control.Visible() || !control.Enabled()) return;
+    control.SetFocus();
+}
+
+void frmAddRx::FillStatusList(const std::string &selected) {
+    cbStatus.Clear();
+    // A list never loaded, or the one empty entry of a site without
+    // statuses, shows no status at all.
+    const bool none = gaRXPatientStatusList.empty() ||
+                      (gaRXPatientStatusList.size() == 1 && gaRXPatientStatusList[0].empty());
+    if (none) return;
+    int found = -1;
+    for (size_t i = 0; i < gaRXPatientStatusList.size(); ++i) {
+        const std::string name = GetPiece(gaRXPatientStatusList[i], "^", 1);
+        cbStatus.AddItem(name);
+        if (found < 0 && name == selected) found = static_cast<int>(i);
+    }
+    cbStatus.SetListIndex(found < 0 ? 0 : found);
+}
+
+void frmAddRx::SetEntryLook(bool enabled) {
+    const long back = enabled ? zor::vbWindowBackground : zor::vbButtonFace;
+    for (zor::Control *c : std::initializer_list<zor::Control *>{
+             &cbStatus, &txtSIG, &txtQty, &txtDaysSupply, &txtNoOfRefills, &lblProvider,
+             &lblClerk, &lblClinic, &txtRemarks}) {
+        c->SetBackColor(back);
+        c->SetEnabled(enabled);
+    }
+    for (int i = 0; i <= 1; ++i) {
+        optChronic[i].SetBackColor(zor::vbButtonFace);
+        optChronic[i].SetEnabled(enabled);
+    }
+    dtpRXAddIssueDate.SetEnabled(enabled);
+    for (zor::Control *c : std::initializer_list<zor::Control *>{&cmdClerk, &cmdClinic,
+                                                                &cmdProvider, &cmdSIG})
+        c->SetEnabled(enabled);
+}
+
+void frmAddRx::ResetPrescriptionEntry() {
+    gsDefaultSIG.clear();
+    txtRXNo.SetText("AUTO ASSIGN");
+    txtRXNo.SetLocked(true);
+    FillStatusList(gsPharmacyPatientStatus);
+    const int status = cbStatus.ListIndex();
+    lblDrug.SetCaption("");
+    gsChosenDrug.clear();
+    gsChosenDrugIEN.clear();
+    gsSIG.clear();
+    txtSIG.SetText("");
+    txtExpandSig.SetText("");
+    txtUnits.SetText("");
+    gsRXProvider = ServerUserName();
+    gsRXProviderIEN = ServerDUZ();
+    sClerk = gsRXProvider;
+    sClerkIEN = gsRXProviderIEN;
+    lblProvider.SetCaption(gsRXProvider);
+    lblClerk.SetCaption(gsRXProvider);
+    gsRXEntryChronic = "N";
+    optChronic[1].SetValue(true);
+    gsRXEntryQty.clear();
+    txtQty.SetText("");
+    gsRXEntryDaysSupply =
+        status >= 0 && static_cast<size_t>(status) < gaRXPatientStatusList.size()
+            ? GetPiece(gaRXPatientStatusList[static_cast<size_t>(status)], "^", 2)
+            : std::string();
+    txtDaysSupply.SetText(gsRXEntryDaysSupply);
+    gsRXEntryRefills = "0";
+    txtNoOfRefills.SetText("0");
+    const rt::DateTime today = rt::Date();
+    gsRXEntryIssueDate = Upper(rt::Format(today, "mmm d, yyyy"));
+    dtpRXAddIssueDate.SetValue(today.Serial());
+    gsChosenLocation.clear();
+    gsChosenLocationIEN.clear();
+    lblClinic.SetCaption("");
+    gsRXEntryRemarks.clear();
+    txtRemarks.SetText("");
+    lblStatus.SetCaption("");
+    zor::Screen::SetMousePointer(zor::vbDefault);
+
+    SetEntryLook(false);
+    txtRXNo.SetBackColor(zor::vbButtonFace);
+    txtRXNo.SetEnabled(false);
+    txtExpandSig.SetBackColor(zor::vbButtonFace);
+    txtExpandSig.SetEnabled(false);
+    txtUnits.SetBackColor(zor::vbButtonFace);
+    txtUnits.SetEnabled(false);
+    cmdSave.SetEnabled(false);
+    cmdClear.SetBackColor(zor::vbButtonFace);
+    cmdClear.SetEnabled(true);
+    cmdDrug.SetEnabled(true);
+    lblDrug.SetEnabled(true);
+    lblDrug.SetBackColor(zor::vbWindowBackground);
+}
+
+void frmAddRx::ChooseDrug() {
+    ResetPrescriptionEntry();
+    ShowChooser(23);
+    zor::DiscardDefaultForm<frmChoose>();
+    if (!gbDialogOK) return;
+    lblDrug.SetCaption(gsChosenDrug);
+    txtSIG.SetText(gsDefaultSIG);
+    if (!txtSIG.Text().empty()) ExpandSIG();
+    txtUnits.SetText(gsDispenseUnit);
+    GetDrugFlags();
+    if (gbNonFormulary) {
+        InfoMsg(gsChosenDrug + "  PLEASE NOTE: " + gsChosenDrug +
+                " is not currently on your medical center's formulary.\r\n"
+                "Providers-please fill out a non-formulary drug request for Pharmacy if this is a "
+                "new order.");
+        gbNonFormulary = kFalse;
+    }
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    SetEntryLook(true);
+    dtpRXAddIssueDate.SetValue(rt::Date().Serial());
+    for (zor::CommandButton *b : {&cmdSave, &cmdPrintPrescription, &cmdClear}) {
+        b->SetEnabled(true);
+        b->SetBackColor(zor::vbWindowBackground);
+    }
+    cmdDrug.SetEnabled(true);
+    lblDrug.SetEnabled(true);
+    SigGotFocus();
+    FocusOn(cmdSIG);
+}
+
+void frmAddRx::GetDrugFlags() {
+    if (gsChosenDrug.empty()) {
+        ErrMsg("No Drug Selected");
+        return;
+    }
+    std::string flag = "0";
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsControlledDrug = "0";
+        return;
+    }
+    vantor::IMFile &f = *file;
+    f.put_File("DRUG");
+    f.put_XRef("B");
+    f.put_Start(gsChosenDrug);
+    f.put_Finish(gsChosenDrug);
+    f.put_Field("DEA", "3");
+    f.put_Field("NONFORMULARY", "51");
+    gbNonFormulary = kFalse;
+    if (Open(f)) {
+        if (Value(f, "NONFORMULARY") == "1") gbNonFormulary = kTrue;
+        if (Value(f, "DEA").find('A') != std::string::npos) flag = "1";
+        CloseRecordSet(f);
+    }
+    gsControlledDrug = flag;
+}
+
+void frmAddRx::ChooseProvider() {
+    ShowChooser(2);
+    zor::DiscardDefaultForm<frmChoose>();
+    lblProvider.SetCaption(gsChosenProvider);
+    gsRXProvider = gsChosenProvider;
+    gsRXProviderIEN = gsChosenProviderIEN;
+}
+
+void frmAddRx::ChooseClinic() {
+    ShowChooser(24);
+    zor::DiscardDefaultForm<frmChoose>();
+    lblClinic.SetCaption(gsChosenLocation);
+}
+
+void frmAddRx::ChooseClerk() {
+    ShowChooser(25);
+    frmChoose &dlg = zor::DefaultForm<frmChoose>();
+    sClerk = dlg.sValue;
+    sClerkIEN = dlg.sIEN;
+    zor::DiscardDefaultForm<frmChoose>();
+    lblClerk.SetCaption(sClerk);
+}
+
+void frmAddRx::ChooseSIG() {
+    gsSIG = txtSIG.Text();
+    gsExpandedSIG = txtExpandSig.Text();
+    if (OrdSIGOpener()) OrdSIGOpener()();
+    txtSIG.SetText(gsSIG);
+    txtExpandSig.SetText(gsExpandedSIG);
+    FocusOn(txtSIG);
+}
+
+void frmAddRx::InteractionCheckOnly() {
+    if (gsChosenDrugIEN.empty()) {
+        ErrMsg("No Drug Chosen!");
+        return;
+    }
+    bInteractionCheckOnly = true;
+    CheckDrugInteractions();
+    bInteractionCheckOnly = false;
+    LoadRXAllergies(lvRXAddAllergy, *this);
+}
+
+void frmAddRx::Clear() {
+    if (GetYesOrNo("Are You Sure You Want To Clear Data?") != zor::vbYes) return;
+    ResetPrescriptionEntry();
+    lblDrug.SetCaption("Press Drug Down Arrow to Begin");
+    cmdSave.SetEnabled(false);
+    cmdPrintPrescription.SetEnabled(false);
+}
+
+void frmAddRx::SigGotFocus() {
+    if (!gsDefaultSIG.empty() && txtSIG.Text().empty()) txtSIG.SetText(gsDefaultSIG);
+    if (!txtSIG.Text().empty()) ExpandSIG();
+}
+
+void frmAddRx::QtyLostFocus() {
+    if (txtQty.Text().empty()) return;
+    gsRXEntryQty = WholeNumberText(txtQty.Text());
+    if (!txtSIG.Text().empty()) ExpandSIG();
+}
+
+bool frmAddRx::ValidateEntry() {
+    if (cbStatus.ListIndex() < 0) {
+        ErrMsg("No Patient Status Chosen!");
+        FocusOn(cbStatus);
+        return false;
+    }
+    if (gsChosenDrug.empty()) {
+        ErrMsg("No Drug Chosen!");
+        ChooseDrug();
+        FocusOn(cmdDrug);
+        return false;
+    }
+    struct Required {
+        zor::TextBox *box;
+        const char *message;
+        zor::Control *focus;
+    };
+    const Required required[] = {
+        {&txtSIG, "No SIG Entered!", &txtSIG},
+        {&txtExpandSig, "No Expanded SIG Entered!", &txtSIG},
+        {&txtQty, "No Quantity Entered!", &txtQty},
+        {&txtDaysSupply, "Days Supply Not Entered!", &txtDaysSupply},
+    };
+    for (const Required &r : required)
+        if (r.box->Text().empty()) {
+            ErrMsg(r.message);
+            FocusOn(*r.focus);
+            return false;
+        }
+    if (gsRXEntryChronic.empty()) gsRXEntryChronic = "N";
+    if (lblProvider.Caption().empty()) {
+        ErrMsg("No Provider Chosen!");
+        ChooseProvider();
+        FocusOn(cmdProvider);
+        return false;
+    }
+    if (lblClinic.Caption().empty()) {
+        ErrMsg("No Clinic Chosen!");
+        ChooseClinic();
+        FocusOn(cmdClinic);
+        return false;
+    }
+    if (lblClerk.Caption().empty()) {
+        ErrMsg("No Clerk Chosen!");
+        ChooseClerk();
+        FocusOn(cmdClerk);
+        return false;
+    }
+    const double value = dtpRXAddIssueDate.Value();
+    if (value == 0) {
+        ErrMsg("No Issue Date Entered!");
+        FocusOn(dtpRXAddIssueDate);
+        return false;
+    }
+    const std::string issued = rt::Format(rt::DateTime::FromSerial(value), "mm/dd/yyyy");
+    if (!DateOK(issued)) {
+        ErrMsg("Issue Date Is Not In Proper Format!");
+        FocusOn(dtpRXAddIssueDate);
+        return false;
+    }
+    // Typed text cannot hold the request's separators; pasted text and
+    // names from the server may: such an entry is never sent.
+    const Required typed[] = {
+        {&txtSIG, "The SIG", &txtSIG},
+        {&txtRXNo, "The RX Number", &txtRXNo},
+        {&txtQty, "The Quantity", &txtQty},
+        {&txtDaysSupply, "The Days Supply", &txtDaysSupply},
+        {&txtNoOfRefills, "The Number Of Refills", &txtNoOfRefills},
+        {&txtRemarks, "The Remarks", &txtRemarks},
+    };
+    for (const Required &r : typed)
+        if (HoldsRequestSeparator(r.box->Text())) {
+            ErrMsg(std::string(r.message) +
+                   " Holds A Character That Cannot Be Sent (^, ~ Or A Control Character)!");
+            FocusOn(*r.focus);
+            return false;
+        }
+    const std::pair<const std::string *, const char *> names[] = {
+        {&gsChosenDrug, "Drug"},
+        {&gsRXProvider, "Provider"},
+        {&gsChosenLocation, "Clinic"},
+        {&sClerk, "Clerk"},
+    };
+    for (const auto &[name, what] : names)
+        if (HoldsRequestSeparator(*name)) {
+            ErrMsg(std::string("The ") + what + " Name \"" + *name +
+                   "\" Holds A Separator Character And Cannot Be Sent!");
+            return false;
+        }
+    gsRXEntryIssueDate = VADT(issued);
+    return true;
+}
+
+void frmAddRx::Save() {
+    if (!ValidateEntry()) return;
+    GetNextRXNumber();
+    if (gsRXEntryNumber.empty()) {
+        ErrMsg("No RX Number Chosen!");
+        ChooseDrug();
+        FocusOn(cmdDrug);
+        return;
+    }
+    if (gnRXAction == 5) {
+        gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
+        if (!gbDialogOK) return;
+        gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
+        if (!gbDialogOK) return;
+        SetMousePointer(zor::vbHourglass);
+        gbDialogOK = FileEditedPrescription() ? kTrue : kFalse;
+        SetMousePointer(zor::vbDefault);
+        if (gbDialogOK) {
+            ShowActivePrescriptions();
+            frData.SetVisible(false);
+            lvOrdMedications.SetFocus();
+        }
+        return;
+    }
+    if (!RXNumberIsFree(gsRXEntryNumber)) {
+        ErrMsg("RX Number " + gsRXEntryNumber + " Already Exists!");
+        txtRXNo.SetText("");
+        return;
+    }
+    gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
+    if (!gbDialogOK) return;
+    gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
+    if (!gbDialogOK) return;
+    SetMousePointer(zor::vbHourglass);
+    gbDialogOK = SendNewPrescription() ? kTrue : kFalse;
+    SetMousePointer(zor::vbDefault);
+}
+
+void frmAddRx::PrintPrescription() {
+    if (!ValidateEntry()) return;
+    cdlPrinter.SetCancelError(true);
+    cdlPrinter.SetFlags(zor::cdlPDNoSelection | zor::cdlPDHidePrintToFile);
+    if (!cdlPrinter.ShowPrinter()) return;
+    PrintPrescriptionRequest();
+}
+
+void frmAddRx::RowMouseDown(float x, float y) {
+    if (gnRXAction != 5) return;
+    bRowChosen = false;
+    zor::ListItem *row = lvOrdMedications.HitTest(x, y);
+    // Only the first column hits a row: look along the same height.
+    for (float at = 1; !row && at <= x; ++at)
+        row = lvOrdMedications.HitTest(at, y);
+    if (!row) return;
+    bRowChosen = true;
+    nChosenRow = row->Index();
+}
+
+void frmAddRx::ShowActivePrescriptions() {
+    lvOrdMedications.SetSorted(false);
+    lvOrdMedications.ListItems().Clear();
+    const size_t last = std::min<size_t>(gnRXCount > 0 ? size_t(gnRXCount) : 0,
+                                         gaRXNumber.empty() ? 0 : gaRXNumber.size() - 1);
+    for (size_t i = last; i >= 1; --i) {
+        if (gaRXStatus[i] != "ACTIVE" && gaRXStatus[i] != "NON-VERIFIED") continue;
+        zor::ListItem &row = lvOrdMedications.ListItems().Add(-1, "", gaRXNumber[i]);
+        const std::string *subs[] = {&gaRXDrugName[i], &gaRXSig[i],      &gaRXStatus[i],
+                                     &gaRXQty[i],      &gaRXIssueDate[i], &gaRXLastFill[i],
+                                     &gaRXRefillsLeft[i], &gaRXIEN[i]};
+        for (int s = 0; s < 8; ++s)
+            row.SetSubItem(s + 1, *subs[s]);
+        row.SetTag(std::to_string(i));
+    }
+}
+
+void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        return;
+    }
+    const double tag = rt::Val(row.Tag());
+    const size_t i = std::isfinite(tag) && tag >= 1 ? static_cast<size_t>(tag) : 0;
+    if (i == 0 || i >= gaRXNumber.size()) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        return;
+    }
+    gsRXEntryNumber = gaRXNumber[i];
+    txtRXNo.SetText(gsRXEntryNumber);
+    txtRXNo.SetLocked(true);
+    gsChosenDrug = gaRXDrugName[i];
+    gsChosenDrugIEN = gaRXDrugIEN[i];
+    lblDrug.SetCaption(gsChosenDrug);
+    gsSIG = gaRXSig[i];
+    txtSIG.SetText(gsSIG);
+    gsRXEntryQty = gaRXQty[i];
+    txtQty.SetText(gsRXEntryQty);
+    gsRXEntryIssueDate = gaRXIssueDate[i];
+    if (auto issued = rt::CDate(gsRXEntryIssueDate)) dtpRXAddIssueDate.SetValue(issued->Serial());
+
+    vantor::IMFile &f = *file;
+    f.put_File("PRESCRIPTION");
+    f.put_IEN(rt::NumberToText(rt::Val(gaRXIEN[i])));
+    SetFields(f, {{"Patient Status", "3"},
+                  {"Provider", "4"},
+                  {"Clinic", "5"},
+                  {"Days Supply", "8"},
+                  {"# Of Refills", "9"},
+                  {"Remarks", "12"},
+                  {"Clerk", "16"},
+                  {"Chronic Med", "9999999.02"}});
+    if (!Open(f)) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        return;
+    }
+    FillStatusList(Value(f, "Patient Status"));
+    gsRXProvider = Value(f, "Provider");
+    gsRXProviderIEN = Value(f, "Provider-P");
+    lblProvider.SetCaption(gsRXProvider);
+    sClerk = Value(f, "Clerk");
+    sClerkIEN = Value(f, "Clerk-P");
+    lblClerk.SetCaption(sClerk);
+    gsRXEntryChronic = Value(f, "Chronic Med");
+    optChronic[gsRXEntryChronic == "N" ? 1 : 0].SetValue(true);
+    gsRXEntryDaysSupply = Value(f, "Days Supply");
+    txtDaysSupply.SetText(gsRXEntryDaysSupply);
+    gsRXEntryRefills = Value(f, "# Of Refills");
+    txtNoOfRefills.SetText(gsRXEntryRefills);
+    gsChosenLocation = Value(f, "Clinic");
+    gsChosenLocationIEN = Value(f, "Clinic-P");
+    lblClinic.SetCaption(gsChosenLocation);
+    gsRXEntryRemarks = Value(f, "Remarks");
+    txtRemarks.SetText(gsRXEntryRemarks);
+    CloseRecordSet(f);
+    cmdClear.SetEnabled(false);
+    frData.SetVisible(UserHasKey("ZORVANE"));
+    zor::Screen::SetMousePointer(zor::vbDefault);
+}
+
+// ---- Steps after the validation --------------------------------------------
+
+void frmAddRx::GetNextRXNumber() {
+    gsRXEntryNumber.clear();
+    const StatusReply reply =
+        ReadStatusReply(ExecuteRequest("ZOR GET RX NEXT NUMBER^" + gsControlledDrug));
+    if (reply.empty) {
+        ErrMsg("No Prescription Number Returned!");
+        return;
+    }
+    const std::string status = reply.Status();
+    if (status == "-1") {
+        ErrMsg(reply.Record(2));
+        return;
+    }
+    // Only a number counts: a text in its place gives none.
+    if (status == "1" && reply.HoldsNumber(2)) gsRXEntryNumber = reply.Number(2);
+}
+
+void frmAddRx::ExpandSIG() {
+    const SigExpansion e = RequestSigExpansion(txtSIG.Text(), gsRXEntryQty);
+    switch (e.outcome) {
+    case SigExpansion::NotSent:
+        return;
+    case SigExpansion::NoReply:
+        ErrMsg("No Expanded SIG Returned!");
+        return;
+    case SigExpansion::Refused:
+        ErrMsg(e.text);
+        txtSIG.SetText(gsDefaultSIG);
+        return;
+    case SigExpansion::Expanded:
+        txtExpandSig.SetText(e.text);
+        gsExpandedSIG = txtExpandSig.Text();
+        gsRXEntryDaysSupply = e.days;
+        txtDaysSupply.SetText(gsRXEntryDaysSupply);
+        return;
+    }
+}
+
+bool frmAddRx::RXNumberIsFree(const std::string &number) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return false;
+    vantor::IMFile &f = *file;
+    f.put_File("PRESCRIPTION");
+    f.put_XRef("B");
+    f.put_Start(number);
+    f.put_Finish(number);
+    f.put_Field("RXNO", ".01");
+    if (!Open(f)) return false;
+    const bool free = Value(f, "RXNO").empty();
+    CloseRecordSet(f);
+    return free;
+}
+
+bool frmAddRx::CheckDuplicateDrug(const std::string &) {
+    return true;
+}
+
+bool frmAddRx::CheckDrugInteractions() {
+    return true;
+}
+
+bool frmAddRx::SendNewPrescription() {
+    return false;
+}
+
+bool frmAddRx::FileEditedPrescription() {
+    return false;
+}
+
+void frmAddRx::PrintPrescriptionRequest() {}
+
+void ShowAddRx() {
+    frmAddRx window;
+    window.Show(zor::vbModal);
+}
+
+} // namespace zorvane

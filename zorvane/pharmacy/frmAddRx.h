@@ -1,0 +1,147 @@
+// The prescription entry window: a new prescription for the current
+// patient (gnRXAction 4), or one of the patient's active prescriptions
+// loaded into the entry fields and recorded anew over the old entry
+// (gnRXAction 5). The patient's active prescriptions and pharmacy
+// allergies show above the entry.
+//
+// Save and Print Prescription share one validation. After it, Save asks for
+// a prescription number, checks the number, the duplicate drug and the drug
+// interactions and files or sends the prescription; each of those steps is
+// a routine of its own below, filled by the code that builds it.
+#pragma once
+
+#include "platform/controls/commondialog.h"
+#include "platform/controls/datepicker.h"
+#include "platform/controls/listview.h"
+#include "platform/forms/controlarray.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/resizer.h"
+
+#include <functional>
+#include <string>
+
+namespace zorvane {
+
+class frmAddRx : public zor::Form {
+public:
+    frmAddRx();
+
+    zor::Label lblName{*this, "lblName"};
+    zor::Label lblSex{*this, "lblSex"};
+    zor::Label lblChartNo{*this, "lblChartNo"};
+    zor::Label lblSSN{*this, "lblSSN"};
+    zor::Label lblDOB{*this, "lblDOB"};
+    zor::Label lblAge{*this, "lblAge"};
+    zor::Label panStatus{*this, "panStatus"};
+    zor::CommandButton cmdClose{*this, "cmdClose", "&Close"};
+    zor::Frame frNewRxActMedFrame1{*this, "frNewRxActMedFrame1", "A&ctive Medications "};
+    zor::ListView lvOrdMedications{frNewRxActMedFrame1, "lvOrdMedications"};
+    zor::Frame fraAllergies{*this, "fraAllergies", "Allergies"};
+    zor::ListView lvRXAddAllergy{fraAllergies, "lvRXAddAllergy"};
+
+    zor::Frame frData{*this, "frData"};
+    zor::Label lblNewRXDrug{frData, "lblNewRXDrug"};
+    zor::Label lblDrug{frData, "lblDrug"};
+    zor::CommandButton cmdDrug{frData, "cmdDrug", "..."};
+    zor::CommandButton cmdInteraction{frData, "cmdInteraction", "Drug Interaction Check"};
+    zor::Label lblPatStatusLabel2{frData, "lblPatStatusLabel2"};
+    zor::ComboBox cbStatus{frData, "cbStatus", zor::vbComboDropdownList};
+    zor::Label lblRXNum{frData, "lblRXNum"};
+    zor::TextBox txtRXNo{frData, "txtRXNo"};
+    zor::Label lblNewRXSig{frData, "lblNewRXSig"};
+    zor::TextBox txtSIG{frData, "txtSIG"};
+    zor::CommandButton cmdSIG{frData, "cmdSIG", "..."};
+    zor::Label lblExpandSig{frData, "lblExpandSig"};
+    zor::TextBox txtExpandSig{frData, "txtExpandSig"};
+    zor::Label lblNewRXQty{frData, "lblNewRXQty"};
+    zor::TextBox txtQty{frData, "txtQty"};
+    zor::Label lblUnits{frData, "lblUnits"};
+    zor::TextBox txtUnits{frData, "txtUnits"};
+    zor::Label lblNewRXDaysSup{frData, "lblNewRXDaysSup"};
+    zor::TextBox txtDaysSupply{frData, "txtDaysSupply"};
+    zor::Label lblNewRXNOR{frData, "lblNewRXNOR"};
+    zor::TextBox txtNoOfRefills{frData, "txtNoOfRefills"};
+    zor::Label lblNewRXIssDate{frData, "lblNewRXIssDate"};
+    zor::DatePicker dtpRXAddIssueDate{frData, "dtpRXAddIssueDate"};
+    zor::Frame frNewRXChrMedFrame4{frData, "frNewRXChrMedFrame4", " Chronic Medication "};
+    zor::ControlArray<zor::OptionButton> optChronic{"optChronic"};
+    zor::Label lblNewRXClinic{frData, "lblNewRXClinic"};
+    zor::Label lblClinic{frData, "lblClinic"};
+    zor::CommandButton cmdClinic{frData, "cmdClinic", "..."};
+    zor::Label lblNewRXProv{frData, "lblNewRXProv"};
+    zor::Label lblProvider{frData, "lblProvider"};
+    zor::CommandButton cmdProvider{frData, "cmdProvider", "..."};
+    zor::Label lblNewRXClerk{frData, "lblNewRXClerk"};
+    zor::Label lblClerk{frData, "lblClerk"};
+    zor::CommandButton cmdClerk{frData, "cmdClerk", "..."};
+    zor::Frame frNewRXRemFrame3{frData, "frNewRXRemFrame3", " Re&marks"};
+    zor::TextBox txtRemarks{frNewRXRemFrame3, "txtRemarks", true};
+    zor::Label lblStatus{frData, "lblStatus"};
+    zor::CommandButton cmdSave{frData, "cmdSave", "S&ave"};
+    zor::CommandButton cmdClear{frData, "cmdClear", "Cl&ear"};
+    zor::CommandButton cmdPrintPrescription{frData, "cmdPrintPrescription", "&Print Prescription"};
+    zor::CommonDialog cdlPrinter{*this, "cdlPrinter"};
+    zor::ElasticResizer vsElasticLight1{*this, "vsElasticLight1"};
+
+    // Form variables, read and written by the steps that run inside the
+    // window.
+    bool bRowChosen = false;
+    int nChosenRow = 0;
+    bool bInteractionCheckOnly = false;
+    std::string sClerk, sClerkIEN;
+
+    // The window's own operations.
+    void ResetPrescriptionEntry();
+    void GetDrugFlags();
+    void LoadPrescriptionForEdit(zor::ListItem &row);
+    void ShowActivePrescriptions();
+    // The shared validation of Save and Print Prescription: false after the
+    // first failure has been shown and its follow-up done.
+    bool ValidateEntry();
+    void ChooseDrug();
+    void ChooseProvider();
+    void ChooseClinic();
+    void ChooseClerk();
+    void ChooseSIG();
+    void InteractionCheckOnly();
+    void Clear();
+    void Save();
+    void PrintPrescription();
+
+    // The prescription number and SIG expansion requests.
+    void GetNextRXNumber();
+    void ExpandSIG();
+    bool RXNumberIsFree(const std::string &number);
+    // The steps after them, each filled by the code that builds it. Until
+    // then: no duplicate, no interaction, nothing sent, nothing filed,
+    // nothing printed.
+    bool CheckDuplicateDrug(const std::string &drug);
+    bool CheckDrugInteractions();
+    bool SendNewPrescription();
+    bool FileEditedPrescription();
+    void PrintPrescriptionRequest();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+
+private:
+    void SetEntryLook(bool enabled);
+    void FillStatusList(const std::string &selected);
+    void SigGotFocus();
+    void QtyLostFocus();
+    void RowMouseDown(float x, float y);
+    void FocusOn(zor::Control &control);
+    bool activated_ = false;
+};
+
+// The SIG chooser the SIG button opens; unset, the button opens nothing.
+std::function<void()> &OrdSIGOpener();
+
+// Shows the prescription entry window modally, as the chart's hidden
+// " New RX" and " Edit RX" buttons do.
+void ShowAddRx();
+
+} // namespace zorvane
