@@ -421,7 +421,9 @@ TEST_F(TreatPlanTest, TheParticipantCheck) {
             w.CollectParticipantValues();
             if (*k.message) Robot::Get().ExpectMsgBox(k.message);
             EXPECT_EQ(w.ValidateParticipant(), !*k.message) << k.name;
-            if (*k.message) EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+            if (*k.message) {
+                EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+            }
         }
         // Leaving the page with a participant open (the review's own OK
         // put away meanwhile) is refused.

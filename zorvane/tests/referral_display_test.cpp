@@ -143,7 +143,7 @@ TEST_F(DisplayTest, AFilledReferralAsAGoldenTable) {
         "Status|CLOSED-FINAL RESOLUTION UNKNOWN",
         "Referral Type|DUNMO",
         "To Primary Vendor|VALLEY ORTHOPEDICS",
-        "To Other Provider|CLINICIAN,CASEY",
+        "To Other Provider|BELLWEATHER,OTIS DO",
         "Requesting Facility|NORTHSIDE CLINIC",
         "Requesting Provider|CLINICIAN,CASEY",
         "Primary Payor|QORVEL",
