@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <iostream>
 #include <map>
 
 using namespace zorvane;
@@ -422,6 +424,110 @@ TEST_F(LetterTest, ALongHistoryBreaksThePageOnlyFromTheHistoryOn) {
     EXPECT_FALSE(Printed(two, "03/09/26"));
 }
 
+// The page number of a long letter, and a last conditions line that ends
+// on the page's last line: the check after it still breaks, so the letter
+// ends with a page holding only its heading.
+TEST_F(LetterTest, PageTwelveAndALastPageWithOnlyTheHeading) {
+    auto historyOf = [](int n) {
+        std::string out;
+        for (int i = 1; i <= n; ++i)
+            out += (i > 1 ? "~" : "") + ("HISTORY LINE " + std::to_string(i));
+        return out;
+    };
+    auto print = [&](int n) -> const printer::Document & {
+        ServeLetter(Counted({Record({{17, "02/02/2026"}, {34, historyOf(n)}})}));
+        PrintFromChart(kRow21, 2);
+        return *printer::LastDocument();
+    };
+    auto texts = [](const printer::Page &page) {
+        std::vector<std::string> out;
+        for (const printer::TextRun &run : page.texts)
+            if (run.text.find_first_not_of(' ') != std::string::npos) out.push_back(run.text);
+        return out;
+    };
+    const std::string title = "Referral For Contract Professional Services 02/02/2026";
+
+    const printer::Document &one = print(1);
+    ASSERT_EQ(one.pages.size(), 1u);
+    const int lpp = int(rt::RoundHalfEven(one.scaleHeight / h - 3));
+    int last = 0;
+    for (const printer::TextRun &run : one.pages[0].texts)
+        last = std::max(last, int(std::lround(run.y / h)));
+    ASSERT_LT(last, lpp);
+
+    // Enough history for the last line of the conditions to stand on the
+    // last line of page 1.
+    const printer::Document &full = print(1 + lpp - last);
+    ASSERT_EQ(full.pages.size(), 2u);
+    int lastOnOne = 0;
+    for (const printer::TextRun &run : full.pages[0].texts)
+        if (run.text != "** Continued **") lastOnOne = std::max(lastOnOne, int(std::lround(run.y / h)));
+    EXPECT_EQ(lastOnOne, lpp);
+    const printer::TextRun *continued = Printed(full.pages[0], "** Continued **");
+    ASSERT_TRUE(continued);
+    EXPECT_EQ(continued->y, report::ToWhole((lpp + 1) * h));
+    const std::string stars(size_t(report::ToWhole(full.scaleWidth) / report::ToWhole(w)), '*');
+    EXPECT_EQ(texts(full.pages[1]), (std::vector<std::string>{"Page - 2", title, stars}));
+
+    // Twelve pages and more: the number in two places, centred on top.
+    const printer::Document &longer = print(12 * lpp);
+    ASSERT_GE(longer.pages.size(), 12u);
+    for (size_t n : {size_t(9), size_t(12)}) {
+        SCOPED_TRACE(n);
+        const printer::Page &page = longer.pages[n - 1];
+        const printer::TextRun *number = Printed(page, "Page - " + std::to_string(n));
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->y, 1);
+        EXPECT_EQ(number->x, report::CentreRoundFirst(longer.scaleWidth, number->width));
+        EXPECT_EQ(LineOf(page, title), 2);
+        EXPECT_TRUE(page.Find("03/09/26").empty());
+    }
+    // Every history line printed once, in order, across the pages.
+    int expected = 1;
+    for (const printer::Page &page : longer.pages)
+        for (const printer::TextRun &run : page.texts)
+            if (run.text.rfind("HISTORY LINE ", 0) == 0)
+                EXPECT_EQ(run.text, "HISTORY LINE " + std::to_string(expected++));
+    EXPECT_EQ(expected, 12 * lpp + 1);
+}
+
+// A 2,000-line history recorded and then rendered to a PDF file (a
+// benchmark, run by name: --gtest_also_run_disabled_tests
+// --gtest_filter='*BenchmarkLongHistory*').
+TEST_F(LetterTest, DISABLED_BenchmarkLongHistory) {
+    std::string history;
+    for (int i = 1; i <= 2000; ++i)
+        history += (i > 1 ? "~" : "") + ("FOLLOW-UP NOTE " + std::to_string(i) + ": KNEE PAIN, SWELLING LESS");
+    ServeLetter(Counted({Record({{17, "02/02/2026"}, {19, "VENDOR"}, {34, history}, {43, "DUNMO & DIRECT"}})}));
+    auto start = std::chrono::steady_clock::now();
+    PrintFromChart(kRow21, 2);
+    const double recorded =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const size_t pages = printer::LastDocument()->pages.size();
+    EXPECT_GT(pages, 20u);
+
+    printer::SetRenderHook(nullptr);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/long.pdf";
+    start = std::chrono::steady_clock::now();
+    InChart([&](frmChart &c) {
+        Robot::Get().Click(c.cmdReferredCare);
+        auto &list = c.lvSpecials;
+        Robot::Get().ClickAt(list, 200, float(list.RowTop(kRow21) + list.RowHeight() / 2));
+        Robot::Get().OnModal("frmSivraLetter", [&](zor::Form &f) {
+            Robot::Get().Click(dynamic_cast<frmSivraLetter &>(f).cmdOK);
+        });
+        Robot::Get().AnswerPrintDialogToPdf(path);
+        Robot::Get().Click(c.cmdPrintSpec);
+    });
+    const double rendered =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(printer::LastDocument()->printed) << printer::LastDocument()->error;
+    EXPECT_TRUE(InOrder(PdfText(path), {"FOLLOW-UP NOTE 1:", "FOLLOW-UP NOTE 2000:"}));
+    std::cout << "2,000 history lines, " << pages << " pages: recorded in " << recorded
+              << " ms; recorded and written to PDF in " << rendered << " ms\n";
+}
+
 TEST_F(LetterTest, AFailingPrinterIsReportedAndTheChartGoesOn) {
     printer::SetRenderHook([](const printer::Document &, std::string *error) {
         *error = "The printer is not available.";
@@ -574,6 +680,109 @@ TEST_F(StateFormTest, TheLinesBelowThePurpose) {
         EXPECT_EQ(at, 1u) << n;
     }
     EXPECT_EQ(lineOf("Performing Provider Signature"), std::vector<int>{64});
+}
+
+// The same example line by line from the complaint to the form number:
+// an empty line after each of D1 to D3 that fits, none after one that
+// wraps (D3) and none after D7 and D8. "" continues the text above.
+TEST_F(StateFormTest, EveryLineFromTheComplaintToTheFormNumber) {
+    const printer::Page &page = FormOf({{34, "KNEE PAIN"}});
+    const std::vector<std::pair<int, std::string>> expected = {
+        {20, "KNEE PAIN"},
+        {22, "REQUESTED SERVICES: RADIOLOGY"},
+        {24, "I certify that this referral"},
+        {26, "_____ I am the SMAP Primary Care"},
+        {28, "_____ I have obtained approval"},
+        {29, ""},
+        {31, std::string(50, '_')},
+        {32, "Referring Provider Signature"},
+        {34, "TO BE COMPLETED BY PERFORMING PROVIDER"},
+        {35, "Treatment And Recommendations"},
+        {41, "Diagnosis"},
+        {46, "Was an additional SMAP referral Made?"},
+        {47, "If yes, was Primary Care Provider approval"},
+        {49, "I swear under penalties of law"},
+        {51, "1) The information"}, {52, ""}, {53, ""}, {54, ""}, {55, ""}, {56, ""}, {57, ""}, {58, ""},
+        {59, "I understand that written"}, {60, ""},
+        {63, std::string(50, '_')},
+        {64, "NO. SMAP-108"},
+        {64, "Performing Provider Signature"},
+    };
+    std::vector<std::pair<int, std::string>> printed;
+    for (const printer::TextRun &run : page.texts)
+        if (run.y >= Line(20) && run.text.find_first_not_of(' ') != std::string::npos)
+            printed.push_back({int(std::lround(run.y / h)), run.text});
+    std::sort(printed.begin(), printed.end());
+    ASSERT_EQ(printed.size(), expected.size());
+    std::vector<std::pair<int, std::string>> want = expected;
+    std::sort(want.begin(), want.end());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(printed[i].second);
+        EXPECT_EQ(printed[i].first, want[i].first);
+        EXPECT_EQ(printed[i].second.rfind(want[i].second, 0), 0u);
+    }
+    // The rules of that part.
+    std::vector<double> rules;
+    for (double y : RuleYs(page))
+        if (y >= Line(20)) rules.push_back(y);
+    EXPECT_EQ(rules, (std::vector<double>{Line(24), Line(34), Line(38), Line(41), Line(46)}));
+}
+
+// A complaint too long for the paper goes on from the top of a second page
+// with everything below it; page 1 keeps its layout.
+TEST_F(StateFormTest, AComplaintPastTheBottomGoesOnOnASecondPage) {
+    std::string complaint;
+    for (int i = 1; i <= 1200; ++i)
+        complaint += (i > 1 ? " " : "") + ("PAIN" + std::to_string(i));
+    ServeLetter(Counted({Record({{34, complaint}})}));
+    PrintFromChart(kRow21, 1);
+    const printer::Document &doc = *printer::LastDocument();
+    ASSERT_TRUE(doc.printed);
+    ASSERT_EQ(doc.pages.size(), 2u);
+    const printer::Page &one = doc.pages[0], &two = doc.pages[1];
+    EXPECT_EQ(Printed(one, "REFERRAL FORM")->y, Line(3));
+    EXPECT_EQ(Printed(one, "PURPOSE OF REFERRAL:     ")->y, Line(18));
+    for (const printer::Page *page : {&one, &two})
+        for (const printer::TextRun &run : page->texts)
+            EXPECT_LE(run.y + h, doc.scaleHeight) << run.text;
+    // The words in order over both pages; page 2 starts on its top line.
+    std::string back;
+    double top = 1e9, lastComplaint = 0;
+    for (const printer::Page *page : {&one, &two})
+        for (const printer::TextRun &run : page->texts)
+            if (run.text.rfind("PAIN", 0) == 0) {
+                back += (back.empty() ? "" : " ") + run.text;
+                if (page == &two) {
+                    top = std::min(top, run.y);
+                    lastComplaint = std::max(lastComplaint, run.y);
+                }
+            }
+    EXPECT_EQ(back, complaint);
+    EXPECT_EQ(top, 0);
+    const printer::TextRun *services = Printed(two, "REQUESTED SERVICES: RADIOLOGY");
+    ASSERT_TRUE(services);
+    EXPECT_EQ(services->y, report::ToWhole(lastComplaint + 2 * h));
+    EXPECT_TRUE(Printed(two, "Performing Provider Signature"));
+    EXPECT_TRUE(Printed(two, "NO. SMAP-108" + std::string(15, ' ')));
+    EXPECT_FALSE(Printed(two, "REFERRAL FORM"));
+}
+
+TEST_F(StateFormTest, AFailingPrinterIsReportedAndNoJobLeft) {
+    printer::SetRenderHook([](const printer::Document &, std::string *error) {
+        *error = "The printer is out of paper.";
+        return false;
+    });
+    Robot::Get().ExpectMsgBox("The printer is out of paper.");
+    PrintFromChart(kRow21, 1);
+    EXPECT_FALSE(printer::Printer().Printing());
+    EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
+    ASSERT_TRUE(printer::LastDocument());
+    EXPECT_FALSE(printer::LastDocument()->printed);
+    EXPECT_TRUE(Printed(printer::LastDocument()->pages[0], "REFERRAL FORM"));
+    // The next form prints.
+    printer::SetRenderHook([](const printer::Document &, std::string *) { return true; });
+    PrintFromChart(kRow21, 1);
+    EXPECT_TRUE(printer::LastDocument()->printed);
 }
 
 TEST_F(StateFormTest, CellPositions) {
