@@ -391,7 +391,9 @@ TEST_F(LetterTest, TheConditionsByFundingStatus) {
                                               : std::vector<std::string>{})
             blocks += page.Find(text).size();
         EXPECT_GE(size_t(last - from + 1), c.lines);
-        if (c.lines == 11) EXPECT_EQ(blocks, 1u);
+        if (c.lines == 11) {
+            EXPECT_EQ(blocks, 1u);
+        }
         if (c.lines == 5) {
             EXPECT_TRUE(Printed(page, "TO THE CONTRACT PROVIDER:"));
             EXPECT_FALSE(page.Find("Please submit a consultation report").empty());
@@ -486,8 +488,9 @@ TEST_F(LetterTest, PageTwelveAndALastPageWithOnlyTheHeading) {
     int expected = 1;
     for (const printer::Page &page : longer.pages)
         for (const printer::TextRun &run : page.texts)
-            if (run.text.rfind("HISTORY LINE ", 0) == 0)
+            if (run.text.rfind("HISTORY LINE ", 0) == 0) {
                 EXPECT_EQ(run.text, "HISTORY LINE " + std::to_string(expected++));
+            }
     EXPECT_EQ(expected, 12 * lpp + 1);
 }
 
