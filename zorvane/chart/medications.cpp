@@ -7,6 +7,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
 #include <cmath>
@@ -22,23 +23,6 @@ std::string Value(vantor::IMFile &file, const std::string &field, const std::str
     std::string v;
     file.get_Value(field, key, v);
     return v;
-}
-
-bool Open(vantor::IMFile &file) {
-    int16_t ok = 0;
-    file.OpenFile(ok);
-    return ok != 0;
-}
-
-void CloseRecordSet(vantor::IMFile &file) {
-    int16_t closed = 0;
-    file.CloseFile(closed);
-}
-
-void SetFields(vantor::IMFile &file,
-               std::initializer_list<std::pair<const char *, const char *>> fields) {
-    for (const auto &[name, spec] : fields)
-        file.put_Field(name, spec);
 }
 
 // The arrays of one prescription each, counted from 1.
@@ -92,7 +76,7 @@ void VisitMedicationRead::SetUp(const std::string &start, const std::string &end
 bool VisitMedicationRead::Read() {
     rows_.clear();
     vantor::IMFile &f = *file_;
-    if (!Open(f)) return false;
+    if (!OpenRecordSet(f)) return false;
     // Every batch: the record set's 25 a request would cut the list unseen.
     for (;;) {
         int16_t more = 0;
@@ -229,7 +213,7 @@ bool ReadPrescriptionArrays(const std::string &start, const std::string &end) {
                   {"Last Fill", "F52:52!.01~\"2\":22"},
                   {"Drug IEN", "F52:52!.01~\"0\":6"}});
     f.put_Condition(PrescriptionCondition(start, end));
-    if (!Open(f)) return false;
+    if (!OpenRecordSet(f)) return false;
 
     if (Value(f, ".01").empty()) {
         gbPharmacyPatient = kFalse;
@@ -310,7 +294,7 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     f.put_Start(division);
     f.put_Finish(division);
     f.put_Field("Assign RX", ".17");
-    if (!Open(f)) {
+    if (!OpenRecordSet(f)) {
         failed("Unable To Open OUTPATIENT SITE File!");
         return;
     }
@@ -324,7 +308,7 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     f.put_Finish(gsOutpatientSiteIEN);
     f.put_Field("Default Patient Status", "2");
     f.put_Field("Polvan Running", "15");
-    if (Open(f)) {
+    if (OpenRecordSet(f)) {
         gbPolvanRunning = Value(f, "Polvan Running") == "Y" ? kTrue : kFalse;
         gsDefaultPatientStatus = Value(f, "Default Patient Status");
     }
@@ -335,7 +319,7 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     f.put_XRef("B");
     f.put_Max(9999);
     SetFields(f, {{"Name", ".01"}, {"Days Supply", "3"}, {"Refills", "4"}, {"Renewable", "5"}});
-    if (!Open(f)) return;
+    if (!OpenRecordSet(f)) return;
     int32_t count = 0;
     f.get_RecordCount(count);
     if (count <= 0) {

@@ -13,6 +13,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
@@ -78,23 +79,6 @@ std::string WholeNumberText(const std::string &digits) {
 
 std::string Value(vantor::IMFile &file, const std::string &field) {
     return FieldValue(file, field, "0");
-}
-
-bool Open(vantor::IMFile &file) {
-    int16_t ok = 0;
-    file.OpenFile(ok);
-    return ok != 0;
-}
-
-void CloseRecordSet(vantor::IMFile &file) {
-    int16_t closed = 0;
-    file.CloseFile(closed);
-}
-
-void SetFields(vantor::IMFile &file,
-               std::initializer_list<std::pair<const char *, const char *>> fields) {
-    for (const auto &[name, spec] : fields)
-        file.put_Field(name, spec);
 }
 
 void ShowChooser(int16_t kind) {
@@ -451,7 +435,7 @@ void frmAddRx::GetDrugFlags() {
     f.put_Field("DEA", "3");
     f.put_Field("NONFORMULARY", "51");
     gbNonFormulary = kFalse;
-    if (Open(f)) {
+    if (OpenRecordSet(f)) {
         if (Value(f, "NONFORMULARY") == "1") gbNonFormulary = kTrue;
         if (Value(f, "DEA").find('A') != std::string::npos) flag = "1";
         CloseRecordSet(f);
@@ -726,7 +710,7 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
                   {"Remarks", "12"},
                   {"Clerk", "16"},
                   {"Chronic Med", "9999999.02"}});
-    if (!Open(f)) {
+    if (!OpenRecordSet(f)) {
         zor::Screen::SetMousePointer(zor::vbDefault);
         return;
     }
@@ -803,7 +787,7 @@ bool frmAddRx::RXNumberIsFree(const std::string &number) {
     f.put_Start(number);
     f.put_Finish(number);
     f.put_Field("RXNO", ".01");
-    if (!Open(f)) return false;
+    if (!OpenRecordSet(f)) return false;
     const bool free = Value(f, "RXNO").empty();
     CloseRecordSet(f);
     return free;
