@@ -42,7 +42,7 @@ void ChooseAxis4Codes(std::string &value, std::string &ien, std::string &itemVal
 void ChooseTypeOfContact(std::string &value, std::string &ien);
 // Purposes of visit into `target` (several at once). "?" as the value lists
 // every code at once, without the recent items; `extraScreen` narrows the
-// active codes further. An empty column specification and a check column of
+// active codes further. An empty column list and a check column of
 // 0 take the visit form's defaults, in the caller's variables too.
 void ChoosePOVCodes(std::string &value, std::string &ien, std::string &itemValues,
                     const std::string &extraScreen, zor::ListView &target,
