@@ -324,55 +324,34 @@ void frmTreatmentPlan::SetDateLimits() {
         p->SetMaxDate(today);
 }
 
-void frmTreatmentPlan::SetReviewColumns() {
-    const int x = TextWidth("X");
-    auto &h = lvReviewDates.ColumnHeaders();
-    lvReviewDates.ListItems().Clear();
+// A report-view list with these columns (widths in letters "X"; 0 hides
+// one), full-row selection kept in view, and no rows.
+static void SetListColumns(zor::ListView &list, int x, std::initializer_list<std::pair<const char *, int>> columns) {
+    auto &h = list.ColumnHeaders();
+    list.ListItems().Clear();
     h.Clear();
-    h.Add(-1, "", "Review Date", 10 * x);
-    h.Add(-1, "", "Rev Provider", 25 * x);
-    h.Add(-1, "", "Rev Supervisor", 25 * x);
-    h.Add(-1, "", "Progress Summary", 0);
-    h.Add(-1, "", "Next Review", 10 * x);
-    h.Add(-1, "", "IEN", 0);
-    h.Add(-1, "", "Modify Flag (Y/N)", 0);
-    h.Add(-1, "", "Indices", 0);
-    h.Add(-1, "", "Deleted Indices", 0);
-    h.Add(-1, "", "Rev Provider IEN", 0);
-    h.Add(-1, "", "Rev Supervisor IEN", 0);
-    lvReviewDates.SetView(zor::lvwReport);
-    lvReviewDates.SetFullRowSelect(true);
-    lvReviewDates.SetHideSelection(false);
+    for (const auto &[caption, letters] : columns) h.Add(-1, "", caption, letters * x);
+    list.SetView(zor::lvwReport);
+    list.SetFullRowSelect(true);
+    list.SetHideSelection(false);
+}
+
+void frmTreatmentPlan::SetReviewColumns() {
+    SetListColumns(lvReviewDates, TextWidth("X"),
+                   {{"Review Date", 10}, {"Rev Provider", 25}, {"Rev Supervisor", 25}, {"Progress Summary", 0},
+                    {"Next Review", 10}, {"IEN", 0}, {"Modify Flag (Y/N)", 0}, {"Indices", 0},
+                    {"Deleted Indices", 0}, {"Rev Provider IEN", 0}, {"Rev Supervisor IEN", 0}});
 }
 
 void frmTreatmentPlan::SetParticipantColumns() {
-    const int x = TextWidth("X");
-    auto &h = lvParticipants.ColumnHeaders();
-    lvParticipants.ListItems().Clear();
-    h.Clear();
-    h.Add(-1, "", "Name", 35 * x);
-    h.Add(-1, "", "Relationship to Patient", 30 * x);
-    h.Add(-1, "", "IEN", 0);
-    h.Add(-1, "", "Modify Flag", 0);
-    h.Add(-1, "", "Array Index", 0);
-    lvParticipants.SetView(zor::lvwReport);
-    lvParticipants.SetFullRowSelect(true);
-    lvParticipants.SetHideSelection(false);
+    SetListColumns(lvParticipants, TextWidth("X"),
+                   {{"Name", 35}, {"Relationship to Patient", 30}, {"IEN", 0}, {"Modify Flag", 0},
+                    {"Array Index", 0}});
 }
 
 void frmTreatmentPlan::SetAxis4Columns() {
-    const int x = TextWidth("X");
-    auto &h = lvAxis4.ColumnHeaders();
-    lvAxis4.ListItems().Clear();
-    h.Clear();
-    h.Add(-1, "", "Code", 5 * x);
-    h.Add(-1, "", "Narrative", 56 * x);
-    h.Add(-1, "", "IEN", 0);
-    h.Add(-1, "", "Modify Flag (Y/N)", 0);
-    h.Add(-1, "", "POV IEN", 0);
-    lvAxis4.SetView(zor::lvwReport);
-    lvAxis4.SetFullRowSelect(true);
-    lvAxis4.SetHideSelection(false);
+    SetListColumns(lvAxis4, TextWidth("X"),
+                   {{"Code", 5}, {"Narrative", 56}, {"IEN", 0}, {"Modify Flag (Y/N)", 0}, {"POV IEN", 0}});
 }
 
 void frmTreatmentPlan::Form_Load() {
