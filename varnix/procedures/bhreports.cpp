@@ -248,6 +248,19 @@ std::string missing(const std::string &what, const std::string &ien) {
     return ErrorReply(what + " " + (ien.empty() ? std::string("(none)") : ien) + " does not exist.");
 }
 
+// The report of one entry of a file written by `write`, or the error reply
+// when the entry does not exist.
+std::string entryReport(Session &s, const char *file, const std::string &what, const std::string &ien,
+                        const std::function<void(const Reader &, const EntryRef &, Lines &)> &write) {
+    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
+    Reader rd(s);
+    EntryRef e;
+    if (!rd.entry(file, ien, e)) return missing(what, ien);
+    Lines out;
+    write(rd, e, out);
+    return out.reply();
+}
+
 // ---- encounter form and record display --------------------------------------------
 
 void visitProviders(const Reader &rd, const EntryRef &visit, Lines &out) {
@@ -345,13 +358,9 @@ void encounterForm(const Reader &rd, const EntryRef &visit, bool full, Lines &ou
 std::string encounterFormRequest(Session &s, const Request &r) {
     const std::string ien = r.piece(2), kind = r.piece(3);
     if (kind != "F" && kind != "S") return ErrorReply("The form must be F or S.");
-    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
-    EntryRef visit;
-    if (!rd.entry(kVisitFile, ien, visit)) return missing("Visit", ien);
-    Lines out;
-    encounterForm(rd, visit, kind == "F", out);
-    return out.reply();
+    return entryReport(s, kVisitFile, "Visit", ien, [&kind](const Reader &rd, const EntryRef &visit, Lines &out) {
+        encounterForm(rd, visit, kind == "F", out);
+    });
 }
 
 // Every field of an entry in dictionary order: single values as "LABEL:
@@ -372,13 +381,8 @@ void allFields(const Reader &rd, const EntryRef &e, Lines &out) {
     }
 }
 
-std::string recordDisplayRequest(Session &s, const Request &r) {
-    const std::string ien = r.piece(2);
-    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
-    EntryRef visit;
-    if (!rd.entry(kVisitFile, ien, visit)) return missing("Visit", ien);
-    Lines out;
+void recordDisplay(const Reader &rd, const EntryRef &visit, Lines &out) {
+    const std::string ien = visit.ien();
     out.add(centred("BEHAVIORAL HEALTH RECORD DISPLAY"));
     out.add(centred("RECORD #" + ien));
     out.rule('=');
@@ -407,7 +411,10 @@ std::string recordDisplayRequest(Session &s, const Request &r) {
         }
     }
     out.rule();
-    return out.reply();
+}
+
+std::string recordDisplayRequest(Session &s, const Request &r) {
+    return entryReport(s, kVisitFile, "Visit", r.piece(2), recordDisplay);
 }
 
 // ---- suicide form ----------------------------------------------------------------
@@ -468,14 +475,7 @@ void suicideForm(const Reader &rd, const EntryRef &form, Lines &out) {
 }
 
 std::string suicideFormRequest(Session &s, const Request &r) {
-    const std::string ien = r.piece(2);
-    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
-    EntryRef form;
-    if (!rd.entry(kSuicideFile, ien, form)) return missing("Suicide form", ien);
-    Lines out;
-    suicideForm(rd, form, out);
-    return out.reply();
+    return entryReport(s, kSuicideFile, "Suicide form", r.piece(2), suicideForm);
 }
 
 // ---- treatment plan --------------------------------------------------------------
@@ -539,22 +539,19 @@ void reviewPart(const Reader &rd, const EntryRef &plan, Lines &out) {
 }
 
 std::string planRequest(Session &s, const Request &r) {
-    const std::string ien = r.piece(2), kind = r.piece(3);
+    const std::string kind = r.piece(3);
     if (kind != "T" && kind != "R" && kind != "B") return ErrorReply("The print option must be T, R or B.");
-    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
-    EntryRef plan;
-    if (!rd.entry(kPlanFile, ien, plan)) return missing("Treatment plan", ien);
-    Lines out;
-    out.add(centred("*** BEHAVIORAL HEALTH TREATMENT PLAN ***"));
-    out.add(centred(rd.facility()));
-    out.rule('=');
-    out.add(rd.patientLine(rd.internal(plan, ".02")));
-    out.rule('=');
-    if (kind != "R") planPart(rd, plan, out);
-    if (kind != "T") reviewPart(rd, plan, out);
-    out.rule();
-    return out.reply();
+    return entryReport(s, kPlanFile, "Treatment plan", r.piece(2),
+                       [&kind](const Reader &rd, const EntryRef &plan, Lines &out) {
+                           out.add(centred("*** BEHAVIORAL HEALTH TREATMENT PLAN ***"));
+                           out.add(centred(rd.facility()));
+                           out.rule('=');
+                           out.add(rd.patientLine(rd.internal(plan, ".02")));
+                           out.rule('=');
+                           if (kind != "R") planPart(rd, plan, out);
+                           if (kind != "T") reviewPart(rd, plan, out);
+                           out.rule();
+                       });
 }
 
 // ---- site reports ---------------------------------------------------------------

@@ -118,7 +118,7 @@ TEST_F(BHReportsRaw, ThePlanWithAndWithoutItsReviews) {
     EXPECT_TRUE(Has(plan, "296.20 MAJOR DEPRESSIVE DISORDER"));
     EXPECT_TRUE(Has(plan, "FAMILY PROBLEMS"));
     EXPECT_TRUE(Has(plan, "GOAL: SLEEP THROUGH THE NIGHT"));
-    EXPECT_FALSE(Has(plan, "REVIEW DATE"));
+    EXPECT_FALSE(Has(plan, "REVIEWING THERAPIST"));
     EXPECT_FALSE(Has(reviews, "GOAL: SLEEP"));
     EXPECT_TRUE(Has(reviews, "04/12/2024"));
     EXPECT_TRUE(Has(reviews, "SLEEPING BETTER"));

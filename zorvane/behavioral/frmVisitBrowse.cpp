@@ -10,7 +10,6 @@
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/formstate.h"
-#include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
@@ -46,6 +45,34 @@ std::string SelectedLetter(zor::ControlArray<zor::OptionButton> &options, const 
     for (int i = 0; letters[i]; ++i)
         if (options.Exists(i) && options[i].Value()) return std::string(1, letters[i]);
     return std::string();
+}
+
+// The chooser row (prompt, chosen name, button) at `top` and the date range
+// row at `rangeTop` of a site-report frame.
+struct ChoiceAndRange {
+    zor::Label &prompt, &chosen;
+    zor::CommandButton &button;
+    zor::Label &fromLabel;
+    zor::DatePicker &from;
+    zor::Label &toLabel;
+    zor::DatePicker &to;
+};
+void LayChoiceAndRange(const ChoiceAndRange &c, int top, int rangeTop) {
+    const zor::FontSpec rangeFont{"MS Sans Serif", 8.25, true};
+    c.prompt.Move(240, top + 30, 1215, 255);
+    c.chosen.Move(1500, top, 4095, 315);
+    c.chosen.SetBackColor(zor::vbWhite);
+    c.chosen.SetForeColor(kBlue);
+    c.chosen.SetBorderStyle(1);
+    c.button.Move(5700, top - 15, 435, 345);
+    c.fromLabel.Move(240, rangeTop + 60, 1815, 255);
+    c.from.Move(2100, rangeTop, 1575, 345);
+    c.toLabel.Move(3840, rangeTop + 60, 435, 255);
+    c.to.Move(4320, rangeTop, 1575, 345);
+    for (zor::Label *l : {&c.prompt, &c.fromLabel, &c.toLabel})
+        l->SetForeColor(kDarkRed);
+    c.fromLabel.SetFont(rangeFont);
+    c.toLabel.SetFont(rangeFont);
 }
 
 // What a report request left: its lines, none (count 0 or no reply), or a
@@ -106,7 +133,6 @@ frmVisitBrowse::frmVisitBrowse() : Form("frmVisitBrowse") {
     cmdPrintReport.Click = [this] { cmdPrintReport_click(); };
     cmdClose.Click = [this] { Unload(); };
 
-    const zor::FontSpec dateFont{"MS Sans Serif", 8.25, true};
     for (zor::Frame *frame : {&frmEncounter, &frTPPrint, &frmStd01, &frmTPReview, &frmBrowseVisits}) {
         frame->SetForeColor(kDarkRed);
         frame->SetVisible(false);
@@ -139,23 +165,11 @@ frmVisitBrowse::frmVisitBrowse() : Form("frmVisitBrowse") {
     }
 
     frmStd01.Move(120, 90, 6720, 1890);
-    lblStd01Prompt.Move(240, 360, 1215, 255);
-    lblStd01Prompt.SetForeColor(kDarkRed);
-    lblStd01.Move(1500, 330, 4095, 315);
-    lblStd01.SetBackColor(zor::vbWhite);
-    lblStd01.SetForeColor(kBlue);
-    lblStd01.SetBorderStyle(1);
-    cmdStd01.Move(5700, 315, 435, 345);
+    LayChoiceAndRange({lblStd01Prompt, lblStd01, cmdStd01, lblStd01From, DTPickerStd01_From,
+                       lblStd01To, DTPickerStd01_To},
+                      330, 990);
     cmdStd01.SetToolTipText("Choose a Community");
     cmdStd01.Click = [this] { cmdStd01_Click(); };
-    lblStd01From.Move(240, 1050, 1815, 255);
-    lblStd01From.SetForeColor(kDarkRed);
-    lblStd01From.SetFont(dateFont);
-    DTPickerStd01_From.Move(2100, 990, 1575, 345);
-    lblStd01To.Move(3840, 1050, 435, 255);
-    lblStd01To.SetForeColor(kDarkRed);
-    lblStd01To.SetFont(dateFont);
-    DTPickerStd01_To.Move(4320, 990, 1575, 345);
 
     frmTPReview.Move(120, 90, 6720, 1950);
     optTPR_OP.Add(0, frmTPReview, "One Provider").Move(240, 330, 1695, 300);
@@ -163,23 +177,11 @@ frmVisitBrowse::frmVisitBrowse() : Form("frmVisitBrowse") {
     optTPR_OP[0].SetValue(true);
     for (int i = 0; i < 2; ++i)
         optTPR_OP[i].Click = [this, i] { optTPR_OP_Click(i); };
-    lblTPR_ProviderPrompt.Move(240, 840, 1215, 255);
-    lblTPR_ProviderPrompt.SetForeColor(kDarkRed);
-    lblTPR_Provider.Move(1500, 810, 4095, 315);
-    lblTPR_Provider.SetBackColor(zor::vbWhite);
-    lblTPR_Provider.SetForeColor(kBlue);
-    lblTPR_Provider.SetBorderStyle(1);
-    cmdTPR_Provider.Move(5700, 795, 435, 345);
+    LayChoiceAndRange({lblTPR_ProviderPrompt, lblTPR_Provider, cmdTPR_Provider, lblTPR_From,
+                       DTPickerTPR_From, lblTPR_To, DTPickerTPR_To},
+                      810, 1350);
     cmdTPR_Provider.SetToolTipText("Choose a Provider");
     cmdTPR_Provider.Click = [this] { cmdTPR_Provider_Click(); };
-    lblTPR_From.Move(240, 1410, 1815, 255);
-    lblTPR_From.SetForeColor(kDarkRed);
-    lblTPR_From.SetFont(dateFont);
-    DTPickerTPR_From.Move(2100, 1350, 1575, 345);
-    lblTPR_To.Move(3840, 1410, 435, 255);
-    lblTPR_To.SetForeColor(kDarkRed);
-    lblTPR_To.SetFont(dateFont);
-    DTPickerTPR_To.Move(4320, 1350, 1575, 345);
 
     frmBrowseVisits.Move(120, 90, 6720, 1950);
     static const std::array<const char *, 6> kBVOptions = {
@@ -452,20 +454,7 @@ void frmVisitBrowse::FetchEncounterForm(const std::string &visit, const std::str
 
 void frmVisitBrowse::cmdStd01_Click() {
     if (gsReportRequested != "SUICIDEAGGREGATE") return;
-    zor::DiscardDefaultForm<frmChoose>();
-    gnChooserKind = 0;
-    frmChoose &dlg = zor::DefaultForm<frmChoose>();
-    dlg.sFile = "COMMUNITY";
-    dlg.sXref = "B";
-    dlg.sColumns = "SETTING,.01,30|CODE,.07,10|IEN,IEN,6";
-    dlg.sItem = "Community Of Service";
-    dlg.sValue = sChoiceText;
-    dlg.sIEN = sChoiceIEN;
-    dlg.nIENColumn = "3";
-    dlg.Show(zor::vbModal);
-    sChoiceText = dlg.sValue;
-    sChoiceIEN = dlg.sIEN;
-    zor::DiscardDefaultForm<frmChoose>();
+    ChooseCommunityOfService(sChoiceText, sChoiceIEN);
     lblStd01.SetCaption(sChoiceText);
 }
 

@@ -64,6 +64,17 @@ std::string Counted(const std::vector<std::string> &lines) {
     return out;
 }
 
+// The footer of visit 11 as the chart's "Print Encounter" sets it.
+void SetFooter(VisitBrowseMembers &m) {
+    m.bPrintFooter = true;
+    m.sPatName = "BEHAV,BETTY";
+    m.sPatChartNo = "10234";
+    m.sPatDOB = "01/01/80";
+    m.sPatSSN = "000-00-1111";
+    m.sReportDate = "03/15/24";
+    m.sReportTime = "14:30";
+}
+
 std::vector<std::string> Lines(int n, const std::string &prefix = "LINE ") {
     std::vector<std::string> out;
     for (int i = 1; i <= n; ++i)
@@ -402,13 +413,15 @@ protected:
         InBrowse("SUICIDE", "1", [&](frmVisitBrowse &w) {
             Robot::Get().Click(w.cmdGenerateReport);
             FillList(w, rows);
+            VisitBrowseMembers m;
+            SetFooter(m);
             w.bPrintFooter = footer;
-            w.sPatName = "BEHAV,BETTY";
-            w.sPatChartNo = "10234";
-            w.sPatDOB = "01/01/80";
-            w.sPatSSN = "000-00-1111";
-            w.sReportDate = "03/15/24";
-            w.sReportTime = "14:30";
+            w.sPatName = m.sPatName;
+            w.sPatChartNo = m.sPatChartNo;
+            w.sPatDOB = m.sPatDOB;
+            w.sPatSSN = m.sPatSSN;
+            w.sReportDate = m.sReportDate;
+            w.sReportTime = m.sReportTime;
             Robot::Get().AnswerPrintDialog(true);
             Robot::Get().Click(w.cmdPrintReport);
         });
@@ -619,14 +632,7 @@ TEST_F(BrowseTest, EveryKindPrintsToAPdf) {
                 Robot::Get().Click(w.cmdPrintReport);
             },
             [&](VisitBrowseMembers &m) {
-                if (!c.footer) return;
-                m.bPrintFooter = true;
-                m.sPatName = "BEHAV,BETTY";
-                m.sPatChartNo = "10234";
-                m.sPatDOB = "01/01/80";
-                m.sPatSSN = "000-00-1111";
-                m.sReportDate = "03/15/24";
-                m.sReportTime = "14:30";
+                if (c.footer) SetFooter(m);
             });
         const std::string text = chart_print_env::RecordedReports::PdfText(pdf);
         EXPECT_TRUE(chart_print_env::RecordedReports::InOrder(
@@ -652,15 +658,7 @@ TEST_F(BrowseTest, AVisitOfSeveralPagesPrintsItsFooterToPdf) {
             Robot::Get().AnswerPrintDialogToPdf(pdf);
             Robot::Get().Click(w.cmdPrintReport);
         },
-        [](VisitBrowseMembers &m) {
-            m.bPrintFooter = true;
-            m.sPatName = "BEHAV,BETTY";
-            m.sPatChartNo = "10234";
-            m.sPatDOB = "01/01/80";
-            m.sPatSSN = "000-00-1111";
-            m.sReportDate = "03/15/24";
-            m.sReportTime = "14:30";
-        });
+        SetFooter);
     const std::string text = chart_print_env::RecordedReports::PdfText(pdf);
     EXPECT_TRUE(chart_print_env::RecordedReports::InOrder(
         text, {"03/09/26", "NOTE LINE 1", "BEHAV,BETTY", "HRN: 10234 DOB: 01/01/80  SSN: 000-00-1111",
