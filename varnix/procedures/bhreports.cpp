@@ -34,7 +34,7 @@ namespace {
 constexpr const char *kVisitFile = "9002011";
 constexpr const char *kSuicideFile = "9002011.65";
 constexpr const char *kPlanFile = "9002011.59";
-constexpr int kWidth = 78;
+constexpr int kWidth = 70;
 
 // The methods and contributing factors of a suicide form are numbers; the
 // suicide window shows them by these texts.
@@ -596,7 +596,7 @@ std::string plansDueRequest(Session &s, const Request &r) {
         if (!due || due < from || due > to) continue;
         if (scope == "O" && rd.internal(plan, ".04") != provider) continue;
         const std::string patient = rd.internal(plan, ".02");
-        rows.push_back({due, padded(rd.fieldOf("2", patient, ".01"), 24) +
+        rows.push_back({due, padded(rd.fieldOf("2", patient, ".01"), 22) +
                                  padded(rd.chartNumber(patient), 9) +
                                  padded(shownDate(rd.internal(plan, ".01")), 12) +
                                  padded(shownDate(rd.internal(plan, ".09")), 12) +
@@ -609,8 +609,8 @@ std::string plansDueRequest(Session &s, const Request &r) {
     out.add(rangeLine(from, to));
     out.add(centred(scope == "A" ? "ALL PROVIDERS" : "PROVIDER: " + rd.fieldOf("200", provider, ".01")));
     out.rule('=');
-    out.add(padded("PATIENT", 24) + padded("HRN", 9) + padded("ESTABLISHED", 12) +
-            padded("REVIEW DUE", 12) + "RESPONSIBLE THERAPIST");
+    out.add(padded("PATIENT", 22) + padded("HRN", 9) + padded("ESTABLISHED", 12) +
+            padded("REVIEW DUE", 12) + "THERAPIST");
     out.rule();
     for (const Row &row : rows)
         out.add(row.line);
@@ -653,14 +653,14 @@ std::string activeClientRequest(Session &s, const Request &r) {
     out.add(centred(rd.facility()));
     out.add(rangeLine(from, to));
     out.rule('=');
-    out.add(padded("PATIENT", 28) + padded("HRN", 10) + padded("VISITS", 8) +
+    out.add(padded("PATIENT", 24) + padded("HRN", 10) + padded("VISITS", 8) +
             padded("LAST VISIT", 12) + "PROGRAM");
     out.rule();
     for (const auto &[key, c] : clients) {
         const std::string patient = nameOf[key];
         char count[16];
         std::snprintf(count, sizeof count, "%6d  ", c.visits);
-        out.add(padded(rd.fieldOf("2", patient, ".01"), 28) + padded(rd.chartNumber(patient), 10) +
+        out.add(padded(rd.fieldOf("2", patient, ".01"), 24) + padded(rd.chartNumber(patient), 10) +
                 count + padded(shownDate(std::to_string(c.last)), 12) + c.program);
     }
     if (clients.empty()) out.add("  No client was seen in this period.");
@@ -676,7 +676,7 @@ void tally(Lines &out, const std::string &title, const std::map<std::string, int
     for (const auto &[text, n] : counts) {
         char figures[32];
         std::snprintf(figures, sizeof figures, "%5d  %5.1f%%", n, total ? 100.0 * n / total : 0.0);
-        out.add("  " + padded(text, 46) + figures);
+        out.add("  " + padded(text, 42) + figures);
     }
 }
 

@@ -208,8 +208,8 @@ frmVisitBrowse::frmVisitBrowse() : Form("frmVisitBrowse") {
     lvReportOutput.SetFont({"Courier New", 9.75});
     lvReportOutput.SetFullRowSelect(true);
     lvReportOutput.SetHideSelection(false);
-    lvReportOutput.ColumnHeaders().Add(-1, "", "Report", 8400);
-    lvReportOutput.ColumnHeaders().Add(-1, "", "Form Break", 1000);
+    lvReportOutput.ColumnHeaders().Add(-1, "", "Report", 7680);
+    lvReportOutput.ColumnHeaders().Add(-1, "", "Form Break", 900);
 }
 
 void frmVisitBrowse::SetListPlace(int top, int height) {

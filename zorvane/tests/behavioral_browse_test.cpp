@@ -251,6 +251,16 @@ TEST_F(BrowseTest, OneProviderWithoutAProviderIsRefused) {
     });
 }
 
+TEST_F(BrowseTest, EveryKindsFrameFitsTheWindow) {
+    for (const char *kind : {"TP PRINT", "TREATPLANS", "ACTIVECLIENTLIST", "SUICIDEAGGREGATE", "VISIT"}) {
+        SCOPED_TRACE(kind);
+        InBrowse(kind, "1", [&](frmVisitBrowse &w) {
+            if (std::string(kind) == "VISIT") Robot::Get().Click(w.optBV[2]);
+            EXPECT_EQ(zor::robot::ControlsNotWhole(w), std::vector<std::string>{});
+        });
+    }
+}
+
 // ---- encounter forms --------------------------------------------------------------
 
 TEST_F(BrowseTest, GroupOfThreeWithBothCopies) {
@@ -661,8 +671,8 @@ TEST_F(BrowseTest, AVisitOfSeveralPagesPrintsItsFooterToPdf) {
         SetFooter);
     const std::string text = chart_print_env::RecordedReports::PdfText(pdf);
     EXPECT_TRUE(chart_print_env::RecordedReports::InOrder(
-        text, {"03/09/26", "NOTE LINE 1", "BEHAV,BETTY", "HRN: 10234 DOB: 01/01/80  SSN: 000-00-1111",
-               "03/15/24  14:30", "Continued", "Page - 2", "NOTE LINE 70"}));
+        text, {"03/09/26", "NOTE LINE 1", "BEHAV,BETTY", "HRN: 10234 DOB: 01/01/80", "SSN: 000-00-1111",
+               "03/15/24", "14:30", "Continued", "Page - 2", "NOTE LINE 70"}));
 }
 
 TEST_F(BrowseTest, EachJobOfAGroupGetsItsOwnPdf) {

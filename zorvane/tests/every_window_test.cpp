@@ -119,23 +119,6 @@ template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
     return [] { return std::make_unique<W>(); };
 }
 
-// The report window opened for a kind and record; `display` presses Display.
-WindowCase BrowseCase(std::string name, std::string kind, std::string key, bool display,
-                      std::function<void(frmVisitBrowse &)> more = {}) {
-    return Case(
-        std::move(name), Make<frmVisitBrowse>(),
-        [kind, key](zor::Form &f) {
-            auto &w = static_cast<frmVisitBrowse &>(f);
-            w.gsReportRequested = kind;
-            w.gsKey = key;
-            f.Show();
-        },
-        [display, more](zor::Form &f) {
-            auto &w = static_cast<frmVisitBrowse &>(f);
-            if (display) Robot::Get().Click(w.cmdGenerateReport);
-            if (more) more(w);
-        });
-}
 
 // The problem and note windows as "Add Problem" and "Add Note" open them.
 void AddMode(zor::Form &f) {
@@ -351,14 +334,16 @@ std::vector<WindowCase> Windows() {
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
-        // The report window: an encounter form of several pages, a plan, and
-        // the frames of the site reports and of the visit selection.
-        BrowseCase("frmVisitBrowse", "ENCOUNTER", "1", true),
-        BrowseCase("frmVisitBrowse_Plan", "TP PRINT", "4", true),
-        BrowseCase("frmVisitBrowse_PlansDue", "TREATPLANS", "", false),
-        BrowseCase("frmVisitBrowse_Suicides", "SUICIDEAGGREGATE", "", false),
-        BrowseCase("frmVisitBrowse_Visits", "VISIT", "", false,
-                   [](frmVisitBrowse &w) { Robot::Get().Click(w.optBV[2]); }),
+        // The report window with a demo visit's encounter form of several pages.
+        Case(
+            "frmVisitBrowse", Make<frmVisitBrowse>(),
+            [](zor::Form &f) {
+                auto &w = static_cast<frmVisitBrowse &>(f);
+                w.gsReportRequested = "ENCOUNTER";
+                w.gsKey = "1";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitBrowse &>(f).cmdGenerateReport); }),
     };
 }
 
