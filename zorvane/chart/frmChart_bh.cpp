@@ -4,6 +4,8 @@
 #include "platform/forms/msgbox.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
@@ -59,6 +61,8 @@ void frmChart::BHTab::Connect() {
         if (frmChart *chart = frmChart::Current()) chart->GetBHData();
     };
     ConnectTreatmentPlan();
+    ConnectCase();
+    ConnectBHPatInfo();
 }
 
 frmChart::BHTab::BHTab(frmChart &chart)
