@@ -212,7 +212,7 @@ void frmCase::Form_Load() {
 
     LoadCaseFields();
     cmbProgram.Clear();
-    FillComboFromCodes(cmbProgram, sProgramFieldDef, sProgram);
+    FillComboFromCodes(cmbProgram, sProgramFieldDef, std::string());
     ShowCaseFields();
 }
 
@@ -247,7 +247,9 @@ void frmCase::LoadCaseFields() {
 }
 
 void frmCase::ShowCaseFields() {
-    if (!sProgram.empty()) SelectComboCode(cmbProgram, sProgramFieldDef, sProgram);
+    // Selecting clicks the list, which sets the program again: a copy is handed over.
+    const std::string program = sProgram;
+    if (!program.empty()) SelectComboCode(cmbProgram, sProgramFieldDef, program);
     lblPrimaryProvider.SetCaption(sCfrmPrimaryProv);
     lblPrimaryProblem.SetCaption(sCfrmPOV);
     PlaceProblemButton();
@@ -385,14 +387,15 @@ void frmCase::UpdateChartRow() {
     zor::ListView &list = chart->lvCase;
     zor::ListItem *row = gbEditMode ? list.SelectedItem() : &list.ListItems().Add(-1, "", "");
     if (!row) return;
-    vantor::IMFile &file = *moCaseFile;
-    row->SetText(ConvertDateText(FieldValue(file, "CASE OPEN DATE"), true));
-    row->SetSubItem(1, ConvertDateText(FieldValue(file, "ADMIT DATE"), true));
-    row->SetSubItem(2, ConvertDateText(FieldValue(file, "CLOSED DATE"), true));
+    // The record set hands back the values as filed: "@" for a removed one.
+    auto filed = [this](const char *alias) { return AtToNull(FieldValue(*moCaseFile, alias)); };
+    row->SetText(ConvertDateText(filed("CASE OPEN DATE"), true));
+    row->SetSubItem(1, ConvertDateText(filed("ADMIT DATE"), true));
+    row->SetSubItem(2, ConvertDateText(filed("CLOSED DATE"), true));
     row->SetSubItem(3, AtToNull(sDisposition));
-    row->SetSubItem(4, FieldValue(file, "PROGRAM AFFILIATION"));
+    row->SetSubItem(4, filed("PROGRAM AFFILIATION"));
     row->SetSubItem(5, AtToNull(sCfrmPrimaryProv));
-    row->SetSubItem(6, FieldValue(file, "IEN"));
+    row->SetSubItem(6, filed("IEN"));
 }
 
 void frmCase::Form_Resize() { SyncWindowState(*this); }

@@ -87,8 +87,13 @@ TEST_F(DemoCase, ACaseIsOpenedAdmittedAndClosedAndThePatientsInformationEdited) 
                 r.OnModal("frmChoose", [&](zor::Form &p) {
                     r.Retype(p, "txtEntry", "309");
                     r.Click(p, "cmdDisplay");
+                    // One match may close the chooser with it.
+                    if (!p.IsLoaded()) return;
+                    r.ChooseRow(dynamic_cast<frmChoose &>(p).lvItems, 1);
+                    r.Click(p, "cmdOK");
                 });
                 r.Click(w.cmdPrimaryProblem);
+                EXPECT_EQ(w.lblPrimaryProblem.Caption(), "POSTTRAUMATIC STRESS DISORDER");
                 HoldForLook();
                 r.Click(w.cmdSave);
             });
