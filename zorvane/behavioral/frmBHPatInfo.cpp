@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/banner.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr long kPromptColor = 0x000080; // dark red
 constexpr const char *kFlag = "Patient Flag";
 
-void ValueLabel(zor::Label &l) {
-    l.SetBorderStyle(1);
-    l.SetBackColor(zor::vbWhite);
-    l.SetForeColor(zor::vbBlue);
-}
 
 // Piece `piece` of a "^" text replaced, by the general routine library.
 std::string SetPieceOf(const std::string &text, int piece, const std::string &value) {
@@ -47,21 +43,9 @@ frmBHPatInfo::frmBHPatInfo() : Form("frmBHPatInfo") {
     SetCaption("Behavioral Health Patient Information");
     StartUpPosition = zor::StartUpCenterScreen;
     ShowInTaskbar = false;
-    Move(0, 0, 9750, 7335);
+    Move(0, 0, 9750, 6930);
 
-    lblTitle.Move(120, 60, 9390, 300);
-    lblTitle.SetAlignment(2);
-    lblTitle.SetFontBold(true);
-    lblFacility.Move(6465, 60, 3045, 255);
-    lblFacility.SetAlignment(1);
-    lblName.Move(120, 390, 3600, 255);
-    lblSex.Move(3840, 390, 600, 255);
-    lblDOB.Move(4560, 390, 1320, 255);
-    lblAge.Move(6000, 390, 900, 255);
-    lblSSN.Move(7020, 390, 1320, 255);
-    lblChartNo.Move(8460, 390, 1050, 255);
-    for (zor::Label *l : {&lblName, &lblSex, &lblDOB, &lblAge, &lblSSN, &lblChartNo})
-        l->SetBackColor(zor::vbYellow);
+    LayOutBHBanner(lblTitle, lblFacility, lblName, lblSex, lblDOB, lblAge, lblSSN, lblChartNo, 9390);
 
     // Providers in two columns of three: prompt above value and chooser.
     const char *prompts[] = {"Designated Mental Health Provider", "Designated Social Work Provider",
@@ -84,8 +68,7 @@ frmBHPatInfo::frmBHPatInfo() : Form("frmBHPatInfo") {
         }
     }
     for (zor::Label *l : {&lblProviderMH, &lblProviderSS, &lblProviderCD, &lblProviderOthr1, &lblPrimaryProvider})
-        ValueLabel(*l);
-    txtProviderOthr2.Move(4920, 2130, 4410, 315);
+        SetChosenValueLook(*l);
     txtProviderOthr2.SetMaxLength(30);
     lblChoosePrompt[5].SetEnabled(false);
     lblPrimaryProvider.SetEnabled(false);
@@ -468,13 +451,7 @@ void frmBHPatInfo::Form_Resize() { SyncWindowState(*this); }
 void frmBHPatInfo::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     // Without the record set nothing can be saved.
     if (gbDataChanged || !moPatientFile) return;
-    const int answer = zor::MsgBox("Save Data before closing?", zor::vbYesNoCancel + zor::vbQuestion, "Save Dialog");
-    if (answer == zor::vbCancel) {
-        Cancel = 1;
-        return;
-    }
-    if (answer == zor::vbNo) return;
-    if (!Save(false)) Cancel = 1;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
 }
 
 void frmBHPatInfo::Form_Unload(int & /*Cancel*/) {

@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
@@ -31,11 +32,6 @@ constexpr const char *kToday = "Today";
 
 std::string TodayInternal() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
 
-void ValueLabel(zor::Label &l) {
-    l.SetBorderStyle(1);
-    l.SetBackColor(zor::vbWhite);
-    l.SetForeColor(zor::vbBlue);
-}
 
 } // namespace
 
@@ -46,19 +42,7 @@ frmCase::frmCase() : Form("frmCase") {
     Move(0, 0, 9885, 5925);
 
     // Banner: title and facility, then the patient.
-    lblTitle.Move(120, 60, 9525, 300);
-    lblTitle.SetAlignment(2);
-    lblTitle.SetFontBold(true);
-    lblFacility.Move(6600, 60, 3045, 255);
-    lblFacility.SetAlignment(1);
-    lblName.Move(120, 390, 3600, 255);
-    lblSex.Move(3840, 390, 600, 255);
-    lblDOB.Move(4560, 390, 1320, 255);
-    lblAge.Move(6000, 390, 900, 255);
-    lblSSN.Move(7020, 390, 1320, 255);
-    lblChartNo.Move(8460, 390, 1185, 255);
-    for (zor::Label *l : {&lblName, &lblSex, &lblDOB, &lblAge, &lblSSN, &lblChartNo})
-        l->SetBackColor(zor::vbYellow);
+    LayOutBHBanner(lblTitle, lblFacility, lblName, lblSex, lblDOB, lblAge, lblSSN, lblChartNo, 9525);
 
     // The dates: a text box over a picker whose drop-down button shows
     // beside it. The box holds the date that is checked and saved.
@@ -103,7 +87,7 @@ frmCase::frmCase() : Form("frmCase") {
     cmdPrimaryProblem.Move(4155, 2460, 375, 345);
     cmdPrimaryProblem.SetToolTipText("Choose the Primary Problem");
     for (zor::Label *l : {&lblPrimaryProvider, &lblDisposition, &lblPrimaryProblem})
-        ValueLabel(*l);
+        SetChosenValueLook(*l);
 
     lblComment.Move(120, 2940, 3600, 255);
     txtComment.Move(120, 3195, 9465, 1485);
@@ -403,15 +387,7 @@ void frmCase::Form_Resize() { SyncWindowState(*this); }
 void frmCase::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     // Without a record set there is nothing to save.
     if (gbDataChanged || !moCaseFile) return;
-    const int answer = zor::MsgBox("Save Data before closing?", zor::vbYesNoCancel + zor::vbQuestion, "Save Dialog");
-    if (answer == zor::vbCancel) {
-        Cancel = 1;
-        return;
-    }
-    if (answer == zor::vbNo) return;
-    // Only a save that completed closes the window; a failed check or
-    // filing keeps it with the entries.
-    if (!Save(false)) Cancel = 1;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
 }
 
 void frmCase::Form_Unload(int & /*Cancel*/) {
