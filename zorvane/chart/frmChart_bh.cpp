@@ -4,6 +4,8 @@
 #include "platform/forms/msgbox.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/chart/chart.h"
@@ -61,6 +63,8 @@ void frmChart::BHTab::Connect() {
     };
     ConnectTreatmentPlan();
     ConnectVisitBrowse();
+    ConnectCase();
+    ConnectBHPatInfo();
 }
 
 frmChart::BHTab::BHTab(frmChart &chart)

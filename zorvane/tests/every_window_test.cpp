@@ -18,6 +18,8 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/behavioral/frmBHOptions.h"
@@ -246,6 +248,19 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
+        // A demo case, closed with a disposition, and a patient's information.
+        Case("frmCase", Make<frmCase>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "1";
+                 gbEditMode = kTrue;
+                 gsBHRecordIEN = "1";
+                 f.Show();
+             }),
+        Case("frmBHPatInfo", Make<frmBHPatInfo>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "1";
+                 f.Show();
+             }),
         Case("frmListDX", Make<frmListDX>(),
              [](zor::Form &f) {
                  gnDxListMode = 7;
