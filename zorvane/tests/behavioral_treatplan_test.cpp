@@ -985,7 +985,7 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
         // 1: the filing, 2: removal of the review stored under entry 1,
         // 3: removal of 04/12/24 fails.
         tap.failAt = 3;
-        r.ExpectMsgBox(" File Update failed! - The filing broke.");
+        r.ExpectMsgBox(" File Update failed! - DeleteNode: The filing broke.");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(gbDataChanged, kFalse);
