@@ -70,6 +70,49 @@ bool internalDays(const std::string &date, long *days) {
     return true;
 }
 
+// Every node at and below `at`, by its subscripts below `at`.
+void readTree(const Globals &g, const std::string &global, const Subs &at, Subs below,
+              std::vector<std::pair<Subs, std::string>> &out) {
+    Subs here = at;
+    here.insert(here.end(), below.begin(), below.end());
+    std::string value;
+    if (g.get(global, here, &value)) out.emplace_back(below, value);
+    here.push_back("");
+    below.push_back("");
+    for (std::string s = g.order(global, here); !s.empty(); s = g.order(global, here)) {
+        here.back() = below.back() = s;
+        readTree(g, global, at, below, out);
+    }
+}
+
+// Entries filed under their own date (a review under its review date) move
+// to their new date with everything below them; the header's last entry
+// number follows.
+void renameDateEntries(Globals &g, const std::string &global, Subs base,
+                       const std::vector<std::pair<std::string, std::string>> &renames) {
+    std::vector<std::vector<std::pair<Subs, std::string>>> trees(renames.size());
+    for (size_t i = 0; i < renames.size(); ++i) {
+        Subs at = base;
+        at.push_back(renames[i].first);
+        readTree(g, global, at, {}, trees[i]);
+        g.kill(global, at);
+    }
+    for (size_t i = 0; i < renames.size(); ++i) {
+        Subs at = base;
+        at.push_back(renames[i].second);
+        for (const auto &[below, value] : trees[i]) {
+            Subs node = at;
+            node.insert(node.end(), below.begin(), below.end());
+            g.set(global, node, value);
+        }
+    }
+    base.push_back("0");
+    std::string header;
+    if (!g.get(global, base, &header)) return;
+    for (const auto &[from, to] : renames)
+        if (Piece(header, '^', 3) == from) g.set(global, base, SetPiece(header, '^', 3, to));
+}
+
 // Moves the shifted fields of every entry of one file or sub-file stored
 // under `base`, and of its multiples.
 void shiftEntries(Globals &g, const Dictionary &dd, const FileDef &file, const std::string &global,
@@ -80,6 +123,8 @@ void shiftEntries(Globals &g, const Dictionary &dd, const FileDef &file, const s
         if (f.kind == StorageKind::Multiple && dd.fileByNumber(f.subFile)) multiples.push_back(&f);
     }
     if (dates.empty() && multiples.empty()) return;
+    const Subs list = base;
+    std::vector<std::pair<std::string, std::string>> renames;
     base.push_back("");
     for (std::string ien = g.order(global, base); !ien.empty(); ien = g.order(global, base)) {
         base.back() = ien;
@@ -89,8 +134,11 @@ void shiftEntries(Globals &g, const Dictionary &dd, const FileDef &file, const s
             at.push_back(f->node);
             std::string value;
             if (!g.get(global, at, &value)) continue;
-            const std::string moved = ShiftInternalDate(Piece(value, '^', f->piece), days);
-            if (!moved.empty()) g.set(global, at, SetPiece(value, '^', f->piece, moved));
+            const std::string date = Piece(value, '^', f->piece);
+            const std::string moved = ShiftInternalDate(date, days);
+            if (moved.empty()) continue;
+            g.set(global, at, SetPiece(value, '^', f->piece, moved));
+            if (f->number == ".01" && date == ien) renames.emplace_back(ien, moved);
         }
         for (const FieldDef *f : multiples) {
             Subs below = base;
@@ -98,6 +146,7 @@ void shiftEntries(Globals &g, const Dictionary &dd, const FileDef &file, const s
             shiftEntries(g, dd, *dd.fileByNumber(f->subFile), global, below, days);
         }
     }
+    if (!renames.empty()) renameDateEntries(g, global, list, renames);
 }
 
 bool hasShiftedDates(const Dictionary &dd, const FileDef &file) {

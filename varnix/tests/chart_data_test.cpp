@@ -275,6 +275,57 @@ TEST(ClinicalClock, MovesTheHistoryToEndNearToday) {
               InternalDatePlusDays(-1) + ".1415");
 }
 
+// A review filed under its review date moves to the entry of its new date,
+// with everything below it; an entry under another number only has its
+// dates moved.
+TEST(ClinicalClock, EntriesFiledUnderTheirDateMoveWithIt) {
+    auto g = Globals::OpenMemory();
+    ASSERT_TRUE(g);
+    Dictionary dd;
+    std::string err;
+    ASSERT_TRUE(dd.loadText("file 9 \"PLAN\" ^PLAN(\n"
+                            "field .01 \"ESTABLISHED\" 0;1 D required shifted\n"
+                            "field 41 \"REVIEW\" 41;0 M9.41\n"
+                            "subfile 9.41 \"REVIEW\" 9 41\n"
+                            "field .01 \"REVIEW DATE\" 0;1 D required shifted\n"
+                            "field .02 \"NEXT REVIEW\" 0;2 D shifted\n"
+                            "field 12 \"PARTICIPANT\" 12;0 M9.412\n"
+                            "xref B .01\n"
+                            "subfile 9.412 \"PARTICIPANT\" 9.41 12\n"
+                            "field .01 \"NAME\" 0;1 F required\n",
+                            &err))
+        << err;
+    // Ten days: 04/12 moves onto 04/22, which is itself filed and moves on.
+    ASSERT_TRUE(LoadGlobalsText(*g,
+                                "^VXCLOCK(\"CLINICAL\")=\"" + InternalDatePlusDays(-10) + "\"\n"
+                                "^PLAN(1,0)=\"3240101\"\n"
+                                "^PLAN(1,41,0)=\"^9.41D^3240422^3\"\n"
+                                "^PLAN(1,41,1,0)=\"3240601\"\n"
+                                "^PLAN(1,41,3240412,0)=\"3240412^3240701\"\n"
+                                "^PLAN(1,41,3240412,12,0)=\"^9.412^2^2\"\n"
+                                "^PLAN(1,41,3240412,12,1,0)=\"BEHAV,MOTHER\"\n"
+                                "^PLAN(1,41,3240412,12,2,0)=\"SMITH,SAM\"\n"
+                                "^PLAN(1,41,3240422,0)=\"3240422\"\n"
+                                "^PLAN(1,41,\"B\",3240412,3240412)=\"\"\n"
+                                "^PLAN(1,41,\"B\",3240422,3240422)=\"\"\n"
+                                "^PLAN(1,41,\"B\",3240601,1)=\"\"\n",
+                                &err))
+        << err;
+    EXPECT_EQ(ShiftClinicalDates(*g, dd), 10);
+    EXPECT_EQ(g->get("PLAN", {"1", "0"}), "3240111");
+    EXPECT_EQ(g->get("PLAN", {"1", "41", "3240422", "0"}), "3240422^3240711");
+    EXPECT_EQ(g->get("PLAN", {"1", "41", "3240422", "12", "0"}), "^9.412^2^2");
+    EXPECT_EQ(g->get("PLAN", {"1", "41", "3240422", "12", "2", "0"}), "SMITH,SAM");
+    EXPECT_EQ(g->get("PLAN", {"1", "41", "3240502", "0"}), "3240502");
+    EXPECT_EQ(g->data("PLAN", {"1", "41", "3240412"}), 0);
+    EXPECT_EQ(g->get("PLAN", {"1", "41", "1", "0"}), "3240611");
+    EXPECT_EQ(g->get("PLAN", {"1", "41", "0"}), "^9.41D^3240502^3");
+    EXPECT_EQ(g->data("PLAN", {"1", "41", "B", "3240422", "3240422"}), 1);
+    EXPECT_EQ(g->data("PLAN", {"1", "41", "B", "3240502", "3240502"}), 1);
+    EXPECT_EQ(g->data("PLAN", {"1", "41", "B", "3240611", "1"}), 1);
+    EXPECT_EQ(g->data("PLAN", {"1", "41", "B", "3240412"}), 0);
+}
+
 namespace {
 
 // Data records of a counted reply; fails when the count does not match.

@@ -104,6 +104,28 @@ std::string ShownDate(const std::string &internal) {
     return internal.empty() ? std::string() : ConvertDT(internal, "mm/dd/yy");
 }
 
+// The range of the visit and suicide-form lists: in the chart the current
+// patient's entries from startDate, else every patient's after the entry
+// startKey; empty dates take the data view's (in the caller's too).
+void SetListRange(vantor::IMFile &file, const char *fileName, bool chart, const char *chartXref,
+                  const char *allXref, std::string &startDate, std::string &endDate, int16_t maximum,
+                  const std::string &startKey, const std::string &direction) {
+    if (startDate.empty()) startDate = gsDataViewStart;
+    if (endDate.empty()) endDate = gsDataViewEnd;
+    file.put_File(fileName);
+    if (chart) {
+        file.put_XRef(chartXref);
+        file.put_Start(gsPatientIEN + "`" + startDate);
+    } else {
+        file.put_XRef(allXref);
+        file.put_Start(startDate + "`" + startKey);
+    }
+    file.put_Finish(endDate);
+    if (maximum > 0) file.put_Max(maximum);
+    if (direction == "B") file.put_Direction("B");
+    file.put_FieldAttributes(kTrue);
+}
+
 void CloseAndRelease(std::shared_ptr<vantor::IMFile> &file) {
     int16_t closed = 0;
     file->CloseFile(closed);
@@ -146,22 +168,10 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
         gsLastError = FileObjectFailed(kVisitFile, false);
         return;
     }
-    if (startDate.empty()) startDate = gsDataViewStart;
-    if (endDate.empty()) endDate = gsDataViewEnd;
-    file->put_File(kVisitFile);
-    if (chart) {
-        file->put_XRef("SC:MHRC|ZORBHSC");
-        file->put_Start(gsPatientIEN + "`" + startDate);
-    } else {
-        file->put_XRef("SC:AD|ZORBHSC");
-        file->put_Start(startDate + "`" + startKey);
-        // Administrative entries name no patient.
-        file->put_Screen("WEXV(WEXFILE,.08)'=\"\"");
-    }
-    file->put_Finish(endDate);
-    if (maximum > 0) file->put_Max(maximum);
-    if (direction == "B") file->put_Direction("B");
-    file->put_FieldAttributes(kTrue);
+    SetListRange(*file, kVisitFile, chart, "SC:MHRC|ZORBHSC", "SC:AD|ZORBHSC", startDate, endDate, maximum,
+                 startKey, direction);
+    // Administrative entries name no patient.
+    if (!chart) file->put_Screen("WEXV(WEXFILE,.08)'=\"\"");
     const std::pair<const char *, const char *> fields[] = {
         {"Posting Date", ".0001"},
         {"Date of Service", ".01"},
@@ -237,44 +247,45 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
     zor::Screen::SetMousePointer(zor::vbDefault);
 }
 
-void LoadBHCaseList() {
-    constexpr const char *kCaseFile = "KELVO CASE DATES";
-    frmChart *chart = frmChart::Current();
-    if (!chart) return;
-    zor::ListView &list = chart->lvCase;
-    const int x = chart->TextWidth("X");
+namespace {
+
+struct ListColumn {
+    const char *caption;
+    int letters; // widths of "X"; 0 hides the column
+};
+
+// The chart's case and plan lists: the columns, then the current patient's
+// entries of `fileName` in the data view through the screened
+// cross-reference, one row each by `fill`, newest first on `orderColumn`.
+// A record set that cannot be made or opened leaves its message in
+// gsLastError and the list with its columns and no rows.
+template <typename Fill>
+void LoadChartList(zor::ListView &list, int x, const char *fileName, const char *xref,
+                   std::initializer_list<ListColumn> columns,
+                   std::initializer_list<std::pair<const char *, const char *>> fields, int orderColumn,
+                   Fill fill) {
     list.ListItems().Clear();
     list.ColumnHeaders().Clear();
     list.SetView(zor::lvwReport);
-    auto &headers = list.ColumnHeaders();
-    headers.Add(-1, "", "Open", 7 * x);
-    headers.Add(-1, "", "Admit", 7 * x);
-    headers.Add(-1, "", "Closed", 7 * x);
-    headers.Add(-1, "", "Disposition", 20 * x);
-    headers.Add(-1, "", "Program", 5 * x);
-    headers.Add(-1, "", "Provider", 20 * x);
-    headers.Add(-1, "", "IEN", 0);
+    for (const ListColumn &c : columns)
+        list.ColumnHeaders().Add(-1, "", c.caption, c.letters * x);
     list.SetFullRowSelect(true);
 
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
-        gsLastError = FileObjectFailed(kCaseFile, false);
+        gsLastError = FileObjectFailed(fileName, false);
         return;
     }
-    file->put_File(kCaseFile);
-    file->put_XRef("SC:MHCASE|ZORBHSC");
+    file->put_File(fileName);
+    file->put_XRef(xref);
     file->put_Start(gsPatientIEN + "`" + gsDataViewStart);
     file->put_Finish(gsDataViewEnd);
-    file->put_Field("Program", ".03");
-    file->put_Field("OpenDate", ".01");
-    file->put_Field("AdmitDate", ".04");
-    file->put_Field("ClosedDate", ".05");
-    file->put_Field("Disposition", ".06");
-    file->put_Field("Provider", ".08");
+    for (const auto &[alias, number] : fields)
+        file->put_Field(alias, number);
     int16_t opened = 0;
     file->OpenFile(opened);
     if (!opened) {
-        gsLastError = FileNotOpen(kCaseFile, false);
+        gsLastError = FileNotOpen(fileName, false);
         CloseAndRelease(file);
         return;
     }
@@ -285,80 +296,62 @@ void LoadBHCaseList() {
         ForEachRecord(*file, true, [&] {
             std::string ien;
             file->get_Value("IEN", "0", ien);
-            zor::ListItem &row =
-                list.ListItems().Add(-1, "", ShownDate(FieldValue(*file, "OpenDate")));
-            row.SetSubItem(1, ShownDate(FieldValue(*file, "AdmitDate")));
-            row.SetSubItem(2, ShownDate(FieldValue(*file, "ClosedDate")));
-            row.SetSubItem(3, FieldValue(*file, "Disposition"));
-            row.SetSubItem(4, FieldValue(*file, "Program"));
-            row.SetSubItem(5, FieldValue(*file, "Provider"));
-            row.SetSubItem(6, ien);
+            fill(*file, ien);
         });
-        OrderNewestFirst(list, 2);
+        OrderNewestFirst(list, orderColumn);
     }
     CloseAndRelease(file);
 }
 
+} // namespace
+
+void LoadBHCaseList() {
+    frmChart *chart = frmChart::Current();
+    if (!chart) return;
+    zor::ListView &list = chart->lvCase;
+    LoadChartList(list, chart->TextWidth("X"), "KELVO CASE DATES", "SC:MHCASE|ZORBHSC",
+                  {{"Open", 7}, {"Admit", 7}, {"Closed", 7}, {"Disposition", 20}, {"Program", 5},
+                   {"Provider", 20}, {"IEN", 0}},
+                  {{"Program", ".03"},
+                   {"OpenDate", ".01"},
+                   {"AdmitDate", ".04"},
+                   {"ClosedDate", ".05"},
+                   {"Disposition", ".06"},
+                   {"Provider", ".08"}},
+                  2, [&list](vantor::IMFile &file, const std::string &ien) {
+                      zor::ListItem &row = list.ListItems().Add(-1, "", ShownDate(FieldValue(file, "OpenDate")));
+                      row.SetSubItem(1, ShownDate(FieldValue(file, "AdmitDate")));
+                      row.SetSubItem(2, ShownDate(FieldValue(file, "ClosedDate")));
+                      row.SetSubItem(3, FieldValue(file, "Disposition"));
+                      row.SetSubItem(4, FieldValue(file, "Program"));
+                      row.SetSubItem(5, FieldValue(file, "Provider"));
+                      row.SetSubItem(6, ien);
+                  });
+}
+
 void LoadBHTreatmentPlanList() {
-    constexpr const char *kPlanFile = "KELVO PATIENT TREATMENT PLANS";
     frmChart *chart = frmChart::Current();
     if (!chart) return;
     zor::ListView &list = chart->lvTreatPlan;
-    const int x = chart->TextWidth("X");
-    list.ListItems().Clear();
-    list.ColumnHeaders().Clear();
-    list.SetView(zor::lvwReport);
-    auto &headers = list.ColumnHeaders();
-    headers.Add(-1, "", "Date Established", 11 * x);
-    headers.Add(-1, "", "Program", 5 * x);
-    headers.Add(-1, "", "Status", 4 * x);
-    headers.Add(-1, "", "Problem", 20 * x);
-    headers.Add(-1, "", "Provider", 19 * x);
-    headers.Add(-1, "", "Review Date", 8 * x);
-    headers.Add(-1, "", "IEN", 0);
-    list.SetFullRowSelect(true);
-
-    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) {
-        gsLastError = FileObjectFailed(kPlanFile, false);
-        return;
-    }
-    file->put_File(kPlanFile);
-    file->put_XRef("SC:MHTREAT|ZORBHSC");
-    file->put_Start(gsPatientIEN + "`" + gsDataViewStart);
-    file->put_Finish(gsDataViewEnd);
-    file->put_Field("DateEstablished", ".01");
-    file->put_Field("Program", ".17");
-    file->put_Field("Status", ".15");
-    file->put_Field("Problem", "1101");
-    file->put_Field("Provider", ".04");
-    file->put_Field("ReviewDate", ".09");
-    int16_t opened = 0;
-    file->OpenFile(opened);
-    if (!opened) {
-        gsLastError = FileNotOpen(kPlanFile, false);
-        CloseAndRelease(file);
-        return;
-    }
-    int32_t count = 0;
-    file->get_RecordCount(count);
-    if (count > 0) {
-        file->MoveFirst();
-        ForEachRecord(*file, true, [&] {
-            std::string ien;
-            file->get_Value("IEN", "0", ien);
-            zor::ListItem &row =
-                list.ListItems().Add(-1, "", ShownDate(FieldValue(*file, "DateEstablished")));
-            row.SetSubItem(1, FieldValue(*file, "Program"));
-            row.SetSubItem(2, FieldValue(*file, "Status"));
-            row.SetSubItem(3, FieldValue(*file, "Problem", "1"));
-            row.SetSubItem(4, FieldValue(*file, "Provider"));
-            row.SetSubItem(5, ShownDate(FieldValue(*file, "ReviewDate")));
-            row.SetSubItem(6, ien);
-        });
-        OrderNewestFirst(list);
-    }
-    CloseAndRelease(file);
+    LoadChartList(list, chart->TextWidth("X"), "KELVO PATIENT TREATMENT PLANS", "SC:MHTREAT|ZORBHSC",
+                  {{"Date Established", 11}, {"Program", 5}, {"Status", 4}, {"Problem", 20}, {"Provider", 19},
+                   {"Review Date", 8}, {"IEN", 0}},
+                  {{"DateEstablished", ".01"},
+                   {"Program", ".17"},
+                   {"Status", ".15"},
+                   {"Problem", "1101"},
+                   {"Provider", ".04"},
+                   {"ReviewDate", ".09"}},
+                  1, [&list](vantor::IMFile &file, const std::string &ien) {
+                      zor::ListItem &row =
+                          list.ListItems().Add(-1, "", ShownDate(FieldValue(file, "DateEstablished")));
+                      row.SetSubItem(1, FieldValue(file, "Program"));
+                      row.SetSubItem(2, FieldValue(file, "Status"));
+                      row.SetSubItem(3, FieldValue(file, "Problem", "1"));
+                      row.SetSubItem(4, FieldValue(file, "Provider"));
+                      row.SetSubItem(5, ShownDate(FieldValue(file, "ReviewDate")));
+                      row.SetSubItem(6, ien);
+                  });
 }
 
 void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
@@ -382,20 +375,8 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
         gsLastError = FileObjectFailed(kSuicideFile, false);
         return;
     }
-    if (startDate.empty()) startDate = gsDataViewStart;
-    if (endDate.empty()) endDate = gsDataViewEnd;
-    file->put_File(kSuicideFile);
-    if (chart) {
-        file->put_XRef("SC:MHSUI|ZORBHSC");
-        file->put_Start(gsPatientIEN + "`" + startDate);
-    } else {
-        file->put_XRef("SC:MHSUIV|ZORBHSC");
-        file->put_Start(startDate + "`" + startKey);
-    }
-    file->put_Finish(endDate);
-    if (maximum > 0) file->put_Max(maximum);
-    if (direction == "B") file->put_Direction("B");
-    file->put_FieldAttributes(kTrue);
+    SetListRange(*file, kSuicideFile, chart, "SC:MHSUI|ZORBHSC", "SC:MHSUIV|ZORBHSC", startDate, endDate, maximum,
+                 startKey, direction);
     file->put_Field("Case", ".02");
     if (!chart) file->put_Field("Patient", ".04");
     file->put_Field("Date", ".06");
@@ -411,36 +392,24 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
         list.SetFullRowSelect(true);
         std::string actDef;
         file->get_FieldDef("Act", actDef);
-        // Without a maximum every form is read, batch after batch.
-        for (;;) {
-            int16_t eof = 0;
-            for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
-                const std::string date = FieldValue(*file, "Date");
-                std::string ien;
-                file->get_Value("IEN", "0", ien);
-                zor::ListItem &row = list.ListItems().Add(-1, "", ConvertDT(date, "mm/dd/yy"));
-                if (!chart) row.SetSubItem(1, FieldValue(*file, "Patient"));
-                row.SetSubItem(o + 1, FieldValue(*file, "Case"));
-                row.SetSubItem(o + 2, FieldValue(*file, "Provider"));
-                row.SetSubItem(o + 3, TranslateCode(actDef, FieldValue(*file, "Act"), true));
-                row.SetSubItem(o + 4, ien);
-                lastDate = date;
-                lastIEN = ien;
-                file->MoveNext();
-            }
-            int16_t more = 0;
-            file->get_IsMore(more);
-            // All patients' forms come a page at a time.
-            if (!chart || maximum > 0 || !more) break;
-            int16_t got = 0;
-            file->GetMore(got);
-            if (!got) break;
-        }
+        // The chart reads every form without a maximum; all patients' forms
+        // come a page at a time.
+        ForEachRecord(*file, chart && maximum <= 0, [&] {
+            const std::string date = FieldValue(*file, "Date");
+            std::string ien;
+            file->get_Value("IEN", "0", ien);
+            zor::ListItem &row = list.ListItems().Add(-1, "", ConvertDT(date, "mm/dd/yy"));
+            if (!chart) row.SetSubItem(1, FieldValue(*file, "Patient"));
+            row.SetSubItem(o + 1, FieldValue(*file, "Case"));
+            row.SetSubItem(o + 2, FieldValue(*file, "Provider"));
+            row.SetSubItem(o + 3, TranslateCode(actDef, FieldValue(*file, "Act"), true));
+            row.SetSubItem(o + 4, ien);
+            lastDate = date;
+            lastIEN = ien;
+        });
         OrderNewestFirst(list);
     }
-    int16_t closed = 0;
-    file->CloseFile(closed);
-    file.reset();
+    CloseAndRelease(file);
     zor::Screen::SetMousePointer(zor::vbDefault);
 }
 

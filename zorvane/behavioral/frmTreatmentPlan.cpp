@@ -8,12 +8,12 @@
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhwindows.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/formstate.h"
-#include "zorvane/common/frmChoose.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -939,23 +939,8 @@ void frmTreatmentPlan::StatusClick() {
 void frmTreatmentPlan::Axis4Add() {
     // A chosen code comes in as Code, Narrative, no IEN, modify flag "0"
     // (so the save files it) and "A"; a narrative already listed is skipped.
-    gnChooserKind = 0;
-    auto &dlg = zor::DefaultForm<frmChoose>();
-    dlg.sFile = "KELVO AXIS IV CODES";
-    dlg.sXref = "B,C";
-    dlg.sItem = "Axis IV Code,Axis IV Narrative";
-    dlg.sColumns = "CODE,.01,10|NARRATIVE,.02,40|IEN,IEN,0^NARRATIVE,.02,40|CODE,.01,10|IEN,IEN,0";
-    dlg.nIENColumn = "3,3";
-    // The duplicate check compares narratives.
-    dlg.nValColumn = "2,1";
-    dlg.bMultiSelect = kTrue;
-    dlg.lvTarget = &lvAxis4;
-    dlg.sTargetColumns = "1,2,,0,A^2,1,,0,A";
-    dlg.nCheckColumn = 2;
-    dlg.sValue = "?";
-    dlg.Show(zor::vbModal);
-    dlg.lvTarget = nullptr;
-    dlg.bMultiSelect = kFalse;
+    std::string value, ien, items;
+    ChooseAxis4Codes(value, ien, items, lvAxis4, "1,2,,0,A^2,1,,0,A", 2);
     MarkSelected(lvAxis4);
 }
 

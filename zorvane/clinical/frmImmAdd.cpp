@@ -41,21 +41,12 @@ const char *const kReactions[] = {"None",
                                   "Other"};
 
 constexpr long kFrameCaption = 0x000080; // dark red
-constexpr long kChoiceText = 0xFF0000;   // blue
 
 bool SameLetters(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
-}
-
-// A label that shows a choice: white, blue, bordered.
-void ChoiceLabel(zor::Label &label, bool centred) {
-    label.SetBackColor(zor::vbWhite);
-    label.SetForeColor(kChoiceText);
-    label.SetBorderStyle(1);
-    if (centred) label.SetAlignment(zor::vbCenter);
 }
 
 } // namespace
@@ -65,36 +56,39 @@ frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);
 
-    struct BannerPlace {
-        zor::Label *label;
-        const char *tip;
-        int left, width;
-    };
-    for (const BannerPlace &b :
-         {BannerPlace{&lblName, "Patient's Full Name", 120, 2760},
-          BannerPlace{&lblSSN, "Social Security Number", 3000, 1320},
-          BannerPlace{&lblChartNo, "Chart Number", 4440, 1320},
-          BannerPlace{&lblDOB, "Date of Birth", 5880, 1320}, BannerPlace{&lblSex, "Sex", 7320, 720},
-          BannerPlace{&lblAge, "Age", 8160, 1200}}) {
-        b.label->Move(b.left, 60, b.width, 255);
-        b.label->SetToolTipText(b.tip);
-    }
-    lblTitle.Move(120, 330, 9270, 255);
-    lblTitle.SetAlignment(zor::vbCenter);
-    lblTitle.SetFontBold(true);
+    PlaceImmWindow({.name = &lblName,
+                    .ssn = &lblSSN,
+                    .chartNo = &lblChartNo,
+                    .dob = &lblDOB,
+                    .sex = &lblSex,
+                    .age = &lblAge,
+                    .title = &lblTitle,
+                    .historyFrame = &frHistory,
+                    .history = &lvImmAddHistory,
+                    .historyRefresh = &cmdImmAddHistRefresh,
+                    .forecastFrame = &frForecast,
+                    .forecast = &lvImmAddForecast,
+                    .forecastRefresh = &cmdImmAddForRefresh,
+                    .tip = &lblImmAddTip,
+                    .save = &cmdImmAddSave,
+                    .exit = &cmdImmAddExit,
+                    .clear = &cmdImmAddClear,
+                    .titleTop = 330,
+                    .listsTop = 3120,
+                    .listsHeight = 3180});
 
     for (zor::Frame *f : {&frVaccine, &frLot, &frContra, &frDateGiven, &frReaction, &frProvider,
                           &frCategory, &frSeries, &frLocation, &frHistory, &frForecast})
         f->SetForeColor(kFrameCaption);
     frVaccine.Move(120, 600, 3975, 735);
     lblImmAddVac.Move(120, 300, 3300, 315);
-    ChoiceLabel(lblImmAddVac, true);
+    ShowAsChoice(lblImmAddVac, true);
     cmdImmAddVac.Move(3480, 270, 375, 375);
     cmdImmAddVac.SetToolTipText("Choose the Vaccine");
     frLot.Move(4200, 600, 2640, 735);
     txtImmAddVacLot.Move(120, 300, 1980, 315);
     txtImmAddVacLot.SetAlignment(zor::vbCenter);
-    txtImmAddVacLot.SetForeColor(kChoiceText);
+    txtImmAddVacLot.SetForeColor(kImmChoiceText);
     cmdImmAddLot.Move(2160, 270, 375, 375);
     cmdImmAddLot.SetToolTipText("Choose the Lot");
     frContra.Move(7080, 600, 2415, 1695);
@@ -109,7 +103,7 @@ frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
     cbImmAddReaction.Move(120, 300, 2040, 315);
     frProvider.Move(4200, 1440, 2655, 735);
     lblImmAddProv.Move(120, 300, 1980, 315);
-    ChoiceLabel(lblImmAddProv, false);
+    ShowAsChoice(lblImmAddProv, false);
     cmdImmAddProv.Move(2160, 270, 375, 375);
     cmdImmAddProv.SetToolTipText("Choose the Provider");
     frCategory.Move(120, 2280, 3975, 735);
@@ -130,24 +124,9 @@ frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
     cbImmAddSeries.Move(120, 300, 1455, 315);
     frLocation.Move(6000, 2280, 2655, 735);
     lblImmAddLocation.Move(120, 300, 1980, 315);
-    ChoiceLabel(lblImmAddLocation, false);
+    ShowAsChoice(lblImmAddLocation, false);
     cmdImmAddLocation.Move(2160, 270, 375, 375);
     cmdImmAddLocation.SetToolTipText("Choose the Location");
-    frHistory.Move(75, 3120, 4965, 3180);
-    lvImmAddHistory.Move(120, 270, 4725, 2370);
-    lvImmAddHistory.SetView(zor::lvwReport);
-    lvImmAddHistory.SetHideSelection(false);
-    cmdImmAddHistRefresh.Move(1650, 2700, 1695, 375);
-    frForecast.Move(5145, 3120, 4350, 3180);
-    lvImmAddForecast.Move(120, 270, 4110, 2370);
-    lvImmAddForecast.SetView(zor::lvwReport);
-    cmdImmAddForRefresh.Move(1320, 2700, 1695, 375);
-    lblImmAddTip.Move(120, 6420, 5400, 315);
-    lblImmAddTip.SetForeColor(kChoiceText);
-    cmdImmAddSave.Move(5640, 6360, 1215, 375);
-    cmdImmAddExit.Move(6960, 6360, 1215, 375);
-    cmdImmAddExit.SetCancel(true);
-    cmdImmAddClear.Move(8280, 6360, 1095, 375);
 
     ConnectImmWindow({.form = this,
                       .history = &lvImmAddHistory,

@@ -26,7 +26,6 @@ namespace {
 const char *const kResults[] = {"Positive", "Negative", "Doubtful", "Not Taken"};
 
 constexpr long kFrameCaption = 0x000080; // dark red
-constexpr long kChoiceText = 0xFF0000;   // blue
 
 bool AllDigits(const std::string &s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -39,13 +38,6 @@ bool SameLetters(const std::string &a, const std::string &b) {
            });
 }
 
-void ChoiceLabel(zor::Label &label, bool centred) {
-    label.SetBackColor(zor::vbWhite);
-    label.SetForeColor(kChoiceText);
-    label.SetBorderStyle(1);
-    if (centred) label.SetAlignment(zor::vbCenter);
-}
-
 } // namespace
 
 frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
@@ -53,30 +45,33 @@ frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);
 
-    struct BannerPlace {
-        zor::Label *label;
-        const char *tip;
-        int left, width;
-    };
-    for (const BannerPlace &b : {BannerPlace{&lblName, "Patient's Full Name", 120, 2760},
-                                 BannerPlace{&lblSSN, "Social Security Number", 3000, 1320},
-                                 BannerPlace{&lblChartNo, "Chart Number", 4440, 1320},
-                                 BannerPlace{&lblDOB, "Date of Birth", 5880, 1320},
-                                 BannerPlace{&lblSex, "Sex", 7320, 720},
-                                 BannerPlace{&lblAge, "Age", 8160, 1200}}) {
-        b.label->Move(b.left, 60, b.width, 255);
-        b.label->SetToolTipText(b.tip);
-    }
-    lblTitle.Move(120, 360, 9270, 255);
-    lblTitle.SetAlignment(zor::vbCenter);
-    lblTitle.SetFontBold(true);
+    PlaceImmWindow({.name = &lblName,
+                    .ssn = &lblSSN,
+                    .chartNo = &lblChartNo,
+                    .dob = &lblDOB,
+                    .sex = &lblSex,
+                    .age = &lblAge,
+                    .title = &lblTitle,
+                    .historyFrame = &frHistory,
+                    .history = &lvSkinAddHistory,
+                    .historyRefresh = &cmdSkinAddHistRefresh,
+                    .forecastFrame = &frForecast,
+                    .forecast = &lvSkinAddForecast,
+                    .forecastRefresh = &cmdSkinAddForRefresh,
+                    .tip = &lblSkinAddTip,
+                    .save = &cmdSkinAddSave,
+                    .exit = &cmdSkinAddExit,
+                    .clear = &cmdSkinAddClear,
+                    .titleTop = 360,
+                    .listsTop = 3240,
+                    .listsHeight = 3060});
 
     for (zor::Frame *f : {&frSkinTest, &frDateGiven, &frDateRead, &frResults, &frReading,
                           &frCategory, &frProvider, &frLocation, &frHistory, &frForecast})
         f->SetForeColor(kFrameCaption);
     frSkinTest.Move(120, 720, 3975, 735);
     lblSkinAddType.Move(120, 300, 3300, 315);
-    ChoiceLabel(lblSkinAddType, true);
+    ShowAsChoice(lblSkinAddType, true);
     cmdSkinAddType.Move(3480, 270, 375, 375);
     cmdSkinAddType.SetToolTipText("Choose the Skin Test");
     frDateGiven.Move(4440, 720, 2055, 735);
@@ -104,29 +99,14 @@ frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
     rbMechanism[0].SetValue(true);
     frProvider.Move(120, 2400, 3975, 735);
     lblSkinAddProv.Move(120, 300, 3300, 315);
-    ChoiceLabel(lblSkinAddProv, false);
+    ShowAsChoice(lblSkinAddProv, false);
     cmdSkinAddProv.Move(3480, 270, 375, 375);
     cmdSkinAddProv.SetToolTipText("Choose the Provider");
     frLocation.Move(4440, 2400, 4335, 735);
     lblSkinAddLocation.Move(120, 300, 3660, 315);
-    ChoiceLabel(lblSkinAddLocation, false);
+    ShowAsChoice(lblSkinAddLocation, false);
     cmdSkinAddLocation.Move(3840, 270, 375, 375);
     cmdSkinAddLocation.SetToolTipText("Choose the Location");
-    frHistory.Move(75, 3240, 4965, 3060);
-    lvSkinAddHistory.Move(120, 270, 4725, 2250);
-    lvSkinAddHistory.SetView(zor::lvwReport);
-    lvSkinAddHistory.SetHideSelection(false);
-    cmdSkinAddHistRefresh.Move(1650, 2580, 1695, 375);
-    frForecast.Move(5145, 3240, 4350, 3060);
-    lvSkinAddForecast.Move(120, 270, 4110, 2250);
-    lvSkinAddForecast.SetView(zor::lvwReport);
-    cmdSkinAddForRefresh.Move(1320, 2580, 1695, 375);
-    lblSkinAddTip.Move(120, 6420, 5400, 315);
-    lblSkinAddTip.SetForeColor(kChoiceText);
-    cmdSkinAddSave.Move(5640, 6360, 1215, 375);
-    cmdSkinAddExit.Move(6960, 6360, 1215, 375);
-    cmdSkinAddExit.SetCancel(true);
-    cmdSkinAddClear.Move(8280, 6360, 1095, 375);
 
     ConnectImmWindow({.form = this,
                       .history = &lvSkinAddHistory,

@@ -201,6 +201,52 @@ std::string PickerInternalDate(const zor::DatePicker &picker) {
     return VADT(text);
 }
 
+void ShowAsChoice(zor::Label &label, bool centred) {
+    label.SetBackColor(zor::vbWhite);
+    label.SetForeColor(kImmChoiceText);
+    label.SetBorderStyle(1);
+    if (centred) label.SetAlignment(zor::vbCenter);
+}
+
+void PlaceImmWindow(const ImmWindowLayout &l) {
+    struct BannerPlace {
+        zor::Label *label;
+        const char *tip;
+        int left, width;
+    };
+    for (const BannerPlace &b : {BannerPlace{l.name, "Patient's Full Name", 120, 2760},
+                                 BannerPlace{l.ssn, "Social Security Number", 3000, 1320},
+                                 BannerPlace{l.chartNo, "Chart Number", 4440, 1320},
+                                 BannerPlace{l.dob, "Date of Birth", 5880, 1320},
+                                 BannerPlace{l.sex, "Sex", 7320, 720},
+                                 BannerPlace{l.age, "Age", 8160, 1200}}) {
+        b.label->Move(b.left, 60, b.width, 255);
+        b.label->SetToolTipText(b.tip);
+    }
+    l.title->Move(120, l.titleTop, 9270, 255);
+    l.title->SetAlignment(zor::vbCenter);
+    l.title->SetFontBold(true);
+
+    // Each pane: its list above its refresh button.
+    const int listHeight = l.listsHeight - 810, refreshTop = l.listsHeight - 480;
+    l.historyFrame->Move(75, l.listsTop, 4965, l.listsHeight);
+    l.history->Move(120, 270, 4725, listHeight);
+    l.history->SetView(zor::lvwReport);
+    l.history->SetHideSelection(false);
+    l.historyRefresh->Move(1650, refreshTop, 1695, 375);
+    l.forecastFrame->Move(5145, l.listsTop, 4350, l.listsHeight);
+    l.forecast->Move(120, 270, 4110, listHeight);
+    l.forecast->SetView(zor::lvwReport);
+    l.forecastRefresh->Move(1320, refreshTop, 1695, 375);
+
+    l.tip->Move(120, 6420, 5400, 315);
+    l.tip->SetForeColor(kImmChoiceText);
+    l.save->Move(5640, 6360, 1215, 375);
+    l.exit->Move(6960, 6360, 1215, 375);
+    l.exit->SetCancel(true);
+    l.clear->Move(8280, 6360, 1095, 375);
+}
+
 void ConnectImmWindow(const ImmWindowParts &p) {
     ImmWindowParts parts = p;
     parts.provider->Click = [label = parts.providerLabel] { ChooseImmProvider(*label); };

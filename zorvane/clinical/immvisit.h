@@ -12,6 +12,7 @@
 namespace zor {
 class CommandButton;
 class DatePicker;
+class Frame;
 class Form;
 class Label;
 class ListItem;
@@ -95,6 +96,29 @@ struct ImmWindowParts {
     // Loads the picked row (the window's prefill).
     std::function<void()> loadPickedRow;
 };
+// The colour of a choice's text.
+constexpr long kImmChoiceText = 0xFF0000; // blue
+// A label that shows a choice: white, blue, bordered.
+void ShowAsChoice(zor::Label &label, bool centred);
+
+// The controls both entry windows place alike: the patient's banner along
+// the top with the title under it at `titleTop`, the history and forecast
+// panes side by side from `listsTop`, `listsHeight` high, and the tip with
+// Save, Close and Clear along the bottom.
+struct ImmWindowLayout {
+    zor::Label *name, *ssn, *chartNo, *dob, *sex, *age, *title;
+    zor::Frame *historyFrame;
+    zor::ListView *history;
+    zor::CommandButton *historyRefresh;
+    zor::Frame *forecastFrame;
+    zor::ListView *forecast;
+    zor::CommandButton *forecastRefresh;
+    zor::Label *tip;
+    zor::CommandButton *save, *exit, *clear;
+    int titleTop, listsTop, listsHeight;
+};
+void PlaceImmWindow(const ImmWindowLayout &l);
+
 // Wires the handlers both windows share: provider and location buttons,
 // history picking, double click and Enter, column sorting, the refresh
 // buttons and Close.

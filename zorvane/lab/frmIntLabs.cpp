@@ -45,17 +45,7 @@ std::string frmIntLabs::NoDataText() const {
 }
 
 void frmIntLabs::PrintIntLabsHeading() {
-    auto &p = zor::printer::Printer();
-    p.Print(" ");
-    report::SetFont("Courier New", 8);
-    p.SetCurrentY(1);
-    report::PrintTopLine(p.Page());
-    const double h = report::LineHeight();
-    // The range of the rows listed, not the chart's data view.
-    const std::string lines[] = {"*** CONFIDENTIAL PATIENT INFORMATION ***", ServerFacility(),
-                                 "Interim Labs Profile  Do Not Chart", ListedRange()};
-    for (int i = 0; i < 4; ++i)
-        report::PrintAt(report::CentredX(lines[i]), (i + 1) * h, lines[i]);
+    const double h = PrintHeadingTop("Interim Labs Profile  Do Not Chart");
     report::PrintPatientLine(6 * h);
     report::PrintRule(8 * h);
     report::PrintRule(10 * h);

@@ -14,7 +14,6 @@ namespace zorvane {
 namespace {
 
 constexpr long kDarkRed = 0x000080;
-constexpr long kYellow = 0x00FFFF;
 
 std::string P(const std::string &record, int n) {
     return GetPiece(record, "^", n);
@@ -32,39 +31,21 @@ frmMeasTrends::frmMeasTrends() : TrendWindow("frmMeasTrends", kLayout) {
     lvMeasTrend.SetView(zor::lvwReport);
     cmdPrint.SetKeyTag("ZORMSTP");
     cmdExit.Move(8700, 75, 735, 375);
-    struct Banner {
-        zor::Label &label;
-        int left, top, width, height;
-        const char *tip;
-    } banner[] = {
+    PlaceBanner({
         {lblName, 0, 0, 2775, 240, "Patient's Full Name"},
         {lblSex, 0, 240, 900, 240, "Sex"},
         {lblDOB, 900, 225, 1305, 255, "Date of Birth"},
         {lblAge, 2205, 240, 570, 255, "Age"},
         {lblSSN, 0, 480, 1920, 255, "Social Security Number"},
         {lblChartNo, 1920, 480, 855, 255, "Chart Number"},
-    };
-    for (const Banner &b : banner) {
-        b.label.Move(b.left, b.top, b.width, b.height);
-        b.label.SetBackColor(kYellow);
-        b.label.SetToolTipText(b.tip);
-    }
+    });
     ConnectItemList(lvMeasTrend);
 }
 
 void frmMeasTrends::Form_Load() {
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
-    const int x = TextWidth("X");
-    lvMeasTrend.ColumnHeaders().Clear();
-    lvMeasTrend.ColumnHeaders().Add(-1, "", "Measurement", 15 * x);
-    lvMeasTrend.ColumnHeaders().Add(-1, "", "Items", 6 * TextWidth("9"));
-    AddResultColumns();
-    bNumbersOnly = false;
-    cmdPrint.SetEnabled(false);
-    ShowPatientBanner(*this);
-    ShowEmptyGraph();
-    cmdPlus.SetEnabled(false);
+    StartItemList(lvMeasTrend, "Measurement");
     GetMeasTypes();
 }
 

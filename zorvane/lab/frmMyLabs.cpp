@@ -44,18 +44,7 @@ std::string frmMyLabs::NoDataText() const {
 }
 
 void frmMyLabs::PrintMyLabsHeading() {
-    auto &p = zor::printer::Printer();
-    p.Print(" ");
-    report::SetFont("Courier New", 8);
-    p.SetCurrentY(1);
-    report::PrintTopLine(p.Page());
-    const double h = report::LineHeight();
-    // The range of the rows listed, not the pickers as they stand now.
-    const std::string lines[] = {"*** CONFIDENTIAL PATIENT INFORMATION ***", ServerFacility(),
-                                 "My Labs Sorted By Patient For Provider " + gsUserName,
-                                 ListedRange()};
-    for (int i = 0; i < 4; ++i)
-        report::PrintAt(report::CentredX(lines[i]), (i + 1) * h, lines[i]);
+    const double h = PrintHeadingTop("My Labs Sorted By Patient For Provider " + gsUserName);
     report::PrintRule(5 * h);
 }
 

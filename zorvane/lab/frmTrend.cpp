@@ -17,7 +17,6 @@ namespace zorvane {
 namespace {
 
 constexpr long kDarkRed = 0x000080;
-constexpr long kYellow = 0x00FFFF;
 
 std::string P(const std::string &record, int n) {
     return GetPiece(record, "^", n);
@@ -54,23 +53,14 @@ frmTrend::frmTrend() : TrendWindow("frmTrend", kLayout) {
     cmdExport.SetKeyTag("ZORLTE");
     cmdPrint.SetKeyTag("ZORLTP");
     cmdExit.Move(8715, 120, 735, 375);
-    struct Banner {
-        zor::Label &label;
-        int left, top, width, height;
-        const char *tip;
-    } banner[] = {
+    PlaceBanner({
         {lblName, 0, 0, 2655, 255, "Patient's Full Name"},
         {lblSSN, 0, 240, 975, 255, "Social Security Number"},
         {lblDOB, 975, 240, 1440, 255, "Date of Birth"},
         {lblSex, 2415, 0, 480, 255, "Sex"},
         {lblAge, 2415, 240, 480, 255, "Age"},
         {lblChartNo, 0, 495, 2925, 210, "Chart Number"},
-    };
-    for (const Banner &b : banner) {
-        b.label.Move(b.left, b.top, b.width, b.height);
-        b.label.SetBackColor(kYellow);
-        b.label.SetToolTipText(b.tip);
-    }
+    });
     SetExportButton(&cmdExport);
     ConnectItemList(lvLabTestTrend);
     cmdExport.Click = [this] { ExportTable(); };
@@ -80,17 +70,7 @@ void frmTrend::Form_Load() {
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
-    const int x = TextWidth("X");
-    lvLabTestTrend.ColumnHeaders().Clear();
-    lvLabTestTrend.ColumnHeaders().Add(-1, "", "Test", 15 * x);
-    lvLabTestTrend.ColumnHeaders().Add(-1, "", "Items", 6 * TextWidth("9"));
-    AddResultColumns();
-    bNumbersOnly = false;
-    cmdPrint.SetEnabled(false);
-    cmdExport.SetEnabled(false);
-    ShowPatientBanner(*this);
-    ShowEmptyGraph();
-    cmdPlus.SetEnabled(false);
+    StartItemList(lvLabTestTrend, "Test");
     GetTrendTests();
 }
 

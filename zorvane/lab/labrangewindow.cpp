@@ -147,6 +147,21 @@ std::string LabRangeWindow::ListedRange() const {
     return listedStart_ + " Thru " + listedEnd_;
 }
 
+double LabRangeWindow::PrintHeadingTop(const std::string &title) {
+    auto &p = zor::printer::Printer();
+    p.Print(" ");
+    report::SetFont("Courier New", 8);
+    p.SetCurrentY(1);
+    report::PrintTopLine(p.Page());
+    const double h = report::LineHeight();
+    // The range of the rows listed, not the pickers as they stand now.
+    const std::string lines[] = {"*** CONFIDENTIAL PATIENT INFORMATION ***", ServerFacility(), title,
+                                 ListedRange()};
+    for (int i = 0; i < 4; ++i)
+        report::PrintAt(report::CentredX(lines[i]), (i + 1) * h, lines[i]);
+    return h;
+}
+
 void LabRangeWindow::PrintClick() {
     cdlPrinter.SetCancelError(true);
     cdlPrinter.SetFlags(zor::cdlPDNoSelection | zor::cdlPDHidePrintToFile);

@@ -73,6 +73,10 @@ public:
 protected:
     // "mm/dd/yyyy Thru mm/dd/yyyy" of the listed range.
     std::string ListedRange() const;
+    // The top of a page's heading: the top line, then centred the
+    // confidentiality line, the facility, `title` and the listed range on
+    // lines 1 to 4. Gives the line height.
+    double PrintHeadingTop(const std::string &title);
 
 private:
     std::string listedStart_, listedEnd_;

@@ -3,6 +3,7 @@
 #include "platform/forms/environment.h"
 #include "platform/printer/printer.h"
 #include "platform/runtime/runtime.h"
+#include "zorvane/common/banner.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
@@ -23,6 +24,7 @@ using zor::com::Variant;
 namespace gid = zor::graph;
 
 constexpr long kDarkRed = 0x000080;
+constexpr long kYellow = 0x00FFFF;
 constexpr int kValueColumn = 2; // sub-item of the value column
 
 long Put(zor::Graph &g, long id, Variant value) {
@@ -92,6 +94,27 @@ TrendWindow::TrendWindow(const std::string &formName, const Layout &layout)
     cmdPlus.Click = [this] { cmdPlus_Click(); };
     cmdPrint.Click = [this] { cmdPrint_Click(); };
     lvResults.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvResults, header); };
+}
+
+void TrendWindow::PlaceBanner(std::initializer_list<BannerPlace> places) {
+    for (const BannerPlace &b : places) {
+        b.label.Move(b.left, b.top, b.width, b.height);
+        b.label.SetBackColor(kYellow);
+        b.label.SetToolTipText(b.tip);
+    }
+}
+
+void TrendWindow::StartItemList(zor::ListView &items, const char *itemCaption) {
+    items.ColumnHeaders().Clear();
+    items.ColumnHeaders().Add(-1, "", itemCaption, 15 * TextWidth("X"));
+    items.ColumnHeaders().Add(-1, "", "Items", 6 * TextWidth("9"));
+    AddResultColumns();
+    bNumbersOnly = false;
+    cmdPrint.SetEnabled(false);
+    if (export_) export_->SetEnabled(false);
+    ShowPatientBanner(*this);
+    ShowEmptyGraph();
+    cmdPlus.SetEnabled(false);
 }
 
 void TrendWindow::AddResultColumns() {

@@ -19,6 +19,7 @@
 #include "platform/graph/graphcontrol.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace zorvane {
@@ -94,6 +95,18 @@ protected:
     virtual void RunResults() = 0;
     // The result table's columns, as the Part designs them.
     void AddResultColumns();
+    // One label of the patient's banner: its place and tip; banner labels
+    // are yellow.
+    struct BannerPlace {
+        zor::Label &label;
+        int left, top, width, height;
+        const char *tip;
+    };
+    void PlaceBanner(std::initializer_list<BannerPlace> places);
+    // The window as it loads: the item list's columns (`itemCaption`,
+    // "Items"), the result table's, the patient's banner, the empty graph;
+    // numbers-only off, Print, Export and "+" disabled.
+    void StartItemList(zor::ListView &items, const char *itemCaption);
 
 private:
     void ckNumeric_Click();

@@ -5,7 +5,7 @@
 // (ChartOpeners().AllergyTrack, set by the pharmacy's connection).
 #pragma once
 
-#include "testenv.h"
+#include "window_env.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/environment.h"
@@ -33,24 +33,12 @@ using zor::robot::Robot;
 
 inline const std::string RS = "\x1e";
 
-inline std::string ReadText(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using window_env::ReadText;
+using window_env::Rows;
 
 // The demo clinic's dictionary of the allergy files and those they point to.
 inline std::string Dictionary() {
-    std::string text;
-    for (const char *file : {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd", "allergies.dd"}) {
-        std::string path = VARNIX_FIXTURE_DIR;
-        path += "/demo/";
-        path += file;
-        text += ReadText(path);
-        text += '\n';
-    }
-    return text;
+    return window_env::DemoDictionary({"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd", "allergies.dd"});
 }
 
 struct User {
@@ -75,18 +63,6 @@ inline std::string Site() {
            "user 6 \"NOKEY,NED\" initials=NN access=NOKEY123 verify=NOKEY!456 divisions=1 keys=\"PROVIDER\"\n";
 }
 
-// A list's rows: text and sub-items joined by "|".
-inline std::vector<std::string> Rows(zor::ListView &list) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= list.ListItems().Count(); ++i) {
-        zor::ListItem &row = list.ListItems()(i);
-        std::string r = row.Text();
-        for (int s = 1; s <= row.SubItemCount(); ++s)
-            r += "|" + row.SubItem(s);
-        out.push_back(r);
-    }
-    return out;
-}
 
 inline std::string Pending() {
     std::string v;
@@ -109,8 +85,6 @@ protected:
     void Start(const User &user, const std::string &moreGlobals = "") {
         using namespace zorvane;
         TearDownWorld();
-        Robot::Get().Reset();
-        rt::ResetClock();
         testenv::Options o;
         o.fixture = "tests/allergy";
         o.dictionaryText = Dictionary();
@@ -118,9 +92,7 @@ protected:
         o.siteText = Site();
         o.accessCode = user.access;
         o.verifyCode = user.verify;
-        env = std::make_unique<testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(user.keys);
+        ASSERT_TRUE(window_env::StartEnv(env, o, user.keys));
         gsPatientIEN = "1";
         gsPatientName = "ALLERGIC,ALICE";
         gsPatientSex = "F";
@@ -138,8 +110,7 @@ protected:
         TearDownWorld();
     }
     void TearDownWorld() {
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
+        window_env::DiscardWindows();
         if (!env) return;
         env.reset();
         using namespace zorvane;

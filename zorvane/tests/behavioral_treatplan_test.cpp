@@ -835,3 +835,180 @@ TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
     EXPECT_EQ(tap.requests[0].find("4101"), std::string::npos) << tap.requests[0];
     EXPECT_EQ(env->Server().globals().get("KELVOTP", {"1", "16"}), "60");
 }
+
+// The four provider choosers: a cancelled chooser keeps the provider shown
+// and stored; a chosen one replaces both.
+TEST_F(TreatPlanTest, TheProviderChoosers) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.ShowPage(2);
+        Pick(w.lvReviewDates, "04/12/24");
+        r.Click(w.cmdEdit);
+        struct Case {
+            zor::CommandButton &button;
+            zor::Label &label;
+            frmTreatmentPlan::PlanEntry entry;
+            const char *name, *ien;
+        };
+        const Case cases[] = {
+            {w.cmdPrimaryProvider, w.lblPrimaryProvider, frmTreatmentPlan::kTherapist, "THERAPIST,TOM", "5"},
+            {w.cmdConcurringSupervisor, w.lblConcurringSupervisor, frmTreatmentPlan::kConcurring, "WORKER,SOCIAL",
+             "6"},
+            {w.cmdRevProvChoose, w.lblRevProvChoose, frmTreatmentPlan::kRevTherapist, "THERAPIST,TOM", "5"},
+            {w.cmdRevSuperChoose, w.lblRevSuperChoose, frmTreatmentPlan::kRevPhysician, "WORKER,SOCIAL", "6"},
+        };
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.button.Name());
+            r.OnModal("frmChoose", [&](zor::Form &f) { r.Click(f, "cmdExit"); });
+            r.Click(k.button);
+            EXPECT_EQ(k.label.Caption(), k.name);
+            EXPECT_EQ(w.aPlanExternals[k.entry], k.name);
+            EXPECT_EQ(w.aPlanValues[k.entry], k.ien);
+            // One match closes the chooser with it.
+            r.OnModal("frmChoose", [&](zor::Form &f) {
+                r.Retype(f, "txtEntry", "CLINICIAN");
+                r.Click(f, "cmdDisplay");
+            });
+            r.Click(k.button);
+            EXPECT_EQ(k.label.Caption(), "CLINICIAN,CASEY");
+            EXPECT_EQ(w.aPlanValues[k.entry], "2");
+        }
+        EXPECT_TRUE(w.txtConcurSup.Enabled());
+        r.Click(w.cmdCancel);
+    });
+}
+
+// Axis IV codes come from the chooser, several at once; a narrative already
+// listed is not added again. The save files the new code and removes the
+// deleted one, and leaves the untouched one alone.
+TEST_F(TreatPlanTest, Axis4CodesThroughTheChooser) {
+    auto &g = env->Server().globals();
+    g.set("KELVOAX4", {"3", "0"}, "3^EDUCATIONAL PROBLEMS");
+    g.set("KELVOAX4", {"B", "3", "3"}, "");
+    g.set("KELVOAX4", {"C", "EDUCATIONAL PROBLEMS", "3"}, "");
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        r.OnModal("frmChoose", [&](zor::Form &f) {
+            zor::ListView &lv = r.Get<zor::ListView>(f, "lvItems");
+            ASSERT_EQ(lv.ListItems().Count(), 3);
+            r.ChooseRow(lv, 1);
+            r.ChooseRow(lv, 2, zor::vbCtrlMask);
+            r.ChooseRow(lv, 3, zor::vbCtrlMask);
+            r.Click(f, "cmdOK");
+        });
+        r.Click(w.cmdAxis4Add);
+        EXPECT_EQ(Rows(w.lvAxis4), (std::vector<std::string>{"1|FAMILY PROBLEMS|1,1", "2|HOUSING PROBLEMS|1,2",
+                                                               "3|EDUCATIONAL PROBLEMS||0|A"}));
+        // A cancelled chooser adds nothing.
+        r.OnModal("frmChoose", [&](zor::Form &f) { r.Click(f, "cmdExit"); });
+        r.Click(w.cmdAxis4Add);
+        EXPECT_EQ(w.lvAxis4.ListItems().Count(), 3);
+        Pick(w.lvAxis4, "2");
+        r.Click(w.cmdAxis4Delete);
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(tap.requests.size(), 1u);
+    EXPECT_EQ(g.get("KELVOTP", {"1", "9", "1", "0"}), "1");
+    EXPECT_EQ(g.get("KELVOTP", {"1", "9", "2", "0"}), "");
+    EXPECT_EQ(g.get("KELVOTP", {"1", "9", "3", "0"}), "3");
+    // The untouched code is not in the request.
+    EXPECT_EQ(tap.requests[0].find("1,1,"), std::string::npos) << tap.requests[0];
+}
+
+// The plan's next review is lowered to the latest review's next review,
+// never raised, and an empty one stays empty.
+TEST_F(TreatPlanTest, TheNextReviewFollowsTheLatestReview) {
+    struct Case {
+        const char *planNext, *stored;
+    } const cases[] = {{"3240630", "3240601"}, {"3240501", "3240501"}, {"", ""}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.planNext);
+        // Plan 5: reviews of 04/01/24 (next 06/01/24) and 05/01/24 (next 07/15/24).
+        const std::string plan = std::string("^KELVOTP(5,0)=\"3240101^1^3250101^5^^^^^") + k.planNext +
+                                 "^^^^^^A^3231215^M\"\n";
+        Start(bh_env::kKeys, "CLIN1234", "CLIN!5678",
+              plan + "^KELVOTP(\"AC\",1,5)=\"\"\n"
+                     "^KELVOTP(5,41,0)=\"^9002011.5941D^3240501^2\"\n"
+                     "^KELVOTP(5,41,3240401,0)=\"3240401^3240601^5\"\n"
+                     "^KELVOTP(5,41,3240501,0)=\"3240501^3240715^5\"\n"
+                     "^KELVOTP(5,41,\"B\",3240401,3240401)=\"\"\n"
+                     "^KELVOTP(5,41,\"B\",3240501,3240501)=\"\"\n");
+        InPlan("5", [](frmTreatmentPlan &w) {
+            w.ShowPage(2);
+            Pick(w.lvReviewDates, "05/01/24");
+            Robot::Get().Click(w.cmdDelete);
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        auto &g = env->Server().globals();
+        EXPECT_EQ(GetPiece(g.get("KELVOTP", {"5", "0"}), "^", 9), k.stored);
+        EXPECT_EQ(g.get("KELVOTP", {"5", "41", "3240501", "0"}), "");
+    }
+}
+
+// The filing request was taken but a removal failed: the window keeps only
+// Save and Close, and the retry runs the removals left, nothing else.
+TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    auto &g = env->Server().globals();
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        w.ShowPage(2);
+        Pick(w.lvReviewDates, "04/12/24");
+        r.Click(w.cmdEdit);
+        w.txtReviewDate.SetText("04/15/24");
+        r.Click(w.cmdOK);
+        Pick(w.lvReviewDates, "05/01/24");
+        r.Click(w.cmdDelete);
+        // 1: the filing, 2: removal of the review stored under entry 1,
+        // 3: removal of 04/12/24 fails.
+        tap.failAt = 3;
+        r.ExpectMsgBox(" File Update failed! - DeleteNode: The filing broke.");
+        r.Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(gbDataChanged, kFalse);
+        EXPECT_TRUE(w.bRemovalsPending);
+        EXPECT_TRUE(w.cmdSave.Enabled());
+        EXPECT_TRUE(w.cmdClose.Enabled());
+        EXPECT_FALSE(w.txtEstablish.Enabled());
+        EXPECT_FALSE(w.cmdAdd.Enabled());
+        EXPECT_EQ(tap.requests.size(), 3u);
+        EXPECT_EQ(g.get("KELVOTP", {"1", "41", "1", "0"}), "");
+        EXPECT_NE(g.get("KELVOTP", {"1", "41", "3240412", "0"}), "");
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+        EXPECT_EQ(gbDataChanged, kTrue);
+    });
+    // The retry: the two removals left, in their order.
+    ASSERT_EQ(tap.requests.size(), 5u);
+    EXPECT_NE(tap.requests[3].find("3240412"), std::string::npos) << tap.requests[3];
+    EXPECT_NE(tap.requests[4].find("3240501"), std::string::npos) << tap.requests[4];
+    for (size_t i = 3; i < 5; ++i) EXPECT_EQ(tap.requests[i].find("+"), std::string::npos) << tap.requests[i];
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "3240412", "0"}), "");
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "3240501", "0"}), "");
+    EXPECT_EQ(GetPiece(g.get("KELVOTP", {"1", "41", "3240415", "0"}), "^", 1), "3240415");
+    EXPECT_NE(g.get("KELVOTP", {"1", "41", "3240415", "12", "1", "0"}), "");
+    EXPECT_NE(g.get("KELVOTP", {"1", "41", "3240415", "12", "2", "0"}), "");
+}
+
+// Added from the chart: after the save the chart's list shows the new plan.
+TEST_F(TreatPlanTest, TheChartListsTheSavedPlan) {
+    InChart([&](frmChart &c) {
+        Robot::Get().ClickTab(c.tabBHV, 3);
+        const int before = c.lvTreatPlan.ListItems().Count();
+        Robot::Get().OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+            w.txtEstablish.SetText("03/03/24");
+            w.txtProblem.SetText("NEW PLAN");
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        Robot::Get().Click(c.BH().cmdTreatPlanAdd);
+        ASSERT_EQ(c.lvTreatPlan.ListItems().Count(), before + 1);
+        EXPECT_GT(RowOf(c.lvTreatPlan, "03/03/24"), 0) << ::testing::PrintToString(Rows(c.lvTreatPlan));
+    });
+}

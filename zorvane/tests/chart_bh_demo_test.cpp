@@ -6,7 +6,14 @@
 // naming the page of tabBHV (0 to 4) and ZOR_SHOW_SECONDS (5 by default):
 //     screenshot out.png --wait 20 -- env ZOR_SHOW_BH_PAGE=1
 //         build/bin/zorvane_tests --gtest_filter='DemoBH.*Alderwood*'
+// ZOR_SHOW_TP_PAGE (0 to 2) holds the treatment plan window of the
+// Bristlecone walk on that page before each save in the same way.
 #include "demo_env.h"
+
+#include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/chart/frmChart_bh.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/intrinsic.h"
@@ -34,6 +41,15 @@ protected:
         const char *page = std::getenv("ZOR_SHOW_BH_PAGE");
         if (!page || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
         Robot::Get().ClickTab(c.tabBHV, std::atoi(page));
+        Hold();
+    }
+    static void HoldForLook(frmTreatmentPlan &w) {
+        const char *page = std::getenv("ZOR_SHOW_TP_PAGE");
+        if (!page || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+        w.ShowPage(std::atoi(page));
+        Hold();
+    }
+    static void Hold() {
         const char *seconds = std::getenv("ZOR_SHOW_SECONDS");
         QElapsedTimer t;
         t.start();
@@ -74,6 +90,134 @@ TEST_F(DemoBH, AlderwoodsTabShowsHerWholeRecordAndDeletesAVisit) {
             EXPECT_EQ(c.lvVisit.ListItems().Count(), before - 1);
         },
         frmChart::TabBH, 3);
+}
+
+// "mm/dd/yy" of today plus `days`.
+std::string Shown(int days) { return rt::Format(*rt::DateAdd("d", days, rt::Date()), "mm/dd/yy"); }
+
+int RowWith(zor::ListView &list, int subItem, const std::string &text) {
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        zor::ListItem &row = list.ListItems()(i);
+        if ((subItem == 0 ? row.Text() : row.SubItem(subItem)) == text) return i;
+    }
+    return 0;
+}
+
+// BRISTLECONE,ADAM's current plan falls due today. The clinician reviews it
+// with two participants and re-dates the earlier review, then adds a plan
+// with Axis IV codes, a review and two participants; both show on the tab.
+TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
+    auto &r = Robot::Get();
+    varnix::Globals &g = standIn->globals();
+    InChartOf(
+        "BRISTLECONE,ADAM",
+        [&](frmChart &c) {
+            r.ClickTab(c.tabBHV, 3);
+            const int due = RowWith(c.lvTreatPlan, 5, Shown(0));
+            ASSERT_GT(due, 0) << "no plan due today";
+            const std::string plan = c.lvTreatPlan.ListItems()(due).SubItem(6);
+            EXPECT_EQ(c.lvTreatPlan.ListItems()(due).Text(), Shown(-180));
+            const int plans = c.lvTreatPlan.ListItems().Count();
+
+            r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+                EXPECT_EQ(w.txtNextReview.Text(), Shown(0));
+                r.ClickTab(w.SSTab1, 2);
+                ASSERT_EQ(w.lvReviewDates.ListItems().Count(), 1);
+                // Today's review with the two who took part.
+                r.Click(w.cmdAdd);
+                w.txtReviewDate.SetText(Shown(0));
+                w.txtRevNxt.SetText(Shown(90));
+                w.txtProgressSmy.SetText("Worry log kept; sleeping six hours.");
+                for (const auto &[name, relationship] :
+                     {std::pair{"BRISTLECONE,MAY", "SPOUSE"}, std::pair{"HEALTH,CASE", "CASE MANAGER"}}) {
+                    r.Click(w.cmdAddPartcp);
+                    w.txtParticipant.SetText(name);
+                    w.txtRelationship.SetText(relationship);
+                    r.Click(w.cmdOkPartcp);
+                }
+                r.Click(w.cmdOK);
+                // The earlier review was a day later.
+                r.ChooseRow(w.lvReviewDates, Shown(-90));
+                r.Click(w.cmdEdit);
+                w.txtReviewDate.SetText(Shown(-89));
+                r.Click(w.cmdOK);
+                HoldForLook(w);
+                r.Click(w.cmdSave);
+                EXPECT_FALSE(w.IsLoaded());
+            });
+            r.ChooseRow(c.lvTreatPlan, due);
+            r.DblClick(c.lvTreatPlan);
+            ASSERT_EQ(c.lvTreatPlan.ListItems().Count(), plans);
+            EXPECT_GT(RowWith(c.lvTreatPlan, 5, Shown(90)), 0);
+
+            // Reopened: the re-dated review is deleted after all.
+            r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+                r.ClickTab(w.SSTab1, 2);
+                ASSERT_EQ(w.lvReviewDates.ListItems().Count(), 2);
+                r.ChooseRow(w.lvReviewDates, Shown(-89));
+                r.Click(w.cmdDelete);
+                r.Click(w.cmdSave);
+                EXPECT_FALSE(w.IsLoaded());
+            });
+            r.ChooseRow(c.lvTreatPlan, RowWith(c.lvTreatPlan, 6, plan));
+            r.DblClick(c.lvTreatPlan);
+
+            // A new plan with two Axis IV codes, a review and two participants.
+            r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+                w.txtEstablish.SetText(Shown(-30));
+                w.txtCaseAdmit.SetText(Shown(-35));
+                w.txtAxis1.SetText("309.0 ADJUSTMENT DISORDER WITH DEPRESSED MOOD");
+                w.txtProblem.SetText("LOSS OF JOB; LOW MOOD");
+                r.OnModal("frmChoose", [&](zor::Form &chooser) {
+                    auto &lv = r.Get<zor::ListView>(chooser, "lvItems");
+                    ASSERT_GE(lv.ListItems().Count(), 2);
+                    r.ChooseRow(lv, 1);
+                    r.ChooseRow(lv, 2, zor::vbCtrlMask);
+                    r.Click(chooser, "cmdOK");
+                });
+                r.Click(w.cmdAxis4Add);
+                EXPECT_EQ(w.lvAxis4.ListItems().Count(), 2);
+                r.ClickTab(w.SSTab1, 1);
+                w.txtNarrative.SetText("GOAL: Back to work within three months.");
+                r.ClickTab(w.SSTab1, 2);
+                r.Click(w.cmdAdd);
+                w.txtReviewDate.SetText(Shown(-1));
+                w.txtRevNxt.SetText(Shown(60));
+                for (const auto &[name, relationship] :
+                     {std::pair{"BRISTLECONE,MAY", "SPOUSE"}, std::pair{"BRISTLECONE,JON", "SON"}}) {
+                    r.Click(w.cmdAddPartcp);
+                    w.txtParticipant.SetText(name);
+                    w.txtRelationship.SetText(relationship);
+                    r.Click(w.cmdOkPartcp);
+                }
+                r.Click(w.cmdOK);
+                HoldForLook(w);
+                r.Click(w.cmdSave);
+                EXPECT_FALSE(w.IsLoaded());
+            });
+            r.Click(c.BH().cmdTreatPlanAdd);
+            ASSERT_EQ(c.lvTreatPlan.ListItems().Count(), plans + 1);
+            const int added = RowWith(c.lvTreatPlan, 0, Shown(-30));
+            ASSERT_GT(added, 0);
+            EXPECT_EQ(c.lvTreatPlan.ListItems()(added).SubItem(3), "LOSS OF JOB; LOW MOOD");
+            EXPECT_EQ(c.lvTreatPlan.ListItems()(added).SubItem(5), Shown(60));
+            HoldForLook(c);
+        },
+        frmChart::TabBH, 3);
+
+    // What the stand-in holds: today's review with its two participants,
+    // the earlier review gone under both its dates.
+    const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
+    const std::string plan = "8";
+    EXPECT_EQ(GetPiece(g.get("KELVOTP", {plan, "41", today, "0"}), "^", 1), today);
+    EXPECT_NE(g.get("KELVOTP", {plan, "41", today, "12", "2", "0"}), "");
+    const std::string before = VADT(rt::Format(*rt::DateAdd("d", -90, rt::Date()), "mm/dd/yyyy"));
+    const std::string redated = VADT(rt::Format(*rt::DateAdd("d", -89, rt::Date()), "mm/dd/yyyy"));
+    EXPECT_EQ(g.data("KELVOTP", {plan, "41", before}), 0);
+    EXPECT_EQ(g.data("KELVOTP", {plan, "41", redated}), 0);
 }
 
 } // namespace

@@ -22,12 +22,7 @@ inline const std::vector<std::string> kKeys = {"ZORVANE", "ZORBHT", "ZORSUI", "Z
 // Without "ZORBHDEL" and "ZORSUI".
 inline const std::vector<std::string> kClerkKeys = {"ZORVANE", "ZORBHT", "ZORTSP"};
 
-inline std::string KeyList(const std::vector<std::string> &keys) {
-    std::string out;
-    for (const std::string &k : keys)
-        out += (out.empty() ? "" : ";") + k;
-    return out;
-}
+using specials_env::KeyList;
 
 inline std::string Site() {
     return "division 1 \"NORTHSIDE CLINIC\" station=101\n"
@@ -76,75 +71,31 @@ struct FilerTap {
     }
 };
 
-class BHTest : public ::testing::Test {
+// The Specials tab's world with the behavioral fixture, on the "BH" tab.
+class BHTest : public specials_env::SpecialsTest {
 protected:
     void SetUp() override { Start(kKeys, "CLIN1234", "CLIN!5678"); }
 
     void Start(const std::vector<std::string> &keys, const char *access, const char *verify,
                const std::string &moreGlobals = "") {
-        env.reset();
-        Robot::Get().Reset();
-        rt::ResetClock();
-        using namespace zorvane;
         zorvane::testenv::Options o;
         o.fixture = "tests/behavioral";
         o.globalsText = moreGlobals;
-        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
-        for (const char *name : {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd",
-                                 "specials.dd", "behavioral.dd"})
-            o.dictionaryText += ReadText(dd + name);
+        o.dictionaryText = window_env::DemoDictionary(
+            {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd", "specials.dd", "behavioral.dd"});
         o.siteText = Site();
         o.accessCode = access;
         o.verifyCode = verify;
-        env = std::make_unique<zorvane::testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(keys);
-        gsPatientIEN = "1";
-        gsPatientName = "BEHAV,BETTY";
-        gsDataViewStart = "01/01/24";
-        gsDataViewEnd = "12/31/25";
-        gbChartMode = kTrue;
-        gbEditMode = kFalse;
-        gsBHRecordIEN.clear();
-        gsLastError.clear();
-        PatientOpeners() = {};
-        ChartLoaders() = {};
-        ChartOpeners() = {};
-        ChartPrinters() = {};
-        ChartDataLoader() = LoadChartData;
-        frmChart::SpecialsTab::Connect();
-        frmChart::BHTab::Connect();
-    }
-    void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
-        env.reset();
-        using namespace zorvane;
-        PatientOpeners() = {};
-        ChartOpeners() = {};
-        ChartLoaders() = {};
-        ChartDataLoader() = nullptr;
-        ClearCurrentPatient();
-        gbChartMode = kFalse;
-        rt::ResetClock();
+        ASSERT_TRUE(window_env::StartEnv(env, o, keys));
+        OpenChartWorld("BEHAV,BETTY");
+        zorvane::gbEditMode = zorvane::kFalse;
+        zorvane::frmChart::BHTab::Connect();
     }
 
     // Shows the chart modally on its "BH" tab and runs `inside`.
     void InChart(const std::function<void(zorvane::frmChart &)> &inside) {
-        bool ran = false;
-        Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
-            auto &chart = dynamic_cast<zorvane::frmChart &>(f);
-            Robot::Get().ClickTab(chart.tabChart, zorvane::frmChart::TabBH);
-            ran = true;
-            inside(chart);
-            if (chart.IsLoaded()) chart.CloseBox();
-        });
-        zorvane::ShowChart();
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(window_env::InChartOn(zorvane::frmChart::TabBH, inside));
     }
-
-    std::unique_ptr<zorvane::testenv::TestEnv> env;
 };
 
 } // namespace bh_env

@@ -4,7 +4,7 @@
 // stand-in was asked for.
 #pragma once
 
-#include "testenv.h"
+#include "window_env.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/environment.h"
@@ -33,24 +33,12 @@ namespace meds_env {
 
 using zor::robot::Robot;
 
-inline std::string ReadText(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using window_env::ReadText;
+using window_env::Rows;
 
 // The demo clinic's dictionary: the medication files and those they point to.
 inline std::string Dictionary() {
-    std::string text;
-    for (const char *file : {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd"}) {
-        std::string path = VARNIX_FIXTURE_DIR;
-        path += "/demo/";
-        path += file;
-        text += ReadText(path);
-        text += '\n';
-    }
-    return text;
+    return window_env::DemoDictionary({"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd"});
 }
 
 inline std::string Site() {
@@ -64,18 +52,6 @@ inline std::string Site() {
            "keys=\"ZORVANE;ZORTRX;ZORTLR\"\n";
 }
 
-// A list's rows: text and sub-items joined by "|".
-inline std::vector<std::string> Rows(zor::ListView &list) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= list.ListItems().Count(); ++i) {
-        zor::ListItem &row = list.ListItems()(i);
-        std::string r = row.Text();
-        for (int s = 1; s <= row.SubItemCount(); ++s)
-            r += "|" + row.SubItem(s);
-        out.push_back(r);
-    }
-    return out;
-}
 
 inline std::vector<std::string> Captions(zor::ListView &list) {
     std::vector<std::string> out;
@@ -91,8 +67,6 @@ protected:
     void Start(const std::string &access, const std::string &verify, const std::string &more = "") {
         using namespace zorvane;
         TearDownWorld();
-        Robot::Get().Reset();
-        rt::ResetClock();
         zorvane::testenv::Options o;
         o.fixture = "tests/meds";
         o.dictionaryText = Dictionary();
@@ -100,9 +74,7 @@ protected:
         o.siteText = Site();
         o.accessCode = access;
         o.verifyCode = verify;
-        env = std::make_unique<zorvane::testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys({"ZORTRX"});
+        ASSERT_TRUE(window_env::StartEnv(env, o, {"ZORTRX"}));
         if (auto versions = goPackageVersions.Get()) versions->put_Value("Pharmacy", "7.0");
         // Every walk of visit medications is kept as the stand-in got it.
         varnix::RegisterScreenedXRef("POLVANMED", "ZORSC1",
@@ -125,6 +97,13 @@ protected:
         gsDefaultPatientStatus.clear();
         gsOutpatientSiteIEN.clear();
         gaRXPatientStatusList.clear();
+        ConnectMedicationSteps();
+    }
+    // The chart connected with its medication steps alone (other tabs test
+    // their own) and no openers; gives the openers as the chart connected
+    // them.
+    static zorvane::ChartWindowOpeners ConnectMedicationSteps() {
+        using namespace zorvane;
         PatientOpeners() = {};
         ChartLoaders() = {};
         ChartOpeners() = {};
@@ -132,25 +111,27 @@ protected:
         Openers() = {};
         PolvanMedsTextWidth() = nullptr;
         ConnectChart();
-        // The medication steps alone; other tabs test their own.
         const ChartLoaderSteps connected = ChartLoaders();
         ChartLoaders() = {};
         ChartLoaders().GetPolvanMedData = connected.GetPolvanMedData;
         ChartLoaders().LoadPharmacySiteParameters = connected.LoadPharmacySiteParameters;
+        const ChartWindowOpeners openers = ChartOpeners();
         ChartOpeners() = {};
         ChartPrinters() = {};
+        return openers;
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();
         TearDownWorld();
     }
     void TearDownWorld() {
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
+        window_env::DiscardWindows();
         if (!env) return;
         env.reset();
         using namespace zorvane;
+        // The walks a test recorded go back to the stand-in's own.
         varnix::RegisterScreenedXRef("POLVANMED", "ZORSC1", varnix::VisitMedicationWalk);
+        varnix::RegisterScreenedXRef("RXMED", "ZORSC1", varnix::PrescriptionWalk);
         PatientOpeners() = {};
         ChartLoaders() = {};
         ChartOpeners() = {};
@@ -169,12 +150,7 @@ protected:
 
     // Shows the chart modally and runs `inside` while it is open.
     void InChart(const std::function<void(zorvane::frmChart &)> &inside) {
-        Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
-            auto &chart = dynamic_cast<zorvane::frmChart &>(f);
-            inside(chart);
-            if (chart.IsLoaded()) chart.CloseBox();
-        });
-        zorvane::ShowChart();
+        window_env::InChartOn(-1, inside);
     }
 
     int ListRequests() { return env->Server().requestCount("WEX GENLIST"); }

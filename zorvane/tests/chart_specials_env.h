@@ -4,7 +4,7 @@
 // modally around a test's steps.
 #pragma once
 
-#include "testenv.h"
+#include "window_env.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/environment.h"
@@ -33,12 +33,7 @@ using zor::robot::Robot;
 
 inline const std::string RS = "\x1e";
 
-inline std::string ReadText(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using window_env::ReadText;
 
 // A user of the site: codes and the keys start-up would load.
 struct User {
@@ -107,24 +102,22 @@ protected:
     void SetUp() override { Start(kClinician); }
 
     void Start(const User &user, const std::string &moreGlobals = "") {
-        env.reset();
-        Robot::Get().Reset();
-        rt::ResetClock();
-        using namespace zorvane;
         zorvane::testenv::Options o;
         o.fixture = "tests/specials";
-        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
-        o.dictionaryText =
-            ReadText(dd + "patients.dd") + ReadText(dd + "site.dd") + ReadText(dd + "specials.dd");
+        o.dictionaryText = window_env::DemoDictionary({"patients.dd", "site.dd", "specials.dd"});
         o.globalsText = moreGlobals;
         o.siteText = Site();
         o.accessCode = user.access;
         o.verifyCode = user.verify;
-        env = std::make_unique<zorvane::testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(user.keys, user.programmer);
+        ASSERT_TRUE(window_env::StartEnv(env, o, user.keys, user.programmer));
+        OpenChartWorld("SPECIAL,SAMUEL");
+    }
+    // The chart's world around patient 1: the data view, chart mode, the
+    // openers and loaders cleared but the Specials tab's.
+    static void OpenChartWorld(const char *patientName) {
+        using namespace zorvane;
         gsPatientIEN = "1";
-        gsPatientName = "SPECIAL,SAMUEL";
+        gsPatientName = patientName;
         gsDataViewStart = "01/01/24";
         gsDataViewEnd = "12/31/25";
         gbChartMode = kTrue;
@@ -139,12 +132,12 @@ protected:
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
+        window_env::DiscardWindows();
         env.reset();
         using namespace zorvane;
         PatientOpeners() = {};
         ChartOpeners() = {};
+        ChartLoaders() = {};
         ChartDataLoader() = nullptr;
         ClearCurrentPatient();
         gbChartMode = kFalse;
@@ -153,16 +146,7 @@ protected:
 
     // Shows the chart modally on its Specials tab and runs `inside`.
     void InChart(const std::function<void(zorvane::frmChart &)> &inside) {
-        bool ran = false;
-        Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
-            auto &chart = dynamic_cast<zorvane::frmChart &>(f);
-            Robot::Get().ClickTab(chart.tabChart, zorvane::frmChart::TabSpecials);
-            ran = true;
-            inside(chart);
-            if (chart.IsLoaded()) chart.CloseBox();
-        });
-        zorvane::ShowChart();
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(window_env::InChartOn(zorvane::frmChart::TabSpecials, inside));
     }
 
     std::unique_ptr<zorvane::testenv::TestEnv> env;

@@ -17,32 +17,25 @@ using meds_env::Rows;
 using zor::robot::Robot;
 
 inline std::string Dictionary() {
-    std::string text = meds_env::Dictionary();
-    std::string path = VARNIX_FIXTURE_DIR;
-    path += "/demo/summary.dd";
-    text += meds_env::ReadText(path);
-    text += '\n';
-    return text;
+    return window_env::DemoDictionary(
+        {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd", "summary.dd"});
 }
 
-class PharmacyTest : public ::testing::Test {
+// The medication world with the pharmacy fixture.
+class PharmacyTest : public meds_env::MedsTest {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
 
     void Start(const std::string &access, const std::string &verify) {
         using namespace zorvane;
         TearDownWorld();
-        Robot::Get().Reset();
-        rt::ResetClock();
         zorvane::testenv::Options o;
         o.fixture = "tests/pharmacy";
         o.dictionaryText = Dictionary();
         o.siteText = meds_env::Site();
         o.accessCode = access;
         o.verifyCode = verify;
-        env = std::make_unique<zorvane::testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        SetKeys({});
+        ASSERT_TRUE(window_env::StartEnv(env, o, {"ZORTRX"}));
         if (auto versions = goPackageVersions.Get()) versions->put_Value("Pharmacy", "7.0");
         RecordWalks(varnix::PrescriptionWalk);
         gsPatientIEN = "1";
@@ -59,47 +52,11 @@ protected:
         gbRXArraysLoaded = kFalse;
         gbRXAllergyLoaded = kFalse;
         gsRXAllergyData.clear();
-        PatientOpeners() = {};
-        ChartLoaders() = {};
-        ChartOpeners() = {};
-        ChartPrinters() = {};
-        Openers() = {};
-        PolvanMedsTextWidth() = nullptr;
-        ConnectChart();
-        // The medication steps alone; other tabs test their own.
-        const ChartLoaderSteps connected = ChartLoaders();
-        ChartLoaders() = {};
-        ChartLoaders().GetPolvanMedData = connected.GetPolvanMedData;
-        ChartLoaders().LoadPharmacySiteParameters = connected.LoadPharmacySiteParameters;
-        const ChartWindowOpeners openers = ChartOpeners();
-        ChartOpeners() = {};
+        const ChartWindowOpeners openers = ConnectMedicationSteps();
         ChartOpeners().MedProf = openers.MedProf;
         ChartOpeners().RXAllergy = openers.RXAllergy;
         ChartOpeners().PolvanMeds = openers.PolvanMeds;
-        ChartPrinters() = {};
     }
-    void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        TearDownWorld();
-    }
-    void TearDownWorld() {
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
-        if (!env) return;
-        env.reset();
-        using namespace zorvane;
-        varnix::RegisterScreenedXRef("RXMED", "ZORSC1", varnix::PrescriptionWalk);
-        PatientOpeners() = {};
-        ChartLoaders() = {};
-        ChartOpeners() = {};
-        ChartPrinters() = {};
-        Openers() = {};
-        ChartDataLoader() = nullptr;
-        PolvanMedsTextWidth() = nullptr;
-        ClearCurrentPatient();
-        rt::ResetClock();
-    }
-
     // The chart's keys for the pharmacy buttons, and more.
     void SetKeys(std::vector<std::string> keys, bool programmer = false) {
         keys.push_back("ZORTRX");
@@ -119,21 +76,6 @@ protected:
                 return walk(w, iens, error);
             });
     }
-    std::vector<std::string> Finishes() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return finishes;
-    }
-
-    // Shows the chart modally and runs `inside` while it is open.
-    void InChart(const std::function<void(zorvane::frmChart &)> &inside) {
-        Robot::Get().OnModal("frmChart", [&](zor::Form &f) {
-            auto &chart = dynamic_cast<zorvane::frmChart &>(f);
-            inside(chart);
-            if (chart.IsLoaded()) chart.CloseBox();
-        });
-        zorvane::ShowChart();
-    }
-
     // Opens the window `name` from the chart by `open` and runs `inside`
     // while it shows; it is closed afterwards when `inside` left it open.
     template <class W>
@@ -149,10 +91,6 @@ protected:
         open();
         EXPECT_TRUE(shown) << name << " was not shown";
     }
-
-    std::unique_ptr<zorvane::testenv::TestEnv> env;
-    std::mutex mutex;
-    std::vector<std::string> finishes;
 };
 
 } // namespace pharmacy_env
