@@ -64,10 +64,19 @@ std::string referralTemplate(Session &s, const Request &r) {
         const FieldDef *f = file->field(field);
         return f ? tagSafe(records.externalValue(entry, *f)) : std::string();
     };
+    // A set of codes by the text of its code.
+    auto text = [&](const char *field) {
+        const FieldDef *f = file->field(field);
+        if (!f) return std::string();
+        const std::string code = records.internalValue(entry, *f);
+        for (const auto &[c, t] : f->codes)
+            if (c == code) return tagSafe(t);
+        return tagSafe(code);
+    };
     const std::vector<std::string> data = {
         "DATA",   in(".02"), in(".03"), ex(".03"), in(".04"), ex(".04"), in(".05"), ex(".05"),
         in(".06"), ex(".06"), in(".07"), ex(".07"), in(".08"), in(".09"), ex(".09"), in(".1"),
-        ex(".1"),  ex(".11"), in(".12"), ex(".12"), "",        "",        in(".13"), "",
+        ex(".1"),  text(".11"), in(".12"), ex(".12"), "",        "",        in(".13"), "",
         "",        in(".14"), in(".15"), in("1"),   in("2")};
     std::vector<std::string> out{JoinPieces(data, '`')};
 

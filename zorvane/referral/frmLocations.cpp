@@ -92,7 +92,7 @@ frmLocations::frmLocations() : Form("frmLocations") {
     lvLocations.SetHideSelection(false);
 
     txtEntry.Change = [this] {
-        bListCurrent = false;
+        if (!bEmptyingQuery) bListCurrent = false;
         cmdDisplay.SetEnabled(!txtEntry.Text().empty());
     };
     txtEntry.GotFocus = [this] {
@@ -185,7 +185,14 @@ void frmLocations::Display() {
     if (!SearchTextAllowed(txtEntry.Text())) return;
     bListCurrent = true;
     GetList();
-    if (txtEntry.Text() == "?") txtEntry.SetText("");
+    if (txtEntry.Text() == "?") {
+        // The list is the one of the emptied box: the focus reaching it
+        // (the Display button going grey moves it there) must not ask for
+        // the same page again.
+        bEmptyingQuery = true;
+        txtEntry.SetText("");
+        bEmptyingQuery = false;
+    }
     auto &rows = lvLocations.ListItems();
     if (rows.Count() == 1) {
         lvLocations.SetSelectedItem(&rows(1));

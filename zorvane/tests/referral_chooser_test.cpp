@@ -253,8 +253,12 @@ TEST_F(ServerListChooser, RepliesOutOfTheirForm) {
         Serve("ZOR GETRELIGIONS", c.reply);
         gsChosenReligion = "?";
         Choose(18, [&](frmLocations &d) {
+            const size_t before = Requests().size();
             if (c.message) r.ExpectMsgBox(c.message);
             r.Click(d.cmdDisplay);
+            // Asked once, though the emptied box greys the button and the
+            // focus moves on to the list.
+            EXPECT_EQ(Requests().size(), before + 1);
             if (d.IsLoaded()) {
                 EXPECT_EQ(Texts(d.lvLocations), c.rows);
                 r.Click(d.cmdExit);

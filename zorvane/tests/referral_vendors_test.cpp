@@ -154,6 +154,9 @@ TEST_F(VendorLookUp, WhatOkCloseAndTheCloseBoxWrite) {
              list(w);
              r.ChooseRow(w.lvVendors, 2);
              r.ChooseRow(w.lvProviders, 2);
+             // "?" emptied the boxes: text again, as a user would type.
+             r.Type(w.txtVendor, "m");
+             r.Type(w.txtProvider, "a");
              r.Click(w.cmdOK);
          },
          start},
