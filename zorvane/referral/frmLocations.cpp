@@ -162,7 +162,9 @@ void frmLocations::Form_Load() {
             // The community list has two more columns: wider throughout.
             SetWidth(Width() + 21 * x);
             frPatients.SetWidth(frPatients.Width() + 21 * x);
-            lvLocations.SetWidth(lvLocations.Width() + 24 * x);
+            // As much as its frame: three more would run it past the
+            // frame's edge, scroll bar and all.
+            lvLocations.SetWidth(lvLocations.Width() + 21 * x);
             const int left = Width() - TextWidth("XX") - cmdOK.Width();
             cmdOK.SetLeft(left);
             cmdExit.SetLeft(left);
