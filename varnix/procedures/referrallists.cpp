@@ -8,14 +8,19 @@
 //                     name^entry
 //   the server list chooser's "ZOR GETLOCATIONS" (institutions),
 //   "ZOR GETPROVIDERS" (NEW PERSON), "ZOR GETICDCATS", "ZOR GETCPTCATS",
-//   "ZOR GETCLINLIST" (clinic stops, also by their code), "ZOR GETDRGLIST"
-//   and "ZOR GETTRIBES", rows name^entry
+//   "ZOR GETCLINLIST" (clinic stops, also by their code), "ZOR GETDRGLIST",
+//   "ZOR GETTRIBES" and "ZOR GETTEMPLATELIST" (referral templates), rows
+//   name^entry; "ZOR GETCOMMUNITIES", rows name^entry^county^state
+//   the vendor look-up's "ZOR GETVENDORS" (active vendors by name or
+//   employer number), rows name^EIN^entry, and "ZOR GETSIVRAPROV" (specific
+//   providers), rows name^entry
 //
 // A row matches when its code or name, or its description, begins with the
 // search text (an empty search lists everything); rows come in the order
 // of the code or name, then the entry. A page holds at most the page size
 // asked for and never more than the server's own limit (500, or
-// ^ZORRCSP("PAGE LIMIT") when set); when more rows remain, a last record
+// ^ZORRCSP("PAGE LIMIT") when set, or ^ZORRCSP("PAGE LIMIT",<NAME>) for
+// one list); when more rows remain, a last record
 // "..MORE^<position>" hands the position of the next page, which the client
 // sends back unchanged. Any other form gets the error reply.
 #include <algorithm>
@@ -61,6 +66,8 @@ struct ListSpec {
     const char *file;              // file number
     const char *description;       // field of the description, or nullptr
     const char *alsoMatch = nullptr; // a field searched but not shown (a code)
+    std::vector<const char *> after = {}; // fields shown after the entry
+    const char *inactive = nullptr; // a field whose "1" leaves the entry out
 };
 
 std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
@@ -76,7 +83,8 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
     const Dictionary &dd = s.dictionary();
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     long limit = 500;
-    const std::string configured = g.get("ZORRCSP", {"PAGE LIMIT"});
+    std::string configured = g.get("ZORRCSP", {"PAGE LIMIT", r.piece(1)});
+    if (configured.empty()) configured = g.get("ZORRCSP", {"PAGE LIMIT"});
     if (digitsOnly(configured) && configured.size() < 7) limit = std::max(1L, std::atol(configured.c_str()));
     const long page = std::min(limit, std::max(1L, std::atol(size.c_str())));
 
@@ -101,12 +109,18 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
         const FieldDef *other = spec.alsoMatch ? file->field(spec.alsoMatch) : nullptr;
         const std::string code = other ? records.internalValue(e, *other) : std::string();
         if (n.empty()) continue;
+        if (spec.inactive)
+            if (const FieldDef *f = file->field(spec.inactive); f && records.internalValue(e, *f) == "1") continue;
         if (!wanted.empty() && !startsWith(n, wanted) && !startsWith(d, wanted) &&
             !(other && startsWith(code, wanted)))
             continue;
         std::string record = plain(n);
         if (description) record += "^" + plain(d);
         record += "^" + ien;
+        for (const char *field : spec.after) {
+            const FieldDef *f = file->field(field);
+            record += "^" + (f ? plain(records.externalValue(e, *f)) : std::string());
+        }
         rows.push_back({upper(n), std::atol(ien.c_str()), record});
     }
     std::sort(rows.begin(), rows.end(),
@@ -123,7 +137,11 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
 
 } // namespace
 
+// "ZOR GETREFERRALDEF" (referraltemplates.cpp).
+void RegisterReferralTemplateProcedures(Server &server);
+
 void RegisterReferralListProcedures(Server &server) {
+    RegisterReferralTemplateProcedures(server);
     ProcedureOptions keyed;
     keyed.requiredKey = "ZORSPRC";
     server.registerProcedure(
@@ -144,6 +162,10 @@ void RegisterReferralListProcedures(Server &server) {
         {"ZOR GETCLINLIST", {"9001015", nullptr, "1"}},
         {"ZOR GETDRGLIST", {"90001.16", nullptr}},
         {"ZOR GETTRIBES", {"9999999.03", nullptr}},
+        {"ZOR GETTEMPLATELIST", {"90001.5", nullptr}},
+        {"ZOR GETCOMMUNITIES", {"9001001", nullptr, nullptr, {".02", ".03"}}},
+        {"ZOR GETVENDORS", {"90001.11", "1101", nullptr, {}, ".05"}},
+        {"ZOR GETSIVRAPROV", {"90001.2", nullptr}},
     };
     for (const auto &[name, spec] : chooserLists) {
         const ListSpec kept = spec;

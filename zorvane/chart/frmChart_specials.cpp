@@ -907,61 +907,7 @@ bool frmChart::GetReferralData() {
         return false;
     }
 
-    // Rows fill the arrays their count record sized; a row before its count
-    // or beyond it has no place and is dropped.
-    enum class Section { None, Services, Diagnoses, Procedures };
-    Section section = Section::None;
-    long sectionSize = 0;
-    long n = 0;
-    for (long i = 2; i <= count + 1; ++i) {
-        const std::string record = ReplyRecord(reply, static_cast<int>(i));
-        if (record.empty()) continue;
-        const auto p = SplitAt(record, "`");
-        auto piece = [&](size_t k) { return k <= p.size() ? p[k - 1] : std::string(); };
-        const std::string &tag = p[0];
-        if (tag == "DATA") {
-            FormatReferralData(record);
-            section = Section::None;
-        } else if (tag == "SVCC" || tag == "DXC" || tag == "PXC") {
-            const std::string size = piece(2);
-            const long k = size.empty() ? 0 : WholeNumber(size);
-            if (k <= 0 || k > kMaxReplyCount) continue;
-            const std::vector<std::string> fresh(static_cast<size_t>(k) + 1);
-            if (tag == "SVCC") {
-                gbRefHasServiceCategories = true;
-                gaRefServiceCategories = gaRefServiceCategoryIENs = fresh;
-                section = Section::Services;
-            } else if (tag == "DXC") {
-                gbRefHasDiagnoses = true;
-                gaRefDxIEN = gaRefDxCode = gaRefDxText = gaRefDxNarrative = gaRefDxStatus = fresh;
-                section = Section::Diagnoses;
-            } else {
-                gbRefHasProcedures = true;
-                gaRefPxIEN = gaRefPxCode = gaRefPxText = gaRefPxNarrative = gaRefPxStatus = fresh;
-                section = Section::Procedures;
-            }
-            sectionSize = k;
-            n = 0;
-        } else if (tag == "SVCD" || tag == "DXS" || tag == "PXS") {
-            const Section wanted = tag == "SVCD"  ? Section::Services
-                                   : tag == "DXS" ? Section::Diagnoses
-                                                  : Section::Procedures;
-            if (section != wanted || n >= sectionSize) continue;
-            ++n;
-            const size_t at = static_cast<size_t>(n);
-            if (tag == "SVCD") {
-                gaRefServiceCategories[at] = piece(3);
-                gaRefServiceCategoryIENs[at] = piece(2);
-                continue;
-            }
-            const bool dx = tag == "DXS";
-            (dx ? gaRefDxIEN : gaRefPxIEN)[at] = piece(2);
-            (dx ? gaRefDxCode : gaRefPxCode)[at] = piece(3);
-            (dx ? gaRefDxText : gaRefPxText)[at] = piece(4);
-            (dx ? gaRefDxNarrative : gaRefPxNarrative)[at] = piece(5);
-            (dx ? gaRefDxStatus : gaRefPxStatus)[at] = piece(6) == "F" ? "FINAL" : "PROVISIONAL";
-        }
-    }
+    ReadReferralSections(reply, count, false, FormatReferralData);
     if (gnReferralMode == 3) return true;
 
     // The comments, each its date and then its lines.

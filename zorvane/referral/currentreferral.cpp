@@ -1,8 +1,12 @@
 #include "zorvane/referral/currentreferral.h"
 
+#include "platform/runtime/runtime.h"
+#include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace zorvane {
@@ -151,6 +155,75 @@ void FormatReferralData(const std::string &record) {
     gsRefNumber = text(39);
     gsRefStatus = code(40, kStatuses);
     gsRefDateModified = date(41);
+}
+
+void ReadReferralSections(const std::string &reply, long count, bool history,
+                          const std::function<void(const std::string &)> &data) {
+    enum class Section { None, Services, Diagnoses, Procedures, History };
+    Section section = Section::None;
+    long sectionSize = 0;
+    long n = 0;
+    // Records past the reply's end are empty: no need to walk to a count
+    // larger than what came.
+    const long present = static_cast<long>(std::count(reply.begin(), reply.end(), '\x1e'));
+    const long last = std::min(count + 1, present + 1);
+    auto piece = [](const std::string &record, int k) { return GetPiece(record, "`", k); };
+    for (long i = 2; i <= last; ++i) {
+        const std::string record = ReplyRecord(reply, static_cast<int>(i));
+        if (record.empty()) continue;
+        const std::string tag = piece(record, 1);
+        if (tag == "DATA") {
+            data(record);
+            section = Section::None;
+        } else if (tag == "SVCC" || tag == "DXC" || tag == "PXC" || (history && tag == "HXC")) {
+            const std::string size = piece(record, 2);
+            const double k = size.empty() ? 0 : rt::Val(size);
+            if (k < 1 || k > kMaxSectionRows) continue;
+            const std::vector<std::string> fresh(static_cast<size_t>(k) + 1);
+            if (tag == "SVCC") {
+                gbRefHasServiceCategories = true;
+                gaRefServiceCategories = gaRefServiceCategoryIENs = fresh;
+                section = Section::Services;
+            } else if (tag == "DXC") {
+                gbRefHasDiagnoses = true;
+                gaRefDxIEN = gaRefDxCode = gaRefDxText = gaRefDxNarrative = gaRefDxStatus = fresh;
+                section = Section::Diagnoses;
+            } else if (tag == "PXC") {
+                gbRefHasProcedures = true;
+                gaRefPxIEN = gaRefPxCode = gaRefPxText = gaRefPxNarrative = gaRefPxStatus = fresh;
+                section = Section::Procedures;
+            } else {
+                gbRefHasComments = true;
+                gaRefComments = fresh;
+                section = Section::History;
+            }
+            sectionSize = static_cast<long>(k);
+            n = 0;
+        } else if (tag == "SVCD" || tag == "DXS" || tag == "PXS" || (history && tag == "HXS")) {
+            const Section wanted = tag == "SVCD"  ? Section::Services
+                                   : tag == "DXS" ? Section::Diagnoses
+                                   : tag == "PXS" ? Section::Procedures
+                                                  : Section::History;
+            if (section != wanted || n >= sectionSize) continue;
+            ++n;
+            const size_t at = static_cast<size_t>(n);
+            if (tag == "SVCD") {
+                gaRefServiceCategories[at] = piece(record, 3);
+                gaRefServiceCategoryIENs[at] = piece(record, 2);
+                continue;
+            }
+            if (tag == "HXS") {
+                gaRefComments[at] = piece(record, 2);
+                continue;
+            }
+            const bool dx = tag == "DXS";
+            (dx ? gaRefDxIEN : gaRefPxIEN)[at] = piece(record, 2);
+            (dx ? gaRefDxCode : gaRefPxCode)[at] = piece(record, 3);
+            (dx ? gaRefDxText : gaRefPxText)[at] = piece(record, 4);
+            (dx ? gaRefDxNarrative : gaRefPxNarrative)[at] = piece(record, 5);
+            (dx ? gaRefDxStatus : gaRefPxStatus)[at] = piece(record, 6) == "F" ? "FINAL" : "PROVISIONAL";
+        }
+    }
 }
 
 } // namespace zorvane

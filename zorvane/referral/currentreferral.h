@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,17 @@ extern int32_t gnRefServiceCategoryRule;
 // 15 hyphens and dates "MMM DD, YYYY"; otherwise empty stays empty and
 // dates are "mm/dd/yy". Clears the four section flags.
 void FormatReferralData(const std::string &record);
+
+// The most rows a section's count record may announce.
+inline constexpr long kMaxSectionRows = 32767;
+
+// Reads records 2 to count+1 of a reply of tagged records (pieces by the
+// grave accent): "DATA" is handed to `data`; each count record ("SVCC",
+// "DXC", "PXC", and "HXC" when `history`) above 0 sets its section's flag
+// and sizes its arrays, and its rows ("SVCD", "DXS", "PXS", "HXS") fill
+// them in turn. A row before its count record or beyond its count has no
+// place and is dropped; other tags are passed over.
+void ReadReferralSections(const std::string &reply, long count, bool history,
+                          const std::function<void(const std::string &)> &data);
 
 } // namespace zorvane

@@ -92,7 +92,7 @@ frmLocations::frmLocations() : Form("frmLocations") {
     lvLocations.SetHideSelection(false);
 
     txtEntry.Change = [this] {
-        bListCurrent = false;
+        if (!bEmptyingQuery) bListCurrent = false;
         cmdDisplay.SetEnabled(!txtEntry.Text().empty());
     };
     txtEntry.GotFocus = [this] {
@@ -162,7 +162,9 @@ void frmLocations::Form_Load() {
             // The community list has two more columns: wider throughout.
             SetWidth(Width() + 21 * x);
             frPatients.SetWidth(frPatients.Width() + 21 * x);
-            lvLocations.SetWidth(lvLocations.Width() + 24 * x);
+            // As much as its frame: three more would run it past the
+            // frame's edge, scroll bar and all.
+            lvLocations.SetWidth(lvLocations.Width() + 21 * x);
             const int left = Width() - TextWidth("XX") - cmdOK.Width();
             cmdOK.SetLeft(left);
             cmdExit.SetLeft(left);
@@ -185,7 +187,14 @@ void frmLocations::Display() {
     if (!SearchTextAllowed(txtEntry.Text())) return;
     bListCurrent = true;
     GetList();
-    if (txtEntry.Text() == "?") txtEntry.SetText("");
+    if (txtEntry.Text() == "?") {
+        // The list is the one of the emptied box: the focus reaching it
+        // (the Display button going grey moves it there) must not ask for
+        // the same page again.
+        bEmptyingQuery = true;
+        txtEntry.SetText("");
+        bEmptyingQuery = false;
+    }
     auto &rows = lvLocations.ListItems();
     if (rows.Count() == 1) {
         lvLocations.SetSelectedItem(&rows(1));
@@ -199,12 +208,7 @@ void frmLocations::GetList() {
     const Kind *kind = KindOf(gnChooserKind);
     if (!kind) return;
     sMoreFrom.clear();
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get())
-        server->Execute(PagedListRequest(kind->procedure, txtEntry.Text(), "50", ""), reply);
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    sReply = reply;
+    sReply = RequestPage(kind->procedure, txtEntry.Text(), "");
     GetData();
 }
 
@@ -224,52 +228,13 @@ void FillRow(zor::ListItem &row, const std::vector<std::string> &p) {
 }
 } // namespace
 
-void frmLocations::GetData() {
-    sMoreFrom.clear();
-    lvLocations.ListItems().Clear();
-    const ListReply read = ReadListReply(sReply);
-    if (read.status == 0) {
-        ErrMsg("No Data Returned! (Locations)");
-        return;
-    }
-    if (read.status == -1) {
-        ErrMsg(read.error);
-        return;
-    }
-    if (read.status == 1) {
-        // A count below -1 lists nothing and says nothing.
-        if (ReplyCount(sReply) == 0) ErrMsg("No Match Found!");
-        return;
-    }
-    AddPagedRows(lvLocations, read.records, -1, lvLocations.ColumnHeaders().Count() - 1, FillRow, sMoreFrom);
-}
+void frmLocations::GetData() { ShowFirstPage(lvLocations, sReply, "No Data Returned! (Locations)", FillRow, sMoreFrom); }
 
 void frmLocations::GetMore() {
     const Kind *kind = KindOf(gnChooserKind);
     if (!kind || !SearchTextAllowed(txtEntry.Text())) return;
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get())
-        server->Execute(PagedListRequest(kind->procedure, txtEntry.Text(), "50", sMoreFrom), reply);
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    sReply = reply;
-    const ListReply read = ReadListReply(reply);
-    if (read.status == -1) {
-        ErrMsg(read.error);
-        return;
-    }
-    if (read.status != 2) {
-        ErrMsg("No Patients Returned! :" + StripEndByte(reply));
-        return;
-    }
-    auto &rows = lvLocations.ListItems();
-    int at = -1;
-    for (int i = 1; i <= rows.Count(); ++i)
-        if (IsMoreRow(rows(i))) at = i;
-    if (at > 0) rows.Remove(at);
-    sMoreFrom.clear();
-    AddPagedRows(lvLocations, read.records, -1, lvLocations.ColumnHeaders().Count() - 1, FillRow, sMoreFrom);
-    if (at > 0 && at <= rows.Count()) rows(at).EnsureVisible();
+    sReply = RequestPage(kind->procedure, txtEntry.Text(), sMoreFrom);
+    ShowNextPage(lvLocations, sReply, "No Patients Returned! :", FillRow, sMoreFrom);
 }
 
 void frmLocations::OK() {

@@ -35,6 +35,7 @@ public:
     std::string sReply;
     std::string sMoreFrom;
     bool bListCurrent = false;
+    bool bEmptyingQuery = false;
 
     void GetList();
     void GetData();

@@ -1,6 +1,8 @@
 #include "zorvane/referral/pagedlist.h"
 
 #include "platform/controls/listview.h"
+#include "platform/forms/environment.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/libcalls.h"
 
@@ -78,5 +80,56 @@ int AddPagedRows(zor::ListView &list, const std::vector<std::string> &records, i
 }
 
 bool IsMoreRow(const zor::ListItem &row) { return row.Text() == kMoreRow; }
+
+std::string RequestPage(const std::string &procedure, const std::string &boxText, const std::string &position) {
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    std::string reply;
+    if (auto server = goServer.Get())
+        server->Execute(PagedListRequest(procedure, boxText, "50", position), reply);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    return reply;
+}
+
+void ShowFirstPage(zor::ListView &list, const std::string &reply, const std::string &noData, const RowFill &fill,
+                   std::string &more) {
+    more.clear();
+    list.ListItems().Clear();
+    const ListReply read = ReadListReply(reply);
+    if (read.status == 0) {
+        ErrMsg(noData);
+        return;
+    }
+    if (read.status == -1) {
+        ErrMsg(read.error);
+        return;
+    }
+    if (read.status == 1) {
+        // A count below -1 lists nothing and says nothing.
+        if (ReplyCount(reply) == 0) ErrMsg("No Match Found!");
+        return;
+    }
+    AddPagedRows(list, read.records, -1, list.ColumnHeaders().Count() - 1, fill, more);
+}
+
+void ShowNextPage(zor::ListView &list, const std::string &reply, const std::string &nothing, const RowFill &fill,
+                  std::string &more) {
+    const ListReply read = ReadListReply(reply);
+    if (read.status == -1) {
+        ErrMsg(read.error);
+        return;
+    }
+    if (read.status != 2) {
+        ErrMsg(nothing + StripEndByte(reply));
+        return;
+    }
+    auto &rows = list.ListItems();
+    int at = -1;
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (IsMoreRow(rows(i))) at = i;
+    if (at > 0) rows.Remove(at);
+    more.clear();
+    AddPagedRows(list, read.records, -1, list.ColumnHeaders().Count() - 1, fill, more);
+    if (at > 0 && at <= rows.Count()) rows(at).EnsureVisible();
+}
 
 } // namespace zorvane

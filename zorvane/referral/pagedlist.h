@@ -47,4 +47,22 @@ int AddPagedRows(zor::ListView &list, const std::vector<std::string> &records, i
 
 bool IsMoreRow(const zor::ListItem &row);
 
+using RowFill = std::function<void(zor::ListItem &, const std::vector<std::string> &)>;
+
+// Sends a page request of a list with the hourglass showing; the reply.
+std::string RequestPage(const std::string &procedure, const std::string &boxText, const std::string &position);
+
+// Fills `list` afresh from a first page's reply, `more` cleared first:
+// `noData` for an empty reply, the server's text for the error form, "No
+// Match Found!" for a count of 0; a count below -1 lists nothing silently.
+void ShowFirstPage(zor::ListView &list, const std::string &reply, const std::string &noData, const RowFill &fill,
+                   std::string &more);
+
+// Puts a next page's rows in the place of the list's "..MORE" row, which
+// goes, and scrolls the first of them into view. The error form shows the
+// server's text, an empty page `nothing` followed by the reply; the list
+// then stays as it was. `more` is the position of the page after it.
+void ShowNextPage(zor::ListView &list, const std::string &reply, const std::string &nothing, const RowFill &fill,
+                  std::string &more);
+
 } // namespace zorvane

@@ -4,6 +4,7 @@
 #include "zorvane/referral/frmSivraDocuments.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/referral/referralsave.h"
+#include "zorvane/referral/referraltemplate.h"
 
 namespace zorvane {
 
@@ -20,6 +21,7 @@ void ConnectReferralDialogs() {
         frmSivraDocuments dialog(form);
         dialog.Show(zor::vbModal);
     };
+    ReferralOpeners().Template = ChooseReferralTemplate;
 }
 
 } // namespace zorvane

@@ -1,6 +1,19 @@
 // The referral view in the demo clinic: a patient with more than thirty
-// referrals, paged, and a referral fetched for the display.
+// referrals, paged, a referral fetched for the display, and a new referral
+// filled from a template.
+//
+// To look at the template chooser and the filled form on a desktop, run
+// under a display with ZOR_SHOW_SECONDS set:
+//     screenshot out.png --wait 20 -- env ZOR_SHOW_SECONDS=8
+//         build/bin/zorvane_tests --gtest_filter='DemoReferrals.ATemplate*'
 #include "demo_env.h"
+
+#include "zorvane/referral/frmLocations.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cstdlib>
 
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/frmChoose.h"
@@ -22,6 +35,15 @@ protected:
     }
     void InChartOf(const std::string &name, const std::function<void(frmChart &)> &inside) {
         DemoTest::InChartOf(name, inside, frmChart::TabSpecials);
+    }
+    // Keeps the windows up for ZOR_SHOW_SECONDS when a display is there.
+    static void HoldForLook() {
+        const char *seconds = std::getenv("ZOR_SHOW_SECONDS");
+        if (!seconds || QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1000 * std::atoi(seconds))
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 };
 
@@ -127,6 +149,59 @@ TEST_F(DemoReferrals, ASavedReferralShowsInTheListWithItsNumber) {
         r.Click(c.Specials().cmdModify);
         EXPECT_EQ(list.ListItems()(1).Text(), "50510126101");
         EXPECT_EQ(list.ListItems()(1).SubItem(1), "KNEE AND HIP PAIN");
+    });
+}
+
+// "Use Referral Template" offers the clinic's templates four a page; the
+// chosen one fills the form, its sections and its history lines, and Save
+// files it.
+TEST_F(DemoReferrals, ATemplateFillsANewReferral) {
+    ASSERT_TRUE(ServerOpen());
+    InChartOf("alderwood", [&](frmChart &c) {
+        auto &r = Robot::Get();
+        r.Click(c.cmdReferredCare);
+        zor::ListView &list = c.lvSpecials;
+        const int before = list.ListItems().Count();
+        r.OnModal("frmSivra", [&](zor::Form &form) {
+            auto &f = dynamic_cast<frmSivra &>(form);
+            r.OnModal("frmLocations", [&](zor::Form &d) {
+                auto &chooser = dynamic_cast<frmLocations &>(d);
+                r.Type(chooser.txtEntry, "?");
+                r.Click(chooser.cmdDisplay);
+                auto &rows = chooser.lvLocations.ListItems();
+                ASSERT_EQ(rows.Count(), 5);
+                EXPECT_EQ(rows(1).Text(), "CARDIOLOGY EVALUATION");
+                EXPECT_EQ(rows(5).Text(), "..MORE");
+                r.ChooseRow(chooser.lvLocations, 5);
+                r.DblClick(chooser.lvLocations);
+                ASSERT_EQ(rows.Count(), 9);
+                r.ChooseRow(chooser.lvLocations, 9);
+                r.DblClick(chooser.lvLocations);
+                ASSERT_EQ(rows.Count(), 10);
+                EXPECT_EQ(rows(10).Text(), "SCREENING MAMMOGRAPHY");
+                r.ChooseRow(chooser.lvLocations, "ORTHOPEDIC KNEE CONSULT");
+                HoldForLook();
+                r.Click(chooser.cmdOK);
+            });
+            r.Click(f.cmdTemplate);
+            EXPECT_EQ(f.lblReferredTo.Caption(), "VALLEY ORTHOPEDICS");
+            EXPECT_EQ(f.lblReferredToProv.Caption(), "ARCHER,NAOMI MD");
+            EXPECT_EQ(f.cbPayor.Text(), "QORVEL");
+            EXPECT_EQ(f.lblICDCategory.Caption(), "MUSCULOSKELETAL");
+            EXPECT_EQ(f.txtPurpose.Text(), "KNEE REPLACEMENT CONSULT");
+            EXPECT_EQ(f.lblVisit2.Caption(), "2");
+            EXPECT_EQ(gaRefServiceCategories, (std::vector<std::string>{"", "ORTHOPEDICS", "PHYSICAL THERAPY"}));
+            EXPECT_EQ(gaRefDxCode, (std::vector<std::string>{"", "M17.11"}));
+            EXPECT_EQ(gaRefPxCode, (std::vector<std::string>{"", "27447"}));
+            EXPECT_EQ(f.txtFindings.Text(), "PAIN FOR TWO YEARS\r\nFAILED INJECTIONS\r\nXRAY: BONE ON BONE");
+            HoldForLook();
+            r.Click(f.cmdOkFindings);
+            r.Click(f.cmdSave);
+            EXPECT_FALSE(f.IsLoaded());
+        });
+        r.Click(c.Specials().cmdAdd);
+        ASSERT_EQ(list.ListItems().Count(), before + 1);
+        EXPECT_EQ(list.ListItems()(1).SubItem(1), "KNEE REPLACEMENT CONSULT");
     });
 }
 

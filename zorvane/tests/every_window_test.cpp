@@ -56,6 +56,8 @@
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/frmDate.h"
 #include "zorvane/referral/frmListDX.h"
+#include "zorvane/referral/frmLocations.h"
+#include "zorvane/referral/frmVendors.h"
 #include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivraDocuments.h"
 #include "zorvane/referral/frmPatType.h"
@@ -283,6 +285,21 @@ std::vector<WindowCase> Windows() {
                      frmSivra referral;
                  };
                  return std::unique_ptr<zor::Form>(new Documents);
+             }),
+        // The chooser's widest kind, the communities, listed.
+        Case("frmLocations", Make<frmLocations>(),
+             [](zor::Form &f) {
+                 gnChooserKind = 16;
+                 gsChosenCommunity = "?";
+                 f.Show();
+             },
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        Case("frmVendors", Make<frmVendors>(), {},
+             [](zor::Form &f) {
+                 Robot::Get().Retype(f, "txtVendor", "?");
+                 Robot::Get().Click(f, "cmdDisplay1");
+                 Robot::Get().Retype(f, "txtProvider", "?");
+                 Robot::Get().Click(f, "cmdDisplay2");
              }),
         Case("frmPatType", Make<frmPatType>(),
              [](zor::Form &f) {

@@ -1,6 +1,6 @@
 // The server list chooser against the stand-in: each kind's captions,
-// columns and globals, the first page and the next, the one-row rule, OK
-// and Close.
+// columns and globals, the first page and the next, the one-row rule, OK,
+// Close and the close box, the keys, and replies out of their form.
 #include "referral_form_env.h"
 
 #include "zorvane/referral/frmLocations.h"
@@ -15,6 +15,20 @@ using Lines = std::vector<std::string>;
 class ServerListChooser : public ReferralForm {
 protected:
     std::vector<std::string> Requests() { return env->Server().recorded("referral lists"); }
+    // The list procedure answers `reply` to every request (recorded with
+    // the stand-in's own lists).
+    void Serve(const std::string &procedure, const std::string &reply) {
+        env->Server().registerProcedure(procedure, [reply](varnix::Session &s, const varnix::Request &r) {
+            s.server.record("referral lists", r.text);
+            return reply;
+        });
+    }
+    static std::string Reply(const Lines &records) {
+        std::string out;
+        for (const std::string &r : records)
+            out += r + "\x1e";
+        return out;
+    }
     static Lines Texts(zor::ListView &lv, int column = 0) {
         Lines out;
         for (int i = 1; i <= lv.ListItems().Count(); ++i)
@@ -135,6 +149,146 @@ TEST_F(ServerListChooser, PagesOkAndTheOneRowRule) {
         r.ExpectMsgBox("No Match Found!");
         r.Click(d.cmdDisplay);
         EXPECT_EQ(d.lvLocations.ListItems().Count(), 0);
+        r.Click(d.cmdExit);
+    }));
+}
+
+TEST_F(ServerListChooser, CommunitiesAndStatesTakeTheirOwnColumns) {
+    auto &r = Robot::Get();
+    env->Server().globals().set("ZORRCSP", {"PAGE LIMIT"}, "1");
+    gsChosenCommunity = "river";
+    gsChosenCommunityIEN = "";
+    // Communities: county and state in their columns, the IEN fourth.
+    EXPECT_TRUE(Choose(16, [&](frmLocations &d) {
+        r.Click(d.cmdDisplay);
+        EXPECT_EQ(Requests().back(), "ZOR GETCOMMUNITIES^RIVER^50^^");
+        EXPECT_EQ(Rows(d.lvLocations), (Lines{"RIVERSIDE|WASHINGTON|UTAH|2", "..MORE|....|....|...."}));
+        r.ChooseRow(d.lvLocations, 2);
+        r.PressKey(d.lvLocations, zor::vbKeyReturn);
+        EXPECT_EQ(Rows(d.lvLocations), (Lines{"RIVERSIDE|WASHINGTON|UTAH|2", "RIVERTON|FREMONT|WYOMING|1"}));
+        r.ChooseRow(d.lvLocations, 2);
+        r.PressKey(d.lvLocations, zor::vbKeyReturn);
+    }));
+    EXPECT_EQ(gsChosenCommunity, "RIVERTON");
+    EXPECT_EQ(gsChosenCommunityIEN, "1");
+    // States: the code first, the name third of the record, the IEN second.
+    Serve("ZOR GETSTATES", Reply({"3", "AZ^3^ARIZONA", "UT^44^UTAH", "..MORE^UT"}));
+    gsChosenState = "";
+    gsChosenStateIEN = "";
+    EXPECT_TRUE(Choose(17, [&](frmLocations &d) {
+        r.Type(d.txtEntry, "?");
+        r.PressKey(d.txtEntry, zor::vbKeyReturn);
+        EXPECT_EQ(Requests().back(), "ZOR GETSTATES^^50^^");
+        EXPECT_EQ(Rows(d.lvLocations), (Lines{"AZ|ARIZONA|3", "UT|UTAH|44", "..MORE|....|...."}));
+        r.ChooseRow(d.lvLocations, "UT");
+        r.DblClick(d.lvLocations);
+    }));
+    EXPECT_EQ(gsChosenState, "UT");
+    EXPECT_EQ(gsChosenStateIEN, "44");
+}
+
+TEST_F(ServerListChooser, TheListSearchesWhenItGainsTheFocusWhileNotCurrent) {
+    auto &r = Robot::Get();
+    gsRefICDCategory = "circ";
+    EXPECT_TRUE(Choose(3, [&](frmLocations &d) {
+        // Enter in an empty box does nothing.
+        r.Retype(d.txtEntry, "");
+        EXPECT_FALSE(d.cmdDisplay.Enabled());
+        const size_t before = Requests().size();
+        r.PressKey(d.txtEntry, zor::vbKeyReturn);
+        EXPECT_EQ(Requests().size(), before);
+        // Reaching the list lists from its start.
+        r.Focus(d.lvLocations);
+        EXPECT_EQ(Requests().back(), "ZOR GETICDCATS^^50^^");
+        EXPECT_EQ(Texts(d.lvLocations), (Lines{"CIRCULATORY", "MUSCULOSKELETAL"}));
+        // The list is current: the focus coming back searches nothing.
+        r.Focus(d.txtEntry);
+        r.Focus(d.lvLocations);
+        EXPECT_EQ(Requests().size(), before + 1);
+        // An edited text is applied when the focus reaches the list; its
+        // one match is taken at once.
+        r.Type(d.txtEntry, "mus");
+        r.Focus(d.lvLocations);
+        EXPECT_FALSE(d.IsLoaded());
+    }));
+    EXPECT_EQ(gsRefICDCategory, "MUSCULOSKELETAL");
+    EXPECT_EQ(gsRefICDCategoryIEN, "1");
+    EXPECT_TRUE(gbDialogOK);
+    // The close box sets nothing: not even the dialog flag.
+    gsRefICDCategory = "KEPT";
+    gbDialogOK = kTrue;
+    gnChooserKind = 3;
+    Robot::Get().OnModal("frmLocations", [&](zor::Form &f) {
+        auto &d = dynamic_cast<frmLocations &>(f);
+        r.Retype(d.txtEntry, "?");
+        r.Click(d.cmdDisplay);
+        r.ChooseRow(d.lvLocations, 1);
+        r.CloseWindow(d);
+    });
+    frmLocations dialog;
+    dialog.Show(zor::vbModal);
+    EXPECT_EQ(gsRefICDCategory, "KEPT");
+    EXPECT_TRUE(gbDialogOK);
+}
+
+TEST_F(ServerListChooser, RepliesOutOfTheirForm) {
+    auto &r = Robot::Get();
+    struct Case {
+        const char *what;
+        std::string reply;
+        Lines rows;
+        const char *message; // nullptr: none
+    };
+    const Case cases[] = {
+        {"empty records add no row", Reply({"3", "ISLAM^4", "", "JUDAISM^5"}), {"ISLAM", "JUDAISM"}, nullptr},
+        {"a count above the records", Reply({"5", "ISLAM^4", "JUDAISM^5"}), {"ISLAM", "JUDAISM"}, nullptr},
+        {"a count below -1", Reply({"-2", "ISLAM^4"}), {}, nullptr},
+        {"the error form", Reply({"-1", "The list is resting."}), {}, "The list is resting."},
+        {"an empty reply", "", {}, "No Data Returned! (Locations)"},
+        {"a count of 0", Reply({"0"}), {}, "No Match Found!"},
+        {"records past the count", Reply({"1", "ISLAM^4", "JUDAISM^5"}), {"ISLAM"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Serve("ZOR GETRELIGIONS", c.reply);
+        gsChosenReligion = "?";
+        Choose(18, [&](frmLocations &d) {
+            const size_t before = Requests().size();
+            if (c.message) r.ExpectMsgBox(c.message);
+            r.Click(d.cmdDisplay);
+            // Asked once, though the emptied box greys the button and the
+            // focus moves on to the list.
+            EXPECT_EQ(Requests().size(), before + 1);
+            if (d.IsLoaded()) {
+                EXPECT_EQ(Texts(d.lvLocations), c.rows);
+                r.Click(d.cmdExit);
+            } else {
+                // One row is taken at once.
+                EXPECT_EQ(c.rows.size(), 1u);
+            }
+        });
+        r.CheckAllUsed();
+    }
+    EXPECT_EQ(gsChosenReligion, "ISLAM");
+    EXPECT_EQ(gsChosenReligionIEN, "4");
+    // A next page in the error form keeps the list; a lone "..MORE" row is
+    // not taken: the focus goes to the box.
+    Serve("ZOR GETBENEFICIARIES", Reply({"1", "..MORE^7"}));
+    EXPECT_FALSE(Choose(13, [&](frmLocations &d) {
+        EXPECT_EQ(d.Caption(), "Qorvel Zorvane - Beneficiaries");
+        r.Retype(d.txtEntry, "x");
+        r.Click(d.cmdDisplay);
+        EXPECT_TRUE(d.IsLoaded());
+        EXPECT_TRUE(d.txtEntry.HasFocus());
+        EXPECT_EQ(Rows(d.lvLocations), (Lines{"..MORE|...."}));
+        Serve("ZOR GETBENEFICIARIES", Reply({"-1", "Try again later."}));
+        r.ExpectMsgBox("Try again later.");
+        r.DblClick(d.lvLocations);
+        EXPECT_EQ(Requests().back(), "ZOR GETBENEFICIARIES^X^50^7^");
+        EXPECT_EQ(Rows(d.lvLocations), (Lines{"..MORE|...."}));
+        Serve("ZOR GETBENEFICIARIES", "");
+        r.ExpectMsgBox("No Patients Returned! :");
+        r.DblClick(d.lvLocations);
         r.Click(d.cmdExit);
     }));
 }
