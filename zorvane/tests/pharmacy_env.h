@@ -22,6 +22,19 @@ inline std::string Dictionary() {
     path += "/demo/summary.dd";
     text += meds_env::ReadText(path);
     text += '\n';
+    path = VARNIX_FIXTURE_DIR;
+    path += "/demo/interactions.dd";
+    text += meds_env::ReadText(path);
+    text += '\n';
+    return text;
+}
+
+// The chart's users; the clinician has an electronic signature code.
+inline std::string Site() {
+    std::string text = meds_env::Site();
+    const std::string clinician = "user 2 \"CLINICIAN,CASEY\" initials=CC";
+    const size_t at = text.find(clinician);
+    if (at != std::string::npos) text.insert(at + clinician.size(), " esig=SIGN2ME");
     return text;
 }
 
@@ -37,7 +50,7 @@ protected:
         zorvane::testenv::Options o;
         o.fixture = "tests/pharmacy";
         o.dictionaryText = Dictionary();
-        o.siteText = meds_env::Site();
+        o.siteText = Site();
         o.accessCode = access;
         o.verifyCode = verify;
         env = std::make_unique<zorvane::testenv::TestEnv>(o);
