@@ -255,18 +255,19 @@ void frmIntervene::FileIntervention() {
     }
     const std::string duz = ServerDUZ();
     f.AddNew();
-    f.put_Value("Intervention Date", "0", today);
-    f.put_Value("Patient", "0", gsPatientIEN);
-    f.put_Value("Provider", "0", duz);
-    f.put_Value("Pharmacist", "0", duz);
-    f.put_Value("Drug", "0", gsChosenDrugIEN);
-    f.put_Value("Instituted By", "0", "2");
-    f.put_Value("Intervention Type", "0", std::to_string(cbType.ItemData(cbType.ListIndex())));
-    f.put_Value("Package", "0", "0");
-    f.put_Value("RX No", "0", gsRXEntryNumber);
-    f.put_Value("Division", "0", gsOutpatientSiteIEN);
-    f.put_Value("Comment", "0", GetReplaceStr(gsInterventionComment, kLineBreak, kLineSep));
-    f.put_Value("Reason", "0", GetReplaceStr(txtReason.Text(), kLineBreak, kLineSep));
+    f.put_Value("Intervention Date", "", today);
+    f.put_Value("Patient", "", gsPatientIEN);
+    f.put_Value("Provider", "", duz);
+    f.put_Value("Pharmacist", "", duz);
+    f.put_Value("Drug", "", gsChosenDrugIEN);
+    f.put_Value("Instituted By", "", "2");
+    f.put_Value("Intervention Type", "", std::to_string(cbType.ItemData(cbType.ListIndex())));
+    f.put_Value("Package", "", "0");
+    f.put_Value("RX No", "", gsRXEntryNumber);
+    f.put_Value("Division", "", gsOutpatientSiteIEN);
+    // The texts' lines go into the same new record ("+1") as the fields.
+    f.put_Value("Comment", "+1", GetReplaceStr(gsInterventionComment, kLineBreak, kLineSep));
+    f.put_Value("Reason", "+1", GetReplaceStr(txtReason.Text(), kLineBreak, kLineSep));
     f.Update();
     std::string error;
     f.get_LastError(error);

@@ -2,6 +2,7 @@
 // every status code, filtered, sorted and printed to PDF; "Allergies" of a
 // patient with drug allergies; and a benchmark of the longest history.
 #include "chart_meds_env.h"
+#include "pharmacy_env.h"
 
 #include "platform/printer/printer.h"
 #include "varnix/server/reply.h"
@@ -143,21 +144,14 @@ TEST_F(DemoPharmacy, AllergiesOfAPatient) {
 TEST_F(DemoPharmacy, ANewDrugMeetsTheCurrentPrescriptions) {
     gsPatientIEN = "63";
     gsPatientName = "PEBBLECOMBE,MORDECAI D";
+    // The intervention data show to holders of ZORVANE.
+    env->SetUserKeys({"ZORVANE", "ZORTRX", "ZORTLR"});
     Robot &r = Robot::Get();
-    const auto pick = [&r](const std::string &name) {
-        r.OnModal("frmChoose", [&r, name](zor::Form &f) {
-            r.Retype(f, "txtEntry", name);
-            r.Click(f, "cmdDisplay");
-            if (!f.IsLoaded()) return;
-            r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), name);
-            r.Click(f, "cmdOK");
-        });
-    };
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);
         r.OnModal("frmAddRx", [&](zor::Form &f) {
             auto &w = dynamic_cast<frmAddRx &>(f);
-            pick("TRAMADOL 50MG TAB");
+            pharmacy_env::PickNext("TRAMADOL 50MG TAB");
             r.Click(w.cmdDrug);
             r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!");
             r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!");
@@ -165,7 +159,7 @@ TEST_F(DemoPharmacy, ANewDrugMeetsTheCurrentPrescriptions) {
 
             r.Retype(w.txtQty, "30");
             r.Focus(w.txtDaysSupply);
-            pick("GENERAL MEDICINE");
+            pharmacy_env::PickNext("GENERAL MEDICINE");
             r.Click(w.cmdClinic);
             r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
             r.OnModal("frmIntervene", [&r](zor::Form &f) {

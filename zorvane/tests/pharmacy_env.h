@@ -38,6 +38,18 @@ inline std::string Site() {
     return text;
 }
 
+// The chooser's next showing picks `name` (one match closes it by itself).
+inline void PickNext(const std::string &name) {
+    Robot &r = Robot::Get();
+    r.OnModal("frmChoose", [&r, name](zor::Form &f) {
+        r.Retype(f, "txtEntry", name);
+        r.Click(f, "cmdDisplay");
+        if (!f.IsLoaded()) return;
+        r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), name);
+        r.Click(f, "cmdOK");
+    });
+}
+
 class PharmacyTest : public ::testing::Test {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }

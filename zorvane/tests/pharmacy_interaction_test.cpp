@@ -1,6 +1,6 @@
 // The drug interaction check and the pharmacist's intervention, in the
 // prescription entry window opened as the chart's hidden " New RX" button
-// opens it, against the stand-in with the pharmacy fixture: patient 5's
+// opens it, against the stand-in with the pharmacy fixture: patient 7's
 // prescriptions (interactions.glo) meet DIAZEPAM four times, PHENOBARBITAL
 // once (significant), WARFARIN once (critical) and FLUCONAZOLE once
 // (without a severity). The clinician's signature code is SIGN2ME.
@@ -38,7 +38,7 @@ protected:
         gsInterventionComment.clear();
         gnInteractionSeverity = 0;
         SetKeys({"ZORVANE"});
-        gsPatientIEN = "5";
+        gsPatientIEN = "7";
         gsPatientName = "INTERACTING,IRIS";
     }
     void SignOnAs(const std::string &access, const std::string &verify) {
@@ -46,28 +46,48 @@ protected:
         Prepare();
     }
 
+    // The window opened for patient 7, his prescriptions in the arrays as
+    // the window holds them.
     void InEntry(const std::function<void(frmAddRx &)> &inside) {
         InChart([&](frmChart &c) {
             ReadPharmacySiteParameters(false);
-            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, inside);
+            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
+                               [&](frmAddRx &w) {
+                                   PatientSevenPrescriptions();
+                                   inside(w);
+                               });
         });
     }
 
-    void PickNext(const std::string &name) {
-        Robot &r = Robot::Get();
-        r.OnModal("frmChoose", [&r, name](zor::Form &f) {
-            r.Retype(f, "txtEntry", name);
-            r.Click(f, "cmdDisplay");
-            if (!f.IsLoaded()) return;
-            r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), name);
-            r.Click(f, "cmdOK");
-        });
+    // As the loader reads them from the fixture; set here so that the
+    // check's tests do not hang on the loader's.
+    static void PatientSevenPrescriptions() {
+        const std::string amox = "AMOXICILLIN 500MG CAPSULES FOR ORAL USE, BOTTLE";
+        gnRXCount = 6;
+        gaRXNumber = {"", "700001", "700002", "700003", "700004", "700005", "700006"};
+        gaRXDrugName = {"",   "LISINOPRIL 10MG TAB", amox, "LISINOPRIL 10MG TAB",
+                        amox, "LISINOPRIL 10MG TAB", "ZINC OXIDE OINTMENT"};
+        gaRXDrugIEN = {"", "3", "1", "3", "1", "3", "7"};
+        gaRXStatus = {"", "ACTIVE", "ACTIVE", "CANCELLED", "EXPIRED", "DELETED", "ACTIVE"};
+        gaRXIssueDate = {"", "06/01/05", "08/01/05", "03/01/05", "02/01/05", "01/01/05", "09/01/05"};
+        gaRXLastFill = {"", "07/01/05", "08/15/05", "03/01/05", "02/10/05", "01/01/05", "09/05/05"};
+        for (auto *a : {&gaRXIEN, &gaRXSig, &gaRXQty, &gaRXDaysSupply, &gaRXRefillsOrdered,
+                        &gaRXRefillsDone, &gaRXRefillsLeft})
+            a->assign(7, std::string());
+        gbRXArraysLoaded = kTrue;
+    }
+
+    // DIAZEPAM is off the formulary: choosing it says so.
+    static void ExpectFormularyNote(const std::string &drug) {
+        if (drug.rfind("DIAZEPAM", 0) == 0)
+            Robot::Get().ExpectMsgBox("is not currently on your medical center's formulary");
     }
 
     // A whole entry of `drug`, ready for Save.
     void Fill(frmAddRx &w, const std::string &drug) {
         Robot &r = Robot::Get();
         PickNext(drug);
+        ExpectFormularyNote(drug);
         r.Click(w.cmdDrug);
         r.Retype(w.txtQty, "30");
         r.Focus(w.txtDaysSupply);
@@ -127,6 +147,7 @@ TEST_F(InteractionTest, CheckOnlyShowsEveryFindAndAsksNothing) {
         r.Click(w.cmdInteraction);
 
         PickNext("DIAZEPAM 5MG TAB");
+        ExpectFormularyNote("DIAZEPAM 5MG TAB");
         r.Click(w.cmdDrug);
         const size_t from = r.MessageBoxes().size();
         for (int i = 0; i < 4; ++i)
@@ -136,22 +157,22 @@ TEST_F(InteractionTest, CheckOnlyShowsEveryFindAndAsksNothing) {
         // expired one is compared.
         EXPECT_EQ(BoxesFrom(from),
                   (std::vector<std::string>{
-                      "Information: " + Message("CRITICAL ", "DIAZEPAM 5MG TAB", "500001",
+                      "Information: " + Message("CRITICAL ", "DIAZEPAM 5MG TAB", "700001",
                                                 "LISINOPRIL 10MG TAB", "06/01/05", "07/01/05",
                                                 "ACTIVE"),
-                      "Information: " + Message("SIGNIFICANT ", "DIAZEPAM 5MG TAB", "500002",
+                      "Information: " + Message("SIGNIFICANT ", "DIAZEPAM 5MG TAB", "700002",
                                                 kAmoxicillin, "08/01/05", "08/15/05", "ACTIVE"),
-                      "Information: " + Message("SIGNIFICANT ", "DIAZEPAM 5MG TAB", "500004",
+                      "Information: " + Message("SIGNIFICANT ", "DIAZEPAM 5MG TAB", "700004",
                                                 kAmoxicillin, "02/01/05", "02/10/05", "EXPIRED"),
-                      "Information: " + Message("", "DIAZEPAM 5MG TAB", "500006",
+                      "Information: " + Message("", "DIAZEPAM 5MG TAB", "700006",
                                                 "ZINC OXIDE OINTMENT", "09/01/05", "09/05/05",
                                                 "ACTIVE"),
                   }));
-        EXPECT_EQ(gsInteractingRXNumbers, "500006,500004,500002,500001,");
+        EXPECT_EQ(gsInteractingRXNumbers, "700006,700004,700002,700001,");
         EXPECT_EQ(gsInteractionIENs, "300,200,200,100,");
         EXPECT_EQ(gsInterventionComment,
                   "DRUG INTERACTION DETECTED !!" + CRLF + CRLF + "Process: Adding RX" + CRLF +
-                      "DIAZEPAM 5MG TAB Interacts with:" + CRLF + CRLF + "RX No: 500006" + CRLF +
+                      "DIAZEPAM 5MG TAB Interacts with:" + CRLF + CRLF + "RX No: 700006" + CRLF +
                       "Drug: ZINC OXIDE OINTMENT" + CRLF + "Issued: 09/01/05" + CRLF +
                       "Last Filled: 09/05/05" + CRLF + "Status: ACTIVE");
         EXPECT_EQ(w.lblStatus.Caption(), "");
@@ -176,12 +197,12 @@ TEST_F(InteractionTest, NoStopsTheFilingAtTheFirstFind) {
         const auto boxes = BoxesFrom(from);
         ASSERT_EQ(boxes.size(), 1u) << "the second find is not examined";
         EXPECT_EQ(boxes[0], "Confirm: " +
-                                Message("CRITICAL ", "DIAZEPAM 5MG TAB", "500001",
+                                Message("CRITICAL ", "DIAZEPAM 5MG TAB", "700001",
                                         "LISINOPRIL 10MG TAB", "06/01/05", "07/01/05", "ACTIVE") +
                                 CRLF + CRLF + std::string(25, ' ') + "CONTINUE ?" + CRLF);
         EXPECT_EQ(w.lblStatus.Caption(), "RX not Filed");
         EXPECT_FALSE(gbDialogOK);
-        EXPECT_EQ(gsInteractingRXNumbers, "500001,");
+        EXPECT_EQ(gsInteractingRXNumbers, "700001,");
         EXPECT_EQ(gsInteractionIENs, "100,");
     });
 }
@@ -225,9 +246,9 @@ TEST_F(InteractionTest, EveryFindIsAskedAndIntervenedOnItsOwn) {
         EXPECT_EQ(preselected, (std::vector<std::string>{"CRITICAL DRUG INTERACTION",
                                                          "SIGNIFICANT DRUG INTERACTION",
                                                          "SIGNIFICANT DRUG INTERACTION", ""}));
-        EXPECT_EQ(gsInteractingRXNumbers, "500006,500004,500002,500001,");
+        EXPECT_EQ(gsInteractingRXNumbers, "700006,700004,700002,700001,");
         EXPECT_EQ(gnInteractionSeverity, 3);
-        EXPECT_NE(gsInterventionComment.find("RX No: 500006"), std::string::npos);
+        EXPECT_NE(gsInterventionComment.find("RX No: 700006"), std::string::npos);
         // Four interventions filed, the types as chosen.
         std::vector<std::string> types;
         for (int n = 1; n <= 4; ++n)
@@ -271,7 +292,7 @@ TEST_F(InteractionTest, TheInterventionIsFiledAsTyped) {
         r.Click(w.cmdSave);
         EXPECT_EQ(w.lblStatus.Caption(), "") << "the check let the filing go on";
     });
-    EXPECT_EQ(Filed({"1", "0"}), "3060101^5^2^2^8^2^1^^^^^^^0^" + gsRXEntryNumber + "^1");
+    EXPECT_EQ(Filed({"1", "0"}), "3060101^7^2^2^8^2^1^^^^^^^0^" + gsRXEntryNumber + "^1");
     EXPECT_EQ(gsRXEntryNumber, "100000");
     const std::vector<std::string> reason = {"LINE ONE", "LINE TWO", "LINE THREE"};
     for (size_t k = 0; k < reason.size(); ++k)
@@ -279,7 +300,7 @@ TEST_F(InteractionTest, TheInterventionIsFiledAsTyped) {
     EXPECT_EQ(Filed({"1", "1300", "4", "0"}), "");
     const std::vector<std::string> comment = {
         "CRITICAL DRUG INTERACTION DETECTED !!", "", "Process: Adding RX",
-        "WARFARIN 5MG TAB Interacts with:", "", "RX No: 500001", "Drug: LISINOPRIL 10MG TAB",
+        "WARFARIN 5MG TAB Interacts with:", "", "RX No: 700001", "Drug: LISINOPRIL 10MG TAB",
         "Issued: 06/01/05", "Last Filled: 07/01/05", "Status: ACTIVE"};
     for (size_t k = 0; k < comment.size(); ++k)
         EXPECT_EQ(Filed({"1", "1100", std::to_string(k + 1), "0"}), comment[k]) << k;
@@ -373,7 +394,7 @@ TEST_F(InteractionTest, TheStatusesPassedOver) {
             gaRXStatus = {"", "ACTIVE", k.status};
             gaRXDrugIEN = {"", "1", "3"};
             gaRXDrugName = {"", "AMOXICILLIN", "LISINOPRIL 10MG TAB"};
-            gaRXNumber = {"", "500002", "500001"};
+            gaRXNumber = {"", "700002", "700001"};
             gaRXIssueDate = {"", "08/01/05", "06/01/05"};
             gaRXLastFill = {"", "08/15/05", "07/01/05"};
             gsChosenDrug = "DIAZEPAM 5MG TAB";
@@ -382,15 +403,15 @@ TEST_F(InteractionTest, TheStatusesPassedOver) {
             InteractionCheck entry;
             entry.checkOnly = true;
             size_t from = r.MessageBoxes().size();
-            r.ExpectMsgBox("RX No: 500002");
-            if (k.entry) r.ExpectMsgBox("RX No: 500001");
+            r.ExpectMsgBox("RX No: 700002");
+            if (k.entry) r.ExpectMsgBox("RX No: 700001");
             EXPECT_TRUE(RunInteractionCheck(entry));
             EXPECT_EQ(BoxesFrom(from).size(), k.entry ? 2u : 1u);
 
             gnRXAction = 6;
             int16_t n = 1;
             from = r.MessageBoxes().size();
-            if (k.refill) r.ExpectMsgBox("RX No: 500001", zor::vbNo);
+            if (k.refill) r.ExpectMsgBox("RX No: 700001", zor::vbNo);
             EXPECT_EQ(CheckRefillInteractions(n), !k.refill) << "No passes the prescription over";
             EXPECT_EQ(BoxesFrom(from).size(), k.refill ? 1u : 0u) << "nothing else is said";
             r.CheckAllUsed();
@@ -402,10 +423,10 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
     InEntry([&](frmAddRx &) {
         Robot &r = Robot::Get();
         // The arrays as the window loaded them: element 1 is LISINOPRIL
-        // 500001, which meets itself (passed over), the cancelled, expired
-        // and deleted ones (passed over) and AMOXICILLIN 500002.
+        // 700001, which meets itself (passed over), the cancelled, expired
+        // and deleted ones (passed over) and AMOXICILLIN 700002.
         ASSERT_EQ(gnRXCount, 6);
-        ASSERT_EQ(gaRXNumber[1], "500001");
+        ASSERT_EQ(gaRXNumber[1], "700001");
         gsInteractingRXNumbers = "KEPT,";
         gsInterventionComment = "EARLIER";
         struct Case {
@@ -423,11 +444,11 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
             r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
             OnIntervene("", [&](frmIntervene &i) {
                 EXPECT_EQ(gsChosenDrugIEN, "3");
-                EXPECT_EQ(gsRXEntryNumber, "500001");
+                EXPECT_EQ(gsRXEntryNumber, "700001");
                 EXPECT_EQ(gsInterventionComment,
                           std::string("SIGNIFICANT DRUG INTERACTION DETECTED !!\x1e\x1e") +
                               k.process +
-                              "\x1eLISINOPRIL 10MG TAB Interacts with:\x1e\x1eRX No: 500002\x1e"
+                              "\x1eLISINOPRIL 10MG TAB Interacts with:\x1e\x1eRX No: 700002\x1e"
                               "Drug: " + kAmoxicillin +
                               "\x1eIssued: 08/01/05\x1eLast Filled: 08/15/05\x1eStatus: ACTIVE");
                 if (k.filed) Intervene(i, "", "REFILL CHECKED");
@@ -449,7 +470,7 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
         EXPECT_EQ(BoxesFrom(from).size(), 0u);
     });
     EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 5), "3");
-    EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 15), "500001");
+    EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 15), "700001");
     EXPECT_EQ(Filed({"2", "0"}), "") << "the cancelled one filed nothing";
 }
 
