@@ -46,35 +46,13 @@ protected:
         Prepare();
     }
 
-    // The window opened for patient 7, his prescriptions in the arrays as
-    // the window holds them.
+    // The window opened for patient 7; it loads her prescriptions.
     void InEntry(const std::function<void(frmAddRx &)> &inside) {
         InChart([&](frmChart &c) {
             ReadPharmacySiteParameters(false);
             InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
-                               [&](frmAddRx &w) {
-                                   PatientSevenPrescriptions();
-                                   inside(w);
-                               });
+                               inside);
         });
-    }
-
-    // As the loader reads them from the fixture; set here so that the
-    // check's tests do not hang on the loader's.
-    static void PatientSevenPrescriptions() {
-        const std::string amox = "AMOXICILLIN 500MG CAPSULES FOR ORAL USE, BOTTLE";
-        gnRXCount = 6;
-        gaRXNumber = {"", "700001", "700002", "700003", "700004", "700005", "700006"};
-        gaRXDrugName = {"",   "LISINOPRIL 10MG TAB", amox, "LISINOPRIL 10MG TAB",
-                        amox, "LISINOPRIL 10MG TAB", "ZINC OXIDE OINTMENT"};
-        gaRXDrugIEN = {"", "3", "1", "3", "1", "3", "7"};
-        gaRXStatus = {"", "ACTIVE", "ACTIVE", "CANCELLED", "EXPIRED", "DELETED", "ACTIVE"};
-        gaRXIssueDate = {"", "06/01/05", "08/01/05", "03/01/05", "02/01/05", "01/01/05", "09/01/05"};
-        gaRXLastFill = {"", "07/01/05", "08/15/05", "03/01/05", "02/10/05", "01/01/05", "09/05/05"};
-        for (auto *a : {&gaRXIEN, &gaRXSig, &gaRXQty, &gaRXDaysSupply, &gaRXRefillsOrdered,
-                        &gaRXRefillsDone, &gaRXRefillsLeft})
-            a->assign(7, std::string());
-        gbRXArraysLoaded = kTrue;
     }
 
     // DIAZEPAM is off the formulary: choosing it says so.
