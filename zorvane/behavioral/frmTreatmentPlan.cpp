@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/common/banner.h"
@@ -771,15 +772,7 @@ void frmTreatmentPlan::Form_Resize() {
 void frmTreatmentPlan::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     // Nothing was loaded, so nothing can be saved.
     if (gbDataChanged || !bPlanFileOpen) return;
-    const int answer = zor::MsgBox("Save Data before closing?", zor::vbYesNoCancel + zor::vbQuestion, "Save Dialog");
-    if (answer == zor::vbCancel) {
-        Cancel = 1;
-        return;
-    }
-    if (answer == zor::vbNo) return;
-    // Only a save that completed closes the window; a failed check keeps it
-    // with its entries and the check's focus.
-    if (!Save(false)) Cancel = 1;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
 }
 
 bool frmTreatmentPlan::Save(bool unloadAfter) {

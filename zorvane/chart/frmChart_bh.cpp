@@ -4,7 +4,10 @@
 #include "platform/forms/msgbox.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/chart/visitdetails.h"
@@ -59,6 +62,9 @@ void frmChart::BHTab::Connect() {
         if (frmChart *chart = frmChart::Current()) chart->GetBHData();
     };
     ConnectTreatmentPlan();
+    ConnectVisitBrowse();
+    ConnectCase();
+    ConnectBHPatInfo();
 }
 
 frmChart::BHTab::BHTab(frmChart &chart)

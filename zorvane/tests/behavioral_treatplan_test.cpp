@@ -592,25 +592,7 @@ TEST_F(TreatPlanTest, DISABLED_BenchmarkOpeningALongPlan) {
 
 namespace {
 
-// The record-set requests as the stand-in answers them, keeping every
-// "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`.
-struct FilerTap {
-    std::vector<std::string> requests;
-    int failAt = 0;
-    std::string failText = "The filing broke.";
-    varnix::Procedure Procedure() {
-        return [this](varnix::Session &s, const varnix::Request &r) -> std::string {
-            requests.push_back(r.text);
-            if (int(requests.size()) == failAt) return "-1\x1e" + failText + "\x1e";
-            varnix::RecordSetContext ctx(s.globals(), s.dictionary());
-            ctx.signedOn = s.signedOn;
-            ctx.duz = s.duz;
-            ctx.duz2 = s.duz2;
-            ctx.hasKey = [&s](const std::string &key) { return s.hasKey(key); };
-            return varnix::RecordSetRequest(ctx, r.text);
-        };
-    }
-};
+using bh_env::FilerTap;
 
 int RowOf(zor::ListView &list, const std::string &text) {
     for (int i = 1; i <= list.ListItems().Count(); ++i)

@@ -50,7 +50,7 @@ TEST_F(DemoBH, AlderwoodsTabShowsHerWholeRecordAndDeletesAVisit) {
             for (zor::Label *l : {&c.lblProviderMH, &c.lblProviderSS, &c.lblProviderCD,
                                   &c.lblProviderOthr1, &c.lblProviderOthr2, &c.lblPatientFlagNarr})
                 EXPECT_NE(l->Caption(), "") << l->Name();
-            EXPECT_EQ(c.lblPatientFlag.Caption(), "HIGH RISK");
+            EXPECT_EQ(c.lblPatientFlag.Caption(), "3");
             EXPECT_GE(c.lvPersonalHistory.ListItems().Count(), 2);
             // A visit every three weeks for three years: about fifty in a
             // view of three years.

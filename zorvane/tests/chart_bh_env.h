@@ -42,19 +42,39 @@ inline std::string Site() {
            "user 6 \"WORKER,SOCIAL\" initials=WS access=WORK1234 verify=WORK!5678 divisions=1\n";
 }
 
+// A record-set request answered as the stand-in answers it.
+inline std::string StandInRecordSet(varnix::Session &s, const varnix::Request &r) {
+    varnix::RecordSetContext ctx(s.globals(), s.dictionary());
+    ctx.signedOn = s.signedOn;
+    ctx.duz = s.duz;
+    ctx.duz2 = s.duz2;
+    ctx.hasKey = [&s](const std::string &key) { return s.hasKey(key); };
+    return varnix::RecordSetRequest(ctx, r.text);
+}
+
 // The record-set requests as the stand-in answers them, but "WEX GENLIST"
 // of the named file (piece 2) answers the error reply.
 inline varnix::Procedure FailingList(const std::string &file) {
     return [file](varnix::Session &s, const varnix::Request &r) -> std::string {
         if (r.piece(2) == file) return "-1\x1eThe walk broke.\x1e";
-        varnix::RecordSetContext ctx(s.globals(), s.dictionary());
-        ctx.signedOn = s.signedOn;
-        ctx.duz = s.duz;
-        ctx.duz2 = s.duz2;
-        ctx.hasKey = [&s](const std::string &key) { return s.hasKey(key); };
-        return varnix::RecordSetRequest(ctx, r.text);
+        return StandInRecordSet(s, r);
     };
 }
+
+// The record-set requests as the stand-in answers them, keeping every
+// "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`.
+struct FilerTap {
+    std::vector<std::string> requests;
+    int failAt = 0;
+    std::string failText = "The filing broke.";
+    varnix::Procedure Procedure() {
+        return [this](varnix::Session &s, const varnix::Request &r) -> std::string {
+            requests.push_back(r.text);
+            if (int(requests.size()) == failAt) return "-1\x1e" + failText + "\x1e";
+            return StandInRecordSet(s, r);
+        };
+    }
+};
 
 class BHTest : public ::testing::Test {
 protected:

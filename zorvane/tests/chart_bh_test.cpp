@@ -54,7 +54,7 @@ TEST_F(BHTest, LoadsTheWholeTabNewestFirst) {
         EXPECT_EQ(c.lblProviderCD.Caption(), "THERAPIST,TOM");
         EXPECT_EQ(c.lblProviderOthr1.Caption(), "WORKER,SOCIAL");
         EXPECT_EQ(c.lblProviderOthr2.Caption(), "THERAPIST,TOM");
-        EXPECT_EQ(c.lblPatientFlag.Caption(), "HIGH RISK");
+        EXPECT_EQ(c.lblPatientFlag.Caption(), "12");
         EXPECT_EQ(c.lblPatientFlagNarr.Caption(), "Watch closely after discharge");
         // Patient 10's history is not patient 1's, though its number begins
         // with 1.

@@ -18,11 +18,14 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/behavioral/frmVisitType.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmChangeVView.h"
@@ -119,6 +122,7 @@ void PrintTo(const WindowCase &w, std::ostream *os) {
 template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
     return [] { return std::make_unique<W>(); };
 }
+
 
 // The problem and note windows as "Add Problem" and "Add Note" open them.
 void AddMode(zor::Form &f) {
@@ -246,6 +250,19 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
+        // A demo case, closed with a disposition, and a patient's information.
+        Case("frmCase", Make<frmCase>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "1";
+                 gbEditMode = kTrue;
+                 gsBHRecordIEN = "1";
+                 f.Show();
+             }),
+        Case("frmBHPatInfo", Make<frmBHPatInfo>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "1";
+                 f.Show();
+             }),
         Case("frmListDX", Make<frmListDX>(),
              [](zor::Form &f) {
                  gnDxListMode = 7;
@@ -340,6 +357,16 @@ std::vector<WindowCase> Windows() {
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // The report window with a demo visit's encounter form of several pages.
+        Case(
+            "frmVisitBrowse", Make<frmVisitBrowse>(),
+            [](zor::Form &f) {
+                auto &w = static_cast<frmVisitBrowse &>(f);
+                w.gsReportRequested = "ENCOUNTER";
+                w.gsKey = "1";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitBrowse &>(f).cmdGenerateReport); }),
     };
 }
 

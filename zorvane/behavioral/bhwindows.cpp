@@ -1,0 +1,40 @@
+#include "zorvane/behavioral/bhwindows.h"
+
+#include "platform/forms/event.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/msgbox.h"
+
+namespace zorvane {
+
+void LayOutBHBanner(zor::Label &title, zor::Label &facility, zor::Label &name, zor::Label &sex, zor::Label &dob,
+                    zor::Label &age, zor::Label &ssn, zor::Label &chartNo, int width) {
+    title.Move(120, 60, width, 300);
+    title.SetAlignment(2);
+    title.SetFontBold(true);
+    facility.Move(120 + width - 3045, 60, 3045, 255);
+    facility.SetAlignment(1);
+    name.Move(120, 390, 3600, 255);
+    sex.Move(3840, 390, 600, 255);
+    dob.Move(4560, 390, 1320, 255);
+    age.Move(6000, 390, 900, 255);
+    ssn.Move(7020, 390, 1320, 255);
+    chartNo.Move(8460, 390, 120 + width - 8460, 255);
+    for (zor::Label *l : {&name, &sex, &dob, &age, &ssn, &chartNo})
+        l->SetBackColor(zor::vbYellow);
+}
+
+void SetChosenValueLook(zor::Label &label) {
+    label.SetBorderStyle(1);
+    label.SetBackColor(zor::vbWhite);
+    label.SetForeColor(zor::vbBlue);
+}
+
+bool MayCloseAfterSaveQuestion(const std::function<bool()> &save) {
+    const int answer = zor::MsgBox("Save Data before closing?", zor::vbYesNoCancel + zor::vbQuestion, "Save Dialog");
+    if (answer == zor::vbCancel) return false;
+    if (answer == zor::vbNo) return true;
+    // A failed check or filing keeps the window with its entries.
+    return save();
+}
+
+} // namespace zorvane

@@ -1,0 +1,24 @@
+// What the behavioral-health record windows share on screen: the patient
+// banner's layout, the look of a chosen value, and the closing question.
+#pragma once
+
+#include <functional>
+
+namespace zor {
+class Label;
+}
+
+namespace zorvane {
+
+// The title across the top with the facility at its right, and the patient
+// (name, sex, date of birth, age, SSN, chart number) on yellow below; the
+// banner spans `width` twips from the left margin.
+void LayOutBHBanner(zor::Label &title, zor::Label &facility, zor::Label &name, zor::Label &sex, zor::Label &dob,
+                    zor::Label &age, zor::Label &ssn, zor::Label &chartNo, int width);
+// A value chosen in a chooser: blue on white in a border.
+void SetChosenValueLook(zor::Label &label);
+// "Save Data before closing?" (Yes, No, Cancel): true when the window may
+// close. Yes closes it only when `save` completed.
+bool MayCloseAfterSaveQuestion(const std::function<bool()> &save);
+
+} // namespace zorvane

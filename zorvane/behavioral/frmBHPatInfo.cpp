@@ -1,0 +1,471 @@
+#include "zorvane/behavioral/frmBHPatInfo.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/behavioral/bhwindows.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/banner.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
+#include "zorvane/common/lookups.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/textroutines.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/referral/referralform.h"
+
+namespace zorvane {
+
+namespace {
+
+constexpr long kPromptColor = 0x000080; // dark red
+constexpr const char *kFlag = "Patient Flag";
+
+
+// Piece `piece` of a "^" text replaced, by the general routine library.
+std::string SetPieceOf(const std::string &text, int piece, const std::string &value) {
+    std::string out = text;
+    if (auto lib = goLib.Get()) lib->SetPiece(text, value, "^", int16_t(piece), out);
+    return out;
+}
+
+} // namespace
+
+frmBHPatInfo::frmBHPatInfo() : Form("frmBHPatInfo") {
+    SetCaption("Behavioral Health Patient Information");
+    StartUpPosition = zor::StartUpCenterScreen;
+    ShowInTaskbar = false;
+    Move(0, 0, 9750, 6930);
+
+    LayOutBHBanner(lblTitle, lblFacility, lblName, lblSex, lblDOB, lblAge, lblSSN, lblChartNo, 9390);
+
+    // Providers in two columns of three: prompt above value and chooser.
+    const char *prompts[] = {"Designated Mental Health Provider", "Designated Social Work Provider",
+                             "Designated Chemical Dependency Provider", "Designated Other Provider (1)",
+                             "Designated Other Provider (2)", "Designated Primary Care Provider"};
+    zor::Control *values[] = {&lblProviderMH,    &lblProviderSS,     &lblProviderCD,
+                              &lblProviderOthr1, &txtProviderOthr2, &lblPrimaryProvider};
+    zor::CommandButton *buttons[] = {&cmdProviderMH, &cmdProviderSS, &cmdProviderCD, &cmdProviderOthr1, nullptr,
+                                     nullptr};
+    for (int i = 0; i < 6; ++i) {
+        const int left = i < 3 ? 120 : 4920;
+        const int top = 780 + (i % 3) * 660;
+        zor::Label &prompt = lblChoosePrompt.Add(i, *this, prompts[i]);
+        prompt.Move(left, top, 4380, 255);
+        prompt.SetForeColor(kPromptColor);
+        values[i]->Move(left, top + 255, 4005, 315);
+        if (buttons[i]) {
+            buttons[i]->Move(left + 4035, top + 240, 375, 345);
+            buttons[i]->SetToolTipText(std::string("Choose the ") + prompts[i]);
+        }
+    }
+    for (zor::Label *l : {&lblProviderMH, &lblProviderSS, &lblProviderCD, &lblProviderOthr1, &lblPrimaryProvider})
+        SetChosenValueLook(*l);
+    txtProviderOthr2.SetMaxLength(30);
+    lblChoosePrompt[5].SetEnabled(false);
+    lblPrimaryProvider.SetEnabled(false);
+    lblPrimaryProvider.SetBackColor(zor::vbButtonFace);
+
+    lblPatientFlag.Move(120, 2760, 1200, 255);
+    txtPatientFlag.Move(120, 3015, 900, 315);
+    txtPatientFlag.SetMaxLength(4);
+    lblPatientFlagNarr.Move(1320, 2760, 3000, 255);
+    txtPatientFlagNarr.Move(1320, 3015, 8010, 315);
+    txtPatientFlagNarr.SetMaxLength(60);
+    for (zor::Label *l : {&lblPatientFlag, &lblPatientFlagNarr})
+        l->SetForeColor(kPromptColor);
+
+    frPersonalHistory.Move(120, 3540, 9210, 2640);
+    lvPersonalHistory.Move(120, 300, 7575, 2190);
+    cmdAddPatHist.Move(7860, 300, 1215, 375);
+    cmdDeletePatHist.Move(7860, 780, 1215, 375);
+
+    cmdSave.Move(6825, 6360, 1215, 375);
+    cmdClose.Move(8115, 6360, 1215, 375);
+    cmdClose.SetCancel(true);
+
+    auto chooser = [this](zor::CommandButton &button, std::string &name, std::string &ien, zor::Label &label) {
+        button.Click = [this, &name, &ien, &label] {
+            ChooseProviderToLabel(name, ien, msProviderFieldDef, label);
+        };
+    };
+    chooser(cmdProviderMH, msProviderMH, msProviderMHIEN, lblProviderMH);
+    chooser(cmdProviderSS, msProviderSS, msProviderSSIEN, lblProviderSS);
+    chooser(cmdProviderCD, msProviderCD, msProviderCDIEN, lblProviderCD);
+    chooser(cmdProviderOthr1, msProviderOthr1, msProviderOthr1IEN, lblProviderOthr1);
+    cmdAddPatHist.Click = [this] { AddHistory(); };
+    cmdDeletePatHist.Click = [this] { DeleteHistory(); };
+    cmdSave.Click = [this] { Save(true); };
+    cmdClose.Click = [this] { Unload(); };
+}
+
+std::string &frmBHPatInfo::Change(int index) { return maHistoryChanges[size_t(index)]; }
+
+void frmBHPatInfo::Form_Load() {
+    SetFormWindowState(*this);
+    gbDataChanged = kFalse;
+    ShowPatientBanner(*this);
+    EnableAllControls(*this, true);
+    lblChoosePrompt[5].SetEnabled(false);
+    lblPrimaryProvider.SetEnabled(false);
+
+    lvPersonalHistory.SetView(zor::lvwReport);
+    lvPersonalHistory.SetFullRowSelect(true);
+    lvPersonalHistory.SetHideSelection(false);
+    lvPersonalHistory.ListItems().Clear();
+    if (frmChart *chart = frmChart::Current()) {
+        CopyColumnHeaders(chart->lvPersonalHistory, lvPersonalHistory);
+        CopyListItems(chart->lvPersonalHistory, lvPersonalHistory);
+    }
+    if (lvPersonalHistory.ColumnHeaders().Count() < 5) {
+        lvPersonalHistory.ColumnHeaders().Clear();
+        lvPersonalHistory.ColumnHeaders().Add(-1, "", "Factor", 15 * TextWidth("X"));
+        for (const char *hidden : {"Array Index", "+ or Factor IEN", "AED", "Factor Table IEN"})
+            lvPersonalHistory.ColumnHeaders().Add(-1, "", hidden, 0);
+    }
+    maHistoryChanges.assign(1, std::string());
+    maHistoryNames.assign(1, std::string());
+    mnHistoryChanges = 0;
+    msFiledPatientData.clear();
+
+    LoadPatientInfo();
+    if (!moPatientFile) {
+        // Nothing can be filed without the record set: only Close is offered.
+        EnableAllControls(*this, false);
+        cmdClose.SetEnabled(true);
+    }
+}
+
+void frmBHPatInfo::DefinePatientFile() {
+    vantor::IMFile &file = *moPatientFile;
+    file.put_File(kPatientFile);
+    file.put_IEN(gsPatientIEN);
+    SetFields(file, {{"Patient", ".01"},
+                     {"ProviderMH", ".02"},
+                     {"ProviderSS", ".03"},
+                     {"ProviderCD", ".04"},
+                     {"PatientFlag", ".09"},
+                     {"PatientFlagNarr", ".11"},
+                     {"ProviderOthr1", ".12"},
+                     {"ProviderOthr2", ".13"}});
+}
+
+void frmBHPatInfo::LoadPatientInfo() {
+    moPatientFile = NewRecordSet();
+    if (!moPatientFile) {
+        gsLastError = FileObjectFailed(kPatientFile, false);
+        return;
+    }
+    vantor::IMFile &file = *moPatientFile;
+    if (msProviderFieldDef.empty()) file.put_FieldAttributes(kTrue);
+    DefinePatientFile();
+    if (!OpenRecordSet(file)) {
+        gsLastError = FileNotOpen(kPatientFile, false);
+        moPatientFile.reset();
+        return;
+    }
+    if (msProviderFieldDef.empty()) file.get_FieldDef("ProviderMH", msProviderFieldDef);
+
+    // A patient without a record starts empty; the first save makes it.
+    const bool exists = !FieldValue(file, "Patient").empty();
+    auto take = [&](const char *alias) { return exists ? FieldValue(file, alias) : std::string(); };
+    msProviderMH = take("ProviderMH");
+    msProviderMHIEN = take("ProviderMH-P");
+    msProviderSS = take("ProviderSS");
+    msProviderSSIEN = take("ProviderSS-P");
+    msProviderCD = take("ProviderCD");
+    msProviderCDIEN = take("ProviderCD-P");
+    msProviderOthr1 = take("ProviderOthr1");
+    msProviderOthr1IEN = take("ProviderOthr1-P");
+    msProviderOthr2 = take("ProviderOthr2");
+    msPatientFlag = take("PatientFlag");
+    msPatientFlagNarr = take("PatientFlagNarr");
+
+    txtPatientFlag.SetText(msPatientFlag);
+    txtPatientFlagNarr.SetText(msPatientFlagNarr);
+    lblProviderCD.SetCaption(msProviderCD);
+    lblProviderMH.SetCaption(msProviderMH);
+    lblProviderOthr1.SetCaption(msProviderOthr1);
+    txtProviderOthr2.SetText(msProviderOthr2);
+    lblProviderSS.SetCaption(msProviderSS);
+}
+
+void frmBHPatInfo::AddHistory() {
+    gnChooserKind = 0;
+    auto &dlg = zor::DefaultForm<frmChoose>();
+    dlg.sFile = "KELVO PERSONAL HX FACTORS";
+    dlg.sXref = "B";
+    dlg.sColumns = "HISTORY FACTOR,.01,30|IEN,IEN,6";
+    dlg.sItem = "History Factor";
+    dlg.sValue = "?";
+    dlg.nIENColumn = "2";
+    dlg.bMultiSelect = kTrue;
+    dlg.nCheckColumn = 1;
+    dlg.lvTarget = &lvPersonalHistory;
+    dlg.sTargetColumns = "1,i,+,A,2";
+    dlg.Show(zor::vbModal);
+    dlg.lvTarget = nullptr;
+    dlg.bMultiSelect = kFalse;
+
+    auto &rows = lvPersonalHistory.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i) {
+        zor::ListItem &row = rows(i);
+        if (row.SubItem(kColIndex) != "i") continue;
+        ++mnHistoryChanges;
+        row.SetSubItem(kColIndex, std::to_string(mnHistoryChanges));
+        maHistoryChanges.resize(size_t(mnHistoryChanges) + 1);
+        maHistoryNames.resize(size_t(mnHistoryChanges) + 1);
+        Change(mnHistoryChanges) = row.SubItem(kColFactor) + "^+^A";
+        maHistoryNames[size_t(mnHistoryChanges)] = row.Text();
+    }
+    if (rows.Count() > 0)
+        if (zor::ListItem *row = lvPersonalHistory.SelectedItem()) row->SetSelected(true);
+}
+
+void frmBHPatInfo::DeleteHistory() {
+    zor::ListItem *row = lvPersonalHistory.SelectedItem();
+    if (!row) return;
+    const int index = int(rt::Val(row->SubItem(kColIndex)));
+    if (index <= 0) {
+        // A filed entry: its deletion waits for the save.
+        ++mnHistoryChanges;
+        maHistoryChanges.resize(size_t(mnHistoryChanges) + 1);
+        maHistoryNames.resize(size_t(mnHistoryChanges) + 1);
+        Change(mnHistoryChanges) = "^" + rt::Trim(rt::Str(rt::Val(row->SubItem(kColEntry)))) + "^D";
+        maHistoryNames[size_t(mnHistoryChanges)] = row->Text();
+    } else if (index <= mnHistoryChanges) {
+        Change(index) = SetPieceOf(Change(index), 3, "D");
+    }
+    lvPersonalHistory.ListItems().Remove(row->Index());
+    if (lvPersonalHistory.ListItems().Count() > 0)
+        if (zor::ListItem *next = lvPersonalHistory.SelectedItem()) next->SetSelected(true);
+}
+
+bool frmBHPatInfo::ValidatePatientInfo() {
+    const std::string flag = txtPatientFlag.Text();
+    auto fail = [this] {
+        if (txtPatientFlag.Visible() && txtPatientFlag.Enabled()) txtPatientFlag.SetFocus();
+        return false;
+    };
+    if (!flag.empty()) {
+        if (!CheckWholeNumber(kFlag, flag)) return fail();
+        if (CheckNumberOrder(kFlag, flag, "0", "0", false, false)) return fail();
+        if (CheckNumberOrder(kFlag, flag, "1000", "1000", false, true)) return fail();
+    } else if (!txtPatientFlagNarr.Text().empty()) {
+        ErrMsg("A value entered for narrative requires an entry for Patient Flag!");
+        return fail();
+    }
+    return true;
+}
+
+std::string frmBHPatInfo::PatientDataValues() const {
+    return msProviderCDIEN + "^" + msProviderMHIEN + "^" + msProviderOthr1IEN + "^" + txtProviderOthr2.Text() +
+           "^" + msProviderSSIEN + "^" + txtPatientFlag.Text() + "^" + txtPatientFlagNarr.Text();
+}
+
+bool frmBHPatInfo::FilePatientData() {
+    // Filed already in this showing with these values: nothing is left to file.
+    const std::string values = PatientDataValues();
+    if (!msFiledPatientData.empty() && msFiledPatientData == values) return true;
+    if (!moPatientFile) moPatientFile = NewRecordSet();
+    if (!moPatientFile) {
+        gsLastError = FileObjectFailed(kPatientFile, false);
+        return false;
+    }
+    vantor::IMFile &file = *moPatientFile;
+    CloseRecordSet(file);
+    DefinePatientFile();
+    if (!OpenRecordSet(file)) {
+        gsLastError = FileNotOpen(kPatientFile, false);
+        return false;
+    }
+    if (!FieldValue(file, "Patient").empty()) {
+        file.Edit();
+    } else {
+        // The record takes the patient's own number.
+        file.CreateNew(gsPatientIEN);
+        file.put_Value("Patient", "0", gsPatientIEN);
+    }
+    file.put_Value("ProviderCD", "0", NullToAt(msProviderCDIEN));
+    file.put_Value("ProviderMH", "0", NullToAt(msProviderMHIEN));
+    file.put_Value("ProviderOthr1", "0", NullToAt(msProviderOthr1IEN));
+    file.put_Value("ProviderOthr2", "0", NullToAt(txtProviderOthr2.Text()));
+    file.put_Value("ProviderSS", "0", NullToAt(msProviderSSIEN));
+    file.put_Value("PatientFlag", "0", NullToAt(txtPatientFlag.Text()));
+    file.put_Value("PatientFlagNarr", "0", NullToAt(txtPatientFlagNarr.Text()));
+    file.Update();
+    std::string message;
+    if (CheckFileUpdate(file, message, false)) {
+        gsLastError = message;
+        return false;
+    }
+    CloseRecordSet(file);
+    msFiledPatientData = values;
+    return true;
+}
+
+bool frmBHPatInfo::FileHistoryAdds() {
+    bool pending = false;
+    for (int i = 1; i <= mnHistoryChanges; ++i)
+        pending = pending || (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+");
+    if (!pending) return true;
+
+    if (!moHistoryFile) moHistoryFile = NewRecordSet();
+    if (!moHistoryFile) {
+        gsLastError = FileObjectFailed(kHistoryFile, false);
+        return false;
+    }
+    vantor::IMFile &file = *moHistoryFile;
+    int16_t open = 0;
+    file.get_IsFileOpen(open);
+    if (!open) {
+        file.put_File(kHistoryFile);
+        file.put_Max(99999);
+        file.put_XRef("AC");
+        file.put_Start(gsPatientIEN);
+        file.put_Finish(gsPatientIEN + "~");
+        SetFields(file, {{"PatientHistory", ".01"}, {"Patient", ".02"}, {"Date", ".03"}});
+        if (!OpenRecordSet(file)) {
+            gsLastError = FileNotOpen(kHistoryFile, false);
+            return false;
+        }
+    }
+    const std::string today = ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false);
+    for (int i = 1; i <= mnHistoryChanges; ++i) {
+        // An add filed by an earlier save holds its entry number already.
+        if (GetPiece(Change(i), "^", 3) != "A" || GetPiece(Change(i), "^", 2) != "+") continue;
+        file.AddNew();
+        file.put_Value("PatientHistory", "0", GetPiece(Change(i), "^", 1));
+        file.put_Value("Patient", "0", gsPatientIEN);
+        file.put_Value("Date", "0", today);
+        file.Update();
+        std::string message;
+        if (CheckFileUpdate(file, message, false)) {
+            gsLastError = message;
+            return false;
+        }
+        const std::string ien = FieldValue(file, "IEN");
+        Change(i) = SetPieceOf(Change(i), 2, ien);
+        auto &rows = lvPersonalHistory.ListItems();
+        for (int r = 1; r <= rows.Count(); ++r)
+            if (int(rt::Val(rows(r).SubItem(kColIndex))) == i) rows(r).SetSubItem(kColEntry, ien);
+    }
+    CloseRecordSet(file);
+    return true;
+}
+
+bool frmBHPatInfo::FileHistoryDeletes() {
+    // Deletions go through a record set of their own, opened on each entry.
+    std::shared_ptr<vantor::IMFile> deletions;
+    for (int i = 1; i <= mnHistoryChanges; ++i) {
+        const std::string ien = GetPiece(Change(i), "^", 2);
+        if (ien == "+" || ien.empty() || GetPiece(Change(i), "^", 3) != "D") continue;
+        if (!deletions) deletions = NewRecordSet();
+        if (!deletions) {
+            gsLastError = FileObjectFailed(kHistoryFile, false);
+            return false;
+        }
+        vantor::IMFile &file = *deletions;
+        CloseRecordSet(file);
+        file.put_File(kHistoryFile);
+        file.put_Field("PatientHistory", ".01");
+        file.put_IEN(ien);
+        if (!OpenRecordSet(file)) {
+            gsLastError = FileNotOpen(kHistoryFile, false);
+            return false;
+        }
+        file.Delete();
+        file.Update();
+        std::string message;
+        if (CheckFileUpdate(file, message, false)) {
+            gsLastError = message;
+            return false;
+        }
+        CloseRecordSet(file);
+        // Done: nothing is left to file for this change.
+        Change(i) = SetPieceOf(Change(i), 3, "");
+    }
+    return true;
+}
+
+void frmBHPatInfo::WriteChart(bool complete) {
+    frmChart *chart = frmChart::Current();
+    if (!chart) return;
+    // The labels show the values on the server: those filed in this showing.
+    if (!msFiledPatientData.empty() && msFiledPatientData == PatientDataValues()) {
+        chart->lblProviderMH.SetCaption(msProviderMH);
+        chart->lblProviderSS.SetCaption(msProviderSS);
+        chart->lblProviderCD.SetCaption(msProviderCD);
+        chart->lblProviderOthr1.SetCaption(msProviderOthr1);
+        FitLabelCaption(*chart, chart->lblProviderOthr2, GetPiece(msFiledPatientData, "^", 4));
+        chart->lblPatientFlag.SetCaption(GetPiece(msFiledPatientData, "^", 6));
+        chart->lblPatientFlagNarr.SetCaption(GetPiece(msFiledPatientData, "^", 7));
+    }
+    zor::ListView &list = chart->lvPersonalHistory;
+    CopyColumnHeaders(lvPersonalHistory, list);
+    CopyListItems(lvPersonalHistory, list);
+    if (complete) return;
+    // After a failure the chart lists what the server holds: no add that is
+    // still to be filed, and each entry whose deletion is still to be filed.
+    auto &rows = list.ListItems();
+    for (int r = rows.Count(); r >= 1; --r)
+        if (rows(r).SubItem(kColEntry) == "+") rows.Remove(r);
+    for (int i = 1; i <= mnHistoryChanges; ++i) {
+        const std::string ien = GetPiece(Change(i), "^", 2);
+        if (ien == "+" || ien.empty() || GetPiece(Change(i), "^", 3) != "D") continue;
+        zor::ListItem &row = rows.Add(-1, "", maHistoryNames[size_t(i)]);
+        row.SetSubItem(kColIndex, " ");
+        row.SetSubItem(kColEntry, ien);
+    }
+}
+
+bool frmBHPatInfo::Save(bool unloadAfter) {
+    if (!ValidatePatientInfo()) return false;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    const bool filed = FilePatientData() && FileHistoryAdds() && FileHistoryDeletes();
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (filed) {
+        // Every row is a filed entry now.
+        auto &rows = lvPersonalHistory.ListItems();
+        for (int r = 1; r <= rows.Count(); ++r)
+            rows(r).SetSubItem(kColIndex, " ");
+    }
+    WriteChart(filed);
+    // A failure keeps the window and its entries; a retry files what is left.
+    if (!filed) return false;
+    gbDataChanged = kTrue;
+    if (unloadAfter) Unload();
+    return true;
+}
+
+void frmBHPatInfo::Form_Resize() { SyncWindowState(*this); }
+
+void frmBHPatInfo::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
+    // Without the record set nothing can be saved.
+    if (gbDataChanged || !moPatientFile) return;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
+}
+
+void frmBHPatInfo::Form_Unload(int & /*Cancel*/) {
+    for (std::shared_ptr<vantor::IMFile> *f : {&moPatientFile, &moHistoryFile}) {
+        if (*f) CloseRecordSet(**f);
+        f->reset();
+    }
+    maHistoryChanges.assign(1, std::string());
+    maHistoryNames.assign(1, std::string());
+    mnHistoryChanges = 0;
+}
+
+void ConnectBHPatInfo() {
+    ChartOpeners().BHPatInfo = [] { zor::DefaultForm<frmBHPatInfo>().Show(zor::vbModal); };
+}
+
+} // namespace zorvane

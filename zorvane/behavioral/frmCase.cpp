@@ -1,0 +1,408 @@
+#include "zorvane/behavioral/frmCase.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/behavioral/bhwindows.h"
+#include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/banner.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/frmChoose.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/lookups.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/textroutines.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/referral/referralform.h"
+#include "zorvane/startup/frmChoosePat.h"
+
+namespace zorvane {
+
+namespace {
+
+constexpr long kPromptColor = 0x000080; // dark red
+constexpr const char *kToday = "Today";
+
+std::string TodayInternal() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
+
+
+} // namespace
+
+frmCase::frmCase() : Form("frmCase") {
+    SetCaption("Behavioral Health Case Data");
+    StartUpPosition = zor::StartUpCenterScreen;
+    ShowInTaskbar = false;
+    Move(0, 0, 9885, 5925);
+
+    // Banner: title and facility, then the patient.
+    LayOutBHBanner(lblTitle, lblFacility, lblName, lblSex, lblDOB, lblAge, lblSSN, lblChartNo, 9525);
+
+    // The dates: a text box over a picker whose drop-down button shows
+    // beside it. The box holds the date that is checked and saved.
+    auto datePair = [this](zor::Label &label, zor::TextBox &box, zor::DatePicker &picker, int left,
+                           int top) {
+        label.Move(left, top, 1800, 255);
+        picker.Move(left, top + 255, 1335, 315);
+        picker.SetFormat(zor::dtpCustom);
+        picker.SetCustomFormat("MM/dd/yy");
+        // Reached with the mouse only: the keyboard types into the box.
+        picker.SetTabStop(false);
+        box.Move(left, top + 255, 1080, 315);
+        box.SetForeColor(zor::vbBlue);
+        box.ZOrder(0);
+        picker.Change = [this, &box, &picker] {
+            box.SetText(GetControlDate(picker, true));
+            if (zor::Screen::ActiveControl() == &picker && box.Visible() && box.Enabled())
+                box.SetFocus();
+        };
+    };
+    datePair(lblOpenDate, txtOpenDate, dtpOpenDate, 120, 780);
+    lblProgram.Move(1680, 780, 2400, 255);
+    cmbProgram.Move(1680, 1035, 2520, 315);
+    datePair(lblCaseAdmitDate, txtCaseAdmitDate, dtpCaseAdmitDate, 4440, 780);
+    datePair(lblNextReviewDate, txtNextReviewDate, dtpNextReviewDate, 6120, 780);
+    datePair(lblCaseClosedDate, txtCaseClosedDate, dtpCaseClosedDate, 7800, 780);
+    lblOpenDate.SetFontBold(true);
+    lblProgram.SetFontBold(true);
+
+    lblProvider.Move(120, 1500, 3600, 255);
+    lblPrimaryProvider.Move(120, 1755, 3600, 315);
+    cmdPrimaryProvider.Move(3750, 1740, 375, 345);
+    cmdPrimaryProvider.SetToolTipText("Choose the Primary Provider");
+    lblDispositn.Move(4440, 1500, 3600, 255);
+    lblDisposition.Move(4440, 1755, 4740, 315);
+    cmdDisposition.Move(9210, 1740, 375, 345);
+    cmdDisposition.SetToolTipText("Choose the Disposition");
+
+    lblProblem.Move(120, 2220, 3600, 255);
+    lblPrimaryProblem.Move(120, 2475, 4005, 315);
+    lblPrimaryProblem.SetAutoSize(true);
+    cmdPrimaryProblem.Move(4155, 2460, 375, 345);
+    cmdPrimaryProblem.SetToolTipText("Choose the Primary Problem");
+    for (zor::Label *l : {&lblPrimaryProvider, &lblDisposition, &lblPrimaryProblem})
+        SetChosenValueLook(*l);
+
+    lblComment.Move(120, 2940, 3600, 255);
+    txtComment.Move(120, 3195, 9465, 1485);
+    txtComment.SetScrollBars(2);
+    txtComment.SetFontName("Courier New");
+    txtComment.SetFontSize(9.75);
+
+    for (zor::Label *l : {&lblOpenDate, &lblProgram, &lblCaseAdmitDate, &lblNextReviewDate,
+                          &lblCaseClosedDate, &lblProvider, &lblDispositn, &lblProblem, &lblComment})
+        l->SetForeColor(kPromptColor);
+
+    cmdSave.Move(7080, 4860, 1215, 375);
+    cmdClose.Move(8370, 4860, 1215, 375);
+    cmdClose.SetCancel(true);
+
+    cmdSave.Click = [this] { Save(true); };
+    cmdClose.Click = [this] { Unload(); };
+    cmbProgram.Click = [this] {
+        std::string text;
+        sProgram = GetComboCode(cmbProgram, sProgramFieldDef, text, false);
+    };
+    cmdPrimaryProvider.Click = [this] {
+        const std::string chosen = ChooseProvider(sProviderFieldDef, sCfrmPrimaryProv, sCfrmPrimaryProv_IEN);
+        sCfrmPrimaryProv = GetPiece(chosen, "^", 1);
+        sCfrmPrimaryProv_IEN = GetPiece(chosen, "^", 2);
+        lblPrimaryProvider.SetCaption(sCfrmPrimaryProv);
+    };
+    cmdPrimaryProblem.Click = [this] {
+        ChoosePrimaryPOV(sCfrmPOV, sCfrmPOV_IEN, "ALLPATIENT", kTrue);
+        lblPrimaryProblem.SetCaption(sCfrmPOV);
+    };
+    cmdDisposition.Click = [this] { ChooseDisposition(); };
+    lblPrimaryProblem.Change = [this] { PlaceProblemButton(); };
+    txtCaseClosedDate.Change = [this] {
+        const bool wanted = !txtCaseClosedDate.Text().empty();
+        if (!wanted) {
+            // A case that is not closed has no disposition.
+            sDisposition.clear();
+            sDispositionIEN.clear();
+            lblDisposition.SetCaption("");
+        }
+        if (cmdDisposition.Enabled() != wanted) SetDispositionEnabled(wanted);
+    };
+    txtComment.Change = [this] {
+        if (LimitTextLength(lblComment.Caption(), txtComment, 240) && txtComment.Visible())
+            txtComment.SetFocus();
+    };
+    // Tab types into the comment while it has the focus.
+    txtComment.GotFocus = [this] { ClearTabStops(*this); };
+    txtComment.LostFocus = [this] { RestoreTabStops(*this, aTabStops); };
+}
+
+void frmCase::Form_Load() {
+    SetFormWindowState(*this);
+    gbDataChanged = kFalse;
+    aTabStops = SaveTabStops(*this);
+    SetCaption(std::string("Behavioral Health Case Data ") + (gbEditMode ? "Edit" : "Add"));
+    nProblemLabelWidth = 4005;
+    lblPrimaryProblem.Move(lblPrimaryProblem.Left(), lblPrimaryProblem.Top(), nProblemLabelWidth,
+                           lblPrimaryProblem.Height());
+    ShowPatientBanner(*this);
+    EnableAllControls(*this, true);
+
+    moCaseFile = NewRecordSet();
+    if (!moCaseFile) {
+        gsLastError = FileObjectFailed(kCaseFile, false);
+    } else {
+        vantor::IMFile &file = *moCaseFile;
+        file.put_File(kCaseFile);
+        file.put_Max(1);
+        if (gbEditMode) file.put_IEN(gsBHRecordIEN);
+        file.put_FieldAttributes(kTrue);
+        SetFields(file, {{"CASE OPEN DATE", ".01"},
+                         {"PATIENT", ".02"},
+                         {"PROGRAM AFFILIATION", ".03"},
+                         {"ADMIT DATE", ".04"},
+                         {"CLOSED DATE", ".05"},
+                         {"DISPOSITION", ".06"},
+                         {"PROVIDER", ".08"},
+                         {"PRIMARY PROBLEM", ".09"},
+                         {"DATE CREATED", ".11"},
+                         {"NEXT REVIEW DATE", ".12"},
+                         {"COMMENT", "1101"},
+                         {"PRIMARY PROBLEM NARRATIVE", "F9002012.2:.09~\"0\":.02"}});
+        // A new case lists no entry: the cross-reference does not exist.
+        if (!gbEditMode) file.put_XRef("XYZ");
+        OpenFileByIEN(moCaseFile, gbEditMode ? gsBHRecordIEN : "");
+    }
+    if (!moCaseFile) {
+        // Nothing can be filed without the record set: only Close is offered.
+        EnableAllControls(*this, false);
+        cmdClose.SetEnabled(true);
+        return;
+    }
+    moCaseFile->get_FieldDef("PROVIDER", sProviderFieldDef);
+    moCaseFile->get_FieldDef("PROGRAM AFFILIATION", sProgramFieldDef);
+    if (gbEditMode)
+        moCaseFile->Edit();
+    else
+        moCaseFile->AddNew();
+
+    const double today = rt::Date().Serial();
+    for (zor::DatePicker *p : {&dtpOpenDate, &dtpCaseAdmitDate, &dtpCaseClosedDate})
+        p->SetMaxDate(today);
+    dtpOpenDate.SetValue(today);
+
+    LoadCaseFields();
+    cmbProgram.Clear();
+    FillComboFromCodes(cmbProgram, sProgramFieldDef, std::string());
+    ShowCaseFields();
+}
+
+void frmCase::LoadCaseFields() {
+    vantor::IMFile &file = *moCaseFile;
+    if (gbEditMode) {
+        sDisposition = FieldValue(file, "DISPOSITION");
+        sDispositionIEN = FieldValue(file, "DISPOSITION-P");
+        sCfrmPOV = FieldValue(file, "PRIMARY PROBLEM NARRATIVE");
+        sCfrmPOV_IEN = FieldValue(file, "PRIMARY PROBLEM-P");
+        sCfrmPrimaryProv = FieldValue(file, "PROVIDER");
+        sCfrmPrimaryProv_IEN = FieldValue(file, "PROVIDER-P");
+        sComment = FieldValue(file, "COMMENT");
+        sProgram = FieldValue(file, "PROGRAM AFFILIATION");
+        sAdmitDate = ConvertDateText(FieldValue(file, "ADMIT DATE"), true);
+        sClosedDate = ConvertDateText(FieldValue(file, "CLOSED DATE"), true);
+        sNextReviewDate = ConvertDateText(FieldValue(file, "NEXT REVIEW DATE"), true);
+        sOpenDate = ConvertDateText(FieldValue(file, "CASE OPEN DATE"), true);
+        return;
+    }
+    sAdmitDate.clear();
+    sClosedDate.clear();
+    sNextReviewDate.clear();
+    sDisposition.clear();
+    sDispositionIEN.clear();
+    sComment.clear();
+    sOpenDate = rt::Format(rt::Date(), "mm/dd/yy");
+    // Every new case starts from the signed-on user as its provider.
+    const std::string provider = GetDefaultProviderForField(sProviderFieldDef);
+    sCfrmPrimaryProv = GetPiece(provider, "^", 1);
+    sCfrmPrimaryProv_IEN = GetPiece(provider, "^", 2);
+}
+
+void frmCase::ShowCaseFields() {
+    // Selecting clicks the list, which sets the program again: a copy is handed over.
+    const std::string program = sProgram;
+    if (!program.empty()) SelectComboCode(cmbProgram, sProgramFieldDef, program);
+    lblPrimaryProvider.SetCaption(sCfrmPrimaryProv);
+    lblPrimaryProblem.SetCaption(sCfrmPOV);
+    PlaceProblemButton();
+
+    const std::pair<zor::TextBox *, zor::DatePicker *> dates[] = {
+        {&txtOpenDate, &dtpOpenDate},
+        {&txtCaseAdmitDate, &dtpCaseAdmitDate},
+        {&txtNextReviewDate, &dtpNextReviewDate},
+        {&txtCaseClosedDate, &dtpCaseClosedDate}};
+    const std::string *texts[] = {&sOpenDate, &sAdmitDate, &sNextReviewDate, &sClosedDate};
+    for (int i = 0; i < 4; ++i) {
+        auto [box, picker] = dates[i];
+        // The box first: the picker's change writes its own form of the date.
+        if (!texts[i]->empty()) ShowDateInPicker(*picker, VADT(*texts[i]));
+        box->SetText(*texts[i]);
+    }
+    txtComment.SetText(sComment);
+    lblDisposition.SetCaption(sDisposition);
+    SetDispositionEnabled(!sClosedDate.empty());
+}
+
+void frmCase::SetDispositionEnabled(bool enabled) {
+    lblDispositn.SetEnabled(enabled);
+    const std::string shown = lblDisposition.Caption();
+    SetRequiredLook(lblDisposition, enabled ? kTrue : kFalse);
+    if (enabled) lblDisposition.SetCaption(shown);
+    cmdDisposition.SetEnabled(enabled);
+}
+
+void frmCase::PlaceProblemButton() {
+    if (lblPrimaryProblem.Width() < nProblemLabelWidth)
+        lblPrimaryProblem.Move(lblPrimaryProblem.Left(), lblPrimaryProblem.Top(), nProblemLabelWidth,
+                               lblPrimaryProblem.Height());
+    int left = lblPrimaryProblem.Left() + lblPrimaryProblem.Width() + 30;
+    if (left + cmdPrimaryProblem.Width() > ScaleWidth()) left = ScaleWidth() - cmdPrimaryProblem.Width();
+    cmdPrimaryProblem.Move(left, cmdPrimaryProblem.Top(), cmdPrimaryProblem.Width(), cmdPrimaryProblem.Height());
+}
+
+void frmCase::ChooseDisposition() {
+    gnChooserKind = 0;
+    auto &dlg = zor::DefaultForm<frmChoose>();
+    dlg.sFile = "KELVO DISPOSITION TYPES";
+    dlg.sXref = "B";
+    dlg.sColumns = "NARRATIVE,.01,30|CODE,.02,10|IEN,IEN,6";
+    dlg.sItem = "Disposition";
+    dlg.sValue = "?";
+    dlg.sIEN = sDispositionIEN;
+    dlg.nIENColumn = "3";
+    dlg.bClear = kFalse;
+    dlg.Show(zor::vbModal);
+    if (!dlg.sValue.empty() || dlg.bClear) {
+        sDisposition = dlg.sValue;
+        sDispositionIEN = dlg.sIEN;
+    }
+    lblDisposition.SetCaption(sDisposition);
+}
+
+bool frmCase::ValidateCase() {
+    auto fail = [](zor::Control &focus) {
+        if (focus.Visible() && focus.Enabled()) focus.SetFocus();
+        return false;
+    };
+    const std::string open = lblOpenDate.Caption(), admit = lblCaseAdmitDate.Caption(),
+                      next = lblNextReviewDate.Caption(), closed = lblCaseClosedDate.Caption();
+    const std::string today = TodayInternal();
+
+    if (!RequireValue(lblProgram.Caption(), sProgram)) return fail(cmbProgram);
+    if (!RequireValue(open, txtOpenDate.Text())) return fail(txtOpenDate);
+    if (!CheckDate(open, txtOpenDate.Text(), sOpenDate)) return fail(txtOpenDate);
+    if (CheckDateOrder(open, sOpenDate, kToday, today, true, false)) return fail(txtOpenDate);
+
+    if (!CheckDate(admit, txtCaseAdmitDate.Text(), sAdmitDate)) return fail(txtCaseAdmitDate);
+    if (!sAdmitDate.empty() && CheckDateOrder(admit, sAdmitDate, open, sOpenDate, false, false))
+        return fail(txtCaseAdmitDate);
+
+    // Later dates are measured from the admission, else from the opening.
+    const bool admitted = !sAdmitDate.empty();
+    const std::string reference = admitted ? admit : open;
+    const std::string referenceDate = admitted ? sAdmitDate : sOpenDate;
+
+    if (!CheckDate(next, txtNextReviewDate.Text(), sNextReviewDate)) return fail(txtNextReviewDate);
+    if (!sNextReviewDate.empty() && CheckDateOrder(next, sNextReviewDate, reference, referenceDate, false, false))
+        return fail(txtNextReviewDate);
+
+    if (!CheckDate(closed, txtCaseClosedDate.Text(), sClosedDate)) return fail(txtCaseClosedDate);
+    if (!sClosedDate.empty()) {
+        if (CheckDateOrder(closed, sClosedDate, reference, referenceDate, false, false))
+            return fail(txtCaseClosedDate);
+        if (CheckDateOrder(closed, sClosedDate, kToday, today, true, false)) return fail(txtCaseClosedDate);
+        if (!RequireValue(lblDispositn.Caption(), sDisposition)) return fail(cmdDisposition);
+    }
+    return true;
+}
+
+bool frmCase::Save(bool unloadAfter) {
+    if (!moCaseFile) return false;
+    if (!ValidateCase()) return false;
+    vantor::IMFile &file = *moCaseFile;
+    // Each save starts its own filing: a failed one leaves nothing behind.
+    if (gbEditMode) {
+        file.Edit();
+    } else {
+        file.AddNew();
+        file.put_Value("PATIENT", "0", gsPatientIEN);
+        file.put_Value("DATE CREATED", "0", TodayInternal());
+    }
+    file.put_Value("PROGRAM AFFILIATION", "0", sProgram);
+    file.put_Value("CASE OPEN DATE", "0", sOpenDate);
+    file.put_Value("ADMIT DATE", "0", NullToAt(sAdmitDate));
+    file.put_Value("NEXT REVIEW DATE", "0", NullToAt(sNextReviewDate));
+    file.put_Value("CLOSED DATE", "0", NullToAt(sClosedDate));
+    file.put_Value("DISPOSITION", "0", NullToAt(sDispositionIEN));
+    file.put_Value("PROVIDER", "0", NullToAt(sCfrmPrimaryProv_IEN));
+    file.put_Value("PRIMARY PROBLEM", "0", NullToAt(sCfrmPOV_IEN));
+    file.put_Value("COMMENT", "0", NullToAt(txtComment.Text()));
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    file.Update();
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    std::string error;
+    file.get_LastError(error);
+    if (!error.empty()) {
+        ErrMsg("Case File Update failed! - " + error);
+        return false;
+    }
+    UpdateChartRow();
+    CloseRecordSet(file);
+    gbDataChanged = kTrue;
+    if (unloadAfter) Unload();
+    return true;
+}
+
+void frmCase::UpdateChartRow() {
+    frmChart *chart = frmChart::Current();
+    if (!chart) return;
+    zor::ListView &list = chart->lvCase;
+    zor::ListItem *row = gbEditMode ? list.SelectedItem() : &list.ListItems().Add(-1, "", "");
+    if (!row) return;
+    // The record set hands back the values as filed: "@" for a removed one.
+    auto filed = [this](const char *alias) { return AtToNull(FieldValue(*moCaseFile, alias)); };
+    row->SetText(ConvertDateText(filed("CASE OPEN DATE"), true));
+    row->SetSubItem(1, ConvertDateText(filed("ADMIT DATE"), true));
+    row->SetSubItem(2, ConvertDateText(filed("CLOSED DATE"), true));
+    row->SetSubItem(3, AtToNull(sDisposition));
+    row->SetSubItem(4, filed("PROGRAM AFFILIATION"));
+    row->SetSubItem(5, AtToNull(sCfrmPrimaryProv));
+    row->SetSubItem(6, filed("IEN"));
+}
+
+void frmCase::Form_Resize() { SyncWindowState(*this); }
+
+void frmCase::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
+    // Without a record set there is nothing to save.
+    if (gbDataChanged || !moCaseFile) return;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
+}
+
+void frmCase::Form_Unload(int & /*Cancel*/) {
+    sProgram.clear();
+    sCfrmPOV.clear();
+    sCfrmPOV_IEN.clear();
+    aTabStops.clear();
+    if (moCaseFile) {
+        CloseRecordSet(*moCaseFile);
+        moCaseFile.reset();
+    }
+}
+
+void ConnectCase() {
+    ChartOpeners().Case = [] { zor::DefaultForm<frmCase>().Show(zor::vbModal); };
+}
+
+} // namespace zorvane
