@@ -15,6 +15,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterProblemProcedures(server);
   RegisterFaceSheetProcedures(server);
   RegisterMedicationProcedures(server);
+  RegisterInteractionProcedures(server);
   RegisterListProcedures(server);
   RegisterSpecialsProcedures(server);
   RegisterAllergyProcedures(server);

@@ -31,6 +31,9 @@ void RegisterMedicationProcedures(Server &server);
 bool VisitMedicationWalk(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error);
 // The medication profile's walk of a patient's prescriptions ("SC:RXMED|ZORSC1").
 bool PrescriptionWalk(const ScreenedWalk &walk, std::vector<std::string> &iens, std::string &error);
+// The drug interaction walk "SC:INTERACT|ZORSC" and "ZOR ESIG CHECK", the
+// electronic signature compared on the server (interactions.cpp).
+void RegisterInteractionProcedures(Server &server);
 // The chart's lists: education ("SC:VED|ZORSC2") and radiology
 // ("SC:RAD|ZORSC1") walks, "ZOR GET SD APPT DATA", "ZOR GET IMM HISTORY DATA"
 // and "ZOR GET IMM FORECAST DATA".

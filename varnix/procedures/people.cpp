@@ -179,7 +179,8 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
     if (!options(w, 3, &opts, error) ||
         !checkKnown(opts,
                     {"access", "verify", "initials", "access-string", "ssn", "title", "divisions",
-                     "default-division", "keys", "verify-expires", "disabled", "provider-class"},
+                     "default-division", "keys", "verify-expires", "disabled", "provider-class",
+                     "esig"},
                     error))
         return false;
     const std::string &duz = w[1];
@@ -233,6 +234,9 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
                       codeHash(salt, vantor::ScrambleCode(verify)) + "^" + opts["verify-expires"] +
                       "^" + (opts.count("disabled") ? "1" : "0");
     g.set(kCodeGlobal, {duz}, sec);
+    // The electronic signature code, kept like the other codes: hashed.
+    if (!opts["esig"].empty())
+        g.set(kCodeGlobal, {duz, "ESIG"}, codeHash(salt, vantor::ScrambleCode(upper(opts["esig"]))));
     return true;
 }
 
@@ -322,6 +326,15 @@ std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::str
         if (g.get(kCodeGlobal, {duz, "OLD", n}) == hash)
             return "That verify code was used before; choose another.";
     return {};
+}
+
+SignatureCheck CheckSignatureCode(Globals &g, const std::string &duz, const std::string &scrambled) {
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    const std::string stored = g.get(kCodeGlobal, {duz, "ESIG"});
+    if (duz.empty() || stored.empty()) return SignatureCheck::None;
+    const std::string salt = Piece(g.get(kCodeGlobal, {duz}), '^', 1);
+    return !scrambled.empty() && codeHash(salt, scrambled) == stored ? SignatureCheck::Equal
+                                                                      : SignatureCheck::Different;
 }
 
 bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scrambledNew,

@@ -10,6 +10,7 @@
 //   ^VA(200,duz,16,i,0)      = DIVISION^DEFAULT(1)   divisions multiple
 //   ^VA(200,duz,51,i,0)      = KEY NAME              keys multiple
 //   ^VXSEC(duz)              = SALT^ACCESS HASH^VERIFY HASH^VERIFY EXPIRES^DISABLED
+//   ^VXSEC(duz,"ESIG")       = hash of the electronic signature code (same salt)
 //   ^VXSEC(duz,"OLD",n)      = hashes of verify codes used before
 // Codes are kept only as salted SHA-256 hashes of their scrambled form (what
 // the client sends), in a global that no file of the dictionary reaches.
@@ -22,6 +23,7 @@
 //        [access-string=@] [ssn=900112222] [title="PHYSICIAN"]
 //        [divisions=1,2] [default-division=2] [keys="ZORVANE;DG RECORD ACCESS"]
 //        [verify-expires=3000101] [disabled] [provider-class="PHYSICIAN"]
+//        [esig=CODE]
 // Codes are given as the user types them; they are upper-cased and scrambled
 // as the client does before their hashes are stored.
 #pragma once
@@ -58,6 +60,10 @@ std::string VerifyCodeRefusal(Globals &g, const std::string &duz, const std::str
 // Stores the new verify code (scrambled form), valid for `validDays` days.
 bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scrambledNew,
                    int validDays);
+
+// The user's electronic signature code against a scrambled typed code.
+enum class SignatureCheck { None, Equal, Different };
+SignatureCheck CheckSignatureCode(Globals &g, const std::string &duz, const std::string &scrambled);
 
 std::string UserName(Globals &g, const std::string &duz);
 bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key);

@@ -16,6 +16,7 @@
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
+#include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
 #include "zorvane/pharmacy/prescriptions.h"
 #include "zorvane/pharmacy/rxentry.h"
@@ -798,7 +799,10 @@ bool frmAddRx::CheckDuplicateDrug(const std::string &) {
 }
 
 bool frmAddRx::CheckDrugInteractions() {
-    return true;
+    InteractionCheck check;
+    check.checkOnly = bInteractionCheckOnly;
+    check.status = &lblStatus;
+    return RunInteractionCheck(check);
 }
 
 bool frmAddRx::SendNewPrescription() {

@@ -113,11 +113,12 @@ public:
     void GetNextRXNumber();
     void ExpandSIG();
     bool RXNumberIsFree(const std::string &number);
-    // The steps after them, each filled by the code that builds it. Until
-    // then: no duplicate, no interaction, nothing sent, nothing filed,
-    // nothing printed.
-    bool CheckDuplicateDrug(const std::string &drug);
+    // The drug against the patient's other prescriptions (interactions.h):
+    // check-only while bInteractionCheckOnly is set, else before filing.
     bool CheckDrugInteractions();
+    // The steps after them, each filled by the code that builds it. Until
+    // then: no duplicate, nothing sent, nothing filed, nothing printed.
+    bool CheckDuplicateDrug(const std::string &drug);
     bool SendNewPrescription();
     bool FileEditedPrescription();
     void PrintPrescriptionRequest();

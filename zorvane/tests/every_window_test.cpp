@@ -48,6 +48,8 @@
 #include "zorvane/pharmacy/frmAllergyTrack.h"
 #include "zorvane/pharmacy/frmSuspectDrug.h"
 #include "zorvane/pharmacy/frmAddRx.h"
+#include "zorvane/pharmacy/frmIntervene.h"
+#include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmNewRXPat.h"
 #include "zorvane/pharmacy/frmOrdSIG.h"
@@ -340,6 +342,12 @@ std::vector<WindowCase> Windows() {
                  PharmacyPatient(f);
              }),
         Case("frmNewRXPat", Make<frmNewRXPat>(), PharmacyPatient),
+        Case("frmIntervene", Make<frmIntervene>(),
+             [](zor::Form &f) {
+                 // A significant interaction: the intervention data at once.
+                 gnInteractionSeverity = 2;
+                 f.Show();
+             }),
         Case("frmOrdSIG", Make<frmOrdSIG>()),
         Case(
             "frmImmAdd", Make<frmImmAdd>(),

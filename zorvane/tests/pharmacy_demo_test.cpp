@@ -2,9 +2,13 @@
 // every status code, filtered, sorted and printed to PDF; "Allergies" of a
 // patient with drug allergies; and a benchmark of the longest history.
 #include "chart_meds_env.h"
+#include "pharmacy_env.h"
 
 #include "platform/printer/printer.h"
+#include "varnix/server/reply.h"
 #include "zorvane/chart/chartload.h"
+#include "zorvane/pharmacy/frmAddRx.h"
+#include "zorvane/pharmacy/frmIntervene.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/pharmacy/pharmacy.h"
@@ -132,6 +136,57 @@ TEST_F(DemoPharmacy, AllergiesOfAPatient) {
             EXPECT_EQ(w.lvRXAllergy.ColumnHeaders()(4).Text(), "Sign/Symptoms");
         });
     });
+}
+
+// PEBBLECOMBE takes sertraline and had cyclobenzaprine: a new tramadol meets a
+// critical and a significant interaction; both are shown, then intervened on
+// (the clinician's signature for the critical one) and filed.
+TEST_F(DemoPharmacy, ANewDrugMeetsTheCurrentPrescriptions) {
+    gsPatientIEN = "63";
+    gsPatientName = "PEBBLECOMBE,MORDECAI D";
+    // The intervention data show to holders of ZORVANE.
+    env->SetUserKeys({"ZORVANE", "ZORTRX", "ZORTLR"});
+    Robot &r = Robot::Get();
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        r.OnModal("frmAddRx", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmAddRx &>(f);
+            pharmacy_env::PickNext("TRAMADOL 50MG TAB");
+            r.Click(w.cmdDrug);
+            r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!");
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!");
+            r.Click(w.cmdInteraction);
+
+            r.Retype(w.txtQty, "30");
+            r.Focus(w.txtDaysSupply);
+            pharmacy_env::PickNext("GENERAL MEDICINE");
+            r.Click(w.cmdClinic);
+            r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+            r.OnModal("frmIntervene", [&r](zor::Form &f) {
+                auto &i = dynamic_cast<frmIntervene &>(f);
+                r.Type(i.txtSig, "caseysign\r");
+                EXPECT_EQ(i.cbType.Text(), "CRITICAL DRUG INTERACTION");
+                EXPECT_EQ(i.cbType.ListCount(), 7) << "PROVIDER CONTACTED once";
+                r.Type(i.txtReason, "WATCH FOR SEROTONIN SYNDROME");
+                r.Click(i.cmdOK);
+            });
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+            r.OnModal("frmIntervene", [&r](zor::Form &f) {
+                auto &i = dynamic_cast<frmIntervene &>(f);
+                EXPECT_EQ(i.cbType.Text(), "SIGNIFICANT DRUG INTERACTION");
+                r.Type(i.txtReason, "PATIENT TOLD");
+                r.Click(i.cmdOK);
+            });
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.lblStatus.Caption(), "");
+            w.Unload();
+        });
+        c.Meds().cmdNewRX_Click();
+    });
+    varnix::Globals &g = env->Server().globals();
+    EXPECT_EQ(varnix::Piece(g.get("ZORIVN", {"1", "0"}), '^', 2), "63");
+    EXPECT_EQ(varnix::Piece(g.get("ZORIVN", {"2", "0"}), '^', 7), "2");
+    EXPECT_EQ(g.get("ZORIVN", {"2", "1300", "1", "0"}), "PATIENT TOLD");
 }
 
 // Opening the profile of the longest history over eleven years and

@@ -251,6 +251,7 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         r.AnswerPrintDialog(false);
         r.Click(w.cmdPrintPrescription);
         EXPECT_EQ(gsRXEntryIssueDate, "3060101");
+        r.ExpectMsgBox("No Drug Interactions Found");
         r.Click(w.cmdSave);
         EXPECT_EQ(gsRXEntryNumber, "100000");
         EXPECT_EQ(w.lblDrug.Caption(), "IBUPROFEN 400MG TAB");

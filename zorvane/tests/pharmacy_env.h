@@ -18,7 +18,28 @@ using zor::robot::Robot;
 
 inline std::string Dictionary() {
     return window_env::DemoDictionary(
-        {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd", "summary.dd"});
+        {"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd", "summary.dd", "interactions.dd"});
+}
+
+// The chart's users; the clinician has an electronic signature code.
+inline std::string Site() {
+    std::string text = meds_env::Site();
+    const std::string clinician = "user 2 \"CLINICIAN,CASEY\" initials=CC";
+    const size_t at = text.find(clinician);
+    if (at != std::string::npos) text.insert(at + clinician.size(), " esig=SIGN2ME");
+    return text;
+}
+
+// The chooser's next showing picks `name` (one match closes it by itself).
+inline void PickNext(const std::string &name) {
+    Robot &r = Robot::Get();
+    r.OnModal("frmChoose", [&r, name](zor::Form &f) {
+        r.Retype(f, "txtEntry", name);
+        r.Click(f, "cmdDisplay");
+        if (!f.IsLoaded()) return;
+        r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), name);
+        r.Click(f, "cmdOK");
+    });
 }
 
 // The medication world with the pharmacy fixture.
@@ -32,7 +53,7 @@ protected:
         zorvane::testenv::Options o;
         o.fixture = "tests/pharmacy";
         o.dictionaryText = Dictionary();
-        o.siteText = meds_env::Site();
+        o.siteText = Site();
         o.accessCode = access;
         o.verifyCode = verify;
         ASSERT_TRUE(window_env::StartEnv(env, o, {"ZORTRX"}));

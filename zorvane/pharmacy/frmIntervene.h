@@ -1,0 +1,50 @@
+// The pharmacist's intervention on a drug interaction the user chose to go
+// on with: the electronic signature first (except for a significant
+// interaction), then the intervention type and the reason, filed as a new
+// "MARVEX INTERVENTION" entry. Reports through gbDialogOK alone.
+#pragma once
+
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+
+namespace zorvane {
+
+class frmIntervene : public zor::Form {
+public:
+    frmIntervene();
+
+    zor::Frame frSig{*this, "frSig", " Electronic &Signature"};
+    zor::TextBox txtSig{frSig, "txtSig"};
+    zor::CommandButton cmdCancel1{frSig, "cmdCancel1", "&Cancel"};
+    zor::Frame frData{*this, "frData", " Intervention Data "};
+    zor::Label lblType{frData, "lblType"};
+    zor::ComboBox cbType{frData, "cbType", zor::vbComboDropdownList};
+    zor::Label lblReason{frData, "lblReason"};
+    zor::TextBox txtReason{frData, "txtReason", true};
+    zor::CommandButton cmdOK{frData, "cmdOK", "&Save"};
+    zor::CommandButton cmdCancel2{frData, "cmdCancel2", "&Cancel"};
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Unload(int &cancel) override;
+
+private:
+    // The typed code, scrambled, compared by the server with the user's
+    // stored code (which never leaves the server).
+    bool CheckElectronicSignature();
+    // Whether the user has a stored code at all.
+    bool HasSignatureCode();
+    void LoadInterventionTypes();
+    void FileIntervention();
+    void SubmitSignature();
+    void Save();
+    void Cancel();
+    void ShowData();
+
+    int nTries = 0;
+    bool bNoSignature = false;
+};
+
+} // namespace zorvane

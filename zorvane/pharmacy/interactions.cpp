@@ -1,0 +1,200 @@
+#include "zorvane/pharmacy/interactions.h"
+
+#include "platform/forms/environment.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/pharmacy/frmIntervene.h"
+#include "zorvane/pharmacy/rxentry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zorvane {
+
+std::string gsInterventionComment;
+int16_t gnInteractionSeverity = 0;
+std::string gsInteractingRXNumbers;
+std::string gsInteractionIENs;
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+// The prescriptions the arrays hold: no further than gnRXCount and no
+// further than any array the check reads.
+size_t PrescriptionsHeld() {
+    size_t last = gnRXCount > 0 ? static_cast<size_t>(gnRXCount) : 0;
+    for (const auto *a : {&gaRXNumber, &gaRXDrugName, &gaRXDrugIEN, &gaRXStatus, &gaRXIssueDate,
+                          &gaRXLastFill})
+        last = std::min(last, a->empty() ? 0 : a->size() - 1);
+    return last;
+}
+
+bool PassedOver(const InteractionCheck &check, size_t i) {
+    const std::string &status = gaRXStatus[i];
+    if (status == "DELETED" || status == "CANCELLED") return true;
+    return check.refill && (i == check.own || status == "EXPIRED");
+}
+
+std::string ProcessLine(const InteractionCheck &check) {
+    if (!check.refill) return gnRXAction == 5 ? "Process: Editing RX" : "Process: Adding RX";
+    if (gnRXAction == 6) return "Process: Refill RX";
+    if (gnRXAction == 8) return "Process: Reinstate RX";
+    return "";
+}
+
+// The nine lines that tell what interacts with what.
+std::vector<std::string> InteractionMessage(const std::string &severity, const std::string &drug,
+                                            size_t i) {
+    const std::string word =
+        severity == "1" ? "CRITICAL " : severity == "2" ? "SIGNIFICANT " : "";
+    return {word + "DRUG INTERACTION DETECTED !!",
+            "",
+            drug + " Interacts with:",
+            "",
+            "RX No: " + gaRXNumber[i],
+            "Drug: " + gaRXDrugName[i],
+            "Issued: " + gaRXIssueDate[i],
+            "Last Filled: " + gaRXLastFill[i],
+            "Status: " + gaRXStatus[i]};
+}
+
+std::string Joined(const std::vector<std::string> &lines, size_t from) {
+    std::string out;
+    for (size_t k = from; k < lines.size(); ++k)
+        out += (k > from ? kCrLf : "") + lines[k];
+    return out;
+}
+
+int16_t SeverityNumber(const std::string &severity) {
+    if (!rt::IsNumeric(severity)) return 0;
+    const double v = rt::Val(severity);
+    return std::isfinite(v) && std::fabs(v) < 32768 ? static_cast<int16_t>(v) : 0;
+}
+
+void SetStatus(const InteractionCheck &check, const std::string &text) {
+    if (check.status) check.status->SetCaption(text);
+}
+
+// Opens the intervention window; for a refill it sees the prescription's
+// drug and number, and the entry's are given back however it ends.
+void Intervene(const InteractionCheck &check) {
+    if (!check.refill) {
+        ShowIntervene();
+        return;
+    }
+    struct Restore {
+        std::string drug = gsChosenDrugIEN, number = gsRXEntryNumber;
+        ~Restore() {
+            gsChosenDrugIEN = drug;
+            gsRXEntryNumber = number;
+        }
+    } restore;
+    gsChosenDrugIEN = gaRXDrugIEN[check.own];
+    gsRXEntryNumber = gaRXNumber[check.own];
+    ShowIntervene();
+}
+
+} // namespace
+
+bool RunInteractionCheck(const InteractionCheck &check) {
+    if (!check.refill) {
+        gsInteractingRXNumbers.clear();
+        gsInteractionIENs.clear();
+        gsInterventionComment.clear();
+    }
+    // Arrays that could not be read hide every interaction: nothing is filed
+    // on their word.
+    if (!gbRXArraysLoaded) {
+        ErrMsg("The Patient's prescriptions could not be read: the drug interactions cannot be "
+               "checked!");
+        if (check.checkOnly) return true;
+        SetStatus(check, "RX not Filed");
+        return false;
+    }
+    const size_t held = PrescriptionsHeld();
+    if (check.refill && (check.own < 1 || check.own > held)) return false;
+    const std::string drugIEN = check.refill ? gaRXDrugIEN[check.own] : gsChosenDrugIEN;
+    const std::string drug = check.refill ? gaRXDrugName[check.own] : gsChosenDrug;
+
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    bool result = true, found = false;
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    for (size_t i = 1; file && i <= held; ++i) {
+        vantor::IMFile &f = *file;
+        f.put_File("DRUG INTERACTION");
+        f.put_XRef("SC:INTERACT|ZORSC");
+        if (PassedOver(check, i)) continue;
+        f.put_Start(drugIEN);
+        f.put_Finish(gaRXDrugIEN[i]);
+        f.put_Field("Severity", "3");
+        if (!OpenRecordSet(f)) continue;
+        int32_t count = 0;
+        f.get_RecordCount(count);
+        if (count == 0) {
+            CloseRecordSet(f);
+            continue;
+        }
+        found = true;
+        const std::string severity = FieldValue(f, "Severity");
+        const std::string ien = FieldValue(f, "IEN");
+        const std::vector<std::string> lines = InteractionMessage(severity, drug, i);
+        if (!check.refill) {
+            gsInteractingRXNumbers = gaRXNumber[i] + "," + gsInteractingRXNumbers;
+            gsInteractionIENs = ien + "," + gsInteractionIENs;
+        }
+        gsInterventionComment =
+            lines[0] + kCrLf + kCrLf + ProcessLine(check) + kCrLf + Joined(lines, 2);
+        if (check.checkOnly) {
+            InfoMsg(Joined(lines, 0));
+            CloseRecordSet(f);
+            continue;
+        }
+        const std::string question =
+            Joined(lines, 0) + kCrLf + kCrLf + std::string(25, ' ') + "CONTINUE ?" + kCrLf;
+        if (GetYesOrNo(question) != zor::vbYes) {
+            result = false;
+            SetStatus(check, "RX not Filed");
+            CloseRecordSet(f);
+            break;
+        }
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        gbDialogOK = kFalse;
+        gnInteractionSeverity = SeverityNumber(severity);
+        if (check.refill)
+            gsInterventionComment = GetReplaceStr(gsInterventionComment, kCrLf, std::string(1, '\x1e'));
+        Intervene(check);
+        if (!gbDialogOK) {
+            result = false;
+            SetStatus(check, "Drug Interaction Failure RX not Filed");
+            CloseRecordSet(f);
+            break;
+        }
+        CloseRecordSet(f);
+    }
+    if (!found && result && !check.refill) InfoMsg("No Drug Interactions Found");
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    return result;
+}
+
+bool CheckRefillInteractions(int16_t &n) {
+    InteractionCheck check;
+    check.refill = true;
+    check.own = n > 0 ? static_cast<size_t>(n) : 0;
+    return RunInteractionCheck(check);
+}
+
+void ShowIntervene() {
+    frmIntervene window;
+    window.Show(zor::vbModal);
+}
+
+} // namespace zorvane

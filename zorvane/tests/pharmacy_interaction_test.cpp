@@ -1,0 +1,486 @@
+// The drug interaction check and the pharmacist's intervention, in the
+// prescription entry window opened as the chart's hidden " New RX" button
+// opens it, against the stand-in with the pharmacy fixture: patient 7's
+// prescriptions (interactions.glo) meet DIAZEPAM four times, PHENOBARBITAL
+// once (significant), WARFARIN once (critical) and FLUCONAZOLE once
+// (without a severity). The clinician's signature code is SIGN2ME.
+#include "pharmacy_env.h"
+
+#include "varnix/server/reply.h"
+
+#include "zorvane/pharmacy/frmAddRx.h"
+#include "zorvane/pharmacy/frmIntervene.h"
+#include "zorvane/pharmacy/interactions.h"
+#include "zorvane/pharmacy/rxentry.h"
+#include "zorvane/pharmacy/rxrequests.h"
+#include "zorvane/common/validation.h"
+
+using namespace zorvane;
+using namespace pharmacy_env;
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+class InteractionTest : public PharmacyTest {
+protected:
+    void SetUp() override {
+        PharmacyTest::SetUp();
+        Prepare();
+    }
+    void Prepare() {
+        rt::SetFixedNow(*rt::MakeDateTime(2006, 1, 1, 10, 0));
+        ChartOpeners().AddRx = ShowAddRx;
+        OrdSIGOpener() = nullptr;
+        ClearPrescriptionEntry();
+        gsChosenDrug.clear();
+        gsSIG.clear();
+        gsInterventionComment.clear();
+        gnInteractionSeverity = 0;
+        SetKeys({"ZORVANE"});
+        gsPatientIEN = "7";
+        gsPatientName = "INTERACTING,IRIS";
+    }
+    void SignOnAs(const std::string &access, const std::string &verify) {
+        Start(access, verify);
+        Prepare();
+    }
+
+    // The window opened for patient 7; it loads her prescriptions.
+    void InEntry(const std::function<void(frmAddRx &)> &inside) {
+        InChart([&](frmChart &c) {
+            ReadPharmacySiteParameters(false);
+            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
+                               inside);
+        });
+    }
+
+    // DIAZEPAM is off the formulary: choosing it says so.
+    static void ExpectFormularyNote(const std::string &drug) {
+        if (drug.rfind("DIAZEPAM", 0) == 0)
+            Robot::Get().ExpectMsgBox("is not currently on your medical center's formulary");
+    }
+
+    // A whole entry of `drug`, ready for Save.
+    void Fill(frmAddRx &w, const std::string &drug) {
+        Robot &r = Robot::Get();
+        PickNext(drug);
+        ExpectFormularyNote(drug);
+        r.Click(w.cmdDrug);
+        r.Retype(w.txtQty, "30");
+        r.Focus(w.txtDaysSupply);
+        PickNext("GENERAL MEDICINE");
+        r.Click(w.cmdClinic);
+    }
+
+    // The texts of the message boxes shown from the n-th on.
+    static std::vector<std::string> BoxesFrom(size_t n) {
+        std::vector<std::string> out;
+        const auto &boxes = Robot::Get().MessageBoxes();
+        for (size_t i = n; i < boxes.size(); ++i)
+            out.push_back(boxes[i].Caption + ": " + boxes[i].Text);
+        return out;
+    }
+
+    // The intervention window's next showing: the code typed (when given),
+    // then `then` with the window.
+    void OnIntervene(const std::string &code, std::function<void(frmIntervene &)> then) {
+        Robot::Get().OnModal("frmIntervene", [code, then](zor::Form &f) {
+            auto &w = dynamic_cast<frmIntervene &>(f);
+            if (!code.empty()) Robot::Get().Type(w.txtSig, code + "\r");
+            if (then && w.IsLoaded()) then(w);
+        });
+    }
+    // Chooses the type (when given), types the reason and saves.
+    static void Intervene(frmIntervene &w, const std::string &type, const std::string &reason) {
+        Robot &r = Robot::Get();
+        if (!type.empty()) r.Choose(w.cbType, type);
+        r.Type(w.txtReason, reason);
+        r.Click(w.cmdOK);
+    }
+
+    std::string Filed(std::vector<std::string> subs) {
+        return env->Server().globals().get("ZORIVN", subs);
+    }
+
+    static std::string Message(const std::string &severity, const std::string &drug,
+                               const std::string &rx, const std::string &name,
+                               const std::string &issued, const std::string &filled,
+                               const std::string &status) {
+        return severity + "DRUG INTERACTION DETECTED !!" + CRLF + CRLF + drug + " Interacts with:" +
+               CRLF + CRLF + "RX No: " + rx + CRLF + "Drug: " + name + CRLF + "Issued: " + issued +
+               CRLF + "Last Filled: " + filled + CRLF + "Status: " + status;
+    }
+};
+
+const std::string kAmoxicillin = "AMOXICILLIN 500MG CAPSULES FOR ORAL USE, BOTTLE";
+
+} // namespace
+
+TEST_F(InteractionTest, CheckOnlyShowsEveryFindAndAsksNothing) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        // Without a drug nothing is checked.
+        r.ExpectMsgBox("No Drug Chosen!");
+        r.Click(w.cmdInteraction);
+
+        PickNext("DIAZEPAM 5MG TAB");
+        ExpectFormularyNote("DIAZEPAM 5MG TAB");
+        r.Click(w.cmdDrug);
+        const size_t from = r.MessageBoxes().size();
+        for (int i = 0; i < 4; ++i)
+            r.ExpectMsgBox("DRUG INTERACTION DETECTED !!");
+        r.Click(w.cmdInteraction);
+        // The cancelled and the deleted prescriptions are passed over; the
+        // expired one is compared.
+        EXPECT_EQ(BoxesFrom(from),
+                  (std::vector<std::string>{
+                      "Information: " + Message("CRITICAL ", "DIAZEPAM 5MG TAB", "700001",
+                                                "LISINOPRIL 10MG TAB", "06/01/05", "07/01/05",
+                                                "ACTIVE"),
+                      "Information: " + Message("SIGNIFICANT ", "DIAZEPAM 5MG TAB", "700002",
+                                                kAmoxicillin, "08/01/05", "08/15/05", "ACTIVE"),
+                      "Information: " + Message("SIGNIFICANT ", "DIAZEPAM 5MG TAB", "700004",
+                                                kAmoxicillin, "02/01/05", "02/10/05", "EXPIRED"),
+                      "Information: " + Message("", "DIAZEPAM 5MG TAB", "700006",
+                                                "ZINC OXIDE OINTMENT", "09/01/05", "09/05/05",
+                                                "ACTIVE"),
+                  }));
+        EXPECT_EQ(gsInteractingRXNumbers, "700006,700004,700002,700001,");
+        EXPECT_EQ(gsInteractionIENs, "300,200,200,100,");
+        EXPECT_EQ(gsInterventionComment,
+                  "DRUG INTERACTION DETECTED !!" + CRLF + CRLF + "Process: Adding RX" + CRLF +
+                      "DIAZEPAM 5MG TAB Interacts with:" + CRLF + CRLF + "RX No: 700006" + CRLF +
+                      "Drug: ZINC OXIDE OINTMENT" + CRLF + "Issued: 09/01/05" + CRLF +
+                      "Last Filled: 09/05/05" + CRLF + "Status: ACTIVE");
+        EXPECT_EQ(w.lblStatus.Caption(), "");
+
+        // A drug that meets nothing says so, and the findings are emptied.
+        PickNext("CODEINE 30MG TAB");
+        r.Click(w.cmdDrug);
+        r.ExpectMsgBox("No Drug Interactions Found");
+        r.Click(w.cmdInteraction);
+        EXPECT_EQ(gsInteractingRXNumbers, "");
+        EXPECT_EQ(gsInterventionComment, "");
+    });
+}
+
+TEST_F(InteractionTest, NoStopsTheFilingAtTheFirstFind) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "DIAZEPAM 5MG TAB");
+        const size_t from = r.MessageBoxes().size();
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbNo);
+        r.Click(w.cmdSave);
+        const auto boxes = BoxesFrom(from);
+        ASSERT_EQ(boxes.size(), 1u) << "the second find is not examined";
+        EXPECT_EQ(boxes[0], "Confirm: " +
+                                Message("CRITICAL ", "DIAZEPAM 5MG TAB", "700001",
+                                        "LISINOPRIL 10MG TAB", "06/01/05", "07/01/05", "ACTIVE") +
+                                CRLF + CRLF + std::string(25, ' ') + "CONTINUE ?" + CRLF);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX not Filed");
+        EXPECT_FALSE(gbDialogOK);
+        EXPECT_EQ(gsInteractingRXNumbers, "700001,");
+        EXPECT_EQ(gsInteractionIENs, "100,");
+    });
+}
+
+TEST_F(InteractionTest, EveryFindIsAskedAndIntervenedOnItsOwn) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "DIAZEPAM 5MG TAB");
+        std::vector<int16_t> severities;
+        std::vector<std::string> preselected;
+        const auto record = [&](frmIntervene &i) {
+            severities.push_back(gnInteractionSeverity);
+            preselected.push_back(i.cbType.ListIndex() < 0 ? "" : i.cbType.Text());
+        };
+        // Critical: signature, then the default type.
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("SIGN2ME", [&](frmIntervene &i) {
+            record(i);
+            Intervene(i, "", "ONE");
+        });
+        // Significant twice: no signature.
+        for (int k = 0; k < 2; ++k) {
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+            OnIntervene("", [&](frmIntervene &i) {
+                record(i);
+                EXPECT_FALSE(i.frSig.Visible());
+                Intervene(i, "", "TWO");
+            });
+        }
+        // Severity 3: signature, no default; the type must be chosen.
+        r.ExpectMsgBox("DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("SIGN2ME", [&](frmIntervene &i) {
+            record(i);
+            r.Type(i.txtReason, "FOUR");
+            r.ExpectMsgBox("No Intervention Type Chosen!");
+            r.Click(i.cmdOK);
+            Intervene(i, "DOSE CHANGED", "");
+        });
+        r.Click(w.cmdSave);
+        EXPECT_EQ(severities, (std::vector<int16_t>{1, 2, 2, 3}));
+        EXPECT_EQ(preselected, (std::vector<std::string>{"CRITICAL DRUG INTERACTION",
+                                                         "SIGNIFICANT DRUG INTERACTION",
+                                                         "SIGNIFICANT DRUG INTERACTION", ""}));
+        EXPECT_EQ(gsInteractingRXNumbers, "700006,700004,700002,700001,");
+        EXPECT_EQ(gnInteractionSeverity, 3);
+        EXPECT_NE(gsInterventionComment.find("RX No: 700006"), std::string::npos);
+        // Four interventions filed, the types as chosen.
+        std::vector<std::string> types;
+        for (int n = 1; n <= 4; ++n)
+            types.push_back(varnix::Piece(Filed({std::to_string(n), "0"}), '^', 7));
+        EXPECT_EQ(types, (std::vector<std::string>{"1", "2", "2", "5"}));
+        EXPECT_EQ(Filed({"5", "0"}), "");
+    });
+}
+
+TEST_F(InteractionTest, TheInterventionIsFiledAsTyped) {
+    gsOutpatientSiteIEN = "1";
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "WARFARIN 5MG TAB");
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("", [&](frmIntervene &i) {
+            EXPECT_EQ(i.Caption(), "Qorvel Zorvane - Drug Interaction Intervention");
+            EXPECT_TRUE(i.frSig.Visible());
+            EXPECT_FALSE(i.frData.Visible());
+            // Small letters are typed as capitals; a wrong code may be typed again.
+            r.ExpectMsgBox("Electronic Signature Not Correct!");
+            r.Type(i.txtSig, "sign2you\r");
+            EXPECT_EQ(i.txtSig.Text(), "SIGN2YOU");
+            EXPECT_EQ(i.txtSig.SelLength(), 8) << "selected for typing again";
+            r.Retype(i.txtSig, "sign2me\r");
+            EXPECT_FALSE(i.frSig.Visible());
+            EXPECT_TRUE(i.frData.Visible());
+            EXPECT_EQ(i.txtSig.Text(), "") << "the code is not kept";
+            // Duplicate names once; the default chosen.
+            std::vector<std::string> items;
+            for (int k = 0; k < i.cbType.ListCount(); ++k)
+                items.push_back(i.cbType.List(k) + "=" + std::to_string(i.cbType.ItemData(k)));
+            EXPECT_EQ(items, (std::vector<std::string>{"CRITICAL DRUG INTERACTION=1", "DOSE CHANGED=5",
+                                                       "OTHER=3", "SIGNIFICANT DRUG INTERACTION=2"}));
+            EXPECT_EQ(i.cbType.Text(), "CRITICAL DRUG INTERACTION");
+            r.ExpectMsgBox("No Reason Entered!");
+            r.Click(i.cmdOK);
+            r.Type(i.txtReason, "line one^\rline two\rline three");
+            r.Click(i.cmdOK);
+        });
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "") << "the check let the filing go on";
+    });
+    EXPECT_EQ(Filed({"1", "0"}), "3060101^7^2^2^8^2^1^^^^^^^0^" + gsRXEntryNumber + "^1");
+    EXPECT_EQ(gsRXEntryNumber, "100000");
+    const std::vector<std::string> reason = {"LINE ONE", "LINE TWO", "LINE THREE"};
+    for (size_t k = 0; k < reason.size(); ++k)
+        EXPECT_EQ(Filed({"1", "1300", std::to_string(k + 1), "0"}), reason[k]);
+    EXPECT_EQ(Filed({"1", "1300", "4", "0"}), "");
+    const std::vector<std::string> comment = {
+        "CRITICAL DRUG INTERACTION DETECTED !!", "", "Process: Adding RX",
+        "WARFARIN 5MG TAB Interacts with:", "", "RX No: 700001", "Drug: LISINOPRIL 10MG TAB",
+        "Issued: 06/01/05", "Last Filled: 07/01/05", "Status: ACTIVE"};
+    for (size_t k = 0; k < comment.size(); ++k)
+        EXPECT_EQ(Filed({"1", "1100", std::to_string(k + 1), "0"}), comment[k]) << k;
+}
+
+TEST_F(InteractionTest, AFailedInterventionFilesNothing) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        struct Case {
+            const char *drug;
+            std::function<void(frmIntervene &)> act;
+        };
+        const auto wrongThrice = [&r](frmIntervene &i) {
+            for (int k = 0; k < 3; ++k) {
+                r.ExpectMsgBox("Electronic Signature Not Correct!");
+                r.Retype(i.txtSig, "WRONG\r");
+            }
+            EXPECT_FALSE(i.IsLoaded()) << "closed after the third";
+        };
+        const Case cases[] = {
+            {"WARFARIN 5MG TAB", wrongThrice},
+            {"WARFARIN 5MG TAB", [&r](frmIntervene &i) { r.Click(i.cmdCancel1); }},
+            {"PHENOBARBITAL 30MG TAB", [&r](frmIntervene &i) { r.Click(i.cmdCancel2); }},
+            // Severity none: the signature, then no type chosen for the user.
+            {"FLUCONAZOLE 150MG TAB",
+             [&r](frmIntervene &i) {
+                 r.Type(i.txtSig, "SIGN2ME\r");
+                 EXPECT_EQ(i.cbType.ListIndex(), -1);
+                 r.Click(i.cmdCancel2);
+             }},
+        };
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.drug);
+            Fill(w, k.drug);
+            r.ExpectMsgBox("DRUG INTERACTION DETECTED !!", zor::vbYes);
+            OnIntervene("", k.act);
+            r.Click(w.cmdSave);
+            r.CheckAllUsed();
+            EXPECT_FALSE(gbDialogOK);
+            EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+        }
+        EXPECT_EQ(gnInteractionSeverity, 0) << "FLUCONAZOLE's interaction has no severity";
+    });
+    EXPECT_EQ(Filed({"1", "0"}), "") << "no intervention filed";
+}
+
+TEST_F(InteractionTest, AUserWithoutASignatureCodeCannotIntervene) {
+    SignOnAs("WEST1234", "WEST!5678");
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "WARFARIN 5MG TAB");
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        // The window closes as it shows, before anything can be typed.
+        r.ExpectMsgBox("You Have No Electronic Signature Defined!");
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+        EXPECT_FALSE(gbDialogOK);
+    });
+    EXPECT_EQ(Filed({"1", "0"}), "");
+}
+
+TEST_F(InteractionTest, ArraysThatCouldNotBeReadFileNothing) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "DIAZEPAM 5MG TAB");
+        gbRXArraysLoaded = kFalse; // as after a failed read
+        r.ExpectMsgBox("prescriptions could not be read");
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX not Filed");
+        EXPECT_FALSE(gbDialogOK);
+    });
+}
+
+TEST_F(InteractionTest, TheStatusesPassedOver) {
+    // Element 1 (AMOXICILLIN, active) is refilled; element 2 (LISINOPRIL)
+    // takes each status. The entry check of DIAZEPAM meets element 1
+    // always and element 2 unless passed over; the refill check of element
+    // 1 meets element 2 unless passed over, EXPIRED included.
+    struct Case {
+        const char *status;
+        bool entry, refill;
+    };
+    const Case cases[] = {{"ACTIVE", true, true},      {"NON-VERIFIED", true, true},
+                          {"SUSPENDED", true, true},   {"EXPIRED", true, false},
+                          {"CANCELLED", false, false}, {"DELETED", false, false}};
+    InEntry([&](frmAddRx &) {
+        Robot &r = Robot::Get();
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.status);
+            gnRXCount = 2;
+            gaRXStatus = {"", "ACTIVE", k.status};
+            gaRXDrugIEN = {"", "1", "3"};
+            gaRXDrugName = {"", "AMOXICILLIN", "LISINOPRIL 10MG TAB"};
+            gaRXNumber = {"", "700002", "700001"};
+            gaRXIssueDate = {"", "08/01/05", "06/01/05"};
+            gaRXLastFill = {"", "08/15/05", "07/01/05"};
+            gsChosenDrug = "DIAZEPAM 5MG TAB";
+            gsChosenDrugIEN = "5";
+            gnRXAction = 4;
+            InteractionCheck entry;
+            entry.checkOnly = true;
+            size_t from = r.MessageBoxes().size();
+            r.ExpectMsgBox("RX No: 700002");
+            if (k.entry) r.ExpectMsgBox("RX No: 700001");
+            EXPECT_TRUE(RunInteractionCheck(entry));
+            EXPECT_EQ(BoxesFrom(from).size(), k.entry ? 2u : 1u);
+
+            gnRXAction = 6;
+            int16_t n = 1;
+            from = r.MessageBoxes().size();
+            if (k.refill) r.ExpectMsgBox("RX No: 700001", zor::vbNo);
+            EXPECT_EQ(CheckRefillInteractions(n), !k.refill) << "No passes the prescription over";
+            EXPECT_EQ(BoxesFrom(from).size(), k.refill ? 1u : 0u) << "nothing else is said";
+            r.CheckAllUsed();
+        }
+    });
+}
+
+TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
+    InEntry([&](frmAddRx &) {
+        Robot &r = Robot::Get();
+        // The arrays as the window loaded them: element 1 is LISINOPRIL
+        // 700001, which meets itself (passed over), the cancelled, expired
+        // and deleted ones (passed over) and AMOXICILLIN 700002.
+        ASSERT_EQ(gnRXCount, 6);
+        ASSERT_EQ(gaRXNumber[1], "700001");
+        gsInteractingRXNumbers = "KEPT,";
+        gsInterventionComment = "EARLIER";
+        struct Case {
+            int16_t action;
+            const char *process;
+            bool filed;
+        };
+        const Case cases[] = {{6, "Process: Refill RX", true}, {8, "Process: Reinstate RX", false}};
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.process);
+            gnRXAction = k.action;
+            gsChosenDrugIEN = "ENTRY DRUG";
+            gsRXEntryNumber = "ENTRY NUMBER";
+            const size_t from = r.MessageBoxes().size();
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+            OnIntervene("", [&](frmIntervene &i) {
+                EXPECT_EQ(gsChosenDrugIEN, "3");
+                EXPECT_EQ(gsRXEntryNumber, "700001");
+                EXPECT_EQ(gsInterventionComment,
+                          std::string("SIGNIFICANT DRUG INTERACTION DETECTED !!\x1e\x1e") +
+                              k.process +
+                              "\x1eLISINOPRIL 10MG TAB Interacts with:\x1e\x1eRX No: 700002\x1e"
+                              "Drug: " + kAmoxicillin +
+                              "\x1eIssued: 08/01/05\x1eLast Filled: 08/15/05\x1eStatus: ACTIVE");
+                if (k.filed) Intervene(i, "", "REFILL CHECKED");
+                else r.Click(i.cmdCancel2);
+            });
+            int16_t n = 1;
+            EXPECT_EQ(CheckRefillInteractions(n), k.filed);
+            EXPECT_EQ(n, 1);
+            EXPECT_EQ(BoxesFrom(from).size(), 1u) << "one question, nothing more";
+            EXPECT_EQ(gsChosenDrugIEN, "ENTRY DRUG") << "given back";
+            EXPECT_EQ(gsRXEntryNumber, "ENTRY NUMBER") << "given back";
+            r.CheckAllUsed();
+        }
+        EXPECT_EQ(gsInteractingRXNumbers, "KEPT,") << "not the refill check's";
+        // ZINC OXIDE meets nothing: True, nothing shown.
+        int16_t zinc = 6;
+        const size_t from = r.MessageBoxes().size();
+        EXPECT_TRUE(CheckRefillInteractions(zinc));
+        EXPECT_EQ(BoxesFrom(from).size(), 0u);
+    });
+    EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 5), "3");
+    EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 15), "700001");
+    EXPECT_EQ(Filed({"2", "0"}), "") << "the cancelled one filed nothing";
+}
+
+TEST_F(InteractionTest, TheSignatureCodeNeverLeavesTheServer) {
+    InEntry([&](frmAddRx &) {
+        std::string scrambled;
+        goServer.Get()->EncriptString("SIGN2ME", 1, scrambled);
+        const auto answer = [](const std::string &request) {
+            return ReadStatusReply(ExecuteRequest(request)).Record(1);
+        };
+        EXPECT_EQ(answer("ZOR ESIG CHECK^" + scrambled), "1");
+        EXPECT_EQ(answer("ZOR ESIG CHECK^" + scrambled + "X"), "0");
+        EXPECT_EQ(answer("ZOR ESIG CHECK^"), "1") << "a code is defined";
+        EXPECT_EQ(answer("ZOR ESIG CHECK^A^B"), "-1");
+        // No file reaches the stored code: not the user's own, not another's.
+        for (const char *duz : {"2", "4"}) {
+            SCOPED_TRACE(duz);
+            std::shared_ptr<vantor::IMFile> f = NewRecordSet();
+            ASSERT_TRUE(f);
+            f->put_File("NEW PERSON");
+            f->put_IEN(duz);
+            f->put_Field("Sig", "20.4");
+            int16_t opened = 0;
+            f->OpenFile(opened);
+            EXPECT_FALSE(opened);
+        }
+    });
+    // Another user's session compares with that user's code alone.
+    SignOnAs("WEST1234", "WEST!5678");
+    InEntry([&](frmAddRx &) {
+        std::string scrambled;
+        goServer.Get()->EncriptString("SIGN2ME", 1, scrambled);
+        EXPECT_EQ(ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^" + scrambled)).Record(1), "-1");
+    });
+}
