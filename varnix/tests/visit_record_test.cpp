@@ -6,9 +6,6 @@
 // page after page, the staging record and the intake document.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/fixture.h"
 #include "varnix/store/dictionary.h"
@@ -21,13 +18,6 @@ using namespace varnix::rawrs;
 
 namespace {
 
-std::string readText(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 using Strings = std::vector<std::string>;
 
 const std::string kVisitFixture = std::string(VARNIX_FIXTURE_DIR) + "/tests/visit";
@@ -36,8 +26,11 @@ const std::string kVisitFixture = std::string(VARNIX_FIXTURE_DIR) + "/tests/visi
 std::string VisitDictionaries() {
   std::string text;
   for (const char *f : {"site.dd", "patients.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd", "referrals.dd",
-                        "behavioral.dd"})
-    text += readText(std::string(VARNIX_FIXTURE_DIR) + "/demo/" + f) + "\n";
+                        "behavioral.dd"}) {
+    std::string one;
+    EXPECT_TRUE(ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/demo/" + f, &one)) << f;
+    text += one + "\n";
+  }
   return text;
 }
 
