@@ -169,11 +169,17 @@ public:
         if (f.type == 'D') return shownDate(value);
         return records_.externalOf(f, value);
     }
-    // Word-processing lines; a field the dictionary lacks is read from the
-    // node its number names (3101 under node 31).
+    // Lines of a text: word processing, or a multiple of one line per
+    // entry; a field the dictionary lacks is read from the node its number
+    // names (3101 under node 31).
     std::vector<std::string> text(const EntryRef &e, const std::string &field) const {
-        if (const FieldDef *f = e.file ? e.file->field(field) : nullptr)
-            return f->type == 'W' ? records_.wpLines(e, *f) : std::vector<std::string>{};
+        if (const FieldDef *f = e.file ? e.file->field(field) : nullptr) {
+            if (f->type == 'W') return records_.wpLines(e, *f);
+            std::vector<std::string> lines;
+            for (const EntryRef &line : multiple(e, field))
+                lines.push_back(Piece(records_.nodeValue(line, "0"), '^', 1));
+            return lines;
+        }
         if (field.size() < 3) return {};
         FieldDef raw;
         raw.number = field;
