@@ -6,6 +6,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/chart/frmChart.h"
@@ -71,24 +72,6 @@ void OrderNewestFirst(zor::ListView &list, int column = 1) {
         zor::ListItem *current = list.SelectedItem();
         if (!current) current = &rows(1);
         current->SetSelected(true);
-    }
-}
-
-// Runs `row` for every record of the opened record set: with `readAll` batch
-// after batch while the server has more, else the first batch alone.
-template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, Row row) {
-    for (;;) {
-        int16_t eof = 0;
-        for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {
-            row();
-            file.MoveNext();
-        }
-        int16_t more = 0;
-        file.get_IsMore(more);
-        if (!readAll || !more) return;
-        int16_t got = 0;
-        file.GetMore(got);
-        if (!got) return;
     }
 }
 
