@@ -8,6 +8,7 @@
 #include "zorvane/chart/visitdetails.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/fieldspec.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -124,6 +125,15 @@ void frmVisitReg::AddLoadedRow(zor::ListView &list, std::vector<std::string> &ro
     zor::ListItem &row = list.ListItems().Add(-1, "", std::to_string(rows.size() - 1));
     int i = 1;
     for (const std::string &s : subItems) row.SetSubItem(i++, s);
+}
+
+void frmVisitReg::Bordered(zor::Label &label) {
+    label.SetBorderStyle(1);
+    label.SetBackColor(zor::vbWindowBackground);
+}
+
+bool frmVisitReg::OfThisVisit(vantor::IMFile &file, const std::string &visitIEN) {
+    return FieldValue(file, "sVisit_IEN-P") == visitIEN;
 }
 
 void frmVisitReg::SelectCurrentRow(zor::ListView &list) {
@@ -342,8 +352,13 @@ void frmVisitReg::MapVisitFields() {
     sVisitTypeCode = gbEditMode ? FieldValue(visit, "sVisitType") : gsVisitTypeCode;
 
     if (sVisitTypeCode == "I" || sVisitTypeCode == "R" || sVisitTypeCode == "A") {
-        const bool staged = gbEditMode ? OpenCDStagingRecord("", "B", 1, gsBHRecordIEN, gsBHRecordIEN + "~", false)
-                                       : OpenCDStagingRecord("", "", 0, "", "", false);
+        bool staged = gbEditMode ? OpenCDStagingRecord("", "B", 1, gsBHRecordIEN, gsBHRecordIEN + "~", false)
+                                 : OpenCDStagingRecord("", "", 0, "", "", false);
+        // The look-up may meet the staging of a visit whose number begins
+        // with this one's (101 for 10): this visit then has none yet.
+        if (staged && gbEditMode && !FieldValue(*oStagingFile, "IEN").empty() &&
+            FieldValue(*oStagingFile, "sBHVisitIEN-P") != FieldValue(visit, "IEN"))
+            staged = OpenCDStagingRecord("", "", 0, "", "", false);
         if (!staged) return;
     }
 
@@ -420,10 +435,10 @@ void frmVisitReg::ShowVisitRecord() {
         sNbrServedValue = FieldValue(visit, "sNbrServed");
         sVisitFlagValue = FieldValue(visit, "sVisitFlag");
         sInterpreterCode = FieldValue(visit, "sInterpreter");
-        sAxis3Text = GetMultipleValues(visit, "sAxis3", ien);
-        sSOAPText = GetMultipleValues(visit, "sSOAP", ien);
-        sCommentText = GetMultipleValues(visit, "sComment", ien);
-        sRxNotesText = GetMultipleValues(visit, "sRxNotes", ien);
+        sAxis3Text = TextAt(visit, "sAxis3", ien);
+        sSOAPText = TextAt(visit, "sSOAP", ien);
+        sCommentText = TextAt(visit, "sComment", ien);
+        sRxNotesText = TextAt(visit, "sRxNotes", ien);
         sAxis5Value = FieldValue(visit, "sAxis5");
         sChiefComplaintText = FieldValue(visit, "sChiefComplaint");
         sDaysInAftercareValue = FieldValue(visit, "sDaysInAftercare");
@@ -450,7 +465,7 @@ void frmVisitReg::ShowVisitRecord() {
         sArrivalTime = "1200";
         sNbrServedValue = "1";
     }
-    if (sVisitTypeCode == "I" && oIntakeFile) sIntakeText = GetMultipleValues(*oIntakeFile, "sIntake", gsPatientIEN);
+    if (sVisitTypeCode == "I" && oIntakeFile) sIntakeText = TextAt(*oIntakeFile, "sIntake", FieldValue(*oIntakeFile, "IEN"));
 }
 
 // ---- pages by visit type ---------------------------------------------------------------

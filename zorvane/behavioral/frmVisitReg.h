@@ -434,6 +434,12 @@ public:
     // record's index as the row text, then the sub-items.
     static void AddLoadedRow(zor::ListView &list, std::vector<std::string> &rows, const std::string &record,
                              std::initializer_list<std::string> subItems);
+    // Whether the sub-file entry the set stands on points to this visit: a
+    // walk from the visit's number to that number and "~" also meets the
+    // entries of visits whose numbers begin with it (10 and 101).
+    static bool OfThisVisit(vantor::IMFile &file, const std::string &visitIEN);
+    // A value label: bordered, on the window's background.
+    static void Bordered(zor::Label &label);
     // Selects the list's current row when it has rows.
     static void SelectCurrentRow(zor::ListView &list);
 

@@ -4,19 +4,11 @@
 #include "zorvane/behavioral/frmVisitReg.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
 namespace zorvane {
-
-namespace {
-
-void Bordered(zor::Label &l) {
-    l.SetBorderStyle(1);
-    l.SetBackColor(zor::vbWindowBackground);
-}
-
-} // namespace
 
 void frmVisitReg::LayOutActivityPage() {
     lblActivityCaption.Move(120, 480, 2400, 255);
@@ -65,7 +57,9 @@ void frmVisitReg::LoadProviders(bool opened) {
     bool primaryFound = false;
     // Every entry: a primary provider past the first batch must be found,
     // or the save would add a second one.
+    const std::string visit = VisitIEN();
     ForEachRecord(file, true, [&] {
+        if (!OfThisVisit(file, visit)) return;
         const std::string entry = FieldValue(file, "IEN");
         const std::string name = FieldValue(file, "sProvider");
         const std::string provider = FieldValue(file, "sProvider-P");
@@ -89,7 +83,9 @@ void frmVisitReg::LoadProcedures(bool opened) {
     nCPTRows = 0;
     if (!gbEditMode || !opened) return;
     vantor::IMFile &file = *oCPTFile;
+    const std::string visit = VisitIEN();
     ForEachRecord(file, true, [&] {
+        if (!OfThisVisit(file, visit)) return;
         const std::string entry = FieldValue(file, "IEN");
         const std::string code = FieldValue(file, "sCPTs");
         const std::string narrative = FieldValue(file, "Narrative");

@@ -7,8 +7,7 @@ namespace zorvane {
 void frmVisitReg::LayOutCDDataPage() {
     lblASAComponentCaption.Move(120, 540, 2400, 255);
     lblASAComponent.Move(120, 780, 4200, 315);
-    lblASAComponent.SetBorderStyle(1);
-    lblASAComponent.SetBackColor(zor::vbWindowBackground);
+    Bordered(lblASAComponent);
     cmdASAComponent.Move(4350, 765, 375, 345);
     cmdASAComponent.SetToolTipText("Choose the Component Code");
     lblASATypeOfContact.Move(120, 1260, 2400, 255);

@@ -7,21 +7,13 @@
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/sensitive.h"
 #include "zorvane/startup/startup_globals.h"
 
 namespace zorvane {
-
-namespace {
-
-void Bordered(zor::Label &l) {
-    l.SetBorderStyle(1);
-    l.SetBackColor(zor::vbWindowBackground);
-}
-
-} // namespace
 
 void frmVisitReg::LayOutHeader() {
     lblTitle.Move(120, 60, 11775, 300);

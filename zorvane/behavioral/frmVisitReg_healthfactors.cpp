@@ -2,6 +2,7 @@
 #include "zorvane/behavioral/frmVisitReg.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/validation.h"

@@ -3,6 +3,7 @@
 #include "zorvane/behavioral/frmVisitReg.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -50,7 +51,9 @@ void frmVisitReg::LoadProblems(bool opened) {
     if (!gbEditMode || !opened) return;
     vantor::IMFile &file = *oPOVFile;
     // Every entry: a visit may hold more problems than one batch brings.
+    const std::string visit = VisitIEN();
     ForEachRecord(file, true, [&] {
+        if (!OfThisVisit(file, visit)) return;
         const std::string entry = FieldValue(file, "IEN");
         const std::string code = FieldValue(file, "sAxis1s");
         const std::string narrative = FieldValue(file, "sAxis1_Narr");

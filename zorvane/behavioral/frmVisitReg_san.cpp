@@ -3,7 +3,9 @@
 #include "zorvane/behavioral/frmVisitReg.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/fieldspec.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -142,7 +144,7 @@ void frmVisitReg::ReadSanValues() {
     aSanValues.clear();
     for (const SanField &f : kSanFields) {
         const std::string value =
-            f.kind == SanKind::Lines ? GetMultipleValues(visit, f.alias, ien) : FieldValue(visit, f.alias);
+            f.kind == SanKind::Lines ? TextAt(visit, f.alias, ien) : FieldValue(visit, f.alias);
         aSanValues.emplace_back(f.alias, value);
     }
     sSanExamDate = SanValue("sSanNewExam");

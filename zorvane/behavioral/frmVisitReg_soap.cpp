@@ -15,8 +15,7 @@ void frmVisitReg::LayOutSOAPPage() {
     for (zor::TextBox *t : {&txtSOAP, &txtComment}) t->SetScrollBars(2);
     lblPlaceDispCaption.Move(120, 5820, 2400, 255);
     lblPlaceDisp.Move(120, 6060, 3840, 315);
-    lblPlaceDisp.SetBorderStyle(1);
-    lblPlaceDisp.SetBackColor(zor::vbWindowBackground);
+    Bordered(lblPlaceDisp);
     cmdPlaceDisp.Move(3990, 6045, 375, 345);
     cmdPlaceDisp.SetToolTipText("Choose the Placement Disposition");
     lblPlaceDispName.Move(4560, 5820, 2400, 255);

@@ -11,15 +11,6 @@
 
 namespace zorvane {
 
-namespace {
-
-void Bordered(zor::Label &l) {
-    l.SetBorderStyle(1);
-    l.SetBackColor(zor::vbWindowBackground);
-}
-
-} // namespace
-
 void frmVisitReg::LayOutStagingPage() {
     struct Count {
         zor::Label &label;
