@@ -204,8 +204,14 @@ ScreenedWalker allPatientWalk(const char *fileNumber, int piece) {
     };
 }
 
-// The files whose entries hang from a visit by their "AD" cross-reference.
-constexpr const char *kVisitParts[] = {"9002011.01", "9002011.02", "9002011.05", "9002011.08"};
+// The files whose entries hang from a visit, with the cross-reference that
+// files them by the visit: purposes of visit, providers, procedures,
+// education, health factors and the chemical-dependency staging.
+struct VisitPart {
+    const char *file, *xref;
+};
+constexpr VisitPart kVisitParts[] = {{"9002011.01", "AD"}, {"9002011.02", "AD"}, {"9002011.04", "AD"},
+                                     {"9002011.05", "AD"}, {"9002011.08", "AD"}, {"9002013.3", "B"}};
 
 std::string deleteVisit(Session &s, const Request &r) {
     const std::string ien = r.piece(2);
@@ -218,20 +224,14 @@ std::string deleteVisit(Session &s, const Request &r) {
     const EntryRef visit = records.entry(records.topList(*visits), ien);
     if (!records.exists(visit)) return ErrorReply("Visit " + ien + " does not exist.");
     int count = 0;
-    for (const char *number : kVisitParts) {
-        const FileDef *file = s.dictionary().fileByNumber(number);
+    for (const VisitPart &part : kVisitParts) {
+        const FileDef *file = s.dictionary().fileByNumber(part.file);
         if (!file) continue;
         const ListRef list = records.topList(*file);
-        Subs where = list.subs;
-        where.insert(where.end(), {"AD", ien, ""});
-        std::vector<std::string> parts;
-        for (std::string e = s.globals().order(list.global, where); !e.empty();
-             where.back() = e, e = s.globals().order(list.global, where))
-            parts.push_back(e);
-        for (const auto &e : parts) {
-            const EntryRef part = records.entry(list, e);
-            if (!records.exists(part)) continue;
-            records.removeEntry(part);
+        for (const auto &e : IndexedEntries(s.globals(), file, part.xref, ien)) {
+            const EntryRef entry = records.entry(list, e);
+            if (!records.exists(entry)) continue;
+            records.removeEntry(entry);
             ++count;
         }
     }

@@ -361,16 +361,27 @@ void RecordWriter::pathItems(const EntryRef &entry, const FieldPath &path, size_
 }
 
 void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefix, const EntryRef &target,
-                               const Subs &subs, const std::string &pathPrefix) {
+                               const Subs &reachedSubs, const std::string &pathPrefix) {
   if (!r_.exists(target))
     return;
   if (!reached_.count(p.target->number))
     reached_[p.target->number] = target;
-  if (subs.empty()) {
+  if (reachedSubs.empty()) {
     pathItems(target, p.path, 0, pathPrefix, chainPrefix, false);
     return;
   }
+  // A chain that names one node of the entry ("0") with a field stored on
+  // another node of it (the ward, .1) reads the field's own node.
+  Subs subs = reachedSubs;
+  const FieldDef &last = p.path.last();
+  if (p.path.steps.size() == 1 && subs.size() == 1 && last.kind == StorageKind::Single && last.isStored() &&
+      subs[0] != last.node)
+    subs[0] = last.node;
   std::string path = chainPrefix + pathPrefix + join(subs, ',');
+  // FieldSpecs of one chain reach the same nodes: each node goes out once
+  // for each entry the chain started from.
+  if (!reach_.empty() && !emitted_.insert("T:" + reach_ + "|" + path).second)
+    return;
   // Walk the sub-entries the subscripts name, so the node is shown by its own fields.
   const auto &steps = p.path.steps;
   EntryRef e = target;
@@ -600,14 +611,18 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
   // Targets reached through the entries of a multiple (or a pseudo multiple)
   // carry their entry number in their paths, so each keeps its own values.
   const bool perTarget = first.kind == ChainStep::FieldRef && first.path.inMultiple();
+  size_t ordinal = 0;
   for (const auto &t : starts) {
+    ++ordinal;
     if (!IsCanonicalNumber(t))
       continue;
     EntryRef target = r_.entry(root, t);
     Subs s;
     if (!subscripts(1, &target, s))
       continue;
+    reach_ = std::to_string(ordinal) + "@" + t;
     finish(target, s, first.kind == ChainStep::Pseudo ? first.text + "," + t + "," : perTarget ? t + "," : "");
+    reach_.clear();
   }
 }
 

@@ -100,7 +100,7 @@ private:
   void extended(const EntryRef &base, const FieldPlan &p);
   void pathItems(const EntryRef &entry, const FieldPath &path, size_t step, const std::string &prefix,
                  const std::string &chainPrefix, bool once);
-  void targetItems(const FieldPlan &p, const std::string &chainPrefix, const EntryRef &target, const Subs &subs,
+  void targetItems(const FieldPlan &p, const std::string &chainPrefix, const EntryRef &target, const Subs &reachedSubs,
                    const std::string &pathPrefix);
   Records &r_;
   const RecordSetContext *ctx_;
@@ -112,6 +112,9 @@ private:
   std::map<std::string, EntryRef> reached_; // file number -> first entry an extended FieldSpec reached
   std::map<std::string, std::vector<std::string>> linked_; // file number -> entries a link reached
   std::string subscript_;
+  // The start of the chain being followed: its place among the starts and
+  // the entry; empty outside a chain.
+  std::string reach_;
   const FieldDef *filtered_ = nullptr;
   std::function<bool(const EntryRef &)> passes_;
   bool skipped(const EntryRef &entry, const FieldDef &multiple, size_t step) const {

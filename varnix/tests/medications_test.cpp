@@ -11,6 +11,7 @@
 #include "varnix/server/reply.h"
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
+#include "varnix/tests/recordset_reply.h"
 
 using namespace varnix;
 
@@ -31,21 +32,13 @@ struct List {
 };
 
 List parse(const std::string &reply) {
+  const rawrs::ListReply r = rawrs::parseList(reply);
   List l;
-  auto recs = SplitPieces(reply, '\x1e');
-  if (recs[0] == "-1") {
-    l.error = true;
-    l.errorText = recs.size() > 1 ? recs[1] : "";
-    return l;
-  }
-  auto parts = SplitPieces(reply, '\xaf');
-  for (size_t k = 1; k < parts.size(); ++k) {
-    size_t v = parts[k].find('\x14');
-    l.iens.push_back(parts[k].substr(0, v));
-    l.items.emplace_back();
-    for (const auto &item : SplitPieces(parts[k].substr(v + 1), '\x1e'))
-      if (!item.empty())
-        l.items.back().push_back(item);
+  l.error = r.error;
+  l.errorText = r.errorText;
+  for (const auto &rec : r.records) {
+    l.iens.push_back(rec.ien);
+    l.items.push_back(rec.items);
   }
   return l;
 }

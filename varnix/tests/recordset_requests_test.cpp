@@ -11,8 +11,10 @@
 #include "varnix/server/reply.h"
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
+#include "varnix/tests/recordset_reply.h"
 
 using namespace varnix;
+using namespace varnix::rawrs;
 
 namespace {
 
@@ -106,77 +108,6 @@ const char *kData = R"(
 ^WEXMRU(1,1,1,1,1,1,1,0)="99213"
 ^WEXMRU(1,1,1,1,1,1,2,0)="99214"
 )";
-
-const std::string RS = "\x1e", REC = "\xaf", V = "\x14", P = "\x19";
-
-struct Record {
-  std::string ien;
-  std::vector<std::string> items;
-  bool has(const std::string &item) const {
-    for (const auto &i : items)
-      if (i == item)
-        return true;
-    return false;
-  }
-};
-
-struct ListReply {
-  bool error = false;
-  std::string errorText;
-  int count = -1, more = -1;
-  std::vector<Record> records;
-  std::vector<std::string> iens() const {
-    std::vector<std::string> out;
-    for (const auto &r : records)
-      out.push_back(r.ien);
-    return out;
-  }
-};
-
-// Reads a list reply the way the record set does.
-ListReply parseList(const std::string &reply) {
-  ListReply r;
-  auto recs = SplitPieces(reply, '\x1e');
-  if (recs[0] == "-1") {
-    r.error = true;
-    r.errorText = recs.size() > 1 ? recs[1] : "";
-    return r;
-  }
-  r.count = std::atoi(reply.c_str());
-  auto head = SplitPieces(recs[0], '^');
-  r.more = head.size() > 1 ? std::atoi(head[1].c_str()) : -1;
-  auto parts = SplitPieces(reply, '\xaf');
-  for (size_t k = 1; k < parts.size(); ++k) {
-    Record rec;
-    size_t v = parts[k].find('\x14');
-    rec.ien = parts[k].substr(0, v);
-    if (v != std::string::npos)
-      for (const auto &item : SplitPieces(parts[k].substr(v + 1), '\x1e'))
-        if (!item.empty())
-          rec.items.push_back(item);
-    r.records.push_back(rec);
-  }
-  return r;
-}
-
-std::string genlist(const std::string &file, const std::string &ien, const std::string &xref, const std::string &max,
-                    const std::string &start, const std::string &finish, const std::string &fields,
-                    const std::string &direction = "", const std::string &screen = "",
-                    const std::string &id = "OBJ1", const std::string &condition = "") {
-  return "WEX GENLIST^" + file + "^" + ien + "^" + (ien.empty() ? "1" : "") + "^" + xref + "^" + max + "^" + start +
-         "^" + finish + "^" + fields + "^" + direction + "^" + screen + "^" + id + "^" + condition;
-}
-
-std::string filer(const std::string &file, const std::vector<std::string> &items, const std::string &mode) {
-  std::string r = "WEX FILER^" + file + "^";
-  for (size_t i = 0; i < items.size(); ++i)
-    r += (i ? "\xaf" : "") + items[i];
-  return r + "^" + mode + "^";
-}
-std::string item(const std::string &field, const std::string &value) { return field + V + value; }
-std::string item(const std::string &field, const std::string &iens, const std::string &value) {
-  return field + P + iens + V + value;
-}
 
 class RecordSetRequests : public ::testing::Test {
 protected:
