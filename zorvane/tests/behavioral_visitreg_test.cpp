@@ -27,13 +27,14 @@ class VisitRegTest : public ::testing::Test {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
 
-    void Start(const char *access, const char *verify, const char *today = kToday) {
+    void Start(const char *access, const char *verify, const char *today = kToday, const std::string &globals = "") {
         env.reset();
         Robot::Get().Reset();
         const std::string day = today;
         rt::SetClock([day] { return *rt::CDate(day); });
         testenv::Options o;
         o.fixture = "tests/visit";
+        o.globalsText = globals;
         const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
         for (const char *name : {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd",
                                  "referrals.dd", "specials.dd", "behavioral.dd"})
@@ -350,12 +351,16 @@ TEST_F(AllPatientVisitTest, ThePatientComesFromTheRecord) {
 }
 
 TEST_F(AllPatientVisitTest, YoungPatientsAgesInMonthsAndDays) {
+    // Patient 4 born on the first of the month, seen on the 21st.
+    const std::string bornThisMonth = "^DPT(4,0)=\"INFANT,IVY^F^3261201\"\n";
     const struct {
         const char *today, *visit, *age;
-    } cases[] = {{kToday, "501", "47M"}, {kToday, "401", "20D"}, {"12/01/26 09:00", "801", "1M"}};
+        std::string globals;
+    } cases[] = {{kToday, "501", "47M", ""}, {"12/21/26 10:00", "401", "20D", bornThisMonth},
+                 {kToday, "401", "1M", ""}, {"12/01/26 09:00", "801", "1M", ""}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.visit);
-        Start("CLIN1234", "CLIN!5678", c.today);
+        SCOPED_TRACE(std::string(c.visit) + " on " + c.today);
+        Start("CLIN1234", "CLIN!5678", c.today, c.globals);
         OpenFromList(c.visit, [&](frmVisitReg &w) {
             EXPECT_EQ(gsPatientAge, c.age);
             EXPECT_EQ(w.lblAge.Caption().find(c.age) != std::string::npos, true) << w.lblAge.Caption();
@@ -370,7 +375,9 @@ TEST_F(AllPatientVisitTest, ASensitivePatientIsWarnedAndTheAccessLogged) {
         for (std::string e = g.order("DGSL", {"3", "50", "0"}); !e.empty(); e = g.order("DGSL", {"3", "50", e})) ++n;
         return n;
     };
-    // Refused: the window closes without showing the record.
+    // Refused: the window closes without showing the record. (An inpatient
+    // is warned with OK alone: the refusal needs an outpatient.)
+    Start("CLIN1234", "CLIN!5678", kToday, "^DPT(3,.1)=\"\"\n");
     Robot::Get().OnModal("frmSensitivePatient", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
     ClearCurrentPatient();
     gbChartMode = kFalse;
@@ -382,6 +389,7 @@ TEST_F(AllPatientVisitTest, ASensitivePatientIsWarnedAndTheAccessLogged) {
     EXPECT_EQ(accesses(), 0);
 
     // Accepted: the access is logged and the record shows.
+    Start("CLIN1234", "CLIN!5678");
     Robot::Get().OnModal("frmSensitivePatient", [](zor::Form &f) { Robot::Get().Click(f, "cmdOK"); });
     OpenFromList("301", [](frmVisitReg &w) {
         EXPECT_EQ(w.lblName.Caption(), "SECRET,SAM");
