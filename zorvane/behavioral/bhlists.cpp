@@ -5,6 +5,7 @@
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/fieldspec.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/listsort.h"
@@ -201,7 +202,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
             row.SetSubItem(o + 7, FirstValue(*file, "PROVIDER"));
             row.SetSubItem(o + 8, ien);
             row.SetSubItem(o + 9, dot == std::string::npos ? std::string() : date.substr(dot + 1));
-            row.SetSubItem(o + 10, GetMultipleValues(*file, "Rx Notes", ien));
+            row.SetSubItem(o + 10, TextAt(*file, "Rx Notes", ien));
             row.SetSubItem(o + 11, FirstValue(*file, "EDTOPIC"));
             row.SetSubItem(o + 12, FirstValue(*file, "HFACTOR"));
             row.SetSubItem(o + 13,

@@ -5,6 +5,9 @@
 // check), the intake document, and what a record that cannot be read does.
 #include "chart_bh_env.h"
 
+#include <chrono>
+#include <iostream>
+
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/frmVisitReg.h"
@@ -504,6 +507,41 @@ TEST_F(VisitRegTest, TheRecordSetsAreReleasedAtUnload) {
     PatientOpeners().VisitReg();
     // The visit, staging, intake and the three sub-files were open.
     EXPECT_EQ(tap.Requests("WEX DESTRUCTOR").size(), 6u);
+}
+
+} // namespace
+
+namespace {
+
+// Not a timed test: run by name to measure opening a visit with fourteen
+// problems and twelve providers from the all-patient list, for a patient
+// with five years of Polvan visits (one a week, each with a health factor).
+TEST_F(AllPatientVisitTest, DISABLED_BenchmarkOpeningAVisitWithALongHistory) {
+    std::string globals;
+    int n = 0;
+    for (int week = 0; week < 260; ++week) {
+        const std::string date =
+            rt::Format(*rt::DateAdd("d", 7 * week, *rt::CDate("01/03/22")), "yyyymmdd");
+        const std::string internal = std::to_string(std::stoi(date.substr(0, 4)) - 1700) + date.substr(4) + ".1";
+        const std::string v = std::to_string(1000 + ++n);
+        globals += "^KEMRAVSIT(" + v + ",0)=\"" + internal + "^^^^2^1^A\"\n";
+        globals += "^KEMRAVSIT(\"B\"," + internal + "," + v + ")=\"\"\n";
+        globals += "^KEMRAVSIT(\"C\",2," + v + ")=\"\"\n";
+        globals += "^KEMRAVHF(" + v + ",0)=\"2^2^" + v + "^M^31\"\n";
+        globals += "^KEMRAVHF(\"AD\"," + v + "," + v + ")=\"\"\n";
+        globals += "^KEMRAVHF(\"C\",2," + v + ")=\"\"\n";
+    }
+    Start("CLIN1234", "CLIN!5678", kToday, globals);
+    gsDataViewStart = "01/01/22";
+    gsDataViewEnd = "12/31/26";
+    const auto start = std::chrono::steady_clock::now();
+    OpenFromList("201", [&](frmVisitReg &w) {
+        const double opened =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(w.lvAxis1.ListItems().Count(), 14);
+        std::cout << "opening the visit: " << opened << " ms; Polvan wellness rows: "
+                  << w.lvPolvanWellNess.ListItems().Count() << "\n";
+    });
 }
 
 } // namespace
