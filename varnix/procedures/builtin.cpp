@@ -25,6 +25,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterMeasurementProcedures(server);
   RegisterImmunizationProcedures(server);
   RegisterBehavioralProcedures(server);
+  RegisterBehavioralReportProcedures(server);
   RegisterLabOrderProcedures(server);
 }
 

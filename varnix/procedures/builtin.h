@@ -59,6 +59,8 @@ void RegisterImmunizationProcedures(Server &server);
 // Behavioral health: the visit, case and treatment-plan walks, the Polvan
 // visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
 void RegisterBehavioralProcedures(Server &server);
+// Behavioral health's printed reports ("ZORBH ENCOUNTER FORM" and the others).
+void RegisterBehavioralReportProcedures(Server &server);
 // Lab orders: "ZOR GETPICKLIST", "ZOR ORDERSCREEN", "ZOR ORDER LABS" and
 // "ZOR PRINT LAB ORDER".
 void RegisterLabOrderProcedures(Server &server);

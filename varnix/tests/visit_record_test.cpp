@@ -51,6 +51,17 @@ const char *kSex = "F2:.08~\"0\":.02", *kDob = "F2:.08~\"0\":.03", *kAge = "F2:.
 std::string EdField(const std::string &path) { return "F9002011.05:9002011.05;990555!.01~" + path; }
 std::string HfField(const std::string &path) { return "F9002011.08:9002011.08;990666!.01~" + path; }
 
+// The lines of a text kept as a multiple of lines (node `node`), in order.
+Strings Lines(const Record &r, const std::string &node) {
+  Strings out;
+  for (int k = 1; k < 100; ++k) {
+    Strings v = r.values(node + "," + std::to_string(k) + ",0");
+    if (v.empty()) break;
+    out.insert(out.end(), v.begin(), v.end());
+  }
+  return out;
+}
+
 class VisitRecord : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -95,7 +106,7 @@ protected:
 };
 
 // Every field of the map is defined, with the set of codes in piece 8 for
-// the coded ones and the word-processing kind for the texts of lines.
+// the coded ones; texts of several lines are multiples of one line each.
 TEST_F(VisitRecord, FieldMapDefinitionsCarryCodesAndKinds) {
   const std::string fields = std::string(kVisitMap) + "," + kSex + "," + kDob + "," + kAge + "," + kSsn + "," + kWard +
                              "," + kChartNo + "," + kActivity + "," + kAxis4Narr + "," + kProvider + "," + kEd + "," +
@@ -134,7 +145,7 @@ TEST_F(VisitRecord, FieldMapDefinitionsCarryCodesAndKinds) {
     EXPECT_NE(Piece(def(f), '^', 8), "") << f;
   }
   for (const char *f : {"5301!.01", "3101!.01", "8101!.01", "4101!.01", "7709!.01", "7724!.01", "7801!.01", "7809!.01"})
-    EXPECT_EQ(Piece(def(f), '^', 5), "W") << f;
+    EXPECT_EQ(Piece(def(f), '^', 5), "M") << f;
   EXPECT_EQ(Piece(def("6101!.01"), '^', 5), "M");
   EXPECT_EQ(Piece(def("6101!.01"), '^', 7), "P9002012.9");
   EXPECT_EQ(Piece(def("5100!.02"), '^', 7), "P200");
@@ -166,10 +177,10 @@ TEST_F(VisitRecord, StoredValuesAndComputedNames) {
   ASSERT_EQ(internal.size(), 1u);
   EXPECT_EQ(Piece(internal[0], '^', 4), "1") << "and, internally, the entry numbers";
   EXPECT_EQ(Piece(internal[0], '^', 8), "1");
-  EXPECT_EQ(r.values("31"), (Strings{"S: Sleeping four hours a night.", "O: Flat affect, good eye contact.",
+  EXPECT_EQ(Lines(r, "31"), (Strings{"S: Sleeping four hours a night.", "O: Flat affect, good eye contact.",
                                      "A: Depressive episode, moderate.", "P: Weekly therapy; review in 4 weeks."}));
-  EXPECT_EQ(r.values("53"), (Strings{"HYPERTENSION", "TYPE 2 DIABETES"}));
-  EXPECT_EQ(r.values("41"), (Strings{"Sertraline 50 mg daily", "Review dose in 4 weeks"}));
+  EXPECT_EQ(Lines(r, "53"), (Strings{"HYPERTENSION", "TYPE 2 DIABETES"}));
+  EXPECT_EQ(Lines(r, "41"), (Strings{"Sertraline 50 mg daily", "Review dose in 4 weeks"}));
   EXPECT_EQ(r.values("21"), (Strings{"Low mood and poor sleep"}));
   // Axis IV entries show their codes, which are also their entry numbers.
   EXPECT_EQ(r.values("61,1,0"), (Strings{"1"}));
@@ -188,10 +199,10 @@ TEST_F(VisitRecord, StoredValuesAndComputedNames) {
   EXPECT_EQ(r.values("77"), (Strings{"ANNA AND BEN VISIT^NONE^MOTHER^NOT MARRIED^^SCHOOL NURSE^TEACHER^^^^^^M^^^^^^"
                                      "3241209^^1^3241210"}));
   EXPECT_EQ(r.values("79"), (Strings{"UNKNOWN ADULT^DR. HALE^C-2024-118^OFFICER REED, TRIBAL POLICE^FAMILY SERVICES"}));
-  EXPECT_EQ(r.values("7711"), (Strings{"Withdrawn at school", "Sleeps poorly"}));
+  EXPECT_EQ(Lines(r, "7711"), (Strings{"Withdrawn at school", "Sleeps poorly"}));
   r = visit("KELVO RECORD", "107", kVisitMap);
   EXPECT_EQ(r.values("78"), (Strings{"^I^^^^L"}));
-  EXPECT_EQ(r.values("7809"), (Strings{"Review again in 60 days"}));
+  EXPECT_EQ(Lines(r, "7809"), (Strings{"Review again in 60 days"}));
 }
 
 // The patient's data through the visit's patient: sex, date of birth, age,
@@ -398,7 +409,7 @@ TEST_F(VisitRecord, IntakeDocumentNumberedAsThePatient) {
   const std::string fields = ".01,.02,.03,.06,4100!.01";
   Record r = visit("KELVO INTAKE", "6", fields);
   EXPECT_EQ(r.values("0"), (Strings{"INTAKE,IRIS^3241001^PROVIDER,ONE^^^3240901"}));
-  EXPECT_EQ(r.values("41"), (Strings{"Referred by her physician for low mood.", "Lives with her sister; works part time.",
+  EXPECT_EQ(Lines(r, "41"), (Strings{"Referred by her physician for low mood.", "Lives with her sister; works part time.",
                                      "No prior treatment."}));
   ListReply none = list(genlist("KELVO INTAKE", "7", "", "1", "", "", fields));
   ASSERT_FALSE(none.error) << none.errorText;
@@ -408,12 +419,13 @@ TEST_F(VisitRecord, IntakeDocumentNumberedAsThePatient) {
       << "another patient's number is refused";
   EXPECT_EQ(g->data("KELVOINT", {"8"}), 0);
   EXPECT_EQ(call(filer("KELVO INTAKE",
-                       {item(".01", "7", "7"), item(".06", "7", "3261213"), item("4100W", "7", "First line" + RS + "Second line")},
+                       {item(".01", "7", "7"), item(".06", "7", "3261213"), item("4100!.01", "7,+1", "First line"),
+                        item("4100!.01", "7,+2", "Second line")},
                        "C")),
-            "1" + RS + "7" + REC + "7" + REC + "7" + RS);
+            "1" + RS + "7" + REC + "7" + REC + "7,1" + REC + "7,2" + RS);
   r = visit("KELVO INTAKE", "7", fields);
   EXPECT_EQ(r.values("0"), (Strings{"INTAKE,NOEL^^^^^3261213"}));
-  EXPECT_EQ(r.values("41"), (Strings{"First line", "Second line"}));
+  EXPECT_EQ(Lines(r, "41"), (Strings{"First line", "Second line"}));
   EXPECT_TRUE(Piece(call(filer("KELVO INTAKE", {item(".01", "7", "7")}, "C")), '\x1e', 1) == "-1")
       << "one document per patient";
 }

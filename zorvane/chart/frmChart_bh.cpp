@@ -5,6 +5,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/chart/visitdetails.h"
@@ -59,6 +60,7 @@ void frmChart::BHTab::Connect() {
         if (frmChart *chart = frmChart::Current()) chart->GetBHData();
     };
     ConnectTreatmentPlan();
+    ConnectVisitBrowse();
 }
 
 frmChart::BHTab::BHTab(frmChart &chart)

@@ -181,6 +181,15 @@ void ChooseCommunity(std::string &value, std::string &ien) {
                value, ien);
 }
 
+void ChooseCommunityOfService(std::string &value, std::string &ien) {
+    RunChooser({.file = "COMMUNITY",
+                .xref = "B",
+                .item = "Community Of Service",
+                .columns = "SETTING,.01,30|CODE,.07,10|IEN,IEN,6",
+                .ienColumn = "3"},
+               value, ien);
+}
+
 void ChooseInstitution(std::string &value, std::string &ien) {
     RunChooser({.file = "INSTITUTION",
                 .xref = "B",

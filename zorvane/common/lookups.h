@@ -38,6 +38,9 @@ std::string ChooseProviderFileEntry(const std::string &value, const std::string 
 
 // Value and IEN take whatever the chooser hands back.
 void ChooseCommunity(std::string &value, std::string &ien);
+// The community of service (name and code columns); value and IEN take
+// whatever the chooser hands back.
+void ChooseCommunityOfService(std::string &value, std::string &ien);
 void ChooseInstitution(std::string &value, std::string &ien);
 // Lists at once; value and IEN change only when a clinic was chosen.
 void ChooseClinicStop(std::string &value, std::string &ien);

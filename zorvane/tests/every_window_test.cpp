@@ -24,6 +24,7 @@
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmChangeVView.h"
@@ -118,6 +119,7 @@ void PrintTo(const WindowCase &w, std::ostream *os) {
 template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
     return [] { return std::make_unique<W>(); };
 }
+
 
 // The problem and note windows as "Add Problem" and "Add Note" open them.
 void AddMode(zor::Form &f) {
@@ -345,6 +347,16 @@ std::vector<WindowCase> Windows() {
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // The report window with a demo visit's encounter form of several pages.
+        Case(
+            "frmVisitBrowse", Make<frmVisitBrowse>(),
+            [](zor::Form &f) {
+                auto &w = static_cast<frmVisitBrowse &>(f);
+                w.gsReportRequested = "ENCOUNTER";
+                w.gsKey = "1";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitBrowse &>(f).cmdGenerateReport); }),
     };
 }
 
