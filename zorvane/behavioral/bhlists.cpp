@@ -5,7 +5,9 @@
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/fieldspec.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/chart/frmChart.h"
@@ -71,24 +73,6 @@ void OrderNewestFirst(zor::ListView &list, int column = 1) {
         zor::ListItem *current = list.SelectedItem();
         if (!current) current = &rows(1);
         current->SetSelected(true);
-    }
-}
-
-// Runs `row` for every record of the opened record set: with `readAll` batch
-// after batch while the server has more, else the first batch alone.
-template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, Row row) {
-    for (;;) {
-        int16_t eof = 0;
-        for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {
-            row();
-            file.MoveNext();
-        }
-        int16_t more = 0;
-        file.get_IsMore(more);
-        if (!readAll || !more) return;
-        int16_t got = 0;
-        file.GetMore(got);
-        if (!got) return;
     }
 }
 
@@ -228,7 +212,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
             row.SetSubItem(o + 7, FirstValue(*file, "PROVIDER"));
             row.SetSubItem(o + 8, ien);
             row.SetSubItem(o + 9, dot == std::string::npos ? std::string() : date.substr(dot + 1));
-            row.SetSubItem(o + 10, GetMultipleValues(*file, "Rx Notes", ien));
+            row.SetSubItem(o + 10, TextAt(*file, "Rx Notes", ien));
             row.SetSubItem(o + 11, FirstValue(*file, "EDTOPIC"));
             row.SetSubItem(o + 12, FirstValue(*file, "HFACTOR"));
             row.SetSubItem(o + 13,

@@ -1,6 +1,7 @@
 #include "zorvane/behavioral/frmBHOptions.h"
 
 #include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/keygate.h"
@@ -45,6 +46,7 @@ void ConnectBehavioral() {
     Openers().BHOptions = ShowBHOptions;
     PatientOpeners().VisitType = ShowVisitType;
     BHOpeners().Visit = ShowVisit;
+    ConnectVisitReg();
 }
 
 void ShowBHOptions() {

@@ -112,9 +112,8 @@ std::optional<std::vector<Column>> Columns(const std::string &entryList,
     return out;
 }
 
-// The word-processing text of the record or entry at `iens`: its lines
-// below that IENS, or the one value kept under exactly that IENS, which is
-// how the record set hands a record's own text.
+} // namespace
+
 std::string TextAt(vantor::IMFile &file, const std::string &label, const std::string &iens) {
     std::string text = GetMultipleValues(file, label, iens);
     if (!text.empty() || iens.empty()) return text;
@@ -125,6 +124,8 @@ std::string TextAt(vantor::IMFile &file, const std::string &label, const std::st
         if (GetPiece(list, "^", i) == iens) return FieldValue(file, label, iens);
     return text;
 }
+
+namespace {
 
 void Write(vantor::IMFile &file, const SpecArray &values, const SpecArray &entries,
            const std::string &indexList, const std::string &iens, bool atEntry) {

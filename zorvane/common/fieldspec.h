@@ -59,6 +59,10 @@ private:
     zor::ListView &list_;
 };
 
+// The word-processing text of the record or entry at `iens`: its lines
+// below that IENS, or the one value kept under exactly that IENS, which is
+// how the record set hands a record's own text; lines joined by CR LF.
+std::string TextAt(vantor::IMFile &file, const std::string &label, const std::string &iens);
 // The entries of the field-list text, 1..n ("a\b\" has three, the last empty).
 void SplitFieldSpec(const std::string &spec, SpecArray &entries);
 // Defines every entry's label with its field path (before OpenFile).

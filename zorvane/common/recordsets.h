@@ -27,4 +27,22 @@ inline void SetFields(vantor::IMFile &file, std::initializer_list<std::pair<cons
         file.put_Field(name, spec);
 }
 
+// Runs `row` for every record of the opened record set: with `readAll` batch
+// after batch while the server has more, else the first batch alone.
+template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, Row row) {
+    for (;;) {
+        int16_t eof = 0;
+        for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {
+            row();
+            file.MoveNext();
+        }
+        int16_t more = 0;
+        file.get_IsMore(more);
+        if (!readAll || !more) return;
+        int16_t got = 0;
+        file.GetMore(got);
+        if (!got) return;
+    }
+}
+
 } // namespace zorvane

@@ -24,6 +24,7 @@
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
 #include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/clinical/frmAddMeas.h"
@@ -371,6 +372,18 @@ std::vector<WindowCase> Windows() {
             [](zor::Form &f) { static_cast<frmSkinAdd &>(f).SkinTestChosen("PPD", "1"); }),
         Case("frmBHOptions", Make<frmBHOptions>()),
         Case("frmVisitType", Make<frmVisitType>()),
+        // A new alcohol/substance-abuse visit, on its staging page.
+        Case(
+            "frmVisitReg", Make<frmVisitReg>(),
+            [](zor::Form &f) {
+                gsPatientIEN = "1";
+                gsPatientName = "ALDERWOOD,ADA";
+                gbEditMode = kFalse;
+                gbChartMode = kTrue;
+                gsVisitTypeCode = "A";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmVisitReg &>(f).SSTab1, 4); }),
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),

@@ -1,0 +1,462 @@
+// "Visit Data Entry": one behavioral-health visit of the current patient,
+// added or edited. A header of visit fields stands above ten pages, of
+// which each visit type shows its own set. The window reads the visit, its
+// providers, problems and procedures, the chemical-dependency staging and
+// the patient's intake document when it loads; its record sets stay open
+// until it unloads, so that the save can file through them.
+//
+// The routines of each page live in a file of their own named for the
+// window and the page (frmVisitReg_header.cpp, frmVisitReg_staging.cpp ...).
+#pragma once
+
+#include "platform/controls/datepicker.h"
+#include "platform/controls/listview.h"
+#include "platform/controls/tabcontrol.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+#include "platform/forms/resizer.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantor {
+class IMFile;
+}
+
+namespace zorvane {
+
+class frmVisitReg : public zor::Form {
+public:
+    frmVisitReg();
+    ~frmVisitReg() override;
+
+    // Pages of SSTab1.
+    enum Page { kPagePOV, kPageSOAP, kPageRxNotes, kPageActivity, kPageCDStaging, kPageCDData, kPageSanNew,
+                kPageSanFollowUp, kPageWellness, kPageIntake, kPageCount };
+    // Columns of the entry lists, by sub-item ("ArrayIndex" is the row text).
+    enum EntryColumn { kColIEN = 1, kColCode = 2, kColNarrative = 3 };
+    enum ProviderColumn { kProvColIEN = 1, kProvColName = 2, kProvColAED = 3 };
+    enum DrugColumn { kDrugColIEN = 1, kDrugColNarrative = 2, kDrugColAED = 3, kDrugColDrugIEN = 4 };
+
+    static constexpr const char *kVisitFile = "KELVO RECORD";
+    static constexpr const char *kStagingFile = "BH CD STAGING TOOL";
+    static constexpr const char *kIntakeFile = "KELVO INTAKE";
+    static constexpr const char *kProviderFile = "KELVO RECORD PROVIDERS";
+    static constexpr const char *kPOVFile = "KELVO RECORD PROBLEMS (POVS)";
+    static constexpr const char *kCPTFile = "KELVO RECORD PROCEDURES (CPT)";
+    static constexpr const char *kHealthFactorFile = "KELVO RECORD HEALTH FACTORS";
+    static constexpr const char *kEducationFile = "KELVO RECORD PATIENT EDUCATION";
+
+    // The caption text of a visit type code ("" for a code that is none).
+    static std::string VisitTypeCaption(const std::string &code);
+    // The pages a visit type shows, by index.
+    static std::vector<int> VisitTypePages(const std::string &code);
+
+    // ---- header ----------------------------------------------------------------------
+    zor::Label lblTitle{*this, "lblTitle", "BH Visit Documentation"};
+    zor::Label lblName{*this, "lblName"};
+    zor::Label lblSSN{*this, "lblSSN"};
+    zor::Label lblChartNo{*this, "lblChartNo"};
+    zor::Label lblDOB{*this, "lblDOB"};
+    zor::Label lblSex{*this, "lblSex"};
+    zor::Label lblAge{*this, "lblAge"};
+    zor::Label lblFacility{*this, "lblFacility"};
+
+    zor::Label lblPrimaryProviderCaption{*this, "lblPrimaryProviderCaption", "Primary Provider"};
+    zor::Label lblPrimaryProvider{*this, "lblPrimaryProvider"};
+    zor::CommandButton cmdPrimaryProvider{*this, "cmdPrimaryProvider", "..."};
+    zor::Label lblEncounterDate{*this, "lblEncounterDate", "Encounter Date"};
+    zor::DatePicker dtpEncounterDate{*this, "dtpEncounterDate"};
+    zor::TextBox txtEncounterDate{*this, "txtEncounterDate"};
+    zor::Label lblProgram{*this, "lblProgram", "Program"};
+    zor::ComboBox cmbProgram{*this, "cmbProgram", zor::vbComboDropdownList};
+    zor::Label lblLocationCaption{*this, "lblLocationCaption", "Encounter Location"};
+    zor::Label lblLocation{*this, "lblLocation"};
+    zor::CommandButton cmdLocation{*this, "cmdLocation", "..."};
+    zor::Label lblClinicCaption{*this, "lblClinicCaption", "Clinic"};
+    zor::Label lblClinic{*this, "lblClinic"};
+    zor::CommandButton cmdClinic{*this, "cmdClinic", "..."};
+    zor::Label lblAppt{*this, "lblAppt", "Appointment or Walk-In"};
+    zor::ComboBox cmbAppt{*this, "cmbAppt", zor::vbComboDropdownList};
+    zor::Label lblTypeOfContactCaption{*this, "lblTypeOfContactCaption", "Type of Contact"};
+    zor::Label lblTypeOfContact{*this, "lblTypeOfContact"};
+    zor::CommandButton cmdTypeOfContact{*this, "cmdTypeOfContact", "..."};
+    zor::Label lblCommunityCaption{*this, "lblCommunityCaption", "Community of Service"};
+    zor::Label lblCommunityOfService{*this, "lblCommunityOfService"};
+    zor::CommandButton cmdCommunityOfService{*this, "cmdCommunityOfService", "..."};
+    zor::Label lblArrivalTime{*this, "lblArrivalTime", "Arrival Time"};
+    zor::TextBox txtArrivalTime{*this, "txtArrivalTime"};
+
+    zor::TabControl SSTab1{*this, "SSTab1", kPageCount};
+
+    // ---- page 0 "POV" ------------------------------------------------------------------
+    zor::Label lblPOV{SSTab1.Page(kPagePOV), "lblPOV", "POV (DSM Diagnosis or Problem Code)"};
+    zor::Label lblAxis1{SSTab1.Page(kPagePOV), "lblAxis1",
+                        "  Axis I:  Clinical Disorders; Other Conditions That May be a Focus of Clinical Attention"};
+    zor::Frame frAxis1{SSTab1.Page(kPagePOV), "frAxis1", "  Axis II: Personality Disorders; Mental Retardation  "};
+    zor::ListView lvAxis1{frAxis1, "lvAxis1"};
+    zor::CommandButton cmdAxis1Add{frAxis1, "cmdAxis1Add", "Add"};
+    zor::CommandButton cmdAxis1Edit{frAxis1, "cmdAxis1Edit", "Edit"};
+    zor::CommandButton cmdAxis1Delete{frAxis1, "cmdAxis1Delete", "Delete"};
+    zor::Frame frAxis3{SSTab1.Page(kPagePOV), "frAxis3", "Axis III:  General Medical Conditions"};
+    zor::TextBox txtAxis3{frAxis3, "txtAxis3", true};
+    zor::Frame frAxis4{SSTab1.Page(kPagePOV), "frAxis4", "Axis IV:  Major Psychosocial and Environmental Problems"};
+    zor::ListView lvAxis4{frAxis4, "lvAxis4"};
+    zor::CommandButton cmdAxis4Add{frAxis4, "cmdAxis4Add", "Add"};
+    zor::CommandButton cmdAxis4Delete{frAxis4, "cmdAxis4Delete", "Delete"};
+    zor::Label lblAxis5{SSTab1.Page(kPagePOV), "lblAxis5", "Axis V:  Global Assessment of Functioning (GAF) Scale"};
+    zor::TextBox txtAxis5{SSTab1.Page(kPagePOV), "txtAxis5"};
+    zor::CheckBox Check1{SSTab1.Page(kPagePOV), "Check1", "Any Treated Medical Problems?"};
+
+    // ---- page 1 "CC/SOAP" --------------------------------------------------------------
+    zor::Label lblChiefComplaint{SSTab1.Page(kPageSOAP), "lblChiefComplaint", "Chief Complaint"};
+    zor::TextBox txtChiefComplaint{SSTab1.Page(kPageSOAP), "txtChiefComplaint"};
+    zor::Label lblSOAP{SSTab1.Page(kPageSOAP), "lblSOAP", "S/O/A/P"};
+    zor::TextBox txtSOAP{SSTab1.Page(kPageSOAP), "txtSOAP", true};
+    zor::Label lblComment{SSTab1.Page(kPageSOAP), "lblComment", "Comment/Next Appt"};
+    zor::TextBox txtComment{SSTab1.Page(kPageSOAP), "txtComment", true};
+    zor::Label lblPlaceDispCaption{SSTab1.Page(kPageSOAP), "lblPlaceDispCaption", "Placement Disposition"};
+    zor::Label lblPlaceDisp{SSTab1.Page(kPageSOAP), "lblPlaceDisp"};
+    zor::CommandButton cmdPlaceDisp{SSTab1.Page(kPageSOAP), "cmdPlaceDisp", "..."};
+    zor::Label lblPlaceDispName{SSTab1.Page(kPageSOAP), "lblPlaceDispName", "Placement Name"};
+    zor::TextBox txtPlaceDispName{SSTab1.Page(kPageSOAP), "txtPlaceDispName"};
+
+    // ---- page 2 "Rx Notes" -------------------------------------------------------------
+    zor::Label lblPolvanMeds{SSTab1.Page(kPageRxNotes), "lblPolvanMeds", "Polvan Medications"};
+    zor::ListView lvPolvanMeds{SSTab1.Page(kPageRxNotes), "lvPolvanMeds"};
+    zor::Label lblBHMeds{SSTab1.Page(kPageRxNotes), "lblBHMeds", "Behavioral Health Medications"};
+    zor::ListView lvBHMeds{SSTab1.Page(kPageRxNotes), "lvBHMeds"};
+    zor::Label lblRxNotes{SSTab1.Page(kPageRxNotes), "lblRxNotes", "Prescription Entry"};
+    zor::TextBox txtRxNotes{SSTab1.Page(kPageRxNotes), "txtRxNotes", true};
+
+    // ---- page 3 "Activity" -------------------------------------------------------------
+    zor::Label lblActivityCaption{SSTab1.Page(kPageActivity), "lblActivityCaption", "Activity"};
+    zor::Label lblActivity{SSTab1.Page(kPageActivity), "lblActivity"};
+    zor::CommandButton cmdActivity{SSTab1.Page(kPageActivity), "cmdActivity", "..."};
+    zor::Label lblActivityTime{SSTab1.Page(kPageActivity), "lblActivityTime", "Activity Time"};
+    zor::TextBox txtActivityTime{SSTab1.Page(kPageActivity), "txtActivityTime"};
+    zor::Label lblNbrServed{SSTab1.Page(kPageActivity), "lblNbrServed", "Nbr Served"};
+    zor::TextBox txtNbrServed{SSTab1.Page(kPageActivity), "txtNbrServed"};
+    zor::Label lblLocalSvcSiteCaption{SSTab1.Page(kPageActivity), "lblLocalSvcSiteCaption", "Local Service Site"};
+    zor::Label lblLocalSvcSite{SSTab1.Page(kPageActivity), "lblLocalSvcSite"};
+    zor::CommandButton cmdLocalSvcSite{SSTab1.Page(kPageActivity), "cmdLocalSvcSite", "..."};
+    zor::Label lblVisitFlag{SSTab1.Page(kPageActivity), "lblVisitFlag", "Visit Flag"};
+    zor::TextBox txtVisitFlag{SSTab1.Page(kPageActivity), "txtVisitFlag"};
+    zor::CheckBox chkInterpreter{SSTab1.Page(kPageActivity), "chkInterpreter", "Interpreter Utilized?"};
+    zor::Frame frSecondaryProviders{SSTab1.Page(kPageActivity), "frSecondaryProviders",
+                                    "Secondary Providers for this Visit"};
+    zor::ListView lvSecondaryProviders{frSecondaryProviders, "lvSecondaryProviders"};
+    zor::CommandButton cmdSecondaryProviderAdd{frSecondaryProviders, "cmdSecondaryProviderAdd", "Add"};
+    zor::CommandButton cmdSecondaryProviderDelete{frSecondaryProviders, "cmdSecondaryProviderDelete", "Delete"};
+    zor::Frame frCPT{SSTab1.Page(kPageActivity), "frCPT", "CPT Code(s)"};
+    zor::ListView lvCpt{frCPT, "lvCpt"};
+    zor::CommandButton cmdCptAdd{frCPT, "cmdCptAdd", "Add"};
+    zor::CommandButton cmdCptDelete{frCPT, "cmdCptDelete", "Delete"};
+
+    // ---- page 4 "CD STG" ---------------------------------------------------------------
+    zor::Label lblDaysUsedAlcohol{SSTab1.Page(kPageCDStaging), "lblDaysUsedAlcohol", "Days Used Alcohol"};
+    zor::TextBox txtDaysUsedAlcohol{SSTab1.Page(kPageCDStaging), "txtDaysUsedAlcohol"};
+    zor::Label lblDaysUsedDrugs{SSTab1.Page(kPageCDStaging), "lblDaysUsedDrugs", "Days Used Drugs"};
+    zor::TextBox txtDaysUsedDrugs{SSTab1.Page(kPageCDStaging), "txtDaysUsedDrugs"};
+    zor::Label lblAlcoholDrugArrests{SSTab1.Page(kPageCDStaging), "lblAlcoholDrugArrests",
+                                     "Alcohol/Drug-related Arrests"};
+    zor::TextBox txtAlcoholDrugArrests{SSTab1.Page(kPageCDStaging), "txtAlcoholDrugArrests"};
+    zor::Label lblDaysHospitalized{SSTab1.Page(kPageCDStaging), "lblDaysHospitalized", "Days Hospitalized"};
+    zor::TextBox txtDaysHospitalized{SSTab1.Page(kPageCDStaging), "txtDaysHospitalized"};
+    zor::Label lblTobaccoUseCaption{SSTab1.Page(kPageCDStaging), "lblTobaccoUseCaption", "Tobacco Use"};
+    zor::Label lblTobaccoUse{SSTab1.Page(kPageCDStaging), "lblTobaccoUse"};
+    zor::CommandButton cmdTobaccoUse{SSTab1.Page(kPageCDStaging), "cmdTobaccoUse", "..."};
+    zor::Frame frStages{SSTab1.Page(kPageCDStaging), "frStages", "Stages"};
+    zor::Label lblStage1{frStages, "lblStage1", "Alcohol/Substance Stage"};
+    zor::TextBox edtStage1{frStages, "edtStage1"};
+    zor::Label lblStage2{frStages, "lblStage2", "Physical Stage"};
+    zor::TextBox edtStage2{frStages, "edtStage2"};
+    zor::Label lblStage3{frStages, "lblStage3", "Emotional Stage"};
+    zor::TextBox edtStage3{frStages, "edtStage3"};
+    zor::Label lblStage4{frStages, "lblStage4", "Social Stage"};
+    zor::TextBox edtStage4{frStages, "edtStage4"};
+    zor::Label lblStage5{frStages, "lblStage5", "Cultural/Spiritual Stage"};
+    zor::TextBox edtStage5{frStages, "edtStage5"};
+    zor::Label lblStage6{frStages, "lblStage6", "Behavioral Stage"};
+    zor::TextBox edtStage6{frStages, "edtStage6"};
+    zor::Label lblStage7{frStages, "lblStage7", "Vocational/Educational Stage"};
+    zor::TextBox edtStage7{frStages, "edtStage7"};
+    zor::Label lblStageAverage{frStages, "lblStageAverage", "Staging Average"};
+    zor::Label lblStage8{frStages, "lblStage8"};
+    zor::Label lblTypicalPlcmnt{frStages, "lblTypicalPlcmnt", "(Suggested Placement)"};
+    zor::Label lblRcmdPlacementCaption{SSTab1.Page(kPageCDStaging), "lblRcmdPlacementCaption",
+                                       "Recommended Placement"};
+    zor::Label lblRcmdPlacement{SSTab1.Page(kPageCDStaging), "lblRcmdPlacement"};
+    zor::CommandButton cmdRcmdPlacement{SSTab1.Page(kPageCDStaging), "cmdRcmdPlacement", "..."};
+    zor::Label lblActualPlacementCaption{SSTab1.Page(kPageCDStaging), "lblActualPlacementCaption",
+                                         "Actual Placement"};
+    zor::Label lblActualPlacement{SSTab1.Page(kPageCDStaging), "lblActualPlacement"};
+    zor::CommandButton cmdActualPlacement{SSTab1.Page(kPageCDStaging), "cmdActualPlacement", "..."};
+    zor::Label lblDifferenceReasn{SSTab1.Page(kPageCDStaging), "lblDifferenceReasn", "Difference Reason"};
+    zor::Label lblDifferenceReason{SSTab1.Page(kPageCDStaging), "lblDifferenceReason"};
+    zor::CommandButton cmdDifferenceReason{SSTab1.Page(kPageCDStaging), "cmdDifferenceReason", "..."};
+    zor::Frame frDrugs{SSTab1.Page(kPageCDStaging), "frDrugs", "Drug Type(s)"};
+    zor::ListView lvDrugs{frDrugs, "lvDrugs"};
+    zor::CommandButton cmdDrugsAdd{frDrugs, "cmdDrugsAdd", "Add"};
+    zor::CommandButton cmdDrugsDelete{frDrugs, "cmdDrugsDelete", "Delete"};
+    zor::CommandButton cmdOKCDStg{SSTab1.Page(kPageCDStaging), "cmdOKCDStg", "OK"};
+    zor::CommandButton cmdCancelCDStg{SSTab1.Page(kPageCDStaging), "cmdCancelCDStg", "Cancel"};
+
+    // ---- page 5 "CD Data" --------------------------------------------------------------
+    zor::Label lblASAComponentCaption{SSTab1.Page(kPageCDData), "lblASAComponentCaption", "Component Code"};
+    zor::Label lblASAComponent{SSTab1.Page(kPageCDData), "lblASAComponent"};
+    zor::CommandButton cmdASAComponent{SSTab1.Page(kPageCDData), "cmdASAComponent", "..."};
+    zor::Label lblASATypeOfContact{SSTab1.Page(kPageCDData), "lblASATypeOfContact", "Type of Contact"};
+    zor::ComboBox cmbASATypeOfContact{SSTab1.Page(kPageCDData), "cmbASATypeOfContact", zor::vbComboDropdownList};
+    zor::Label lblDaysInResTreatment{SSTab1.Page(kPageCDData), "lblDaysInResTreatment",
+                                     "Days in Residential Treatment"};
+    zor::TextBox txtDaysInResTreatment{SSTab1.Page(kPageCDData), "txtDaysInResTreatment"};
+    zor::Label lblDaysInAftercare{SSTab1.Page(kPageCDData), "lblDaysInAftercare", "Days in Aftercare"};
+    zor::TextBox txtDaysInAftercare{SSTab1.Page(kPageCDData), "txtDaysInAftercare"};
+    zor::Label lblTypeOfComponent{SSTab1.Page(kPageCDData), "lblTypeOfComponent", "Type of Component"};
+    zor::ComboBox cmbTypeOfComponent{SSTab1.Page(kPageCDData), "cmbTypeOfComponent", zor::vbComboDropdownList};
+    zor::CommandButton cmdOKCDData{SSTab1.Page(kPageCDData), "cmdOKCDData", "OK"};
+    zor::CommandButton cmdCancelCDData{SSTab1.Page(kPageCDData), "cmdCancelCDData", "Cancel"};
+
+    // ---- page 6 "SAN (New)" ------------------------------------------------------------
+    zor::Label lblSanNewParents{SSTab1.Page(kPageSanNew), "lblSanNewParents", "Parents"};
+    zor::TextBox txtSanNewParents{SSTab1.Page(kPageSanNew), "txtSanNewParents"};
+    zor::Label lblSanNewGuardians{SSTab1.Page(kPageSanNew), "lblSanNewGuardians", "Guardians"};
+    zor::TextBox txtSanNewGuardians{SSTab1.Page(kPageSanNew), "txtSanNewGuardians"};
+    zor::Label lblSanNewLivesWith{SSTab1.Page(kPageSanNew), "lblSanNewLivesWith", "Lives with"};
+    zor::TextBox txtSanNewLivesWith{SSTab1.Page(kPageSanNew), "txtSanNewLivesWith"};
+    zor::Label lblSanNewSpousePartner{SSTab1.Page(kPageSanNew), "lblSanNewSpousePartner", "Spouse/Partner info"};
+    zor::TextBox txtSanNewSpousePartner{SSTab1.Page(kPageSanNew), "txtSanNewSpousePartner"};
+    zor::Label lblSanNewPersonReferring{SSTab1.Page(kPageSanNew), "lblSanNewPersonReferring",
+                                        "Person Referring info"};
+    zor::TextBox txtSanNewPersonReferring{SSTab1.Page(kPageSanNew), "txtSanNewPersonReferring"};
+    zor::Label lblSanNewRelToVictim{SSTab1.Page(kPageSanNew), "lblSanNewRelToVictim", "Relation to Victim"};
+    zor::TextBox txtSanNewRelToVictim{SSTab1.Page(kPageSanNew), "txtSanNewRelToVictim"};
+    zor::Label lblSanNewSuspPerp{SSTab1.Page(kPageSanNew), "lblSanNewSuspPerp", "Suspected Perpetrator info"};
+    zor::TextBox txtSanNewSuspPerp{SSTab1.Page(kPageSanNew), "txtSanNewSuspPerp"};
+    zor::Label lblSanNewHistory{SSTab1.Page(kPageSanNew), "lblSanNewHistory", "History"};
+    zor::TextBox txtSanNewHistory{SSTab1.Page(kPageSanNew), "txtSanNewHistory", true};
+    zor::Label lblSanNewProblemsId{SSTab1.Page(kPageSanNew), "lblSanNewProblemsId", "Problems Identified"};
+    zor::TextBox txtSanNewProblemsId{SSTab1.Page(kPageSanNew), "txtSanNewProblemsId", true};
+    zor::Label lblSanNewStrengthsId{SSTab1.Page(kPageSanNew), "lblSanNewStrengthsId", "Strengths Identified"};
+    zor::TextBox txtSanNewStrengthsId{SSTab1.Page(kPageSanNew), "txtSanNewStrengthsId", true};
+    zor::Label lblSanNewRiskReocurrence{SSTab1.Page(kPageSanNew), "lblSanNewRiskReocurrence", "Risk for Recurrence"};
+    zor::ComboBox cmbSanNewRiskReocurrence{SSTab1.Page(kPageSanNew), "cmbSanNewRiskReocurrence",
+                                           zor::vbComboDropdownList};
+    zor::Label lblSanNewServicesProvided{SSTab1.Page(kPageSanNew), "lblSanNewServicesProvided", "Services Provided"};
+    zor::TextBox txtSanNewServicesProvided{SSTab1.Page(kPageSanNew), "txtSanNewServicesProvided", true};
+    zor::Label lblSanNewPriorIncidents{SSTab1.Page(kPageSanNew), "lblSanNewPriorIncidents", "Prior Incidents Noted"};
+    zor::TextBox txtSanNewPriorIncidents{SSTab1.Page(kPageSanNew), "txtSanNewPriorIncidents", true};
+    zor::Label lblSanNewPhysician{SSTab1.Page(kPageSanNew), "lblSanNewPhysician", "Examining Physician"};
+    zor::TextBox txtSanNewPhysician{SSTab1.Page(kPageSanNew), "txtSanNewPhysician"};
+    zor::Label lblSanNewExam{SSTab1.Page(kPageSanNew), "lblSanNewExam", "Date of Examination"};
+    zor::DatePicker dtpSanNewExam{SSTab1.Page(kPageSanNew), "dtpSanNewExam"};
+    zor::TextBox txtSanNewExam{SSTab1.Page(kPageSanNew), "txtSanNewExam"};
+    zor::CheckBox chkSanNewPoliceContacted{SSTab1.Page(kPageSanNew), "chkSanNewPoliceContacted", "Police Contacted?"};
+    zor::Label lblSanNewComplaintFiled{SSTab1.Page(kPageSanNew), "lblSanNewComplaintFiled", "Date Complaint Filed"};
+    zor::DatePicker dtpSanNewComplaintFiled{SSTab1.Page(kPageSanNew), "dtpSanNewComplaintFiled"};
+    zor::TextBox txtSanNewComplaintFiled{SSTab1.Page(kPageSanNew), "txtSanNewComplaintFiled"};
+    zor::Label lblSanNewComplaintNbr{SSTab1.Page(kPageSanNew), "lblSanNewComplaintNbr", "Complaint Number"};
+    zor::TextBox txtSanNewComplaintNbr{SSTab1.Page(kPageSanNew), "txtSanNewComplaintNbr"};
+    zor::Label lblSanNewOfficerName{SSTab1.Page(kPageSanNew), "lblSanNewOfficerName", "Officer Name and Agency"};
+    zor::TextBox txtSanNewOfficerName{SSTab1.Page(kPageSanNew), "txtSanNewOfficerName"};
+    zor::Label lblSanNewReferrals{SSTab1.Page(kPageSanNew), "lblSanNewReferrals", "Referral(s)"};
+    zor::TextBox txtSanNewReferrals{SSTab1.Page(kPageSanNew), "txtSanNewReferrals"};
+    zor::Label lblSanNewComments{SSTab1.Page(kPageSanNew), "lblSanNewComments", "Other comments"};
+    zor::TextBox txtSanNewComments{SSTab1.Page(kPageSanNew), "txtSanNewComments", true};
+
+    // ---- page 7 "SAN (F/U)" ------------------------------------------------------------
+    zor::Label lblSanFuReasonForReview{SSTab1.Page(kPageSanFollowUp), "lblSanFuReasonForReview", "Reason for Review"};
+    zor::TextBox txtSanFuReasonForReview{SSTab1.Page(kPageSanFollowUp), "txtSanFuReasonForReview", true};
+    zor::Label lblSanFuOutcome{SSTab1.Page(kPageSanFollowUp), "lblSanFuOutcome", "Outcome"};
+    zor::ComboBox cmbSanFuOutcome{SSTab1.Page(kPageSanFollowUp), "cmbSanFuOutcome", zor::vbComboDropdownList};
+    zor::Label lblSanFuOutcomeReasons{SSTab1.Page(kPageSanFollowUp), "lblSanFuOutcomeReasons", "Outcome Reasons"};
+    zor::TextBox txtSanFuOutcomeReasons{SSTab1.Page(kPageSanFollowUp), "txtSanFuOutcomeReasons", true};
+    zor::Label lblSanFuProblemsId{SSTab1.Page(kPageSanFollowUp), "lblSanFuProblemsId", "Problems Identified"};
+    zor::TextBox txtSanFuProblemsId{SSTab1.Page(kPageSanFollowUp), "txtSanFuProblemsId", true};
+    zor::Label lblSanFuStrengthsId{SSTab1.Page(kPageSanFollowUp), "lblSanFuStrengthsId", "Strengths Identified"};
+    zor::TextBox txtSanFuStrengthsId{SSTab1.Page(kPageSanFollowUp), "txtSanFuStrengthsId", true};
+    zor::Label lblSanFuRiskForReoccurrence{SSTab1.Page(kPageSanFollowUp), "lblSanFuRiskForReoccurrence",
+                                           "Risk for Recurrence"};
+    zor::ComboBox cmbSanFuRiskForReoccurrence{SSTab1.Page(kPageSanFollowUp), "cmbSanFuRiskForReoccurrence",
+                                              zor::vbComboDropdownList};
+    zor::Label lblSanFuSvcsProvided{SSTab1.Page(kPageSanFollowUp), "lblSanFuSvcsProvided", "Services Provided"};
+    zor::TextBox txtSanFuSvcsProvided{SSTab1.Page(kPageSanFollowUp), "txtSanFuSvcsProvided", true};
+    zor::Label lblSanFuTPChanges{SSTab1.Page(kPageSanFollowUp), "lblSanFuTPChanges", "Recommendations/ Comments"};
+    zor::TextBox txtSanFuTPChanges{SSTab1.Page(kPageSanFollowUp), "txtSanFuTPChanges", true};
+
+    // ---- page 8 "Wellness" -------------------------------------------------------------
+    zor::OptionButton rbDispBH0{SSTab1.Page(kPageWellness), "rbDispBH", "Behavioral Health Wellness Activity", 0};
+    zor::OptionButton rbDispBH1{SSTab1.Page(kPageWellness), "rbDispBH", "Polvan Wellness Activity", 1};
+    zor::Label lblPolvanWell{SSTab1.Page(kPageWellness), "lblPolvanWell", "Polvan Wellness Activity"};
+    zor::ListView lvPolvanWellNess{SSTab1.Page(kPageWellness), "lvPolvanWellNess"};
+    zor::Label lblBhWell{SSTab1.Page(kPageWellness), "lblBhWell", "Behavioral Health Wellness Activity"};
+    zor::ListView lvBHWellness{SSTab1.Page(kPageWellness), "lvBHWellness"};
+    zor::TabControl SSTab2{SSTab1.Page(kPageWellness), "SSTab2", 3};
+    // "Education"
+    zor::Frame frEduHistory{SSTab2.Page(0), "frEduHistory", "Education History"};
+    zor::ListView lvEduHistory{frEduHistory, "lvEduHistory"};
+    zor::Frame frEduDataEntry{SSTab2.Page(0), "frEduDataEntry", "Education Entry"};
+    // "Health Factors"
+    zor::Frame frHlthFctrs{SSTab2.Page(1), "frHlthFctrs", "Health Factors"};
+    zor::ListView lvHlthFctrs{frHlthFctrs, "lvHlthFctrs"};
+    zor::Frame frDataEntry{SSTab2.Page(1), "frDataEntry", "Health Factor Entry"};
+    zor::Label lblLevelSeverity{frDataEntry, "lblLevelSeverity", "Level/Severity"};
+    zor::ComboBox cbLevSev{frDataEntry, "cbLevSev", zor::vbComboDropdownList};
+    // "Screening"
+    zor::Frame frDVIPV{SSTab2.Page(2), "frDVIPV", "Screening"};
+    zor::Label lblAlcResult{frDVIPV, "lblAlcResult", "Alcohol"};
+    zor::ComboBox cbAlcResult{frDVIPV, "cbAlcResult", zor::vbComboDropdownList};
+    zor::Label lblAlcComment{frDVIPV, "lblAlcComment", "Comment"};
+    zor::TextBox txtAlcComment{frDVIPV, "txtAlcComment"};
+    zor::Label lblDeprResult{frDVIPV, "lblDeprResult", "Depression"};
+    zor::ComboBox cbDeprResult{frDVIPV, "cbDeprResult", zor::vbComboDropdownList};
+    zor::Label lblDeprComment{frDVIPV, "lblDeprComment", "Comment"};
+    zor::TextBox txtDeprComment{frDVIPV, "txtDeprComment"};
+    zor::Label lblDvResult{frDVIPV, "lblDvResult", "IPV/DV"};
+    zor::ComboBox cbDvResult{frDVIPV, "cbDvResult", zor::vbComboDropdownList};
+    zor::Label lblDvComment{frDVIPV, "lblDvComment", "Comment"};
+    zor::TextBox txtDvComment{frDVIPV, "txtDvComment"};
+    zor::CommandButton cmdDVOK{frDVIPV, "cmdDVOK", "OK"};
+    zor::CommandButton cmdDVCancel{frDVIPV, "cmdDVCancel", "Cancel"};
+
+    // ---- page 9 "Intake" ---------------------------------------------------------------
+    zor::Label lblIntake{SSTab1.Page(kPageIntake), "lblIntake", "Intake Document"};
+    zor::TextBox txtIntake{SSTab1.Page(kPageIntake), "txtIntake", true};
+
+    zor::CommandButton cmdSave{*this, "cmdSave", "&Save"};
+    zor::CommandButton cmdClose{*this, "cmdClose", "&Close"};
+    zor::ElasticResizer vsElasticLight1{*this, "vsElasticLight1"};
+
+    // ---- record sets, made at load and kept until the window unloads --------------
+    std::shared_ptr<vantor::IMFile> oVisitFile, oStagingFile, oCPTFile, oPOVFile, oProviderFile,
+        oHealthFactorFile, oIntakeFile, oEducationFile;
+
+    std::string sVisitTypeCode;
+
+    // ---- working values --------------------------------------------------------------
+    std::string sDateOfEncounter, sArrivalTime, sProgramCode, sApptCode;
+    std::string sLocationName, sLocationIEN, sClinicName, sClinicIEN, sCommunityName, sCommunityIEN;
+    std::string sTypeOfContactName, sTypeOfContactIEN, sPrimaryProviderName, sPrimaryProviderIEN;
+    std::string sPrimaryProviderEntryIEN;
+    std::string sActivityText, sActivityIEN, sLocalSvcSiteName, sLocalSvcSiteIEN;
+    std::string sPlacementDispName, sPlacementDispIEN, sASAComponentName, sASAComponentIEN;
+    std::string sASATypeOfContactCode, sTypeOfComponentCode;
+    std::string sActivityTimeValue, sNbrServedValue, sVisitFlagValue, sInterpreterCode;
+    std::string sAxis3Text, sSOAPText, sCommentText, sRxNotesText, sAxis5Value, sChiefComplaintText;
+    std::string sDaysInAftercareValue, sDaysInResTreatmentValue, sPlaceDispNameText;
+    // SAN (New) and SAN (F/U) values by their aliases; the two dates internal.
+    std::vector<std::pair<std::string, std::string>> aSanValues;
+    std::string sSanExamDate, sSanComplaintDate;
+    // Staging values (types I, R and A).
+    std::string sActualPlacementName, sActualPlacementIEN, sRcmdPlacementName, sRcmdPlacementIEN;
+    std::string sDiffReasonName, sDiffReasonIEN, sTobaccoUseName, sTobaccoUseIEN;
+    std::string sAlcoholDrugArrests, sDaysHospitalized, sDaysUsedAlcohol, sDaysUsedDrugs;
+    std::string aStages[7];
+    std::string sIntakeText;
+
+    // ---- entry lists: row records "entry^value^text^flag", from 1 -----------------
+    std::vector<std::string> aPOVRows, aAxis4Rows, aCPTRows, aSecProviderRows, aDrugRows;
+    int nPOVRows = 0, nAxis4Rows = 0, nCPTRows = 0, nSecProviderRows = 0, nDrugRows = 0;
+
+    // ---- window state ------------------------------------------------------------------
+    bool bLoading = false;
+    bool bMedicationsLoaded = false;
+    bool bWellnessBuilt = false;
+    bool bHealthFactorsChanged = false;
+    std::vector<bool> aTabStops;
+    std::string sEducationSnapshot, sHealthFactorSnapshot;
+    std::string sIPVDVResult, sIPVDVComment, sAlcResult, sAlcComment, sDeprResult, sDeprComment;
+    // The window was closed during its load (the patient refused); it shows nothing.
+    bool bClosedAtLoad = false;
+
+    // ---- the load ----------------------------------------------------------------------
+    void MapVisitFields();
+    void ShowVisitRecord();
+    void SetUpForVisitType();
+
+    // Header (frmVisitReg_header.cpp).
+    void LayOutHeader();
+    void ShowHeaderValues();
+    bool TakePatientFromRecord();
+    // POV page (frmVisitReg_pov.cpp).
+    void LayOutPOVPage();
+    void SetPOVColumns();
+    void LoadProblems(bool opened);
+    void LoadAxis4Rows();
+    // CC/SOAP, Rx Notes and Activity pages.
+    void LayOutSOAPPage();
+    void LayOutRxNotesPage();
+    void LayOutActivityPage();
+    void SetActivityColumns();
+    void LoadProviders(bool opened);
+    void LoadProcedures(bool opened);
+    void ShowActivityValues();
+    // CD STG and CD Data pages (frmVisitReg_staging.cpp, frmVisitReg_cddata.cpp).
+    void LayOutStagingPage();
+    void SetDrugColumns();
+    bool OpenCDStagingRecord(const std::string &ien, const std::string &xref, int max, const std::string &start,
+                             const std::string &finish, bool quiet);
+    void MapCDStagingFields();
+    void ReadStagingValues();
+    void ShowStagingValues();
+    void ShowStagingAverage();
+    void EnableDifferenceReason(bool enabled);
+    void LayOutCDDataPage();
+    // SAN pages (frmVisitReg_san.cpp).
+    void LayOutSanPages();
+    void DeclareSanFields();
+    void ReadSanValues();
+    void ShowSanNewValues();
+    void ShowSanFollowUpValues();
+    std::string SanValue(const std::string &alias) const;
+    // Wellness page (frmVisitReg_wellness.cpp, _education, _healthfactors, _screenings).
+    void LayOutWellnessPage();
+    void DefineWellnessFields(vantor::IMFile &file);
+    void BuildEducationColumns();
+    void LoadEducationRows(vantor::IMFile &file);
+    void BuildHealthFactorColumns();
+    void LoadHealthFactorRows(vantor::IMFile &file);
+    void ReadScreeningValues(vantor::IMFile &file);
+    void ShowScreenings(vantor::IMFile &file);
+    void EnableScreenings(bool enabled);
+    // Intake page (frmVisitReg_intake.cpp).
+    void LayOutIntakePage();
+
+    // The visit's own entry number ("" for a new visit).
+    std::string VisitIEN() const;
+    // A report-view list with these columns (widths in letters "X"; 0 hides
+    // one), whole-row selection and no rows.
+    void SetReportColumns(zor::ListView &list, std::initializer_list<std::pair<const char *, int>> columns);
+    // Adds a loaded entry's record to `rows` and its row to `list`: the
+    // record's index as the row text, then the sub-items.
+    static void AddLoadedRow(zor::ListView &list, std::vector<std::string> &rows, const std::string &record,
+                             std::initializer_list<std::string> subItems);
+    // Whether the sub-file entry the set stands on points to this visit: a
+    // walk from the visit's number to that number and "~" also meets the
+    // entries of visits whose numbers begin with it (10 and 101).
+    static bool OfThisVisit(vantor::IMFile &file, const std::string &visitIEN);
+    // A value label: bordered, on the window's background.
+    static void Bordered(zor::Label &label);
+    // Selects the list's current row when it has rows.
+    static void SelectCurrentRow(zor::ListView &list);
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_Unload(int &Cancel) override;
+
+private:
+    void FillCodeCombos();
+    void ReleaseRecordSets();
+};
+
+// Shows a fresh frmVisitReg modally (the patient window's VisitReg opener).
+void ShowVisitReg();
+// Sets the patient window's VisitReg opener.
+void ConnectVisitReg();
+
+} // namespace zorvane
