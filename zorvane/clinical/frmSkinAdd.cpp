@@ -25,23 +25,23 @@ namespace {
 
 const char *const kResults[] = {"Positive", "Negative", "Doubtful", "Not Taken"};
 
-constexpr long kFrameCaption = 0x000080; // dark red
-constexpr long kChoiceText = 0xFF0000;   // blue
+constexpr long kSkinFrameCaption = 0x000080; // dark red
+constexpr long kSkinChoiceText = 0xFF0000;   // blue
 
 bool AllDigits(const std::string &s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool SameLetters(const std::string &a, const std::string &b) {
+bool SkinSameLetters(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
 }
 
-void ChoiceLabel(zor::Label &label, bool centred) {
+void SkinChoiceLabel(zor::Label &label, bool centred) {
     label.SetBackColor(zor::vbWhite);
-    label.SetForeColor(kChoiceText);
+    label.SetForeColor(kSkinChoiceText);
     label.SetBorderStyle(1);
     if (centred) label.SetAlignment(zor::vbCenter);
 }
@@ -73,10 +73,10 @@ frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
 
     for (zor::Frame *f : {&frSkinTest, &frDateGiven, &frDateRead, &frResults, &frReading,
                           &frCategory, &frProvider, &frLocation, &frHistory, &frForecast})
-        f->SetForeColor(kFrameCaption);
+        f->SetForeColor(kSkinFrameCaption);
     frSkinTest.Move(120, 720, 3975, 735);
     lblSkinAddType.Move(120, 300, 3300, 315);
-    ChoiceLabel(lblSkinAddType, true);
+    SkinChoiceLabel(lblSkinAddType, true);
     cmdSkinAddType.Move(3480, 270, 375, 375);
     cmdSkinAddType.SetToolTipText("Choose the Skin Test");
     frDateGiven.Move(4440, 720, 2055, 735);
@@ -104,12 +104,12 @@ frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
     rbMechanism[0].SetValue(true);
     frProvider.Move(120, 2400, 3975, 735);
     lblSkinAddProv.Move(120, 300, 3300, 315);
-    ChoiceLabel(lblSkinAddProv, false);
+    SkinChoiceLabel(lblSkinAddProv, false);
     cmdSkinAddProv.Move(3480, 270, 375, 375);
     cmdSkinAddProv.SetToolTipText("Choose the Provider");
     frLocation.Move(4440, 2400, 4335, 735);
     lblSkinAddLocation.Move(120, 300, 3660, 315);
-    ChoiceLabel(lblSkinAddLocation, false);
+    SkinChoiceLabel(lblSkinAddLocation, false);
     cmdSkinAddLocation.Move(3840, 270, 375, 375);
     cmdSkinAddLocation.SetToolTipText("Choose the Location");
     frHistory.Move(75, 3240, 4965, 3060);
@@ -122,7 +122,7 @@ frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
     lvSkinAddForecast.SetView(zor::lvwReport);
     cmdSkinAddForRefresh.Move(1320, 2580, 1695, 375);
     lblSkinAddTip.Move(120, 6420, 5400, 315);
-    lblSkinAddTip.SetForeColor(kChoiceText);
+    lblSkinAddTip.SetForeColor(kSkinChoiceText);
     cmdSkinAddSave.Move(5640, 6360, 1215, 375);
     cmdSkinAddExit.Move(6960, 6360, 1215, 375);
     cmdSkinAddExit.SetCancel(true);
@@ -332,7 +332,7 @@ void frmSkinAdd::LoadSkinHistoryItem() {
     const std::string result = row->SubItem(2);
     const char *const known[] = {"Positive", "Negative", "Doubtful", "No Take"};
     for (int i = 0; i < 4; ++i)
-        if (!result.empty() && SameLetters(result, known[i])) cbSkinAddResults.SetListIndex(i);
+        if (!result.empty() && SkinSameLetters(result, known[i])) cbSkinAddResults.SetListIndex(i);
 
     frSkinTest.SetVisible(true);
     lblSkinAddType.SetCaption(row->SubItem(1));

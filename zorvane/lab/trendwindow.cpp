@@ -22,7 +22,7 @@ using zor::com::InvokeKind;
 using zor::com::Variant;
 namespace gid = zor::graph;
 
-constexpr long kDarkRed = 0x000080;
+constexpr long kTrendDarkRed = 0x000080;
 constexpr int kValueColumn = 2; // sub-item of the value column
 
 long Put(zor::Graph &g, long id, Variant value) {
@@ -73,7 +73,7 @@ TrendWindow::TrendWindow(const std::string &formName, const Layout &layout)
     cmdExit.SetCancel(true);
 
     frResults.Move(layout.frameLeft, 0, 5655, 6795);
-    frResults.SetForeColor(kDarkRed);
+    frResults.SetForeColor(kTrendDarkRed);
     ckNumeric.Move(layout.numericLeft, 2010, 1920, 225);
     cmdPlus.Move(5280, 180, 255, 255);
     zor::FontSpec bold;
