@@ -20,9 +20,27 @@ target_link_libraries(zor_pch PRIVATE zor_qt)
 target_precompile_headers(zor_pch PRIVATE ${ZOR_QT_PCH})
 set_target_properties(zor_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
 
-# zor_use_pch(TARGET): compile TARGET (a Qt-using library) with the shared header.
+# Unity build: a target's sources are compiled ZOR_UNITY_BATCH at a time, each
+# batch as one file. Most of a file's cost is the part every file repeats
+# (loading the precompiled header, parsing the Qt headers it adds), so batches
+# cut the cold build by more than half; a small batch keeps the rebuild after
+# a one-file change short. Names local to a file (anonymous namespace, static)
+# share the batch with the other files' local names, so they must not collide.
+option(ZOR_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(ZOR_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
+
+# zor_unity(TARGET): compile TARGET's sources in batches (when ZOR_UNITY is on).
+function(zor_unity target)
+  if(ZOR_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZOR_UNITY_BATCH})
+  endif()
+endfunction()
+
+# zor_use_pch(TARGET): compile TARGET (a Qt-using library) with the shared
+# header, in batches.
 function(zor_use_pch target)
   target_precompile_headers(${target} REUSE_FROM zor_pch)
+  zor_unity(${target})
 endfunction()
 
 # zor_sources(OUT DIR): every .cpp below DIR except tests/, bench/ and main.cpp files.
@@ -56,6 +74,7 @@ function(zor_tests dir)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
+  zor_unity(${exe})
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

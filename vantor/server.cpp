@@ -22,7 +22,7 @@ namespace {
 
 constexpr int16_t kTrue = -1;
 constexpr int16_t kFalse = 0;
-int16_t Flag(bool b) { return b ? kTrue : kFalse; }
+int16_t ServerFlag(bool b) { return b ? kTrue : kFalse; }
 
 constexpr int kAcceptCalls = 10001;
 constexpr int kPumpPasses = 1000;
@@ -77,7 +77,7 @@ long Server::put_VerifyCode(const std::string &newVal) {
     return zor::com::kOk;
 }
 long Server::get_IsOpen(int16_t &pVal) {
-    pVal = Flag(isOpen_);
+    pVal = ServerFlag(isOpen_);
     return zor::com::kOk;
 }
 long Server::put_IsOpen(int16_t newVal) {
@@ -145,7 +145,7 @@ long Server::get_Connections(int16_t &pVal) {
     return zor::com::kOk;
 }
 long Server::get_AutoConnect(int16_t &pVal) {
-    pVal = Flag(autoConnect_);
+    pVal = ServerFlag(autoConnect_);
     return zor::com::kOk;
 }
 long Server::put_AutoConnect(int16_t newVal) {
@@ -153,7 +153,7 @@ long Server::put_AutoConnect(int16_t newVal) {
     return zor::com::kOk;
 }
 long Server::get_DeveloperMode(int16_t &pVal) {
-    pVal = Flag(developerMode_);
+    pVal = ServerFlag(developerMode_);
     return zor::com::kOk;
 }
 long Server::put_DeveloperMode(int16_t newVal) {
@@ -216,7 +216,7 @@ long Server::CreateFileObject(std::shared_ptr<zor::com::Object> &pObj) {
 // ---- connection ----------------------------------------------------------
 
 long Server::Connect(int16_t &RetVal) {
-    RetVal = Flag(ConnectToServer(server_, accessCode_, verifyCode_, uci_, autoConnect_));
+    RetVal = ServerFlag(ConnectToServer(server_, accessCode_, verifyCode_, uci_, autoConnect_));
     return zor::com::kOk;
 }
 

@@ -9,7 +9,7 @@
 namespace vantor {
 
 namespace {
-const std::string kRecordSep(1, '\x1e');
+const std::string kSignOnSep(1, '\x1e');
 
 // A user's internal number: a positive number written as the server writes
 // numbers (digits, an optional fraction, no leading or trailing zeros).
@@ -34,7 +34,7 @@ SignOnReplyKind ClassifySignOnReply(const std::string &reply) {
     if (!text.empty() && text[0] == '0') {
         std::string third = Piece(text, "^", 3);
         if (third == "12") return SignOnReplyKind::MustChangeVerify;
-        if (Piece(third, kRecordSep, 1) == "0") return SignOnReplyKind::WrongPair;
+        if (Piece(third, kSignOnSep, 1) == "0") return SignOnReplyKind::WrongPair;
         return SignOnReplyKind::Refused;
     }
     // An accepted sign-on names the user: name "&" number in piece 1.
@@ -117,9 +117,9 @@ VerifyChangeReply ParseVerifyChangeReply(const std::string &reply) {
         return out;
     }
     out.accepted = true;
-    int records = NumOfPieces(text, kRecordSep);
+    int records = NumOfPieces(text, kSignOnSep);
     for (int i = 2; i <= records; ++i) {
-        std::string record = Piece(text, kRecordSep, i);
+        std::string record = Piece(text, kSignOnSep, i);
         if (record.rfind("-1", 0) == 0) continue;
         out.signOnReply += record;
     }

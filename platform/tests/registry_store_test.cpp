@@ -44,19 +44,19 @@ protected:
 };
 
 TEST_F(RegistryTest, TextValuesRoundTripAcrossBothSeparatorsAndCase) {
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "RefCount", "1"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "RefCount", "1"), zor::registry::kOk);
     std::string v;
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel\\Connection", "RefCount", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel\\Connection", "RefCount", v), zor::registry::kOk);
     EXPECT_EQ(v, "1");
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "SOFTWARE^qorvel\\CONNECTION", "refcount", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "SOFTWARE^qorvel\\CONNECTION", "refcount", v), zor::registry::kOk);
     EXPECT_EQ(v, "1");
 
     // Overwriting keeps one value with the name's first spelling.
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "REFCOUNT", "2"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "REFCOUNT", "2"), zor::registry::kOk);
     std::vector<std::string> names;
-    ASSERT_EQ(ListValueNames(Hive::CurrentUser, "Software^Qorvel^Connection", names), kOk);
+    ASSERT_EQ(ListValueNames(Hive::CurrentUser, "Software^Qorvel^Connection", names), zor::registry::kOk);
     EXPECT_EQ(names, std::vector<std::string>{"RefCount"});
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "RefCount", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "RefCount", v), zor::registry::kOk);
     EXPECT_EQ(v, "2");
 
     // The hives are apart.
@@ -68,26 +68,26 @@ TEST_F(RegistryTest, EveryByteOfATextSurvivesTheFile) {
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     all += std::string("\0tail", 5);
     const std::string name = "we\"ird\\ name=\x1e\xe9";
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\K\xe9y %1]", name, all), kOk);
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "", "", "root default"), kOk);
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Empty", "", ""), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\K\xe9y %1]", name, all), zor::registry::kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "", "", "root default"), zor::registry::kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Empty", "", ""), zor::registry::kOk);
 
     // Read the file afresh as another process would.
     std::string text = FileText();
     WriteFile(text + "\n");
     std::string v;
-    ASSERT_EQ(GetValue(Hive::CurrentUser, "software\\k\xc9y %1]", name, v), kOk);
+    ASSERT_EQ(GetValue(Hive::CurrentUser, "software\\k\xc9y %1]", name, v), zor::registry::kOk);
     EXPECT_EQ(v, all);
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "", "", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "", "", v), zor::registry::kOk);
     EXPECT_EQ(v, "root default");
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Empty", "", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Empty", "", v), zor::registry::kOk);
     EXPECT_EQ(v, "");
     EXPECT_TRUE(FilesAside().isEmpty());
 }
 
 TEST_F(RegistryTest, FileIsPlainTextAPersonCanRead) {
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "ServerAddress", "caf\xe9 server"), kOk);
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "Sep", "a\x1e" "b"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "ServerAddress", "caf\xe9 server"), zor::registry::kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "Sep", "a\x1e" "b"), zor::registry::kOk);
     std::string text = FileText();
     EXPECT_NE(text.find("[Software\\Qorvel\\Connection]\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\"ServerAddress\"=\"caf\xc3\xa9 server\"\n"), std::string::npos) << text;
@@ -105,9 +105,9 @@ TEST_F(RegistryTest, HandEditedFileIsRead) {
               "[Software\\Qorvel\\Connection]\n"
               "\t\"ServerPort\"=\"9300\"\n");
     std::string v;
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^WEXSYNC^MRUServerData", "MRUServers", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^WEXSYNC^MRUServerData", "MRUServers", v), zor::registry::kOk);
     EXPECT_EQ(v, "10.0.0.5;alpha");
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "ServerPort", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software^Qorvel^Connection", "ServerPort", v), zor::registry::kOk);
     EXPECT_EQ(v, "9300");
     EXPECT_TRUE(FilesAside().isEmpty());
 }
@@ -116,24 +116,24 @@ TEST_F(RegistryTest, TypedValuesKeepTheirType) {
     Value bin{kTypeBinary, std::string("\x0a\xff\x00", 3)};
     Value dword{kTypeDWord, std::string("\x03\x00\x00\x00", 4)};
     Value expand{kTypeExpandString, "%HOME%\\x"};
-    ASSERT_EQ(SetTypedValue(Hive::LocalMachine, "SOFTWARE^Description^Rpc", "NetworkAddress", bin), kOk);
-    ASSERT_EQ(SetTypedValue(Hive::LocalMachine, "SOFTWARE^Description^Rpc", "Number", dword), kOk);
-    ASSERT_EQ(SetTypedValue(Hive::LocalMachine, "SOFTWARE^Description^Rpc", "Path", expand), kOk);
+    ASSERT_EQ(SetTypedValue(Hive::LocalMachine, "SOFTWARE^Description^Rpc", "NetworkAddress", bin), zor::registry::kOk);
+    ASSERT_EQ(SetTypedValue(Hive::LocalMachine, "SOFTWARE^Description^Rpc", "Number", dword), zor::registry::kOk);
+    ASSERT_EQ(SetTypedValue(Hive::LocalMachine, "SOFTWARE^Description^Rpc", "Path", expand), zor::registry::kOk);
     WriteFile(FileText(Hive::LocalMachine), Hive::LocalMachine);  // force a reread
     Value v;
-    ASSERT_EQ(GetTypedValue(Hive::LocalMachine, "SOFTWARE\\Description\\Rpc", "NetworkAddress", v), kOk);
+    ASSERT_EQ(GetTypedValue(Hive::LocalMachine, "SOFTWARE\\Description\\Rpc", "NetworkAddress", v), zor::registry::kOk);
     EXPECT_EQ(v.type, kTypeBinary);
     EXPECT_EQ(v.data, bin.data);
-    ASSERT_EQ(GetTypedValue(Hive::LocalMachine, "SOFTWARE\\Description\\Rpc", "Number", v), kOk);
+    ASSERT_EQ(GetTypedValue(Hive::LocalMachine, "SOFTWARE\\Description\\Rpc", "Number", v), zor::registry::kOk);
     EXPECT_EQ(v.type, kTypeDWord);
     EXPECT_EQ(v.data, dword.data);
-    ASSERT_EQ(GetTypedValue(Hive::LocalMachine, "SOFTWARE\\Description\\Rpc", "Path", v), kOk);
+    ASSERT_EQ(GetTypedValue(Hive::LocalMachine, "SOFTWARE\\Description\\Rpc", "Path", v), zor::registry::kOk);
     EXPECT_EQ(v.type, kTypeExpandString);
     EXPECT_EQ(v.data, expand.data);
 }
 
 TEST_F(RegistryTest, BadInputGivesClearErrorsAndChangesNothing) {
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "A", "v", "kept"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "A", "v", "kept"), zor::registry::kOk);
     const std::string before = FileText();
     struct Case {
         const char *what;
@@ -143,8 +143,8 @@ TEST_F(RegistryTest, BadInputGivesClearErrorsAndChangesNothing) {
         {"empty key name in the middle", "A\\\\B", "v", "x", kErrBadPathname},
         {"empty key name at the end", "A^", "v", "x", kErrBadPathname},
         {"empty key name at the start", "\\A", "v", "x", kErrBadPathname},
-        {"key name too long", std::string(256, 'k'), "v", "x", kErrNameTooLong},
-        {"value name too long", "A", std::string(kMaxValueNameLength + 1, 'n'), "x", kErrNameTooLong},
+        {"key name too long", std::string(256, 'k'), "v", "x", zor::registry::kErrNameTooLong},
+        {"value name too long", "A", std::string(kMaxValueNameLength + 1, 'n'), "x", zor::registry::kErrNameTooLong},
         {"value too long", "A", "w", std::string(kMaxValueDataLength + 1, 'x'), kErrInvalidParameter},
     };
     for (const auto &c : cases) {
@@ -161,11 +161,11 @@ TEST_F(RegistryTest, BadInputGivesClearErrorsAndChangesNothing) {
     // The limits themselves are allowed.
     EXPECT_EQ(SetValue(Hive::CurrentUser, std::string(255, 'k'), std::string(kMaxValueNameLength, 'n'),
                        std::string(kMaxValueDataLength, 'x')),
-              kOk);
+              zor::registry::kOk);
 }
 
 TEST_F(RegistryTest, MissingKeysAndValuesAreErrorTwo) {
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\Qorvel\\Zorvane\\Defaults", "ViewOption", "2"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\Qorvel\\Zorvane\\Defaults", "ViewOption", "2"), zor::registry::kOk);
     std::string slot = "earlier";
     EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel\\Nothing", "ViewOption", slot), kErrNotFound);
     EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel\\Zorvane\\Defaults", "Nothing", slot), kErrNotFound);
@@ -179,33 +179,33 @@ TEST_F(RegistryTest, MissingKeysAndValuesAreErrorTwo) {
 }
 
 TEST_F(RegistryTest, KeysAreMadeListedAndDeletedWithEverythingBelow) {
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "S\\Classes\\One\\Deep", "x", "1"), kOk);
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "S\\Classes\\Two", "y", "2"), kOk);
-    ASSERT_EQ(CreateKey(Hive::CurrentUser, "S\\Classes\\Three"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "S\\Classes\\One\\Deep", "x", "1"), zor::registry::kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "S\\Classes\\Two", "y", "2"), zor::registry::kOk);
+    ASSERT_EQ(CreateKey(Hive::CurrentUser, "S\\Classes\\Three"), zor::registry::kOk);
     std::vector<std::string> names;
-    ASSERT_EQ(ListSubkeyNames(Hive::CurrentUser, "S\\Classes", names), kOk);
+    ASSERT_EQ(ListSubkeyNames(Hive::CurrentUser, "S\\Classes", names), zor::registry::kOk);
     EXPECT_EQ(names, (std::vector<std::string>{"One", "Three", "Two"}));
 
     // An empty key survives a reread.
     WriteFile(FileText());
-    EXPECT_EQ(KeyExists(Hive::CurrentUser, "S\\Classes\\Three"), kOk);
+    EXPECT_EQ(KeyExists(Hive::CurrentUser, "S\\Classes\\Three"), zor::registry::kOk);
 
-    ASSERT_EQ(DeleteKey(Hive::CurrentUser, "s^classes^one"), kOk);
+    ASSERT_EQ(DeleteKey(Hive::CurrentUser, "s^classes^one"), zor::registry::kOk);
     std::string v;
     EXPECT_EQ(GetValue(Hive::CurrentUser, "S\\Classes\\One\\Deep", "x", v), kErrNotFound);
-    ASSERT_EQ(ListSubkeyNames(Hive::CurrentUser, "S\\Classes", names), kOk);
+    ASSERT_EQ(ListSubkeyNames(Hive::CurrentUser, "S\\Classes", names), zor::registry::kOk);
     EXPECT_EQ(names, (std::vector<std::string>{"Three", "Two"}));
     EXPECT_EQ(DeleteKey(Hive::CurrentUser, ""), kErrInvalidParameter);
 
-    ASSERT_EQ(DeleteValue(Hive::CurrentUser, "S\\Classes\\Two", "Y"), kOk);
-    ASSERT_EQ(ListValueNames(Hive::CurrentUser, "S\\Classes\\Two", names), kOk);
+    ASSERT_EQ(DeleteValue(Hive::CurrentUser, "S\\Classes\\Two", "Y"), zor::registry::kOk);
+    ASSERT_EQ(ListValueNames(Hive::CurrentUser, "S\\Classes\\Two", names), zor::registry::kOk);
     EXPECT_TRUE(names.empty());
 }
 
 TEST_F(RegistryTest, QtTextMustBeLatin1) {
-    EXPECT_EQ(SetQtValue(Hive::CurrentUser, QString("Software\\Qorvel"), QString("Name"), QString::fromUtf8("caf\xc3\xa9")), kOk);
+    EXPECT_EQ(SetQtValue(Hive::CurrentUser, QString("Software\\Qorvel"), QString("Name"), QString::fromUtf8("caf\xc3\xa9")), zor::registry::kOk);
     QString q;
-    ASSERT_EQ(GetQtValue(Hive::CurrentUser, QString("Software\\Qorvel"), QString("Name"), q), kOk);
+    ASSERT_EQ(GetQtValue(Hive::CurrentUser, QString("Software\\Qorvel"), QString("Name"), q), zor::registry::kOk);
     EXPECT_EQ(q, QString::fromUtf8("caf\xc3\xa9"));
 
     const std::string before = FileText();
@@ -224,8 +224,8 @@ TEST_F(RegistryTest, CorruptFileIsSetAsideOnceAndNeverOverwritten) {
     std::string v = "slot";
     EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel", "RefCount", v), kErrNotFound);
     EXPECT_EQ(v, "slot");
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\Qorvel", "RefCount", "5"), kOk);
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel", "RefCount", v), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Software\\Qorvel", "RefCount", "5"), zor::registry::kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Software\\Qorvel", "RefCount", v), zor::registry::kOk);
     std::string err = ::testing::internal::GetCapturedStderr();
 
     EXPECT_NE(err.find("cannot be used"), std::string::npos) << err;
@@ -251,7 +251,7 @@ TEST_F(RegistryTest, BrokenTextInTheFileIsCorruptToo) {
         WriteFile(text);
         ::testing::internal::CaptureStderr();
         std::vector<std::string> names;
-        EXPECT_EQ(ListSubkeyNames(Hive::CurrentUser, "", names), kOk) << text;
+        EXPECT_EQ(ListSubkeyNames(Hive::CurrentUser, "", names), zor::registry::kOk) << text;
         EXPECT_TRUE(names.empty()) << text;
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(FilesAside().size(), ++n) << text;
@@ -266,12 +266,12 @@ TEST_F(RegistryTest, UnreadableFileIsSetAside) {
     EXPECT_EQ(GetValue(Hive::CurrentUser, "K", "v", v), kErrNotFound);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(QDir(QString::fromStdString(StoreFolder())).entryList({"*.unreadable-*"}, QDir::Dirs).size(), 1);
-    EXPECT_EQ(SetValue(Hive::CurrentUser, "K", "v", "1"), kOk);
+    EXPECT_EQ(SetValue(Hive::CurrentUser, "K", "v", "1"), zor::registry::kOk);
 }
 
 // Two processes writing at once lose no update, and each sees the other's.
 TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
-    ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "parent", "here"), kOk);
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "parent", "here"), zor::registry::kOk);
     constexpr int kChildren = 4, kEach = 40;
     std::vector<pid_t> kids;
     for (int c = 0; c < kChildren; ++c) {
@@ -281,25 +281,25 @@ TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
             int bad = 0;
             for (int i = 0; i < kEach; ++i) {
                 std::string name = "c" + std::to_string(c) + "-" + std::to_string(i);
-                if (SetValue(Hive::CurrentUser, "Shared", name, name) != kOk) ++bad;
+                if (SetValue(Hive::CurrentUser, "Shared", name, name) != zor::registry::kOk) ++bad;
             }
             std::string v;
-            if (GetValue(Hive::CurrentUser, "Shared", "parent", v) != kOk || v != "here") ++bad;
+            if (GetValue(Hive::CurrentUser, "Shared", "parent", v) != zor::registry::kOk || v != "here") ++bad;
             _exit(bad ? 1 : 0);
         }
         kids.push_back(pid);
     }
-    for (int i = 0; i < kEach; ++i) ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "p" + std::to_string(i), "x"), kOk);
+    for (int i = 0; i < kEach; ++i) ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "p" + std::to_string(i), "x"), zor::registry::kOk);
     for (pid_t pid : kids) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     std::vector<std::string> names;
-    ASSERT_EQ(ListValueNames(Hive::CurrentUser, "Shared", names), kOk);
+    ASSERT_EQ(ListValueNames(Hive::CurrentUser, "Shared", names), zor::registry::kOk);
     EXPECT_EQ(names.size(), static_cast<size_t>(1 + kEach + kChildren * kEach));
     std::string v;
-    EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "c3-39", v), kOk);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "c3-39", v), zor::registry::kOk);
     EXPECT_EQ(v, "c3-39");
     EXPECT_EQ(QDir(QString::fromStdString(StoreFolder())).entryList(QDir::Files),
               (QStringList{"CurrentUser.reg", "CurrentUser.reg.lock"}))

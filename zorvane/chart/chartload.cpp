@@ -32,7 +32,7 @@ std::string_view PieceOf(std::string_view record, int n) {
                          end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::string Piece(std::string_view record, int n) {
+std::string LoadPiece(std::string_view record, int n) {
     return std::string(PieceOf(record, n));
 }
 
@@ -43,7 +43,7 @@ frmMessage *LoadingWindow() {
     return nullptr;
 }
 
-constexpr const char *kDateTimeFormat = "mm/dd/yy@hh:nn";
+constexpr const char *kLoadDateTimeFormat = "mm/dd/yy@hh:nn";
 
 } // namespace
 
@@ -137,8 +137,8 @@ void ShowLabVisits(frmChart &chart) {
         const std::string_view flags = PieceOf(record, 6);
         if (flags.find('L') == std::string_view::npos) continue;
         zor::ListItem &row =
-            list.ListItems().Add(-1, "", ConvertDT(Piece(record, 1), kDateTimeFormat));
-        row.SetSubItem(1, Piece(record, 4));
+            list.ListItems().Add(-1, "", ConvertDT(LoadPiece(record, 1), kLoadDateTimeFormat));
+        row.SetSubItem(1, LoadPiece(record, 4));
         row.SetSubItem(2, std::string(flags));
         row.SetTag(std::to_string(k));
         ++n;
@@ -161,10 +161,10 @@ void ShowMeasurements(frmChart &chart) {
             gnLabCollectTypes = types;
         } else if (PieceOf(record, 2) == "MEAS") {
             zor::ListItem &row =
-                list.ListItems().Add(-1, "", ConvertDT(Piece(record, 1), kDateTimeFormat));
-            row.SetSubItem(1, Piece(record, 3));
-            row.SetSubItem(2, Piece(record, 4));
-            row.SetSubItem(3, Piece(record, 5));
+                list.ListItems().Add(-1, "", ConvertDT(LoadPiece(record, 1), kLoadDateTimeFormat));
+            row.SetSubItem(1, LoadPiece(record, 3));
+            row.SetSubItem(2, LoadPiece(record, 4));
+            row.SetSubItem(3, LoadPiece(record, 5));
         }
     }
 }
@@ -177,10 +177,10 @@ void ShowPOVs(frmChart &chart) {
         zor::DoEvents();
         const std::string &record = gaChartRecords[k];
         if (PieceOf(record, 2) != "POV") continue;
-        const std::string date = ConvertDT(Piece(record, 1), kDateTimeFormat);
+        const std::string date = ConvertDT(LoadPiece(record, 1), kLoadDateTimeFormat);
         zor::ListItem &row = list.ListItems().Add(-1, "", date != previous ? date : " ");
-        row.SetSubItem(1, Piece(record, 3));
-        row.SetSubItem(2, Piece(record, 4));
+        row.SetSubItem(1, LoadPiece(record, 3));
+        row.SetSubItem(2, LoadPiece(record, 4));
         previous = date;
     }
 }

@@ -18,7 +18,7 @@ namespace zorvane {
 
 namespace {
 
-std::string P(const std::string &record, int n) {
+std::string MeasP(const std::string &record, int n) {
     return GetPiece(record, "^", n);
 }
 
@@ -28,10 +28,10 @@ size_t LastMeasurement() {
 }
 
 void AddRow(zor::ListView &list, const std::string &record) {
-    zor::ListItem &row = list.ListItems().Add(-1, "", P(record, 1));
-    row.SetSubItem(1, P(record, 2));
-    row.SetSubItem(2, P(record, 3));
-    row.SetSubItem(3, P(record, 4));
+    zor::ListItem &row = list.ListItems().Add(-1, "", MeasP(record, 1));
+    row.SetSubItem(1, MeasP(record, 2));
+    row.SetSubItem(2, MeasP(record, 3));
+    row.SetSubItem(3, MeasP(record, 4));
 }
 
 std::string RowRecord(const zor::ListItem &row) {
@@ -41,7 +41,7 @@ std::string RowRecord(const zor::ListItem &row) {
 // The date key of a record: its "mm/dd/yy@hh:nn" as a date and time; a
 // text that is none sorts as the earliest.
 double DateKey(const std::string &record) {
-    std::string text = P(record, 1);
+    std::string text = MeasP(record, 1);
     std::replace(text.begin(), text.end(), '@', ' ');
     if (auto d = rt::CDate(text)) return d->Serial();
     return 0;
@@ -85,8 +85,8 @@ bool EditMeasurementRecord(long ien, const std::string &value) {
     const std::string wanted = std::to_string(ien);
     for (size_t i = 1; i < gaMeasurements.size(); ++i) {
         std::string &record = gaMeasurements[i];
-        if (P(record, 4) != wanted) continue;
-        record = P(record, 1) + "^" + P(record, 2) + "^" + value + "^" + P(record, 4);
+        if (MeasP(record, 4) != wanted) continue;
+        record = MeasP(record, 1) + "^" + MeasP(record, 2) + "^" + value + "^" + MeasP(record, 4);
         return true;
     }
     return false;
@@ -153,7 +153,7 @@ void frmChart::MeasTab::DisplayMeasurements() {
     if (f.nMeasurementOrder == 2) {
         std::vector<std::string> keys;
         for (const std::string &r : records)
-            keys.push_back(P(r, 2));
+            keys.push_back(MeasP(r, 2));
         order = SortedOrder(keys, NameBefore);
     } else {
         std::vector<double> keys;
@@ -209,16 +209,16 @@ void frmChart::GetOtherData() {
     lvMeasurements.ListItems().Clear();
     for (size_t k = 1; k < gaChartRecords.size(); ++k) {
         const std::string &record = gaChartRecords[k];
-        if (P(record, 1) == "SITEP") {
+        if (MeasP(record, 1) == "SITEP") {
             const int weights[] = {1, 2, 4, 8};
             for (int i = 0; i < 4; ++i)
-                if (P(record, i + 2).substr(0, 1) == "Y")
+                if (MeasP(record, i + 2).substr(0, 1) == "Y")
                     gnLabCollectTypes = static_cast<int16_t>(gnLabCollectTypes + weights[i]);
-        } else if (P(record, 2) == "MEAS") {
+        } else if (MeasP(record, 2) == "MEAS") {
             zor::ListItem &row =
-                lvMeasurements.ListItems().Add(-1, "", ConvertDT(P(record, 1), "mm/dd/yy@hh:nn"));
-            row.SetSubItem(1, P(record, 3));
-            row.SetSubItem(2, P(record, 4));
+                lvMeasurements.ListItems().Add(-1, "", ConvertDT(MeasP(record, 1), "mm/dd/yy@hh:nn"));
+            row.SetSubItem(1, MeasP(record, 3));
+            row.SetSubItem(2, MeasP(record, 4));
         }
     }
     zor::Screen::SetMousePointer(zor::vbDefault);

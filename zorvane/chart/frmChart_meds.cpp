@@ -37,7 +37,7 @@ void Open(const std::function<void()> &opener) {
     if (opener) opener();
 }
 
-std::string Value(vantor::IMFile &file, const std::string &field, const std::string &key = "0") {
+std::string MedsValue(vantor::IMFile &file, const std::string &field, const std::string &key = "0") {
     std::string v;
     file.get_Value(field, key, v);
     return v;
@@ -172,10 +172,10 @@ void frmChart::MedsTab::CheckPharmacyPatient() {
     int16_t ok = 0;
     file->OpenFile(ok);
     if (!ok) return;
-    if (Value(*file, ".01").empty()) {
+    if (MedsValue(*file, ".01").empty()) {
         gbPharmacyPatient = kFalse;
     } else {
-        const std::string status = Value(*file, "Patient Status");
+        const std::string status = MedsValue(*file, "Patient Status");
         if (!status.empty()) gsPharmacyPatientStatus = status;
     }
     int16_t closed = 0;
@@ -346,7 +346,7 @@ int frmChart::MedsTab::GetLastRefill(const std::string &prescriptionIEN, std::st
     file->get_IENS("Refill Date", entries);
     const int n = entries.empty() ? 0 : GetNumOfPieces(entries, "^");
     if (n > 0)
-        lastRefill = ConvertDT(Value(*file, "Refill Date", GetPiece(entries, "^", n)), "mm/dd/yy");
+        lastRefill = ConvertDT(MedsValue(*file, "Refill Date", GetPiece(entries, "^", n)), "mm/dd/yy");
     int16_t closed = 0;
     file->CloseFile(closed);
     return n;
@@ -374,7 +374,7 @@ void frmChart::MedsTab::GetActiveMedications() {
     int16_t ok = 0;
     m.OpenFile(ok);
     if (!ok) return;
-    if (Value(m, "Medication").empty()) {
+    if (MedsValue(m, "Medication").empty()) {
         f.lvMedications.ListItems().Add(-1, "", "No Active Medication Data Found");
         return;
     }
@@ -388,14 +388,14 @@ void frmChart::MedsTab::GetActiveMedications() {
     for (int16_t eof = 0;;) {
         m.get_EOF(eof);
         if (eof) break;
-        const std::string medication = Value(m, "Medication");
+        const std::string medication = MedsValue(m, "Medication");
         if (!rt::IsNumeric(medication)) {
             zor::ListItem &row = f.lvMedications.ListItems().Add(-1, "", medication);
-            row.SetSubItem(1, Value(m, "Qty"));
-            row.SetSubItem(2, Value(m, "SIG"));
-            row.SetSubItem(3, Value(m, "Days"));
-            row.SetSubItem(4, ConvertDT(Value(m, "Visit D/T"), "mmm d, yyyy@h:nn AMPM"));
-            row.SetTag(Value(m, "IEN"));
+            row.SetSubItem(1, MedsValue(m, "Qty"));
+            row.SetSubItem(2, MedsValue(m, "SIG"));
+            row.SetSubItem(3, MedsValue(m, "Days"));
+            row.SetSubItem(4, ConvertDT(MedsValue(m, "Visit D/T"), "mmm d, yyyy@h:nn AMPM"));
+            row.SetTag(MedsValue(m, "IEN"));
         }
         m.MoveNext();
     }

@@ -29,7 +29,7 @@ constexpr long kBlue = 0xC00000;   // entry texts
 constexpr long kBrown = 0x004080;  // frame captions
 constexpr long kGrey = 0xC0C0C0;   // the units box, read only
 
-std::string Value(vantor::IMFile &file, const std::string &field) {
+std::string MeasValue(vantor::IMFile &file, const std::string &field) {
     return FieldValue(file, field, "0");
 }
 
@@ -260,9 +260,9 @@ void frmAddMeas::LoadMeasTypes() {
     file->OpenFile(opened);
     if (!opened) return;
     for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext()) {
-        zor::ListItem &row = lvMeasType.ListItems().Add(-1, "", Value(*file, "Description"));
-        row.SetSubItem(1, Value(*file, "Type"));
-        row.SetSubItem(2, Value(*file, "IEN"));
+        zor::ListItem &row = lvMeasType.ListItems().Add(-1, "", MeasValue(*file, "Description"));
+        row.SetSubItem(1, MeasValue(*file, "Type"));
+        row.SetSubItem(2, MeasValue(*file, "IEN"));
     }
     int16_t closed = 0;
     file->CloseFile(closed);
@@ -315,7 +315,7 @@ void frmAddMeas::GetMeasUnits() {
     int16_t opened = 0;
     file->OpenFile(opened);
     if (!opened) return;
-    const std::string units = Value(*file, "Description");
+    const std::string units = MeasValue(*file, "Description");
     if (!units.empty()) txtUnits.SetText(units);
     int16_t closed = 0;
     file->CloseFile(closed);
@@ -488,14 +488,14 @@ void frmAddMeas::LoadMeasurement() {
     int16_t opened = 0;
     file->OpenFile(opened);
     if (!opened) return;
-    sMeasTypeName = Value(*file, "Type");
-    sMeasValue = Value(*file, "Value");
-    sOrdProvider = Value(*file, "Ordering Provider");
-    sOrdProviderIEN = Value(*file, "Ordering Provider-P");
-    sEncProvider = Value(*file, "Encounter Provider");
-    sEncProviderIEN = Value(*file, "Encounter Provider-P");
-    sDataSource = Value(*file, "Data Source");
-    sComments = Value(*file, "Comments");
+    sMeasTypeName = MeasValue(*file, "Type");
+    sMeasValue = MeasValue(*file, "Value");
+    sOrdProvider = MeasValue(*file, "Ordering Provider");
+    sOrdProviderIEN = MeasValue(*file, "Ordering Provider-P");
+    sEncProvider = MeasValue(*file, "Encounter Provider");
+    sEncProviderIEN = MeasValue(*file, "Encounter Provider-P");
+    sDataSource = MeasValue(*file, "Data Source");
+    sComments = MeasValue(*file, "Comments");
     int16_t closed = 0;
     file->CloseFile(closed);
     txtType.SetText(sMeasTypeName);

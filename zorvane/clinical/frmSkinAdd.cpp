@@ -25,13 +25,13 @@ namespace {
 
 const char *const kResults[] = {"Positive", "Negative", "Doubtful", "Not Taken"};
 
-constexpr long kFrameCaption = 0x000080; // dark red
+constexpr long kSkinFrameCaption = 0x000080; // dark red
 
 bool AllDigits(const std::string &s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool SameLetters(const std::string &a, const std::string &b) {
+bool SkinSameLetters(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
@@ -68,7 +68,7 @@ frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
 
     for (zor::Frame *f : {&frSkinTest, &frDateGiven, &frDateRead, &frResults, &frReading,
                           &frCategory, &frProvider, &frLocation, &frHistory, &frForecast})
-        f->SetForeColor(kFrameCaption);
+        f->SetForeColor(kSkinFrameCaption);
     frSkinTest.Move(120, 720, 3975, 735);
     lblSkinAddType.Move(120, 300, 3300, 315);
     ShowAsChoice(lblSkinAddType, true);
@@ -312,7 +312,7 @@ void frmSkinAdd::LoadSkinHistoryItem() {
     const std::string result = row->SubItem(2);
     const char *const known[] = {"Positive", "Negative", "Doubtful", "No Take"};
     for (int i = 0; i < 4; ++i)
-        if (!result.empty() && SameLetters(result, known[i])) cbSkinAddResults.SetListIndex(i);
+        if (!result.empty() && SkinSameLetters(result, known[i])) cbSkinAddResults.SetListIndex(i);
 
     frSkinTest.SetVisible(true);
     lblSkinAddType.SetCaption(row->SubItem(1));

@@ -11,13 +11,13 @@ namespace zorvane {
 
 namespace {
 
-constexpr char kRS = '\x1e';
+constexpr char kCallRS = '\x1e';
 constexpr char kServerErrorMark = '\x18';
 constexpr int kHourglass = 11;
 constexpr int kDefaultPointer = 0;
 
 std::string FirstRecord(const std::string &reply) {
-    size_t p = reply.find(kRS);
+    size_t p = reply.find(kCallRS);
     return p == std::string::npos ? reply : reply.substr(0, p);
 }
 
@@ -65,11 +65,11 @@ std::string ReplyRecord(const std::string &reply, int n) {
     if (n < 1) return std::string();
     size_t start = 0;
     for (int i = 1; i < n; ++i) {
-        size_t p = text.find(kRS, start);
+        size_t p = text.find(kCallRS, start);
         if (p == std::string::npos) return std::string();
         start = p + 1;
     }
-    size_t end = text.find(kRS, start);
+    size_t end = text.find(kCallRS, start);
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
@@ -91,7 +91,7 @@ std::string CallServer(const std::string &procedure, const std::string &paramete
         errorText = invalid;
     } else if (count <= 0) {
         size_t minusOne = reply.find("-1");
-        if (minusOne != std::string::npos && minusOne + 2 < reply.size() && reply[minusOne + 2] == kRS) {
+        if (minusOne != std::string::npos && minusOne + 2 < reply.size() && reply[minusOne + 2] == kCallRS) {
             reply = reply.substr(minusOne);
             errorText = ReplyRecord(reply, 2);
             // A failure must never pass for success for want of a message.

@@ -19,7 +19,7 @@ namespace {
 
 const char *const kMRUFile = "WEX MOST RECENTLY USED ITEMS";
 const std::string kCRLF = "\r\n";
-const std::string kRS = "\x1e";
+const std::string kChooseRS = "\x1e";
 
 struct KindSetUp {
     int kind;
@@ -58,7 +58,7 @@ std::string ListEntry(const std::string &list, const std::string &sep, int n) {
     return e;
 }
 
-int WholeNumber(const std::string &text) {
+int WholeNumberChoose(const std::string &text) {
     return static_cast<int>(rt::RoundHalfEven(rt::Val(text)));
 }
 
@@ -304,13 +304,13 @@ void frmChoose::DeriveSettings(int n) {
         matchLength_ = 0;
     } else {
         xrefName_ = entry.substr(0, colon);
-        matchLength_ = WholeNumber(entry.substr(colon + 1));
+        matchLength_ = WholeNumberChoose(entry.substr(colon + 1));
     }
     item_ = ListEntry(sItem, ",", n);
     prompt_ = ListEntry(sPrompt, ",", n);
     columnSpec_ = ListEntry(sColumns, "^", n);
-    ienColumn_ = WholeNumber(ListEntry(nIENColumn, ",", n));
-    valColumn_ = WholeNumber(ListEntry(nValColumn, ",", n));
+    ienColumn_ = WholeNumberChoose(ListEntry(nIENColumn, ",", n));
+    valColumn_ = WholeNumberChoose(ListEntry(nValColumn, ",", n));
     if (valColumn_ == 0) valColumn_ = 1;
     retItems_ = ListEntry(sRetItems, "^", n);
     targetColumns_ = ListEntry(sTargetColumns, "^", n);
@@ -433,7 +433,7 @@ int frmChoose::PageFill() {
     if (lookingUpAgain_)
         max = 1;
     else if (!sMax.empty())
-        max = static_cast<int32_t>(WholeNumber(sMax));
+        max = static_cast<int32_t>(WholeNumberChoose(sMax));
     f.put_Max(max);
     f.put_File(sFile);
     f.put_XRef(xrefName_);
@@ -653,7 +653,7 @@ void frmChoose::OK() {
                 auto number = rt::ToNumber(e);
                 if (!number || *number != std::floor(*number)) continue;
                 const int k = static_cast<int>(*number);
-                if (!first) sItemValues += kRS;
+                if (!first) sItemValues += kChooseRS;
                 first = false;
                 sItemValues += k <= 0 ? row.Text() : row.SubItem(k);
             }

@@ -23,8 +23,8 @@ using zor::com::InvokeKind;
 using zor::com::Variant;
 namespace gid = zor::graph;
 
-constexpr long kDarkRed = 0x000080;
-constexpr long kYellow = 0x00FFFF;
+constexpr long kTrendDarkRed = 0x000080;
+constexpr long kTrendYellow = 0x00FFFF;
 constexpr int kValueColumn = 2; // sub-item of the value column
 
 long Put(zor::Graph &g, long id, Variant value) {
@@ -75,7 +75,7 @@ TrendWindow::TrendWindow(const std::string &formName, const Layout &layout)
     cmdExit.SetCancel(true);
 
     frResults.Move(layout.frameLeft, 0, 5655, 6795);
-    frResults.SetForeColor(kDarkRed);
+    frResults.SetForeColor(kTrendDarkRed);
     ckNumeric.Move(layout.numericLeft, 2010, 1920, 225);
     cmdPlus.Move(5280, 180, 255, 255);
     zor::FontSpec bold;
@@ -99,7 +99,7 @@ TrendWindow::TrendWindow(const std::string &formName, const Layout &layout)
 void TrendWindow::PlaceBanner(std::initializer_list<BannerPlace> places) {
     for (const BannerPlace &b : places) {
         b.label.Move(b.left, b.top, b.width, b.height);
-        b.label.SetBackColor(kYellow);
+        b.label.SetBackColor(kTrendYellow);
         b.label.SetToolTipText(b.tip);
     }
 }

@@ -29,7 +29,7 @@ std::string MapValue(const std::string &key) {
 bool PatientHasAgent(const std::string &name) { return !name.empty() && !MapValue(name).empty(); }
 
 // The records of a reply cut by character 30, the end byte dropped.
-std::vector<std::string> Records(const std::string &reply) {
+std::vector<std::string> AgentRecords(const std::string &reply) {
     std::vector<std::string> out;
     const std::string text = StripEndByte(reply);
     for (size_t start = 0;;) {
@@ -125,7 +125,7 @@ void frmAgent::OK() {
 void frmAgent::LookUp(const std::string &text) {
     lvItems.ListItems().Clear();
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::vector<std::string> records = Records(Execute("ZOR GETAGENTS^" + text));
+    const std::vector<std::string> records = AgentRecords(Execute("ZOR GETAGENTS^" + text));
     zor::Screen::SetMousePointer(zor::vbDefault);
     const int count = ReplyCount(records.front());
     if (count == -1) {

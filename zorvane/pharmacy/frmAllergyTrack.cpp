@@ -34,11 +34,11 @@ void SetPendingAgent(const std::string &record) {
     if (auto map = goPatientAllergies.Get()) map->put_Value("New", record);
 }
 
-void Capitalise(int &keyAscii) {
+void CapitaliseTrack(int &keyAscii) {
     if (keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 'a' - 'A';
 }
 
-void SelectAll(zor::TextBox &box) {
+void SelectAllTrack(zor::TextBox &box) {
     if (auto lib = goLib.Get()) lib->SelectText(static_cast<int32_t>(box.hWnd()));
 }
 
@@ -217,7 +217,7 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
     // "&Save" files nothing: the window's reaction is never stored.
     cmdSave.Click = [] {};
 
-    txtObsDate.GotFocus = [this] { SelectAll(txtObsDate); };
+    txtObsDate.GotFocus = [this] { SelectAllTrack(txtObsDate); };
     txtObsDate.LostFocus = [this] {
         std::string text = txtObsDate.Text();
         txtObsDate.SetText(ParseDateTimeText(text));
@@ -228,9 +228,9 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
             txtComment.SetFocus();
             return;
         }
-        Capitalise(key);
+        CapitaliseTrack(key);
     };
-    txtComment.KeyPress = [](int &key) { Capitalise(key); };
+    txtComment.KeyPress = [](int &key) { CapitaliseTrack(key); };
 
     // The signs and symptoms lists.
     lvSymptoms.MouseDown = [this](int, int, float x, float y) { ListRowHit(lvSymptoms, bListHit, x, y); };
@@ -277,7 +277,7 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
     };
     cmdClear.Click = [this] { cmdClear_Click(); };
     cmdOther.Click = [this] { cmdOther_Click(); };
-    txtOther.GotFocus = [this] { SelectAll(txtOther); };
+    txtOther.GotFocus = [this] { SelectAllTrack(txtOther); };
     txtOther.KeyPress = [this](int &key) {
         if (key == 13) {
             key = 0;
@@ -290,7 +290,7 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
             key = 0;
             return;
         }
-        Capitalise(key);
+        CapitaliseTrack(key);
     };
 }
 

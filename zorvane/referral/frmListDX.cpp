@@ -18,7 +18,7 @@ namespace zorvane {
 
 namespace {
 
-std::string Upper(std::string s) {
+std::string UpperDX(std::string s) {
     for (char &c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -192,7 +192,7 @@ void frmListDX::GetData() {
 }
 
 void frmListDX::AddData(const std::string &code, const std::string &description, const std::string &ien) {
-    const std::string narrative = Upper(zor::InputBox("Enter Narrative:", "Narrative Entry"));
+    const std::string narrative = UpperDX(zor::InputBox("Enter Narrative:", "Narrative Entry"));
     auto &chosen = lvChosenDxs.ListItems();
     // Ordered by entry number; equal ones keep their order.
     int place = -1;

@@ -11,17 +11,17 @@ namespace zorvane {
 
 namespace {
 
-void SelectAll(zor::TextBox &box) {
+void SelectAllPatType(zor::TextBox &box) {
     if (auto lib = goLib.Get()) lib->SelectText(static_cast<int32_t>(box.hWnd()));
 }
 
-void NumbersOnly(zor::TextBox &box, int &keyAscii) {
+void NumbersOnlyPatType(zor::TextBox &box, int &keyAscii) {
     int16_t key = static_cast<int16_t>(keyAscii), result = 0;
     if (auto lib = goLib.Get()) lib->NumberOnly(box.Text(), key, kFalse, result);
     keyAscii = key;
 }
 
-void UpperCaseLetters(int &keyAscii) {
+void UpperCasePatType(int &keyAscii) {
     if (keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 32;
 }
 
@@ -60,11 +60,11 @@ frmPatType::frmPatType() : Form("frmPatType") {
     cmdCancel.SetCancel(true);
 
     for (zor::TextBox *box : {&txtNoOfVisits, &txtBegin, &txtEnd, &txtAdmDate, &txtLengthOfStay})
-        box->GotFocus = [box] { SelectAll(*box); };
+        box->GotFocus = [box] { SelectAllPatType(*box); };
     for (zor::TextBox *box : {&txtNoOfVisits, &txtLengthOfStay})
-        box->KeyPress = [box](int &key) { NumbersOnly(*box, key); };
+        box->KeyPress = [box](int &key) { NumbersOnlyPatType(*box, key); };
     for (zor::TextBox *box : {&txtBegin, &txtEnd, &txtAdmDate}) {
-        box->KeyPress = [](int &key) { UpperCaseLetters(key); };
+        box->KeyPress = [](int &key) { UpperCasePatType(key); };
         box->LostFocus = [box] { box->SetText(DT(box->Text(), "mm/dd/yy")); };
     }
     const std::pair<zor::CommandButton *, zor::TextBox *> dateButtons[] = {

@@ -20,7 +20,7 @@ namespace zorvane {
 
 namespace {
 
-const std::string kQuote = "\"";
+const std::string kSaveQuote = "\"";
 
 std::string Duz() {
     std::string duz;
@@ -188,10 +188,10 @@ bool ReadReferralNumber(frmSivra &f) {
 // The "Insurance Info" field spec of the patient at today's date.
 std::string InsuranceInfoSpec() {
     const std::string us(1, '\x1f');
-    const std::string group = gsPatientIEN + us + kQuote + Today("mm/dd/yy");
-    return "F9000001:.01~" + kQuote + "0" + kQuote + ":777888999:S WEXV(WEXFILE" + us +
-           "777888999)=$$MCR|KEMRAPAT(" + group + kQuote + ")_U_$$MCD|KEMRAPAT(" + group + kQuote +
-           ")_U_" + "$$PI|KEMRAPAT(" + group + kQuote + ")";
+    const std::string group = gsPatientIEN + us + kSaveQuote + Today("mm/dd/yy");
+    return "F9000001:.01~" + kSaveQuote + "0" + kSaveQuote + ":777888999:S WEXV(WEXFILE" + us +
+           "777888999)=$$MCR|KEMRAPAT(" + group + kSaveQuote + ")_U_$$MCD|KEMRAPAT(" + group + kSaveQuote +
+           ")_U_" + "$$PI|KEMRAPAT(" + group + kSaveQuote + ")";
 }
 
 // Step 10: what the referral keeps of the patient as it is today.
