@@ -27,7 +27,7 @@ namespace zorvane {
 
 namespace {
 
-constexpr long kPromptColor = 0x000080; // dark red
+constexpr long kCasePromptColor = 0x000080; // dark red
 constexpr const char *kToday = "Today";
 
 std::string TodayInternal() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
@@ -97,7 +97,7 @@ frmCase::frmCase() : Form("frmCase") {
 
     for (zor::Label *l : {&lblOpenDate, &lblProgram, &lblCaseAdmitDate, &lblNextReviewDate,
                           &lblCaseClosedDate, &lblProvider, &lblDispositn, &lblProblem, &lblComment})
-        l->SetForeColor(kPromptColor);
+        l->SetForeColor(kCasePromptColor);
 
     cmdSave.Move(7080, 4860, 1215, 375);
     cmdClose.Move(8370, 4860, 1215, 375);

@@ -15,7 +15,7 @@ namespace {
 
 const char kRS = '\x1e';
 
-struct Entry {
+struct SortEntry {
     std::string key;   // upper-cased
     std::string shown; // the column's text
     int row = 0;       // 1-based row before the sort
@@ -25,10 +25,10 @@ std::string CellText(zor::ListItem &item, int column) {
     return column <= 1 ? item.Text() : item.SubItem(column - 1);
 }
 
-std::string Joined(const Entry &e) { return e.key + kRS + e.shown + kRS + std::to_string(e.row); }
+std::string Joined(const SortEntry &e) { return e.key + kRS + e.shown + kRS + std::to_string(e.row); }
 
-Entry Split(const std::string &s) {
-    Entry e;
+SortEntry Split(const std::string &s) {
+    SortEntry e;
     size_t a = s.find(kRS);
     size_t b = s.find(kRS, a + 1);
     e.key = s.substr(0, a);
@@ -66,7 +66,7 @@ bool DateKey(const std::string &text, std::string &key) {
 void BuildSortKeys(zor::ListView &list, std::vector<std::string> &entries, int column, bool &continuation) {
     bool numeric = true;
     const int rows = list.ListItems().Count();
-    std::vector<Entry> e(rows);
+    std::vector<SortEntry> e(rows);
     for (int r = 1; r <= rows; ++r) {
         const std::string text = CellText(list.ListItems()(r), column);
         std::string key = text, shown = text;
@@ -90,10 +90,10 @@ void BuildSortKeys(zor::ListView &list, std::vector<std::string> &entries, int c
             }
             continuation = true;
         }
-        e[r - 1] = Entry{rt::UCase(key), shown, r};
+        e[r - 1] = SortEntry{rt::UCase(key), shown, r};
     }
 
-    auto outOfOrder = [&](const Entry &before, const Entry &after) {
+    auto outOfOrder = [&](const SortEntry &before, const SortEntry &after) {
         if (numeric) return rt::Val(after.key) < rt::Val(before.key);
         return before.key > after.key; // byte by byte
     };
@@ -113,7 +113,7 @@ void BuildSortKeys(zor::ListView &list, std::vector<std::string> &entries, int c
         bound = lastSwap;
     }
     entries.clear();
-    for (const Entry &x : e) entries.push_back(Joined(x));
+    for (const SortEntry &x : e) entries.push_back(Joined(x));
 }
 
 void SortListView(zor::ListView &list, const zor::ColumnHeader &header) { SortListView(list, header.Index()); }
@@ -165,7 +165,7 @@ void SortListView(zor::ListView &list, int column) {
     const int columns = scratch.ColumnHeaders().Count();
     std::string previous = " ";
     for (const std::string &joined : entries) {
-        const Entry entry = Split(joined);
+        const SortEntry entry = Split(joined);
         zor::ListItem &source = scratch.ListItems()(entry.row);
         std::string text = column == 1 ? entry.shown : Split(firstColumn[positionOfRow[entry.row]]).shown;
         std::string shown = text;

@@ -40,10 +40,6 @@ Variant Get(zor::Graph &g, long id) {
     return result;
 }
 
-double Whole(double v) {
-    return report::ToWhole(v);
-}
-
 // The picture of the graph for the page, from memory: at 200 dots to the
 // inch it stays sharp on paper.
 QImage GraphPicture(zor::Graph &graph, double widthTwips, double heightTwips) {
@@ -293,7 +289,7 @@ bool TrendWindow::PrintGraph() {
     zor::printer::PrinterObject &p = zor::printer::Printer();
     const double h = p.TextHeight("X"), w = p.TextWidth("X");
     const double sw = p.ScaleWidth(), sh = p.ScaleHeight();
-    const int last = int(Whole(sh / (h * 1.1) - 2));
+    const int last = int(report::ToWhole(sh / (h * 1.1) - 2));
 
     // The picture is made before anything is printed, so a graph that
     // cannot be drawn leaves no half report behind.
@@ -309,23 +305,23 @@ bool TrendWindow::PrintGraph() {
     int16_t page = 1;
     const std::string title = GraphTitle();
     PrintGrphHeading(title, page);
-    if (!p.PaintPicture(picture, 1, Whole(5.5 * h), picWidth, picHeight)) {
+    if (!p.PaintPicture(picture, 1, report::ToWhole(5.5 * h), picWidth, picHeight)) {
         ErrMsg("The graph's picture could not be printed; nothing was printed.");
         return false;
     }
 
-    const double b = Whole(52 * w);
-    const double x1 = Whole((sw - b) / 2);
-    const double x2 = Whole(x1 + 8 * w);
-    const double x3 = Whole(x2 + 24 * w);
-    const double x4 = Whole(x3 + 11 * w);
+    const double b = report::ToWhole(52 * w);
+    const double x1 = report::ToWhole((sw - b) / 2);
+    const double x2 = report::ToWhole(x1 + 8 * w);
+    const double x3 = report::ToWhole(x2 + 24 * w);
+    const double x4 = report::ToWhole(x3 + 11 * w);
     auto headings = [&](double y) {
         report::PrintAt(x1, y, "No.");
         report::PrintAt(x2, y, "Date/Time");
         report::PrintAt(x3, y, "Result");
         if (layout_.refRange) report::PrintAt(x4, y, "Ref Range");
     };
-    headings(Whole(30.8 * h));
+    headings(report::ToWhole(30.8 * h));
 
     zor::ListItemList &rows = lvResults.ListItems();
     int line = 29;
@@ -333,14 +329,14 @@ bool TrendWindow::PrintGraph() {
         ++line;
         if (line > last) {
             const std::string more = "Continued";
-            report::PrintAt((sw - p.TextWidth(more)) / 2, Whole(h * line * 1.1), more);
+            report::PrintAt((sw - p.TextWidth(more)) / 2, report::ToWhole(h * line * 1.1), more);
             p.NewPage();
             ++page;
             PrintGrphHeading(GraphTitle(), page);
-            headings(Whole(5.5 * h));
+            headings(report::ToWhole(5.5 * h));
             line = 6;
         }
-        const double y = Whole(h * line * 1.1);
+        const double y = report::ToWhole(h * line * 1.1);
         const zor::ListItem &row = rows(j);
         report::PrintAt(x1, y, std::to_string(j));
         report::PrintAt(x2, y, row.SubItem(1));

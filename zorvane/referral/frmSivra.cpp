@@ -56,7 +56,7 @@ void ShowSivra() {
 
 namespace {
 
-const char *const kPayors[] = {"QORVEL", "MEDICARE", "MEDICAID", "PRIVATE",
+const char *const kPayorNames[] = {"QORVEL", "MEDICARE", "MEDICAID", "PRIVATE",
                                "PATIENT", "VA",       "OTHER",    "WORKMAN'S COMPENSATION"};
 
 struct RefType {
@@ -473,7 +473,7 @@ void frmSivra::SetAddDefaults() {
     gdPickedDate = rt::Date();
     txtInitDate.SetText(rt::Format(rt::Date(), "mm/dd/yy"));
     cbPayor.Clear();
-    for (const char *p : kPayors)
+    for (const char *p : kPayorNames)
         cbPayor.AddItem(p);
     cbPayor.SetListIndex(0);
     gsRefFromFacility = facility;
@@ -521,7 +521,7 @@ void frmSivra::ShowCurrentReferral() {
     }
 
     cbPayor.Clear();
-    for (const char *p : kPayors)
+    for (const char *p : kPayorNames)
         cbPayor.AddItem(p);
     cbPayor.SetListIndex(-1);
     if (!gsRefPrimaryPayor.empty()) {
