@@ -11,6 +11,7 @@
 #include "demo_env.h"
 
 #include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
@@ -205,6 +206,21 @@ TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
             EXPECT_EQ(c.lvTreatPlan.ListItems()(added).SubItem(3), "LOSS OF JOB; LOW MOOD");
             EXPECT_EQ(c.lvTreatPlan.ListItems()(added).SubItem(5), Shown(60));
             HoldForLook(c);
+
+            // Its "TP PRINT" report shows the new plan, review and participants.
+            r.ChooseRow(c.lvTreatPlan, added);
+            std::string report;
+            r.OnModal("frmVisitBrowse", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmVisitBrowse &>(f);
+                r.Click(w.rbOpt[2]); // the plan and its reviews
+                if (w.cmdGenerateReport.Visible()) r.Click(w.cmdGenerateReport);
+                auto &rows = w.lvReportOutput.ListItems();
+                for (int i = 1; i <= rows.Count(); ++i) report += rows(i).Text() + "\n";
+                r.Click(w.cmdClose);
+            });
+            r.Click(c.BH().cmdTreatPlanPrint);
+            for (const char *line : {"LOSS OF JOB", "Back to work within three months", "BRISTLECONE,JON"})
+                EXPECT_NE(report.find(line), std::string::npos) << line << " not in:\n" << report;
         },
         frmChart::TabBH, 3);
 
