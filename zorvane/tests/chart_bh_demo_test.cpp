@@ -11,7 +11,9 @@
 #include "demo_env.h"
 
 #include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/frmVisitBrowse.h"
+#include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <set>
 
 using namespace zorvane;
 using zor::robot::Robot;
@@ -102,6 +105,43 @@ int RowWith(zor::ListView &list, int subItem, const std::string &text) {
         if ((subItem == 0 ? row.Text() : row.SubItem(subItem)) == text) return i;
     }
     return 0;
+}
+
+// Every visit of ALDERWOOD,ADA's list opens in the visit form from the
+// chart, her visits cycling through six types; the newest lists all its
+// twelve problems and eleven providers.
+TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
+    auto &r = Robot::Get();
+    ConnectBehavioral(); // as the program does at start
+    InChartOf(
+        "ALDERWOOD,ADA",
+        [&](frmChart &c) {
+            r.ClickTab(c.tabBHV, 1);
+            std::set<std::string> captions;
+            const int visits = c.lvVisit.ListItems().Count();
+            ASSERT_GE(visits, 6);
+            for (int i = 1; i <= visits; ++i) {
+                r.ChooseRow(c.lvVisit, i);
+                bool shown = false;
+                r.OnModal("frmVisitReg", [&](zor::Form &f) {
+                    auto &w = dynamic_cast<frmVisitReg &>(f);
+                    shown = true;
+                    captions.insert(w.Caption());
+                    if (i == 1) {
+                        EXPECT_EQ(w.lvAxis1.ListItems().Count(), 12);
+                        EXPECT_EQ(w.txtArrivalTime.Text(), "1430");
+                    }
+                    if (w.IsLoaded()) w.CloseBox();
+                });
+                r.DblClick(c.lvVisit);
+                EXPECT_TRUE(shown) << "visit row " << i;
+            }
+            for (const char *type : {"Regular", "Brief", "Info/Contact", "No show", "Intake",
+                                     "Alcohol/Substance Abuse"})
+                EXPECT_TRUE(captions.count(std::string("Behavioral Health - Edit ") + type + " Visit")) << type;
+            EXPECT_EQ(gsLastError, "");
+        },
+        frmChart::TabBH, 3);
 }
 
 // BRISTLECONE,ADAM's current plan falls due today. The clinician reviews it
