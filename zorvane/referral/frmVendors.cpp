@@ -104,8 +104,10 @@ void frmVendors::Form_Load() {
     const int x = TextWidth("X");
     auto &vendors = lvVendors.ColumnHeaders();
     vendors.Clear();
-    vendors.Add(-1, "", "Vendor Name", 20 * x);
-    vendors.Add(-1, "", "EIN", 23 * x);
+    // The designed widths (20 and 23) cut most vendor names while the EIN,
+    // ten characters, had room to spare: the same total, shared by need.
+    vendors.Add(-1, "", "Vendor Name", 30 * x);
+    vendors.Add(-1, "", "EIN", 13 * x);
     vendors.Add(-1, "", "IEN", 6 * x);
     auto &providers = lvProviders.ColumnHeaders();
     providers.Clear();
