@@ -9,7 +9,7 @@
 //   (lab visits, measurements, purposes of visit), without the request.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen bin/zorvane_chart_bench
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
@@ -131,17 +131,10 @@ BENCHMARK(ParseAndLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    SignOn();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    int16_t done = 0;
-    goServer->Disconnect(done);
-    goServer.Reset();
-    StandIn().stop();
-    return 0;
+    return zorbench::RunBenchmarks(argc, argv, SignOn, [] {
+        int16_t done = 0;
+        goServer->Disconnect(done);
+        goServer.Reset();
+        StandIn().stop();
+    });
 }

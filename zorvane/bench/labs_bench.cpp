@@ -8,7 +8,7 @@
 //   the redisplay pressed), as when a dialog closes.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen bin/zorvane_labs_bench
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include "platform/com/com.h"
 #include "platform/forms/form.h"
@@ -87,14 +87,4 @@ BENCHMARK(ActivationAfterADialog)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    Setup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zorbench::RunBenchmarks(argc, argv, Setup); }

@@ -6,7 +6,7 @@
 // each reply in milliseconds: 0, and the program's 100.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen bin/zorvane_lists_bench
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
@@ -110,17 +110,10 @@ BENCHMARK(ChartListsLoaded)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->Mi
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    SignOn();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    int16_t done = 0;
-    goServer->Disconnect(done);
-    goServer.Reset();
-    StandIn().stop();
-    return 0;
+    return zorbench::RunBenchmarks(argc, argv, SignOn, [] {
+        int16_t done = 0;
+        goServer->Disconnect(done);
+        goServer.Reset();
+        StandIn().stop();
+    });
 }

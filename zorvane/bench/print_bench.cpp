@@ -5,7 +5,7 @@
 //   chose a file in the print dialog gets it.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen bin/zorvane_print_bench
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include "platform/forms/hooks.h"
 #include "platform/forms/msgbox.h"
@@ -80,13 +80,7 @@ BENCHMARK(RecordedAndPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char **argv) {
-    QTemporaryDir config;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    zor::Hooks().msgBox = [](const zor::MsgBoxRequest &r) -> int { Fail("message: " + r.Prompt); };
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zorbench::RunBenchmarks(argc, argv, [] {
+        zor::Hooks().msgBox = [](const zor::MsgBoxRequest &r) -> int { Fail("message: " + r.Prompt); };
+    });
 }

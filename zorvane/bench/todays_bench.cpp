@@ -2,7 +2,7 @@
 // one accession of nine results each) loaded into the window, and the list
 // printed to a PDF file (recording the pages and rendering them). Run from
 // the build's bin folder, where the general routine library lies.
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include "platform/com/com.h"
 #include "platform/printer/printer.h"
@@ -74,18 +74,10 @@ BENCHMARK(PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    // A settings store of its own: the run must not touch the user's.
-    QTemporaryDir config(QDir::tempPath() + "/zorbench-XXXXXX");
-    if (!config.isValid()) return 2;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    // The report's dates go through the general routine library.
-    std::string error;
-    const std::string lib = QCoreApplication::applicationDirPath().toStdString() + "/libzorlib.so";
-    if (zor::com::RegisterLibrary(lib, &error) != 0) std::fprintf(stderr, "%s\n", error.c_str());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zorbench::RunBenchmarks(argc, argv, [] {
+        // The report's dates go through the general routine library.
+        std::string error;
+        const std::string lib = QCoreApplication::applicationDirPath().toStdString() + "/libzorlib.so";
+        if (zor::com::RegisterLibrary(lib, &error) != 0) std::fprintf(stderr, "%s\n", error.c_str());
+    });
 }

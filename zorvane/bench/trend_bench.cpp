@@ -4,7 +4,7 @@
 // measurement trend window on 10,000 measurements and choosing the type
 // with the most values. Run from the build's bin folder, where the general
 // routine library lies.
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include "platform/com/com.h"
 #include "platform/printer/printer.h"
@@ -105,18 +105,10 @@ BENCHMARK(OpenMeasTrends)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    // A settings store of its own: the run must not touch the user's.
-    QTemporaryDir config(QDir::tempPath() + "/zorbench-XXXXXX");
-    if (!config.isValid()) return 2;
-    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    // The table's dates go through the general routine library.
-    std::string error;
-    const std::string lib = QCoreApplication::applicationDirPath().toStdString() + "/libzorlib.so";
-    if (zor::com::RegisterLibrary(lib, &error) != 0) std::fprintf(stderr, "%s\n", error.c_str());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zorbench::RunBenchmarks(argc, argv, [] {
+        // The table's dates go through the general routine library.
+        std::string error;
+        const std::string lib = QCoreApplication::applicationDirPath().toStdString() + "/libzorlib.so";
+        if (zor::com::RegisterLibrary(lib, &error) != 0) std::fprintf(stderr, "%s\n", error.c_str());
+    });
 }
