@@ -455,13 +455,13 @@ std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &
         return "";
     }
     f.AddNew();
-    PutRefillValue(f, "Drug", "0", FieldValue(*oRXFile, "Drug"));
+    PutRefillValue(f, "Drug", "0", FieldValue(*oRXFile, "Drug-P"));
     f.put_Value("Patient Pointer", "0", gsPatientIEN);
     f.put_Value("Visit Pointer", "0", visit);
     PutRefillValue(f, "SIG", "0", RXElement(gaRXSig, n));
     PutRefillValue(f, "Qty", "0", RXElement(gaRXQty, n));
     PutRefillValue(f, "Days", "0", RXElement(gaRXDaysSupply, n));
-    PutRefillValue(f, "Provider", "0", FieldValue(*oRXFile, "Provider"));
+    PutRefillValue(f, "Provider", "0", FieldValue(*oRXFile, "Provider-P"));
     f.put_Value("Order Date", "0", today);
     f.Update();
     std::string error, link;
@@ -544,7 +544,7 @@ void frmRefillRX::RefillPrescriptions() {
             PutRefillValue(f, "Refill Division", entry, gsOutpatientSiteIEN);
             f.put_Value("Refill Dispensed", entry, today);
             PutRefillValue(f, "Refill Expiration", entry, FieldValue(f, "Expiration Date"));
-            PutRefillValue(f, "Refill Provider", entry, FieldValue(f, "Provider"));
+            PutRefillValue(f, "Refill Provider", entry, FieldValue(f, "Provider-P"));
             PutRefillValue(f, "Refill Polvan Link", entry, link);
             f.Update();
             f.get_LastError(refusal);

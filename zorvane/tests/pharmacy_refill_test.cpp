@@ -169,13 +169,17 @@ protected:
     std::string Node(const std::string &global, const std::vector<std::string> &subs) {
         return env->Server().globals().get(global, subs);
     }
-    std::vector<std::string> Entries(const std::string &global) {
+    // Entries of an index, in order: her visits ("AC") or visit medications ("C").
+    std::vector<std::string> Indexed(const std::string &global, const std::string &index) {
         std::vector<std::string> out;
         varnix::Globals &g = env->Server().globals();
-        for (std::string e = g.order(global, {""}); !e.empty(); e = g.order(global, {e}))
-            if (rt::IsNumeric(e)) out.push_back(e);
+        for (std::string e = g.order(global, {index, "8", ""}); !e.empty();
+             e = g.order(global, {index, "8", e}))
+            out.push_back(e);
         return out;
     }
+    std::vector<std::string> Visits() { return Indexed("KEMRAVSIT", "AC"); }
+    std::vector<std::string> Medications() { return Indexed("KEMRAVMED", "C"); }
     bool polvan = false;
 };
 
@@ -240,9 +244,10 @@ TEST_F(RefillWindowTest, SaveFollowsTheSelectionAndTheSortedRowsKeepTheirPrescri
         7,
         [&](frmRefillRX &w) {
             Robot &r = Robot::Get();
-            // Sorted by drug: CODEINE first, the rows no longer by element.
+            // Sorted by drug, the rows no longer stand by element.
             r.ClickColumn(w.lvMedications, 2);
-            EXPECT_EQ(Numbers(w).front(), "800002");
+            EXPECT_EQ(Numbers(w), (std::vector<std::string>{kAmoxicillin, "800002", kIbuprofen,
+                                                            kOmeprazole, "800004", kWarfarin}));
             Select(w, {"800004"});
             EXPECT_TRUE(w.cmdOK.Enabled());
             w.lvMedications.ClearSelection();
@@ -389,7 +394,8 @@ TEST_F(RefillWindowTest, ARefillFilesItsEntryOnTheVisitAtNoonAndSkipsADeclinedRo
     ASSERT_FALSE(link.empty());
     EXPECT_EQ(Node("KEMRAVMED", {link, "0"}), "2^8^800^^1 TAB PO Q6H PRN^30^30");
     EXPECT_EQ(Node("KEMRAVMED", {link, "12"}), "^20^^^^^^^^^3240325");
-    EXPECT_EQ(Entries("KEMRAVSIT"), (std::vector<std::string>{"800", "801"}));
+    EXPECT_EQ(Visits(), (std::vector<std::string>{"800", "801"}));
+    EXPECT_EQ(Medications(), std::vector<std::string>{link});
     EXPECT_EQ(RX({"805", "1", "0"}), "");
     EXPECT_EQ(gaRXLastFill[1], "03/25/24");
     EXPECT_EQ(gaRXRefillsLeft[1], "2");
@@ -407,7 +413,7 @@ TEST_F(RefillWindowTest, AVisitAtAnotherTimeIsNotThePharmacysAndPolvanOffTouches
         });
     };
     refill(kAmoxicillin);
-    const std::vector<std::string> visits = Entries("KEMRAVSIT");
+    const std::vector<std::string> visits = Visits();
     ASSERT_EQ(visits.size(), 2u);
     const std::string visit = visits.back();
     const std::string duz = ServerDUZ();
@@ -425,10 +431,12 @@ TEST_F(RefillWindowTest, AVisitAtAnotherTimeIsNotThePharmacysAndPolvanOffTouches
     EXPECT_EQ(GetPiece(Node("KEMRAVMED", {link, "0"}), "^", 3), visit);
 
     polvan = false;
-    const size_t medications = Entries("KEMRAVMED").size();
+    const std::vector<std::string> medications = Medications();
+    // Never filled, issued 15 days ago: the early refill is confirmed.
+    Robot::Get().ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
     refill(kWarfarin);
-    EXPECT_EQ(Entries("KEMRAVMED").size(), medications);
-    EXPECT_EQ(Entries("KEMRAVSIT").size(), 2u);
+    EXPECT_EQ(Medications(), medications);
+    EXPECT_EQ(Visits(), visits);
     EXPECT_EQ(RX({"805", "1", "1", "9999999"}), "");
 }
 
@@ -446,8 +454,8 @@ TEST_F(RefillWindowTest, ARefusedRefillIsReportedAndLeavesNoVisitMedicationOrVis
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_FALSE(gbRXListUnchanged);
     });
-    EXPECT_EQ(Entries("KEMRAVSIT"), std::vector<std::string>{"801"});
-    EXPECT_TRUE(Entries("KEMRAVMED").size() == 4u);
+    EXPECT_EQ(Visits(), std::vector<std::string>{"801"});
+    EXPECT_TRUE(Medications().empty());
     EXPECT_EQ(RX({"809", "1", "0"}), "");
     EXPECT_EQ(RX({"809", "STA"}), "0");
 }
