@@ -53,6 +53,7 @@
 #include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmNewRXPat.h"
+#include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
@@ -343,6 +344,11 @@ std::vector<WindowCase> Windows() {
                  PharmacyPatient(f);
              }),
         Case("frmNewRXPat", Make<frmNewRXPat>(), PharmacyPatient),
+        Case("frmRefillRX", Make<frmRefillRX>(),
+             [](zor::Form &f) {
+                 gnRXAction = 7;
+                 PharmacyPatient(f);
+             }),
         Case("frmIntervene", Make<frmIntervene>(),
              [](zor::Form &f) {
                  // A significant interaction: the intervention data at once.

@@ -270,6 +270,8 @@ TEST_F(RefillWindowTest, SaveFollowsTheSelectionAndTheSortedRowsKeepTheirPrescri
                                                     "^O^Cancelled By Zorvane Cancel RX Option"}));
     EXPECT_EQ(gaRXStatus[4], "CANCELLED");
     EXPECT_EQ(gaRXStatus[1], "ACTIVE");
+    // The profile says so too: the next load agrees.
+    EXPECT_EQ(Node("PS", {"55", "8", "P", "4", "0"}), "803^6^CANCELLED");
 }
 
 TEST_F(RefillWindowTest, CancelGoesOnPastAPrescriptionNotFoundAndReportsARefusal) {
@@ -325,6 +327,7 @@ TEST_F(RefillWindowTest, ReinstateFilesCodeOneRemovesTheCancelDateAndAddsOneLogE
                   "3240310^C^20^O^Cancelled By Zorvane Cancel RX Option",
                   "3240325^R^" + ServerDUZ() + "^O^Reinstated By Zorvane Reinstate RX Option"}));
     EXPECT_EQ(gaRXStatus[8], "NON-VERIFIED");
+    EXPECT_EQ(Node("PS", {"55", "8", "P", "8", "0"}), "807^10^NON-VERIFIED");
 }
 
 TEST_F(RefillWindowTest, AnEarlyRefillIsAskedAboutWithTheDaysSinceTheLastFill) {
