@@ -254,85 +254,70 @@ void frmRefillRX::FileSelectedRows(const Filing &filing) {
 
 // ---- Cancel and reinstate ----------------------------------------------------------
 
-void frmRefillRX::CancelPrescriptions() {
+bool frmRefillRX::StartFiling(const std::string &noObject) {
     gbRXListUnchanged = kFalse;
-    const std::string today = InternalToday();
     oRXFile = NewRecordSet();
-    if (!oRXFile) {
-        ErrMsg("File Object Could Not Be Created!");
-        return;
+    if (!oRXFile) ErrMsg(noObject);
+    return oRXFile != nullptr;
+}
+
+frmRefillRX::RowOutcome frmRefillRX::ChangeStatus(int16_t n, StatusChange change,
+                                                  const std::string &today,
+                                                  std::string &refusal) {
+    const bool cancel = change == StatusChange::Cancel;
+    vantor::IMFile &f = *oRXFile;
+    const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
+    SetStatusChangeFields(f, ien);
+    if (!OpenRecordSet(f)) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        ErrMsg(cancel ? "Unable To Open PRESCRIPTION File For Cancellation!"
+                      : "Unable To Open PRESCRIPTION File For Reinstatement!");
+        return RowOutcome::Stop;
     }
+    RowOutcome outcome = RowOutcome::Skipped;
+    if (FieldValue(f, "RXNo").empty()) {
+        ErrMsg("RX IEN " + RXElement(gaRXIEN, n) +
+               (cancel ? " To Be Cancelled Is Not Valid!" : " To Be Reinstated Is Not Valid!"));
+    } else {
+        refusal = FileStatusChange(f, ien, change,
+                                   cancel ? "Cancelled By Zorvane Cancel RX Option"
+                                          : "Reinstated By Zorvane Reinstate RX Option",
+                                   today);
+        if (refusal.empty()) {
+            // A reinstatement files code 1: the arrays say what the server
+            // now holds.
+            SetRefillElement(gaRXStatus, n, cancel ? "CANCELLED" : "NON-VERIFIED");
+            outcome = RowOutcome::Filed;
+        } else {
+            outcome = RowOutcome::Refused;
+        }
+    }
+    CloseRecordSet(f);
+    return outcome;
+}
+
+void frmRefillRX::CancelPrescriptions() {
+    const std::string today = InternalToday();
+    if (!StartFiling("File Object Could Not Be Created!")) return;
     Filing filing;
     filing.filedTitle = "The Following RX Numbers Have Been Canceled:";
     filing.refusedTitle = "The Following RX Numbers Could Not Be Canceled:";
     filing.row = [this, &today](int16_t n, std::string &refusal) {
-        vantor::IMFile &f = *oRXFile;
-        const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
-        SetStatusChangeFields(f, ien);
-        if (!OpenRecordSet(f)) {
-            zor::Screen::SetMousePointer(zor::vbDefault);
-            ErrMsg("Unable To Open PRESCRIPTION File For Cancellation!");
-            return RowOutcome::Stop;
-        }
-        RowOutcome outcome = RowOutcome::Skipped;
-        if (FieldValue(f, "RXNo").empty()) {
-            ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Cancelled Is Not Valid!");
-        } else {
-            refusal = FileStatusChange(f, ien, StatusChange::Cancel,
-                                       "Cancelled By Zorvane Cancel RX Option", today);
-            gbRXListUnchanged = kFalse;
-            if (refusal.empty()) {
-                SetRefillElement(gaRXStatus, n, "CANCELLED");
-                outcome = RowOutcome::Filed;
-            } else {
-                outcome = RowOutcome::Refused;
-            }
-        }
-        CloseRecordSet(f);
-        return outcome;
+        return ChangeStatus(n, StatusChange::Cancel, today, refusal);
     };
     FileSelectedRows(filing);
 }
 
 void frmRefillRX::ReinstatePrescriptions() {
-    gbRXListUnchanged = kFalse;
     const std::string today = InternalToday();
-    oRXFile = NewRecordSet();
-    if (!oRXFile) {
-        ErrMsg("File Object Could Not Be Created!");
-        return;
-    }
+    if (!StartFiling("File Object Could Not Be Created!")) return;
     Filing filing;
     filing.filedTitle = "The Following RX Numbers Have Been Reinstated:";
     filing.refusedTitle = "The Following RX Numbers Could Not Be Reinstated:";
     filing.row = [this, &today](int16_t n, std::string &refusal) {
         int16_t element = n;
         if (!CheckRefillInteractions(element)) return RowOutcome::Skipped;
-        vantor::IMFile &f = *oRXFile;
-        const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
-        SetStatusChangeFields(f, ien);
-        if (!OpenRecordSet(f)) {
-            zor::Screen::SetMousePointer(zor::vbDefault);
-            ErrMsg("Unable To Open PRESCRIPTION File For Reinstatement!");
-            return RowOutcome::Stop;
-        }
-        RowOutcome outcome = RowOutcome::Skipped;
-        if (FieldValue(f, "RXNo").empty()) {
-            ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Reinstated Is Not Valid!");
-        } else {
-            refusal = FileStatusChange(f, ien, StatusChange::Reinstate,
-                                       "Reinstated By Zorvane Reinstate RX Option", today);
-            if (refusal.empty()) {
-                // The status filed is code 1: the arrays say what the server
-                // now holds.
-                SetRefillElement(gaRXStatus, n, "NON-VERIFIED");
-                outcome = RowOutcome::Filed;
-            } else {
-                outcome = RowOutcome::Refused;
-            }
-        }
-        CloseRecordSet(f);
-        return outcome;
+        return ChangeStatus(n, StatusChange::Reinstate, today, refusal);
     };
     FileSelectedRows(filing);
 }
@@ -487,13 +472,8 @@ void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::str
 }
 
 void frmRefillRX::RefillPrescriptions() {
-    gbRXListUnchanged = kFalse;
     const std::string today = InternalToday();
-    oRXFile = NewRecordSet();
-    if (!oRXFile) {
-        ErrMsg("Prescription File Object Unable To Be Created!");
-        return;
-    }
+    if (!StartFiling("Prescription File Object Unable To Be Created!")) return;
     Filing filing;
     filing.filedTitle = "The Following RX Numbers Have Been Refilled:";
     filing.refusedTitle = "The Following RX Numbers Could Not Be Refilled:";

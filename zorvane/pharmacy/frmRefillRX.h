@@ -10,6 +10,8 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
+#include "zorvane/pharmacy/refill.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +73,12 @@ private:
         std::string refusedTitle; // the error report's first line
         std::function<RowOutcome(int16_t n, std::string &refusal)> row;
     };
+    // Clears gbRXListUnchanged and makes oRXFile; false (with `noObject`
+    // told) when none can be made.
+    bool StartFiling(const std::string &noObject);
+    // Cancels or reinstates prescription n on oRXFile.
+    RowOutcome ChangeStatus(int16_t n, StatusChange change, const std::string &today,
+                            std::string &refusal);
     // The walk every Save shares: each selected row in list order, then the
     // report of refusals and the summary; the window unloads when something
     // was filed.
