@@ -218,6 +218,7 @@ bool numberInRange(Globals &g, const std::string &division, long n) {
 }
 
 std::string FileDataProcedure(Session &s, const Request &r) {
+    s.server.record("prescriptions", r.text);
     if (r.pieceCount() != 2) return refusal("The prescription request holds a \"^\".");
     const std::string text = r.piece(2);
     for (unsigned char c : text)
@@ -301,7 +302,6 @@ std::string FileDataProcedure(Session &s, const Request &r) {
         for (const auto &[field, value] : row)
             if (const FieldDef *f = sub->field(field)) records.setValue(entry, *f, value);
     }
-    s.server.record("prescriptions", r.text);
     return status({"1", number});
 }
 

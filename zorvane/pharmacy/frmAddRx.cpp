@@ -1106,12 +1106,6 @@ void PrintCentred(double y, const std::string &text) {
     report::PrintAt(report::CentredX(text), y, text);
 }
 
-std::string ServerFacility() {
-    std::string facility;
-    if (auto server = goServer.Get()) server->get_Facility(facility);
-    return facility;
-}
-
 // Lines of text cut at carriage return plus line feed.
 std::vector<std::string> CrLfLines(const std::string &text) {
     std::vector<std::string> lines;

@@ -252,8 +252,10 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         r.Click(w.cmdPrintPrescription);
         EXPECT_EQ(gsRXEntryIssueDate, "3060101");
         r.ExpectMsgBox("No Drug Interactions Found");
+        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         r.Click(w.cmdSave);
         EXPECT_EQ(gsRXEntryNumber, "100000");
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  100000  Request Sent to Pharmacy");
         EXPECT_EQ(w.lblDrug.Caption(), "IBUPROFEN 400MG TAB");
         EXPECT_EQ(w.txtQty.Text(), "0012");
     });

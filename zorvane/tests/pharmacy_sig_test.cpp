@@ -115,6 +115,8 @@ TEST(StatusReply, RecordsAndNumbers) {
 TEST_F(SigTest, SaveTakesTheNextNumberOfItsRange) {
     InEntry([&](frmAddRx &w) {
         Robot &r = Robot::Get();
+        // Each request refused, so that Save stays for the next number.
+        Answer("ZOR RX FILE DATA", "-1" + RS + "NOT FILED" + RS);
         Fill(w, "IBUPROFEN 400MG TAB");
         r.Type(w.txtSIG, "1 tab po qd");
         r.Focus(w.txtQty);
