@@ -233,9 +233,11 @@ bool PrescriptionWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
 }
 
 void RegisterPrescriptionProcedures(Server &server); // prescriptions.cpp
+void RegisterPrescriptionStatusFollowUp();               // prescriptionstatus.cpp
 
 void RegisterMedicationProcedures(Server &server) {
     RegisterPrescriptionProcedures(server);
+    RegisterPrescriptionStatusFollowUp();
     RegisterScreenedXRef("RXMED", "ZORSC1", PrescriptionWalk);
     RegisterScreenedXRef("POLVANMED", "ZORSC1", VisitMedicationWalk);
     RegisterScreenedXRef("MED", "ZORSC1", VisitMedicationWalk);

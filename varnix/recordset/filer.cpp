@@ -472,6 +472,18 @@ void RegisterEditKey(const std::string &fileName, const std::string &key) {
   editKeys()[fileName] = key;
 }
 
+namespace {
+std::map<std::string, FilingFollowUp> &followUps() {
+  static std::map<std::string, FilingFollowUp> m;
+  return m;
+}
+} // namespace
+
+void RegisterFilingFollowUp(const std::string &fileName, FilingFollowUp followUp) {
+  std::lock_guard lock(deleteKeyMutex());
+  followUps()[fileName] = std::move(followUp);
+}
+
 std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
   const std::string head = "WEX FILER^";
   if (requestText.rfind(head, 0) != 0)
@@ -550,6 +562,15 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
   Filer filer(ctx, *file, mode[0]);
   if (!filer.run(items, results, error))
     return failure(error); // the transaction rolls back
+  FilingFollowUp followUp;
+  {
+    std::lock_guard lock(deleteKeyMutex());
+    auto it = followUps().find(file->name);
+    if (it != followUps().end())
+      followUp = it->second;
+  }
+  if (followUp && mode != "D")
+    followUp(ctx, results);
   if (!tx.commit())
     return failure("The data could not be stored: " + ctx.globals.lastError());
   std::string reply = std::string("1") + kRS;

@@ -114,4 +114,10 @@ void RegisterDeleteKey(const std::string &fileName, const std::string &key);
 // Changes to entries of the file (filing mode "M") need the key.
 void RegisterEditKey(const std::string &fileName, const std::string &key);
 
+// Runs after a filing into the file (by name) has been stored and before it
+// is committed, with the entry numbers the filing answered ("ien" or
+// "ien,entry,..."); what it changes is committed with the filing.
+using FilingFollowUp = std::function<void(RecordSetContext &ctx, const std::vector<std::string> &entries)>;
+void RegisterFilingFollowUp(const std::string &fileName, FilingFollowUp followUp);
+
 } // namespace varnix

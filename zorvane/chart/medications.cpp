@@ -234,19 +234,23 @@ bool ReadPrescriptionArrays(const std::string &start, const std::string &end) {
     f.get_IENS("Refill Date", refillEntries);
     const int refills = refillEntries.empty() ? 0 : GetNumOfPieces(refillEntries, "^");
 
+    const std::string record = Value(f, "IEN");
     for (int b = n; b >= 1; --b) {
         const std::string k = std::to_string(b);
-        gaRXDrugName[b] = Value(f, "Drug", k);
-        gaRXDrugIEN[b] = Value(f, "Drug IEN-P", k);
-        gaRXSig[b] = Value(f, "SIG", k);
-        gaRXStatus[b] = Value(f, "Status", k);
-        gaRXQty[b] = Value(f, "Qty", k);
-        gaRXDaysSupply[b] = Value(f, "Days", k);
-        const std::string issued = Value(f, "Issue Date", k);
-        if (!issued.empty()) gaRXIssueDate[b] = ConvertDT(issued, "mm/dd/yy");
         const std::string entry = GetPiece(rxEntries, "^", b);
         gaRXNumber[b] = Value(f, "RX#", entry);
         gaRXIEN[b] = Value(f, "RX#-P", entry);
+        // The prescription's own values come under its entry number: a
+        // prescription without one of them must not take the next one's.
+        const std::string own = record + "," + gaRXIEN[b];
+        gaRXDrugName[b] = Value(f, "Drug", k);
+        gaRXDrugIEN[b] = Value(f, "Drug IEN-P", own);
+        gaRXSig[b] = Value(f, "SIG", own);
+        gaRXStatus[b] = Value(f, "Status", k);
+        gaRXQty[b] = Value(f, "Qty", own);
+        gaRXDaysSupply[b] = Value(f, "Days", own);
+        const std::string issued = Value(f, "Issue Date", own);
+        if (!issued.empty()) gaRXIssueDate[b] = ConvertDT(issued, "mm/dd/yy");
         // Every refill entry of the record: those of this prescription carry
         // its entry number as their second piece.
         int done = 0;
@@ -257,9 +261,9 @@ bool ReadPrescriptionArrays(const std::string &start, const std::string &end) {
             ++done;
             lastRefill = ConvertDT(Value(f, "Refill Date", refill), "mm/dd/yy");
         }
-        const std::string lastFill = Value(f, "Last Fill", k);
+        const std::string lastFill = Value(f, "Last Fill", own);
         if (!lastFill.empty()) gaRXLastFill[b] = ConvertDT(lastFill, "mm/dd/yy");
-        const std::string ordered = Value(f, "Rem", k);
+        const std::string ordered = Value(f, "Rem", own);
         gaRXRefillsLeft[b] = ordered;
         gaRXRefillsOrdered[b] = ordered;
         if (done > 0) {

@@ -11,6 +11,7 @@
 #include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
+#include "zorvane/pharmacy/frmRefillRX.h"
 
 namespace zorvane {
 
@@ -23,6 +24,7 @@ void ConnectPharmacy() {
     AllergyOpeners().AdvReact = ShowAdvReact;
     ChartOpeners().NewRXPat = ShowNewRXPat;
     ChartOpeners().AddRx = ShowAddRx;
+    ChartOpeners().RefillRX = ShowRefillRX;
     OrdSIGOpener() = ShowOrdSIG;
     PolvanMedsTextWidth() = frmPolvanMeds::MeasureText;
 }

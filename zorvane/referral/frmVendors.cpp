@@ -31,7 +31,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-void SelectAll(zor::TextBox &box) {
+void SelectVendorBoxText(zor::TextBox &box) {
     if (auto lib = goLib.Get()) lib->SelectText(static_cast<int32_t>(box.hWnd()));
 }
 
@@ -76,8 +76,8 @@ frmVendors::frmVendors() : Form("frmVendors") {
 
     txtVendor.Change = [this] { cmdDisplay1.SetEnabled(!txtVendor.Text().empty()); };
     txtProvider.Change = [this] { cmdDisplay2.SetEnabled(!txtProvider.Text().empty()); };
-    txtVendor.GotFocus = [this] { SelectAll(txtVendor); };
-    txtProvider.GotFocus = [this] { SelectAll(txtProvider); };
+    txtVendor.GotFocus = [this] { SelectVendorBoxText(txtVendor); };
+    txtProvider.GotFocus = [this] { SelectVendorBoxText(txtProvider); };
     SearchOnEnter(txtVendor, [this] { SearchVendors(); });
     SearchOnEnter(txtProvider, [this] { SearchProviders(); });
     cmdDisplay1.Click = [this] { SearchVendors(); };

@@ -1,0 +1,572 @@
+#include "zorvane/pharmacy/frmRefillRX.h"
+
+#include "platform/forms/environment.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "vantor/iserver.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/pharmacy/interactions.h"
+#include "zorvane/pharmacy/pharmacywindow.h"
+#include "zorvane/pharmacy/prescriptions.h"
+#include "zorvane/pharmacy/refill.h"
+#include "zorvane/startup/startup.h"
+
+#include <cmath>
+#include <optional>
+
+namespace zorvane {
+
+namespace {
+
+const std::string kRefillCrLf = "\r\n";
+
+// Element n of an array, "" past its end.
+const std::string &RXElement(const std::vector<std::string> &a, int16_t n) {
+    static const std::string none;
+    return n >= 1 && static_cast<size_t>(n) < a.size() ? a[static_cast<size_t>(n)] : none;
+}
+
+// The leading number of a text, 0 when it has none.
+long RefillLeadingWhole(const std::string &text) {
+    const double v = rt::Val(text);
+    return std::isfinite(v) && std::fabs(v) < 1e9 ? static_cast<long>(v) : 0;
+}
+
+// The date prescription n is measured from: its last fill, else its issue
+// date; none when it has neither.
+std::optional<rt::DateTime> RefillSupplyStart(int16_t n) {
+    for (const std::string *text : {&RXElement(gaRXLastFill, n), &RXElement(gaRXIssueDate, n)})
+        if (!text->empty())
+            if (auto d = rt::CDate(*text)) return d;
+    return std::nullopt;
+}
+
+// Sets element n of an array the arrays hold.
+void SetRefillElement(std::vector<std::string> &a, int16_t n, const std::string &value) {
+    if (n >= 1 && static_cast<size_t>(n) < a.size()) a[static_cast<size_t>(n)] = value;
+}
+
+// Whether element n is one of the prescriptions the arrays hold.
+bool RXElementHeld(int16_t n) {
+    return n >= 1 && n <= gnRXCount && static_cast<size_t>(n) < gaRXIEN.size();
+}
+
+} // namespace
+
+frmRefillRX::frmRefillRX() : Form("frmRefillRX") {
+    SetCaption("Qorvel Zorvane - Refill RX");
+    StartUpPosition = zor::StartUpCenterScreen;
+    Move(0, 0, 9480, 6795);
+    PlacePharmacyBanner(*this, panStatus);
+    panStatus.Move(3510, 165, 3675, 300);
+    cmdExit.Move(8460, 135, 975, 375);
+    cmdExit.SetCancel(true);
+    cmdOK.Move(240, 6240, 975, 375);
+    cmdOK.SetDefault(true);
+    frRX.Move(120, 600, 9330, 5400);
+    frRX.SetForeColor(zor::RGB(128, 0, 0));
+    lvMedications.Move(120, 240, 9075, 5025);
+    lvMedications.SetView(zor::lvwReport);
+    lvMedications.SetFullRowSelect(true);
+    lvMedications.SetMultiSelect(true);
+    lvMedications.SetHideSelection(false);
+
+    cmdOK.Click = [this] { cmdOK_Click(); };
+    cmdExit.Click = [this] { Unload(); };
+    lvMedications.Click = [this] { EnableSave(); };
+    lvMedications.ItemClick = [this](zor::ListItem &) { EnableSave(); };
+    lvMedications.KeyPress = [this](int &) { EnableSave(); };
+    lvMedications.ColumnClick = [this](zor::ColumnHeader &h) { SortListView(lvMedications, h); };
+}
+
+void frmRefillRX::Form_Load() {
+    vsElasticLight1.SetActive(true);
+    SetFormWindowState(*this);
+    ApplyKeysToControls(*this);
+    bHaveRXs = true;
+    cmdOK.SetEnabled(false);
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    AddMeasuredColumns(lvMedications, *this,
+                       {{"RX#", 8, '9'},
+                        {"Drug", 25, 'X'},
+                        {"SIG", 10, 'X'},
+                        {"Status", 8, 'X'},
+                        {"Qty", 6, '9'},
+                        {"Issued", 9, '9'},
+                        {"Last Fill", 9, '9'},
+                        {"Rem", 3, '9'},
+                        {"IEN", 5, '9'},
+                        {"IDX", 5, '9'}});
+    ShowPharmacyBanner(*this, panStatus);
+    gbRXArraysLoaded = kFalse;
+    LoadPatientPrescriptions();
+    switch (gnRXAction) {
+    case 6:
+        SetCaption("Qorvel Zorvane - Refill RX(s)");
+        frRX.SetCaption(" Choose RX(s) To Refill ");
+        ListRefillableRXs();
+        break;
+    case 7:
+        SetCaption("Qorvel Zorvane - Cancel RX(s)");
+        frRX.SetCaption(" Choose RX(s) To Cancel ");
+        ListCancellableRXs();
+        break;
+    case 8:
+        SetCaption("Qorvel Zorvane - Reinstate RX(s)");
+        frRX.SetCaption(" Choose RX(s) To Reinstate ");
+        ListReinstatableRXs();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmRefillRX::Form_Activate() {
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!bHaveRXs) {
+        ErrMsg("No Medications to Select");
+        Unload();
+    }
+}
+
+void frmRefillRX::Form_Resize() {
+    SyncWindowState(*this);
+}
+
+void frmRefillRX::EnableSave() {
+    cmdOK.SetEnabled(!lvMedications.SelectedItems().empty());
+}
+
+void frmRefillRX::cmdOK_Click() {
+    switch (gnRXAction) {
+    case 6: RefillPrescriptions(); break;
+    case 7: CancelPrescriptions(); break;
+    case 8: ReinstatePrescriptions(); break;
+    default: break;
+    }
+}
+
+// ---- The lists ----------------------------------------------------------------
+
+bool frmRefillRX::OpenRXForDrug(const std::string &drug) {
+    for (int16_t m = 1; m <= gnRXCount; ++m)
+        if (RXElement(gaRXDrugName, m) == drug &&
+            (RXElement(gaRXStatus, m) == "ACTIVE" || RXElement(gaRXStatus, m) == "NON-VERIFIED"))
+            return true;
+    return false;
+}
+
+bool frmRefillRX::SupplyRemains(int16_t n) {
+    const std::optional<rt::DateTime> start = RefillSupplyStart(n);
+    if (!start) return false;
+    const long days =
+        (RefillLeadingWhole(RXElement(gaRXRefillsLeft, n)) + 1) * RefillLeadingWhole(RXElement(gaRXDaysSupply, n));
+    const std::optional<rt::DateTime> limit = rt::DateAdd("d", days, *start);
+    return limit && !(*limit < rt::Date());
+}
+
+bool frmRefillRX::Refillable(int16_t n) {
+    const std::string &status = RXElement(gaRXStatus, n);
+    if (status != "ACTIVE" && status != "NON-VERIFIED") return false;
+    return RefillLeadingWhole(RXElement(gaRXRefillsLeft, n)) > 0 && RefillSupplyStart(n).has_value();
+}
+
+void frmRefillRX::ListRXs(const std::function<bool(int16_t)> &offered) {
+    lvMedications.SetSorted(false);
+    lvMedications.ListItems().Clear();
+    for (int16_t n = gnRXCount; n >= 1; --n) {
+        if (!RXElementHeld(n) || !offered(n)) continue;
+        zor::ListItem &row = lvMedications.ListItems().Add(-1, "", RXElement(gaRXNumber, n));
+        const std::string *columns[] = {&RXElement(gaRXDrugName, n),  &RXElement(gaRXSig, n),
+                                        &RXElement(gaRXStatus, n),    &RXElement(gaRXQty, n),
+                                        &RXElement(gaRXIssueDate, n), &RXElement(gaRXLastFill, n),
+                                        &RXElement(gaRXRefillsLeft, n), &RXElement(gaRXIEN, n)};
+        for (int c = 0; c < 8; ++c)
+            row.SetSubItem(c + 1, *columns[c]);
+        row.SetSubItem(9, std::to_string(n));
+    }
+    if (lvMedications.ListItems().Count() == 0) bHaveRXs = false;
+}
+
+void frmRefillRX::ListRefillableRXs() {
+    ListRXs(Refillable);
+}
+
+void frmRefillRX::ListCancellableRXs() {
+    ListRXs([](int16_t n) {
+        const std::string &status = RXElement(gaRXStatus, n);
+        return status != "EXPIRED" && status != "CANCELLED";
+    });
+}
+
+void frmRefillRX::ListReinstatableRXs() {
+    ListRXs([](int16_t n) {
+        return RXElement(gaRXStatus, n) == "CANCELLED" && !OpenRXForDrug(RXElement(gaRXDrugName, n)) &&
+               SupplyRemains(n);
+    });
+}
+
+// ---- The walk of every Save ------------------------------------------------------
+
+void frmRefillRX::FileSelectedRows(const Filing &filing) {
+    std::vector<std::string> filed, refused;
+    bool stopped = false;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    zor::ListItemList &rows = lvMedications.ListItems();
+    const int count = rows.Count();
+    for (int i = 1; i <= count && !stopped; ++i) {
+        zor::ListItem &row = rows(i);
+        if (!row.Selected()) continue;
+        const int16_t n = static_cast<int16_t>(RefillLeadingWhole(row.SubItem(9)));
+        if (!RXElementHeld(n)) continue;
+        std::string refusal;
+        switch (filing.row(n, refusal)) {
+        case RowOutcome::Filed: filed.push_back(RXElement(gaRXNumber, n)); break;
+        case RowOutcome::Refused:
+            refused.push_back("RX # " + RXElement(gaRXNumber, n) + ": " + refusal);
+            break;
+        case RowOutcome::Stop: stopped = true; break;
+        case RowOutcome::Skipped: break;
+        }
+    }
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    oRXFile.reset();
+    if (!refused.empty()) {
+        std::string text = filing.refusedTitle + kRefillCrLf;
+        for (const std::string &line : refused)
+            text += kRefillCrLf + line;
+        ErrMsg(text);
+    }
+    if (stopped || filed.empty()) return;
+    std::string text = filing.filedTitle + kRefillCrLf;
+    for (const std::string &number : filed)
+        text += kRefillCrLf + std::string(22, ' ') + number;
+    InfoMsg(text);
+    Unload();
+}
+
+// ---- Cancel and reinstate ----------------------------------------------------------
+
+void frmRefillRX::CancelPrescriptions() {
+    gbRXListUnchanged = kFalse;
+    const std::string today = InternalToday();
+    oRXFile = NewRecordSet();
+    if (!oRXFile) {
+        ErrMsg("File Object Could Not Be Created!");
+        return;
+    }
+    Filing filing;
+    filing.filedTitle = "The Following RX Numbers Have Been Canceled:";
+    filing.refusedTitle = "The Following RX Numbers Could Not Be Canceled:";
+    filing.row = [this, &today](int16_t n, std::string &refusal) {
+        vantor::IMFile &f = *oRXFile;
+        const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
+        SetStatusChangeFields(f, ien);
+        if (!OpenRecordSet(f)) {
+            zor::Screen::SetMousePointer(zor::vbDefault);
+            ErrMsg("Unable To Open PRESCRIPTION File For Cancellation!");
+            return RowOutcome::Stop;
+        }
+        RowOutcome outcome = RowOutcome::Skipped;
+        if (FieldValue(f, "RXNo").empty()) {
+            ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Cancelled Is Not Valid!");
+        } else {
+            refusal = FileStatusChange(f, ien, StatusChange::Cancel,
+                                       "Cancelled By Zorvane Cancel RX Option", today);
+            gbRXListUnchanged = kFalse;
+            if (refusal.empty()) {
+                SetRefillElement(gaRXStatus, n, "CANCELLED");
+                outcome = RowOutcome::Filed;
+            } else {
+                outcome = RowOutcome::Refused;
+            }
+        }
+        CloseRecordSet(f);
+        return outcome;
+    };
+    FileSelectedRows(filing);
+}
+
+void frmRefillRX::ReinstatePrescriptions() {
+    gbRXListUnchanged = kFalse;
+    const std::string today = InternalToday();
+    oRXFile = NewRecordSet();
+    if (!oRXFile) {
+        ErrMsg("File Object Could Not Be Created!");
+        return;
+    }
+    Filing filing;
+    filing.filedTitle = "The Following RX Numbers Have Been Reinstated:";
+    filing.refusedTitle = "The Following RX Numbers Could Not Be Reinstated:";
+    filing.row = [this, &today](int16_t n, std::string &refusal) {
+        int16_t element = n;
+        if (!CheckRefillInteractions(element)) return RowOutcome::Skipped;
+        vantor::IMFile &f = *oRXFile;
+        const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
+        SetStatusChangeFields(f, ien);
+        if (!OpenRecordSet(f)) {
+            zor::Screen::SetMousePointer(zor::vbDefault);
+            ErrMsg("Unable To Open PRESCRIPTION File For Reinstatement!");
+            return RowOutcome::Stop;
+        }
+        RowOutcome outcome = RowOutcome::Skipped;
+        if (FieldValue(f, "RXNo").empty()) {
+            ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Reinstated Is Not Valid!");
+        } else {
+            refusal = FileStatusChange(f, ien, StatusChange::Reinstate,
+                                       "Reinstated By Zorvane Reinstate RX Option", today);
+            if (refusal.empty()) {
+                // The status filed is code 1: the arrays say what the server
+                // now holds.
+                SetRefillElement(gaRXStatus, n, "NON-VERIFIED");
+                outcome = RowOutcome::Filed;
+            } else {
+                outcome = RowOutcome::Refused;
+            }
+        }
+        CloseRecordSet(f);
+        return outcome;
+    };
+    FileSelectedRows(filing);
+}
+
+// ---- Refill --------------------------------------------------------------------------
+
+namespace {
+
+std::string RefillDivision() {
+    std::string division;
+    if (auto server = goServer.Get()) server->get_DUZ2(division);
+    return division;
+}
+
+// Stages a value unless it is empty: an empty value files nothing.
+void PutRefillValue(vantor::IMFile &f, const std::string &label, const std::string &iens,
+              const std::string &value) {
+    if (!value.empty()) f.put_Value(label, iens, value);
+}
+
+// Deletes one record; the server's text when it could not, "" when done.
+std::string DeleteRefillRecord(const std::string &file, const std::string &ien) {
+    std::shared_ptr<vantor::IMFile> f = NewRecordSet();
+    if (!f) return FileObjectFailed(file, true);
+    f->put_File(file);
+    f->put_IEN(ien);
+    f->put_Field(".01", ".01");
+    if (!OpenRecordSet(*f)) return FileNotOpen(file, true);
+    std::string error;
+    if (FieldValue(*f, "IEN").empty()) {
+        error = file + " entry " + ien + " was not found.";
+    } else {
+        f->Delete();
+        f->Update();
+        f->get_LastError(error);
+    }
+    CloseRecordSet(*f);
+    return error;
+}
+
+} // namespace
+
+bool frmRefillRX::RefillTooEarly(int16_t n) {
+    int16_t open = 0;
+    if (oRXFile) oRXFile->get_IsFileOpen(open);
+    if (!open) return false;
+    const long d = RefillLeadingWhole(RXElement(gaRXDaysSupply, n));
+    const std::optional<rt::DateTime> start = RefillSupplyStart(n);
+    if (!start) return false;
+    const int64_t s = rt::DateDiff("d", *start, rt::Date()).value_or(0);
+    if (s >= d) return true;
+    const std::string question =
+        "Refill Requested Less Than " + RXElement(gaRXDaysSupply, n) + " Days After Last Fill Date!" +
+        kRefillCrLf + kRefillCrLf + "RX #: " + RXElement(gaRXNumber, n) + kRefillCrLf + "Drug: " + RXElement(gaRXDrugName, n) +
+        kRefillCrLf + "Qty: " + RXElement(gaRXQty, n) + kRefillCrLf + "Issued: " + RXElement(gaRXIssueDate, n) + kRefillCrLf +
+        "Filled: " + RXElement(gaRXLastFill, n) + kRefillCrLf + "Days Since LastFill: " + std::to_string(s) +
+        kRefillCrLf + kRefillCrLf + std::string(26, ' ') + "CONTINUE?";
+    return GetYesOrNo(question) == zor::vbYes;
+}
+
+std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &today,
+                                                  std::string &visitMade) {
+    visitMade.clear();
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return "";
+    vantor::IMFile &f = *file;
+    f.put_File("VISIT");
+    f.put_Max(9999);
+    f.put_XRef("AC");
+    f.put_Start(gsPatientIEN);
+    f.put_Finish(gsPatientIEN);
+    SetFields(f, {{"Visit Date/Time", ".01"},
+                  {"Date Created", ".02"},
+                  {"Patient Pointer", ".05-P"},
+                  {"Location", ".06"},
+                  {"Service Category", ".07"},
+                  {"Date Last Modified", ".13"},
+                  {"Created By", ".23"},
+                  {"Last User", ".27"}});
+    if (!OpenRecordSet(f)) return "";
+    // The pharmacy's visit of the day stands at noon.
+    const std::string visitTime = today + ".12";
+    std::string visit;
+    if (!FieldValue(f, "Visit Date/Time").empty())
+        ForEachRecord(f, true, [&] {
+            if (visit.empty() && FieldValue(f, "Visit Date/Time") == visitTime)
+                visit = FieldValue(f, "IEN");
+        });
+    if (visit.empty()) {
+        const std::string duz = ServerDUZ();
+        f.AddNew();
+        f.put_Value("Visit Date/Time", "0", visitTime);
+        f.put_Value("Date Created", "0", today);
+        f.put_Value("Patient Pointer", "0", gsPatientIEN);
+        PutRefillValue(f, "Location", "0", RefillDivision());
+        f.put_Value("Service Category", "0", "A");
+        f.put_Value("Date Last Modified", "0", today);
+        PutRefillValue(f, "Created By", "0", duz);
+        PutRefillValue(f, "Last User", "0", duz);
+        f.Update();
+        std::string error;
+        f.get_LastError(error);
+        if (error.empty()) visit = visitMade = FieldValue(f, "IEN");
+    }
+    CloseRecordSet(f);
+    if (visit.empty()) return "";
+
+    f.put_File("V MEDICATION");
+    f.put_Max(2);
+    SetFields(f, {{"Drug", ".01"},
+                  {"Patient Pointer", ".02"},
+                  {"Visit Pointer", ".03"},
+                  {"SIG", ".05"},
+                  {"Qty", ".06"},
+                  {"Days", ".07"},
+                  {"Provider", "1202"},
+                  {"Order Date", "1211"}});
+    if (!OpenRecordSet(f)) {
+        ErrMsg("Unable To Open V Med File!");
+        return "";
+    }
+    f.AddNew();
+    PutRefillValue(f, "Drug", "0", FieldValue(*oRXFile, "Drug-P"));
+    f.put_Value("Patient Pointer", "0", gsPatientIEN);
+    f.put_Value("Visit Pointer", "0", visit);
+    PutRefillValue(f, "SIG", "0", RXElement(gaRXSig, n));
+    PutRefillValue(f, "Qty", "0", RXElement(gaRXQty, n));
+    PutRefillValue(f, "Days", "0", RXElement(gaRXDaysSupply, n));
+    PutRefillValue(f, "Provider", "0", FieldValue(*oRXFile, "Provider-P"));
+    f.put_Value("Order Date", "0", today);
+    f.Update();
+    std::string error, link;
+    f.get_LastError(error);
+    if (error.empty()) link = FieldValue(f, "IEN");
+    CloseRecordSet(f);
+    return link;
+}
+
+void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::string &visit) {
+    std::string failures;
+    if (!medication.empty()) {
+        const std::string error = DeleteRefillRecord("V MEDICATION", medication);
+        if (!error.empty()) failures += kRefillCrLf + "V MEDICATION " + medication + ": " + error;
+    }
+    if (!visit.empty()) {
+        const std::string error = DeleteRefillRecord("VISIT", visit);
+        if (!error.empty()) failures += kRefillCrLf + "VISIT " + visit + ": " + error;
+    }
+    if (!failures.empty())
+        ErrMsg("The Entries Made For A Refill That Was Not Filed Could Not Be Removed:" + kRefillCrLf +
+               failures);
+}
+
+void frmRefillRX::RefillPrescriptions() {
+    gbRXListUnchanged = kFalse;
+    const std::string today = InternalToday();
+    oRXFile = NewRecordSet();
+    if (!oRXFile) {
+        ErrMsg("Prescription File Object Unable To Be Created!");
+        return;
+    }
+    Filing filing;
+    filing.filedTitle = "The Following RX Numbers Have Been Refilled:";
+    filing.refusedTitle = "The Following RX Numbers Could Not Be Refilled:";
+    filing.row = [this, &today](int16_t n, std::string &refusal) {
+        vantor::IMFile &f = *oRXFile;
+        const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
+        f.put_File("PRESCRIPTION");
+        f.put_IEN(ien);
+        SetFields(f, {{"Provider", "4-P"},
+                      {"Drug", "6-P"},
+                      {"Remarks", "12"},
+                      {"Expiration Date", "26"},
+                      {"Refill Date", "52!.01"},
+                      {"Refill Qty", "52!1"},
+                      {"Refill Days Supply", "52!1.1"},
+                      {"Refill Remarks", "52!3"},
+                      {"Refill Clerk", "52!6"},
+                      {"Refill Login", "52!7"},
+                      {"Refill Division", "52!8"},
+                      {"Refill Dispensed", "52!10.1"},
+                      {"Refill Expiration", "52!13"},
+                      {"Refill Provider", "52!15"},
+                      {"Refill Polvan Link", "52!9999999.11"},
+                      {"Status", "100"}});
+        if (!OpenRecordSet(f)) {
+            zor::Screen::SetMousePointer(zor::vbDefault);
+            ErrMsg("Prescription File Unable To Be Opened!");
+            return RowOutcome::Stop;
+        }
+        RowOutcome outcome = RowOutcome::Skipped;
+        int16_t element = n;
+        if (FieldValue(f, "IEN").empty()) {
+            // No record to add the refill to: none is made.
+            ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Refilled Is Not Valid!");
+        } else if (RefillTooEarly(n) && CheckRefillInteractions(element)) {
+            std::string visitMade;
+            const std::string link =
+                gbPolvanRunning ? AddRefillVisitMedication(n, today, visitMade) : "";
+            const std::string entry = ien + ",+1";
+            f.Edit();
+            f.put_Value("Status", "0", "1");
+            f.put_Value("Refill Date", entry, today);
+            PutRefillValue(f, "Refill Qty", entry, RXElement(gaRXQty, n));
+            PutRefillValue(f, "Refill Days Supply", entry, RXElement(gaRXDaysSupply, n));
+            PutRefillValue(f, "Refill Remarks", entry, FieldValue(f, "Remarks"));
+            PutRefillValue(f, "Refill Clerk", entry, ServerDUZ());
+            f.put_Value("Refill Login", entry, today);
+            PutRefillValue(f, "Refill Division", entry, gsOutpatientSiteIEN);
+            f.put_Value("Refill Dispensed", entry, today);
+            PutRefillValue(f, "Refill Expiration", entry, FieldValue(f, "Expiration Date"));
+            PutRefillValue(f, "Refill Provider", entry, FieldValue(f, "Provider-P"));
+            PutRefillValue(f, "Refill Polvan Link", entry, link);
+            f.Update();
+            f.get_LastError(refusal);
+            if (refusal.empty()) {
+                SetRefillElement(gaRXLastFill, n, rt::Format(rt::Date(), "mm/dd/yy"));
+                const long left = RefillLeadingWhole(RXElement(gaRXRefillsLeft, n)) - 1;
+                SetRefillElement(gaRXRefillsLeft, n, std::to_string(left < 0 ? 0 : left));
+                outcome = RowOutcome::Filed;
+            } else {
+                RemoveRefillLink(link, visitMade);
+                outcome = RowOutcome::Refused;
+            }
+        }
+        CloseRecordSet(f);
+        return outcome;
+    };
+    FileSelectedRows(filing);
+}
+
+void ShowRefillRX() {
+    frmRefillRX window;
+    window.Show(zor::vbModal);
+}
+
+} // namespace zorvane
