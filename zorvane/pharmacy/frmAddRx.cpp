@@ -21,6 +21,7 @@
 #include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
 #include "zorvane/pharmacy/prescriptions.h"
+#include "zorvane/pharmacy/refill.h"
 #include "zorvane/pharmacy/rxentry.h"
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/startup/startup.h"
@@ -805,7 +806,33 @@ bool frmAddRx::RXNumberIsFree(const std::string &number) {
     return free;
 }
 
-bool frmAddRx::CheckDuplicateDrug(const std::string &) {
+bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
+    // In the edit mode the edited prescription is no duplicate of itself.
+    const size_t own = gnRXAction == 5 ? ChosenIndex() : 0;
+    const size_t held = std::min<size_t>(gnRXCount > 0 ? size_t(gnRXCount) : 0,
+                                         gaRXNumber.empty() ? 0 : gaRXNumber.size() - 1);
+    for (size_t i = 1; i <= held; ++i) {
+        const std::string &status = gaRXStatus[i];
+        if (status == "EXPIRED" || gaRXDrugName[i] != drug || status == "CANCELLED" || i == own)
+            continue;
+        // Only the first duplicate is offered.
+        const std::string question =
+            "DUPLICATE DRUG!\r\n\r\nRX #: " + gaRXNumber[i] + "\r\nDrug: " + gaRXDrugName[i] +
+            "\r\nIssued: " + gaRXIssueDate[i] + "\r\nStatus: " + status + "\r\nSIG: " + gaRXSig[i] +
+            "\r\nQty: " + gaRXQty[i] + "\r\nRefills Remaining: " + gaRXRefillsLeft[i] +
+            "\r\nLast Filled: " + gaRXLastFill[i] + "\r\n\r\nCANCEL THIS PREVIOUS RX?";
+        if (GetYesOrNo(question) != zor::vbYes) {
+            InfoMsg("Entered RX Will Not Be Filed!");
+            return false;
+        }
+        if (!CancelPrescription(gaRXIEN[i])) {
+            InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
+            return false;
+        }
+        InfoMsg("RX #" + gaRXNumber[i] + " Has Been Cancelled!");
+        gaRXStatus[i] = "CANCELLED";
+        return true;
+    }
     return true;
 }
 
@@ -1015,7 +1042,7 @@ bool frmAddRx::FileEditedPrescription() {
         ErrMsg(refused);
         return false;
     }
-    UpdateVisitMedication(rt::Val(Value(f, "Polvan Link")), today);
+    UpdateVisitMedication(rt::Val(Value(f, "Polvan Link-P")), today);
     CloseRecordSet(f);
 
     // The window's copy, once the server holds the edit.
@@ -1052,7 +1079,7 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today) {
         ErrMsg(failed + "Its Visit Medication Could Not Be Opened!");
         return;
     }
-    const std::string visit = Value(f, "Visit IEN");
+    const std::string visit = Value(f, "Visit IEN-P");
     f.Edit();
     const std::pair<const char *, const std::string *> values[] = {
         {"Drug", &gsChosenDrugIEN},  {"SIG", &gsSIG},

@@ -1,6 +1,6 @@
 // Filing from the prescription entry window, opened as the chart's hidden
 // " New RX" and " Edit RX" buttons open it, against the stand-in with the
-// pharmacy fixture: patient 8's prescriptions (filing.glo) sent anew,
+// pharmacy fixture: patient 9's prescriptions (filing.glo) sent anew,
 // edited over their entries with their visit medication and visit, and
 // the printed request read back from the recorded pages.
 #include "pharmacy_env.h"
@@ -39,7 +39,7 @@ protected:
         gsInteractionIENs.clear();
         gnInteractionSeverity = 0;
         SetKeys({"ZORVANE"});
-        gsPatientIEN = "8";
+        gsPatientIEN = "9";
         gsPatientName = "FILER,FELIX";
         gsPatientSex = "M";
         gsPatientDOB = "01/01/50";
@@ -179,7 +179,7 @@ const std::string kSignature =
 TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
     InEntry(false, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
-        EXPECT_EQ(Numbers(w.lvOrdMedications), (std::vector<std::string>{"800003", "800002", "800001"}));
+        EXPECT_EQ(Numbers(w.lvOrdMedications), (std::vector<std::string>{"890003", "890002", "890001"}));
         Fill(w, "CODEINE 30MG TAB");
         r.Type(w.txtRemarks, "keep dry");
         gbRXListUnchanged = kTrue;
@@ -189,7 +189,7 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
         // A controlled drug: a number of the controlled range. Without
         // interactions the request ends with two empty pieces.
         ASSERT_EQ(Sent().size(), 1u);
-        EXPECT_EQ(Sent()[0], "ZOR RX FILE DATA^900000~8~3060101~2~CLINICIAN,CASEY~N~1~4~"
+        EXPECT_EQ(Sent()[0], "ZOR RX FILE DATA^900000~9~3060101~2~CLINICIAN,CASEY~N~1~4~"
                              "CODEINE 30MG TAB~30~5~0~1 TAB PO Q4H PRN~1~W~KEEP DRY~1~1~~");
         EXPECT_EQ(w.lblStatus.Caption(), "RX #  900000  Request Sent to Pharmacy");
         EXPECT_FALSE(w.cmdSave.Enabled());
@@ -200,16 +200,16 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
         EXPECT_EQ(gsRXEntryRemarks, "KEEP DRY");
         // The list reloaded from the server, the new prescription first.
         EXPECT_EQ(Numbers(w.lvOrdMedications),
-                  (std::vector<std::string>{"900000", "800003", "800002", "800001"}));
+                  (std::vector<std::string>{"900000", "890003", "890002", "890001"}));
         EXPECT_EQ(w.lvOrdMedications.ListItems()(1).SubItem(3), "NON-VERIFIED");
         EXPECT_EQ(w.lvOrdMedications.ListItems()(1).Tag(), "5");
     });
     // Filed on the stand-in: the prescription and its profile entry.
-    const std::string ien = varnix::Piece(Global("PS", {"55", "8", "P", "5", "0"}), '^', 1);
+    const std::string ien = varnix::Piece(Global("PS", {"55", "9", "P", "5", "0"}), '^', 1);
     ASSERT_FALSE(ien.empty());
-    EXPECT_EQ(Global("PS", {"55", "8", "P", "5", "0"}), ien + "^4^NON-VERIFIED");
+    EXPECT_EQ(Global("PS", {"55", "9", "P", "5", "0"}), ien + "^4^NON-VERIFIED");
     EXPECT_EQ(Global("PSRX", {ien, "0"}),
-              "900000^8^1^2^1^4^30^5^0^1 TAB PO Q4H PRN^^^3060101");
+              "900000^9^1^2^1^4^30^5^0^1 TAB PO Q4H PRN^^^3060101");
     EXPECT_EQ(Global("PSRX", {ien, "STA"}), "1");
     EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "2"}), '^', 2), "3060101");
     EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "2"}), '^', 6), "3060106") << "five days";
@@ -277,7 +277,7 @@ TEST_F(FilingTest, APieceHoldingASeparatorIsNeverSent) {
 
 TEST_F(FilingTest, TheStandInRefusesWhatItCannotFile) {
     InEntry(false, [&](frmAddRx &) {
-        const std::string good = "ZOR RX FILE DATA^900100~8~3060101~2~X~N~1~4~X~30~5~0~1 TAB~1~W~~1~1~~";
+        const std::string good = "ZOR RX FILE DATA^900100~9~3060101~2~X~N~1~4~X~30~5~0~1 TAB~1~W~~1~1~~";
         struct Case {
             std::string request;
             const char *reason; // "" when filed
@@ -303,7 +303,7 @@ TEST_F(FilingTest, TheStandInRefusesWhatItCannotFile) {
             {good + "^", "The prescription request holds a \"^\"."},
             {with(2, "99"), "Patient 99 does not exist."},
             {with(2, "4"), "Patient 4 has no PHARMACY PATIENT record."},
-            {with(1, "800001"), "RX number 800001 is already on file."},
+            {with(1, "890001"), "RX number 890001 is already on file."},
             {with(1, "99"), "RX number 99 is outside the ranges of this division."},
             {with(8, "999"), "Drug 999 does not exist."},
             {with(4, "999"), "Provider 999 does not exist."},
@@ -311,8 +311,8 @@ TEST_F(FilingTest, TheStandInRefusesWhatItCannotFile) {
             {with(10, "0"), "The quantity 0 is not a whole number from 1 to 99999."},
             {with(11, "366"), "The days supply 366 is not a whole number from 1 to 365."},
             {with(12, "12"), "The number of refills 12 is not from 0 to 11."},
-            {with(19, "800001"), "The interaction lists are not lists of numbers."},
-            {with(19, "800001,800002,"), ""},
+            {with(19, "890001"), "The interaction lists are not lists of numbers."},
+            {with(19, "890001,890002,"), ""},
         };
         for (const Case &k : cases) {
             SCOPED_TRACE(k.request);
@@ -324,11 +324,11 @@ TEST_F(FilingTest, TheStandInRefusesWhatItCannotFile) {
                 EXPECT_EQ(StripEndByte(reply), "1" + RS + "900100" + RS);
         }
     });
-    EXPECT_EQ(varnix::Piece(Global("PS", {"55", "8", "P", "5", "0"}), '^', 3), "NON-VERIFIED");
-    const std::string ien = varnix::Piece(Global("PS", {"55", "8", "P", "5", "0"}), '^', 1);
-    EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "INT"}), '^', 1), "800001,800002,")
+    EXPECT_EQ(varnix::Piece(Global("PS", {"55", "9", "P", "5", "0"}), '^', 3), "NON-VERIFIED");
+    const std::string ien = varnix::Piece(Global("PS", {"55", "9", "P", "5", "0"}), '^', 1);
+    EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "INT"}), '^', 1), "890001,890002,")
         << "the interactions kept";
-    EXPECT_EQ(Global("PS", {"55", "8", "P", "6", "0"}), "") << "refusals file nothing";
+    EXPECT_EQ(Global("PS", {"55", "9", "P", "6", "0"}), "") << "refusals file nothing";
 }
 
 // ---- The edited prescription ----------------------------------------------
@@ -351,12 +351,12 @@ TEST_F(FilingTest, TheExpirationAndNextFillOfAnEdit) {
     InEntry(true, [&](frmAddRx &w) {
         for (const Case &k : cases) {
             SCOPED_TRACE(std::string(k.days) + " days, " + k.refills + " refills");
-            env->Server().globals().set("PSRX", {"800", "3"}, "^^3000101");
-            EditAs(w, "800001", "IBUPROFEN 400MG TAB", "20", k.days, k.refills);
+            env->Server().globals().set("PSRX", {"900", "3"}, "^^3000101");
+            EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", k.days, k.refills);
             w.dtpRXAddIssueDate.SetValue(rt::DateSerial(2005, 6, 1)->Serial());
             SaveEdit(w);
-            EXPECT_EQ(varnix::Piece(Global("PSRX", {"800", "2"}), '^', 6), k.expires);
-            EXPECT_EQ(varnix::Piece(Global("PSRX", {"800", "3"}), '^', 3), k.nextFill);
+            EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "2"}), '^', 6), k.expires);
+            EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "3"}), '^', 3), k.nextFill);
             EXPECT_FALSE(w.frData.Visible()) << "hidden after a filed edit";
         }
     });
@@ -365,52 +365,52 @@ TEST_F(FilingTest, TheExpirationAndNextFillOfAnEdit) {
 TEST_F(FilingTest, AnEditIsFiledWithItsVisitMedicationAndVisit) {
     InEntry(true, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
-        EditAs(w, "800001", "IBUPROFEN 400MG TAB", "40", "10", "2");
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "40", "10", "2");
         r.Type(w.txtRemarks, "with milk");
         w.dtpRXAddIssueDate.SetValue(rt::DateSerial(2005, 12, 1)->Serial());
         gbRXListUnchanged = kTrue;
         SaveEdit(w);
         EXPECT_TRUE(Sent().empty()) << "an edit is no new request";
-        EXPECT_EQ(gsRXEntryNumber, "800001") << "no new number in the edit mode";
+        EXPECT_EQ(gsRXEntryNumber, "890001") << "no new number in the edit mode";
         EXPECT_FALSE(gbRXListUnchanged);
         // The prescription: fill and dispensed dates set back to the issue
         // date, logged in today, expiring 184 days on, next fill in a day.
-        EXPECT_EQ(Global("PSRX", {"800", "0"}),
-                  "800001^8^1^2^1^2^40^10^2^1 TAB PO Q6H PRN^^^3051201^^^2");
-        EXPECT_EQ(Global("PSRX", {"800", "2"}), "3060101^3051201^^^3051201^3060603");
-        EXPECT_EQ(Global("PSRX", {"800", "3"}), "WITH MILK^^3051202");
+        EXPECT_EQ(Global("PSRX", {"900", "0"}),
+                  "890001^9^1^2^1^2^40^10^2^1 TAB PO Q6H PRN^^^3051201^^^2");
+        EXPECT_EQ(Global("PSRX", {"900", "2"}), "3060101^3051201^^^3051201^3060603");
+        EXPECT_EQ(Global("PSRX", {"900", "3"}), "WITH MILK^^3051202");
         // Its visit medication and the visit's stamp.
-        EXPECT_EQ(Global("KEMRAVMED", {"800", "0"}), "2^8^800^^1 TAB PO Q6H PRN^40^10");
-        EXPECT_EQ(Global("KEMRAVMED", {"800", "12"}), "^2^^^^^^^^^3051201");
-        EXPECT_EQ(varnix::Piece(Global("KEMRAVSIT", {"800", "0"}), '^', 13), "3060101");
-        EXPECT_EQ(varnix::Piece(Global("KEMRAVSIT", {"800", "0"}), '^', 27), "2");
+        EXPECT_EQ(Global("KEMRAVMED", {"900", "0"}), "2^9^900^^1 TAB PO Q6H PRN^40^10");
+        EXPECT_EQ(Global("KEMRAVMED", {"900", "12"}), "^2^^^^^^^^^3051201");
+        EXPECT_EQ(varnix::Piece(Global("KEMRAVSIT", {"900", "0"}), '^', 13), "3060101");
+        EXPECT_EQ(varnix::Piece(Global("KEMRAVSIT", {"900", "0"}), '^', 27), "2");
         // The window's copy: three refills done of two ordered leave none;
         // the issue date is the last fill.
         const auto rows = Rows(w.lvOrdMedications);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[2],
-                  "800001|IBUPROFEN 400MG TAB|1 TAB PO Q6H PRN|ACTIVE|40|12/01/05|12/01/05|0|800");
+                  "890001|IBUPROFEN 400MG TAB|1 TAB PO Q6H PRN|ACTIVE|40|12/01/05|12/01/05|0|900");
         EXPECT_EQ(gaRXRefillsOrdered[1], "2");
         EXPECT_EQ(gaRXDaysSupply[1], "10");
-        EXPECT_EQ(gaRXNumber[1], "800001");
+        EXPECT_EQ(gaRXNumber[1], "890001");
     });
 }
 
 TEST_F(FilingTest, NoVisitNoStampNoLinkNoVisitMedication) {
     InEntry(true, [&](frmAddRx &w) {
         // The zinc oxide's visit medication has no visit: no visit is stamped.
-        EditAs(w, "800002", "ZINC OXIDE OINTMENT", "2", "30", "1");
+        EditAs(w, "890002", "ZINC OXIDE OINTMENT", "2", "30", "1");
         SaveEdit(w);
-        EXPECT_EQ(Global("KEMRAVMED", {"801", "0"}), "7^8^^^APPLY BID^2^30");
-        EXPECT_EQ(Global("KEMRAVMED", {"801", "12"}), "^2^^^^^^^^^3060101");
-        EXPECT_EQ(Global("KEMRAVSIT", {"800", "0"}), "3050601.1^^^^8^1^A");
+        EXPECT_EQ(Global("KEMRAVMED", {"901", "0"}), "7^9^^^APPLY BID^2^30");
+        EXPECT_EQ(Global("KEMRAVMED", {"901", "12"}), "^2^^^^^^^^^3060101");
+        EXPECT_EQ(Global("KEMRAVSIT", {"900", "0"}), "3050601.1^^^^9^1^A");
         // Without a link no visit medication is written.
-        env->Server().globals().set("PSRX", {"800", "9999999"}, "^N");
-        EditAs(w, "800001", "IBUPROFEN 400MG TAB", "60", "5", "0");
+        env->Server().globals().set("PSRX", {"900", "9999999"}, "^N");
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "60", "5", "0");
         SaveEdit(w);
-        EXPECT_EQ(varnix::Piece(Global("PSRX", {"800", "0"}), '^', 7), "60");
-        EXPECT_EQ(Global("KEMRAVMED", {"800", "0"}), "2^8^800^^1 TAB PO Q6H PRN^20^5");
-        EXPECT_EQ(Global("KEMRAVSIT", {"800", "0"}), "3050601.1^^^^8^1^A");
+        EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "0"}), '^', 7), "60");
+        EXPECT_EQ(Global("KEMRAVMED", {"900", "0"}), "2^9^900^^1 TAB PO Q6H PRN^20^5");
+        EXPECT_EQ(Global("KEMRAVSIT", {"900", "0"}), "3050601.1^^^^9^1^A");
     });
 }
 
@@ -418,7 +418,7 @@ TEST_F(FilingTest, ARefusedEditLeavesTheArraysAndTheEntry) {
     InEntry(true, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
         // The stand-in allows 365 days at most.
-        EditAs(w, "800001", "IBUPROFEN 400MG TAB", "40", "400", "0");
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "40", "400", "0");
         gbRXListUnchanged = kTrue;
         r.ExpectMsgBox("No Drug Interactions Found");
         r.ExpectMsgBox("DAYS SUPPLY");
@@ -428,8 +428,8 @@ TEST_F(FilingTest, ARefusedEditLeavesTheArraysAndTheEntry) {
         EXPECT_TRUE(w.frData.Visible()) << "the entry stays for a correction";
         EXPECT_EQ(gaRXDaysSupply[1], "5");
         EXPECT_EQ(gaRXQty[1], "20");
-        EXPECT_EQ(varnix::Piece(Global("PSRX", {"800", "0"}), '^', 8), "5");
-        EXPECT_EQ(Global("KEMRAVMED", {"800", "0"}), "2^8^800^^1 TAB PO Q6H PRN^20^5");
+        EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "0"}), '^', 8), "5");
+        EXPECT_EQ(Global("KEMRAVMED", {"900", "0"}), "2^9^900^^1 TAB PO Q6H PRN^20^5");
 
         // Past the range the expiration is counted in: refused before any
         // check, the request for a number included.
@@ -492,13 +492,13 @@ TEST_F(FilingTest, ThePrintedRequestWithTheListAndTheEntry) {
         EXPECT_EQ(At(page, x[c], captionY), captions[c]);
     // The rows as the window shows them, from line 12; no IEN column.
     const std::vector<std::vector<std::string>> rows = {
-        {"800003", "LISINOPRIL 10MG TAB", "1 TAB PO QD", "NON-VERIFIED", "30", "08/01/05", "08/01/05", "0"},
-        {"800002", "ZINC OXIDE OINTMENT", "APPLY BID", "ACTIVE", "1", "07/01/05", "07/01/05", "1"},
-        {"800001", "IBUPROFEN 400MG TAB", "1 TAB PO Q6H PRN", "ACTIVE", "20", "06/01/05", "09/01/05", "0"}};
+        {"890003", "LISINOPRIL 10MG TAB", "1 TAB PO QD", "NON-VERIFIED", "30", "08/01/05", "08/01/05", "0"},
+        {"890002", "ZINC OXIDE OINTMENT", "APPLY BID", "ACTIVE", "1", "07/01/05", "07/01/05", "1"},
+        {"890001", "IBUPROFEN 400MG TAB", "1 TAB PO Q6H PRN", "ACTIVE", "20", "06/01/05", "09/01/05", "0"}};
     for (size_t row = 0; row < rows.size(); ++row)
         for (size_t c = 0; c < 8; ++c)
             EXPECT_EQ(At(page, x[c], (12 + int(row)) * h), rows[row][c]) << row << "," << c;
-    EXPECT_TRUE(page.Find("800").size() == 3) << "the IEN column is not printed";
+    EXPECT_TRUE(page.Find("8900").size() == 3) << "the IEN column is not printed";
     // The block below the rule at n + 1 (n = 15).
     EXPECT_TRUE(RuleOn(page, 16));
     const std::vector<std::pair<int, std::string>> block = {
@@ -525,7 +525,7 @@ TEST_F(FilingTest, AnEmptyListAndTheInterventionComment) {
         w.lvOrdMedications.ListItems().Clear();
         Fill(w, "CODEINE 30MG TAB");
         gsInterventionComment = "CRITICAL DRUG INTERACTION DETECTED !!\r\n\r\nProcess: Adding RX\r\n"
-                                "CODEINE Interacts with:\r\n\r\nRX No: 800001";
+                                "CODEINE Interacts with:\r\n\r\nRX No: 890001";
         r.AnswerPrintDialog(true);
         r.Click(w.cmdPrintPrescription);
     });
@@ -542,7 +542,7 @@ TEST_F(FilingTest, AnEmptyListAndTheInterventionComment) {
     const std::string blanks(25, ' ');
     EXPECT_EQ(Line(page, 26), blanks + "CODEINE Interacts with:");
     EXPECT_EQ(Line(page, 27), blanks);
-    EXPECT_EQ(Line(page, 28), blanks + "RX No: 800001");
+    EXPECT_EQ(Line(page, 28), blanks + "RX No: 890001");
     EXPECT_EQ(Line(page, 32), blanks);
     EXPECT_EQ(Line(page, 34), "Patient Status Chosen:  OUTPATIENT");
     EXPECT_EQ(Line(page, 42), kSignature);
@@ -618,20 +618,141 @@ TEST_F(FilingTest, APrintAfterTheSendListsTheOldListAndAFailureIsTold) {
         r.Click(w.cmdSave);
         r.CheckAllUsed();
         ASSERT_EQ(Sent().size(), 1u);
-        EXPECT_TRUE(Sent()[0].ends_with("~W~~1~1~800003,800002,~100,300,")) << Sent()[0];
+        EXPECT_TRUE(Sent()[0].ends_with("~W~~1~1~890003,890002,~100,300,")) << Sent()[0];
         EXPECT_EQ(w.lblStatus.Caption(), "RX #  100000  Request Sent to Pharmacy");
         EXPECT_EQ(Numbers(w.lvOrdMedications),
-                  (std::vector<std::string>{"100000", "800003", "800002", "800001"}))
+                  (std::vector<std::string>{"100000", "890003", "890002", "890001"}))
             << "filed, and the window went on";
     });
     const printer::Document *doc = printer::LastDocument();
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->printed);
     const printer::Page &page = doc->pages[0];
-    EXPECT_EQ(Line(page, 12), "800003") << "the list before the new prescription";
+    EXPECT_EQ(Line(page, 12), "890003") << "the list before the new prescription";
     EXPECT_EQ(Line(page, 15), "(none)");
     EXPECT_EQ(Line(page, 20), "RX Number Chosen:  100000");
     EXPECT_EQ(Line(page, 28), "Intervention Comment:  CRITICAL DRUG INTERACTION DETECTED !!");
     EXPECT_EQ(Line(page, 29), std::string(25, ' ') + "DIAZEPAM 5MG TAB Interacts with:");
     EXPECT_EQ(Line(page, 45), kSignature);
+}
+
+// ---- The duplicate-drug check ----------------------------------------------
+
+namespace {
+
+// The texts of the message boxes shown from the n-th on.
+std::vector<std::string> BoxesFrom(size_t n) {
+    std::vector<std::string> out;
+    const auto &boxes = Robot::Get().MessageBoxes();
+    for (size_t i = n; i < boxes.size(); ++i)
+        out.push_back(boxes[i].Caption + ": " + boxes[i].Text);
+    return out;
+}
+
+const std::string kIbuprofenQuestion =
+    "Confirm: DUPLICATE DRUG!\r\n\r\nRX #: 890001\r\nDrug: IBUPROFEN 400MG TAB\r\nIssued: "
+    "06/01/05\r\nStatus: ACTIVE\r\nSIG: 1 TAB PO Q6H PRN\r\nQty: 20\r\nRefills Remaining: "
+    "0\r\nLast Filled: 09/01/05\r\n\r\nCANCEL THIS PREVIOUS RX?";
+
+} // namespace
+
+TEST_F(FilingTest, WhichPrescriptionsCountAsDuplicates) {
+    // Element 1 of the arrays is the active IBUPROFEN 890001, element 4 the
+    // expired one; element 1 takes each status, then a name in other case.
+    struct Case {
+        const char *status, *name;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"ACTIVE", "IBUPROFEN 400MG TAB", true},    {"NON-VERIFIED", "IBUPROFEN 400MG TAB", true},
+        {"SUSPENDED", "IBUPROFEN 400MG TAB", true}, {"DONE", "IBUPROFEN 400MG TAB", true},
+        {"DELETED", "IBUPROFEN 400MG TAB", true},   {"EXPIRED", "IBUPROFEN 400MG TAB", false},
+        {"CANCELLED", "IBUPROFEN 400MG TAB", false}, {"ACTIVE", "Ibuprofen 400MG TAB", false},
+    };
+    InEntry(false, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Answer("-1" + RS + "NOT FILED" + RS);
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", "5", "0");
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(k.status) + " " + k.name);
+            gaRXStatus[1] = k.status;
+            gaRXDrugName[1] = k.name;
+            const size_t from = r.MessageBoxes().size(), sent = Sent().size();
+            if (k.duplicate) {
+                r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbNo);
+                r.ExpectMsgBox("Entered RX Will Not Be Filed!");
+            } else {
+                r.ExpectMsgBox("No Drug Interactions Found");
+            }
+            r.Click(w.cmdSave);
+            r.CheckAllUsed();
+            EXPECT_EQ(Sent().size(), sent + (k.duplicate ? 0 : 1));
+            EXPECT_EQ(gbDialogOK, kFalse);
+            if (k.duplicate && std::string(k.status) == "ACTIVE")
+                EXPECT_EQ(BoxesFrom(from)[0], kIbuprofenQuestion);
+        }
+        EXPECT_EQ(Global("PSRX", {"900", "STA"}), "0") << "nothing cancelled";
+    });
+}
+
+TEST_F(FilingTest, OnlyTheFirstDuplicateIsOfferedAndCancelled) {
+    InEntry(false, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", "5", "0");
+        // The expired one counts as open here; the list does not show it.
+        gaRXStatus[4] = "ACTIVE";
+        gbRXListUnchanged = kTrue;
+        const size_t from = r.MessageBoxes().size();
+        r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbYes);
+        r.ExpectMsgBox("RX #890001 Has Been Cancelled!");
+        r.ExpectMsgBox("No Drug Interactions Found");
+        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        const auto boxes = BoxesFrom(from);
+        ASSERT_EQ(boxes.size(), 4u) << "no question about 890004";
+        EXPECT_EQ(boxes[0], kIbuprofenQuestion);
+        EXPECT_EQ(Global("PSRX", {"900", "STA"}), "12");
+        EXPECT_EQ(Global("PSRX", {"903", "STA"}), "11");
+        EXPECT_EQ(Sent().size(), 1u) << "filed once the duplicate was cancelled";
+        EXPECT_FALSE(gbRXListUnchanged);
+        // Reloaded after the filing: the cancelled one is gone from the list.
+        EXPECT_EQ(Numbers(w.lvOrdMedications),
+                  (std::vector<std::string>{"100000", "890003", "890002"}));
+    });
+}
+
+TEST_F(FilingTest, ACancellationThatFailsFilesNothing) {
+    InEntry(false, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", "5", "0");
+        gaRXIEN[1] = "999"; // no such prescription on the server
+        r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbYes);
+        r.ExpectMsgBox("RX IEN 999 To Be Cancelled Is Not Valid!");
+        r.ExpectMsgBox("ERROR:  RX #890001 Could NOT be Cancelled!");
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        EXPECT_EQ(gaRXStatus[1], "ACTIVE");
+        EXPECT_EQ(gbDialogOK, kFalse);
+        EXPECT_TRUE(Sent().empty());
+    });
+}
+
+TEST_F(FilingTest, AnEditIsNoDuplicateOfItself) {
+    InEntry(true, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", "5", "0");
+        SaveEdit(w);
+        r.CheckAllUsed();
+        // Another open one of the drug is offered.
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", "5", "0");
+        gaRXStatus[4] = "SUSPENDED";
+        const size_t from = r.MessageBoxes().size();
+        r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbNo);
+        r.ExpectMsgBox("Entered RX Will Not Be Filed!");
+        r.Click(w.cmdSave);
+        EXPECT_NE(BoxesFrom(from)[0].find("RX #: 890004"), std::string::npos);
+        EXPECT_NE(BoxesFrom(from)[0].find("Status: SUSPENDED"), std::string::npos);
+        EXPECT_TRUE(w.frData.Visible()) << "not filed";
+    });
 }
