@@ -251,11 +251,11 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         r.AnswerPrintDialog(false);
         r.Click(w.cmdPrintPrescription);
         EXPECT_EQ(gsRXEntryIssueDate, "3060101");
-        r.ExpectMsgBox("No Drug Interactions Found");
-        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        // The patient's own IBUPROFEN is a duplicate, kept: nothing filed.
+        r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbNo);
+        r.ExpectMsgBox("Entered RX Will Not Be Filed!");
         r.Click(w.cmdSave);
         EXPECT_EQ(gsRXEntryNumber, "100000");
-        EXPECT_EQ(w.lblStatus.Caption(), "RX #  100000  Request Sent to Pharmacy");
         EXPECT_EQ(w.lblDrug.Caption(), "IBUPROFEN 400MG TAB");
         EXPECT_EQ(w.txtQty.Text(), "0012");
     });

@@ -218,8 +218,9 @@ TEST_F(InteractionTest, EveryFindIsAskedAndIntervenedOnItsOwn) {
             r.ExpectMsgBox("No Intervention Type Chosen!");
             r.Click(i.cmdOK);
             Intervene(i, "DOSE CHANGED", "");
+            // Filed: the request may be printed.
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         });
-        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         r.Click(w.cmdSave);
         EXPECT_EQ(severities, (std::vector<int16_t>{1, 2, 2, 3}));
         EXPECT_EQ(preselected, (std::vector<std::string>{"CRITICAL DRUG INTERACTION",
@@ -267,8 +268,8 @@ TEST_F(InteractionTest, TheInterventionIsFiledAsTyped) {
             r.Click(i.cmdOK);
             r.Type(i.txtReason, "line one^\rline two\rline three");
             r.Click(i.cmdOK);
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         });
-        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         r.Click(w.cmdSave);
         EXPECT_EQ(w.lblStatus.Caption(), "RX #  100000  Request Sent to Pharmacy")
             << "the check let the filing go on";
