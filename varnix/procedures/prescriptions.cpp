@@ -22,6 +22,20 @@
 //
 // Every parameter holding "^" (more pieces than the procedure takes), "~"
 // or a control character is refused with "-1" and a message.
+//
+// "ZOR RX FILE DATA^p1~p2~...~p20": files a new prescription. The pieces:
+// number, patient, issue date (internal), provider, provider's name,
+// chronic ("Y"/"N"), clinic, drug, drug name, quantity, days supply,
+// refills, SIG, "1", "W", remarks, "1", "1", interacting prescription
+// numbers and drug interaction entries (each list "n,n," or empty). The
+// patient, the patient's pharmacy record, the drug, provider and clinic
+// must exist; the number must be free and inside one of the division's
+// ranges; quantity, days supply and refills must fit their fields. The
+// prescription is filed NON-VERIFIED, filled on its issue date, expiring
+// after its whole supply (at most 366 days), with its entry in the
+// patient's pharmacy record; the interaction lists are kept with it. The
+// reply is "1" and the number, or "-1" and the reason; a request of more or
+// fewer than 20 pieces is refused.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -29,6 +43,9 @@
 #include <mutex>
 
 #include "varnix/procedures/builtin.h"
+#include "varnix/procedures/people.h"
+#include "varnix/recordset/records.h"
+#include "varnix/server/fixture.h"
 #include "varnix/server/reply.h"
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
@@ -164,6 +181,130 @@ std::string ExpandSigProcedure(Session &s, const Request &r) {
     return status({"1", text, std::to_string(days)});
 }
 
+// A whole number of at most `digits` digits between low and high.
+bool wholeIn(const std::string &s, long low, long high, size_t digits = 6) {
+    if (!digitsOnly(s) || s.size() > digits) return false;
+    const long n = std::atol(s.c_str());
+    return n >= low && n <= high;
+}
+
+bool listOfNumbers(const std::string &s) {
+    // "" or numbers each followed by ",".
+    size_t at = 0;
+    while (at < s.size()) {
+        const size_t comma = s.find(',', at);
+        if (comma == std::string::npos || !digitsOnly(s.substr(at, comma - at))) return false;
+        at = comma + 1;
+    }
+    return true;
+}
+
+bool internalDay(const std::string &s) {
+    if (!digitsOnly(s) || s.size() != 7) return false;
+    return !ShiftInternalDate(s, 0).empty();
+}
+
+// The division's ranges: plain and controlled, as the number request uses
+// them.
+bool numberInRange(Globals &g, const std::string &division, long n) {
+    for (const char *kind : {"0", "1"}) {
+        const std::string range = g.get("ZORRXN", {division, kind});
+        long first = kind[0] == '1' ? 900000 : 100000, last = kind[0] == '1' ? 999999 : 899999;
+        if (!Piece(range, '^', 1).empty()) first = std::atol(Piece(range, '^', 1).c_str());
+        if (!Piece(range, '^', 2).empty()) last = std::atol(Piece(range, '^', 2).c_str());
+        if (n >= first && n <= last) return true;
+    }
+    return false;
+}
+
+std::string FileDataProcedure(Session &s, const Request &r) {
+    s.server.record("prescriptions", r.text);
+    if (r.pieceCount() != 2) return refusal("The prescription request holds a \"^\".");
+    const std::string text = r.piece(2);
+    for (unsigned char c : text)
+        if (c < 32 || c == 127 || c == 175 || c == 255)
+            return refusal("The prescription request holds a control character.");
+    std::vector<std::string> p;
+    for (size_t at = 0;;) {
+        const size_t end = text.find('~', at);
+        p.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (p.size() != 20)
+        return refusal("The prescription request has " + std::to_string(p.size()) +
+                       " pieces instead of 20.");
+    const std::string &number = p[0], &patient = p[1], &issued = p[2], &provider = p[3],
+                      &chronic = p[5], &clinic = p[6], &drug = p[7], &quantity = p[9],
+                      &days = p[10], &refills = p[11], &sig = p[12], &remarks = p[15];
+    Globals &g = s.globals();
+    const Dictionary &dd = s.dictionary();
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    const FileDef *rx = dd.fileByNumber("52");
+    const FileDef *pharmacyPatient = dd.fileByNumber("55");
+    if (!rx || !pharmacyPatient) return refusal("The pharmacy files are not on this server.");
+    Records records(g, dd);
+    auto exists = [&](const char *file, const std::string &ien) {
+        const FileDef *f = dd.fileByNumber(file);
+        return f && digitsOnly(ien) && ien != "0" &&
+               records.exists(records.entry(records.topList(*f), ien));
+    };
+    if (!exists("2", patient)) return refusal("Patient " + patient + " does not exist.");
+    if (!exists("55", patient))
+        return refusal("Patient " + patient + " has no PHARMACY PATIENT record.");
+    if (!digitsOnly(number) || number.size() > 9)
+        return refusal("The RX number " + number + " is not a number.");
+    if (g.data("PSRX", {"B", number}) != 0)
+        return refusal("RX number " + number + " is already on file.");
+    const std::string division = s.duz2.empty() ? "1" : s.duz2;
+    if (!numberInRange(g, division, std::atol(number.c_str())))
+        return refusal("RX number " + number + " is outside the ranges of this division.");
+    if (!internalDay(issued)) return refusal("The issue date " + issued + " is not a date.");
+    if (!exists("200", provider)) return refusal("Provider " + provider + " does not exist.");
+    if (!exists("9001007", clinic)) return refusal("Clinic " + clinic + " does not exist.");
+    if (!exists("9001005", drug)) return refusal("Drug " + drug + " does not exist.");
+    if (!wholeIn(quantity, 1, 99999, 5))
+        return refusal("The quantity " + quantity + " is not a whole number from 1 to 99999.");
+    if (!wholeIn(days, 1, 365, 3))
+        return refusal("The days supply " + days + " is not a whole number from 1 to 365.");
+    if (!wholeIn(refills, 0, 11, 2))
+        return refusal("The number of refills " + refills + " is not from 0 to 11.");
+    if (sig.empty() || sig.size() > 120) return refusal("The SIG is empty or too long.");
+    if (remarks.size() > 80) return refusal("The remarks are longer than 80 characters.");
+    if (chronic != "Y" && chronic != "N") return refusal("Chronic must be Y or N.");
+    if (!listOfNumbers(p[18]) || !listOfNumbers(p[19]) || p[18].size() > 240 ||
+        p[19].size() > 240)
+        return refusal("The interaction lists are not lists of numbers.");
+
+    const long supply = std::atol(days.c_str()) * (std::atol(refills.c_str()) + 1);
+    const std::string expires = ShiftInternalDate(issued, std::min(supply, 366L));
+    const EntryRef patientEntry =
+        records.entry(records.topList(*pharmacyPatient), patient);
+    const FieldDef *statusField = pharmacyPatient->field("3");
+    const std::string patientStatus =
+        statusField ? records.internalValue(patientEntry, *statusField) : std::string();
+    const EntryRef e = records.addEntry(records.topList(*rx), "");
+    const std::pair<const char *, std::string> values[] = {
+        {".01", number},      {"1", issued},      {"2", patient},         {"3", patientStatus},
+        {"4", provider},      {"5", clinic},      {"6", drug},            {"7", quantity},
+        {"8", days},          {"9", refills},     {"10", sig},            {"12", remarks},
+        {"21", TodayInternal()}, {"22", issued},  {"26", expires},        {"100", "1"},
+        {"9999999.02", chronic}, {"9999999.21", p[18]}, {"9999999.22", p[19]}};
+    for (const auto &[field, value] : values)
+        if (const FieldDef *f = rx->field(field)) records.setValue(e, *f, value);
+    // The prescription in the patient's profile.
+    const FieldDef *profile = pharmacyPatient->field("52");
+    const FileDef *sub = profile ? dd.fileByNumber(profile->subFile) : nullptr;
+    if (profile && sub) {
+        const EntryRef entry = records.addEntry(records.subList(patientEntry, *profile), "");
+        const std::pair<const char *, std::string> row[] = {
+            {".01", e.ien()}, {"1", drug}, {"2", "NON-VERIFIED"}};
+        for (const auto &[field, value] : row)
+            if (const FieldDef *f = sub->field(field)) records.setValue(entry, *f, value);
+    }
+    return status({"1", number});
+}
+
 } // namespace
 
 void RegisterPrescriptionProcedures(Server &server) {
@@ -171,6 +312,7 @@ void RegisterPrescriptionProcedures(Server &server) {
     write.transaction = true;
     server.registerProcedure("ZOR GET RX NEXT NUMBER", NextNumberProcedure, write);
     server.registerProcedure("ZOR RX EXPAND SIG", ExpandSigProcedure);
+    server.registerProcedure("ZOR RX FILE DATA", FileDataProcedure, write);
 }
 
 } // namespace varnix

@@ -14,11 +14,14 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/recordsets.h"
+#include "zorvane/common/reports.h"
+#include "platform/printer/printer.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
 #include "zorvane/pharmacy/prescriptions.h"
+#include "zorvane/pharmacy/refill.h"
 #include "zorvane/pharmacy/rxentry.h"
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/startup/startup.h"
@@ -601,14 +604,16 @@ bool frmAddRx::ValidateEntry() {
 
 void frmAddRx::Save() {
     if (!ValidateEntry()) return;
-    GetNextRXNumber();
-    if (gsRXEntryNumber.empty()) {
-        ErrMsg("No RX Number Chosen!");
-        ChooseDrug();
-        FocusOn(cmdDrug);
-        return;
-    }
     if (gnRXAction == 5) {
+        // The edited prescription keeps its own number for the checks, the
+        // intervention and the printout: no new number is asked for.
+        if (gsRXEntryNumber.empty()) {
+            ErrMsg("No RX Number Chosen!");
+            return;
+        }
+        // Refused before the duplicate check, which may cancel a
+        // prescription.
+        if (!SupplyFitsRange()) return;
         gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
         if (!gbDialogOK) return;
         gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
@@ -621,6 +626,13 @@ void frmAddRx::Save() {
             frData.SetVisible(false);
             lvOrdMedications.SetFocus();
         }
+        return;
+    }
+    GetNextRXNumber();
+    if (gsRXEntryNumber.empty()) {
+        ErrMsg("No RX Number Chosen!");
+        ChooseDrug();
+        FocusOn(cmdDrug);
         return;
     }
     if (!RXNumberIsFree(gsRXEntryNumber)) {
@@ -794,7 +806,33 @@ bool frmAddRx::RXNumberIsFree(const std::string &number) {
     return free;
 }
 
-bool frmAddRx::CheckDuplicateDrug(const std::string &) {
+bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
+    // In the edit mode the edited prescription is no duplicate of itself.
+    const size_t own = gnRXAction == 5 ? ChosenIndex() : 0;
+    const size_t held = std::min<size_t>(gnRXCount > 0 ? size_t(gnRXCount) : 0,
+                                         gaRXNumber.empty() ? 0 : gaRXNumber.size() - 1);
+    for (size_t i = 1; i <= held; ++i) {
+        const std::string &status = gaRXStatus[i];
+        if (status == "EXPIRED" || gaRXDrugName[i] != drug || status == "CANCELLED" || i == own)
+            continue;
+        // Only the first duplicate is offered.
+        const std::string question =
+            "DUPLICATE DRUG!\r\n\r\nRX #: " + gaRXNumber[i] + "\r\nDrug: " + gaRXDrugName[i] +
+            "\r\nIssued: " + gaRXIssueDate[i] + "\r\nStatus: " + status + "\r\nSIG: " + gaRXSig[i] +
+            "\r\nQty: " + gaRXQty[i] + "\r\nRefills Remaining: " + gaRXRefillsLeft[i] +
+            "\r\nLast Filled: " + gaRXLastFill[i] + "\r\n\r\nCANCEL THIS PREVIOUS RX?";
+        if (GetYesOrNo(question) != zor::vbYes) {
+            InfoMsg("Entered RX Will Not Be Filed!");
+            return false;
+        }
+        if (!CancelPrescription(gaRXIEN[i])) {
+            InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
+            return false;
+        }
+        InfoMsg("RX #" + gaRXNumber[i] + " Has Been Cancelled!");
+        gaRXStatus[i] = "CANCELLED";
+        return true;
+    }
     return true;
 }
 
@@ -805,15 +843,391 @@ bool frmAddRx::CheckDrugInteractions() {
     return RunInteractionCheck(check);
 }
 
+// ---- Filing ----------------------------------------------------------------
+
 bool frmAddRx::SendNewPrescription() {
+    bInteractionCheckOnly = false;
+    // The chart reloads its list after any request, answered or not.
+    gbRXListUnchanged = kFalse;
+    gsRXEntryQty = txtQty.Text();
+    gsRXEntryDaysSupply = txtDaysSupply.Text();
+    gsRXEntryRefills = txtNoOfRefills.Text();
+    gsSIG = txtSIG.Text();
+    gsRXEntryRemarks = txtRemarks.Text();
+    struct Piece {
+        const char *what;
+        std::string text;
+    };
+    const Piece pieces[] = {
+        {"The RX Number", gsRXEntryNumber},
+        {"The Patient", gsPatientIEN},
+        {"The Issue Date", gsRXEntryIssueDate},
+        {"The Provider", gsRXProviderIEN},
+        {"The Provider Name", gsRXProvider},
+        {"The Chronic Flag", gsRXEntryChronic},
+        {"The Clinic", gsChosenLocationIEN},
+        {"The Drug", gsChosenDrugIEN},
+        {"The Drug Name", gsChosenDrug},
+        {"The Quantity", gsRXEntryQty},
+        {"The Days Supply", gsRXEntryDaysSupply},
+        {"The Number Of Refills", gsRXEntryRefills},
+        {"The SIG", gsSIG},
+        {"", "1"},
+        {"", "W"},
+        {"The Remarks", gsRXEntryRemarks},
+        {"", "1"},
+        {"", "1"},
+        {"The Interacting RX Numbers", gsInteractingRXNumbers},
+        {"The Drug Interactions", gsInteractionIENs},
+    };
+    // A separator inside a piece would shift every piece after it: such a
+    // request is never sent.
+    std::string request = "ZOR RX FILE DATA^";
+    bool first = true;
+    for (const Piece &piece : pieces) {
+        if (HoldsRequestSeparator(piece.text)) {
+            ErrMsg(std::string(piece.what) +
+                   " Holds A Character That Cannot Be Sent (^, ~ Or A Control Character)!");
+            return false;
+        }
+        request += (first ? "" : "~") + piece.text;
+        first = false;
+    }
+    const StatusReply reply = ReadStatusReply(ExecuteRequest(request));
+    if (reply.empty) lblStatus.SetCaption("No Prescription Number Returned!");
+    const double status = reply.empty ? 0 : rt::Val(reply.Record(1));
+    if (status == -1) {
+        lblStatus.SetCaption(reply.Record(2));
+    } else if (status == 1) {
+        lblStatus.SetCaption("RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+        // The printout shows the list as it was before this prescription.
+        if (GetYesOrNo("Print this Prescription Request") == zor::vbYes)
+            PrintPrescriptionRequest();
+        gbRXArraysLoaded = kFalse;
+        LoadPatientPrescriptions();
+        ShowActivePrescriptions();
+        cmdSave.SetEnabled(false);
+    }
     return false;
+}
+
+namespace {
+
+// A digit box's text as a whole number; texts too long for any supply
+// count as too large rather than wrapping.
+long long WholeNumberOf(const std::string &text) {
+    const double v = rt::Val(text);
+    if (!std::isfinite(v) || v > 1e15) return 1000000000000000LL;
+    return v < 0 ? 0 : static_cast<long long>(std::llround(v));
+}
+
+// The largest whole supply (days supply x (refills + 1)) the expiration
+// rule counts with.
+constexpr long long kLargestSupply = 32767;
+
+// Days from the issue date to the expiration: the whole supply, at least
+// 184 days once there are refills, and a year and a day for 360.
+long long ExpirationDays(long long days, long long refills) {
+    const long long whole = days * (refills + 1);
+    if (whole < 181 && whole != days) return 184;
+    if (whole == 360) return 366;
+    return whole;
+}
+
+// Days from the issue date to the next possible fill.
+long long NextFillDays(long long days) {
+    return std::max(days - 10, 1LL);
+}
+
+std::string DaysAfter(double pickerDate, long long days) {
+    const auto date = rt::DateAdd("d", static_cast<int64_t>(days), rt::DateTime::FromSerial(pickerDate));
+    return date ? VADT(rt::Format(*date, "mm/dd/yyyy")) : std::string();
+}
+
+std::string LastError(vantor::IMFile &file) {
+    std::string error;
+    file.get_LastError(error);
+    return error;
+}
+
+} // namespace
+
+bool frmAddRx::SupplyFitsRange() {
+    const long long days = WholeNumberOf(txtDaysSupply.Text());
+    const long long refills = WholeNumberOf(txtNoOfRefills.Text());
+    if (days <= kLargestSupply && refills <= kLargestSupply &&
+        days * (refills + 1) <= kLargestSupply)
+        return true;
+    ErrMsg("The Days Supply Times (Refills + 1) Is Above " + std::to_string(kLargestSupply) +
+           "!\r\nPlease Enter A Smaller Days Supply Or Fewer Refills.");
+    FocusOn(txtDaysSupply);
+    return false;
+}
+
+size_t frmAddRx::ChosenIndex() {
+    if (nChosenRow < 1 || nChosenRow > lvOrdMedications.ListItems().Count()) return 0;
+    const double tag = rt::Val(lvOrdMedications.ListItems()(nChosenRow).Tag());
+    if (!std::isfinite(tag) || tag < 1 || tag >= static_cast<double>(gaRXNumber.size())) return 0;
+    return static_cast<size_t>(tag);
 }
 
 bool frmAddRx::FileEditedPrescription() {
-    return false;
+    bInteractionCheckOnly = false;
+    // The chart reloads its list after any filing, failed or not.
+    gbRXListUnchanged = kFalse;
+    const size_t i = ChosenIndex();
+    const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        ErrMsg("RX File Object Could Not Be Created!");
+        return false;
+    }
+    vantor::IMFile &f = *file;
+    f.put_File("PRESCRIPTION");
+    f.put_IEN(i ? rt::NumberToText(rt::Val(gaRXIEN[i])) : std::string("0"));
+    SetFields(f, {{"Issue Date", "1"},
+                  {"Patient Status", "3"},
+                  {"Provider", "4"},
+                  {"Clinic", "5"},
+                  {"Drug", "6"},
+                  {"Qty", "7"},
+                  {"Days Supply", "8"},
+                  {"# Of Refills", "9"},
+                  {"SIG", "10"},
+                  {"Remarks", "12"},
+                  {"Clerk", "16"},
+                  {"Login Date", "21"},
+                  {"Fill Date", "22"},
+                  {"Dispensed Date", "25"},
+                  {"Expiration Date", "26"},
+                  {"Next Possible Fill", "102"},
+                  {"Chronic Med", "9999999.02"},
+                  {"Polvan Link", "9999999.11-P"}});
+    // An entry that is not there opens as an empty set: nothing to edit.
+    if (i == 0 || !OpenRecordSet(f) || Value(f, "IEN").empty()) {
+        ErrMsg("Unable To Open Prescription File!");
+        return false;
+    }
+    f.Edit();
+    gsRXEntryQty = txtQty.Text();
+    gsRXEntryDaysSupply = txtDaysSupply.Text();
+    gsRXEntryRefills = txtNoOfRefills.Text();
+    gsSIG = txtSIG.Text();
+    gsRXEntryRemarks = txtRemarks.Text();
+    std::string status;
+    const int chosen = cbStatus.ListIndex();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < gaRXPatientStatusList.size())
+        status = GetPiece(gaRXPatientStatusList[static_cast<size_t>(chosen)], "^", 5);
+    const std::pair<const char *, std::string> values[] = {
+        {"Issue Date", gsRXEntryIssueDate}, {"Patient Status", status},
+        {"Provider", gsRXProviderIEN},      {"Clinic", gsChosenLocationIEN},
+        {"Drug", gsChosenDrugIEN},          {"Qty", gsRXEntryQty},
+        {"Days Supply", gsRXEntryDaysSupply}, {"# Of Refills", gsRXEntryRefills},
+        {"SIG", gsSIG},                     {"Remarks", gsRXEntryRemarks},
+        {"Clerk", sClerkIEN},               {"Login Date", today},
+        {"Fill Date", gsRXEntryIssueDate},  {"Dispensed Date", gsRXEntryIssueDate}};
+    for (const auto &[field, value] : values)
+        f.put_Value(field, "0", value);
+    // Save refused a supply past the range before anything was filed.
+    const long long days = WholeNumberOf(gsRXEntryDaysSupply);
+    const long long refills = WholeNumberOf(gsRXEntryRefills);
+    const double issued = dtpRXAddIssueDate.Value();
+    f.put_Value("Expiration Date", "0", DaysAfter(issued, ExpirationDays(days, refills)));
+    if (refills > 0) f.put_Value("Next Possible Fill", "0", DaysAfter(issued, NextFillDays(days)));
+    f.put_Value("Chronic Med", "0", gsRXEntryChronic);
+    f.Update();
+    const std::string refused = LastError(f);
+    if (!refused.empty()) {
+        CloseRecordSet(f);
+        ErrMsg(refused);
+        return false;
+    }
+    UpdateVisitMedication(rt::Val(Value(f, "Polvan Link-P")), today);
+    CloseRecordSet(f);
+
+    // The window's copy, once the server holds the edit.
+    gaRXDrugName[i] = gsChosenDrug;
+    gaRXDrugIEN[i] = gsChosenDrugIEN;
+    gaRXSig[i] = gsSIG;
+    gaRXQty[i] = gsRXEntryQty;
+    gaRXIssueDate[i] = ConvertDT(gsRXEntryIssueDate, "mm/dd/yy");
+    gaRXLastFill[i] = gaRXIssueDate[i];
+    gaRXRefillsOrdered[i] = gsRXEntryRefills;
+    const long long done = WholeNumberOf(gaRXRefillsDone[i]);
+    gaRXRefillsLeft[i] = done >= refills ? "0" : std::to_string(refills - done);
+    gaRXDaysSupply[i] = gsRXEntryDaysSupply;
+    return true;
 }
 
-void frmAddRx::PrintPrescriptionRequest() {}
+void frmAddRx::UpdateVisitMedication(double link, const std::string &today) {
+    // Only the visit medication the prescription names is written.
+    if (!std::isfinite(link) || link <= 0) return;
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return;
+    vantor::IMFile &f = *file;
+    const std::string failed = "The Prescription Was Filed, But ";
+    f.put_File("V MEDICATION");
+    f.put_IEN(rt::NumberToText(link));
+    SetFields(f, {{"Drug", ".01"},
+                  {"Visit IEN", ".03-P"},
+                  {"SIG", ".05"},
+                  {"Qty", ".06"},
+                  {"Days", ".07"},
+                  {"Provider", "1202"},
+                  {"Order Date", "1211"}});
+    if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
+        ErrMsg(failed + "Its Visit Medication Could Not Be Opened!");
+        return;
+    }
+    const std::string visit = Value(f, "Visit IEN-P");
+    f.Edit();
+    const std::pair<const char *, const std::string *> values[] = {
+        {"Drug", &gsChosenDrugIEN},  {"SIG", &gsSIG},
+        {"Qty", &gsRXEntryQty},      {"Days", &gsRXEntryDaysSupply},
+        {"Provider", &gsRXProviderIEN}, {"Order Date", &gsRXEntryIssueDate}};
+    for (const auto &[field, value] : values)
+        f.put_Value(field, "0", *value);
+    f.Update();
+    std::string error = LastError(f);
+    CloseRecordSet(f);
+    if (!error.empty()) {
+        ErrMsg(failed + "Its Visit Medication Could Not Be Updated: " + error);
+        return;
+    }
+    const double visitIen = rt::Val(visit);
+    if (visit.empty() || !rt::IsNumeric(visit) || !std::isfinite(visitIen) || visitIen <= 0) return;
+    f.put_File("VISIT");
+    f.put_IEN(rt::NumberToText(visitIen));
+    SetFields(f, {{"Date Last Modified", ".13"}, {"Last User", ".27"}});
+    if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
+        ErrMsg(failed + "Its Visit Could Not Be Opened!");
+        return;
+    }
+    std::string duz;
+    if (auto server = goServer.Get()) server->get_DUZ(duz);
+    f.Edit();
+    f.put_Value("Date Last Modified", "0", today);
+    f.put_Value("Last User", "0", duz);
+    f.Update();
+    error = LastError(f);
+    CloseRecordSet(f);
+    if (!error.empty()) ErrMsg(failed + "Its Visit Could Not Be Stamped: " + error);
+}
+
+// ---- The printed request ---------------------------------------------------
+
+namespace {
+
+// The columns of the list, their starts counted in widths of "X", and how
+// many characters each keeps (0: all).
+constexpr double kColumnSteps[] = {0, 10, 30, 25, 15, 6, 10, 12};
+constexpr size_t kColumnCuts[] = {9, 29, 24, 14, 0, 0, 0, 0};
+const char *const kColumnCaptions[] = {"RX #", "Drug", "SIG", "Status",
+                                       "Qty", "Issued", "Last Fill", "Refills"};
+
+std::vector<double> RequestColumns() {
+    return report::ColumnStarts(std::vector<double>(std::begin(kColumnSteps), std::end(kColumnSteps)));
+}
+
+void PrintCentred(double y, const std::string &text) {
+    report::PrintAt(report::CentredX(text), y, text);
+}
+
+// Lines of text cut at carriage return plus line feed.
+std::vector<std::string> CrLfLines(const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0;;) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return lines;
+}
+
+} // namespace
+
+void frmAddRx::PrintPrescriptionHeading() {
+    zor::printer::PrinterObject &p = zor::printer::Printer();
+    p.Print(" ");
+    report::SetFont("Courier New", 8);
+    report::PrintTopLine(p.Page());
+    const double h = report::LineHeight();
+    PrintCentred(h, "*** CONFIDENTIAL PATIENT INFORMATION ***");
+    PrintCentred(2 * h, ServerFacility());
+    PrintCentred(3 * h, "MEDICATION PRESCRIPTION");
+    PrintCentred(4 * h, rt::Format(rt::Now(), "mm/dd/yyyy@hh:nn"));
+    report::PrintPatientLine(6 * h);
+    PrintCentred(8 * h, "Current ACTIVE and NON VERIFIED Medications");
+    report::PrintRule(9 * h);
+    const std::vector<double> x = RequestColumns();
+    const double captionY = report::ToWhole(10 * h - h / 2);
+    for (size_t c = 0; c < x.size(); ++c)
+        report::PrintAt(x[c], captionY, kColumnCaptions[c]);
+    report::PrintRule(11 * h);
+}
+
+void frmAddRx::PrintPrescriptionRequest() {
+    report::ReportJob job("The prescription request");
+    report::StartSummaryDocument();
+    report::PageBreaker pages(report::SummaryLinesPerPage(), 12,
+                              [this] { PrintPrescriptionHeading(); });
+    PrintPrescriptionHeading();
+    const std::vector<double> x = RequestColumns();
+    zor::ListItemList &rows = lvOrdMedications.ListItems();
+    for (int r = 1; r <= rows.Count(); ++r) {
+        zor::ListItem &row = rows(r);
+        for (int c = 0; c < 8; ++c) {
+            std::string text = c == 0 ? row.Text() : row.SubItem(c);
+            if (kColumnCuts[c]) text = text.substr(0, kColumnCuts[c]);
+            report::PrintAt(x[size_t(c)], pages.Y(), text);
+        }
+        pages.RowDone();
+    }
+
+    const bool comment = !gsInterventionComment.empty();
+    // The block never runs off the page: when its last line (the signature)
+    // would pass the page's lines, it starts on a page of its own.
+    int n = pages.Line();
+    const int blockLines = comment ? 30 : 22;
+    if (n + blockLines > pages.LinesPerPage()) {
+        report::PrintContinued((n + 1) * report::LineHeight());
+        zor::printer::Printer().NewPage();
+        PrintPrescriptionHeading();
+        n = 12;
+    }
+    const double h = report::LineHeight();
+    auto line = [h](int at, const std::string &text) { report::PrintAt(1, at * h, text); };
+    report::PrintRule((n + 1) * h);
+    line(n + 3, "Drug Requested:  " + gsChosenDrug);
+    line(n + 5, "RX Number Chosen:  " + gsRXEntryNumber);
+    line(n + 7, "SIG Entered:  " + txtSIG.Text());
+    line(n + 9, "Expanded SIG Entered:  " + txtExpandSig.Text());
+    line(n + 11, "Quantity Entered:  " + txtQty.Text());
+    line(n + 12, "Days Supply:  " + txtDaysSupply.Text());
+    int k = n + 14;
+    if (comment) {
+        const std::vector<std::string> c = CrLfLines("Intervention Comment:  " + gsInterventionComment);
+        line(n + 13, c[0]);
+        // Lines 2 and 3 (an empty line and the process) are left out.
+        for (size_t l = 4; l <= 10; ++l)
+            line(n + 14 + int(l) - 4, std::string(25, ' ') + (l <= c.size() ? c[l - 1] : ""));
+        k = n + 22;
+    }
+    std::string status;
+    const int chosen = cbStatus.ListIndex();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < gaRXPatientStatusList.size())
+        status = GetPiece(gaRXPatientStatusList[static_cast<size_t>(chosen)], "^", 1);
+    if (gsRXEntryChronic.empty()) gsRXEntryChronic = "N";
+    line(k, "Patient Status Chosen:  " + status);
+    line(k + 1, "Chronic Med:  " + gsRXEntryChronic);
+    line(k + 2, "Clinic Chosen:  " + lblClinic.Caption());
+    line(k + 3, "Clerk Chosen:  " + lblClerk.Caption());
+    line(k + 4, "Remarks:  " + txtRemarks.Text());
+    line(k + 8, "Ordering Provider Signature: " + std::string(49, '_') + "  (" +
+                    lblProvider.Caption() + ")");
+    job.Finish();
+}
 
 void ShowAddRx() {
     frmAddRx window;

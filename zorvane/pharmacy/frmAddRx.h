@@ -116,12 +116,22 @@ public:
     // The drug against the patient's other prescriptions (interactions.h):
     // check-only while bInteractionCheckOnly is set, else before filing.
     bool CheckDrugInteractions();
-    // The steps after them, each filled by the code that builds it. Until
-    // then: no duplicate, nothing sent, nothing filed, nothing printed.
+    // The first open prescription of the same drug, offered for
+    // cancellation: true when the entry may be filed.
     bool CheckDuplicateDrug(const std::string &drug);
+    // The new prescription sent to the pharmacy as one request; the outcome
+    // shows in lblStatus. False in every case: the entry stays on screen.
     bool SendNewPrescription();
+    // The edited prescription written over its PRESCRIPTION entry, its
+    // visit medication and visit stamped; true when the server took it.
     bool FileEditedPrescription();
+    // The request for the provider's signature: the active list as shown,
+    // the entry below it, on the current printer.
     void PrintPrescriptionRequest();
+    void PrintPrescriptionHeading();
+    // The edit's days supply x (refills + 1) within the range the
+    // expiration is counted in; else the user is told.
+    bool SupplyFitsRange();
 
 protected:
     void Form_Load() override;
@@ -135,6 +145,11 @@ private:
     void QtyLostFocus();
     void RowMouseDown(float x, float y);
     void FocusOn(zor::Control &control);
+    // The arrays' index of the chosen row (its Tag); 0 when there is none.
+    size_t ChosenIndex();
+    // Carries the edit over to the visit medication `link` and stamps its
+    // visit; failures are told, the prescription stays filed.
+    void UpdateVisitMedication(double link, const std::string &today);
     bool activated_ = false;
 };
 

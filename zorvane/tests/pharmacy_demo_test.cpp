@@ -12,6 +12,7 @@
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 #include "zorvane/pharmacy/pharmacy.h"
+#include "zorvane/pharmacy/rxentry.h"
 
 #include <QDir>
 #include <QProcess>
@@ -177,8 +178,10 @@ TEST_F(DemoPharmacy, ANewDrugMeetsTheCurrentPrescriptions) {
                 r.Type(i.txtReason, "PATIENT TOLD");
                 r.Click(i.cmdOK);
             });
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
             r.Click(w.cmdSave);
-            EXPECT_EQ(w.lblStatus.Caption(), "");
+            EXPECT_EQ(w.lblStatus.Caption(),
+                      "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
             w.Unload();
         });
         c.Meds().cmdNewRX_Click();

@@ -251,7 +251,9 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         r.AnswerPrintDialog(false);
         r.Click(w.cmdPrintPrescription);
         EXPECT_EQ(gsRXEntryIssueDate, "3060101");
-        r.ExpectMsgBox("No Drug Interactions Found");
+        // The patient's own IBUPROFEN is a duplicate, kept: nothing filed.
+        r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbNo);
+        r.ExpectMsgBox("Entered RX Will Not Be Filed!");
         r.Click(w.cmdSave);
         EXPECT_EQ(gsRXEntryNumber, "100000");
         EXPECT_EQ(w.lblDrug.Caption(), "IBUPROFEN 400MG TAB");

@@ -218,6 +218,8 @@ TEST_F(InteractionTest, EveryFindIsAskedAndIntervenedOnItsOwn) {
             r.ExpectMsgBox("No Intervention Type Chosen!");
             r.Click(i.cmdOK);
             Intervene(i, "DOSE CHANGED", "");
+            // Filed: the request may be printed.
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         });
         r.Click(w.cmdSave);
         EXPECT_EQ(severities, (std::vector<int16_t>{1, 2, 2, 3}));
@@ -266,9 +268,11 @@ TEST_F(InteractionTest, TheInterventionIsFiledAsTyped) {
             r.Click(i.cmdOK);
             r.Type(i.txtReason, "line one^\rline two\rline three");
             r.Click(i.cmdOK);
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         });
         r.Click(w.cmdSave);
-        EXPECT_EQ(w.lblStatus.Caption(), "") << "the check let the filing go on";
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  100000  Request Sent to Pharmacy")
+            << "the check let the filing go on";
     });
     EXPECT_EQ(Filed({"1", "0"}), "3060101^7^2^2^8^2^1^^^^^^^0^" + gsRXEntryNumber + "^1");
     EXPECT_EQ(gsRXEntryNumber, "100000");

@@ -115,18 +115,21 @@ TEST(StatusReply, RecordsAndNumbers) {
 TEST_F(SigTest, SaveTakesTheNextNumberOfItsRange) {
     InEntry([&](frmAddRx &w) {
         Robot &r = Robot::Get();
+        // Each request refused, so that Save stays for the next number.
+        Answer("ZOR RX FILE DATA", "-1" + RS + "NOT FILED" + RS);
         Fill(w, "IBUPROFEN 400MG TAB");
         r.Type(w.txtSIG, "1 tab po qd");
         r.Focus(w.txtQty);
         EXPECT_EQ(w.txtExpandSig.Text(), "1 TABLET BY MOUTH EVERY DAY");
         EXPECT_EQ(w.txtDaysSupply.Text(), "30") << "30 at one a day";
-        // Each Save goes on to the interaction check, which finds none.
-        r.ExpectMsgBox("No Drug Interactions Found");
-        r.Click(w.cmdSave);
-        EXPECT_EQ(gsRXEntryNumber, "100000");
-        r.ExpectMsgBox("No Drug Interactions Found");
-        r.Click(w.cmdSave);
-        EXPECT_EQ(gsRXEntryNumber, "100001") << "a number is given once";
+        // Each Save goes on to the duplicate check: the patient's own
+        // IBUPROFEN is kept.
+        for (const char *number : {"100000", "100001"}) {
+            r.ExpectMsgBox("DUPLICATE DRUG!", zor::vbNo);
+            r.ExpectMsgBox("Entered RX Will Not Be Filed!");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(gsRXEntryNumber, number) << "a number is given once";
+        }
         // A controlled drug draws from its own range.
         Fill(w, "CODEINE 30MG TAB");
         EXPECT_EQ(gsControlledDrug, "1");
