@@ -44,8 +44,6 @@ bool frmSuicide::ValidateSuicideForm() {
     if (!RequireValue(caption, text)) return fail();
     std::string internal;
     if (!CheckDate(caption, text, internal)) return fail();
-    // "T", "T+n" and "T-n" pass the check as typed.
-    if (!internal.empty() && (internal[0] == 'T' || internal[0] == 't')) internal = VADT(text);
     if (CheckDateOrder(caption, internal, "Today", suicide_save::TodayInternal(), true, false)) return fail();
     sDateOfAct = internal;
     return true;

@@ -10,6 +10,8 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/sensitive.h"
+#include "zorvane/startup/startup_globals.h"
 
 using namespace zorvane;
 using bh_env::FilerTap;
@@ -148,11 +150,10 @@ TEST_F(SuicideTest, TheListsKeepTheirRowsActionsAndOtherTexts) {
         auto &r = Robot::Get();
         // An OTHER substance asks its text: once given, once cancelled.
         r.ClickTab(w.SSTab1, frmSuicide::kPageSubstance);
-        textAnswers = {"PAINT THINNER"};
         ChooseEntries(w.cmdDrugsAdd, {"MARIJUANA", "OTHER"});
-        // OTHER was there already: only marijuana is added.
-        EXPECT_TRUE(textAnswers.empty());
+        // OTHER was there already: only marijuana is added, and no text asked.
         EXPECT_EQ(textRequests.size(), 0u);
+        EXPECT_EQ(w.lvDrugsAbused.ListItems().Count(), 3);
         textAnswers = {"PAINT THINNER"};
         r.ChooseRow(w.lvDrugsAbused, 2);
         r.Click(w.cmdDrugsDelete); // the stored OTHER row
@@ -482,6 +483,7 @@ TEST_F(SuicideTest, AFailedRemovalOrUpdateIsReportedAndTheWindowStays) {
 
 TEST_F(SuicideTest, TheChartListsFollowASaveFromTheChartOnly) {
     gbChartMode = kTrue;
+    gsDataViewEnd = "12/31/25";
     env->Server().registerProcedure("ZOR GETDBS", [](varnix::Session &, const varnix::Request &) {
         return std::string("1\x1e"
                            "DIABETES SUMMARY LINE\x1e");
@@ -535,19 +537,45 @@ TEST_F(SuicideTest, TheChartListsFollowASaveFromTheChartOnly) {
         addFrom(c.BH().cmdSuicideAdd, "06/13/25");
         EXPECT_EQ(Rows(c.lvSpecials), diabetes);
         EXPECT_EQ(c.lvSuicide.ListItems().Count(), 5);
-    });
 
-    // Opened from the list of every patient's forms: no list changes.
-    gbChartMode = kFalse;
-    InChart([&](frmChart &c) {
+        // Opened from the list of every patient's forms: no list changes.
         const std::vector<std::string> before = Rows(c.lvSuicide);
+        gbChartMode = kFalse;
         InForm("1", [&](frmSuicide &w) {
-            Robot::Get().Retype(w.txtCaseNbr, "ELSEWHERE");
+            Robot::Get().Retype(w.txtCaseNbr, "ELSE-1");
             Robot::Get().Click(w.cmdSave);
         });
+        gbChartMode = kTrue;
         EXPECT_EQ(Rows(c.lvSuicide), before);
     });
-    EXPECT_EQ(GetPiece(Node({"1", "0"}), "^", 2), "ELSEWHERE");
+    EXPECT_EQ(GetPiece(Node({"1", "0"}), "^", 2), "ELSE-1");
+}
+
+TEST_F(SuicideTest, AnotherPatientsSensitiveFormPassesThePatientCheckFirst) {
+    auto accesses = [this] {
+        int n = 0;
+        auto &g = env->Server().globals();
+        for (std::string e = g.order("DGSL", {"2", "50", "0"}); !e.empty(); e = g.order("DGSL", {"2", "50", e})) ++n;
+        return n;
+    };
+    gbPIMS53 = kTrue;
+    gbCheckOwnRecord = kFalse;
+    gbLogAllAccess = kFalse;
+    gsUserSSN = "900000002";
+    // Refused: the form closes unseen.
+    Robot::Get().OnModal("frmSensitivePatient", [](zor::Form &f) { Robot::Get().Click(f, "cmdCancel"); });
+    gbEditMode = kTrue;
+    gsBHRecordIEN = "3";
+    PatientOpeners().Suicide();
+    EXPECT_FALSE(Robot::Get().IsLoaded("frmSuicide"));
+    EXPECT_EQ(accesses(), 0);
+    // Accepted: the access is logged under that patient and the form shows.
+    Robot::Get().OnModal("frmSensitivePatient", [](zor::Form &f) { Robot::Get().Click(f, "cmdOK"); });
+    InForm("3", [](frmSuicide &w) { EXPECT_EQ(w.lblName.Caption(), "OTHERS,OLIVE"); });
+    EXPECT_EQ(accesses(), 1);
+    // The current patient's own form asks nothing.
+    InForm("1", [](frmSuicide &w) { EXPECT_EQ(w.lblName.Caption(), "SUICIDE,SAM"); });
+    EXPECT_EQ(gsPatientIEN, "1");
 }
 
 TEST_F(SuicideTest, ClosingUnsavedAsksFirst) {

@@ -8,6 +8,7 @@
 
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/common/frmChoose.h"
+#include "zorvane/startup/startup_globals.h"
 
 #include <deque>
 
@@ -21,7 +22,8 @@ protected:
         zorvane::testenv::Options o;
         o.fixture = "tests/suicide";
         o.dictionaryText = window_env::DemoDictionary(
-            {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd", "specials.dd", "behavioral.dd"});
+            {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd", "specials.dd",
+             "behavioral.dd"});
         o.siteText = bh_env::Site();
         o.accessCode = "CLIN1234";
         o.verifyCode = "CLIN!5678";
@@ -49,6 +51,7 @@ protected:
         EXPECT_TRUE(textAnswers.empty()) << "text answers left";
         zorvane::SuicideDrugTextOpener() = nullptr;
         zorvane::SuicidePresets() = {};
+        zorvane::gbPIMS53 = zorvane::kFalse;
         SpecialsTest::TearDown();
     }
 
