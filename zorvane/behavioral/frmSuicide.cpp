@@ -172,22 +172,24 @@ void frmSuicide::LayOutPages() {
     }
     txtMethodOther.Move(2400, 540 + 2 * 360 - 15, 1980, 315);
     txtMethodOther.SetMaxLength(40);
-    frOverdoseUsing.Move(4500, 420, 4680, 3060);
-    lvMethodOverdosed.Move(120, 270, 4440, 2190);
-    cmdMethodAdd.Move(120, 2580, 1000, 360);
-    cmdMethodEdit.Move(1200, 2580, 1000, 360);
-    cmdMethodDelete.Move(2280, 2580, 1000, 360);
+    // Each entry list fills its frame above its Add, Edit and Delete buttons.
+    auto entryList = [](zor::Frame &frame, zor::ListView &list, zor::CommandButton &add, zor::CommandButton &edit,
+                        zor::CommandButton &remove, int left, int width) {
+        frame.Move(left, 420, width, 3060);
+        list.Move(120, 270, width - 240, 2190);
+        add.Move(120, 2580, 1000, 360);
+        edit.Move(1200, 2580, 1000, 360);
+        remove.Move(2280, 2580, 1000, 360);
+    };
+    entryList(frOverdoseUsing, lvMethodOverdosed, cmdMethodAdd, cmdMethodEdit, cmdMethodDelete, 4500, 4680);
 
     // Substance use: the three choices, the substance list at the right.
     zor::TabPage &substance = SSTab1.Page(kPageSubstance);
     lblSubstances.Move(240, 540, 3000, 480);
     lblSubstances.SetWordWrap(true);
-    for (int i = 1; i <= 3; ++i) chkSubstance.Add(i, substance, suicide_layout::kSubstances[i]).Move(240, 1080 + (i - 1) * 360, 2880, 285);
-    frDrugs.Move(3300, 420, 5880, 3060);
-    lvDrugsAbused.Move(120, 270, 5640, 2190);
-    cmdDrugsAdd.Move(120, 2580, 1000, 360);
-    cmdDrugsEdit.Move(1200, 2580, 1000, 360);
-    cmdDrugsDelete.Move(2280, 2580, 1000, 360);
+    for (int i = 1; i <= 3; ++i)
+        chkSubstance.Add(i, substance, suicide_layout::kSubstances[i]).Move(240, 1080 + (i - 1) * 360, 2880, 285);
+    entryList(frDrugs, lvDrugsAbused, cmdDrugsAdd, cmdDrugsEdit, cmdDrugsDelete, 3300, 5880);
 
     // Contributing factors in three columns, "Other (describe):" over its text.
     zor::TabPage &factors = SSTab1.Page(kPageFactors);

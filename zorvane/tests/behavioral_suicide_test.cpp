@@ -6,6 +6,7 @@
 
 #include "platform/forms/environment.h"
 #include "platform/forms/msgbox.h"
+#include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/referralform.h"
@@ -342,10 +343,13 @@ TEST_F(SuicideTest, ANewFormIsFiledWithEveryEntry) {
         r.Type(w.txtCaseNbr, "L-9");
         r.Retype(w.txtDate, "06/10/25");
         r.OnModal("frmChoose", [&](zor::Form &f) {
+            r.Type(f, "txtEntry", "CHEY");
+            r.Click(f, "cmdDisplay");
             r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, "CHEYENNE FORKS");
             r.Click(f, "cmdOK");
         });
         r.Click(w.cmdCommunityOfAct);
+        EXPECT_EQ(w.lblCommunityOfAct.Caption(), "CHEYENNE FORKS");
         r.OnModal("frmChoose", [&](zor::Form &f) {
             r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, "HOSPITALIZED");
             r.Click(f, "cmdOK");
@@ -380,7 +384,7 @@ TEST_F(SuicideTest, ANewFormIsFiledWithEveryEntry) {
     });
     const std::string f = LastForm();
     ASSERT_EQ(f, "4");
-    EXPECT_EQ(Node({f, "0"}), "505101061020250000000001^L-9^2^1^4^3250610^2^2^^^1^10^1^0^6^^^3250615^^^^^^^1^1");
+    EXPECT_EQ(Node({f, "0"}), "505101061020250000000001^L-9^2^1^4^3250610^2^2^^^1^10^1^0^6^^^3250615^^^^^^^1^2");
     EXPECT_EQ(Node({f, "14"}), "BRIDGE");
     std::vector<std::string> methods, drugs, factors, substances;
     for (const char *m : {"1", "2", "3"}) methods.push_back(Node({f, "11", m, "0"}));

@@ -8,6 +8,8 @@
 
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/common/frmChoose.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/referral/referralform.h"
 #include "zorvane/startup/startup_globals.h"
 
 #include <deque>
