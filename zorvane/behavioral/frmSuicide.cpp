@@ -6,6 +6,7 @@
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/fieldspec.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -382,7 +383,7 @@ void frmSuicide::LoadSuicideFields() {
         sDisposition = FieldValue(file, "sDisposition");
         sDispositionIEN = FieldValue(file, "sDisposition-P");
         sActLocOther = FieldValue(file, "sActLocOther");
-        sDescription = GetMultipleValues(file, "sDescription", FieldValue(file, "IEN"));
+        sDescription = TextAt(file, "sDescription", FieldValue(file, "IEN"));
     } else {
         for (std::string *s : {&sLocalCaseNbr, &sEmployed, &sCommunity, &sCommunityIEN, &sRelationship,
                                &sEducation, &sHighestGrade, &sAct, &sPreviousAttempts, &sActLocation,
@@ -480,7 +481,7 @@ void frmSuicide::LoadSuicideMultiples() {
     LoadRows(Substances(), "sDrugsAbused", "sDrugsAbusedText");
 
     int32_t factors = 0;
-    file.CreateFieldSet("sContributingFactors-P", factors);
+    file.CreateFieldSet("sContributingFactors", factors);
     for (int l = 1; l <= factors; ++l) {
         std::string value, entryIENS;
         file.get_FieldSetVal(l, value);

@@ -123,6 +123,7 @@ TEST_F(SuicideTest, UnknownAndNoneExcludeTheOtherChoices) {
         r.Click(w.chkMethod[2]);
         EXPECT_EQ(CheckedOf(w.chkMethod), std::vector<int>{2});
 
+        r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
         for (int i : {1, 5, 13}) r.Click(w.chkConFact[i]);
         EXPECT_TRUE(w.txtConFactOther.Visible());
         r.Click(w.chkConFact[12]);
@@ -202,6 +203,7 @@ TEST_F(SuicideTest, TheListsKeepTheirRowsActionsAndOtherTexts) {
         EXPECT_EQ(w.nOverdoseCount, 4);
     });
     // A stored OTHER drug edited: "E", and its method marked changed.
+    const size_t asked = textRequests.size();
     InForm("1", [&](frmSuicide &w) {
         auto &r = Robot::Get();
         r.ChooseRow(w.lvMethodOverdosed, 2);
@@ -216,7 +218,7 @@ TEST_F(SuicideTest, TheListsKeepTheirRowsActionsAndOtherTexts) {
         // A row without OTHER has no text to edit.
         r.ChooseRow(w.lvMethodOverdosed, 1);
         r.DblClick(w.lvMethodOverdosed);
-        EXPECT_EQ(textRequests.size(), 2u);
+        EXPECT_EQ(textRequests.size(), asked + 2);
     });
 }
 
@@ -343,10 +345,9 @@ TEST_F(SuicideTest, ANewFormIsFiledWithEveryEntry) {
         r.Type(w.txtCaseNbr, "L-9");
         r.Retype(w.txtDate, "06/10/25");
         r.OnModal("frmChoose", [&](zor::Form &f) {
+            // The one community found is taken at once.
             r.Type(f, "txtEntry", "CHEY");
             r.Click(f, "cmdDisplay");
-            r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, "CHEYENNE FORKS");
-            r.Click(f, "cmdOK");
         });
         r.Click(w.cmdCommunityOfAct);
         EXPECT_EQ(w.lblCommunityOfAct.Caption(), "CHEYENNE FORKS");
@@ -456,8 +457,8 @@ TEST_F(SuicideTest, AFailedRemovalOrUpdateIsReportedAndTheWindowStays) {
     InForm("1", [&](frmSuicide &w) {
         auto &r = Robot::Get();
         r.Click(w.chkMethod[8]);
-        r.Type(w.txtCaseNbr, "X");
-        r.ExpectMsgBox("Suicide File Update Failed - The node is locked.");
+        r.Retype(w.txtCaseNbr, "C-101X");
+        r.ExpectMsgBox("Suicide File Update Failed - DeleteNode: The node is locked.");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         // Nothing else was filed; the second save files the whole form once.
