@@ -1,4 +1,5 @@
 #include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/behavioral/frmSuicide.h"
 
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/behavioral/frmVisitReg.h"
@@ -47,6 +48,7 @@ void ConnectBehavioral() {
     PatientOpeners().VisitType = ShowVisitType;
     BHOpeners().Visit = ShowVisit;
     ConnectVisitReg();
+    ConnectSuicide();
 }
 
 void ShowBHOptions() {

@@ -47,8 +47,8 @@ private:
 void ShowBHOptions();
 
 // Sets the openers of the behavioral-health windows built so far: the
-// start-up window's BHOptions, the patient window's VisitType and the
-// options' Visit.
+// start-up window's BHOptions, the patient window's VisitType, VisitReg and
+// Suicide and the options' Visit.
 void ConnectBehavioral();
 
 } // namespace zorvane

@@ -20,6 +20,7 @@
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmBHPatInfo.h"
 #include "zorvane/behavioral/frmCase.h"
+#include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/behavioral/frmBHOptions.h"
@@ -265,6 +266,14 @@ std::vector<WindowCase> Windows() {
         Case("frmBHPatInfo", Make<frmBHPatInfo>(),
              [](zor::Form &f) {
                  gsPatientIEN = "1";
+                 f.Show();
+             }),
+        // A demo suicide form with an overdose, substances and OTHER texts.
+        Case("frmSuicide", Make<frmSuicide>(),
+             [](zor::Form &f) {
+                 gsPatientIEN = "2";
+                 gbEditMode = kTrue;
+                 gsBHRecordIEN = "9";
                  f.Show();
              }),
         Case("frmListDX", Make<frmListDX>(),
