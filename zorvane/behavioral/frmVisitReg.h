@@ -425,6 +425,11 @@ public:
     // Intake page (frmVisitReg_intake.cpp).
     void LayOutIntakePage();
 
+    // ---- the save (frmVisitReg_save.cpp) ----------------------------------------------
+    // Files the visit and everything entered with it; True when all of it was
+    // filed and the window closed.
+    bool SaveVisit();
+
     // The visit's own entry number ("" for a new visit).
     std::string VisitIEN() const;
     // A report-view list with these columns (widths in letters "X"; 0 hides
