@@ -102,6 +102,7 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     cmdClose.SetCancel(true);
     cmdClose.Click = [this] { Unload(); };
     cmdSave.Click = [this] { SaveVisit(); };
+    ConnectNavigation();
 }
 
 frmVisitReg::~frmVisitReg() { ReleaseRecordSets(); }
@@ -270,16 +271,6 @@ void frmVisitReg::FillCodeCombos() {
     fill(cbAlcResult, "ExAlcScreening", "");
     fill(cbDeprResult, "ExDeprScreening", "");
 }
-
-void frmVisitReg::Form_Activate() {
-    if (!bLoading) return;
-    bLoading = false;
-    if (cmdPrimaryProvider.Visible() && cmdPrimaryProvider.Enabled()) cmdPrimaryProvider.SetFocus();
-}
-
-void frmVisitReg::Form_Resize() {}
-
-void frmVisitReg::Form_Unload(int & /*Cancel*/) { ReleaseRecordSets(); }
 
 // ---- the record ----------------------------------------------------------------------
 
