@@ -136,7 +136,8 @@ void frmAssignPolvan::Form_Load() {
     file.put_XRef("SC:VSDTRNG|ZORSC2");
     file.put_Start(gsPatientIEN);
     file.put_Finish(sVisitDate + "`" + sVisitDate);
-    file.put_Screen(PolvanVisitScreen(sLocation, sClinic));
+    // The fields hold entry numbers: a screen on the names would pass nothing.
+    file.put_Screen(PolvanVisitScreen(sLocationIEN, sClinicIEN));
     file.put_FieldAttributes(1);
     SetFields(file, {{"VisitDateTime", ".01"},
                      {"EncounterLocation", ".06"},

@@ -33,8 +33,9 @@ public:
     zor::CommandButton cmdCancel{Frame3, "cmdCancel", "&Cancel"};
     zor::ElasticResizer vsElasticLight1{*this, "vsElasticLight1"};
 
-    // In: the encounter date (internal, no time), location and clinic names.
-    std::string sVisitDate, sLocation, sClinic;
+    // In: the encounter date (internal, no time), location and clinic names
+    // and entry numbers.
+    std::string sVisitDate, sLocation, sClinic, sLocationIEN, sClinicIEN;
     // Out: the chosen "VISIT" entry, "" for a new Polvan visit, or "Cancel".
     std::string sIEN;
 
@@ -58,7 +59,8 @@ private:
 };
 
 // The screen that passes only visits at this location (.06) and clinic
-// (.08); a quote inside a name is doubled so the name stays a literal.
+// (.08), by the entry numbers the fields hold; a quote inside a value is
+// doubled so the value stays a literal.
 std::string PolvanVisitScreen(const std::string &location, const std::string &clinic);
 
 // The "Time" column of a Polvan visit's date and time: the digits after the

@@ -41,6 +41,8 @@ constexpr const char *kGone = "X";
 // A new entry of a multiple filed with its record, whose number the record
 // set did not hand back: found again when the record is read next.
 constexpr const char *kFiledEntry = "=";
+// New line entries of the texts are numbered from here on.
+constexpr int kFirstLineEntry = 1000;
 
 std::string RowPiece(const std::string &row, int n) { return GetPiece(row, "^", n); }
 
@@ -179,6 +181,39 @@ void FindFiledEntries(vantor::IMFile &file, const char *alias, std::vector<std::
     }
 }
 
+// The box's lines into a text kept as a multiple of one line per entry:
+// the record's existing line entries are overwritten in order, lines past
+// them are new entries, and entries past the last line are removed. New
+// entries take numbers from `lineCounter`, apart from the save's own
+// counter so that the Axis IV and history entries keep theirs.
+void BoxToLineEntries(vantor::IMFile &file, const char *alias, const std::string &recordIENS, zor::TextBox &box,
+                      int &lineCounter) {
+    std::vector<std::string> existing;
+    if (recordIENS.find('+') == std::string::npos) {
+        int32_t n = 0;
+        file.CreateFieldSet(alias, n);
+        for (int32_t k = 1; k <= n; ++k) {
+            std::string iens;
+            file.get_FieldSetIENs(k, iens);
+            if (GetPiece(iens, ",", 1) == recordIENS) existing.push_back(iens);
+        }
+    }
+    std::vector<std::string> lines;
+    const std::string text = TextBoxToText(box);
+    if (!text.empty()) {
+        const int n = GetNumOfPieces(text, "\r\n");
+        for (int i = 1; i <= n; ++i) lines.push_back(GetPiece(text, "\r\n", i));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // A blank line keeps its place: an entry is never left without text.
+        const std::string line = lines[i].empty() ? " " : lines[i];
+        const std::string iens =
+            i < existing.size() ? existing[i] : recordIENS + ",+" + std::to_string(++lineCounter);
+        file.put_Value(alias, iens, line);
+    }
+    for (size_t i = lines.size(); i < existing.size(); ++i) file.put_Value(alias, existing[i], "@");
+}
+
 } // namespace
 
 SuicideFormPreset &SuicidePreset() {
@@ -213,9 +248,10 @@ bool frmVisitReg::SaveVisit() {
     if (CheckPendingEdits(true)) return false;
     if (!ValidateVisit()) return false;
 
+    // The checks left the date internal and the time as four digits.
     const bool adding = !gbEditMode && sSavedVisitIEN.empty();
-    const std::string encounterDate = InternalDate(txtEncounterDate.Text());
-    const std::string arrivalTime = Digits(txtArrivalTime.Text());
+    const std::string encounterDate = InternalDate(sDateOfEncounter);
+    const std::string arrivalTime = Digits(sArrivalTime);
 
     // 3: the Polvan visit a new visit is linked to, chosen once.
     if (adding && !bPolvanChosen) {
@@ -229,6 +265,8 @@ bool frmVisitReg::SaveVisit() {
             polvan.sVisitDate = encounterDate;
             polvan.sLocation = sLocationName;
             polvan.sClinic = sClinicName;
+            polvan.sLocationIEN = sLocationIEN;
+            polvan.sClinicIEN = sClinicIEN;
             polvan.Show(zor::vbModal);
             if (polvan.sIEN == "Cancel") return false;
             sPolvanIEN = polvan.sIEN;
@@ -294,8 +332,11 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     // 5: the record's IENS; one counter numbers every new sub-entry.
     const std::string recordIENS = adding ? "+1" : (sSavedVisitIEN.empty() ? VisitIEN() : sSavedVisitIEN);
     int16_t counter = 1;
+    int lineCounter = kFirstLineEntry;
     auto put = [&visit](const std::string &alias, const std::string &value) { visit.put_Value(alias, "0", value); };
-    auto lines = [&](const char *alias, zor::TextBox &box) { TextBoxToFieldLines(visit, alias, recordIENS, box); };
+    auto lines = [&](const char *alias, zor::TextBox &box) {
+        BoxToLineEntries(visit, alias, recordIENS, box, lineCounter);
+    };
     auto codeOfText = [&visit](const char *alias, zor::ComboBox &combo) {
         std::string def;
         visit.get_FieldDef(alias, def);
@@ -350,8 +391,8 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     }
     if (sVisitTypeCode == "S") {
         put("sSanNewPoliceContacted", chkSanNewPoliceContacted.Value() == zor::vbChecked ? "1" : "0");
-        put("sSanNewComplaintFiled", NullToAt(InternalDate(txtSanNewComplaintFiled.Text())));
-        put("sSanNewExam", NullToAt(InternalDate(txtSanNewExam.Text())));
+        put("sSanNewComplaintFiled", NullToAt(sSanComplaintDate));
+        put("sSanNewExam", NullToAt(sSanExamDate));
         lines("sSanNewComments", txtSanNewComments);
         put("sSanNewComplaintNbr", NullToAt(txtSanNewComplaintNbr.Text()));
         put("sSanNewGuardians", NullToAt(txtSanNewGuardians.Text()));
@@ -501,8 +542,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         pov->put_Value("sAxis1s", "0", RowPiece(row, 2));
         pov->put_Value("sPatient", "0", gsPatientIEN);
         pov->put_Value("sVisit_IEN", "0", visitIEN);
-        const std::string narrativeIEN = GetProviderNarrative(RowPiece(row, 3));
-        pov->put_Value("sAxis1_Narr", "0", RowPiece(row, 3).empty() ? "@" : narrativeIEN);
+        // An empty narrative has no entry to look up: adding one fails.
+        const std::string narrative = RowPiece(row, 3);
+        pov->put_Value("sAxis1_Narr", "0", narrative.empty() ? "@" : GetProviderNarrative(narrative));
         if (!Filed(*pov)) return false;
         MarkFiled(aPOVRows, i, lvAxis1, FieldValue(*pov, "IEN"), 4);
         CloseRecordSet(*pov);
@@ -563,7 +605,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             gsLastError = FileNotOpen(kIntakeFile, true);
             return false;
         }
-        TextBoxToFieldLines(intake, "sIntake", gsPatientIEN, txtIntake);
+        int intakeLines = kFirstLineEntry;
+        BoxToLineEntries(intake, "sIntake", FieldValue(intake, "IEN").empty() ? gsPatientIEN : FieldValue(intake, "IEN"),
+                         txtIntake, intakeLines);
         intake.put_Value("sUserLastModified", "0", user);
         intake.put_Value("sDateModified", "0", Today());
         if (!Filed(intake)) return false;

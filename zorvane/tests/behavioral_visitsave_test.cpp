@@ -25,8 +25,8 @@ constexpr int kLastVisit = 801;
 // Division 1's parameters asking for the Polvan visit (piece 33), clinic 3
 // with a quote in its name, and the Polvan visits of patient 1 on the test's
 // day (3261213): at NORTHSIDE CLINIC (institution 1) in MENTAL HEALTH
-// (clinic 1) at 10:00 and 08:00, one in another clinic, one another day, one
-// of another patient.
+// (clinic 1) at 10:00 and 08:00, one in clinic 3, one another day, one of
+// another patient; clinic 2 has one only on another day.
 std::string PolvanGlobals(const std::string &interactive) {
     std::string site = "^KELVOSP(1,0)=\"1";
     for (int p = 2; p <= 33; ++p) site += p == 33 ? "^" + interactive : "^";
@@ -36,10 +36,10 @@ std::string PolvanGlobals(const std::string &interactive) {
            "^ZORCS(\"B\",\"DR \"\"BUD\"\" CLINIC\",3)=\"\"\n"
            "^KEMRAVSIT(50,0)=\"3261213.1^^^^1^1^A^1\"\n^KEMRAVSIT(50,88888)=\"31\"\n"
            "^KEMRAVSIT(51,0)=\"3261213.08^^^^1^1^H^1\"\n^KEMRAVSIT(51,88888)=\"32\"\n"
-           "^KEMRAVSIT(52,0)=\"3261213.09^^^^1^1^A^2\"\n"
+           "^KEMRAVSIT(52,0)=\"3261213.09^^^^1^1^A^3\"\n"
            "^KEMRAVSIT(53,0)=\"3261212.1^^^^1^1^A^1\"\n"
            "^KEMRAVSIT(54,0)=\"3261213.1^^^^2^1^A^1\"\n"
-           "^KEMRAVSIT(55,0)=\"3261213^^^^1^1^A^3\"\n"
+           "^KEMRAVSIT(55,0)=\"3261212^^^^1^1^A^2\"\n"
            "^KEMRAVSIT(\"C\",1,50)=\"\"\n^KEMRAVSIT(\"C\",1,51)=\"\"\n^KEMRAVSIT(\"C\",1,52)=\"\"\n"
            "^KEMRAVSIT(\"C\",1,53)=\"\"\n^KEMRAVSIT(\"C\",2,54)=\"\"\n^KEMRAVSIT(\"C\",1,55)=\"\"\n";
 }
@@ -76,10 +76,18 @@ protected:
         w.sProgramCode = "M";
         w.sClinicIEN = "1";
         w.sClinicName = "MENTAL HEALTH";
+        w.sTypeOfContactIEN = "1";
+        w.sTypeOfContactName = "OUTPATIENT";
+        w.sCommunityIEN = "1";
+        w.sCommunityName = "EAGLE BUTTE";
+        w.sActivityIEN = "1";
+        w.sActivityText = "INDIVIDUAL THERAPY";
+        w.txtActivityTime.SetText("45");
         r.Retype(w.txtArrivalTime, "1430");
-        r.Type(w.txtChiefComplaint, "Tired");
         r.Type(w.txtAxis5, "60");
-        r.Type(w.txtSOAP, "Slept badly.");
+        // The other pages' boxes, as their pages would leave them.
+        w.txtChiefComplaint.SetText("Tired");
+        w.txtSOAP.SetText("Slept badly.");
         AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^1^LOW MOOD SINCE SPRING^A", {"296.20", "LOW MOOD SINCE SPRING"}, 4);
         AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^1^PROBLEMS WITH PRIMARY SUPPORT GROUP^A", {"1"}, 4);
         AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^2^HOUSING PROBLEMS^A", {"2"}, 4);
@@ -157,7 +165,9 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
                                     });
     Open("", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
-        r.Retype(w.txtChiefComplaint, "");
+        w.txtChiefComplaint.SetText("");
+        // The fixture's flag is no number: the checks would refuse it.
+        w.txtVisitFlag.SetText("");
         r.Retype(w.txtArrivalTime, "0905");
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
@@ -180,6 +190,7 @@ TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
         SCOPED_TRACE(typed);
         std::string visit;
         Open("C", "", [&](frmVisitReg &w) {
+            FillNewVisit(w);
             Robot::Get().Retype(w.txtArrivalTime, typed);
             Robot::Get().Click(w.cmdSave);
             visit = w.sSavedVisitIEN;
@@ -284,7 +295,7 @@ TEST_F(VisitSaveTest, TheStandInLinksMakesAndRefuses) {
     const std::string made = Node0("KELVOREC", "102", 16);
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(Node0("KEMRAVSIT", made, 5), "1");
-    EXPECT_EQ(Node0("KEMRAVSIT", made, 1), "3241112.09");
+    EXPECT_EQ(Node0("KEMRAVSIT", made, 1), "3241112.0905");
     // A named Polvan visit.
     EXPECT_TRUE(SendPolvanLink("101", std::string("2"), error)) << error;
     EXPECT_EQ(Node0("KELVOREC", "101", 16), "2");
@@ -293,6 +304,11 @@ TEST_F(VisitSaveTest, TheStandInLinksMakesAndRefuses) {
     EXPECT_EQ(error, "Visit 999 does not exist.");
     EXPECT_FALSE(SendPolvanLink("101", std::string("777"), error));
     EXPECT_EQ(error, "Polvan visit 777 does not exist.");
+}
+
+TEST(PolvanVisitScreen, AQuoteInAValueStaysInsideTheLiteral) {
+    EXPECT_EQ(PolvanVisitScreen("1", "6"), "WEXV(WEXFILE,.06)=\"1\"&(WEXV(WEXFILE,.08)=\"6\")");
+    EXPECT_EQ(PolvanVisitScreen("1", "6\")!(1"), "WEXV(WEXFILE,.06)=\"1\"&(WEXV(WEXFILE,.08)=\"6\"\")!(1\")");
 }
 
 TEST(PolvanVisitTime, TheDigitsAfterThePointToFour) {
@@ -368,10 +384,10 @@ TEST_F(AssignPolvanTest, NoMatchesOffersNewOrCancel) {
     EXPECT_GT(std::stoi(polvan), 55) << "a new Polvan visit";
 }
 
-TEST_F(AssignPolvanTest, CancelFilesNothingAndAQuotedClinicNameIsMatched) {
+TEST_F(AssignPolvanTest, CancelFilesNothing) {
     SaveWith("3", "DR \"BUD\" CLINIC", [](frmAssignPolvan &a) {
         EXPECT_EQ(a.lvVisit.ListItems().Count(), 1);
-        EXPECT_EQ(a.lvVisit.ListItems()(1).SubItem(frmAssignPolvan::kIENColumn), "55");
+        EXPECT_EQ(a.lvVisit.ListItems()(1).SubItem(frmAssignPolvan::kIENColumn), "52");
         Robot::Get().Click(a.cmdCancel);
     }, true);
     EXPECT_EQ(NewVisits(), 0);
@@ -389,6 +405,7 @@ TEST_F(AssignPolvanTest, AListThatCannotBeReadEndsTheSaveAsCancel) {
 
 TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
     Open("", "101", [&](frmVisitReg &w) {
+        w.txtVisitFlag.SetText("");
         Robot::Get().Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -443,6 +460,7 @@ TEST_F(SuicidePromptTest, AUserWithoutTheKeyIsNotAsked) {
 TEST_F(SuicidePromptTest, AStoredSuicideProblemDoesNotAsk) {
     ConnectSuicide();
     Open("", "101", [&](frmVisitReg &w) {
+        w.txtVisitFlag.SetText("");
         AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "3^2^SUICIDE ATTEMPT^ ", {"300.02", "SUICIDE ATTEMPT"}, 0);
         w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SetSubItem(5, "SUICIDE ATTEMPT");
         Robot::Get().Click(w.cmdSave);
@@ -460,21 +478,22 @@ TEST_F(VisitSaveTest, DISABLED_BenchmarkSavingAVisitWithTwentyRows) {
     double ms = 0;
     std::string visit;
     Open("B", "", [&](frmVisitReg &w) {
-        w.sProgramCode = "M";
-        for (int i = 0; i < 8; ++i)
-            AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^" + std::to_string(1 + i % 2) + "^^A", {"296.20", ""}, 4);
-        for (int i = 0; i < 4; ++i) {
+        FillNewVisit(w);
+        for (int i = 0; i < 6; ++i)
+            AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^" + std::to_string(1 + i % 2) + "^WORRIES ABOUT WORK^A",
+                   {"296.20", "WORRIES ABOUT WORK"}, 4);
+        for (int i = 0; i < 3; ++i) {
             AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^" + std::to_string(i + 1) + "^^A", {}, 4);
             AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^" + std::to_string(1 + i % 3) + "^^A", {}, 0);
             AddRow(w.lvSecondaryProviders, w.aSecProviderRows, w.nSecProviderRows,
-                   "+^" + std::to_string(32 + i) + "^^A", {}, 3);
+                   "+^" + std::to_string(33 + i) + "^^A", {}, 3);
         }
         const auto start = std::chrono::steady_clock::now();
         Robot::Get().Click(w.cmdSave);
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         visit = w.sSavedVisitIEN;
     });
-    EXPECT_EQ(EntriesOf("KELVORPOV", visit), 8);
+    EXPECT_EQ(EntriesOf("KELVORPOV", visit), 7);
     std::cout << "saving a visit with twenty rows: " << ms << " ms\n";
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/forms/environment.h"
 #include "zorvane/behavioral/frmVisitReg.h"
+#include "zorvane/referral/referralform.h"
 #include "zorvane/startup/startup_globals.h"
 
 namespace visitreg_env {
@@ -81,7 +82,12 @@ protected:
             auto &w = dynamic_cast<frmVisitReg &>(f);
             ran = true;
             inside(w);
-            if (w.IsLoaded()) w.CloseBox();
+            if (w.IsLoaded()) {
+                // Closed unsaved, the window asks; the test's steps are done.
+                if (!gbDataChanged && !w.bClosedAtLoad)
+                    Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+                w.CloseBox();
+            }
         });
         ASSERT_TRUE(PatientOpeners().VisitReg);
         PatientOpeners().VisitReg();
