@@ -101,6 +101,7 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     cmdClose.Move(10680, 9540, 1215, 375);
     cmdClose.SetCancel(true);
     cmdClose.Click = [this] { Unload(); };
+    ConnectNavigation();
 }
 
 frmVisitReg::~frmVisitReg() { ReleaseRecordSets(); }
@@ -269,16 +270,6 @@ void frmVisitReg::FillCodeCombos() {
     fill(cbAlcResult, "ExAlcScreening", "");
     fill(cbDeprResult, "ExDeprScreening", "");
 }
-
-void frmVisitReg::Form_Activate() {
-    if (!bLoading) return;
-    bLoading = false;
-    if (cmdPrimaryProvider.Visible() && cmdPrimaryProvider.Enabled()) cmdPrimaryProvider.SetFocus();
-}
-
-void frmVisitReg::Form_Resize() {}
-
-void frmVisitReg::Form_Unload(int & /*Cancel*/) { ReleaseRecordSets(); }
 
 // ---- the record ----------------------------------------------------------------------
 

@@ -372,6 +372,49 @@ public:
     // The window was closed during its load (the patient refused); it shows nothing.
     bool bClosedAtLoad = false;
 
+    // ---- entry checks, pending editors, page navigation and the closing question ----
+    // (frmVisitReg_checks.cpp, frmVisitReg_nav.cpp)
+    // An editor is pending while its OK shows; true when one is: the user is
+    // told and taken to the first pending editor. A wellness review's OK
+    // buttons count only with `countReview` (the save).
+    bool CheckPendingEdits(bool countReview);
+    // The save's checks; each failure one message, its page shown and the
+    // focus on its field. Writes the filing forms of the date and time
+    // fields and releases the clinic of an inpatient visit.
+    bool ValidateVisit();
+    // The OK checks of the "CD STG" and "CD Data" editors.
+    bool ValidateCDStaging();
+    bool ValidateCDData();
+    // Shows or hides the OK and Cancel of the two chemical-dependency editors.
+    void ShowStagingEditorButtons(bool visible);
+    void ShowCDDataEditorButtons(bool visible);
+    // Enabled and white, or disabled on the button face with its text
+    // emptied (a combo box keeps its text; a date picker only changes Enabled).
+    void SetEntryEnabled(zor::Control &control, bool enabled);
+    // Loads the "Rx Notes" lists, and builds the "Wellness" lists, once.
+    void LoadVisitMedications();
+    void BuildWellnessLists();
+    // The editors' confirmed flags: set by their OK since the window opened;
+    // the save files an editor's data only when its flag is set.
+    bool bCDStagingConfirmed = false;
+    bool bCDDataConfirmed = false;
+    // "R" while another visit's wellness data is under review.
+    std::string sReviewMode;
+    // The last CheckPendingEdits found an editor pending.
+    bool bEditorPending = false;
+    // A page handler of SSTab1 or SSTab2 is running.
+    bool bBusy = false;
+    // Shift, Ctrl or Alt was held at the last key press.
+    bool bModifierDown = false;
+    // The tab control Ctrl+T turns: the one that last had the focus.
+    zor::TabControl *oCurrentTab = &SSTab1;
+    // Wires the page handlers, keys, focus moves and date pickers (constructor).
+    void ConnectNavigation();
+    void SSTab1_Click();
+    void SSTab2_Click();
+    void Form_QueryUnload(int &Cancel, int UnloadMode) override;
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+
     // ---- the load ----------------------------------------------------------------------
     void MapVisitFields();
     void ShowVisitRecord();

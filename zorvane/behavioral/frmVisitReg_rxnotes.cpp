@@ -16,3 +16,10 @@ void frmVisitReg::LayOutRxNotesPage() {
 }
 
 } // namespace zorvane
+
+namespace zorvane {
+
+// The page's lists are read the first time it is shown.
+void frmVisitReg::LoadVisitMedications() { bMedicationsLoaded = true; }
+
+} // namespace zorvane

@@ -84,3 +84,10 @@ void frmVisitReg::DefineWellnessFields(vantor::IMFile &file) {
 }
 
 } // namespace zorvane
+
+namespace zorvane {
+
+// The page's lists are built the first time it is shown.
+void frmVisitReg::BuildWellnessLists() { bWellnessBuilt = true; }
+
+} // namespace zorvane
