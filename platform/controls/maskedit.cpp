@@ -25,23 +25,27 @@ bool MaskPlaceAllows(char place, char c) {
 }
 
 // The widget's own check: typing and pasting that break the mask are undone.
+// Each place may be empty only when the places after it are: a text fits
+// when it is a start of the mask's places.
 QString MaskPattern(const std::string &mask) {
     QString p;
-    for (char place : mask) {
-        switch (place) {
+    for (auto it = mask.rbegin(); it != mask.rend(); ++it) {
+        QString place;
+        switch (*it) {
         case '#':
-            p += "[0-9]?";
+            place = "[0-9]";
             break;
         case '?':
-            p += "[A-Za-z\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{FF}]?";
+            place = "[A-Za-z\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{FF}]";
             break;
         case 'A':
-            p += "[0-9A-Za-z\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{FF}]?";
+            place = "[0-9A-Za-z\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{FF}]";
             break;
         default:
-            p += "[^\\x{0}-\\x{1F}\\x{7F}]?";
+            place = "[^\\x{0}-\\x{1F}\\x{7F}]";
             break;
         }
+        p = "(?:" + place + p + ")?";
     }
     return p;
 }
