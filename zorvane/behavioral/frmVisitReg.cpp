@@ -96,6 +96,8 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     LayOutSanPages();
     LayOutWellnessPage();
     LayOutIntakePage();
+    WireLookups();
+    WireLists();
 
     cmdSave.Move(9360, 9540, 1215, 375);
     cmdClose.Move(10680, 9540, 1215, 375);

@@ -255,11 +255,16 @@ bool frmVisitReg::SaveVisit() {
 
     // 3: the Polvan visit a new visit is linked to, chosen once.
     if (adding && !bPolvanChosen) {
-        std::string community, location, clinic, communityIEN, locationIEN, clinicIEN, contact, appt,
-            contactIEN, print, interactiveLink;
-        GetBHSiteParameters(sProgramCode, community, location, clinic, communityIEN, locationIEN, clinicIEN,
-                            contact, appt, contactIEN, print, interactiveLink);
-        gsLastError.clear();
+        // Read with the programme's parameters; a visit whose programme was
+        // never changed reads them now.
+        std::string interactiveLink = sInteractiveLink;
+        if (interactiveLink.empty()) {
+            std::string community, location, clinic, communityIEN, locationIEN, clinicIEN, contact, appt,
+                contactIEN, print;
+            GetBHSiteParameters(sProgramCode, community, location, clinic, communityIEN, locationIEN, clinicIEN,
+                                contact, appt, contactIEN, print, interactiveLink);
+            gsLastError.clear();
+        }
         if (rt::Val(interactiveLink) == 1) {
             frmAssignPolvan polvan;
             polvan.sVisitDate = encounterDate;
@@ -478,9 +483,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         staging.put_Value("sDaysUsedDrugs", "0", txtDaysUsedDrugs.Text());
         staging.put_Value("sDifferenceReason", "0", sDiffReasonIEN);
         staging.put_Value("sRcmdPlacement", "0", sRcmdPlacementIEN);
-        zor::TextBox *stages[] = {&edtStage1, &edtStage2, &edtStage3, &edtStage4,
-                                  &edtStage5, &edtStage6, &edtStage7};
-        for (int s = 0; s < 7; ++s) staging.put_Value("sStage" + std::to_string(s + 1), "0", stages[s]->Text());
+        const auto stages = StageBoxes();
+        for (size_t s = 0; s < stages.size(); ++s)
+            staging.put_Value("sStage" + std::to_string(s + 1), "0", stages[s]->Text());
         staging.put_Value("sTobaccoUse", "0", sTobaccoUseIEN);
         std::vector<int> newDrugs, removedDrugs;
         for (int i = 1; i <= nDrugRows && i < int(aDrugRows.size()); ++i) {
