@@ -74,6 +74,9 @@ protected:
         auto &r = Robot::Get();
         r.Choose(w.cmbProgram, "MENTAL HEALTH");
         w.sProgramCode = "M";
+        // The programme's parameters may leave these empty: the division.
+        w.sLocationIEN = "1";
+        w.sLocationName = "NORTHSIDE CLINIC";
         w.sClinicIEN = "1";
         w.sClinicName = "MENTAL HEALTH";
         w.sTypeOfContactIEN = "1";
