@@ -103,6 +103,7 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     cmdClose.Move(10680, 9540, 1215, 375);
     cmdClose.SetCancel(true);
     cmdClose.Click = [this] { Unload(); };
+    cmdSave.Click = [this] { SaveVisit(); };
     ConnectNavigation();
 }
 

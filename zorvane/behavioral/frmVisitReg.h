@@ -469,6 +469,28 @@ public:
     // Intake page (frmVisitReg_intake.cpp).
     void LayOutIntakePage();
 
+    // ---- the save (frmVisitReg_save.cpp) ----------------------------------------------
+    // Files the visit and everything entered with it; True when all of it was
+    // filed and the window closed. A failed step keeps the window open, and
+    // the next Save files only what is left.
+    bool SaveVisit();
+    // After a save that added a suicide problem: offers the suicide form.
+    void PromptSuicideForm();
+    // Adds a case-open entry for the visit (nothing calls it).
+    void CreateCaseOpenRecord();
+    // What earlier tries of this save filed: the visit's entry, the
+    // intake document, the Polvan link; and whether a suicide problem was added.
+    std::string sSavedVisitIEN;
+    bool bIntakeFiled = false, bPolvanLinked = false, bSuicidePOVAdded = false;
+    // The Polvan visit chosen in "Assign Polvan Visit", kept for a second try.
+    std::string sPolvanIEN;
+    bool bPolvanChosen = false;
+    // The filing steps of SaveVisit; false at the first that failed (gsLastError).
+    bool FileVisitSteps(bool adding, const std::string &encounterDate, const std::string &arrivalTime);
+    bool ReopenVisitRecord();
+    // Marked by the screening and education editors' OK; the save files
+    // their values only when marked.
+    bool bScreeningsChanged = false, bEducationChanged = false;
     // ---- look-ups, entry lists and the CD editors (frmVisitReg_lookups.cpp,
     // frmVisitReg_lists.cpp, frmVisitReg_staging.cpp, frmVisitReg_cddata.cpp) ----
     // The site's "INTERACTIVE POLVAN LINK?" for the programme.
@@ -549,6 +571,13 @@ private:
     void FillCodeCombos();
     void ReleaseRecordSets();
 };
+
+// The provider a suicide form opened after a visit's save starts with; the
+// suicide form reads it (and empties it) when it opens for a new entry.
+struct SuicideFormPreset {
+    std::string sCfrmPrimaryProvider, sCfrmPrimaryProvider_IEN;
+};
+SuicideFormPreset &SuicidePreset();
 
 // Shows a fresh frmVisitReg modally (the patient window's VisitReg opener).
 void ShowVisitReg();
