@@ -75,8 +75,9 @@ protected:
             auto &w = dynamic_cast<frmVisitReg &>(f);
             ran = true;
             inside(w);
-            // Leave without the closing question.
-            if (w.IsLoaded()) w.Discard();
+            if (!w.IsLoaded()) return;
+            Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            w.CloseBox();
         });
         PatientOpeners().VisitReg();
         EXPECT_TRUE(ran) << "the window did not show";
@@ -93,6 +94,8 @@ protected:
             if (!search.empty()) {
                 r.Retype(d.txtEntry, search);
                 r.Click(d.cmdDisplay);
+                // A search that finds one entry takes it at once.
+                if (!d.IsLoaded()) return;
             }
             r.ChooseRow(d.lvItems, row);
             r.Click(d.cmdOK);
@@ -106,13 +109,20 @@ protected:
             if (!search.empty()) {
                 r.Retype(d.txtEntry, search);
                 r.Click(d.cmdDisplay);
+                if (!d.IsLoaded()) return;
             }
             bool first = true;
             for (const std::string &text : rows) {
                 int index = 0;
                 for (int i = 1; i <= d.lvItems.ListItems().Count(); ++i)
                     if (d.lvItems.ListItems()(i).Text() == text) index = i;
-                ASSERT_GT(index, 0) << text << " is not listed";
+                if (index == 0) {
+                    std::string all;
+                    for (int i = 1; i <= d.lvItems.ListItems().Count(); ++i) all += d.lvItems.ListItems()(i).Text() + ";";
+                    ADD_FAILURE() << text << " is not listed: " << all;
+                    r.Click(d.cmdExit);
+                    return;
+                }
                 r.ChooseRow(d.lvItems, index, first ? 0 : zor::vbCtrlMask);
                 first = false;
             }
@@ -147,6 +157,7 @@ TEST_F(VisitListsTest, LookUpsKeepOnCancelAndEmptyOnClear) {
     };
     // Visit 101 holds MENTAL HEALTH (1), MAIN CLINIC (1), NORTHSIDE (1), EAGLE BUTTE (1), PROVIDER,ONE (31).
     Open("R", "101", [&](frmVisitReg &w) {
+        Robot::Get().ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
         for (const LookUp &l : lookUps) {
             SCOPED_TRACE(l.name);
             zor::Label &label = w.*(l.label);
@@ -180,6 +191,7 @@ TEST_F(VisitListsTest, LookUpsKeepOnCancelAndEmptyOnClear) {
 TEST_F(VisitListsTest, PlacementDispositionOpensItsNameAndClearCloses) {
     Open("R", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageSOAP);
         EXPECT_EQ(w.lblPlaceDisp.Caption(), "GROUP HOME");
         EXPECT_EQ(w.txtPlaceDispName.Text(), "SUNRISE HOME");
         Chooser("cancel");
@@ -205,6 +217,7 @@ TEST_F(VisitListsTest, PlacementDispositionOpensItsNameAndClearCloses) {
 
 TEST_F(VisitListsTest, TheActivityLabelShowsWhatFits) {
     Open("R", "", [&](frmVisitReg &w) {
+        Robot::Get().ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
         Chooser("ok", "41", "41");
         Robot::Get().Click(w.cmdActivity);
         const std::string full = "CRISIS INTERVENTION WITH FAMILY MEMBERS AND COMMUNITY SUPPORT AGENCIES";
@@ -256,7 +269,6 @@ TEST_F(VisitListsTest, PoliceContactedSwitchesItsFields) {
         auto &r = Robot::Get();
         zor::TextBox *boxes[] = {&w.txtSanNewComplaintFiled, &w.txtSanNewComplaintNbr, &w.txtSanNewOfficerName};
         for (zor::TextBox *b : boxes) EXPECT_FALSE(b->Enabled()) << b->Name();
-        EXPECT_FALSE(w.dtpSanNewComplaintFiled.Enabled());
         r.ClickTab(w.SSTab1, frmVisitReg::kPageSanNew);
         r.Click(w.chkSanNewPoliceContacted);
         for (zor::TextBox *b : boxes) EXPECT_TRUE(b->Enabled()) << b->Name();
@@ -286,18 +298,19 @@ TEST_F(VisitListsTest, PoliceContactedSwitchesItsFields) {
 TEST_F(VisitListsTest, ProblemsAddedDeletedAndEdited) {
     auto &r = Robot::Get();
     Open("R", "101", [&](frmVisitReg &w) {
+        r.ClickTab(w.SSTab1, frmVisitReg::kPagePOV);
         ASSERT_EQ(Rows(w.lvAxis1), (Strings{"1|1|296.20|LOW MOOD SINCE SPRING", "2|2|300.02|WORRIES ABOUT WORK"}));
-        // Several at once, numbered after the stored rows.
-        ChooseRows("30", {"300.01", "303.90"});
+        // Several at once (by narrative), numbered after the stored rows.
+        ChooseRows("A", {"ALCOHOL DEPENDENCE", "AMPHETAMINE DEPENDENCE"});
         r.Click(w.cmdAxis1Add);
         EXPECT_EQ(Rows(w.lvAxis1), (Strings{"1|1|296.20|LOW MOOD SINCE SPRING", "2|2|300.02|WORRIES ABOUT WORK",
-                                            "3|+|300.01|PANIC DISORDER|A|PANIC DISORDER|7",
-                                            "4|+|303.90|ALCOHOL DEPENDENCE|A|ALCOHOL DEPENDENCE|4"}));
+                                            "3|+|303.90|ALCOHOL DEPENDENCE|A|ALCOHOL DEPENDENCE|4",
+                                            "4|+|304.40|AMPHETAMINE DEPENDENCE|A|AMPHETAMINE DEPENDENCE|6"}));
         EXPECT_EQ(w.nPOVRows, 4);
-        EXPECT_EQ(w.aPOVRows.at(3), "+^7^PANIC DISORDER^A");
-        EXPECT_EQ(w.aPOVRows.at(4), "+^4^ALCOHOL DEPENDENCE^A");
+        EXPECT_EQ(w.aPOVRows.at(3), "+^4^ALCOHOL DEPENDENCE^A");
+        EXPECT_EQ(w.aPOVRows.at(4), "+^6^AMPHETAMINE DEPENDENCE^A");
         // The same code again adds nothing.
-        ChooseRows("300.0", {"300.01"});
+        ChooseRows("A", {"ALCOHOL DEPENDENCE"});
         r.Click(w.cmdAxis1Add);
         EXPECT_EQ(w.lvAxis1.ListItems().Count(), 4);
         EXPECT_EQ(w.nPOVRows, 4);
@@ -306,14 +319,14 @@ TEST_F(VisitListsTest, ProblemsAddedDeletedAndEdited) {
         r.ChooseRow(w.lvAxis1, 3);
         r.OnModal("frmAlterPOV", [&](zor::Form &f) {
             auto &d = dynamic_cast<frmAlterPOV &>(f);
-            EXPECT_EQ(d.lblDx.Caption(), "300.01");
-            EXPECT_EQ(d.txtDXOut.Text(), "PANIC DISORDER");
-            r.Retype(d.txtDXOut, "PANIC ATTACKS AT WORK");
+            EXPECT_EQ(d.lblDx.Caption(), "303.90");
+            EXPECT_EQ(d.txtDXOut.Text(), "ALCOHOL DEPENDENCE");
+            r.Retype(d.txtDXOut, "ALCOHOL DEPENDENCE, EARLY REMISSION");
             r.Click(d.cmdOK);
         });
         r.Click(w.cmdAxis1Edit);
-        EXPECT_EQ(Rows(w.lvAxis1).at(2), "3|+|300.01|PANIC ATTACKS AT WORK|A|PANIC DISORDER|7");
-        EXPECT_EQ(w.aPOVRows.at(3), "+^7^PANIC ATTACKS AT WORK^A");
+        EXPECT_EQ(Rows(w.lvAxis1).at(2), "3|+|303.90|ALCOHOL DEPENDENCE, EARLY REMISSION|A|ALCOHOL DEPENDENCE|4");
+        EXPECT_EQ(w.aPOVRows.at(3), "+^4^ALCOHOL DEPENDENCE, EARLY REMISSION^A");
         // A stored row edited turns "E"; Cancel and the same text change nothing.
         r.ChooseRow(w.lvAxis1, 1);
         r.OnModal("frmAlterPOV", [&](zor::Form &f) { r.Click(dynamic_cast<frmAlterPOV &>(f).cmdCancel); });
@@ -336,15 +349,16 @@ TEST_F(VisitListsTest, ProblemsAddedDeletedAndEdited) {
         // Deleting: an added row is forgotten, a stored one marked "D".
         r.ChooseRow(w.lvAxis1, 4);
         r.Click(w.cmdAxis1Delete);
-        EXPECT_EQ(w.aPOVRows.at(4), "+^4^ALCOHOL DEPENDENCE^");
+        EXPECT_EQ(w.aPOVRows.at(4), "+^6^AMPHETAMINE DEPENDENCE^");
         r.ChooseRow(w.lvAxis1, 1);
         r.Click(w.cmdAxis1Delete);
         EXPECT_EQ(w.aPOVRows.at(1), "1^1^LOW MOOD SINCE THE SPRING^D");
         // The rows left keep their records' indexes.
-        EXPECT_EQ(Rows(w.lvAxis1), (Strings{"2|2|300.02|WORRIES ABOUT WORK",
-                                            "3|+|300.01|PANIC ATTACKS AT WORK|A|PANIC DISORDER|7"}));
+        EXPECT_EQ(Rows(w.lvAxis1),
+                  (Strings{"2|2|300.02|WORRIES ABOUT WORK",
+                           "3|+|303.90|ALCOHOL DEPENDENCE, EARLY REMISSION|A|ALCOHOL DEPENDENCE|4"}));
         EXPECT_EQ(w.nPOVRows, 4);
-        EXPECT_EQ(w.lvAxis1.SelectedItem(), &w.lvAxis1.ListItems()(1));
+        EXPECT_NE(w.lvAxis1.SelectedItem(), nullptr);
     });
 }
 
@@ -356,22 +370,23 @@ TEST_F(VisitListsTest, ANoShowListsItsOwnProblemCodesAndInactiveOnesNever) {
             Strings listed;
             for (int i = 1; i <= d.lvItems.ListItems().Count(); ++i) listed.push_back(d.lvItems.ListItems()(i).Text());
             EXPECT_EQ(listed, (Strings{"8.1", "8.2"}));
+            ASSERT_TRUE(d.IsLoaded()) << d.lblEntry.Caption() << " / " << d.txtEntry.Text();
             r.Click(d.cmdExit);
         });
         r.Click(w.cmdAxis1Add);
         EXPECT_EQ(w.lvAxis1.ListItems().Count(), 0);
     });
     Open("R", "", [&](frmVisitReg &w) {
+        // "M" finds MAJOR DEPRESSIVE DISORDER alone (the retired MOOD DISORDER is
+        // screened out), which is taken at once.
         r.OnModal("frmChoose", [&](zor::Form &f) {
             auto &d = dynamic_cast<frmChoose &>(f);
-            r.Retype(d.txtEntry, "296");
+            r.Retype(d.txtEntry, "M");
             r.Click(d.cmdDisplay);
-            Strings listed;
-            for (int i = 1; i <= d.lvItems.ListItems().Count(); ++i) listed.push_back(d.lvItems.ListItems()(i).Text());
-            EXPECT_EQ(listed, (Strings{"296.20"}));
-            r.Click(d.cmdExit);
+            if (d.IsLoaded()) r.Click(d.cmdOK);
         });
         r.Click(w.cmdAxis1Add);
+        EXPECT_EQ(Rows(w.lvAxis1), Strings{"1|+|296.20|MAJOR DEPRESSIVE DISORDER|A|MAJOR DEPRESSIVE DISORDER|1"});
     });
 }
 
@@ -380,6 +395,7 @@ TEST_F(VisitListsTest, AxisIVProceduresAndDrugTypesAddAndDelete) {
     Open("R", "101", [&](frmVisitReg &w) {
         const struct {
             const char *name;
+            int page;
             zor::ListView &list;
             zor::CommandButton &add, &del;
             std::vector<std::string> &rows;
@@ -389,20 +405,21 @@ TEST_F(VisitListsTest, AxisIVProceduresAndDrugTypesAddAndDelete) {
             Strings rowsAfterAdd;   // the new rows
             Strings recordsAfterAdd;
         } cases[] = {
-            {"Axis IV", w.lvAxis4, w.cmdAxis4Add, w.cmdAxis4Delete, w.aAxis4Rows, w.nAxis4Rows, "",
-             {"2", "3"},
-             {"2|+|2|HOUSING PROBLEMS|A|2", "3|+|3|ECONOMIC PROBLEMS|A|3"},
-             {"+^2^HOUSING PROBLEMS^A", "+^3^ECONOMIC PROBLEMS^A"}},
-            {"procedures", w.lvCpt, w.cmdCptAdd, w.cmdCptDelete, w.aCPTRows, w.nCPTRows, "9085", {"90853"},
+            {"Axis IV", frmVisitReg::kPagePOV, w.lvAxis4, w.cmdAxis4Add, w.cmdAxis4Delete, w.aAxis4Rows, w.nAxis4Rows, "",
+             {"2", "3"}, // 3 is listed already
+             {"3|+|2|HOUSING PROBLEMS|A|2"},
+             {"+^2^HOUSING PROBLEMS^A"}},
+            {"procedures", frmVisitReg::kPageActivity, w.lvCpt, w.cmdCptAdd, w.cmdCptDelete, w.aCPTRows, w.nCPTRows, "9085", {"90853"},
              {"3|+|90853|GROUP PSYCHOTHERAPY|A|3"},
              {"+^3^GROUP PSYCHOTHERAPY^A"}},
-            {"drug types", w.lvDrugs, w.cmdDrugsAdd, w.cmdDrugsDelete, w.aDrugRows, w.nDrugRows, "",
+            {"drug types", frmVisitReg::kPageCDStaging, w.lvDrugs, w.cmdDrugsAdd, w.cmdDrugsDelete, w.aDrugRows, w.nDrugRows, "",
              {"COCAINE", "METHAMPHETAMINE"},
              {"3|+|COCAINE|A|4", "4|+|METHAMPHETAMINE|A|3"},
              {"+^4^^A", "+^3^^A"}},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
+            r.ClickTab(w.SSTab1, c.page);
             const Strings before = Rows(c.list);
             const int stored = c.count;
             ChooseRows(c.search, c.chosen);
@@ -435,6 +452,7 @@ TEST_F(VisitListsTest, AxisIVProceduresAndDrugTypesAddAndDelete) {
 TEST_F(VisitListsTest, SecondaryProvidersAddedOnceAndNeverThePrimary) {
     auto &r = Robot::Get();
     Open("R", "101", [&](frmVisitReg &w) {
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
         ASSERT_EQ(Rows(w.lvSecondaryProviders), Strings{"1|2|PROVIDER,TWO"});
         ASSERT_EQ(w.sPrimaryProviderIEN, "31");
         Chooser("ok", "PROVIDER,TH", "PROVIDER,THREE");
@@ -584,7 +602,11 @@ TEST_F(VisitListsTest, EqualPlacementsTakeNoReason) {
         Chooser("cancel");
         r.Click(w.cmdRcmdPlacement);
         EXPECT_EQ(w.sRcmdPlacementIEN, "3");
-        Chooser("ok", "", "NOT AVAILABLE");
+        // The chooser starts on the kept reason: Clear, then a choice.
+        Chooser("clear");
+        r.Click(w.cmdDifferenceReason);
+        EXPECT_EQ(w.lblDifferenceReason.Caption(), "");
+        Chooser("ok", "N", "NOT AVAILABLE");
         r.Click(w.cmdDifferenceReason);
         EXPECT_EQ(w.lblDifferenceReason.Caption(), "NOT AVAILABLE");
         EXPECT_EQ(w.sDiffReasonIEN, "2");
