@@ -71,6 +71,7 @@ private:
     bool Save(bool unloadAfter);
     bool SaveAdminRecord();
     bool SaveAdminPOV();
+    void CommentToLineEntries(vantor::IMFile &file, int16_t &counter);
 
     std::shared_ptr<vantor::IMFile> moAdminFile;
     std::vector<bool> maTabStops;
