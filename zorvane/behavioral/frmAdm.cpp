@@ -5,6 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAdmin.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
@@ -45,21 +46,8 @@ frmAdm::frmAdm() : Form("frmAdm") {
     lblTitle.SetFont({"MS Sans Serif", 13.5, true});
 
     frDataView.Move(120, 600, 10815, 765);
-    lblVisitDateRange1.Move(240, 345, 1215, 255);
-    lblVisitDateRange1.SetToolTipText("Oldest Date");
-    lblVisitDateRange1.SetKeyTag("ZORLILC");
-    DTPickerDataViewStart.Move(1500, 300, 1815, 315);
-    DTPickerDataViewStart.SetToolTipText("Enter Earliest  Date for Search");
-    lblVisitDateRange2.Move(3600, 345, 1215, 255);
-    lblVisitDateRange2.SetToolTipText("Most Recent Date");
-    lblVisitDateRange2.SetKeyTag("ZOR");
-    DTPickerDataViewEnd.Move(4860, 300, 1815, 315);
-    DTPickerDataViewEnd.SetToolTipText("Enter Most Current Date for Search");
-    for (zor::DatePicker *p : {&DTPickerDataViewStart, &DTPickerDataViewEnd}) {
-        p->SetFormat(zor::dtpCustom);
-        p->SetCustomFormat("MM/dd/yyyy");
-    }
-    cmdDisplay.Move(7560, 270, 1215, 375);
+    LayOutDataViewFrame(lblVisitDateRange1, DTPickerDataViewStart, lblVisitDateRange2, DTPickerDataViewEnd,
+                        cmdDisplay);
 
     lvAdmin.Move(120, 1470, 10815, 4080);
     lvAdmin.SetView(zor::lvwReport);
