@@ -16,6 +16,9 @@
 //       and the number that record's entry: the walk goes on after it, with
 //       records of the same date and time continuing in entry order.
 //       Listed by date and time, then entry number ("B" backwards).
+//   "SC:ADM|ZORBHSC"     the administrative entries: the visits ("KELVO
+//       RECORD") that name no patient, paged as "SC:AD|ZORBHSC". The
+//       routine is also answered as spelled "ZorBHSC".
 //   "SC:VSDTRNG|ZORSC2"  the patient's visits ("VISIT"): Start is the
 //       patient, Finish the first and last dates joined by the grave accent
 //       (further pieces are not read). Listed by date, then entry number.
@@ -144,10 +147,11 @@ bool visitWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::strin
 }
 
 // Every record of the file whose date (piece `piece` of node 0) lies in the
-// walk's range, continuing after the record named by the walk's Start.
-ScreenedWalker allPatientWalk(const char *fileNumber, int piece) {
-    return [fileNumber, piece](const ScreenedWalk &w, std::vector<std::string> &iens,
-                               std::string &error) {
+// walk's range, continuing after the record named by the walk's Start. With
+// `noPatient` only the records whose patient (piece 8) is empty.
+ScreenedWalker allPatientWalk(const char *fileNumber, int piece, bool noPatient = false) {
+    return [fileNumber, piece, noPatient](const ScreenedWalk &w, std::vector<std::string> &iens,
+                                          std::string &error) {
         if (w.file.number != fileNumber) {
             error = "This walk does not serve " + w.file.name + ".";
             return false;
@@ -184,7 +188,9 @@ ScreenedWalker allPatientWalk(const char *fileNumber, int piece) {
             if (!IsCanonicalNumber(ien) || ien == "0") continue;
             Subs node = w.file.rootSubs;
             node.insert(node.end(), {ien, "0"});
-            const std::string date = Piece(g.get(w.file.global, node), '^', piece);
+            const std::string zero = g.get(w.file.global, node);
+            if (noPatient && !Piece(zero, '^', 8).empty()) continue;
+            const std::string date = Piece(zero, '^', piece);
             if (date.empty()) continue;
             const long day = std::atol(date.substr(0, date.find('.')).c_str());
             if (day < first || day > last) continue;
@@ -296,6 +302,8 @@ void RegisterBehavioralProcedures(Server &server) {
     RegisterScreenedXRef("VSDTRNG", "ZORSC2", visitWalk);
     RegisterScreenedXRef("AD", "ZORBHSC", allPatientWalk("9002011", 1));
     RegisterScreenedXRef("MHSUIV", "ZORBHSC", allPatientWalk("9002011.65", 6));
+    RegisterScreenedXRef("ADM", "ZORBHSC", allPatientWalk("9002011", 1, true));
+    RegisterScreenedXRef("ADM", "ZorBHSC", allPatientWalk("9002011", 1, true));
     RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
     RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
 }

@@ -27,6 +27,7 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterImmunizationProcedures(server);
   RegisterBehavioralProcedures(server);
   RegisterBehavioralReportProcedures(server);
+  RegisterPolvanLinkProcedure(server);
   RegisterLabOrderProcedures(server);
 }
 

@@ -31,51 +31,6 @@ std::string OrderDate(zor::ListItem &row, int column) {
     return column <= 1 ? row.Text() : row.SubItem(column - 1);
 }
 
-// Widens a shown column (never a hidden one) to its longest text, up to 30
-// letters: the designed widths were measured in a narrower font and cut
-// dates and names short here. Only the header and the cell with the most
-// characters are measured (measuring is slow; a list may hold hundreds of
-// rows).
-void FitShownColumns(zor::ListView &list) {
-    zor::Form *form = list.Parent();
-    if (!form) return;
-    auto &headers = list.ColumnHeaders();
-    auto &rows = list.ListItems();
-    const int most = 30 * form->TextWidth("X"), pad = 150;
-    for (int k = 1; k <= headers.Count(); ++k) {
-        zor::ColumnHeader &h = headers(k);
-        if (h.Width() <= 0) continue;
-        std::string longest;
-        for (int r = 1; r <= rows.Count(); ++r) {
-            const std::string &text = k == 1 ? rows(r).Text() : rows(r).SubItem(k - 1);
-            if (text.size() > longest.size()) longest = text;
-        }
-        const int need = std::min(
-            std::max(form->TextWidth(h.Text()), form->TextWidth(longest)) + pad, most);
-        if (need > h.Width()) h.SetWidth(need);
-    }
-}
-
-// Newest first: sorted on the column (from 1), and once more when the first
-// row is not later than the last dated one.
-void OrderNewestFirst(zor::ListView &list, int column = 1) {
-    auto &rows = list.ListItems();
-    if (rows.Count() > 1) {
-        SortListView(list, column);
-        int last = rows.Count();
-        while (last > 1 && rows(last).Text() == " ")
-            --last;
-        const double first = rt::Val(VADT(OrderDate(rows(1), column)));
-        const double other = rt::Val(VADT(OrderDate(rows(last), column)));
-        if (!(first > other)) SortListView(list, column);
-    }
-    if (rows.Count() > 0) {
-        zor::ListItem *current = list.SelectedItem();
-        if (!current) current = &rows(1);
-        current->SetSelected(true);
-    }
-}
-
 // The first of the values a field holds for the record (a visit may have
 // several providers or purposes of visit; the list shows one).
 std::string FirstValue(vantor::IMFile &file, const std::string &field) {
@@ -117,6 +72,51 @@ void CloseAndRelease(std::shared_ptr<vantor::IMFile> &file) {
 }
 
 } // namespace
+
+// Widens a shown column (never a hidden one) to its longest text, up to 30
+// letters: the designed widths were measured in a narrower font and cut
+// dates and names short here. Only the header and the cell with the most
+// characters are measured (measuring is slow; a list may hold hundreds of
+// rows).
+void FitShownColumns(zor::ListView &list) {
+    zor::Form *form = list.Parent();
+    if (!form) return;
+    auto &headers = list.ColumnHeaders();
+    auto &rows = list.ListItems();
+    const int most = 30 * form->TextWidth("X"), pad = 150;
+    for (int k = 1; k <= headers.Count(); ++k) {
+        zor::ColumnHeader &h = headers(k);
+        if (h.Width() <= 0) continue;
+        std::string longest;
+        for (int r = 1; r <= rows.Count(); ++r) {
+            const std::string &text = k == 1 ? rows(r).Text() : rows(r).SubItem(k - 1);
+            if (text.size() > longest.size()) longest = text;
+        }
+        const int need = std::min(
+            std::max(form->TextWidth(h.Text()), form->TextWidth(longest)) + pad, most);
+        if (need > h.Width()) h.SetWidth(need);
+    }
+}
+
+// Newest first: sorted on the column (from 1), and once more when the first
+// row is not later than the last dated one.
+void OrderNewestFirst(zor::ListView &list, int column) {
+    auto &rows = list.ListItems();
+    if (rows.Count() > 1) {
+        SortListView(list, column);
+        int last = rows.Count();
+        while (last > 1 && rows(last).Text() == " ")
+            --last;
+        const double first = rt::Val(VADT(OrderDate(rows(1), column)));
+        const double other = rt::Val(VADT(OrderDate(rows(last), column)));
+        if (!(first > other)) SortListView(list, column);
+    }
+    if (rows.Count() > 0) {
+        zor::ListItem *current = list.SelectedItem();
+        if (!current) current = &rows(1);
+        current->SetSelected(true);
+    }
+}
 
 void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                      std::string &endDate, int16_t &maximum, std::string &startKey,

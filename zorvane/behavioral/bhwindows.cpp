@@ -1,5 +1,6 @@
 #include "zorvane/behavioral/bhwindows.h"
 
+#include "platform/controls/datepicker.h"
 #include "platform/forms/event.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/msgbox.h"
@@ -21,6 +22,25 @@ void LayOutBHBanner(zor::Label &title, zor::Label &facility, zor::Label &name, z
     chartNo.Move(8460, 390, 120 + width - 8460, 255);
     for (zor::Label *l : {&name, &sex, &dob, &age, &ssn, &chartNo})
         l->SetBackColor(zor::vbYellow);
+}
+
+void LayOutDataViewFrame(zor::Label &startLabel, zor::DatePicker &start, zor::Label &endLabel, zor::DatePicker &end,
+                         zor::CommandButton &display) {
+    startLabel.Move(240, 345, 1215, 255);
+    startLabel.SetToolTipText("Oldest Date");
+    startLabel.SetKeyTag("ZORLILC");
+    start.Move(1500, 300, 1815, 315);
+    start.SetToolTipText("Enter Earliest  Date for Search");
+    endLabel.Move(3600, 345, 1215, 255);
+    endLabel.SetToolTipText("Most Recent Date");
+    endLabel.SetKeyTag("ZOR");
+    end.Move(4860, 300, 1815, 315);
+    end.SetToolTipText("Enter Most Current Date for Search");
+    for (zor::DatePicker *p : {&start, &end}) {
+        p->SetFormat(zor::dtpCustom);
+        p->SetCustomFormat("MM/dd/yyyy");
+    }
+    display.Move(7560, 270, 1215, 375);
 }
 
 void SetChosenValueLook(zor::Label &label) {

@@ -5,8 +5,10 @@
 #include <functional>
 
 namespace zor {
+class CommandButton;
+class DatePicker;
 class Label;
-}
+} // namespace zor
 
 namespace zorvane {
 
@@ -15,6 +17,11 @@ namespace zorvane {
 // banner spans `width` twips from the left margin.
 void LayOutBHBanner(zor::Label &title, zor::Label &facility, zor::Label &name, zor::Label &sex, zor::Label &dob,
                     zor::Label &age, zor::Label &ssn, zor::Label &chartNo, int width);
+// The "Data View" frame of the lists of every patient's entries: the
+// starting and ending dates (labels keyed ZORLILC and ZOR, pickers shown
+// "MM/dd/yyyy") and Display.
+void LayOutDataViewFrame(zor::Label &startLabel, zor::DatePicker &start, zor::Label &endLabel, zor::DatePicker &end,
+                         zor::CommandButton &display);
 // A value chosen in a chooser: blue on white in a border.
 void SetChosenValueLook(zor::Label &label);
 // "Save Data before closing?" (Yes, No, Cancel): true when the window may

@@ -1,6 +1,7 @@
 #include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/frmSuicide.h"
 
+#include "zorvane/behavioral/frmAdm.h"
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
@@ -47,6 +48,7 @@ void ConnectBehavioral() {
     Openers().BHOptions = ShowBHOptions;
     PatientOpeners().VisitType = ShowVisitType;
     BHOpeners().Visit = ShowVisit;
+    BHOpeners().Adm = ShowAdm;
     ConnectVisitReg();
     ConnectSuicide();
 }

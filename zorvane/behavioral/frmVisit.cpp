@@ -2,6 +2,7 @@
 
 #include "platform/runtime/runtime.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/common/banner.h"
@@ -43,21 +44,8 @@ frmVisit::frmVisit() : Form("frmVisit") {
     lblTitle.SetFont({"MS Sans Serif", 13.5, false});
 
     frDataView.Move(120, 690, 9015, 765);
-    lblVisitDateRange1.Move(240, 345, 1215, 255);
-    lblVisitDateRange1.SetToolTipText("Oldest Date");
-    lblVisitDateRange1.SetKeyTag("ZORLILC");
-    DTPickerDataViewStart.Move(1500, 300, 1815, 315);
-    DTPickerDataViewStart.SetToolTipText("Enter Earliest  Date for Search");
-    lblVisitDateRange2.Move(3600, 345, 1215, 255);
-    lblVisitDateRange2.SetToolTipText("Most Recent Date");
-    lblVisitDateRange2.SetKeyTag("ZOR");
-    DTPickerDataViewEnd.Move(4860, 300, 1815, 315);
-    DTPickerDataViewEnd.SetToolTipText("Enter Most Current Date for Search");
-    for (zor::DatePicker *p : {&DTPickerDataViewStart, &DTPickerDataViewEnd}) {
-        p->SetFormat(zor::dtpCustom);
-        p->SetCustomFormat("MM/dd/yyyy");
-    }
-    cmdDisplay.Move(7560, 270, 1215, 375);
+    LayOutDataViewFrame(lblVisitDateRange1, DTPickerDataViewStart, lblVisitDateRange2, DTPickerDataViewEnd,
+                        cmdDisplay);
 
     lvVisit.Move(120, 1560, 9015, 3840);
     lvVisit.SetView(zor::lvwReport);

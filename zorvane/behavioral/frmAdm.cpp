@@ -1,0 +1,300 @@
+#include "zorvane/behavioral/frmAdm.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhwindows.h"
+#include "zorvane/behavioral/frmAdmin.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/banner.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+
+namespace zorvane {
+
+namespace {
+
+constexpr int16_t kPageSize = 50;
+constexpr const char *kAdminFile = "KELVO RECORD";
+constexpr const char *kNoData = "No Administration Data Found";
+
+void SetPicker(zor::DatePicker &picker, const std::string &date) {
+    if (auto d = rt::CDate(date); d && !date.empty()) picker.SetValue(d->Serial());
+}
+
+} // namespace
+
+void ShowAdm() { zor::DefaultForm<frmAdm>().Show(zor::vbModal); }
+
+frmAdm::frmAdm() : Form("frmAdm") {
+    SetCaption("Administrative Entry");
+    StartUpPosition = zor::StartUpCenterScreen;
+    Move(0, 0, 11160, 6750);
+
+    lblTitle.Move(120, 120, 10815, 375);
+    lblTitle.SetAlignment(zor::vbCenter);
+    lblTitle.SetForeColor(zor::vbBlue);
+    lblTitle.SetFont({"MS Sans Serif", 13.5, true});
+
+    frDataView.Move(120, 600, 10815, 765);
+    LayOutDataViewFrame(lblVisitDateRange1, DTPickerDataViewStart, lblVisitDateRange2, DTPickerDataViewEnd,
+                        cmdDisplay);
+
+    lvAdmin.Move(120, 1470, 10815, 4080);
+    lvAdmin.SetView(zor::lvwReport);
+    lvAdmin.SetHideSelection(false);
+
+    zor::CommandButton *buttons[] = {&cmdNext, &cmdPrevious, &cmdAdd,  &cmdEdit,
+                                     &cmdDelete, &cmdPrint,  &cmdClose};
+    for (int k = 0; k < 7; ++k)
+        buttons[k]->Move(120 + k * 1550, 5700, 1335, 375);
+    cmdNext.SetEnabled(false);
+    cmdPrevious.SetEnabled(false);
+    cmdDelete.SetTag("ZORBHDEL");
+    cmdDelete.SetKeyTag("ZORBHDEL");
+    cmdClose.SetCancel(true);
+
+    DTPickerDataViewStart.Change = [this] {
+        msStartDate = GetControlDate(DTPickerDataViewStart, true);
+    };
+    DTPickerDataViewEnd.Change = [this] { msEndDate = GetControlDate(DTPickerDataViewEnd, true); };
+    cmdDisplay.Click = [this] {
+        if (mbLoading) return;
+        InitialDisplay();
+        if (cmdDisplay.Visible() && cmdDisplay.Enabled()) cmdDisplay.SetFocus();
+    };
+    cmdNext.Click = [this] { NextPage(); };
+    cmdPrevious.Click = [this] { PreviousPage(); };
+    cmdAdd.Click = [this] { AddEntry(); };
+    cmdEdit.Click = [this] { EditEntry(); };
+    lvAdmin.DblClick = [this] { EditEntry(); };
+    lvAdmin.KeyPress = [this](int &keyAscii) {
+        if (keyAscii != 13) return;
+        keyAscii = 0;
+        EditEntry();
+    };
+    lvAdmin.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvAdmin, header); };
+    cmdDelete.Click = [this] {
+        // The key gates the deletion itself, not only the button.
+        if (!UserHasKey("ZORBHDEL")) return;
+        // The "nothing found" row names no entry.
+        zor::ListItem *row = lvAdmin.SelectedItem();
+        if (!row || row->SubItem(colIEN).empty()) return;
+        DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false);
+    };
+    cmdPrint.Click = [this] { PrintEntry(); };
+    cmdClose.Click = [this] { Unload(); };
+}
+
+void frmAdm::Form_Load() {
+    SetFormWindowState(*this);
+    vsElasticLight1.SetActive(true);
+    SetPicker(DTPickerDataViewStart, gsDataViewStart);
+    SetPicker(DTPickerDataViewEnd, gsDataViewEnd);
+    msStartDate = gsDataViewStart;
+    msEndDate = gsDataViewEnd;
+    ApplyKeysToControls(*this);
+    SetFullRowSelect(lvAdmin);
+}
+
+void frmAdm::Form_Activate() {
+    if (cmdDisplay.Visible() && cmdDisplay.Enabled()) cmdDisplay.SetFocus();
+}
+
+void frmAdm::Form_Resize() { SyncWindowState(*this); }
+
+void frmAdm::Form_Unload(int &) {
+    maPageKeys.assign(2, "");
+    mbMore = false;
+}
+
+void frmAdm::GetAdmData(std::string &sSDate, std::string &sEDate, int16_t &nMax, std::string &sStart,
+                        std::string &sLstSDate, std::string &sLstIEN, std::string &sDir) {
+    mbMore = false;
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kAdminFile, false);
+        return;
+    }
+    if (sSDate.empty()) sSDate = gsDataViewStart;
+    if (sEDate.empty()) sEDate = gsDataViewEnd;
+    file->put_File(kAdminFile);
+    file->put_XRef("SC:ADM|ZorBHSC");
+    file->put_Start(sSDate + "`" + sStart);
+    file->put_Finish(sEDate);
+    if (nMax > 0) file->put_Max(nMax);
+    if (sDir == "B") file->put_Direction("B");
+    file->put_FieldAttributes(kTrue);
+    SetFields(*file, {{"ENCOUNTER DATE", ".01"},
+                      {"PROGRAM", ".02"},
+                      {"ACTIVITY CODE", ".06"},
+                      {"TYPE OF CONTACT", ".07"},
+                      {"TIME", ".12"},
+                      {"COMMENT", "8101!.01"},
+                      {"PROVIDER", "F9002011.02:88888~\"0\":.01"},
+                      {"ACTIVITY", "F9002012:.06~\"0\":.02"},
+                      {"POVCODE", "F9002011.01:99999~\"0\":.01"},
+                      {"POVTEXT", "F9002012.2:9002011.01;.01~\"0\":.02"},
+                      {"PROVNARR", "F9002011.01:99999~\"0\":.04"}});
+
+    if (!OpenRecordSet(*file)) {
+        gsLastError = FileNotOpen(kAdminFile, false);
+        CloseRecordSet(*file);
+        return;
+    }
+    // An entry has one provider and one purpose of visit; should a second
+    // one have been filed elsewhere, the list shows the first.
+    auto first = [&file](const char *alias) {
+        const std::string value = FieldValue(*file, alias);
+        return value.substr(0, value.find('\x0f'));
+    };
+    if (FieldValue(*file, "ENCOUNTER DATE").empty()) {
+        lvAdmin.ListItems().Clear();
+        lvAdmin.ListItems().Add(-1, "", kNoData);
+        CloseRecordSet(*file);
+        return;
+    }
+
+    lvAdmin.ListItems().Clear();
+    lvAdmin.ColumnHeaders().Clear();
+    const int nine = TextWidth("9"), x = TextWidth("X");
+    auto &headers = lvAdmin.ColumnHeaders();
+    headers.Add(-1, "", "Date", 7 * nine);
+    headers.Add(-1, "", "Program", 15 * nine);
+    headers.Add(-1, "", "Activity", 15 * nine);
+    headers.Add(-1, "", "Purpose of Visit", 20 * x);
+    headers.Add(-1, "", "Time", 5 * nine, zor::lvwColumnRight);
+    headers.Add(-1, "", "Provider", 15 * nine);
+    headers.Add(-1, "", "Comment", 0);
+    headers.Add(-1, "", "Providers Narrative", 20 * x);
+    headers.Add(-1, "", "Prov IEN", 0);
+    headers.Add(-1, "", "POV IEN", 0);
+    headers.Add(-1, "", "IEN", 0);
+
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    std::string programDef;
+    file->get_FieldDef("PROGRAM", programDef);
+    std::string previousDate;
+    ForEachRecord(*file, false, [&] {
+        const std::string internal = FieldValue(*file, "ENCOUNTER DATE");
+        const std::string date = internal.empty() ? std::string() : ConvertDT(internal, "mm/dd/yy");
+        std::string ien;
+        file->get_Value("IEN", "0", ien);
+        zor::ListItem &row = lvAdmin.ListItems().Add(-1, "", date == previousDate ? " " : date);
+        previousDate = date;
+        row.SetSubItem(colProgram, TranslateCode(programDef, FieldValue(*file, "PROGRAM"), true));
+        row.SetSubItem(colActivity, FieldValue(*file, "ACTIVITY"));
+        row.SetSubItem(colPOV, first("POVTEXT"));
+        row.SetSubItem(colTime, FieldValue(*file, "TIME"));
+        row.SetSubItem(colProvider, first("PROVIDER"));
+        row.SetSubItem(colComment, "");
+        row.SetSubItem(colNarrative, first("PROVNARR"));
+        row.SetSubItem(colProviderIEN, first("PROVIDER-P"));
+        row.SetSubItem(colPOVIEN, first("POVCODE-P"));
+        row.SetSubItem(colIEN, ien);
+        sLstSDate = internal;
+        sLstIEN = ien;
+    });
+    int16_t more = 0;
+    file->get_IsMore(more);
+    mbMore = more != 0;
+    OrderNewestFirst(lvAdmin, 1);
+    FitShownColumns(lvAdmin);
+    CloseRecordSet(*file);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+}
+
+bool frmAdm::FullPageWithMore() const {
+    // A page that ends on exactly the last entry offers no Next onto an
+    // empty page.
+    return lvAdmin.ListItems().Count() >= kPageSize && mbMore;
+}
+
+void frmAdm::InitialDisplay() {
+    mbLoading = true;
+    cmdPrevious.SetEnabled(false);
+    mnPage = 1;
+    maPageKeys.assign(2, "");
+    maPageKeys[1] = msEndDate + "^0";
+    int16_t max = kPageSize;
+    std::string start = "0", dir = "B";
+    GetAdmData(msStartDate, msEndDate, max, start, msLastDate, msLastIEN, dir);
+    maPageKeys[1] = msEndDate + "^0";
+    cmdDisplay.SetEnabled(true);
+    if (FullPageWithMore()) {
+        msStartDateInternal = VADT(msStartDate);
+        cmdNext.SetEnabled(true);
+    } else {
+        cmdNext.SetEnabled(false);
+    }
+    mbLoading = false;
+}
+
+void frmAdm::NextPage() {
+    if (mbLoading) return;
+    mbLoading = true;
+    cmdPrevious.SetEnabled(true);
+    ++mnPage;
+    maPageKeys.resize(mnPage + 1);
+    maPageKeys[mnPage] = msLastDate + "^" + msLastIEN;
+    int16_t max = kPageSize;
+    std::string finish = msLastDate, after = msLastIEN, dir = "B";
+    GetAdmData(msStartDateInternal, finish, max, after, msLastDate, msLastIEN, dir);
+    if (FullPageWithMore())
+        cmdNext.SetFocus();
+    else
+        cmdNext.SetEnabled(false);
+    mbLoading = false;
+}
+
+void frmAdm::PreviousPage() {
+    if (mbLoading || mnPage <= 1) return;
+    mbLoading = true;
+    --mnPage;
+    cmdNext.SetEnabled(true);
+    const std::string &key = maPageKeys[mnPage];
+    const size_t caret = key.find('^');
+    std::string finish = key.substr(0, caret);
+    std::string after = caret == std::string::npos ? "0" : key.substr(caret + 1);
+    int16_t max = kPageSize;
+    std::string dir = "B";
+    GetAdmData(msStartDateInternal, finish, max, after, msLastDate, msLastIEN, dir);
+    if (mnPage == 1)
+        cmdPrevious.SetEnabled(false);
+    else
+        cmdPrevious.SetFocus();
+    mbLoading = false;
+}
+
+void frmAdm::AddEntry() {
+    gbEditMode = kFalse;
+    zor::DefaultForm<frmAdmin>().Show(zor::vbModal);
+}
+
+void frmAdm::EditEntry() {
+    zor::ListItem *row = lvAdmin.SelectedItem();
+    if (!row || row->SubItem(colIEN).empty()) return;
+    gbEditMode = kTrue;
+    zor::DefaultForm<frmAdmin>().Show(zor::vbModal);
+}
+
+void frmAdm::PrintEntry() {
+    zor::ListItem *row = lvAdmin.SelectedItem();
+    if (!row || row->SubItem(colIEN).empty()) return;
+    VisitBrowseMembers &browse = VisitBrowseRequest();
+    browse = VisitBrowseMembers{};
+    browse.gsReportRequested = "ADMIN";
+    browse.gsKey = row->SubItem(colIEN);
+    if (ChartOpeners().VisitBrowse) ChartOpeners().VisitBrowse();
+}
+
+} // namespace zorvane

@@ -1,0 +1,597 @@
+#include "zorvane/behavioral/frmAdmin.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "platform/runtime/runtime.h"
+#include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/bhwindows.h"
+#include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/common/banner.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
+#include "zorvane/common/lookups.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/textroutines.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/referral/referralform.h"
+
+namespace zorvane {
+
+namespace {
+
+constexpr const char *kAdminFile = "KELVO RECORD";
+constexpr const char *kPOVFile = "KELVO RECORD PROBLEMS (POVS)";
+constexpr int kActivityLabelWidth = 3855, kProblemLabelWidth = 3855;
+
+std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy"); }
+std::string TodayInternal() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
+
+std::string UserNumber() {
+    std::string duz;
+    if (auto server = goServer.Get()) server->get_DUZ(duz);
+    return duz;
+}
+
+} // namespace
+
+frmAdmin::frmAdmin() : Form("frmAdmin") {
+    SetCaption("Administative Entry");
+    StartUpPosition = zor::StartUpCenterScreen;
+    ShowInTaskbar = false;
+    Move(0, 0, 9360, 8085);
+
+    lblTitle.Move(120, 120, 6000, 375);
+    lblTitle.SetForeColor(zor::vbBlue);
+    lblTitle.SetFont({"MS Sans Serif", 13.5, true});
+    lblFacility.Move(6240, 180, 2880, 255);
+    lblFacility.SetAlignment(zor::vbRightJustify);
+
+    const long prompt = 0x000080; // dark red, as the other entry windows
+    lblProgram.Move(120, 720, 2640, 255);
+    cmbProgram.Move(120, 975, 2640, 315);
+    lblEncounterDate.Move(2940, 720, 1560, 255);
+    // The date is typed into the box; the picker's drop-down button shows
+    // at its right.
+    dtpDate.Move(2940, 975, 1395, 315);
+    dtpDate.SetFormat(zor::dtpCustom);
+    dtpDate.SetCustomFormat("MM/dd/yy");
+    dtpDate.SetTabStop(false);
+    txtDate.Move(2940, 975, 1095, 315);
+    txtDate.ZOrder(0);
+    lblPrimaryProv.Move(4560, 720, 3840, 255);
+    lblPrimaryProvider.Move(4560, 975, 3855, 315);
+    cmdPrimaryProvider.Move(8445, 960, 375, 345);
+    cmdPrimaryProvider.SetToolTipText("Choose the Primary Provider");
+
+    lblActivty.Move(120, 1440, 3840, 255);
+    lblActivity.Move(120, 1695, kActivityLabelWidth, 315);
+    lblActivity.SetAutoSize(true);
+    cmdActivity.Move(4005, 1680, 375, 345);
+    cmdActivity.SetToolTipText("Choose the Activity Code");
+    lblTime.Move(4560, 1440, 1560, 255);
+    txtTime.Move(4560, 1695, 1335, 315);
+    txtTime.SetMaxLength(100);
+    txtTime.SetToolTipText("Length of Training in Minutes");
+    lblNbrServed.Move(6240, 1440, 1560, 255);
+    txtNbrServed.Move(6240, 1695, 1335, 315);
+
+    lblPrimaryPov.Move(120, 2160, 3840, 255);
+    lblPrimaryProblem.Move(120, 2415, kProblemLabelWidth, 315);
+    lblPrimaryProblem.SetAutoSize(true);
+    cmdPrimaryProblem.Move(4005, 2400, 375, 345);
+    cmdPrimaryProblem.SetToolTipText("Choose the Primary Problem");
+    lblProvNarr.Move(4560, 2160, 3840, 255);
+    txtProvNarr.Move(4560, 2415, 4560, 315);
+    txtProvNarr.SetMaxLength(80);
+
+    lblComment.Move(120, 2880, 3840, 255);
+    txtComment.Move(120, 3135, 9000, 1395);
+    txtComment.SetScrollBars(2);
+    txtComment.SetFontName("Courier New");
+    txtComment.SetFontSize(9.75);
+
+    frAdmin.Move(120, 4650, 9000, 2700);
+    lvAdmin.Move(120, 240, 8760, 2340);
+    lvAdmin.SetView(zor::lvwReport);
+    lvAdmin.SetHideSelection(false);
+
+    cmdSave.Move(6540, 7470, 1215, 375);
+    cmdClose.Move(7905, 7470, 1215, 375);
+    cmdClose.SetCancel(true);
+
+    for (zor::Label *l : {&lblPrimaryProvider, &lblActivity, &lblPrimaryProblem})
+        SetChosenValueLook(*l);
+    for (zor::Label *l : {&lblProgram, &lblEncounterDate, &lblPrimaryProv, &lblActivty, &lblTime,
+                          &lblNbrServed, &lblPrimaryPov, &lblProvNarr, &lblComment})
+        l->SetForeColor(prompt);
+
+    cmbProgram.Click = [this] {
+        std::string text;
+        const std::string code = GetComboCode(cmbProgram, msProgramFieldDef, text, false);
+        // Clearing the selection is no choice of program.
+        if (code.empty() || code == msProgram) return;
+        msProgram = code;
+        ReadSiteParameters();
+    };
+    dtpDate.Change = [this] { txtDate.SetText(GetControlDate(dtpDate, true)); };
+    dtpDate.LostFocus = [this] {
+        if (txtDate.Visible() && txtDate.Enabled()) txtDate.SetFocus();
+    };
+    cmdPrimaryProvider.Click = [this] {
+        const std::string chosen =
+            ChooseProvider(msProviderFieldDef, msPrimaryProvider, msPrimaryProviderIEN);
+        msPrimaryProviderIEN = GetPiece(chosen, "^", 2);
+        msPrimaryProvider = GetPiece(chosen, "^", 1);
+        lblPrimaryProvider.SetCaption(msPrimaryProvider);
+    };
+    cmdActivity.Click = [this] {
+        ChooseActivityCode(msActivityText, msActivityIEN, "N", "", kFalse);
+        lblActivity.SetCaption(msActivityText);
+    };
+    cmdPrimaryProblem.Click = [this] {
+        gnChooserKind = 0;
+        ChoosePrimaryPOV(msPOVText, msPOVIEN, "ALLUSER", kFalse);
+        // The narrative starts over from the problem, chosen or not.
+        lblPrimaryProblem.SetCaption(msPOVText);
+        msProviderNarrative = msPOVText;
+        txtProvNarr.SetText(msPOVText);
+    };
+    lblActivity.Change = [this] { PlaceChooserButton(lblActivity, cmdActivity, mnActivityLabelWidth); };
+    lblPrimaryProblem.Change = [this] {
+        PlaceChooserButton(lblPrimaryProblem, cmdPrimaryProblem, mnProblemLabelWidth);
+    };
+    lvAdmin.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvAdmin, header); };
+    lvAdmin.DblClick = [this] { LoadAdminEntry(); };
+    lvAdmin.KeyPress = [this](int &keyAscii) {
+        if (keyAscii != 13) return;
+        keyAscii = 0;
+        LoadAdminEntry();
+    };
+    lvAdmin.MouseDown = [this](int, int, float x, float y) {
+        zor::ListItem *row = lvAdmin.HitTest(x, y);
+        // Beside the text of a row: look along the row from its left edge.
+        for (float at = 1; !row && at <= x; ++at)
+            row = lvAdmin.HitTest(at, y);
+        if (row) mnListRow = row->Index();
+    };
+    // Tab types into the comment while it has the focus.
+    txtComment.GotFocus = [this] { ClearTabStops(*this); };
+    txtComment.LostFocus = [this] { RestoreTabStops(*this, maTabStops); };
+    cmdSave.Click = [this] { Save(true); };
+    cmdClose.Click = [this] { Unload(); };
+}
+
+void frmAdmin::Form_Load() {
+    SetFormWindowState(*this);
+    gbDataChanged = kFalse;
+    mbFirstActivate = true;
+    maTabStops = SaveTabStops(*this);
+    msRecordIEN.clear();
+    msSavedProvider.clear();
+    msSavedPOVIEN.clear();
+    msSavedNarrative.clear();
+    mnListRow = 0;
+    moAdminFile = NewRecordSet();
+    if (!moAdminFile) gsLastError = FileObjectFailed(kAdminFile, false);
+
+    ShowAllFrames(*this, true);
+    EnableAllControls(*this, true);
+    cmdSave.SetEnabled(false);
+    for (auto [label, width] : {std::pair{&lblActivity, kActivityLabelWidth},
+                                std::pair{&lblPrimaryProblem, kProblemLabelWidth}})
+        label->Move(label->Left(), label->Top(), width, label->Height());
+    mnActivityLabelWidth = kActivityLabelWidth;
+    mnProblemLabelWidth = kProblemLabelWidth;
+    // Each showing starts from the designed comment box.
+    txtComment.Move(txtComment.Left(), 3135, txtComment.Width(), 1395);
+
+    if (!moAdminFile) {
+        // Nothing can be read or filed without the record set: only Close.
+        EnableAllControls(*this, false);
+        cmdClose.SetEnabled(true);
+        return;
+    }
+    if (gbEditMode) {
+        SetFullRowSelect(lvAdmin);
+        frAdmin.SetVisible(true);
+        zor::ListView &source = zor::DefaultForm<frmAdm>().lvAdmin;
+        CopyColumnHeaders(source, lvAdmin);
+        CopyListItems(source, lvAdmin);
+        zor::ListItem *chosen = source.SelectedItem();
+        if (!chosen) return;
+        mnListRow = chosen->Index();
+        if (mnListRow <= lvAdmin.ListItems().Count()) lvAdmin.ListItems()(mnListRow).SetSelected(true);
+        cmdSave.SetEnabled(true);
+    } else {
+        frAdmin.SetVisible(false);
+        // The comment takes the room of the hidden list.
+        const int height = lvAdmin.Top() + lvAdmin.Height() + frAdmin.Top() - txtComment.Top();
+        txtComment.Move(txtComment.Left(), txtComment.Top(), txtComment.Width(), height);
+        cmdSave.SetEnabled(true);
+    }
+}
+
+void frmAdmin::Form_Activate() {
+    if (!mbFirstActivate) return;
+    if (moAdminFile) {
+        if (gbEditMode) {
+            LoadAdminEntry();
+        } else {
+            OpenAdminRecord();
+            SetAdminDefaults();
+            ShowAdminValues();
+        }
+    }
+    mbFirstActivate = false;
+}
+
+void frmAdmin::Form_Resize() { SyncWindowState(*this); }
+
+void frmAdmin::Form_QueryUnload(int &Cancel, int) {
+    // Nothing loaded (no record set, or no entry to edit): nothing to save.
+    if (gbDataChanged || !moAdminFile || !cmdSave.Enabled()) return;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
+}
+
+void frmAdmin::Form_Unload(int &) {
+    maTabStops.clear();
+    if (moAdminFile) {
+        CloseRecordSet(*moAdminFile);
+        moAdminFile.reset();
+    }
+}
+
+void frmAdmin::ReadSiteParameters() {
+    std::string community, location, clinic, clinicIEN, contact, appt, contactIEN, print, link;
+    // The routine leaves its outputs as they were when it cannot read.
+    std::string communityIEN = msCommunityIEN, locationIEN = msLocationIEN;
+    GetBHSiteParameters(msProgram, community, location, clinic, communityIEN, locationIEN, clinicIEN,
+                        contact, appt, contactIEN, print, link);
+    msCommunityIEN = communityIEN;
+    msLocationIEN = locationIEN;
+}
+
+void frmAdmin::SetAdminDefaults() {
+    msProgram.clear();
+    if (!gbEditMode) {
+        const std::string provider = GetDefaultProviderForField(msProviderFieldDef);
+        msPrimaryProvider = GetPiece(provider, "^", 1);
+        msPrimaryProviderIEN = GetPiece(provider, "^", 2);
+        if (auto server = goServer.Get()) server->get_DUZ2(msLocationIEN);
+        msProgram = "M";
+        msEncounterDate = Today();
+        const double today = rt::Date().Serial();
+        dtpDate.SetMaxDate(today);
+        dtpDate.SetValue(today);
+        txtDate.SetText(msEncounterDate);
+    }
+    ReadSiteParameters();
+    for (std::string *s : {&msActivityTime, &msPOVText, &msPOVIEN, &msProviderNarrative, &msActivityText,
+                           &msActivityIEN, &msComment, &msSavedProvider, &msSavedPOVIEN, &msSavedNarrative})
+        s->clear();
+}
+
+bool frmAdmin::OpenAdminRecord() {
+    if (!moAdminFile) return false;
+    vantor::IMFile &file = *moAdminFile;
+    int16_t open = 0;
+    file.get_IsFileOpen(open);
+    if (open) CloseRecordSet(file);
+    file.put_File(kAdminFile);
+    file.put_Max(1);
+    // An entry being added lists nothing: the cross-reference does not exist.
+    file.put_XRef(msRecordIEN.empty() ? "ZYXW" : "");
+    file.put_IEN(msRecordIEN);
+    SetFields(file, {{"ENCOUNTER DATE", ".01"},
+                     {"PROGRAM", ".02"},
+                     {"POSTING DATE", ".03"},
+                     {"sLocation", ".04"},
+                     {"sCommunityOfService", ".05"},
+                     {"ACTIVITY CODE", ".06"},
+                     {"TYPE OF CONTACT", ".07"},
+                     {"sNbrServed", ".09"},
+                     {"TIME", ".12"},
+                     {"COMMENT", "8101!.01"},
+                     {"sWhoEnteredRecord", ".19"},
+                     {"sDateModified", ".21"},
+                     {"sExtractFlag", ".22"},
+                     {"sUserLastModified", ".28"},
+                     {"Date/Time Edited", "5100!.01"},
+                     {"Who Edited", "5100!.02"},
+                     {"PROVIDER", "F9002011.02:XXXX~\"0\":.01"}});
+    if (msProviderFieldDef.empty()) file.put_FieldAttributes(kTrue);
+    if (!OpenRecordSet(file)) {
+        ErrMsg("KELVO RECORD File Open failed!");
+        return false;
+    }
+    if (gbEditMode)
+        file.Edit();
+    else
+        file.AddNew();
+    if (msProviderFieldDef.empty()) {
+        file.get_FieldDef("PROVIDER", msProviderFieldDef);
+        file.get_FieldDef("PROGRAM", msProgramFieldDef);
+    }
+    msNbrServed.clear();
+    if (gbEditMode) {
+        msProgram = FieldValue(file, "PROGRAM");
+        msActivityIEN = FieldValue(file, "ACTIVITY CODE-P");
+        msNbrServed = FieldValue(file, "sNbrServed");
+        std::string ien;
+        file.get_Value("IEN", "0", ien);
+        msComment = GetMultipleValues(file, "COMMENT", ien);
+    }
+    return true;
+}
+
+void frmAdmin::ShowAdminValues() {
+    SetCaption(std::string("Administrative Entry ") + (gbEditMode ? "Edit" : "Add"));
+    std::string facility;
+    if (auto server = goServer.Get()) server->get_Facility(facility);
+    lblFacility.SetCaption(facility);
+    if (!msEncounterDate.empty()) ShowDateInPicker(dtpDate, VADT(msEncounterDate));
+    txtDate.SetText(msEncounterDate);
+    lblPrimaryProvider.SetCaption(msPrimaryProvider);
+    // The combo's Click may set the program: a copy is handed over.
+    const std::string program = msProgram;
+    if (mbFirstActivate) {
+        cmbProgram.Clear();
+        FillComboFromCodes(cmbProgram, msProgramFieldDef, program);
+    } else {
+        SelectComboCode(cmbProgram, msProgramFieldDef, program);
+    }
+    lblActivity.SetCaption(msActivityText);
+    txtNbrServed.SetText(gbEditMode ? msNbrServed : std::string());
+    txtTime.SetText(msActivityTime);
+    lblPrimaryProblem.SetCaption(msPOVText);
+    txtProvNarr.SetText(msProviderNarrative);
+    txtComment.SetText(msComment);
+}
+
+void frmAdmin::LoadAdminEntry() {
+    zor::ListItem *row = lvAdmin.SelectedItem();
+    if (!row) return;
+    mnListRow = row->Index();
+    row->SetSelected(true);
+    SetAdminDefaults();
+    ReadAdminListRow();
+    if (!OpenAdminRecord()) return;
+    if (rt::Val(msEncounterDate) == 0) {
+        // A row continuing the date of the row above.
+        msEncounterDate.clear();
+        const std::string date = FieldValue(*moAdminFile, "ENCOUNTER DATE");
+        if (rt::Val(date) > 0) msEncounterDate = ConvertDateText(date, true);
+    }
+    for (int r = mnListRow; msEncounterDate.empty() && r >= 1; --r) {
+        const std::string text = GetPiece(lvAdmin.ListItems()(r).Text(), "@", 1);
+        if (text > " ") msEncounterDate = text;
+    }
+    ShowAdminValues();
+}
+
+void frmAdmin::ReadAdminListRow() {
+    zor::ListItem *row = lvAdmin.SelectedItem();
+    if (!row) return;
+    if (mnListRow >= 1 && mnListRow <= lvAdmin.ListItems().Count())
+        msEncounterDate = GetPiece(lvAdmin.ListItems()(mnListRow).Text(), "@", 1);
+    msProgram = row->SubItem(frmAdm::colProgram);
+    msActivityText = row->SubItem(frmAdm::colActivity);
+    msPOVText = row->SubItem(frmAdm::colPOV);
+    msActivityTime = row->SubItem(frmAdm::colTime);
+    msPrimaryProvider = row->SubItem(frmAdm::colProvider);
+    msComment = row->SubItem(frmAdm::colComment);
+    msProviderNarrative = row->SubItem(frmAdm::colNarrative);
+    msPrimaryProviderIEN = row->SubItem(frmAdm::colProviderIEN);
+    msPOVIEN = row->SubItem(frmAdm::colPOVIEN);
+    msRecordIEN = row->SubItem(frmAdm::colIEN);
+    msSavedProvider = msPrimaryProvider;
+    msSavedPOVIEN = msPOVIEN;
+    msSavedNarrative = msProviderNarrative;
+}
+
+void frmAdmin::PlaceChooserButton(zor::Label &label, zor::CommandButton &button, int designWidth) {
+    if (label.Width() < designWidth) label.Move(label.Left(), label.Top(), designWidth, label.Height());
+    int left = label.Left() + label.Width();
+    if (left + button.Width() > ScaleWidth()) left = ScaleWidth() - button.Width();
+    button.Move(left, button.Top(), button.Width(), button.Height());
+}
+
+bool frmAdmin::ValidateAdminEntry() {
+    auto fail = [](zor::Control &focus) {
+        if (focus.Visible() && focus.Enabled()) focus.SetFocus();
+        return false;
+    };
+    std::string text;
+    msProgram = GetComboCode(cmbProgram, msProgramFieldDef, text, false);
+    msActivityTime = txtTime.Text();
+    msProviderNarrative = txtProvNarr.Text();
+
+    const std::string date = lblEncounterDate.Caption();
+    if (!RequireValue(date, txtDate.Text())) return fail(txtDate);
+    std::string internal;
+    if (!CheckDate(date, txtDate.Text(), internal)) return fail(txtDate);
+    msEncounterDate = internal;
+    if (CheckDateOrder(date, msEncounterDate, "Today", TodayInternal(), true, false)) return fail(txtDate);
+    if (!RequireValue(lblPrimaryProv.Caption(), msPrimaryProvider)) return fail(cmdPrimaryProvider);
+    if (!RequireValue(lblProgram.Caption(), msProgram)) return fail(cmbProgram);
+    if (!RequireValue(lblActivty.Caption(), msActivityText)) return fail(cmdActivity);
+    const std::string time = lblTime.Caption();
+    if (!CheckWholeNumber(time, msActivityTime)) return fail(txtTime);
+    if (CheckNumberOrder(time, msActivityTime, "0", "0", true, true)) return fail(txtTime);
+    if (!RequireValue(lblPrimaryPov.Caption(), msPOVText)) return fail(cmdPrimaryProblem);
+    if (!RequireValue(lblProvNarr.Caption(), msProviderNarrative)) return fail(txtProvNarr);
+    const std::string served = lblNbrServed.Caption(), number = txtNbrServed.Text();
+    if (!number.empty()) {
+        if (!CheckWholeNumber(served, number)) return fail(txtNbrServed);
+        if (CheckNumberOrder(served, number, "0", "0", false, false)) return fail(txtNbrServed);
+        if (CheckNumberOrder(served, number, "1000", "1000", false, true)) return fail(txtNbrServed);
+    }
+    msComment = TextBoxToText(txtComment);
+    return true;
+}
+
+bool frmAdmin::Save(bool unloadAfter) {
+    if (!moAdminFile) return false;
+    if (!ValidateAdminEntry()) return false;
+    if (!SaveAdminRecord()) return false;
+    if (msPrimaryProvider != msSavedProvider) {
+        SavePrimaryProvider(msRecordIEN, msPrimaryProvider, msPrimaryProviderIEN, "");
+        msSavedProvider = msPrimaryProvider;
+    }
+    if (msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative) {
+        SaveAdminPOV();
+        msSavedPOVIEN = msPOVIEN;
+        msSavedNarrative = msProviderNarrative;
+    }
+    CallServer("ZORBH POLVAN LINK ADD/EDIT", msRecordIEN, false, gsLastError);
+    if (zor::DefaultFormExists<frmAdm>() && zor::DefaultForm<frmAdm>().IsLoaded())
+        zor::DefaultForm<frmAdm>().InitialDisplay();
+    gbDataChanged = kTrue;
+    if (unloadAfter) Unload();
+    return true;
+}
+
+bool frmAdmin::SaveAdminRecord() {
+    vantor::IMFile &file = *moAdminFile;
+    std::string ien;
+    file.get_IEN(ien);
+    if (!gbEditMode || ien.empty()) {
+        CloseRecordSet(file);
+        // A failed add left no entry: the next attempt adds again.
+        if (!gbEditMode) msRecordIEN.clear();
+    }
+    int16_t open = 0;
+    file.get_IsFileOpen(open);
+    if (!open && !OpenAdminRecord()) return false;
+    if (gbEditMode)
+        file.Edit();
+    else
+        file.AddNew();
+
+    const std::string duz = UserNumber(), today = TodayInternal();
+    int16_t counter = 0;
+    if (!gbEditMode) {
+        file.put_Value("POSTING DATE", "0", today);
+        file.put_Value("TYPE OF CONTACT", "0", "1");
+    }
+    file.put_Value("ENCOUNTER DATE", "0", msEncounterDate);
+    file.put_Value("PROGRAM", "0", msProgram);
+    file.put_Value("ACTIVITY CODE", "0", msActivityIEN);
+    // Emptied on an edit: the number served is removed.
+    const std::string served = txtNbrServed.Text();
+    file.put_Value("sNbrServed", "0", gbEditMode ? NullToAt(served) : served);
+    file.put_Value("TIME", "0", msActivityTime);
+    if (!gbEditMode) msRecordIEN = NewEntryIENS(counter, "");
+    CommentToLineEntries(file, counter);
+    file.put_Value("sCommunityOfService", "0", msCommunityIEN);
+    // Who entered the entry stays the one who added it; the editor is the
+    // last modifier.
+    if (!gbEditMode) file.put_Value("sWhoEnteredRecord", "0", duz);
+    file.put_Value("sLocation", "0", msLocationIEN);
+    file.put_Value("sUserLastModified", "0", duz);
+    file.put_Value("sDateModified", "0", today);
+    if (!gbEditMode) file.put_Value("sExtractFlag", "0", "A");
+    const std::string history = NewEntryIENS(counter, msRecordIEN);
+    file.put_Value("Date/Time Edited", history, VADT(rt::Format(rt::Now(), "mm/dd/yy hh:nn")));
+    file.put_Value("Who Edited", history, duz);
+
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    file.Update();
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    std::string error;
+    file.get_LastError(error);
+    if (!error.empty()) {
+        ErrMsg("KELVO Record Update failed! - " + error);
+        if (!gbEditMode) msRecordIEN.clear();
+        return false;
+    }
+    if (!gbEditMode) file.get_Value("IEN", "0", msRecordIEN);
+    return true;
+}
+
+// The comment is kept as a multiple of one line per entry: the entry's
+// lines are overwritten in order, further lines added, and lines past the
+// new last one removed (an emptied comment is removed, not left as it was).
+void frmAdmin::CommentToLineEntries(vantor::IMFile &file, int16_t &counter) {
+    std::vector<std::string> existing;
+    if (gbEditMode) {
+        int32_t n = 0;
+        file.CreateFieldSet("COMMENT", n);
+        for (int32_t k = 1; k <= n; ++k) {
+            std::string iens;
+            file.get_FieldSetIENs(k, iens);
+            if (GetPiece(iens, ",", 1) == msRecordIEN) existing.push_back(iens);
+        }
+    }
+    std::vector<std::string> lines;
+    if (!msComment.empty()) {
+        const int n = GetNumOfPieces(msComment, "\r\n");
+        for (int i = 1; i <= n; ++i)
+            lines.push_back(GetPiece(msComment, "\r\n", i));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // A blank line keeps its place: an entry is never left without text.
+        const std::string iens = i < existing.size() ? existing[i] : NewEntryIENS(counter, msRecordIEN);
+        file.put_Value("COMMENT", iens, lines[i].empty() ? " " : lines[i]);
+    }
+    for (size_t i = lines.size(); i < existing.size(); ++i)
+        file.put_Value("COMMENT", existing[i], "@");
+}
+
+bool frmAdmin::SaveAdminPOV() {
+    std::shared_ptr<vantor::IMFile> pov = NewRecordSet();
+    if (!pov) {
+        ErrMsg("Oject Creation failed for Problem!");
+        return false;
+    }
+    vantor::IMFile &file = *pov;
+    file.put_File(kPOVFile);
+    file.put_Max(gbEditMode ? 9999 : 1);
+    file.put_XRef("AD");
+    file.put_Start(msRecordIEN);
+    file.put_Finish(msRecordIEN + "~");
+    SetFields(file, {{"NAME", ".01"}, {"PATIENT", ".02"}, {"KELVO RECORD", ".03"}, {"PROVIDER NARRATIVE", ".04"}});
+    std::string message;
+    if (!OpenRecordSet(file)) {
+        message = std::string(kPOVFile) + " File Open failed!";
+    } else {
+        // The cross-reference reaches the entries of every record whose
+        // number begins with this one's: only this record's count.
+        bool found = false;
+        if (gbEditMode) {
+            for (int16_t eof = 0; file.get_EOF(eof), !eof; file.MoveNext()) {
+                if (FieldValue(file, "KELVO RECORD-P") == msRecordIEN) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (found)
+            file.Edit();
+        else
+            file.AddNew();
+        file.put_Value("NAME", "0", msPOVIEN);
+        file.put_Value("KELVO RECORD", "0", msRecordIEN);
+        if (msProviderNarrative != msSavedNarrative)
+            file.put_Value("PROVIDER NARRATIVE", "0",
+                           msProviderNarrative.empty() ? std::string("@") : GetProviderNarrative(msProviderNarrative));
+        file.Update();
+        std::string error;
+        file.get_LastError(error);
+        if (!error.empty()) message = std::string(kPOVFile) + " Update failed! - " + error;
+    }
+    CloseRecordSet(file);
+    pov.reset();
+    if (!message.empty()) {
+        ErrMsg(message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zorvane

@@ -1,0 +1,645 @@
+// Administrative entries (behavioral-health entries without a patient): the
+// list with its pages, the editor's defaults and checks, and the save read
+// back from the stand-in.
+#include "chart_bh_env.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/environment.h"
+#include "varnix/store/globals.h"
+#include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmAdmin.h"
+#include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/callserver.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/referral/referralform.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup.h"
+
+#include <set>
+
+using namespace zorvane;
+using namespace bh_env;
+
+namespace {
+
+class AdmTest : public BHTest {
+protected:
+    void SetUp() override {
+        BHTest::SetUp();
+        Prepare();
+    }
+    void Prepare() {
+        gsDataViewStart = "01/01/11";
+        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+        gbDataChanged = kFalse;
+        links.clear();
+        env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
+                                        [this](varnix::Session &, const varnix::Request &r) {
+                                            links.push_back(r.piece(2));
+                                            return std::string(linkReply);
+                                        });
+    }
+    void TearDown() override {
+        zor::DiscardDefaultForm<frmAdmin>();
+        zor::DiscardDefaultForm<frmAdm>();
+        ChartOpeners() = {};
+        BHOpeners() = {};
+        Openers() = {};
+        BHTest::TearDown();
+    }
+
+    // Internal date of the day-th day from 01/01/11 (1 is that day).
+    static std::string Internal(int day) {
+        const rt::DateTime d = *rt::DateAdd("d", day - 1, *rt::CDate("01/01/2011"));
+        return std::to_string(std::stoi(rt::Format(d, "yyyy")) - 1700) + rt::Format(d, "mmdd");
+    }
+    static std::string TodayInternal() {
+        return std::to_string(std::stoi(rt::Format(rt::Date(), "yyyy")) - 1700) +
+               rt::Format(rt::Date(), "mmdd");
+    }
+    void Load(const std::string &text) {
+        std::string err;
+        ASSERT_TRUE(varnix::LoadGlobalsText(env->Server().globals(), text, &err)) << err;
+    }
+    // `n` administrative entries from 2001, the k-th (from 0) on the day
+    // `days(k)` at 09:00, program M, activity 3, 45 minutes; each with the
+    // provider 5 and the POV 2 ("ANXIETY STATE") narrated "STAFF TRAINING".
+    // A patient's visit (1999) on the first day is never listed.
+    template <typename Days> void AddEntries(int n, Days days) {
+        std::string text = "^ZORPN(900,0)=\"STAFF TRAINING\"\n^ZORPN(\"B\",\"STAFF TRAINING\",900)=\"\"\n";
+        for (int k = 0; k < n; ++k) {
+            const std::string ien = std::to_string(2001 + k), date = Internal(days(k));
+            text += "^KELVOREC(" + ien + ",0)=\"" + date + ".09^M^" + date + "^1^1^3^1^^4^^^45^^^^^^^2\"\n";
+            text += "^KELVORPRV(" + ien + ",0)=\"5^^" + ien + "^P\"\n^KELVORPRV(\"AD\"," + ien + "," + ien + ")=\"\"\n";
+            text += "^KELVORPOV(" + ien + ",0)=\"2^^" + ien + "^900\"\n^KELVORPOV(\"AD\"," + ien + "," + ien +
+                    ")=\"\"\n";
+        }
+        text += "^KELVOREC(1999,0)=\"" + Internal(days(0)) + ".1^M^" + Internal(days(0)) + "^^^1^1^1\"\n";
+        Load(text);
+    }
+    void Kill(const std::string &global, const varnix::Subs &subs) {
+        varnix::Globals &g = env->Server().globals();
+        varnix::Globals::Transaction tx(g);
+        g.kill(global, subs);
+        ASSERT_TRUE(tx.commit());
+    }
+    std::string Node(const std::string &global, const varnix::Subs &subs) {
+        return env->Server().globals().get(global, subs);
+    }
+    // Entry numbers under ^global("AD",record).
+    std::vector<std::string> ByRecord(const std::string &global, const std::string &record) {
+        std::vector<std::string> out;
+        varnix::Globals &g = env->Server().globals();
+        varnix::Subs where{"AD", record, ""};
+        for (std::string e = g.order(global, where); !e.empty(); where.back() = e, e = g.order(global, where))
+            out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> History(const std::string &record) {
+        std::vector<std::string> out;
+        varnix::Globals &g = env->Server().globals();
+        varnix::Subs where{record, "51", ""};
+        for (std::string e = g.order("KELVOREC", where); !e.empty(); where.back() = e, e = g.order("KELVOREC", where))
+            if (e != "0") out.push_back(g.get("KELVOREC", {record, "51", e, "0"}));
+        return out;
+    }
+    // Every record of KELVOREC that names no patient.
+    std::vector<std::string> AdminRecords() {
+        std::vector<std::string> out;
+        varnix::Globals &g = env->Server().globals();
+        varnix::Subs where{""};
+        for (std::string e = g.order("KELVOREC", where); !e.empty(); where.back() = e, e = g.order("KELVOREC", where)) {
+            if (!varnix::IsCanonicalNumber(e) || e == "0") continue;
+            const std::string zero = g.get("KELVOREC", {e, "0"});
+            if (varnix::Piece(zero, '^', 8).empty()) out.push_back(e);
+        }
+        return out;
+    }
+    static std::vector<std::string> IENs(zor::ListView &list) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i)
+            out.push_back(list.ListItems()(i).SubItem(frmAdm::colIEN));
+        return out;
+    }
+    static std::vector<std::string> Dates(zor::ListView &list) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i)
+            out.push_back(list.ListItems()(i).Text());
+        return out;
+    }
+
+    // Answers the chooser that opens next: the entry typed, then the first
+    // row found (a single find may already have closed it).
+    static void ChooseNext(const std::string &typed) {
+        Robot::Get().OnModal("frmChoose", [typed](zor::Form &f) {
+            Robot::Get().Retype(f, "txtEntry", typed);
+            Robot::Get().Click(f, "cmdDisplay");
+            if (!f.IsLoaded()) return;
+            Robot::Get().ChooseRow(f, "lvItems", 1);
+            Robot::Get().Click(f, "cmdOK");
+        });
+    }
+    // The editor on a new entry, with the activity and the POV chosen and
+    // 60 minutes: everything the checks ask for.
+    frmAdmin &OpenNewEntry() {
+        gbEditMode = kFalse;
+        frmAdmin &w = zor::DefaultForm<frmAdmin>();
+        w.Show();
+        FillNewEntry(w);
+        return w;
+    }
+    static void FillNewEntry(frmAdmin &w) {
+        ChooseNext("CASE");
+        Robot::Get().Click(w.cmdActivity);
+        ChooseNext("ANXIETY");
+        Robot::Get().Click(w.cmdPrimaryProblem);
+        Robot::Get().Retype(w.txtTime, "60");
+    }
+
+    std::vector<std::string> links;
+    std::string linkReply = "1\x1e";
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The editor: defaults and checks
+
+TEST_F(AdmTest, AddStartsFromTodayTheUserAndTheSitesValues) {
+    gbEditMode = kFalse;
+    frmAdmin &w = zor::DefaultForm<frmAdmin>();
+    w.Show();
+    EXPECT_EQ(w.Caption(), "Administrative Entry Add");
+    EXPECT_FALSE(w.frAdmin.Visible());
+    EXPECT_EQ(w.txtDate.Text(), rt::Format(rt::Date(), "mm/dd/yy"));
+    EXPECT_EQ(w.dtpDate.MaxDate(), rt::Date().Serial());
+    EXPECT_EQ(w.lblPrimaryProvider.Caption(), "CLINICIAN,CASEY");
+    EXPECT_EQ(w.cmbProgram.Text(), "MENTAL HEALTH");
+    EXPECT_EQ(w.cmbProgram.ListCount(), 4);
+    EXPECT_EQ(w.lblFacility.Caption(), "NORTHSIDE CLINIC");
+    // The comment takes the room of the hidden list.
+    EXPECT_EQ(w.txtComment.Top() + w.txtComment.Height(),
+              w.frAdmin.Top() + w.lvAdmin.Top() + w.lvAdmin.Height());
+
+    // The POV's choice starts the narrative over, also when left with Cancel.
+    ChooseNext("MAJOR");
+    Robot::Get().Click(w.cmdPrimaryProblem);
+    EXPECT_EQ(w.lblPrimaryProblem.Caption(), "MAJOR DEPRESSION");
+    EXPECT_EQ(w.txtProvNarr.Text(), "MAJOR DEPRESSION");
+    Robot::Get().Retype(w.txtProvNarr, "Suicide prevention training");
+    Robot::Get().OnModal("frmChoose", [](zor::Form &f) { Robot::Get().Click(f, "cmdExit"); });
+    Robot::Get().Click(w.cmdPrimaryProblem);
+    EXPECT_EQ(w.txtProvNarr.Text(), "MAJOR DEPRESSION");
+
+    Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+    w.Unload();
+    EXPECT_FALSE(w.IsLoaded());
+    EXPECT_TRUE(AdminRecords().empty());
+}
+
+TEST_F(AdmTest, TheChecksInTheirOrder) {
+    struct Case {
+        const char *date, *time, *narrative, *served;
+        const char *message; // "" saves
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"", "60", "x", "", "No value entered for required field Encounter Date!", "txtDate"},
+        {"13/45/20", "60", "x", "", "Enter a date for Encounter Date!", "txtDate"},
+        {"T+1", "60", "x", "", "Encounter Date cannot be later than Today!", "txtDate"},
+        {"T", "", "x", "", "Enter a number for Activity Time!", "txtTime"},
+        {"T", "1.5", "x", "", "Enter a whole number for Activity Time, no decimal!", "txtTime"},
+        {"T", "0", "x", "", "Activity Time must be greater than 0!", "txtTime"},
+        {"T", "60", "", "", "No value entered for required field Provider Narrative!", "txtProvNarr"},
+        {"T", "60", "x", "many", "Enter a number for Number Served!", "txtNbrServed"},
+        {"T", "60", "x", "2.5", "Enter a whole number for Number Served, no decimal!", "txtNbrServed"},
+        {"T", "60", "x", "-1", "Number Served cannot be less than 0!", "txtNbrServed"},
+        {"T", "60", "x", "1000", "Number Served must be less than 1000!", "txtNbrServed"},
+        {"T-1", "1", "x", "999", "", ""},
+        {"T", "60", "x", "0", "", ""},
+        {"T", "60", "x", "", "", ""},
+    };
+    size_t saved = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.date) + "/" + c.time + "/" + c.served);
+        frmAdmin &w = OpenNewEntry();
+        Robot::Get().Retype(w.txtDate, c.date);
+        Robot::Get().Retype(w.txtTime, c.time);
+        Robot::Get().Retype(w.txtProvNarr, c.narrative);
+        Robot::Get().Retype(w.txtNbrServed, c.served);
+        if (*c.message) Robot::Get().ExpectMsgBox(c.message);
+        Robot::Get().Click(w.cmdSave);
+        if (*c.message) {
+            ASSERT_TRUE(w.IsLoaded());
+            ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+            EXPECT_EQ(zor::Screen::ActiveControl()->Name(), c.focus);
+            Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            w.Unload();
+        } else {
+            EXPECT_FALSE(w.IsLoaded());
+            ++saved;
+        }
+        EXPECT_EQ(AdminRecords().size(), saved);
+    }
+    // Yesterday's date as filed; an empty number served files none.
+    const auto records = AdminRecords();
+    ASSERT_EQ(records.size(), 3u);
+    const rt::DateTime yesterday = *rt::DateAdd("d", -1, rt::Date());
+    const std::string first = Node("KELVOREC", {records[0], "0"});
+    EXPECT_EQ(varnix::Piece(first, '^', 1),
+              std::to_string(std::stoi(rt::Format(yesterday, "yyyy")) - 1700) + rt::Format(yesterday, "mmdd"));
+    EXPECT_EQ(varnix::Piece(first, '^', 9), "999");
+    EXPECT_EQ(varnix::Piece(Node("KELVOREC", {records[1], "0"}), '^', 9), "0");
+    EXPECT_EQ(varnix::Piece(Node("KELVOREC", {records[2], "0"}), '^', 9), "");
+}
+
+TEST_F(AdmTest, RequiredChoicesAndAUserWhoIsNoProvider) {
+    Start(kClerkKeys, "CLERK123", "CLERK!456");
+    Prepare();
+    gbEditMode = kFalse;
+    frmAdmin &w = zor::DefaultForm<frmAdmin>();
+    w.Show();
+    EXPECT_EQ(w.lblPrimaryProvider.Caption(), "");
+    struct Step {
+        const char *message, *focus;
+        std::function<void()> then;
+    };
+    const Step steps[] = {
+        {"No value entered for required field Primary Provider!", "cmdPrimaryProvider",
+         [&] {
+             ChooseNext("CLINICIAN");
+             Robot::Get().Click(w.cmdPrimaryProvider);
+         }},
+        {"No value entered for required field Activity Code!", "cmdActivity",
+         [&] {
+             ChooseNext("CASE");
+             Robot::Get().Click(w.cmdActivity);
+             Robot::Get().Retype(w.txtTime, "30");
+         }},
+        {"No value entered for required field Primary Problem (POV)!", "cmdPrimaryProblem", [] {}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.message);
+        Robot::Get().ExpectMsgBox(s.message);
+        Robot::Get().Click(w.cmdSave);
+        ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+        EXPECT_EQ(zor::Screen::ActiveControl()->Name(), s.focus);
+        s.then();
+    }
+    EXPECT_EQ(w.lblPrimaryProvider.Caption(), "CLINICIAN,CASEY");
+    // Yes to the close question: a failed check keeps the window.
+    Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
+    Robot::Get().ExpectMsgBox("No value entered for required field Primary Problem (POV)!");
+    w.Unload();
+    EXPECT_TRUE(w.IsLoaded());
+    // Yes with everything given: saved and closed.
+    ChooseNext("ANXIETY");
+    Robot::Get().Click(w.cmdPrimaryProblem);
+    Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
+    w.Unload();
+    EXPECT_FALSE(w.IsLoaded());
+    ASSERT_EQ(AdminRecords().size(), 1u);
+    const std::string record = AdminRecords()[0];
+    EXPECT_EQ(Node("KELVORPRV", {ByRecord("KELVORPRV", record).at(0), "0"}), "2^^" + record + "^P");
+    EXPECT_EQ(varnix::Piece(Node("KELVOREC", {record, "0"}), '^', 19), "3");
+}
+
+// ---------------------------------------------------------------------------
+// The save
+
+TEST_F(AdmTest, AddFilesTheEntryItsHistoryProviderPOVAndLink) {
+    Load("^KELVOREC(1,0)=\"" + Internal(1) + "^M^" + Internal(1) + "^^^3\"\n");
+    frmAdm &list = zor::DefaultForm<frmAdm>();
+    list.Show();
+    Robot::Get().Click(list.cmdDisplay);
+    ASSERT_EQ(IENs(list.lvAdmin), (std::vector<std::string>{"1"}));
+
+    Robot::Get().OnModal("frmAdmin", [&](zor::Form &f) {
+        frmAdmin &w = dynamic_cast<frmAdmin &>(f);
+        FillNewEntry(w);
+        // The program's site values: social services' community.
+        Robot::Get().Choose(w.cmbProgram, "SOCIAL SERVICES");
+        Robot::Get().Retype(w.txtProvNarr, "Crisis team training");
+        Robot::Get().Retype(w.txtNbrServed, "12");
+        Robot::Get().Retype(w.txtComment, "Quarterly refresher");
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    Robot::Get().Click(list.cmdAdd);
+    EXPECT_EQ(gbDataChanged, kTrue);
+
+    const auto records = AdminRecords();
+    ASSERT_EQ(records.size(), 2u);
+    const std::string r = records[1], today = TodayInternal();
+    const std::string zero = Node("KELVOREC", {r, "0"});
+    using varnix::Piece;
+    EXPECT_EQ(Piece(zero, '^', 1), today);
+    EXPECT_EQ(Piece(zero, '^', 2), "S");
+    EXPECT_EQ(Piece(zero, '^', 3), today);
+    EXPECT_EQ(Piece(zero, '^', 4), "1");
+    EXPECT_EQ(Piece(zero, '^', 5), "2");
+    EXPECT_EQ(Piece(zero, '^', 6), "3");
+    EXPECT_EQ(Piece(zero, '^', 7), "1");
+    EXPECT_EQ(Piece(zero, '^', 8), "");
+    EXPECT_EQ(Piece(zero, '^', 9), "12");
+    EXPECT_EQ(Piece(zero, '^', 12), "60");
+    EXPECT_EQ(Piece(zero, '^', 19), "2");
+    EXPECT_EQ(Piece(zero, '^', 21), today);
+    EXPECT_EQ(Piece(zero, '^', 22), "A");
+    EXPECT_EQ(Piece(zero, '^', 28), "2");
+    EXPECT_EQ(Node("KELVOREC", {r, "81", "1", "0"}), "Quarterly refresher");
+    const auto history = History(r);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(Piece(history[0], '^', 1).substr(0, 7), today);
+    EXPECT_EQ(Piece(history[0], '^', 2), "2");
+    const auto providers = ByRecord("KELVORPRV", r);
+    ASSERT_EQ(providers.size(), 1u);
+    EXPECT_EQ(Node("KELVORPRV", {providers[0], "0"}), "2^^" + r + "^P");
+    const auto povs = ByRecord("KELVORPOV", r);
+    ASSERT_EQ(povs.size(), 1u);
+    const std::string pov = Node("KELVORPOV", {povs[0], "0"});
+    EXPECT_EQ(Piece(pov, '^', 1), "2");
+    EXPECT_EQ(Node("ZORPN", {Piece(pov, '^', 4), "0"}), "Crisis team training");
+    EXPECT_EQ(links, (std::vector<std::string>{r}));
+
+    // The list was read again: the new entry on top.
+    EXPECT_EQ(IENs(list.lvAdmin), (std::vector<std::string>{r, "1"}));
+    EXPECT_EQ(list.lvAdmin.ListItems()(1).SubItem(frmAdm::colProgram), "SOCIAL SERVICES");
+    EXPECT_EQ(list.lvAdmin.ListItems()(1).SubItem(frmAdm::colActivity), "CASE REVIEW");
+    EXPECT_EQ(list.lvAdmin.ListItems()(1).SubItem(frmAdm::colPOV), "ANXIETY STATE");
+    EXPECT_EQ(list.lvAdmin.ListItems()(1).SubItem(frmAdm::colProvider), "CLINICIAN,CASEY");
+    EXPECT_EQ(list.lvAdmin.ListItems()(1).SubItem(frmAdm::colNarrative), "Crisis team training");
+    list.Unload();
+}
+
+TEST_F(AdmTest, AFailedAddThenASecondSaveFilesOneEntry) {
+    frmAdmin &w = OpenNewEntry();
+    // The choosers have filed their recent choices: the next filing is the entry's.
+    FilerTap tap;
+    tap.failAt = 1;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    Robot::Get().ExpectMsgBox("KELVO Record Update failed! - The filing broke.");
+    Robot::Get().Click(w.cmdSave);
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_TRUE(AdminRecords().empty());
+    EXPECT_TRUE(links.empty());
+    Robot::Get().Click(w.cmdSave);
+    EXPECT_FALSE(w.IsLoaded());
+    const auto records = AdminRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(History(records[0]).size(), 1u);
+    EXPECT_EQ(ByRecord("KELVORPRV", records[0]).size(), 1u);
+    EXPECT_EQ(ByRecord("KELVORPOV", records[0]).size(), 1u);
+    EXPECT_EQ(links, records);
+}
+
+TEST_F(AdmTest, ALinkReplyThatIsNoSuccessIsShownAndTheSaveGoesOn) {
+    struct Case {
+        const char *reply, *message;
+    };
+    const Case cases[] = {{".1\x1e", "Invalid Data Returned!: .1"},
+                          {"-1\x1eThe Polvan link failed.\x1e", "The Polvan link failed."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        linkReply = c.reply;
+        frmAdmin &w = OpenNewEntry();
+        Robot::Get().ExpectMsgBox(c.message);
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    }
+    EXPECT_EQ(AdminRecords().size(), 2u);
+}
+
+TEST_F(AdmTest, EditsFileOnlyWhatChanged) {
+    AddEntries(3, [](int k) { return 10 + k; });
+    // 2003 (newest) has no POV entry; 20031 is another record's number
+    // that begins with 2003's, whose POV entry must stay untouched.
+    Kill("KELVORPOV", {"2003"});
+    Kill("KELVORPOV", {"AD", "2003"});
+    Load("^KELVOREC(20031,0)=\"" + Internal(5) + ".09^M^" + Internal(5) + "^1^1^3^1^1\"\n"
+         "^KELVORPOV(7000,0)=\"2^1^20031^900\"\n^KELVORPOV(\"AD\",20031,7000)=\"\"\n"
+         "^KELVOREC(2001,0)=\"" + Internal(10) + ".09^M^" + Internal(10) + "^1^1^3^1^^4^^^45^^^^^^^6\"\n");
+    frmAdm &list = zor::DefaultForm<frmAdm>();
+    list.Show();
+    Robot::Get().Click(list.cmdDisplay);
+    ASSERT_EQ(IENs(list.lvAdmin), (std::vector<std::string>{"2003", "2002", "2001"}));
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+
+    struct Case {
+        int row;
+        std::function<void(frmAdmin &)> change;
+        std::vector<std::string> files; // files filed, in order
+    };
+    const Case cases[] = {
+        // The comment alone: the record (with its history) and the link.
+        {3, [](frmAdmin &w) { Robot::Get().Retype(w.txtComment, "Moved to Tuesday"); }, {"KELVO RECORD"}},
+        // The narrative alone: the POV entry is edited.
+        {2, [](frmAdmin &w) { Robot::Get().Retype(w.txtProvNarr, "Board meeting"); },
+         {"KELVO RECORD", "PROVIDER NARRATIVE", "KELVO RECORD PROBLEMS (POVS)"}},
+        // An entry without a POV gets one.
+        {1, [](frmAdmin &w) {
+             Robot::Get().Retype(w.txtNbrServed, "");
+             ChooseNext("MAJOR");
+             Robot::Get().Click(w.cmdPrimaryProblem);
+         },
+         {"KELVO RECORD", "PROVIDER NARRATIVE", "KELVO RECORD PROBLEMS (POVS)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        tap.requests.clear();
+        links.clear();
+        Robot::Get().ChooseRow(list.lvAdmin, c.row);
+        const std::string ien = list.lvAdmin.ListItems()(c.row).SubItem(frmAdm::colIEN);
+        Robot::Get().OnModal("frmAdmin", [&](zor::Form &f) {
+            frmAdmin &w = dynamic_cast<frmAdmin &>(f);
+            EXPECT_EQ(w.Caption(), "Administrative Entry Edit");
+            EXPECT_TRUE(w.frAdmin.Visible());
+            EXPECT_EQ(w.lvAdmin.ListItems().Count(), 3);
+            EXPECT_EQ(w.txtTime.Text(), "45");
+            EXPECT_EQ(w.txtNbrServed.Text(), "4");
+            c.change(w);
+            Robot::Get().Click(w.cmdSave);
+        });
+        Robot::Get().Click(list.cmdEdit);
+        std::vector<std::string> files;
+        for (const std::string &r : tap.requests)
+            if (varnix::Piece(r, '^', 2) != "WEX MOST RECENTLY USED ITEMS") files.push_back(varnix::Piece(r, '^', 2));
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(links, (std::vector<std::string>{ien}));
+        EXPECT_EQ(History(ien).size(), 1u);
+        const std::string zero = Node("KELVOREC", {ien, "0"});
+        // Who entered stays; the editor is the last to modify.
+        EXPECT_EQ(varnix::Piece(zero, '^', 19), ien == "2001" ? "6" : "2");
+        EXPECT_EQ(varnix::Piece(zero, '^', 28), "2");
+        EXPECT_EQ(ByRecord("KELVORPRV", ien).size(), 1u);
+    }
+    EXPECT_EQ(Node("KELVOREC", {"2001", "81", "1", "0"}), "Moved to Tuesday");
+    const std::string narrated = Node("KELVORPOV", {"2002", "0"});
+    EXPECT_EQ(varnix::Piece(narrated, '^', 1), "2");
+    EXPECT_EQ(Node("ZORPN", {varnix::Piece(narrated, '^', 4), "0"}), "Board meeting");
+    const auto added = ByRecord("KELVORPOV", "2003");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(varnix::Piece(Node("KELVORPOV", {added[0], "0"}), '^', 1), "1");
+    EXPECT_EQ(Node("KELVORPOV", {"7000", "0"}), "2^1^20031^900");
+    EXPECT_EQ(varnix::Piece(Node("KELVOREC", {"2003", "0"}), '^', 9), "");
+    list.Unload();
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+TEST_F(AdmTest, PagesOfFiftyNewestFirst) {
+    struct Case {
+        const char *name;
+        int entries;
+        std::vector<int> pages; // rows of each page reached by Next
+    };
+    const Case cases[] = {
+        {"49 entries", 49, {49}},
+        {"exactly 50: no Next onto an empty page", 50, {50}},
+        {"120 over three pages", 120, {50, 50, 20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(kKeys, "CLIN1234", "CLIN!5678");
+        Prepare();
+        // Two entries a day.
+        AddEntries(c.entries, [](int k) { return 1 + k / 2; });
+        frmAdm &w = zor::DefaultForm<frmAdm>();
+        w.Show();
+        Robot::Get().Click(w.cmdDisplay);
+        EXPECT_EQ(w.lvAdmin.ColumnHeaders().Count(), 11);
+        std::vector<std::vector<std::string>> seen;
+        std::set<std::string> all;
+        for (size_t p = 0; p < c.pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            if (p > 0) Robot::Get().Click(w.cmdNext);
+            EXPECT_EQ(w.PageNo(), static_cast<int>(p + 1));
+            ASSERT_EQ(w.lvAdmin.ListItems().Count(), c.pages[p]);
+            seen.push_back(IENs(w.lvAdmin));
+            for (const std::string &ien : seen.back())
+                EXPECT_TRUE(all.insert(ien).second) << ien << " twice";
+            // Newest first; the second of a day continues its date.
+            std::string previous;
+            for (const std::string &date : Dates(w.lvAdmin)) {
+                if (previous.empty()) EXPECT_NE(date, " ");
+                if (date == " ") continue;
+                if (!previous.empty()) EXPECT_GT(VADT(previous), VADT(date));
+                previous = date;
+            }
+            EXPECT_EQ(w.cmdNext.Enabled(), p + 1 < c.pages.size()) << "Next";
+            EXPECT_EQ(w.cmdPrevious.Enabled(), p > 0) << "Previous";
+        }
+        EXPECT_EQ(static_cast<int>(all.size()), c.entries);
+        EXPECT_EQ(all.count("1999"), 0u);
+        for (size_t p = c.pages.size(); p-- > 1;) {
+            Robot::Get().Click(w.cmdPrevious);
+            EXPECT_EQ(IENs(w.lvAdmin), seen[p - 1]) << "page " << p;
+        }
+        EXPECT_FALSE(w.cmdPrevious.Enabled());
+        w.Unload();
+        zor::DiscardDefaultForm<frmAdm>();
+    }
+}
+
+TEST_F(AdmTest, RowsContinuationDatesDeleteAndEditOnAContinuationRow) {
+    AddEntries(3, [](int k) { return k < 2 ? 20 : 21; });
+    frmAdm &w = zor::DefaultForm<frmAdm>();
+    w.Show();
+    // Nothing listed: nothing opens, prints or is asked.
+    Robot::Get().Click(w.cmdEdit);
+    Robot::Get().Click(w.cmdPrint);
+    Robot::Get().Click(w.cmdDelete);
+    Robot::Get().Click(w.cmdDisplay);
+    ASSERT_EQ(IENs(w.lvAdmin), (std::vector<std::string>{"2003", "2002", "2001"}));
+    EXPECT_EQ(Dates(w.lvAdmin), (std::vector<std::string>{"01/21/11", "01/20/11", " "}));
+    const zor::ListItem &row = w.lvAdmin.ListItems()(2);
+    EXPECT_EQ(row.SubItem(frmAdm::colProgram), "MENTAL HEALTH");
+    EXPECT_EQ(row.SubItem(frmAdm::colActivity), "CASE REVIEW");
+    EXPECT_EQ(row.SubItem(frmAdm::colPOV), "ANXIETY STATE");
+    EXPECT_EQ(row.SubItem(frmAdm::colTime), "45");
+    EXPECT_EQ(row.SubItem(frmAdm::colProvider), "THERAPIST,TOM");
+    EXPECT_EQ(row.SubItem(frmAdm::colNarrative), "STAFF TRAINING");
+    EXPECT_EQ(row.SubItem(frmAdm::colProviderIEN), "5");
+    EXPECT_EQ(row.SubItem(frmAdm::colPOVIEN), "2");
+
+    // Edit on the continuation row: the date comes from the entry; another
+    // row double-clicked in the editor is loaded in its place.
+    Robot::Get().ChooseRow(w.lvAdmin, 3);
+    Robot::Get().OnModal("frmAdmin", [&](zor::Form &f) {
+        frmAdmin &e = dynamic_cast<frmAdmin &>(f);
+        EXPECT_EQ(e.txtDate.Text(), "01/20/11");
+        EXPECT_EQ(e.lblPrimaryProvider.Caption(), "THERAPIST,TOM");
+        Robot::Get().Retype(e.txtTime, "99");
+        Robot::Get().ChooseRow(e.lvAdmin, 1);
+        Robot::Get().DblClick(e.lvAdmin);
+        EXPECT_EQ(e.txtDate.Text(), "01/21/11");
+        EXPECT_EQ(e.txtTime.Text(), "45");
+        Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+        Robot::Get().Click(e.cmdClose);
+    });
+    Robot::Get().PressKey(w.lvAdmin, zor::vbKeyReturn);
+    EXPECT_EQ(varnix::Piece(Node("KELVOREC", {"2001", "0"}), '^', 12), "45");
+
+    std::string printed;
+    ChartOpeners().VisitBrowse = [&] {
+        printed = VisitBrowseRequest().gsReportRequested + "/" + VisitBrowseRequest().gsKey;
+    };
+    Robot::Get().ChooseRow(w.lvAdmin, 2);
+    Robot::Get().Click(w.cmdPrint);
+    EXPECT_EQ(printed, "ADMIN/2002");
+
+    // Deleting the first of a day hands its date to the next row.
+    Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+    Robot::Get().Click(w.cmdDelete);
+    EXPECT_EQ(IENs(w.lvAdmin), (std::vector<std::string>{"2003", "2001"}));
+    EXPECT_EQ(Dates(w.lvAdmin), (std::vector<std::string>{"01/21/11", "01/20/11"}));
+    EXPECT_EQ(Node("KELVOREC", {"2002", "0"}), "");
+    EXPECT_TRUE(ByRecord("KELVORPOV", "2002").empty());
+    w.Unload();
+}
+
+TEST_F(AdmTest, NothingFoundAndDeleteNeedsTheKey) {
+    frmAdm &w = zor::DefaultForm<frmAdm>();
+    w.Show();
+    Robot::Get().Click(w.cmdDisplay);
+    EXPECT_EQ(Dates(w.lvAdmin), (std::vector<std::string>{"No Administration Data Found"}));
+    EXPECT_FALSE(w.cmdNext.Enabled());
+    Robot::Get().ChooseRow(w.lvAdmin, 1);
+    // The row names no entry: nothing to edit, print or delete.
+    Robot::Get().Click(w.cmdEdit);
+    Robot::Get().Click(w.cmdPrint);
+    Robot::Get().Click(w.cmdDelete);
+    w.Unload();
+    zor::DiscardDefaultForm<frmAdm>();
+
+    Start(kClerkKeys, "CLERK123", "CLERK!456");
+    Prepare();
+    AddEntries(1, [](int) { return 3; });
+    frmAdm &clerk = zor::DefaultForm<frmAdm>();
+    clerk.Show();
+    EXPECT_FALSE(clerk.cmdDelete.Enabled());
+    clerk.Unload();
+    std::string error;
+    CallServer("ZORBH DELETE RECORD", "2001", true, error);
+    EXPECT_NE(error, "");
+    EXPECT_NE(Node("KELVOREC", {"2001", "0"}), "");
+}
+
+TEST_F(AdmTest, TheOptionsWindowOpensTheList) {
+    env->SetUserKeys({"ZORBHA"});
+    const auto patientOpeners = PatientOpeners();
+    ConnectBehavioral();
+    PatientOpeners() = patientOpeners;
+    frmBHOptions options;
+    options.Show();
+    Robot::Get().OnModal("frmAdm", [](zor::Form &f) {
+        EXPECT_EQ(f.Caption(), "Administrative Entry");
+        Robot::Get().Click(f, "cmdClose");
+    });
+    Robot::Get().Click(options.cmdOption[1]);
+    options.Unload();
+}
