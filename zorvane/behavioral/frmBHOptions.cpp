@@ -1,5 +1,6 @@
 #include "zorvane/behavioral/frmBHOptions.h"
 
+#include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
@@ -46,6 +47,8 @@ void ConnectBehavioral() {
     Openers().BHOptions = ShowBHOptions;
     PatientOpeners().VisitType = ShowVisitType;
     BHOpeners().Visit = ShowVisit;
+    // Group entry.
+    ConnectGroup();
     ConnectVisitReg();
 }
 
