@@ -182,7 +182,7 @@ bool frmGroup::LoadGroupList(const std::string &start, const std::string &finish
     for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {
         AddGroupRow();
         msLastDate = GroupListValue(file, "sGroupDate");
-        file.get_IEN(msLastIEN);
+        msLastIEN = GroupListValue(file, "IEN");
         file.MoveNext();
     }
     CloseRecordSet(file);
@@ -196,7 +196,7 @@ void frmGroup::AddGroupRow() {
     vantor::IMFile &file = *moListFile;
     const std::string when = GroupListValue(file, "sGroupDate");
     std::string ien;
-    file.get_IEN(ien);
+    ien = GroupListValue(file, "IEN");
     zor::ListItem &row = lvGroup.ListItems().Add(-1, "", ConvertDateText(when, true));
     row.SetSubItem(1, GroupListValue(file, "sGroupName"));
     row.SetSubItem(2, GroupListValue(file, "sGrpActivity"));

@@ -71,9 +71,10 @@ void GroupExactCode(const std::string &file, const std::string &field, const std
     set->put_File(file);
     set->put_XRef("B");
     set->put_Start(code);
-    set->put_Finish(code);
+    set->put_Finish(code + "~");
     set->put_Max(10);
-    SetFields(*set, {{"CODE", ".01"}, {"VALUE", field.c_str()}});
+    set->put_Field("CODE", ".01");
+    if (field != ".01") set->put_Field("VALUE", field);
     if (!OpenRecordSet(*set)) {
         value = file + " Open failed on Look Up!";
         ien = "XXXX";
@@ -83,13 +84,11 @@ void GroupExactCode(const std::string &file, const std::string &field, const std
     ien.clear();
     ForEachRecord(*set, false, [&] {
         if (!ien.empty() || GroupValue(*set, "CODE", "0") != code) return;
-        value = GroupValue(*set, "VALUE", "0");
-        set->get_IEN(ien);
+        value = GroupValue(*set, field == ".01" ? "CODE" : "VALUE", "0");
+        ien = GroupValue(*set, "IEN", "0");
     });
     CloseRecordSet(*set);
 }
-
-int XTwips(zor::Form &form, int letters) { return letters * form.TextWidth("X"); }
 
 void GroupColumns(zor::ListView &list, std::initializer_list<std::tuple<const char *, int, int>> columns) {
     auto &h = list.ColumnHeaders();
@@ -388,7 +387,7 @@ void frmGroupEncounter::InitGroupEntry() {
 void frmGroupEncounter::LoadGroupRecord() {
     vantor::IMFile &g = *moGroupFile;
     std::string group;
-    g.get_IEN(group);
+    group = GroupValue(g, "IEN", "0");
     if (group.empty()) group = sGroupIEN;
     auto at = [&](const std::string &alias, const std::string &iens = "0") { return GroupValue(g, alias, iens); };
 

@@ -29,7 +29,9 @@ std::string Q(const std::string &s) { return "\"" + s + "\""; }
 // Internal date of a day (0 today, -7 a week ago) at `hhmm`.
 std::string GroupDay(int days, const std::string &hhmm = "1400") {
     const rt::DateTime d = *rt::DateAdd("d", days, rt::Date());
-    return std::to_string(rt::Year(d) - 1700) + rt::Format(d, "mmdd") + "." + hhmm;
+    std::string time = hhmm;
+    while (!time.empty() && time.back() == '0') time.pop_back();
+    return std::to_string(rt::Year(d) - 1700) + rt::Format(d, "mmdd") + (time.empty() ? "" : "." + time);
 }
 
 // One group: header, providers ("ien^P|S"), topics, note lines, CPTs,
@@ -45,6 +47,14 @@ struct GroupSpec {
     std::string time = "60";
 };
 
+GroupSpec Spec(const std::string &ien, const std::string &date, const std::string &name) {
+    GroupSpec s;
+    s.ien = ien;
+    s.date = date;
+    s.name = name;
+    return s;
+}
+
 std::string Multiple(const std::string &ien, const char *node, const std::vector<std::string> &values) {
     std::string g;
     if (values.empty()) return g;
@@ -57,7 +67,7 @@ std::string Multiple(const std::string &ien, const char *node, const std::vector
 
 std::string GroupGlobals(const GroupSpec &s) {
     std::string g = "^KELVOGRP(" + s.ien + ",0)=" +
-                    Q(s.date + "^M^" + s.name + "^^1^1^5^1^^" + s.time + "^2^^1^2") + "\n";
+                    Q(s.date + "^M^" + s.name + "^^1^1^5^1^^^" + s.time + "^2^^1^2") + "\n";
     g += "^KELVOGRP(\"B\"," + s.date + "," + s.ien + ")=\"\"\n";
     g += Multiple(s.ien, "11", s.providers) + Multiple(s.ien, "21", s.povs) + Multiple(s.ien, "31", s.note) +
          Multiple(s.ien, "41", s.cpts) + Multiple(s.ien, "51", s.patients) + Multiple(s.ien, "61", s.visits);
@@ -112,7 +122,7 @@ std::string BaseGlobals(bool withCodes) {
 class GroupTest : public BHTest {
 protected:
     void SetUp() override {
-        BHTest::SetUp();
+        StartUser();
         gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -3, rt::Date()), "mm/dd/yy");
         gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
         gsGroupEntryMode.clear();
@@ -127,6 +137,22 @@ protected:
         gbCheckOwnRecord = kFalse;
         BHTest::TearDown();
     }
+    // The behavioral tab's world with the procedure and security files too
+    // (the group's procedure names, the access gate).
+    void StartAs(const std::vector<std::string> &keys, const char *access, const char *verify) {
+        zorvane::testenv::Options o;
+        o.fixture = "tests/behavioral";
+        o.dictionaryText = window_env::DemoDictionary({"patients.dd", "site.dd", "security.dd", "choosers.dd",
+                                                       "chart.dd", "lists.dd", "referrals.dd", "specials.dd",
+                                                       "behavioral.dd"});
+        o.siteText = Site();
+        o.accessCode = access;
+        o.verifyCode = verify;
+        ASSERT_TRUE(window_env::StartEnv(env, o, keys));
+        OpenChartWorld("BEHAV,BETTY");
+        gbEditMode = kFalse;
+    }
+    virtual void StartUser() { StartAs(kKeys, "CLIN1234", "CLIN!5678"); }
     void Load(const std::string &text) {
         std::string err;
         ASSERT_TRUE(varnix::LoadGlobalsText(env->Server().globals(), text, &err)) << err;
@@ -231,7 +257,7 @@ TEST_F(GroupTest, PagesOfFiftyNewestFirstWithProviderAndPOVFromTheServer) {
         }
         // Previous reads the page before again, and page 1 ends the way back.
         r.Click(w.cmdPrevious);
-        EXPECT_EQ(Column(w.lvGroup, frmGroup::kIENColumn).front(), "152");
+        EXPECT_EQ(Column(w.lvGroup, frmGroup::kIENColumn).front(), "151");
         EXPECT_TRUE(w.cmdNext.Enabled());
         r.Click(w.cmdPrevious);
         EXPECT_EQ(Column(w.lvGroup, frmGroup::kIENColumn).front(), "101");
@@ -257,10 +283,10 @@ TEST_F(GroupTest, EmptyRangeAndButtonsWithoutASelection) {
 }
 
 TEST_F(GroupTest, PrintHandsTheVisitsToTheReportWindow) {
-    GroupSpec with{"201", GroupDay(-1), "WITH VISITS"};
+    GroupSpec with = Spec("201", GroupDay(-1), "WITH VISITS");
     with.patients = {"21", "22"};
     with.visits = {"7002", "7001"};
-    GroupSpec without{"202", GroupDay(-2), "NO VISITS"};
+    GroupSpec without = Spec("202", GroupDay(-2), "NO VISITS");
     Load(GroupGlobals(with) + GroupGlobals(without));
     InList([&](frmGroup &w) {
         auto &r = Robot::Get();
@@ -290,7 +316,7 @@ TEST_F(GroupTest, AFailingPageReadIsShownAndTheListStaysOpen) {
     });
 }
 
-TEST_F(GroupTest, DeleteNeedsTheKeyOnBothSides) {
+TEST_F(GroupTest, DeleteAsksAndRemovesTheGroup) {
     AddGroups(2);
     // With the key: asked, then the group goes and its row with it.
     InList([&](frmGroup &w) {
@@ -307,9 +333,15 @@ TEST_F(GroupTest, DeleteNeedsTheKeyOnBothSides) {
     });
     EXPECT_EQ(env->Server().globals().get("KELVOGRP", {"101", "0"}), "");
     EXPECT_NE(env->Server().globals().get("KELVOGRP", {"102", "0"}), "");
+}
 
-    // Without the key the button is off, and the server refuses the request.
-    env->SetUserKeys(kClerkKeys);
+class GroupClerkTest : public GroupTest {
+protected:
+    void StartUser() override { StartAs(kClerkKeys, "CLERK123", "CLERK!456"); }
+};
+
+TEST_F(GroupClerkTest, WithoutTheKeyDeleteIsOffAndTheServerRefusesIt) {
+    AddGroups(2);
     InList([&](frmGroup &w) { EXPECT_FALSE(w.cmdDelete.Enabled()); });
     auto file = NewRecordSet();
     ASSERT_TRUE(file);
@@ -409,7 +441,7 @@ class GroupViewTest : public GroupTest {
 protected:
     void SetUp() override {
         GroupTest::SetUp();
-        GroupSpec s{"300", GroupDay(-7, "1030"), "TUESDAY MOOD GROUP"};
+        GroupSpec s = Spec("300", GroupDay(-7, "1030"), "TUESDAY MOOD GROUP");
         s.providers = {"6^S", "5^P", "2^P"};
         s.povs = {"1", "2"};
         s.patients = {"21", "22", "23"};
@@ -476,8 +508,9 @@ TEST_F(GroupViewTest, ViewShowsEachPatientsOwnVisitLockedButClose) {
             // Locked: every button but Close, the combo and the picker off, text boxes read-only.
             for (zor::Control *c : e.Controls()) {
                 const std::string n = c->Name();
-                if (n.rfind("cmd", 0) == 0 || n.rfind("cmb", 0) == 0 || n.rfind("dtp", 0) == 0)
+                if (n.rfind("cmd", 0) == 0 || n.rfind("cmb", 0) == 0 || n.rfind("dtp", 0) == 0) {
                     EXPECT_EQ(c->Enabled(), n == "cmdClose") << n;
+                }
             }
             EXPECT_TRUE(e.txtName.Locked());
             EXPECT_TRUE(e.txtSOAP.Locked());
