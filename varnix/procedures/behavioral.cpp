@@ -19,6 +19,8 @@
 //   "SC:ADM|ZORBHSC"     the administrative entries: the visits ("KELVO
 //       RECORD") that name no patient, paged as "SC:AD|ZORBHSC". The
 //       routine is also answered as spelled "ZorBHSC".
+//   "SC:MHGRP|ZORBHSC"   every group meeting ("KELVO GROUP"), paged the
+//       same way by the group's date and time.
 //   "SC:VSDTRNG|ZORSC2"  the patient's visits ("VISIT"): Start is the
 //       patient, Finish the first and last dates joined by the grave accent
 //       (further pieces are not read). Listed by date, then entry number.
@@ -284,6 +286,41 @@ std::string linkPolvanVisit(Session &s, const Request &r) {
     }
     records.setValue(visit, *link, target);
     return std::string("1") + kRecordSep;
+// ---- Group meetings ("KELVO GROUP") ----------------------------------------
+
+// The entries of a multiple of a group, node 0 of each, in entry order.
+std::vector<std::string> groupEntries(const RecordSetContext &ctx, const FileDef &file, const std::string &ien,
+                                      const char *node) {
+    std::vector<std::string> out;
+    Subs subs = file.rootSubs;
+    subs.insert(subs.end(), {ien, node, ""});
+    for (std::string e = ctx.globals.order(file.global, subs); !e.empty();
+         subs.back() = e, e = ctx.globals.order(file.global, subs)) {
+        if (!IsCanonicalNumber(e) || e == "0") continue;
+        Subs at = subs;
+        at.back() = e;
+        at.push_back("0");
+        out.push_back(ctx.globals.get(file.global, at));
+    }
+    return out;
+}
+
+// 88888: the primary provider, the first entry marked "P" (the first
+// provider when none is).
+std::vector<std::string> groupPrimaryProvider(const RecordSetContext &ctx, const FileDef &file,
+                                              const std::string &ien) {
+    const auto providers = groupEntries(ctx, file, ien, "11");
+    for (const auto &p : providers)
+        if (Piece(p, '^', 2) == "P") return {Piece(p, '^', 1)};
+    if (providers.empty()) return {};
+    return {Piece(providers.front(), '^', 1)};
+}
+
+// 99999: the first topic of the group.
+std::vector<std::string> groupFirstPOV(const RecordSetContext &ctx, const FileDef &file, const std::string &ien) {
+    const auto povs = groupEntries(ctx, file, ien, "21");
+    if (povs.empty()) return {};
+    return {Piece(povs.front(), '^', 1)};
 }
 
 } // namespace
@@ -306,6 +343,12 @@ void RegisterBehavioralProcedures(Server &server) {
     RegisterScreenedXRef("ADM", "ZorBHSC", allPatientWalk("9002011", 1, true));
     RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
     RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
+    // Group meetings: every group of a date range, paged like the visits of
+    // every patient; 88888 and 99999 for the list.
+    RegisterScreenedXRef("MHGRP", "ZORBHSC", allPatientWalk("9002011.6", 1));
+    RegisterDeleteKey("KELVO GROUP", "ZORBHDEL");
+    RegisterComputedField("9002011.6", "88888", groupPrimaryProvider);
+    RegisterComputedField("9002011.6", "99999", groupFirstPOV);
 }
 
 } // namespace varnix

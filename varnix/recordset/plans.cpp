@@ -236,6 +236,11 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
         st.kind = ChainStep::Name; // a label of an earlier step, or nothing at all
         st.text = s;
       }
+    } else if (std::string ignored; p->fromRoot && s.find('!') != std::string::npos &&
+               ResolvePath(dd, base, s, st.path, ignored) && st.path.inMultiple() && !st.path.wp()) {
+      // "AD"~6101!.01: below the root, once for each entry's value of the
+      // listed record's multiple.
+      st.kind = ChainStep::FieldRef;
     } else {
       st.kind = ChainStep::Name;
       st.text = s;
@@ -449,10 +454,16 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
 
   // Subscripts of the steps after the first, for one hit; false when a step
   // finds nothing.
+  std::string passValue; // the value of a multiple step (fromRoot) for this pass
   auto subscripts = [&](size_t from, const EntryRef *entry, Subs &out) -> bool {
     for (size_t i = from; i < p.chain.size(); ++i) {
       const ChainStep &s = p.chain[i];
       switch (s.kind) {
+      case ChainStep::FieldRef:
+        if (passValue.empty())
+          return false;
+        out.push_back(passValue);
+        break;
       case ChainStep::Subscript:
         out.push_back(s.text);
         break;
@@ -509,7 +520,75 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
     targetItems(p, chainPrefix, target, subs, pathPrefix);
   };
 
+  // The values of a field of the listed record (every entry's, inside
+  // multiples; a computed field's values as its function gives them).
+  auto fieldValues = [&](const FieldPath &path) {
+    std::vector<std::string> values;
+    std::function<void(const EntryRef &, size_t)> collect = [&](const EntryRef &e, size_t i) {
+      const FieldDef &f = *path.steps[i].field;
+      if (f.kind == StorageKind::Multiple && i + 1 < path.steps.size()) {
+        ListRef sub = r_.subList(e, f);
+        if (sub.file)
+          for (const auto &n : r_.entries(sub)) {
+            EntryRef child = r_.entry(sub, n);
+            if (skipped(child, f, i))
+              continue;
+            collect(child, i + 1);
+          }
+        return;
+      }
+      if (f.type == 'C') {
+        if (ComputedField fn = FindComputedField(e.file->number, f.number); fn && ctx_ && !e.file->isSubFile())
+          for (const auto &v : fn(*ctx_, *e.file, e.ien()))
+            if (!v.empty())
+              values.push_back(v);
+        return;
+      }
+      std::string v = r_.internalValue(e, f);
+      if (!v.empty())
+        values.push_back(v);
+    };
+    collect(base, 0);
+    return values;
+  };
+
   if (p.fromRoot) {
+    auto multipleStep = std::find_if(p.chain.begin(), p.chain.end(),
+                                     [](const ChainStep &c) { return c.kind == ChainStep::FieldRef; });
+    if (multipleStep != p.chain.end() && p.label.empty()) {
+      // Each value lists its own entries, with the value in front of their
+      // paths so that every entry's IENS names it.
+          for (const auto &v : fieldValues(multipleStep->path)) {
+        if (!IsCanonicalNumber(v))
+          continue;
+        passValue = v;
+        Subs s;
+        if (!subscripts(0, nullptr, s))
+          continue;
+        Subs where = plus(root.subs, s);
+        where.push_back("");
+        for (std::string t = r_.globals().order(root.global, where); !t.empty();
+             t = r_.globals().order(root.global, where)) {
+          where.back() = t;
+          EntryRef target = r_.entry(root, t);
+          if (!r_.exists(target))
+            continue;
+          if (!p.pseudoName.empty()) {
+            labels_[p.pseudoName].push_back(t);
+            if (!reached_.count(p.target->number))
+              reached_[p.target->number] = target;
+            const FieldDef &f = p.path.last();
+            std::string path = chainPrefix + v + "," + p.pseudoName + "," + t + "," + f.node;
+            emit(false, path, r_.externalNode(target, f.node, r_.nodeValue(target, f.node)), false);
+            emit(true, path, f.piece > 0 ? SetPiece("", '^', f.piece, t) : t, false);
+          } else {
+            targetItems(p, chainPrefix, target, {}, v + ",");
+          }
+        }
+      }
+      passValue.clear();
+      return;
+    }
     Subs s;
     if (!subscripts(0, nullptr, s))
       return;
@@ -547,28 +626,10 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
   case ChainStep::Own:
     starts.push_back(base.ien());
     break;
-  case ChainStep::FieldRef: {
+  case ChainStep::FieldRef:
     // Values of the field (every entry's, inside multiples).
-    std::function<void(const EntryRef &, size_t)> collect = [&](const EntryRef &e, size_t i) {
-      const FieldDef &f = *first.path.steps[i].field;
-      if (f.kind == StorageKind::Multiple && i + 1 < first.path.steps.size()) {
-        ListRef sub = r_.subList(e, f);
-        if (sub.file)
-          for (const auto &n : r_.entries(sub)) {
-            EntryRef child = r_.entry(sub, n);
-            if (skipped(child, f, i))
-              continue;
-            collect(child, i + 1);
-          }
-        return;
-      }
-      std::string v = r_.internalValue(e, f);
-      if (!v.empty())
-        starts.push_back(v);
-    };
-    collect(base, 0);
+    starts = fieldValues(first.path);
     break;
-  }
   case ChainStep::Link: {
     // The entries of the target file that index this record under the link's
     // cross-reference, in entry order.

@@ -2,6 +2,7 @@
 #include "zorvane/behavioral/frmSuicide.h"
 
 #include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
@@ -49,6 +50,8 @@ void ConnectBehavioral() {
     PatientOpeners().VisitType = ShowVisitType;
     BHOpeners().Visit = ShowVisit;
     BHOpeners().Adm = ShowAdm;
+    // Group entry.
+    ConnectGroup();
     ConnectVisitReg();
     ConnectSuicide();
 }

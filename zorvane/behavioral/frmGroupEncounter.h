@@ -1,0 +1,199 @@
+// "Group Encounter": one meeting of a behavioral-health group, who led it,
+// when and where, its topics and note, and for every attending patient the
+// purposes of visit, a note, a comment and the minutes in the group. The
+// group list opens it to add a group ("A"), to look at a saved one ("R")
+// or to start a new one copied from a saved one ("DUP").
+#pragma once
+
+#include "platform/controls/datepicker.h"
+#include "platform/controls/listview.h"
+#include "platform/controls/tabcontrol.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantor {
+class IMFile;
+}
+
+namespace zorvane {
+
+// The mode the group list sets before it shows the window, and empties
+// afterwards: "A" add, "R" view only, "DUP" a copy of a saved group.
+extern std::string gsGroupEntryMode;
+
+class frmGroupEncounter : public zor::Form {
+public:
+    frmGroupEncounter();
+
+    static constexpr const char *kGroupFile = "KELVO GROUP";
+    static constexpr const char *kVisitFile = "KELVO RECORD";
+    static constexpr const char *kProviderFile = "KELVO RECORD PROVIDERS";
+
+    // The "KELVO GROUP" entry to view or copy; empty when adding.
+    std::string sGroupIEN;
+
+    // ---- header --------------------------------------------------------------------
+    zor::Label lblTitle{*this, "lblTitle", "Group Encounter Documentation"};
+    zor::Label lblFacility{*this, "lblFacility"};
+    zor::Label lblPrimaryProviderCaption{*this, "lblPrimaryProviderCaption", "Primary Provider"};
+    zor::Label lblPrimaryProvider{*this, "lblPrimaryProvider"};
+    zor::CommandButton cmdPrimaryProvider{*this, "cmdPrimaryProvider", "..."};
+    zor::Label lblEncounterDate{*this, "lblEncounterDate", "Encounter Date"};
+    zor::DatePicker dtpEncounterDate{*this, "dtpEncounterDate"};
+    zor::TextBox txtEncounterDate{*this, "txtEncounterDate"};
+    zor::Label lblArrivalTime{*this, "lblArrivalTime", "Arrival Time"};
+    zor::TextBox txtArrivalTime{*this, "txtArrivalTime"};
+    zor::Label lblProgram{*this, "lblProgram", "Program"};
+    zor::ComboBox cmbProgram{*this, "cmbProgram", zor::vbComboDropdownList};
+    zor::Label lblName{*this, "lblName", "Group Name"};
+    zor::TextBox txtName{*this, "txtName"};
+    zor::Label lblClinicCaption{*this, "lblClinicCaption", "Clinic"};
+    zor::Label lblClinic{*this, "lblClinic"};
+    zor::CommandButton cmdClinic{*this, "cmdClinic", "..."};
+    zor::Label lblLocationCaption{*this, "lblLocationCaption", "Encounter Location"};
+    zor::Label lblLocation{*this, "lblLocation"};
+    zor::CommandButton cmdLocation{*this, "cmdLocation", "..."};
+    zor::Label lblTypeofContactCaption{*this, "lblTypeofContactCaption", "Type of Contact"};
+    zor::Label lblTypeofContact{*this, "lblTypeofContact"};
+    zor::CommandButton cmdTypeOfContact{*this, "cmdTypeOfContact", "..."};
+    zor::Label lblCommunityCaption{*this, "lblCommunityCaption", "Community of Service"};
+    zor::Label lblCommunityOfService{*this, "lblCommunityOfService"};
+    zor::CommandButton cmdCommunityOfService{*this, "cmdCommunityOfService", "..."};
+    zor::Label lblActivityCaption{*this, "lblActivityCaption", "Activity"};
+    zor::Label lblActivity{*this, "lblActivity"};
+    zor::CommandButton cmdActivity{*this, "cmdActivity", "..."};
+    zor::Label lblActivityTime{*this, "lblActivityTime", "Activity Time"};
+    zor::TextBox txtActivityTime{*this, "txtActivityTime"};
+    zor::Label lblNbrServed{*this, "lblNbrServed", "Number Served"};
+    zor::TextBox txtNbrServed{*this, "txtNbrServed"};
+
+    zor::TabControl SSTab1{*this, "SSTab1", 3};
+
+    // Page 0 "Group Data".
+    zor::Frame frSecondaryProviders{SSTab1.Page(0), "frSecondaryProviders", "Secondary Providers"};
+    zor::ListView lvSecondaryProviders{frSecondaryProviders, "lvSecondaryProviders"};
+    zor::CommandButton cmdAddSecondary{frSecondaryProviders, "cmdAddSecondary", "Add"};
+    zor::CommandButton cmdDeleteSecondary{frSecondaryProviders, "cmdDeleteSecondary", "Delete"};
+    zor::Frame frAxis1{SSTab1.Page(0), "frAxis1", " POV (Primary Group Topic)"};
+    zor::ListView lvAxis1{frAxis1, "lvAxis1"};
+    zor::CommandButton cmdAxis1Add{frAxis1, "cmdAxis1Add", "Add"};
+    zor::CommandButton cmdAxis1Edit{frAxis1, "cmdAxis1Edit", "Edit"};
+    zor::CommandButton cmdAxis1Delete{frAxis1, "cmdAxis1Delete", "Delete"};
+    zor::Frame frSOAP{SSTab1.Page(0), "frSOAP", "S/O/A/P (Standard Group Note)"};
+    zor::TextBox txtSOAP{frSOAP, "txtSOAP", true};
+    zor::Frame frCpt{SSTab1.Page(0), "frCpt", "CPT Code(s)"};
+    zor::ListView lvCpt{frCpt, "lvCpt"};
+    zor::CommandButton cmdCptAdd{frCpt, "cmdCptAdd", "Add"};
+    zor::CommandButton cmdCptDelete{frCpt, "cmdCptDelete", "Delete"};
+
+    // Page 1 "Patients".
+    zor::Frame frPatients{SSTab1.Page(1), "frPatients", "Patients"};
+    zor::ListView lvPatients{frPatients, "lvPatients"};
+    zor::CommandButton cmdAddPts{frPatients, "cmdAddPts", "Add"};
+    zor::CommandButton cmdDeletePts{frPatients, "cmdDeletePts", "Delete"};
+
+    // Page 2 "Patient Data".
+    zor::Frame frPatEntry{SSTab1.Page(2), "frPatEntry", "Patients"};
+    zor::ListView lvPatEntry{frPatEntry, "lvPatEntry"};
+    zor::Frame frPatAxis1{SSTab1.Page(2), "frPatAxis1", "POV (DSM Diagnosis or Problem Code)"};
+    zor::ListView lvPatAxis1{frPatAxis1, "lvPatAxis1"};
+    zor::CommandButton cmdPatAxis1Add{frPatAxis1, "cmdPatAxis1Add", "Add"};
+    zor::CommandButton cmdPatAxis1Edit{frPatAxis1, "cmdPatAxis1Edit", "Edit"};
+    zor::CommandButton cmdPatAxis1Delete{frPatAxis1, "cmdPatAxis1Delete", "Delete"};
+    zor::Frame frPatSoap{SSTab1.Page(2), "frPatSoap", "S/O/A/P"};
+    zor::TextBox txtPatSoap{frPatSoap, "txtPatSoap", true};
+    zor::Frame frComment{SSTab1.Page(2), "frComment", "Comment/Next Appt"};
+    zor::TextBox txtComment{frComment, "txtComment", true};
+    zor::Label lblTimeInGroup{SSTab1.Page(2), "lblTimeInGroup", "Time in Group"};
+    zor::TextBox txtTimeInGroup{SSTab1.Page(2), "txtTimeInGroup"};
+    zor::CommandButton cmdOK{SSTab1.Page(2), "cmdOK", "OK"};
+    zor::CommandButton cmdCancel{SSTab1.Page(2), "cmdCancel", "Cancel"};
+
+    zor::CommandButton cmdSave{*this, "cmdSave", "&Save"};
+    zor::CommandButton cmdClose{*this, "cmdClose", "&Close"};
+
+    // ---- record sets ---------------------------------------------------------------
+    std::shared_ptr<vantor::IMFile> moGroupFile;
+    std::shared_ptr<vantor::IMFile> moVisitFile;
+    std::shared_ptr<vantor::IMFile> moProviderFile;
+
+    // ---- state ---------------------------------------------------------------------
+    std::vector<bool> maTabStops;
+    bool mbFirstActivate = true;
+    bool mbEntryPending = false;
+    bool mbBusy = false;
+    bool mbGridPrepared = false;
+    bool mbHeaderChanged = false;
+    std::string msVisitType;
+    std::string msEncounterDate, msArrivalTime, msProgram;
+    std::string msPrimaryProvider, msPrimaryProviderIEN;
+    std::string msClinic, msClinicIEN;
+    std::string msLocation, msLocationIEN;
+    std::string msContactType, msContactTypeIEN;
+    std::string msCommunity, msCommunityIEN;
+    std::string msActivityText, msActivityIEN;
+    std::string msActivityTime, msNbrServed;
+    std::string msGroupSOAP, msGroupPOVs;
+    std::vector<std::string> maSecondaryProviders{""}; // from 1
+    int mnSecondaryCount = 0;
+    std::vector<std::string> maCPTs{""}; // from 1
+    int mnCPTCount = 0;
+    int mnEntryRow = 0;
+    std::string msEntryPOVs;
+    std::string msProviderFieldDef;
+    std::string msNoShowPOVIEN;
+    std::string msGroupName; // "sGroupName" of the loaded group
+
+    // ---- field maps ----------------------------------------------------------------
+    // The group's aliases on moGroupFile (made, File set, not opened).
+    void MapGroupFields(bool visits, bool patients, bool computed);
+    // Sets moVisitFile up for adding visits, opens it and starts a record.
+    void MapGroupVisitFields();
+
+    // ---- the patient entry grid ------------------------------------------------------
+    void LoadEntryRow();
+    void EnablePatientEntry(bool enabled);
+    void ShowEntryButtons(bool visible);
+    void ClearPatientEntry();
+    void ApplyGroupDataToPatients();
+    void ChooseGroupPOVs(zor::ListView &list, const std::string &mruLocation, bool patientCentric);
+    void EditPOVNarrative(zor::ListItem &row);
+
+    // ---- editing, checks and save: their handlers ------------------------------------
+    // Each runs when its control is used; the save answers whether it
+    // completed (the window has then unloaded itself).
+    bool SaveGroupEncounter();
+    void OnHeaderChooser(zor::CommandButton &button);
+    void OnListButton(zor::CommandButton &button);
+    void OnTabClick(int previousTab);
+    void OnPatientEntryOK();
+    void OnPatientEntryCancel();
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_KeyDown(int &KeyCode, int Shift) override;
+    void Form_QueryUnload(int &Cancel, int UnloadMode) override;
+    void Form_Unload(int &Cancel) override;
+
+private:
+    void SetUpLists();
+    void InitGroupEntry();
+    void LoadGroupRecord();
+    void LoadGroupPatients(const std::string &groupIEN);
+    void LoadVisitValues(const std::string &groupIEN);
+    void ShowGroupValues();
+    void LockForViewOnly();
+    void OpenEntryRow();
+    bool ViewOnly() const;
+};
+
+// Shows the window modally in the mode set in gsGroupEntryMode.
+void ShowGroupEncounter(const std::string &groupIEN);
+
+} // namespace zorvane
