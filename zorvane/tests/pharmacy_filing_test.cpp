@@ -3,6 +3,7 @@
 // pharmacy fixture: patient 9's prescriptions (filing.glo) sent anew,
 // edited over their entries with their visit medication and visit, and
 // the printed request read back from the recorded pages.
+#include "chart_print_env.h"
 #include "pharmacy_env.h"
 
 #include "varnix/server/reply.h"
@@ -14,7 +15,9 @@
 #include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/rxentry.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 using namespace zorvane;
 using namespace pharmacy_env;
@@ -24,10 +27,11 @@ namespace {
 
 const std::string RS = "\x1e";
 
-class FilingTest : public PharmacyTest {
+class FilingTest : public PharmacyTest, public chart_print_env::RecordedReports {
 protected:
     void SetUp() override {
         PharmacyTest::SetUp();
+        StartRecording();
         rt::SetFixedNow(*rt::MakeDateTime(2006, 1, 1, 10, 0));
         ChartOpeners().AddRx = ShowAddRx;
         OrdSIGOpener() = nullptr;
@@ -45,22 +49,13 @@ protected:
         gsPatientDOB = "01/01/50";
         gsPatientSSN = "000-88-8888";
         gsPatientChartNo = "8008";
-        printer::ClearFinishedDocuments();
-        printer::Printer().SetSettings({});
         printer::SetRenderHook([this](const printer::Document &, std::string *error) {
             if (printerFails && error) *error = "the printer is out of paper";
             return !printerFails;
         });
-        auto &p = printer::Printer();
-        p.SetFontName("Courier New");
-        p.SetFontSize(8);
-        h = p.TextHeight("X");
-        w = p.TextWidth("X");
     }
     void TearDown() override {
-        printer::SetRenderHook(nullptr);
-        printer::Printer().KillDoc();
-        printer::Printer().SetSettings({});
+        StopRecording();
         PharmacyTest::TearDown();
     }
 
@@ -166,7 +161,6 @@ protected:
     double MaxLines(const printer::Document &doc) const { return doc.scaleHeight / h - 3; }
 
     bool printerFails = false;
-    double h = 0, w = 0;
 };
 
 const std::string kSignature =
@@ -688,8 +682,9 @@ TEST_F(FilingTest, WhichPrescriptionsCountAsDuplicates) {
             r.CheckAllUsed();
             EXPECT_EQ(Sent().size(), sent + (k.duplicate ? 0 : 1));
             EXPECT_EQ(gbDialogOK, kFalse);
-            if (k.duplicate && std::string(k.status) == "ACTIVE")
+            if (k.duplicate && std::string(k.status) == "ACTIVE") {
                 EXPECT_EQ(BoxesFrom(from)[0], kIbuprofenQuestion);
+            }
         }
         EXPECT_EQ(Global("PSRX", {"900", "STA"}), "0") << "nothing cancelled";
     });
@@ -754,5 +749,29 @@ TEST_F(FilingTest, AnEditIsNoDuplicateOfItself) {
         EXPECT_NE(BoxesFrom(from)[0].find("RX #: 890004"), std::string::npos);
         EXPECT_NE(BoxesFrom(from)[0].find("Status: SUSPENDED"), std::string::npos);
         EXPECT_TRUE(w.frData.Visible()) << "not filed";
+    });
+}
+
+// Printing the request under a list of 600 active prescriptions; run by
+// hand:
+//   --gtest_also_run_disabled_tests --gtest_filter='*BenchmarkLongRequest*'
+TEST_F(FilingTest, DISABLED_BenchmarkLongRequest) {
+    InEntry(false, [&](frmAddRx &w) {
+        Fill(w, "CODEINE 30MG TAB");
+        zor::ListItemList &items = w.lvOrdMedications.ListItems();
+        for (int i = 1; i <= 600; ++i) {
+            zor::ListItem &item = items.Add(-1, "", std::to_string(100000 + i));
+            const std::string subs[] = {"IBUPROFEN 400MG TAB", "1 TAB PO Q6H PRN", "ACTIVE", "20",
+                                        "06/01/05", "09/01/05", "2", "900"};
+            for (int s = 0; s < 8; ++s)
+                item.SetSubItem(s + 1, subs[s]);
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        w.PrintPrescriptionRequest();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - begin)
+                            .count();
+        std::printf("600 rows: %zu pages, %lld ms\n", printer::LastDocument()->pages.size(),
+                    static_cast<long long>(ms));
     });
 }
