@@ -19,6 +19,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmAdm.h"
 #include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
@@ -402,6 +403,8 @@ std::vector<WindowCase> Windows() {
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // The administrative entries of the default data view, the first page.
+        Case("frmAdm", Make<frmAdm>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // The report window with a demo visit's encounter form of several pages.
         Case(
             "frmVisitBrowse", Make<frmVisitBrowse>(),
