@@ -286,6 +286,8 @@ std::string linkPolvanVisit(Session &s, const Request &r) {
     }
     records.setValue(visit, *link, target);
     return std::string("1") + kRecordSep;
+}
+
 // ---- Group meetings ("KELVO GROUP") ----------------------------------------
 
 // The entries of a multiple of a group, node 0 of each, in entry order.

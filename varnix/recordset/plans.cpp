@@ -553,38 +553,42 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
   };
 
   if (p.fromRoot) {
+    // The entries listed under the node the steps reached; `prefix` goes in
+    // front of their paths.
+    auto listUnder = [&](const Subs &s, const std::string &prefix) {
+      Subs where = plus(root.subs, s);
+      where.push_back("");
+      for (std::string t = r_.globals().order(root.global, where); !t.empty();
+           t = r_.globals().order(root.global, where)) {
+        where.back() = t;
+        EntryRef target = r_.entry(root, t);
+        if (!r_.exists(target))
+          continue;
+        if (!p.pseudoName.empty()) {
+          labels_[p.pseudoName].push_back(t);
+          if (!reached_.count(p.target->number))
+            reached_[p.target->number] = target;
+          const FieldDef &f = p.path.last();
+          std::string path = chainPrefix + prefix + p.pseudoName + "," + t + "," + f.node;
+          emit(false, path, r_.externalNode(target, f.node, r_.nodeValue(target, f.node)), false);
+          emit(true, path, f.piece > 0 ? SetPiece("", '^', f.piece, t) : t, false);
+        } else {
+          targetItems(p, chainPrefix, target, {}, prefix);
+        }
+      }
+    };
     auto multipleStep = std::find_if(p.chain.begin(), p.chain.end(),
                                      [](const ChainStep &c) { return c.kind == ChainStep::FieldRef; });
     if (multipleStep != p.chain.end() && p.label.empty()) {
       // Each value lists its own entries, with the value in front of their
       // paths so that every entry's IENS names it.
-          for (const auto &v : fieldValues(multipleStep->path)) {
+      for (const auto &v : fieldValues(multipleStep->path)) {
         if (!IsCanonicalNumber(v))
           continue;
         passValue = v;
         Subs s;
-        if (!subscripts(0, nullptr, s))
-          continue;
-        Subs where = plus(root.subs, s);
-        where.push_back("");
-        for (std::string t = r_.globals().order(root.global, where); !t.empty();
-             t = r_.globals().order(root.global, where)) {
-          where.back() = t;
-          EntryRef target = r_.entry(root, t);
-          if (!r_.exists(target))
-            continue;
-          if (!p.pseudoName.empty()) {
-            labels_[p.pseudoName].push_back(t);
-            if (!reached_.count(p.target->number))
-              reached_[p.target->number] = target;
-            const FieldDef &f = p.path.last();
-            std::string path = chainPrefix + v + "," + p.pseudoName + "," + t + "," + f.node;
-            emit(false, path, r_.externalNode(target, f.node, r_.nodeValue(target, f.node)), false);
-            emit(true, path, f.piece > 0 ? SetPiece("", '^', f.piece, t) : t, false);
-          } else {
-            targetItems(p, chainPrefix, target, {}, v + ",");
-          }
-        }
+        if (subscripts(0, nullptr, s))
+          listUnder(s, v + ",");
       }
       passValue.clear();
       return;
@@ -596,27 +600,7 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
       finish(EntryRef{}, s, "");
       return;
     }
-    // The entries listed under the node the steps reached.
-    Subs where = plus(root.subs, s);
-    where.push_back("");
-    for (std::string t = r_.globals().order(root.global, where); !t.empty();
-         t = r_.globals().order(root.global, where)) {
-      where.back() = t;
-      EntryRef target = r_.entry(root, t);
-      if (!r_.exists(target))
-        continue;
-      if (!p.pseudoName.empty()) {
-        labels_[p.pseudoName].push_back(t);
-        if (!reached_.count(p.target->number))
-          reached_[p.target->number] = target;
-        const FieldDef &f = p.path.last();
-        std::string path = chainPrefix + p.pseudoName + "," + t + "," + f.node;
-        emit(false, path, r_.externalNode(target, f.node, r_.nodeValue(target, f.node)), false);
-        emit(true, path, f.piece > 0 ? SetPiece("", '^', f.piece, t) : t, false);
-      } else {
-        targetItems(p, chainPrefix, target, {}, "");
-      }
-    }
+    listUnder(s, "");
     return;
   }
 
