@@ -2,7 +2,9 @@
 // editors against the stand-in: what each chooser's OK, Cancel and Clear
 // leave, the programme's site defaults, the row records and their marks,
 // and the staging and CD Data editors' checks, OK and Cancel.
-#include "chart_bh_env.h"
+#include "visitreg_env.h"
+
+#include <algorithm>
 
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
@@ -21,66 +23,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class VisitListsTest : public ::testing::Test {
+class VisitListsTest : public visitreg_env::VisitRegTest {
 protected:
     void SetUp() override {
-        Robot::Get().Reset();
-        rt::SetClock([] { return *rt::CDate("12/13/26 10:00"); });
-        testenv::Options o;
-        o.fixture = "tests/visit";
-        o.globalsText = ReadText(std::string(VARNIX_FIXTURE_DIR) + "/tests/visitlists/visitlists.glo");
-        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
-        for (const char *name : {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd",
-                                 "referrals.dd", "specials.dd", "behavioral.dd"})
-            o.dictionaryText += ReadText(dd + name);
-        o.siteText = bh_env::Site();
-        o.accessCode = "CLIN1234";
-        o.verifyCode = "CLIN!5678";
-        env = std::make_unique<testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(bh_env::kKeys);
-        gbPIMS53 = kTrue;
-        gbCheckOwnRecord = kFalse;
-        gbLogAllAccess = kFalse;
-        ClearCurrentPatient();
-        gsPatientIEN = "1";
-        gsPatientName = "VISIT,REGINA";
-        gbChartMode = kTrue;
-        gsDataViewStart = "01/01/24";
-        gsDataViewEnd = "12/31/26";
-        gsLastError.clear();
-        PatientOpeners() = {};
-        ConnectVisitReg();
-    }
-    void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms()) f->Discard();
-        env.reset();
-        PatientOpeners() = {};
-        ClearCurrentPatient();
-        gbChartMode = kFalse;
-        gbEditMode = kFalse;
-        gsBHRecordIEN.clear();
-        rt::ResetClock();
-    }
-
-    // Opens a new visit of the type (visit empty) or the stored visit, and
-    // runs `inside` while the window shows.
-    void Open(const std::string &type, const std::string &visit, const std::function<void(frmVisitReg &)> &inside) {
-        gbEditMode = visit.empty() ? kFalse : kTrue;
-        gsBHRecordIEN = visit;
-        gsVisitTypeCode = type;
-        bool ran = false;
-        Robot::Get().OnModal("frmVisitReg", [&](zor::Form &f) {
-            auto &w = dynamic_cast<frmVisitReg &>(f);
-            ran = true;
-            inside(w);
-            if (!w.IsLoaded()) return;
-            Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
-            w.CloseBox();
-        });
-        PatientOpeners().VisitReg();
-        EXPECT_TRUE(ran) << "the window did not show";
+        Start("CLIN1234", "CLIN!5678", visitreg_env::kToday,
+              ReadText(std::string(VARNIX_FIXTURE_DIR) + "/tests/visitlists/visitlists.glo"));
     }
 
     // What the next chooser does: "ok" with the row of that text after
@@ -130,7 +77,6 @@ protected:
         });
     }
 
-    std::unique_ptr<testenv::TestEnv> env;
 };
 
 // ---- look-ups ------------------------------------------------------------------------------
@@ -723,6 +669,101 @@ TEST_F(VisitListsTest, CDDataOKConfirmsAndCancelEmptiesTheComponent) {
         EXPECT_EQ(w.cmbTypeOfComponent.ListIndex(), -1);
         EXPECT_EQ(w.cmbASATypeOfContact.ListIndex(), -1);
         EXPECT_EQ(w.txtDaysInAftercare.Text(), "9");
+    });
+}
+
+// ---- saved and read back ---------------------------------------------------------------------
+
+TEST_F(VisitListsTest, TheListsAreFiledAndReadBack) {
+    auto &r = Robot::Get();
+    Patient("2", "VISIT,MANY");
+    int suicideForms = 0;
+    PatientOpeners().Suicide = [&] { ++suicideForms; };
+    std::string editedCode;
+    Open("", "201", [&](frmVisitReg &w) {
+        r.ClickTab(w.SSTab1, frmVisitReg::kPagePOV);
+        ASSERT_EQ(w.lvAxis1.ListItems().Count(), 14);
+        // Three stored problems removed, one edited, the suicide code added: twelve.
+        for (int i = 0; i < 3; ++i) {
+            r.ChooseRow(w.lvAxis1, 1);
+            r.Click(w.cmdAxis1Delete);
+        }
+        r.ChooseRow(w.lvAxis1, 1);
+        editedCode = w.lvAxis1.ListItems()(1).SubItem(frmVisitReg::kColCode);
+        r.OnModal("frmAlterPOV", [&](zor::Form &f) {
+            auto &d = dynamic_cast<frmAlterPOV &>(f);
+            r.Retype(d.txtDXOut, "WORSE SINCE THE MOVE");
+            r.Click(d.cmdOK);
+        });
+        r.Click(w.cmdAxis1Edit);
+        ChooseRows("SUI", {"SUICIDE ATTEMPT, HISTORY OF"});
+        r.Click(w.cmdAxis1Add);
+        ASSERT_EQ(w.lvAxis1.ListItems().Count(), 12);
+        ChooseRows("", {"2"});
+        r.Click(w.cmdAxis4Add);
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+        ASSERT_EQ(w.lvSecondaryProviders.ListItems().Count(), 11);
+        r.ChooseRow(w.lvSecondaryProviders, 1);
+        r.Click(w.cmdSecondaryProviderDelete);
+        ChooseRows("9085", {"90853"});
+        r.Click(w.cmdCptAdd);
+        // The fixture's visit has no community; the save requires one.
+        w.sCommunityName = "EAGLE BUTTE";
+        w.sCommunityIEN = "1";
+        // The suicide code offers the suicide form; No leaves it.
+        r.ExpectMsgBox("Suicide POV was entered!", zor::vbNo);
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(suicideForms, 0);
+    Open("", "201", [&](frmVisitReg &w) {
+        EXPECT_EQ(w.lvAxis1.ListItems().Count(), 12);
+        Strings narratives;
+        for (int i = 1; i <= w.lvAxis1.ListItems().Count(); ++i) {
+            const zor::ListItem &row = w.lvAxis1.ListItems()(i);
+            narratives.push_back(row.SubItem(frmVisitReg::kColCode) + " " + row.SubItem(frmVisitReg::kColNarrative));
+        }
+        EXPECT_NE(std::find(narratives.begin(), narratives.end(), editedCode + " WORSE SINCE THE MOVE"),
+                  narratives.end());
+        EXPECT_NE(std::find(narratives.begin(), narratives.end(), "V15.89 SUICIDE ATTEMPT, HISTORY OF"),
+                  narratives.end());
+        EXPECT_EQ(w.lvSecondaryProviders.ListItems().Count(), 10);
+        Strings codes;
+        for (int i = 1; i <= w.lvCpt.ListItems().Count(); ++i)
+            codes.push_back(w.lvCpt.ListItems()(i).SubItem(frmVisitReg::kColCode));
+        EXPECT_NE(std::find(codes.begin(), codes.end(), "90853"), codes.end());
+        Strings axis4;
+        for (int i = 1; i <= w.lvAxis4.ListItems().Count(); ++i)
+            axis4.push_back(w.lvAxis4.ListItems()(i).SubItem(frmVisitReg::kColNarrative));
+        EXPECT_NE(std::find(axis4.begin(), axis4.end(), "HOUSING PROBLEMS"), axis4.end());
+    });
+}
+
+// Disabled: the save files the removal of a drug type but neither the added one
+// nor the changed day count (no message); see the closing note.
+TEST_F(VisitListsTest, DISABLED_AStagingRecordIsFiledWithItsDrugTypes) {
+    auto &r = Robot::Get();
+    // Visit 101's staging record: a drug type removed and one added, a day count changed.
+    Open("", "101", [&](frmVisitReg &w) {
+        w.txtVisitFlag.SetText(""); // the fixture's flag is no number
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageCDStaging);
+        r.Retype(w.txtDaysUsedAlcohol, "21");
+        r.ChooseRow(w.lvDrugs, 1);
+        r.Click(w.cmdDrugsDelete);
+        ChooseRows("", {"COCAINE"});
+        r.Click(w.cmdDrugsAdd);
+        r.Click(w.cmdOKCDStg);
+        ASSERT_TRUE(w.bCDStagingConfirmed);
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    Open("", "101", [&](frmVisitReg &w) {
+        EXPECT_EQ(w.txtDaysUsedAlcohol.Text(), "21");
+        Strings drugs;
+        for (int i = 1; i <= w.lvDrugs.ListItems().Count(); ++i)
+            drugs.push_back(w.lvDrugs.ListItems()(i).SubItem(frmVisitReg::kDrugColNarrative));
+        std::sort(drugs.begin(), drugs.end());
+        EXPECT_EQ(drugs, (Strings{"COCAINE", "MARIJUANA"}));
     });
 }
 
