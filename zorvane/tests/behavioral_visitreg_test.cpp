@@ -3,7 +3,7 @@
 // of visit, visits with more entries than one batch brings, the patient of
 // a visit opened from the all-patient list (ages, the sensitive-record
 // check), the intake document, and what a record that cannot be read does.
-#include "chart_bh_env.h"
+#include "visitreg_env.h"
 
 #include <chrono>
 #include <iostream>
@@ -23,88 +23,8 @@ using zor::robot::Robot;
 
 namespace {
 
-// The fixture's day: the young patients' ages are counted to it.
-const char *kToday = "12/13/26 10:00";
-
-class VisitRegTest : public ::testing::Test {
-protected:
-    void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
-
-    void Start(const char *access, const char *verify, const char *today = kToday, const std::string &globals = "") {
-        env.reset();
-        Robot::Get().Reset();
-        const std::string day = today;
-        rt::SetClock([day] { return *rt::CDate(day); });
-        testenv::Options o;
-        o.fixture = "tests/visit";
-        o.globalsText = globals;
-        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
-        for (const char *name : {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd",
-                                 "referrals.dd", "specials.dd", "behavioral.dd"})
-            o.dictionaryText += ReadText(dd + name);
-        o.siteText = bh_env::Site();
-        o.accessCode = access;
-        o.verifyCode = verify;
-        env = std::make_unique<testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(bh_env::kKeys);
-        gbPIMS53 = kTrue;
-        gbCheckOwnRecord = kFalse;
-        gbLogAllAccess = kFalse;
-        gsUserSSN = "900000002";
-        Patient("1", "VISIT,REGINA");
-        gbChartMode = kTrue;
-        gsDataViewStart = "01/01/24";
-        gsDataViewEnd = "12/31/26";
-        gsLastError.clear();
-        PatientOpeners() = {};
-        ConnectVisitReg();
-    }
-    void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms()) f->Discard();
-        env.reset();
-        PatientOpeners() = {};
-        ClearCurrentPatient();
-        gbChartMode = kFalse;
-        gbEditMode = kFalse;
-        gsBHRecordIEN.clear();
-        rt::ResetClock();
-    }
-
-    static void Patient(const std::string &ien, const std::string &name) {
-        ClearCurrentPatient();
-        gsPatientIEN = ien;
-        gsPatientName = name;
-    }
-
-    // Opens a new visit of the type (edit empty) or the stored visit, and
-    // runs `inside` while the window shows.
-    void Open(const std::string &type, const std::string &visit, const std::function<void(frmVisitReg &)> &inside) {
-        gbEditMode = visit.empty() ? kFalse : kTrue;
-        gsBHRecordIEN = visit;
-        gsVisitTypeCode = type;
-        bool ran = false;
-        Robot::Get().OnModal("frmVisitReg", [&](zor::Form &f) {
-            auto &w = dynamic_cast<frmVisitReg &>(f);
-            ran = true;
-            inside(w);
-            if (w.IsLoaded()) w.CloseBox();
-        });
-        ASSERT_TRUE(PatientOpeners().VisitReg);
-        PatientOpeners().VisitReg();
-        EXPECT_TRUE(ran) << "the window did not show";
-    }
-
-    static std::vector<int> VisiblePages(frmVisitReg &w) {
-        std::vector<int> pages;
-        for (int i = 0; i < frmVisitReg::kPageCount; ++i)
-            if (w.SSTab1.TabVisible(i)) pages.push_back(i);
-        return pages;
-    }
-
-    std::unique_ptr<testenv::TestEnv> env;
-};
+using visitreg_env::VisitRegTest;
+using visitreg_env::kToday;
 
 TEST_F(VisitRegTest, EachVisitTypeShowsItsPagesAndCaption) {
     using P = frmVisitReg;

@@ -131,7 +131,10 @@ TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
                         EXPECT_EQ(w.lvAxis1.ListItems().Count(), 12);
                         EXPECT_EQ(w.txtArrivalTime.Text(), "1430");
                     }
-                    if (w.IsLoaded()) w.CloseBox();
+                    if (w.IsLoaded()) {
+                        r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+                        w.CloseBox();
+                    }
                 });
                 r.DblClick(c.lvVisit);
                 EXPECT_TRUE(shown) << "visit row " << i;

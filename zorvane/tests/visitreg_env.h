@@ -1,0 +1,107 @@
+// The visit form's tests' world: the stand-in with the visit fixture
+// (tests/visit beside the demo's dictionaries), a clinician signed on, the
+// chart's patient and a window opened, new or stored, around a test's steps.
+#pragma once
+
+#include "chart_bh_env.h"
+
+#include "zorvane/behavioral/frmVisitReg.h"
+#include "zorvane/referral/referralform.h"
+#include "zorvane/startup/startup_globals.h"
+
+namespace visitreg_env {
+
+using namespace zorvane;
+using bh_env::ReadText;
+using zor::robot::Robot;
+
+// The fixture's day: the young patients' ages are counted to it.
+inline constexpr const char *kToday = "12/13/26 10:00";
+
+class VisitRegTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
+
+    void Start(const char *access, const char *verify, const char *today = kToday, const std::string &globals = "") {
+        env.reset();
+        Robot::Get().Reset();
+        const std::string day = today;
+        rt::SetClock([day] { return *rt::CDate(day); });
+        testenv::Options o;
+        o.fixture = "tests/visit";
+        o.globalsText = globals;
+        const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
+        for (const char *name : {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd",
+                                 "referrals.dd", "specials.dd", "behavioral.dd"})
+            o.dictionaryText += ReadText(dd + name);
+        o.siteText = bh_env::Site();
+        o.accessCode = access;
+        o.verifyCode = verify;
+        env = std::make_unique<testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        env->SetUserKeys(bh_env::kKeys);
+        gbPIMS53 = kTrue;
+        gbCheckOwnRecord = kFalse;
+        gbLogAllAccess = kFalse;
+        gsUserSSN = "900000002";
+        Patient("1", "VISIT,REGINA");
+        gbChartMode = kTrue;
+        gsDataViewStart = "01/01/24";
+        gsDataViewEnd = "12/31/26";
+        gsLastError.clear();
+        PatientOpeners() = {};
+        ConnectVisitReg();
+    }
+    void TearDown() override {
+        Robot::Get().CheckAllUsed();
+        for (zor::Form *f : zor::Forms()) f->Discard();
+        env.reset();
+        PatientOpeners() = {};
+        ClearCurrentPatient();
+        gbChartMode = kFalse;
+        gbEditMode = kFalse;
+        gsBHRecordIEN.clear();
+        rt::ResetClock();
+    }
+
+    static void Patient(const std::string &ien, const std::string &name) {
+        ClearCurrentPatient();
+        gsPatientIEN = ien;
+        gsPatientName = name;
+    }
+
+    // Opens a new visit of the type (edit empty) or the stored visit, and
+    // runs `inside` while the window shows.
+    void Open(const std::string &type, const std::string &visit, const std::function<void(frmVisitReg &)> &inside) {
+        gbEditMode = visit.empty() ? kFalse : kTrue;
+        gsBHRecordIEN = visit;
+        gsVisitTypeCode = type;
+        bool ran = false;
+        Robot::Get().OnModal("frmVisitReg", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmVisitReg &>(f);
+            ran = true;
+            inside(w);
+            if (w.IsLoaded()) CloseWithoutSaving(w);
+        });
+        ASSERT_TRUE(PatientOpeners().VisitReg);
+        PatientOpeners().VisitReg();
+        EXPECT_TRUE(ran) << "the window did not show";
+    }
+
+    // Closes the window answering No to the closing question.
+    static void CloseWithoutSaving(frmVisitReg &w) {
+        if (!gbDataChanged) Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+        w.CloseBox();
+    }
+
+    static std::vector<int> VisiblePages(frmVisitReg &w) {
+        std::vector<int> pages;
+        for (int i = 0; i < frmVisitReg::kPageCount; ++i)
+            if (w.SSTab1.TabVisible(i)) pages.push_back(i);
+        return pages;
+    }
+
+    std::unique_ptr<testenv::TestEnv> env;
+};
+
+} // namespace visitreg_env
