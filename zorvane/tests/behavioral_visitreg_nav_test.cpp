@@ -8,12 +8,14 @@
 #include "platform/forms/environment.h"
 
 using namespace zorvane;
-using visitreg_env::VisitRegTest;
 using zor::robot::Robot;
 
 namespace {
 
 using P = frmVisitReg;
+
+// A suite of its own: gtest keeps one fixture class per suite name.
+class VisitNavTest : public visitreg_env::VisitRegTest {};
 
 std::string LastMessage() {
     const auto &boxes = Robot::Get().MessageBoxes();
@@ -38,7 +40,7 @@ void MakeValid(frmVisitReg &w) {
     w.txtSanNewComplaintFiled.SetText("");
 }
 
-TEST_F(VisitRegTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
+TEST_F(VisitNavTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
     const struct Case {
         const char *what;
         std::function<void(frmVisitReg &)> change;
@@ -121,7 +123,7 @@ TEST_F(VisitRegTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
     });
 }
 
-TEST_F(VisitRegTest, TheChecksWriteTheFormsTheSaveFiles) {
+TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
     const struct {
         const char *typed, *hhmm;
     } times[] = {{"930", "0930"}, {"9", "0900"}, {"1", "1300"}, {"1300", "1300"},
@@ -153,7 +155,7 @@ TEST_F(VisitRegTest, TheChecksWriteTheFormsTheSaveFiles) {
     });
 }
 
-TEST_F(VisitRegTest, TheSanDatesAreCheckedOnASanVisit) {
+TEST_F(VisitNavTest, TheSanDatesAreCheckedOnASanVisit) {
     Open("S", "106", [&](frmVisitReg &w) {
         EXPECT_EQ(w.sVisitTypeCode, "S");
         w.lvAxis1.ListItems().Add(-1, "", "1"); // the fixture's SAN visit has no POV
@@ -183,7 +185,7 @@ TEST_F(VisitRegTest, TheSanDatesAreCheckedOnASanVisit) {
     });
 }
 
-TEST_F(VisitRegTest, TheStagingAndDataEditorsChecks) {
+TEST_F(VisitNavTest, TheStagingAndDataEditorsChecks) {
     Open("A", "105", [&](frmVisitReg &w) {
         auto fill = [&] {
             for (zor::TextBox *b : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
@@ -265,7 +267,7 @@ TEST_F(VisitRegTest, TheStagingAndDataEditorsChecks) {
     });
 }
 
-TEST_F(VisitRegTest, APendingEditorHoldsTheUserBack) {
+TEST_F(VisitNavTest, APendingEditorHoldsTheUserBack) {
     Open("R", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         // The screening editor and the staging editor pending: staging first.
@@ -311,7 +313,7 @@ TEST_F(VisitRegTest, APendingEditorHoldsTheUserBack) {
     });
 }
 
-TEST_F(VisitRegTest, CtrlTTurnsThePagesOfBothTabSets) {
+TEST_F(VisitNavTest, CtrlTTurnsThePagesOfBothTabSets) {
     Open("I", "", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         auto ctrlT = [&](bool backward) {
@@ -354,7 +356,7 @@ TEST_F(VisitRegTest, CtrlTTurnsThePagesOfBothTabSets) {
     });
 }
 
-TEST_F(VisitRegTest, PagesLoadOnceAndKeepTheChosenView) {
+TEST_F(VisitNavTest, PagesLoadOnceAndKeepTheChosenView) {
     Open("R", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         EXPECT_FALSE(w.bMedicationsLoaded);
@@ -373,7 +375,7 @@ TEST_F(VisitRegTest, PagesLoadOnceAndKeepTheChosenView) {
     });
 }
 
-TEST_F(VisitRegTest, LeavingAPageTurnsToTheNextShownPage) {
+TEST_F(VisitNavTest, LeavingAPageTurnsToTheNextShownPage) {
     Open("R", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         // Tab from the last control of "POV" shows "CC/SOAP".
@@ -408,7 +410,7 @@ TEST_F(VisitRegTest, LeavingAPageTurnsToTheNextShownPage) {
     });
 }
 
-TEST_F(VisitRegTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
+TEST_F(VisitNavTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
     Open("R", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         r.ClickTab(w.SSTab1, P::kPageSOAP);
@@ -438,7 +440,7 @@ TEST_F(VisitRegTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
     });
 }
 
-TEST_F(VisitRegTest, ThePickersFillTheirBoxes) {
+TEST_F(VisitNavTest, ThePickersFillTheirBoxes) {
     Open("S", "106", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         w.dtpEncounterDate.SetValue(rt::CDate("12/01/26")->Serial());
@@ -458,7 +460,7 @@ TEST_F(VisitRegTest, ThePickersFillTheirBoxes) {
     });
 }
 
-TEST_F(VisitRegTest, ClosingAsksBeforeAnythingIsLost) {
+TEST_F(VisitNavTest, ClosingAsksBeforeAnythingIsLost) {
     auto &r = Robot::Get();
     // Cancel keeps the window and its entries; Esc and the close box ask alike.
     Open("R", "101", [&](frmVisitReg &w) {
