@@ -22,6 +22,10 @@
 //   "ZORBH DELETE RECORD^<visit>" deletes the visit with its purposes of
 //       visit, providers, education and health-factor entries; the reply
 //       counts the entries deleted. Needs the key "ZORBHDEL".
+//   "ZORBH POLVAN LINK ADD/EDIT^<visit>^<Polvan visit>" links the visit to
+//       that "VISIT" entry (field .16); with no Polvan visit it makes one for
+//       the visit's patient, date, location and clinic and links that. The
+//       reply is "1"; an unknown visit or Polvan visit the error reply.
 //
 // Deleting a case or a treatment plan through a record set also needs
 // "ZORBHDEL".
@@ -240,6 +244,42 @@ std::string deleteVisit(Session &s, const Request &r) {
     return std::to_string(count) + kRecordSep;
 }
 
+std::string linkPolvanVisit(Session &s, const Request &r) {
+    const std::string ien = r.piece(2);
+    const std::string polvan = r.piece(3);
+    Records records(s.globals(), s.dictionary());
+    const FileDef *visits = s.dictionary().fileByNumber("9002011");
+    const FileDef *polvanVisits = s.dictionary().fileByNumber("9000010");
+    if (!visits || !polvanVisits) return ErrorReply("The visit files do not exist.");
+    if (!IsCanonicalNumber(ien) || ien[0] == '-') return ErrorReply("No visit was named to link.");
+    std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
+    const EntryRef visit = records.entry(records.topList(*visits), ien);
+    if (!records.exists(visit)) return ErrorReply("Visit " + ien + " does not exist.");
+    const FieldDef *link = visits->field(".16");
+    if (!link) return ErrorReply("The visit file has no Polvan visit field.");
+    const ListRef polvanList = records.topList(*polvanVisits);
+    std::string target = polvan;
+    if (!target.empty()) {
+        if (!IsCanonicalNumber(target) || target[0] == '-' ||
+            !records.exists(records.entry(polvanList, target)))
+            return ErrorReply("Polvan visit " + target + " does not exist.");
+    } else {
+        target = records.nextEntryNumber(polvanList);
+        if (target.empty()) return ErrorReply("No Polvan visit can be added.");
+        const EntryRef made = records.addEntry(polvanList, target);
+        const std::pair<const char *, const char *> copied[] = {
+            {".01", ".01"}, {".05", ".08"}, {".06", ".04"}, {".08", ".25"}};
+        for (const auto &[to, from] : copied) {
+            const FieldDef *t = polvanVisits->field(to);
+            const FieldDef *f = visits->field(from);
+            if (t && f) records.setValue(made, *t, records.internalValue(visit, *f));
+        }
+        if (const FieldDef *category = polvanVisits->field(".07")) records.setValue(made, *category, "A");
+    }
+    records.setValue(visit, *link, target);
+    return std::string("1") + kRecordSep;
+}
+
 } // namespace
 
 void RegisterBehavioralProcedures(Server &server) {
@@ -247,6 +287,9 @@ void RegisterBehavioralProcedures(Server &server) {
     del.requiredKey = "ZORBHDEL";
     del.transaction = true;
     server.registerProcedure("ZORBH DELETE RECORD", deleteVisit, del);
+    ProcedureOptions link;
+    link.transaction = true;
+    server.registerProcedure("ZORBH POLVAN LINK ADD/EDIT", linkPolvanVisit, link);
     RegisterScreenedXRef("MHRC", "ZORBHSC", patientWalk("9002011", "AC"));
     RegisterScreenedXRef("MHCASE", "ZORBHSC", patientWalk("9002011.57", "AC"));
     RegisterScreenedXRef("MHTREAT", "ZORBHSC", patientWalk("9002011.59", "AC"));

@@ -28,8 +28,8 @@ void Release(std::shared_ptr<vantor::IMFile> &file) {
     file.reset();
 }
 
-// Shows the chooser set up by `setUp` and hands it to `after` once it has
-// closed; a fresh dialog each time.
+} // namespace
+
 void RunChooser(const std::function<void(frmChoose &)> &setUp,
                 const std::function<void(frmChoose &)> &after) {
     zor::DiscardDefaultForm<frmChoose>();
@@ -40,8 +40,6 @@ void RunChooser(const std::function<void(frmChoose &)> &setUp,
     after(dlg);
     zor::DiscardDefaultForm<frmChoose>();
 }
-
-} // namespace
 
 void GetBHSiteParameters(const std::string &program, std::string &community,
                          std::string &location, std::string &clinic, std::string &communityIEN,

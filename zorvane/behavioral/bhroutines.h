@@ -6,6 +6,7 @@
 #include "zorvane/common/globals.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zor {
@@ -13,6 +14,14 @@ class ListView;
 }
 
 namespace zorvane {
+
+class frmChoose;
+
+// Shows the chooser set up by `setUp` (gnChooserKind 0: configured by its
+// members) and hands it to `after` once it has closed; a fresh dialog each
+// time.
+void RunChooser(const std::function<void(frmChoose &)> &setUp,
+                const std::function<void(frmChoose &)> &after);
 
 // The defaults of "KELVO SITE PARAMETERS" for the signed-on user's division
 // and the program ("S" social services and "C" chemical dependency have

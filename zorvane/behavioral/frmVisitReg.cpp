@@ -96,11 +96,14 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     LayOutSanPages();
     LayOutWellnessPage();
     LayOutIntakePage();
+    WireLookups();
+    WireLists();
 
     cmdSave.Move(9360, 9540, 1215, 375);
     cmdClose.Move(10680, 9540, 1215, 375);
     cmdClose.SetCancel(true);
     cmdClose.Click = [this] { Unload(); };
+    cmdSave.Click = [this] { SaveVisit(); };
     ConnectNavigation();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/controls/datepicker.h"
 #include "platform/controls/listview.h"
+#include "platform/controls/maskedit.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
@@ -170,19 +171,19 @@ public:
     zor::CommandButton cmdTobaccoUse{SSTab1.Page(kPageCDStaging), "cmdTobaccoUse", "..."};
     zor::Frame frStages{SSTab1.Page(kPageCDStaging), "frStages", "Stages"};
     zor::Label lblStage1{frStages, "lblStage1", "Alcohol/Substance Stage"};
-    zor::TextBox edtStage1{frStages, "edtStage1"};
+    zor::MaskEdBox edtStage1{frStages, "edtStage1"};
     zor::Label lblStage2{frStages, "lblStage2", "Physical Stage"};
-    zor::TextBox edtStage2{frStages, "edtStage2"};
+    zor::MaskEdBox edtStage2{frStages, "edtStage2"};
     zor::Label lblStage3{frStages, "lblStage3", "Emotional Stage"};
-    zor::TextBox edtStage3{frStages, "edtStage3"};
+    zor::MaskEdBox edtStage3{frStages, "edtStage3"};
     zor::Label lblStage4{frStages, "lblStage4", "Social Stage"};
-    zor::TextBox edtStage4{frStages, "edtStage4"};
+    zor::MaskEdBox edtStage4{frStages, "edtStage4"};
     zor::Label lblStage5{frStages, "lblStage5", "Cultural/Spiritual Stage"};
-    zor::TextBox edtStage5{frStages, "edtStage5"};
+    zor::MaskEdBox edtStage5{frStages, "edtStage5"};
     zor::Label lblStage6{frStages, "lblStage6", "Behavioral Stage"};
-    zor::TextBox edtStage6{frStages, "edtStage6"};
+    zor::MaskEdBox edtStage6{frStages, "edtStage6"};
     zor::Label lblStage7{frStages, "lblStage7", "Vocational/Educational Stage"};
-    zor::TextBox edtStage7{frStages, "edtStage7"};
+    zor::MaskEdBox edtStage7{frStages, "edtStage7"};
     zor::Label lblStageAverage{frStages, "lblStageAverage", "Staging Average"};
     zor::Label lblStage8{frStages, "lblStage8"};
     zor::Label lblTypicalPlcmnt{frStages, "lblTypicalPlcmnt", "(Suggested Placement)"};
@@ -468,6 +469,80 @@ public:
     // Intake page (frmVisitReg_intake.cpp).
     void LayOutIntakePage();
 
+    // ---- the save (frmVisitReg_save.cpp) ----------------------------------------------
+    // Files the visit and everything entered with it; True when all of it was
+    // filed and the window closed. A failed step keeps the window open, and
+    // the next Save files only what is left.
+    bool SaveVisit();
+    // After a save that added a suicide problem: offers the suicide form.
+    void PromptSuicideForm();
+    // Adds a case-open entry for the visit (nothing calls it).
+    void CreateCaseOpenRecord();
+    // What earlier tries of this save filed: the visit's entry, the
+    // intake document, the Polvan link; and whether a suicide problem was added.
+    std::string sSavedVisitIEN;
+    bool bIntakeFiled = false, bPolvanLinked = false, bSuicidePOVAdded = false;
+    // The Polvan visit chosen in "Assign Polvan Visit", kept for a second try.
+    std::string sPolvanIEN;
+    bool bPolvanChosen = false;
+    // The filing steps of SaveVisit; false at the first that failed (gsLastError).
+    bool FileVisitSteps(bool adding, const std::string &encounterDate, const std::string &arrivalTime);
+    bool ReopenVisitRecord();
+    // Marked by the screening and education editors' OK; the save files
+    // their values only when marked.
+    bool bScreeningsChanged = false, bEducationChanged = false;
+    // ---- look-ups, entry lists and the CD editors (frmVisitReg_lookups.cpp,
+    // frmVisitReg_lists.cpp, frmVisitReg_staging.cpp, frmVisitReg_cddata.cpp) ----
+    // The site's "INTERACTIVE POLVAN LINK?" for the programme.
+    std::string sInteractiveLink;
+    void WireLookups();
+    void ChoosePrimaryProviderLookup();
+    void ChooseClinicLookup();
+    void ChooseLocalSvcSiteLookup();
+    void ChoosePlaceDispLookup();
+    void ProgramChanged();
+    void PoliceContacted();
+    // As much of the text as the label shows: its width in letters "X".
+    std::string FitToLabel(const zor::Label &label, const std::string &text) const;
+    void WireLists();
+    void AddProblems();
+    void AddAxis4Codes();
+    void AddProcedures();
+    void AddSecondaryProvider();
+    void AddDrugTypes();
+    void EditProblem();
+    // Removes the selected row and marks its record; `problems` keeps an
+    // added row's record unmarked ("") so the save skips it.
+    void DeleteListRow(zor::ListView &list, std::vector<std::string> &rows, int aedColumn, bool problems);
+    // Numbers the rows a chooser added ("i") and stores their records.
+    void NumberNewRows(zor::ListView &list, std::vector<std::string> &rows, int &count, int pointerColumn,
+                       int narrativeColumn);
+    void WireStaging();
+    std::vector<zor::MaskEdBox *> StageBoxes();
+    void MarkStagingPending();
+    void CheckStageEntry(zor::MaskEdBox &box, bool &cancel);
+    void ChoosePlacement(bool recommended);
+    void ChooseDifferenceReason();
+    void ChooseTobaccoUse();
+    void OKCDStaging();
+    void CancelCDStaging();
+    // The "CD STG" page as it stood at the load or the last OK; Cancel
+    // brings it back.
+    void KeepStagingState();
+    struct StagingState {
+        bool kept = false, confirmed = false, reasonEnabled = false;
+        std::string texts[4], stages[7], average, suggested, reasonLabel;
+        std::string tobaccoName, tobaccoIEN, rcmdName, rcmdIEN, actualName, actualIEN, reasonName, reasonIEN;
+        std::vector<std::string> drugRows;
+        std::vector<std::vector<std::string>> drugItems;
+        int drugCount = 0;
+    } oStagingState;
+    void WireCDData();
+    void MarkCDDataPending();
+    void ChooseASAComponent();
+    void OKCDData();
+    void CancelCDData();
+
     // The visit's own entry number ("" for a new visit).
     std::string VisitIEN() const;
     // A report-view list with these columns (widths in letters "X"; 0 hides
@@ -496,6 +571,13 @@ private:
     void FillCodeCombos();
     void ReleaseRecordSets();
 };
+
+// The provider a suicide form opened after a visit's save starts with; the
+// suicide form reads it (and empties it) when it opens for a new entry.
+struct SuicideFormPreset {
+    std::string sCfrmPrimaryProvider, sCfrmPrimaryProvider_IEN;
+};
+SuicideFormPreset &SuicidePreset();
 
 // Shows a fresh frmVisitReg modally (the patient window's VisitReg opener).
 void ShowVisitReg();

@@ -99,10 +99,7 @@ void frmVisitReg::ShowActivityValues() {
     chkInterpreter.SetValue(sInterpreterCode == "1" ? 1 : 0);
     txtActivityTime.SetText(sActivityTimeValue);
     txtNbrServed.SetText(sNbrServedValue);
-    // As much of the activity as the label holds.
-    const int x = TextWidth("X");
-    const size_t fits = x > 0 ? size_t(lblActivity.Width() / x) : sActivityText.size();
-    lblActivity.SetCaption(sActivityText.substr(0, fits));
+    lblActivity.SetCaption(FitToLabel(lblActivity, sActivityText));
     lblLocalSvcSite.SetCaption(sLocalSvcSiteName);
     txtVisitFlag.SetText(sVisitFlagValue);
 }

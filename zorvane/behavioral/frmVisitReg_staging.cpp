@@ -4,6 +4,10 @@
 
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "platform/forms/msgbox.h"
+#include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/recordsets.h"
@@ -35,12 +39,12 @@ void frmVisitReg::LayOutStagingPage() {
 
     frStages.Move(3960, 480, 4080, 3480);
     zor::Label *labels[] = {&lblStage1, &lblStage2, &lblStage3, &lblStage4, &lblStage5, &lblStage6, &lblStage7};
-    zor::TextBox *boxes[] = {&edtStage1, &edtStage2, &edtStage3, &edtStage4, &edtStage5, &edtStage6, &edtStage7};
+    const std::vector<zor::MaskEdBox *> boxes = StageBoxes();
     for (int i = 0; i < 7; ++i) {
         labels[i]->Move(120, 300 + i * 360, 3000, 255);
         boxes[i]->Move(3240, 270 + i * 360, 495, 315);
         // One digit, 1 to 6.
-        boxes[i]->SetMaxLength(1);
+        boxes[i]->SetMask("#");
     }
     lblStageAverage.Move(120, 2880, 1500, 255);
     lblStage8.Move(1680, 2880, 600, 255);
@@ -73,6 +77,7 @@ void frmVisitReg::LayOutStagingPage() {
     cmdCancelCDStg.Move(9420, 6480, 1095, 345);
     cmdOKCDStg.SetVisible(false);
     cmdCancelCDStg.SetVisible(false);
+    WireStaging();
 }
 
 void frmVisitReg::SetDrugColumns() {
@@ -156,7 +161,7 @@ void frmVisitReg::ShowStagingValues() {
     txtDaysHospitalized.SetText(sDaysHospitalized);
     txtDaysUsedAlcohol.SetText(sDaysUsedAlcohol);
     txtDaysUsedDrugs.SetText(sDaysUsedDrugs);
-    zor::TextBox *boxes[] = {&edtStage1, &edtStage2, &edtStage3, &edtStage4, &edtStage5, &edtStage6, &edtStage7};
+    const std::vector<zor::MaskEdBox *> boxes = StageBoxes();
     for (int i = 0; i < 7; ++i) boxes[i]->SetText(aStages[i]);
     if (rt::Val(edtStage1.Text()) != 0) ShowStagingAverage();
     lblActualPlacement.SetCaption(sActualPlacementName);
@@ -179,13 +184,14 @@ void frmVisitReg::ShowStagingValues() {
     }
     nDrugRows = count > 0 ? count : 0;
     SelectCurrentRow(lvDrugs);
+    KeepStagingState();
 }
 
 void frmVisitReg::ShowStagingAverage() {
-    zor::TextBox *boxes[] = {&edtStage1, &edtStage2, &edtStage3, &edtStage4, &edtStage5, &edtStage6, &edtStage7};
+    const std::vector<zor::MaskEdBox *> boxes = StageBoxes();
     long sum = 0;
     int count = 0;
-    for (zor::TextBox *b : boxes) {
+    for (zor::MaskEdBox *b : boxes) {
         if (b->Text().empty()) continue;
         sum += long(rt::Val(b->Text()));
         ++count;
@@ -212,6 +218,190 @@ void frmVisitReg::EnableDifferenceReason(bool enabled) {
     lblDifferenceReason.SetEnabled(enabled);
     cmdDifferenceReason.SetEnabled(enabled);
     if (!enabled) lblDifferenceReason.SetCaption("");
+}
+
+// ---- the editor ------------------------------------------------------------------------
+
+std::vector<zor::MaskEdBox *> frmVisitReg::StageBoxes() {
+    return {&edtStage1, &edtStage2, &edtStage3, &edtStage4, &edtStage5, &edtStage6, &edtStage7};
+}
+
+void frmVisitReg::WireStaging() {
+    for (zor::TextBox *box : {&txtDaysUsedAlcohol, &txtDaysUsedDrugs, &txtAlcoholDrugArrests, &txtDaysHospitalized})
+        box->Change = [this] { MarkStagingPending(); };
+    for (zor::MaskEdBox *box : StageBoxes())
+        box->Validate = [this, box](bool &cancel) { CheckStageEntry(*box, cancel); };
+    cmdTobaccoUse.Click = [this] { ChooseTobaccoUse(); };
+    cmdRcmdPlacement.Click = [this] { ChoosePlacement(true); };
+    cmdActualPlacement.Click = [this] { ChoosePlacement(false); };
+    cmdDifferenceReason.Click = [this] { ChooseDifferenceReason(); };
+    cmdOKCDStg.Click = [this] { OKCDStaging(); };
+    cmdCancelCDStg.Click = [this] { CancelCDStaging(); };
+    // Leaving the first box for a page that is not shown turns back a page.
+    txtDaysUsedAlcohol.LostFocus = [this] { NextTabPageFromControl(txtDaysUsedAlcohol, SSTab1, true); };
+}
+
+void frmVisitReg::MarkStagingPending() {
+    // The load fills the page while the window is not shown yet.
+    if (!IsShown()) return;
+    if (!cmdOKCDStg.Visible()) ShowStagingEditorButtons(true);
+}
+
+void frmVisitReg::CheckStageEntry(zor::MaskEdBox &box, bool &cancel) {
+    if (!IsShown() || box.Text().empty()) return;
+    MarkStagingPending();
+    if (rt::Val(box.Text()) > 6 || box.Text() == "0") {
+        zor::MsgBox("Stage must be between 1 and 6", zor::vbOKOnly);
+        cancel = true;
+        return;
+    }
+    ShowStagingAverage();
+}
+
+void frmVisitReg::ChooseTobaccoUse() {
+    MarkStagingPending();
+    RunChooser(
+        [&](frmChoose &d) {
+            d.sFile = "HEALTH FACTORS";
+            d.sXref = "B";
+            // The factors of the category TOBACCO, not the category's own entry.
+            d.sScreen = "WEXV(WEXFILE,.03)=\"TOBACCO\"&(WEXV(WEXFILE,.01)'=WEXV(WEXFILE,.03))";
+            d.sColumns = "FACTOR,.01,30|CODE,.02,10|IEN,IEN,0|CATEGORY,.03,0";
+            d.sItem = "Health Factor";
+            d.sValue = "?";
+            d.nIENColumn = "3";
+        },
+        [&](frmChoose &d) {
+            if (d.sValue.empty()) return;
+            sTobaccoUseName = d.sValue;
+            sTobaccoUseIEN = d.sIEN;
+        });
+    lblTobaccoUse.SetCaption(sTobaccoUseName);
+}
+
+void frmVisitReg::ChoosePlacement(bool recommended) {
+    MarkStagingPending();
+    std::string &name = recommended ? sRcmdPlacementName : sActualPlacementName;
+    std::string &ien = recommended ? sRcmdPlacementIEN : sActualPlacementIEN;
+    RunChooser(
+        [&](frmChoose &d) {
+            d.sFile = "KELVO DROSK COMPONENT";
+            d.sXref = "B,C";
+            d.sColumns = "NAME,.01,30|CODE,1,10|IEN,IEN,6^CODE,1,10|NAME,.01,30|IEN,IEN,6";
+            d.sItem = "Placement";
+            d.sValue = name;
+            d.sIEN = ien;
+            d.nValColumn = "1,2";
+            d.nIENColumn = "3";
+        },
+        [&](frmChoose &d) {
+            name = d.sValue;
+            ien = d.sIEN;
+        });
+    (recommended ? lblRcmdPlacement : lblActualPlacement).SetCaption(name);
+    EnableDifferenceReason(sActualPlacementName != sRcmdPlacementName);
+}
+
+void frmVisitReg::ChooseDifferenceReason() {
+    MarkStagingPending();
+    RunChooser(
+        [&](frmChoose &d) {
+            d.sFile = "DROSK PLACEMENT REASON";
+            d.sXref = "B";
+            d.sColumns = "NAME,.01,30|CODE,1,10|IEN,IEN,6";
+            d.sItem = "Reason";
+            d.sValue = sDiffReasonName;
+            d.sIEN = sDiffReasonIEN;
+            d.nIENColumn = "3";
+        },
+        [&](frmChoose &d) {
+            sDiffReasonName = d.sValue;
+            sDiffReasonIEN = d.sIEN;
+        });
+    lblDifferenceReason.SetCaption(FitToLabel(lblDifferenceReason, sDiffReasonName));
+}
+
+void frmVisitReg::OKCDStaging() {
+    bCDStagingConfirmed = false;
+    if (!ValidateCDStaging()) return;
+    ShowStagingEditorButtons(false);
+    bCDStagingConfirmed = true;
+    KeepStagingState();
+    NextTabPage(SSTab1, false);
+}
+
+void frmVisitReg::KeepStagingState() {
+    StagingState &k = oStagingState;
+    k.kept = true;
+    k.confirmed = bCDStagingConfirmed;
+    k.reasonEnabled = cmdDifferenceReason.Enabled();
+    k.reasonLabel = lblDifferenceReason.Caption();
+    k.texts[0] = txtDaysUsedAlcohol.Text();
+    k.texts[1] = txtDaysUsedDrugs.Text();
+    k.texts[2] = txtAlcoholDrugArrests.Text();
+    k.texts[3] = txtDaysHospitalized.Text();
+    const std::vector<zor::MaskEdBox *> boxes = StageBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i) k.stages[i] = boxes[i]->Text();
+    k.average = lblStage8.Caption();
+    k.suggested = lblTypicalPlcmnt.Caption();
+    k.tobaccoName = sTobaccoUseName;
+    k.tobaccoIEN = sTobaccoUseIEN;
+    k.rcmdName = sRcmdPlacementName;
+    k.rcmdIEN = sRcmdPlacementIEN;
+    k.actualName = sActualPlacementName;
+    k.actualIEN = sActualPlacementIEN;
+    k.reasonName = sDiffReasonName;
+    k.reasonIEN = sDiffReasonIEN;
+    k.drugRows = aDrugRows;
+    k.drugCount = nDrugRows;
+    k.drugItems.clear();
+    for (int i = 1; i <= lvDrugs.ListItems().Count(); ++i) {
+        zor::ListItem &row = lvDrugs.ListItems()(i);
+        std::vector<std::string> item{row.Text()};
+        for (int c = 1; c <= kDrugColDrugIEN; ++c) item.push_back(row.SubItem(c));
+        k.drugItems.push_back(std::move(item));
+    }
+}
+
+void frmVisitReg::CancelCDStaging() {
+    // The page goes back to where the load or the last OK left it, drug
+    // rows and their records alike: what the user no longer sees is never
+    // filed.
+    const StagingState &k = oStagingState;
+    bCDStagingConfirmed = k.confirmed;
+    const std::vector<zor::MaskEdBox *> boxes = StageBoxes();
+    for (zor::MaskEdBox *box : boxes) box->CausesValidation = false;
+    txtDaysUsedAlcohol.SetText(k.texts[0]);
+    txtDaysUsedDrugs.SetText(k.texts[1]);
+    txtAlcoholDrugArrests.SetText(k.texts[2]);
+    txtDaysHospitalized.SetText(k.texts[3]);
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->SetText(k.stages[i]);
+    lblStage8.SetCaption(k.average);
+    lblTypicalPlcmnt.SetCaption(k.suggested);
+    sTobaccoUseName = k.tobaccoName;
+    sTobaccoUseIEN = k.tobaccoIEN;
+    sRcmdPlacementName = k.rcmdName;
+    sRcmdPlacementIEN = k.rcmdIEN;
+    sActualPlacementName = k.actualName;
+    sActualPlacementIEN = k.actualIEN;
+    sDiffReasonName = k.reasonName;
+    sDiffReasonIEN = k.reasonIEN;
+    lblTobaccoUse.SetCaption(sTobaccoUseName);
+    lblRcmdPlacement.SetCaption(sRcmdPlacementName);
+    lblActualPlacement.SetCaption(sActualPlacementName);
+    EnableDifferenceReason(k.reasonEnabled);
+    lblDifferenceReason.SetCaption(k.reasonLabel);
+    aDrugRows = k.drugRows;
+    nDrugRows = k.drugCount;
+    lvDrugs.ListItems().Clear();
+    for (const std::vector<std::string> &item : k.drugItems) {
+        zor::ListItem &row = lvDrugs.ListItems().Add(-1, "", item[0]);
+        for (size_t c = 1; c < item.size(); ++c) row.SetSubItem(int(c), item[c]);
+    }
+    SelectCurrentRow(lvDrugs);
+    for (zor::MaskEdBox *box : boxes) box->CausesValidation = true;
+    ShowStagingEditorButtons(false);
+    NextTabPage(SSTab1, false);
 }
 
 } // namespace zorvane

@@ -23,8 +23,8 @@ using zor::robot::Robot;
 
 namespace {
 
-using visitreg_env::VisitRegTest;
 using visitreg_env::kToday;
+using visitreg_env::VisitRegTest;
 
 TEST_F(VisitRegTest, EachVisitTypeShowsItsPagesAndCaption) {
     using P = frmVisitReg;
@@ -422,6 +422,7 @@ TEST_F(VisitRegTest, TheRecordSetsAreReleasedAtUnload) {
     gsBHRecordIEN = "601";
     Robot::Get().OnModal("frmVisitReg", [&](zor::Form &f) {
         EXPECT_TRUE(tap.Requests("WEX DESTRUCTOR").empty());
+        Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
         Robot::Get().CloseWindow(f);
     });
     PatientOpeners().VisitReg();

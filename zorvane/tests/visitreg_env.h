@@ -1,10 +1,11 @@
 // The visit form's tests' world: the stand-in with the visit fixture
-// (tests/visit beside the demo's dictionaries), a clinician signed on, the
-// chart's patient and a window opened, new or stored, around a test's steps.
+// (tests/visit beside the demo's dictionaries), patient 1 in the chart, and
+// the form opened modally through its opener around a test's steps.
 #pragma once
 
 #include "chart_bh_env.h"
 
+#include "platform/forms/environment.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/startup_globals.h"
@@ -16,7 +17,7 @@ using bh_env::ReadText;
 using zor::robot::Robot;
 
 // The fixture's day: the young patients' ages are counted to it.
-inline constexpr const char *kToday = "12/13/26 10:00";
+inline const char *kToday = "12/13/26 10:00";
 
 class VisitRegTest : public ::testing::Test {
 protected:
@@ -81,17 +82,16 @@ protected:
             auto &w = dynamic_cast<frmVisitReg &>(f);
             ran = true;
             inside(w);
-            if (w.IsLoaded()) CloseWithoutSaving(w);
+            if (w.IsLoaded()) {
+                // Closed unsaved, the window asks; the test's steps are done.
+                if (!gbDataChanged && !w.bClosedAtLoad)
+                    Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
+                w.CloseBox();
+            }
         });
         ASSERT_TRUE(PatientOpeners().VisitReg);
         PatientOpeners().VisitReg();
         EXPECT_TRUE(ran) << "the window did not show";
-    }
-
-    // Closes the window answering No to the closing question.
-    static void CloseWithoutSaving(frmVisitReg &w) {
-        if (!gbDataChanged) Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
-        w.CloseBox();
     }
 
     static std::vector<int> VisiblePages(frmVisitReg &w) {

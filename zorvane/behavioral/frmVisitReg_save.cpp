@@ -1,0 +1,709 @@
+// Saving the visit form: the visit record and everything entered with it,
+// one server operation after the other, then the link to a Polvan visit.
+//
+// The steps are no transaction. A step that fails keeps the window open
+// with what the user entered; what the steps before it filed is remembered
+// (the new visit's entry, the rows' new entry numbers, the link), so that
+// Save again files only what is left and never a second visit or row.
+#include "zorvane/behavioral/frmVisitReg.h"
+
+#include "platform/forms/environment.h"
+#include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
+#include "vantor/imfile.h"
+#include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/frmAssignPolvan.h"
+#include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/banner.h"
+#include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/textroutines.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/referral/referralform.h"
+#include "zorvane/startup/frmChoosePat.h"
+
+#include <cctype>
+
+namespace zorvane {
+
+namespace {
+
+// Row records: "entry^value^text^flag". A filed row takes its entry number
+// and loses its mark; a removed one becomes a row that never reaches the
+// server again.
+constexpr const char *kGone = "X";
+// A new entry of a multiple filed with its record, whose number the record
+// set did not hand back: found again when the record is read next.
+constexpr const char *kFiledEntry = "=";
+// New line entries of the texts are numbered from here on.
+constexpr int kFirstLineEntry = 1000;
+
+std::string RowPiece(const std::string &row, int n) { return GetPiece(row, "^", n); }
+
+bool IsNewRow(const std::string &row) { return RowPiece(row, 1) == "+" && RowPiece(row, 4) != "D"; }
+bool IsRemovedRow(const std::string &row) { return RowPiece(row, 1) != "+" && RowPiece(row, 4) == "D"; }
+
+std::string WithEntry(const std::string &row, const std::string &entry, const std::string &flag) {
+    return entry + "^" + RowPiece(row, 2) + "^" + RowPiece(row, 3) + "^" + flag;
+}
+
+// The list row shown for row record `index` (the row text is the index).
+zor::ListItem *ListRowOf(zor::ListView &list, int index) {
+    const std::string key = std::to_string(index);
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        if (list.ListItems()(i).Text() == key) return &list.ListItems()(i);
+    return nullptr;
+}
+
+// Marks row `index` filed under `entry` (or gone), in the array and the list.
+void MarkFiled(std::vector<std::string> &rows, int index, zor::ListView &list, const std::string &entry,
+               int aedColumn) {
+    const bool gone = entry.empty();
+    rows[index] = WithEntry(rows[index], gone ? "+" : entry, gone ? kGone : " ");
+    if (zor::ListItem *item = ListRowOf(list, index)) {
+        item->SetSubItem(1, gone ? "+" : entry);
+        if (aedColumn > 0) item->SetSubItem(aedColumn, "");
+    }
+}
+
+// "D.T" as the number it is: trailing zeros of the time dropped, no "."
+// without a time (1430 gives D.143, 0000 gives D, 0905 gives D.0905).
+std::string DateTimeNumber(const std::string &date, const std::string &hhmm) {
+    std::string time = hhmm;
+    while (!time.empty() && time.back() == '0') time.pop_back();
+    return time.empty() ? date : date + "." + time;
+}
+
+// A date as the form holds it ("mm/dd/yy" or internal) in internal form.
+std::string InternalDate(const std::string &text) {
+    if (text.size() == 7 && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(uint8_t(c)); }))
+        return text;
+    return VADT(text);
+}
+
+std::string Digits(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        if (std::isdigit(uint8_t(c))) out += c;
+    while (out.size() < 4) out = "0" + out;
+    return out;
+}
+
+std::string UserNumber() {
+    std::string duz;
+    if (auto server = goServer.Get()) server->get_DUZ(duz);
+    return duz;
+}
+
+std::string Today() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
+
+bool IsOpen(vantor::IMFile &file) {
+    int16_t open = 0;
+    file.get_IsFileOpen(open);
+    return open != 0;
+}
+
+// Files the pending operation; false with gsLastError set on failure.
+bool Filed(vantor::IMFile &file) {
+    file.Update();
+    std::string message;
+    if (!CheckFileUpdate(file, message, true)) return true;
+    gsLastError = message;
+    return false;
+}
+
+// Opens a record set of a visit's sub-file for adding, when it is not open
+// (a new visit's, or one a failed step closed).
+bool OpenForAdding(vantor::IMFile &file, const char *name,
+                   std::initializer_list<std::pair<const char *, const char *>> fields) {
+    if (IsOpen(file)) return true;
+    file.put_File(name);
+    file.put_XRef("ZYX");
+    file.put_Max(1);
+    SetFields(file, fields);
+    if (OpenRecordSet(file)) return true;
+    gsLastError = FileNotOpen(name, true);
+    return false;
+}
+
+// Removes one entry of a file through a record set of its own.
+bool DeleteEntry(const char *name, const char *alias, const std::string &ien) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(name, true);
+        return false;
+    }
+    file->put_File(name);
+    file->put_Field(alias, ".01");
+    file->put_IEN(rt::Trim(rt::Str(rt::Val(ien))));
+    if (!OpenRecordSet(*file)) {
+        gsLastError = FileNotOpen(name, true);
+        return false;
+    }
+    file->Delete();
+    const bool ok = Filed(*file);
+    CloseRecordSet(*file);
+    return ok;
+}
+
+// Gives the rows filed with their record (marked kFiledEntry) the entry
+// numbers the record now holds for their values, each number once.
+void FindFiledEntries(vantor::IMFile &file, const char *alias, std::vector<std::string> &rows, int count,
+                      zor::ListView *list) {
+    int32_t n = 0;
+    file.CreateFieldSet(alias, n);
+    std::vector<std::string> entries;
+    for (int32_t k = 1; k <= n; ++k) {
+        std::string iens;
+        file.get_FieldSetIENs(k, iens);
+        entries.push_back(iens);
+    }
+    auto taken = [&](const std::string &iens) {
+        for (int i = 1; i <= count; ++i)
+            if (RowPiece(rows[i], 1) == iens) return true;
+        return false;
+    };
+    for (int i = 1; i <= count && i < int(rows.size()); ++i) {
+        if (RowPiece(rows[i], 1) != kFiledEntry) continue;
+        for (const std::string &iens : entries) {
+            if (taken(iens) || FieldValue(file, std::string(alias) + "-P", iens) != RowPiece(rows[i], 2)) continue;
+            rows[i] = WithEntry(rows[i], iens, " ");
+            if (list)
+                if (zor::ListItem *item = ListRowOf(*list, i)) item->SetSubItem(1, iens);
+            break;
+        }
+    }
+}
+
+// The box's lines into a text kept as a multiple of one line per entry:
+// the record's existing line entries are overwritten in order, lines past
+// them are new entries, and entries past the last line are removed. New
+// entries take numbers from `lineCounter`, apart from the save's own
+// counter so that the Axis IV and history entries keep theirs.
+void BoxToLineEntries(vantor::IMFile &file, const char *alias, const std::string &recordIENS, zor::TextBox &box,
+                      int &lineCounter) {
+    std::vector<std::string> existing;
+    if (recordIENS.find('+') == std::string::npos) {
+        int32_t n = 0;
+        file.CreateFieldSet(alias, n);
+        for (int32_t k = 1; k <= n; ++k) {
+            std::string iens;
+            file.get_FieldSetIENs(k, iens);
+            if (GetPiece(iens, ",", 1) == recordIENS) existing.push_back(iens);
+        }
+    }
+    std::vector<std::string> lines;
+    const std::string text = TextBoxToText(box);
+    if (!text.empty()) {
+        const int n = GetNumOfPieces(text, "\r\n");
+        for (int i = 1; i <= n; ++i) lines.push_back(GetPiece(text, "\r\n", i));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // A blank line keeps its place: an entry is never left without text.
+        const std::string line = lines[i].empty() ? " " : lines[i];
+        const std::string iens =
+            i < existing.size() ? existing[i] : recordIENS + ",+" + std::to_string(++lineCounter);
+        file.put_Value(alias, iens, line);
+    }
+    for (size_t i = lines.size(); i < existing.size(); ++i) file.put_Value(alias, existing[i], "@");
+}
+
+} // namespace
+
+SuicideFormPreset &SuicidePreset() {
+    static SuicideFormPreset preset;
+    return preset;
+}
+
+// The visit's record set ready for the next try of a save: a visit filed by
+// an earlier try is edited, one whose filing failed is added again.
+bool frmVisitReg::ReopenVisitRecord() {
+    const VBool editMode = gbEditMode;
+    const std::string record = gsBHRecordIEN;
+    if (!sSavedVisitIEN.empty()) {
+        gbEditMode = kTrue;
+        gsBHRecordIEN = sSavedVisitIEN;
+    }
+    gsLastError.clear();
+    MapVisitFields();
+    gbEditMode = editMode;
+    gsBHRecordIEN = record;
+    if (!IsOpen(*oVisitFile)) {
+        if (gsLastError.empty()) gsLastError = FileNotOpen(kVisitFile, true);
+        return false;
+    }
+    gsLastError.clear();
+    if (!sSavedVisitIEN.empty()) FindFiledEntries(*oVisitFile, "sAxis4s", aAxis4Rows, nAxis4Rows, &lvAxis4);
+    return true;
+}
+
+bool frmVisitReg::SaveVisit() {
+    // 1-2: nothing is filed while an editor is open or a check fails.
+    if (CheckPendingEdits(true)) return false;
+    if (!ValidateVisit()) return false;
+
+    // The checks left the date internal and the time as four digits.
+    const bool adding = !gbEditMode && sSavedVisitIEN.empty();
+    const std::string encounterDate = InternalDate(sDateOfEncounter);
+    const std::string arrivalTime = Digits(sArrivalTime);
+
+    // 3: the Polvan visit a new visit is linked to, chosen once.
+    if (adding && !bPolvanChosen) {
+        // Read with the programme's parameters; a visit whose programme was
+        // never changed reads them now.
+        std::string interactiveLink = sInteractiveLink;
+        if (interactiveLink.empty()) {
+            std::string community, location, clinic, communityIEN, locationIEN, clinicIEN, contact, appt,
+                contactIEN, print;
+            GetBHSiteParameters(sProgramCode, community, location, clinic, communityIEN, locationIEN, clinicIEN,
+                                contact, appt, contactIEN, print, interactiveLink);
+            gsLastError.clear();
+        }
+        if (rt::Val(interactiveLink) == 1) {
+            frmAssignPolvan polvan;
+            polvan.sVisitDate = encounterDate;
+            polvan.sLocation = sLocationName;
+            polvan.sClinic = sClinicName;
+            polvan.sLocationIEN = sLocationIEN;
+            polvan.sClinicIEN = sClinicIEN;
+            polvan.Show(zor::vbModal);
+            if (polvan.sIEN == "Cancel") return false;
+            sPolvanIEN = polvan.sIEN;
+        }
+        bPolvanChosen = true;
+    }
+
+    // The suicide check reads the rows as the user left them, before the
+    // filing clears their marks.
+    for (int i = 1; i <= lvAxis1.ListItems().Count(); ++i) {
+        zor::ListItem &row = lvAxis1.ListItems()(i);
+        const std::string narrative = rt::UCase(GetPiece(row.SubItem(5), " ", 1));
+        if (narrative == "SUICIDE" && !row.SubItem(4).empty()) bSuicidePOVAdded = true;
+    }
+
+    // 6: no second save or edit while the steps run.
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    SetEnabled(false);
+    gsLastError.clear();
+    const bool done = FileVisitSteps(adding, encounterDate, arrivalTime);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!done) {
+        // The window stays with everything the user entered.
+        SetEnabled(true);
+        if (!gsLastError.empty()) ErrMsg(" File Update failed! - " + gsLastError);
+        return false;
+    }
+
+    // 21-24.
+    const bool mayPrompt = UserHoldsKey("ZORSUI") || gbProgrammer;
+    gbDataChanged = kTrue;
+    if (mayPrompt && bSuicidePOVAdded) PromptSuicideForm();
+    gsLastError.clear();
+    if (gbChartMode) {
+        if (frmChart *chart = frmChart::Current()) {
+            VBool chartMode = kTrue;
+            std::string start, end, key, lastDate, lastIEN, direction;
+            int16_t maximum = 0;
+            LoadBHVisitList(chart->lvVisit, chartMode, start, end, maximum, key, lastDate, lastIEN, direction);
+        }
+    } else {
+        for (zor::Form *form : zor::Forms())
+            if (auto *visits = dynamic_cast<frmVisit *>(form)) visits->InitialDisplay();
+    }
+    // 25: a list that could not be read is told; the visit is filed.
+    if (!gsLastError.empty()) ErrMsg(" File Update failed! - " + gsLastError);
+    gbDataChanged = kTrue;
+    if (IsLoaded()) Unload();
+    return true;
+}
+
+bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, const std::string &arrivalTime) {
+    // 4: a later try, or a record set a failed try closed, reads the record again.
+    if (!sSavedVisitIEN.empty() || !oVisitFile || !IsOpen(*oVisitFile)) {
+        if (!oVisitFile) {
+            gsLastError = FileNotOpen(kVisitFile, true);
+            return false;
+        }
+        if (!ReopenVisitRecord()) return false;
+    }
+    vantor::IMFile &visit = *oVisitFile;
+
+    // 5: the record's IENS; one counter numbers every new sub-entry.
+    const std::string recordIENS = adding ? "+1" : (sSavedVisitIEN.empty() ? VisitIEN() : sSavedVisitIEN);
+    int16_t counter = 1;
+    int lineCounter = kFirstLineEntry;
+    auto put = [&visit](const std::string &alias, const std::string &value) { visit.put_Value(alias, "0", value); };
+    auto lines = [&](const char *alias, zor::TextBox &box) {
+        BoxToLineEntries(visit, alias, recordIENS, box, lineCounter);
+    };
+    auto codeOfText = [&visit](const char *alias, zor::ComboBox &combo) {
+        std::string def;
+        visit.get_FieldDef(alias, def);
+        return combo.Text().empty() ? std::string() : TranslateCode(def, combo.Text(), false);
+    };
+
+    // 7: the values, in the record's order.
+    put("sProgram", sProgramCode);
+    {
+        std::string def, text;
+        visit.get_FieldDef("sAppt", def);
+        sApptCode = GetComboCode(cmbAppt, def, text, false);
+        put("sAppt", sApptCode);
+    }
+    put("sEncounterDate", DateTimeNumber(encounterDate, arrivalTime));
+    put("sClinic", NullToAt(sClinicIEN));
+    put("sCommunityOfService", sCommunityIEN);
+    put("sEncounterLocation", sLocationIEN);
+    put("sTypeOfContact", sTypeOfContactIEN);
+    lines("sAxis3", txtAxis3);
+    put("sAxis5", NullToAt(txtAxis5.Text()));
+    put("sChiefComplaint", NullToAt(txtChiefComplaint.Text()));
+    lines("sComment", txtComment);
+    put("sPlaceDisp", NullToAt(sPlacementDispIEN));
+    put("sPlaceDispName", sPlacementDispName.empty() ? "@" : NullToAt(txtPlaceDispName.Text()));
+    lines("sSOAP", txtSOAP);
+    lines("sRxNotes", txtRxNotes);
+    put("ACTIVITY CODE", sActivityIEN);
+    put("sActivityTime", txtActivityTime.Text());
+    put("sInterpreter", chkInterpreter.Value() == zor::vbChecked ? "1" : "0");
+    put("sLocalSvcSite", NullToAt(sLocalSvcSiteIEN));
+    put("sNbrServed", txtNbrServed.Text());
+    put("sVisitFlag", NullToAt(txtVisitFlag.Text()));
+    if (bScreeningsChanged) {
+        auto byResult = [this](const std::string &result) { return result.empty() ? "@" : NullToAt(sPrimaryProviderIEN); };
+        put("ExIPVDVScreening", NullToAt(sIPVDVResult));
+        put("ExIPVDVComment", NullToAt(sIPVDVComment));
+        put("ExIPVDVProv", byResult(sIPVDVResult));
+        put("ExAlcScreening", NullToAt(sAlcResult));
+        put("ExAlcComment", NullToAt(sAlcComment));
+        put("ExAlcProv", byResult(sAlcResult));
+        put("ExDeprScreening", NullToAt(sDeprResult));
+        put("ExDeprComment", NullToAt(sDeprComment));
+        put("ExDeprProv", byResult(sDeprResult));
+    }
+    if (bCDDataConfirmed) {
+        put("sASATypeOfContact", codeOfText("sASATypeOfContact", cmbASATypeOfContact));
+        put("sTypeOfComponent", codeOfText("sTypeOfComponent", cmbTypeOfComponent));
+        put("sDaysInAftercare", NullToAt(txtDaysInAftercare.Text()));
+        put("sDaysInResTreatment", NullToAt(txtDaysInResTreatment.Text()));
+        put("sASAComponent", sASAComponentIEN);
+    }
+    if (sVisitTypeCode == "S") {
+        put("sSanNewPoliceContacted", chkSanNewPoliceContacted.Value() == zor::vbChecked ? "1" : "0");
+        put("sSanNewComplaintFiled", NullToAt(sSanComplaintDate));
+        put("sSanNewExam", NullToAt(sSanExamDate));
+        lines("sSanNewComments", txtSanNewComments);
+        put("sSanNewComplaintNbr", NullToAt(txtSanNewComplaintNbr.Text()));
+        put("sSanNewGuardians", NullToAt(txtSanNewGuardians.Text()));
+        lines("sSanNewHistory", txtSanNewHistory);
+        put("sSanNewLivesWith", NullToAt(txtSanNewLivesWith.Text()));
+        put("sSanNewOfficerName", NullToAt(txtSanNewOfficerName.Text()));
+        put("sSanNewParents", NullToAt(txtSanNewParents.Text()));
+        put("sSanNewPersonReferring", NullToAt(txtSanNewPersonReferring.Text()));
+        put("sSanNewPhysician", NullToAt(txtSanNewPhysician.Text()));
+        lines("sSanNewPriorIncidents", txtSanNewPriorIncidents);
+        lines("sSanNewProblemsId", txtSanNewProblemsId);
+        put("sSanNewReferrals", NullToAt(txtSanNewReferrals.Text()));
+        put("sSanNewRelToVictim", NullToAt(txtSanNewRelToVictim.Text()));
+        lines("sSanNewServicesProvided", txtSanNewServicesProvided);
+        put("sSanNewSpousePartner", NullToAt(txtSanNewSpousePartner.Text()));
+        lines("sSanNewStrengthsId", txtSanNewStrengthsId);
+        put("sSanNewSuspPerp", NullToAt(txtSanNewSuspPerp.Text()));
+        put("sSanNewRiskReocurrence", NullToAt(codeOfText("sSanNewRiskReocurrence", cmbSanNewRiskReocurrence)));
+    }
+    if (sVisitTypeCode == "U") {
+        put("sSanFuRiskForReoccurrence",
+            NullToAt(codeOfText("sSanFuRiskForReoccurrence", cmbSanFuRiskForReoccurrence)));
+        put("sSanFuOutcome", NullToAt(codeOfText("sSanFuOutcome", cmbSanFuOutcome)));
+        lines("sSanFuOutcomeReasons", txtSanFuOutcomeReasons);
+        lines("sSanFuProblemsId", txtSanFuProblemsId);
+        lines("sSanFuReasonForReview", txtSanFuReasonForReview);
+        lines("sSanFuStrengthsId", txtSanFuStrengthsId);
+        lines("sSanFuSvcsProvided", txtSanFuSvcsProvided);
+        lines("sSanFuTPChanges", txtSanFuTPChanges);
+    }
+    std::vector<int> newAxis4, removedAxis4;
+    for (int i = 1; i <= nAxis4Rows && i < int(aAxis4Rows.size()); ++i) {
+        const std::string &row = aAxis4Rows[i];
+        if (IsNewRow(row)) {
+            visit.put_Value("sAxis4s", NewEntryIENS(counter, recordIENS), RowPiece(row, 2));
+            newAxis4.push_back(i);
+        } else if (IsRemovedRow(row)) {
+            visit.put_Value("sAxis4s", RowPiece(row, 1), "@");
+            removedAxis4.push_back(i);
+        }
+    }
+    put("sVisitType", sVisitTypeCode);
+    put("sPatient", gsPatientIEN);
+    const std::string user = UserNumber();
+    // Who entered the record is its first author: an edit keeps it.
+    if (adding) put("sWhoEnteredRecord", user);
+    put("sUserLastModified", user);
+    put("sDateModified", Today());
+    put("sExtractFlag", adding ? "A" : "M");
+    if (adding) put("sPostingDate", Today());
+    const std::string history = NewEntryIENS(counter, recordIENS);
+    visit.put_Value("Date/Time Edited", history, VADT(rt::Format(rt::Now(), "mm/dd/yy hh:nn")));
+    visit.put_Value("Who Edited", history, user);
+
+    // 8-9.
+    if (!Filed(visit)) return false;
+    const std::string visitIEN = FieldValue(visit, "IEN");
+    sSavedVisitIEN = visitIEN;
+    for (int i : newAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
+    for (int i : removedAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, "", 4);
+
+    // 10: whatever it reports, the save goes on.
+    SavePrimaryProvider(visitIEN, sPrimaryProviderName, sPrimaryProviderIEN, gsPatientIEN);
+    gsLastError.clear();
+
+    // 11: the staging record, when its editor's OK marked it.
+    if (bCDStagingConfirmed && oStagingFile) {
+        vantor::IMFile &staging = *oStagingFile;
+        const std::string stagingIEN = FieldValue(staging, "IEN");
+        std::string stagingIENS = "+1";
+        if (!stagingIEN.empty()) {
+            if (!OpenCDStagingRecord(stagingIEN, "", 0, "", "", true)) return false;
+            stagingIENS = stagingIEN;
+        } else {
+            if (!IsOpen(staging) && !OpenCDStagingRecord("", "", 0, "", "", true)) return false;
+            staging.put_Value("sBHVisitIEN", "0", visitIEN);
+            staging.put_Value("sPatient", "0", gsPatientIEN);
+        }
+        staging.put_Value("sActualPlacement", "0", sActualPlacementIEN);
+        staging.put_Value("sAlcoholDrugArrests", "0", txtAlcoholDrugArrests.Text());
+        staging.put_Value("sDaysHospitalized", "0", txtDaysHospitalized.Text());
+        staging.put_Value("sDaysUsedAlcohol", "0", txtDaysUsedAlcohol.Text());
+        staging.put_Value("sDaysUsedDrugs", "0", txtDaysUsedDrugs.Text());
+        staging.put_Value("sDifferenceReason", "0", sDiffReasonIEN);
+        staging.put_Value("sRcmdPlacement", "0", sRcmdPlacementIEN);
+        const auto stages = StageBoxes();
+        for (size_t s = 0; s < stages.size(); ++s)
+            staging.put_Value("sStage" + std::to_string(s + 1), "0", stages[s]->Text());
+        staging.put_Value("sTobaccoUse", "0", sTobaccoUseIEN);
+        std::vector<int> newDrugs, removedDrugs;
+        for (int i = 1; i <= nDrugRows && i < int(aDrugRows.size()); ++i) {
+            const std::string &row = aDrugRows[i];
+            if (IsNewRow(row)) {
+                staging.put_Value("sDrugsAbused", NewEntryIENS(counter, stagingIENS), RowPiece(row, 2));
+                newDrugs.push_back(i);
+            } else if (IsRemovedRow(row)) {
+                staging.DeleteNode("sDrugsAbused", RowPiece(row, 1));
+                removedDrugs.push_back(i);
+            }
+        }
+        if (!Filed(staging)) return false;
+        for (int i : newDrugs) MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
+        for (int i : removedDrugs) MarkFiled(aDrugRows, i, lvDrugs, "", kDrugColAED);
+        // Read again, so that a later edit of the staging edits this record.
+        const std::string filedIEN = FieldValue(staging, "IEN");
+        if (!filedIEN.empty() && OpenCDStagingRecord(filedIEN, "", 0, "", "", true))
+            FindFiledEntries(staging, "sDrugsAbused", aDrugRows, nDrugRows, &lvDrugs);
+        bCDStagingConfirmed = false;
+        gsLastError.clear();
+    }
+
+    // 12-14: the purposes of visit: removals, then additions and changes.
+    if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
+    for (int i = 1; i <= nPOVRows && i < int(aPOVRows.size()); ++i) {
+        const std::string &row = aPOVRows[i];
+        if (RowPiece(row, 4) != "D") continue;
+        if (RowPiece(row, 1) != "+" && !DeleteEntry(kPOVFile, "sAxis1s", RowPiece(row, 1))) return false;
+        MarkFiled(aPOVRows, i, lvAxis1, "", 4);
+    }
+    for (int i = 1; i <= nPOVRows && i < int(aPOVRows.size()); ++i) {
+        const std::string row = aPOVRows[i];
+        const std::string flag = RowPiece(row, 4);
+        if (flag != "A" && flag != "E") continue;
+        std::shared_ptr<vantor::IMFile> pov = NewRecordSet();
+        if (!pov) {
+            gsLastError = FileObjectFailed(kPOVFile, true);
+            return false;
+        }
+        pov->put_File(kPOVFile);
+        SetFields(*pov, {{"sAxis1s", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sAxis1_Narr", ".04"}});
+        // A row added and filed by an earlier try is changed, not added again.
+        const bool add = flag == "A" && RowPiece(row, 1) == "+";
+        if (add) {
+            pov->put_XRef("ZYX");
+            pov->put_Max(1);
+        } else {
+            pov->put_IEN(RowPiece(row, 1));
+        }
+        if (!OpenRecordSet(*pov)) {
+            gsLastError = FileNotOpen(kPOVFile, true);
+            return false;
+        }
+        if (add)
+            pov->AddNew();
+        else
+            pov->Edit();
+        pov->put_Value("sAxis1s", "0", RowPiece(row, 2));
+        pov->put_Value("sPatient", "0", gsPatientIEN);
+        pov->put_Value("sVisit_IEN", "0", visitIEN);
+        // An empty narrative has no entry to look up: adding one fails.
+        const std::string narrative = RowPiece(row, 3);
+        pov->put_Value("sAxis1_Narr", "0", narrative.empty() ? "@" : GetProviderNarrative(narrative));
+        if (!Filed(*pov)) return false;
+        MarkFiled(aPOVRows, i, lvAxis1, FieldValue(*pov, "IEN"), 4);
+        CloseRecordSet(*pov);
+    }
+
+    // 15: procedures: new ones, then removals.
+    if (!oCPTFile || !OpenForAdding(*oCPTFile, kCPTFile,
+                                    {{"sCPTs", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}}))
+        return false;
+    for (int i = 1; i <= nCPTRows && i < int(aCPTRows.size()); ++i) {
+        if (!IsNewRow(aCPTRows[i])) continue;
+        oCPTFile->AddNew();
+        oCPTFile->put_Value("sCPTs", "0", RowPiece(aCPTRows[i], 2));
+        oCPTFile->put_Value("sPatient", "0", gsPatientIEN);
+        oCPTFile->put_Value("sVisit_IEN", "0", visitIEN);
+        if (!Filed(*oCPTFile)) return false;
+        MarkFiled(aCPTRows, i, lvCpt, FieldValue(*oCPTFile, "IEN"), 0);
+    }
+    CloseRecordSet(*oCPTFile);
+    for (int i = 1; i <= nCPTRows && i < int(aCPTRows.size()); ++i) {
+        if (!IsRemovedRow(aCPTRows[i])) continue;
+        if (!DeleteEntry(kCPTFile, "sCPTs", RowPiece(aCPTRows[i], 1))) return false;
+        MarkFiled(aCPTRows, i, lvCpt, "", 0);
+    }
+
+    // 16: secondary providers. The primary one was filed by step 10 alone.
+    if (!oProviderFile || !OpenForAdding(*oProviderFile, kProviderFile,
+                                         {{"sProvider", ".01"},
+                                          {"sPatient", ".02"},
+                                          {"sVisit_IEN", ".03"},
+                                          {"sPrimarySecondary", ".04"}}))
+        return false;
+    for (int i = 1; i <= nSecProviderRows && i < int(aSecProviderRows.size()); ++i) {
+        const std::string &row = aSecProviderRows[i];
+        if (IsNewRow(row)) {
+            oProviderFile->AddNew();
+            oProviderFile->put_Value("sProvider", "0", RowPiece(row, 2));
+            oProviderFile->put_Value("sPatient", "0", gsPatientIEN);
+            oProviderFile->put_Value("sVisit_IEN", "0", visitIEN);
+            oProviderFile->put_Value("sPrimarySecondary", "0", "S");
+            if (!Filed(*oProviderFile)) return false;
+            MarkFiled(aSecProviderRows, i, lvSecondaryProviders, FieldValue(*oProviderFile, "IEN"), kProvColAED);
+        } else if (IsRemovedRow(row)) {
+            if (!DeleteEntry(kProviderFile, "sProvider", RowPiece(row, 1))) return false;
+            MarkFiled(aSecProviderRows, i, lvSecondaryProviders, "", kProvColAED);
+        }
+    }
+    CloseRecordSet(*oProviderFile);
+    CloseRecordSet(visit);
+    if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
+
+    // 17: health factors are filed by their editor's routine, when there is one.
+
+    // 18: the intake document.
+    if (sVisitTypeCode == "I" && !bIntakeFiled && oIntakeFile) {
+        vantor::IMFile &intake = *oIntakeFile;
+        if (!IsOpen(intake)) {
+            gsLastError = FileNotOpen(kIntakeFile, true);
+            return false;
+        }
+        int intakeLines = kFirstLineEntry;
+        BoxToLineEntries(intake, "sIntake", FieldValue(intake, "IEN").empty() ? gsPatientIEN : FieldValue(intake, "IEN"),
+                         txtIntake, intakeLines);
+        intake.put_Value("sUserLastModified", "0", user);
+        intake.put_Value("sDateModified", "0", Today());
+        if (!Filed(intake)) return false;
+        CloseRecordSet(intake);
+        bIntakeFiled = true;
+    }
+
+    // 19: education is filed by its editor's routine, when there is one.
+
+    // 20: the link, sent once.
+    if (!bPolvanLinked) {
+        std::string error;
+        if (!SendPolvanLink(visitIEN, sPolvanIEN, error)) {
+            gsLastError = error;
+            return false;
+        }
+        bPolvanLinked = true;
+    }
+    gsLastError.clear();
+    return true;
+}
+
+void frmVisitReg::PromptSuicideForm() {
+    gbEditMode = kFalse;
+    if (!bSuicidePOVAdded) return;
+    SuicidePreset().sCfrmPrimaryProvider = sPrimaryProviderName;
+    SuicidePreset().sCfrmPrimaryProvider_IEN = sPrimaryProviderIEN;
+    Unload();
+    const int answer = zor::MsgBox("Suicide POV was entered!\r\n\r\nEnter a Suicide Form?",
+                                   zor::vbYesNo | zor::vbQuestion | zor::vbDefaultButton2, "Enter a Suicide Form");
+    if (answer == zor::vbYes) {
+        if (PatientOpeners().Suicide) PatientOpeners().Suicide();
+    } else {
+        SuicidePreset() = {};
+    }
+}
+
+void frmVisitReg::CreateCaseOpenRecord() {
+    constexpr const char *kCaseFile = "KELVO CASE DATES";
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kCaseFile, false);
+        return;
+    }
+    file->put_File(kCaseFile);
+    file->put_Max(1);
+    SetFields(*file, {{"CASE OPEN DATE", ".01"},
+                      {"PATIENT", ".02"},
+                      {"PROGRAM AFFILIATION", ".03"},
+                      {"PROVIDER", ".08"},
+                      {"PRIMARY PROBLEM", ".09"},
+                      {"DATE CREATED", ".11"}});
+    // Nothing to read: the set is opened only to add.
+    file->put_XRef("ZYX");
+    if (!OpenFileByIEN(file, "")) return;
+    // The first added or changed problem, else the last one; none, no entry.
+    int chosen = 0;
+    for (int i = 1; i < nPOVRows && i < int(aPOVRows.size()); ++i) {
+        const std::string flag = rt::UCase(RowPiece(aPOVRows[i], 4));
+        if (flag == "A" || flag == "E") {
+            chosen = i;
+            break;
+        }
+    }
+    if (!chosen && nPOVRows > 0 && nPOVRows < int(aPOVRows.size())) chosen = nPOVRows;
+    if (!chosen) {
+        CloseRecordSet(*file);
+        return;
+    }
+    const std::string encounter = InternalDate(txtEncounterDate.Text());
+    file->AddNew();
+    file->put_Value("PATIENT", "0", gsPatientIEN);
+    file->put_Value("DATE CREATED", "0", Today());
+    file->put_Value("PROGRAM AFFILIATION", "0", sProgramCode);
+    file->put_Value("CASE OPEN DATE", "0", encounter);
+    file->put_Value("PROVIDER", "0", NullToAt(sPrimaryProviderIEN));
+    file->put_Value("PRIMARY PROBLEM", "0", RowPiece(aPOVRows[chosen], 2));
+    file->Update();
+    std::string message;
+    if (CheckFileUpdate(*file, message, false)) {
+        gsLastError = message;
+        return;
+    }
+    if (gbChartMode)
+        if (frmChart *chart = frmChart::Current()) {
+            zor::ListItem &row = chart->lvCase.ListItems().Add(-1, "", ConvertDateText(encounter, true));
+            row.SetSubItem(4, sProgramCode);
+            row.SetSubItem(5, AtToNull(sPrimaryProviderName));
+            row.SetSubItem(6, FieldValue(*file, "IEN"));
+        }
+    CloseRecordSet(*file);
+}
+
+} // namespace zorvane

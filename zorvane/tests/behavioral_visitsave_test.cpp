@@ -1,0 +1,503 @@
+// Saving a visit against the stand-in: a new and an edited visit read back
+// field by field, a failure at each filing step followed by a second Save
+// that files only the rest, the link reply, "Assign Polvan Visit", and the
+// suicide-form prompt.
+#include "visitreg_env.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "zorvane/behavioral/frmAssignPolvan.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/referral/referralform.h"
+#include "zorvane/startup/frmChoosePat.h"
+
+using namespace zorvane;
+using bh_env::FilerTap;
+using visitreg_env::VisitRegTest;
+using zor::robot::Robot;
+
+namespace {
+
+// The fixture's last visit; new ones are numbered after it.
+constexpr int kLastVisit = 801;
+
+// Division 1's parameters asking for the Polvan visit (piece 33), clinic 3
+// with a quote in its name, and the Polvan visits of patient 1 on the test's
+// day (3261213): at NORTHSIDE CLINIC (institution 1) in MENTAL HEALTH
+// (clinic 1) at 10:00 and 08:00, one in clinic 3, one another day, one of
+// another patient; clinic 2 has one only on another day.
+std::string PolvanGlobals(const std::string &interactive) {
+    std::string site = "^KELVOSP(1,0)=\"1";
+    for (int p = 2; p <= 33; ++p) site += p == 33 ? "^" + interactive : "^";
+    site += "\"\n^KELVOSP(\"B\",1,1)=\"\"\n";
+    return site +
+           "^ZORCS(3,0)=\"DR \"\"BUD\"\" CLINIC^18\"\n"
+           "^ZORCS(\"B\",\"DR \"\"BUD\"\" CLINIC\",3)=\"\"\n"
+           "^KEMRAVSIT(50,0)=\"3261213.1^^^^1^1^A^1\"\n^KEMRAVSIT(50,88888)=\"31\"\n"
+           "^KEMRAVSIT(51,0)=\"3261213.08^^^^1^1^H^1\"\n^KEMRAVSIT(51,88888)=\"32\"\n"
+           "^KEMRAVSIT(52,0)=\"3261213.09^^^^1^1^A^3\"\n"
+           "^KEMRAVSIT(53,0)=\"3261212.1^^^^1^1^A^1\"\n"
+           "^KEMRAVSIT(54,0)=\"3261213.1^^^^2^1^A^1\"\n"
+           "^KEMRAVSIT(55,0)=\"3261212^^^^1^1^A^2\"\n"
+           "^KEMRAVSIT(\"C\",1,50)=\"\"\n^KEMRAVSIT(\"C\",1,51)=\"\"\n^KEMRAVSIT(\"C\",1,52)=\"\"\n"
+           "^KEMRAVSIT(\"C\",1,53)=\"\"\n^KEMRAVSIT(\"C\",2,54)=\"\"\n^KEMRAVSIT(\"C\",1,55)=\"\"\n";
+}
+
+class VisitSaveTest : public VisitRegTest {
+protected:
+    std::string G(const std::string &global, const varnix::Subs &subs) {
+        return env->Server().globals().get(global, subs);
+    }
+    std::string Node0(const std::string &global, const std::string &ien, int piece) {
+        return GetPiece(G(global, {ien, "0"}), "^", piece);
+    }
+    // Entries of a sub-file whose node 0 piece 3 names the visit.
+    int EntriesOf(const std::string &global, const std::string &visit) {
+        int n = 0;
+        for (std::string ien = env->Server().globals().order(global, {""}); !ien.empty();
+             ien = env->Server().globals().order(global, {ien}))
+            if (ien != "AD" && ien != "B" && Node0(global, ien, 3) == visit) ++n;
+        return n;
+    }
+    // Visits filed by the test.
+    int NewVisits() {
+        int n = 0;
+        for (int ien = kLastVisit + 1; ien < kLastVisit + 10; ++ien)
+            if (!G("KELVOREC", {std::to_string(ien), "0"}).empty()) ++n;
+        return n;
+    }
+
+    // The entries a new Brief visit holds: a problem, two Axis IV codes, a
+    // procedure and a secondary provider, each added since the form opened.
+    static void FillNewVisit(frmVisitReg &w) {
+        auto &r = Robot::Get();
+        r.Choose(w.cmbProgram, "MENTAL HEALTH");
+        w.sProgramCode = "M";
+        // The programme's parameters may leave these empty: the division.
+        w.sLocationIEN = "1";
+        w.sLocationName = "NORTHSIDE CLINIC";
+        w.sClinicIEN = "1";
+        w.sClinicName = "MENTAL HEALTH";
+        w.sTypeOfContactIEN = "1";
+        w.sTypeOfContactName = "OUTPATIENT";
+        w.sCommunityIEN = "1";
+        w.sCommunityName = "EAGLE BUTTE";
+        w.sActivityIEN = "1";
+        w.sActivityText = "INDIVIDUAL THERAPY";
+        w.txtActivityTime.SetText("45");
+        r.Retype(w.txtArrivalTime, "1430");
+        r.Type(w.txtAxis5, "60");
+        // The other pages' boxes, as their pages would leave them.
+        w.txtChiefComplaint.SetText("Tired");
+        w.txtSOAP.SetText("Slept badly.");
+        AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^1^LOW MOOD SINCE SPRING^A", {"296.20", "LOW MOOD SINCE SPRING"}, 4);
+        AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^1^PROBLEMS WITH PRIMARY SUPPORT GROUP^A", {"1"}, 4);
+        AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^2^HOUSING PROBLEMS^A", {"2"}, 4);
+        AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^2^PSYTX OFF 45-50 MIN^A", {"90806"}, 0);
+        AddRow(w.lvSecondaryProviders, w.aSecProviderRows, w.nSecProviderRows, "+^32^PROVIDER,TWO^A", {}, 3);
+    }
+    // A row as the entry lists add one: the record, and the list row whose
+    // text is its index, with "+" as its entry and its mark.
+    static void AddRow(zor::ListView &list, std::vector<std::string> &rows, int &count, const std::string &record,
+                       std::initializer_list<std::string> shown, int aedColumn) {
+        rows.push_back(record);
+        count = int(rows.size()) - 1;
+        zor::ListItem &item = list.ListItems().Add(-1, "", std::to_string(count));
+        item.SetSubItem(1, "+");
+        int k = 2;
+        for (const std::string &s : shown) item.SetSubItem(k++, s);
+        if (aedColumn > 0) item.SetSubItem(aedColumn, GetPiece(record, "^", 4));
+    }
+
+    // Opens a new visit of `type`, fills it, runs `inside` and saves.
+    void SaveNew(const std::string &type, const std::function<void(frmVisitReg &)> &inside) {
+        Open(type, "", [&](frmVisitReg &w) {
+            FillNewVisit(w);
+            inside(w);
+        });
+    }
+};
+
+TEST_F(VisitSaveTest, ANewVisitIsFiledFieldByFieldAndLinked) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    std::string visit;
+    SaveNew("B", [&](frmVisitReg &w) {
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+        visit = w.sSavedVisitIEN;
+    });
+    ASSERT_EQ(visit, std::to_string(kLastVisit + 1));
+    EXPECT_EQ(gbDataChanged, kTrue);
+    const std::string node0 = G("KELVOREC", {visit, "0"});
+    const struct {
+        int piece;
+        const char *value;
+    } fields[] = {{1, "3261213.143"}, {2, "M"}, {3, "3261213"}, {4, "1"},  {8, "1"},   {9, "1"},
+                  {14, "60"},         {15, "0"}, {19, "2"},      {21, "3261213"}, {22, "A"}, {25, "1"},
+                  {28, "2"},          {33, "B"}};
+    for (const auto &f : fields) EXPECT_EQ(GetPiece(node0, "^", f.piece), f.value) << "piece " << f.piece;
+    EXPECT_EQ(G("KELVOREC", {visit, "21"}), "Tired");
+    EXPECT_EQ(G("KELVOREC", {visit, "31", "1", "0"}), "Slept badly.");
+    EXPECT_EQ(G("KELVOREC", {visit, "61", "1", "0"}), "1");
+    EXPECT_EQ(G("KELVOREC", {visit, "61", "2", "0"}), "2");
+    EXPECT_EQ(G("KELVOREC", {visit, "51", "1", "0"}), "3261213.1^2");
+    // The one counter: the Axis IV codes +2 and +3, then the history +4.
+    ASSERT_FALSE(tap.requests.empty());
+    EXPECT_NE(tap.requests[0].find("+1,+2"), std::string::npos);
+    EXPECT_NE(tap.requests[0].find("+1,+3"), std::string::npos);
+    EXPECT_NE(tap.requests[0].find("+1,+4"), std::string::npos);
+    EXPECT_EQ(tap.requests[0].find("+1,+5"), std::string::npos);
+    // Problem with its narrative, procedure, providers.
+    EXPECT_EQ(EntriesOf("KELVORPOV", visit), 1);
+    EXPECT_EQ(EntriesOf("KELVORCPT", visit), 1);
+    EXPECT_EQ(EntriesOf("KELVORPRV", visit), 2);
+    // The link: a Polvan visit made for the day, location and clinic.
+    const std::string polvan = GetPiece(node0, "^", 16);
+    ASSERT_FALSE(polvan.empty());
+    EXPECT_EQ(G("KEMRAVSIT", {polvan, "0"}), "3261213.143^^^^1^1^A^1");
+}
+
+TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
+    std::vector<std::string> links;
+    env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
+                                    [&](varnix::Session &, const varnix::Request &r) {
+                                        links.push_back(r.text);
+                                        return std::string("1\x1e");
+                                    });
+    Open("", "101", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        w.txtChiefComplaint.SetText("");
+        // The fixture's flag is no number: the checks would refuse it.
+        w.txtVisitFlag.SetText("");
+        r.Retype(w.txtArrivalTime, "0905");
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    const std::string node0 = G("KELVOREC", {"101", "0"});
+    EXPECT_EQ(GetPiece(node0, "^", 1), "3241105.0905");
+    EXPECT_EQ(GetPiece(node0, "^", 3), "3241105") << "the posting date is the first filing's";
+    EXPECT_EQ(GetPiece(node0, "^", 19), "31") << "who entered the record stays";
+    EXPECT_EQ(GetPiece(node0, "^", 22), "M");
+    EXPECT_EQ(GetPiece(node0, "^", 28), "2");
+    EXPECT_EQ(G("KELVOREC", {"101", "21"}), "");
+    EXPECT_EQ(G("KELVOREC", {"101", "51", "2", "0"}), "3261213.1^2");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], "ZORBH POLVAN LINK ADD/EDIT^101^");
+}
+
+TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
+    for (const auto &[typed, stored] : std::vector<std::pair<std::string, std::string>>{
+             {"0000", "3261213"}, {"1430", "3261213.143"}, {"0905", "3261213.0905"}, {"1200", "3261213.12"}}) {
+        SCOPED_TRACE(typed);
+        std::string visit;
+        Open("C", "", [&](frmVisitReg &w) {
+            FillNewVisit(w);
+            Robot::Get().Retype(w.txtArrivalTime, typed);
+            Robot::Get().Click(w.cmdSave);
+            visit = w.sSavedVisitIEN;
+        });
+        EXPECT_EQ(Node0("KELVOREC", visit, 1), stored);
+    }
+}
+
+// A failure at each filing step keeps the form with what was entered; the
+// second Save files only what is left.
+TEST_F(VisitSaveTest, AFailedStepKeepsTheFormAndTheNextSaveFilesTheRest) {
+    const struct {
+        const char *step;
+        int failAt; // the "WEX FILER" request that fails
+        const char *file;
+    } cases[] = {
+        {"visit record", 1, "KELVO RECORD"},
+        {"a problem", 3, "KELVO RECORD PROBLEMS (POVS)"},
+        {"a procedure", 4, "KELVO RECORD PROCEDURES (CPT)"},
+        {"a provider", 5, "KELVO RECORD PROVIDERS"},
+    };
+    int visits = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        FilerTap tap;
+        env->Server().registerProcedure("WEX FILER", tap.Procedure());
+        tap.failAt = c.failAt;
+        std::string visit;
+        SaveNew("B", [&](frmVisitReg &w) {
+            auto &r = Robot::Get();
+            r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
+            r.Click(w.cmdSave);
+            ASSERT_TRUE(w.IsLoaded());
+            EXPECT_TRUE(w.Enabled());
+            EXPECT_EQ(w.txtChiefComplaint.Text(), "Tired");
+            tap.failAt = 0;
+            r.Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+            visit = w.sSavedVisitIEN;
+        });
+        ++visits;
+        EXPECT_EQ(NewVisits(), visits) << "one visit, never a second";
+        EXPECT_EQ(EntriesOf("KELVORPOV", visit), 1);
+        EXPECT_EQ(EntriesOf("KELVORCPT", visit), 1);
+        EXPECT_EQ(EntriesOf("KELVORPRV", visit), 2);
+        EXPECT_EQ(G("KELVOREC", {visit, "61", "3", "0"}), "") << "the Axis IV codes filed once";
+        EXPECT_FALSE(Node0("KELVOREC", visit, 16).empty());
+    }
+}
+
+TEST_F(VisitSaveTest, ARefusedLinkKeepsTheFormAndIsSentAgain) {
+    std::vector<std::string> links;
+    std::string answer = "-1\x1eThe link broke.\x1e";
+    env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
+                                    [&](varnix::Session &, const varnix::Request &r) {
+                                        links.push_back(r.text);
+                                        return answer;
+                                    });
+    SaveNew("B", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        r.ExpectMsgBox(" File Update failed! - The link broke.");
+        r.Click(w.cmdSave);
+        ASSERT_TRUE(w.IsLoaded());
+        answer = "1\x1e";
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(NewVisits(), 1);
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0], links[1]);
+}
+
+TEST_F(VisitSaveTest, TheLinkReplyRule) {
+    const struct {
+        const char *reply;
+        bool accepted;
+        const char *error;
+    } cases[] = {
+        {"1\x1e", true, ""},
+        {"5^LINKED\x1e", true, ""},
+        {"1.0\x1e", true, ""},
+        {".1\x1e", true, ""},
+        {"-1\x1eNo such visit.\x1e", false, "No such visit."},
+        {"", false, "No Data Returned!"},
+        {"0\x1e", false, "Invalid Data Returned!: 0\x1e"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        const std::string reply = c.reply;
+        env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
+                                        [reply](varnix::Session &, const varnix::Request &) { return reply; });
+        std::string error = "left over";
+        EXPECT_EQ(SendPolvanLink("101", std::string(), error), c.accepted);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(VisitSaveTest, TheStandInLinksMakesAndRefuses) {
+    std::string error;
+    // A record's number alone (group and administrative saves): a new one.
+    EXPECT_TRUE(SendPolvanLink("102", std::nullopt, error)) << error;
+    const std::string made = Node0("KELVOREC", "102", 16);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(Node0("KEMRAVSIT", made, 5), "1");
+    EXPECT_EQ(Node0("KEMRAVSIT", made, 1), "3241112.0905");
+    // A named Polvan visit.
+    EXPECT_TRUE(SendPolvanLink("101", std::string("2"), error)) << error;
+    EXPECT_EQ(Node0("KELVOREC", "101", 16), "2");
+    // Unknown entries.
+    EXPECT_FALSE(SendPolvanLink("999", std::string(), error));
+    EXPECT_EQ(error, "Visit 999 does not exist.");
+    EXPECT_FALSE(SendPolvanLink("101", std::string("777"), error));
+    EXPECT_EQ(error, "Polvan visit 777 does not exist.");
+}
+
+TEST(PolvanVisitScreen, AQuoteInAValueStaysInsideTheLiteral) {
+    EXPECT_EQ(PolvanVisitScreen("1", "6"), "WEXV(WEXFILE,.06)=\"1\"&(WEXV(WEXFILE,.08)=\"6\")");
+    EXPECT_EQ(PolvanVisitScreen("1", "6\")!(1"), "WEXV(WEXFILE,.06)=\"1\"&(WEXV(WEXFILE,.08)=\"6\"\")!(1\")");
+}
+
+TEST(PolvanVisitTime, TheDigitsAfterThePointToFour) {
+    EXPECT_EQ(PolvanVisitTime("3261213.08"), "0800");
+    EXPECT_EQ(PolvanVisitTime("3261213.1"), "1000");
+    EXPECT_EQ(PolvanVisitTime("3261213"), "0000");
+    EXPECT_EQ(PolvanVisitTime("3261213.143015"), "1430");
+}
+
+class AssignPolvanTest : public VisitSaveTest {
+protected:
+    void SetUp() override { Start("CLIN1234", "CLIN!5678", visitreg_env::kToday, PolvanGlobals("1")); }
+
+    // Saves a new visit in `clinic`; `choose` acts in "Assign Polvan Visit".
+    std::string SaveWith(const std::string &clinicIEN, const std::string &clinicName,
+                         const std::function<void(frmAssignPolvan &)> &choose, bool keptOpen = false) {
+        std::string visit;
+        SaveNew("B", [&](frmVisitReg &w) {
+            w.sClinicIEN = clinicIEN;
+            w.sClinicName = clinicName;
+            bool shown = false;
+            Robot::Get().OnModal("frmAssignPolvan", [&](zor::Form &f) {
+                shown = true;
+                auto &a = dynamic_cast<frmAssignPolvan &>(f);
+                EXPECT_EQ(a.Caption(), "Assign Polvan Visit");
+                EXPECT_EQ(a.sVisitDate, "3261213");
+                EXPECT_EQ(a.sLocation, "NORTHSIDE CLINIC");
+                EXPECT_EQ(a.sClinic, clinicName);
+                choose(a);
+            });
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(w.IsLoaded(), keptOpen);
+            visit = w.sSavedVisitIEN;
+        });
+        return visit;
+    }
+};
+
+TEST_F(AssignPolvanTest, TheMatchingVisitsAreListedAndOneIsChosen) {
+    const std::string visit = SaveWith("1", "MENTAL HEALTH", [](frmAssignPolvan &a) {
+        EXPECT_EQ(bh_env::Rows(a.lvVisit),
+                  (std::vector<std::string>{"12/13/26|0800|NORTHSIDE CLINIC|PROVIDER,TWO|MENTAL HEALTH|HOSPITALIZATION|51",
+                                            "12/13/26|1000|NORTHSIDE CLINIC|PROVIDER,ONE|MENTAL HEALTH|AMBULATORY|50"}));
+        EXPECT_FALSE(a.cmdOK.Enabled()) << "no row selected yet";
+        // The close box is refused while the choice is open.
+        Robot::Get().ExpectMsgBox("Click Select, New or Cancel to continue!");
+        EXPECT_FALSE(a.CloseBox());
+        // A double click without a selected row does nothing.
+        a.lvVisit.SetSelectedItem(nullptr);
+        Robot::Get().DblClick(a.lvVisit);
+        EXPECT_TRUE(a.IsLoaded());
+        Robot::Get().ChooseRow(a.lvVisit, 2);
+        EXPECT_TRUE(a.cmdOK.Enabled());
+        Robot::Get().Click(a.cmdOK);
+    });
+    EXPECT_EQ(Node0("KELVOREC", visit, 16), "50");
+}
+
+TEST_F(AssignPolvanTest, NoMatchesOffersNewOrCancel) {
+    const std::string visit = SaveWith("2", "CHEMICAL DEPENDENCY", [](frmAssignPolvan &a) {
+        EXPECT_EQ(bh_env::Rows(a.lvVisit), (std::vector<std::string>{"NO MATCHING POLVAN VISITS FOR THIS ENTRY.",
+                                                                     "A NEW POLVAN ENTRY WILL BE CREATED!"}));
+        EXPECT_EQ(a.lvVisit.ColumnHeaders().Count(), 1);
+        EXPECT_FALSE(a.lvVisit.Enabled());
+        EXPECT_FALSE(a.cmdOK.Enabled());
+        Robot::Get().ExpectMsgBox("Click New or Cancel to continue!");
+        EXPECT_FALSE(a.CloseBox());
+        Robot::Get().Click(a.cmdNew);
+    });
+    const std::string polvan = Node0("KELVOREC", visit, 16);
+    ASSERT_FALSE(polvan.empty());
+    EXPECT_GT(std::stoi(polvan), 55) << "a new Polvan visit";
+}
+
+TEST_F(AssignPolvanTest, CancelFilesNothing) {
+    SaveWith("3", "DR \"BUD\" CLINIC", [](frmAssignPolvan &a) {
+        EXPECT_EQ(a.lvVisit.ListItems().Count(), 1);
+        EXPECT_EQ(a.lvVisit.ListItems()(1).SubItem(frmAssignPolvan::kIENColumn), "52");
+        Robot::Get().Click(a.cmdCancel);
+    }, true);
+    EXPECT_EQ(NewVisits(), 0);
+}
+
+TEST_F(AssignPolvanTest, AListThatCannotBeReadEndsTheSaveAsCancel) {
+    env->Server().registerProcedure("WEX GENLIST", bh_env::FailingList("VISIT"));
+    SaveNew("B", [&](frmVisitReg &w) {
+        Robot::Get().ExpectMsgBox("VISIT is not open!");
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+    });
+    EXPECT_EQ(NewVisits(), 0);
+}
+
+TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
+    Open("", "101", [&](frmVisitReg &w) {
+        w.txtVisitFlag.SetText("");
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+}
+
+class SuicidePromptTest : public VisitSaveTest {
+protected:
+    int opened = 0;
+    SuicideFormPreset seen;
+    void ConnectSuicide() {
+        PatientOpeners().Suicide = [this] {
+            ++opened;
+            seen = SuicidePreset();
+            EXPECT_EQ(gbEditMode, kFalse);
+        };
+    }
+    void SaveWithProblem(const std::string &narrative) {
+        SaveNew("C", [&](frmVisitReg &w) {
+            AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^2^" + narrative + "^A", {"300.02", narrative}, 4);
+            w.lvAxis1.ListItems()(w.nPOVRows).SetSubItem(5, narrative);
+            Robot::Get().Click(w.cmdSave);
+        });
+    }
+};
+
+TEST_F(SuicidePromptTest, YesOpensTheSuicideFormWithTheProvider) {
+    ConnectSuicide();
+    Robot::Get().ExpectMsgBox("Suicide POV was entered!\r\n\r\nEnter a Suicide Form?", zor::vbYes);
+    SaveWithProblem("suicide attempt by overdose");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(seen.sCfrmPrimaryProvider, "CLINICIAN,CASEY");
+    EXPECT_EQ(seen.sCfrmPrimaryProvider_IEN, "2");
+}
+
+TEST_F(SuicidePromptTest, NoClearsThePresetsAndOtherWordsDoNotAsk) {
+    ConnectSuicide();
+    Robot::Get().ExpectMsgBox("Enter a Suicide Form?", zor::vbNo);
+    SaveWithProblem("SUICIDE ATTEMPT");
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(SuicidePreset().sCfrmPrimaryProvider, "");
+    SaveWithProblem("SUICIDAL THOUGHTS");
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(SuicidePromptTest, AUserWithoutTheKeyIsNotAsked) {
+    env->SetUserKeys(bh_env::kClerkKeys);
+    ConnectSuicide();
+    SaveWithProblem("SUICIDE ATTEMPT");
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(SuicidePromptTest, AStoredSuicideProblemDoesNotAsk) {
+    ConnectSuicide();
+    Open("", "101", [&](frmVisitReg &w) {
+        w.txtVisitFlag.SetText("");
+        AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "3^2^SUICIDE ATTEMPT^ ", {"300.02", "SUICIDE ATTEMPT"}, 0);
+        w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SetSubItem(5, "SUICIDE ATTEMPT");
+        Robot::Get().Click(w.cmdSave);
+    });
+    EXPECT_EQ(opened, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Run by name with --gtest_also_run_disabled_tests: the time of one save of
+// a new visit with twenty rows in its lists.
+TEST_F(VisitSaveTest, DISABLED_BenchmarkSavingAVisitWithTwentyRows) {
+    double ms = 0;
+    std::string visit;
+    Open("B", "", [&](frmVisitReg &w) {
+        FillNewVisit(w);
+        for (int i = 0; i < 6; ++i)
+            AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^" + std::to_string(1 + i % 2) + "^WORRIES ABOUT WORK^A",
+                   {"296.20", "WORRIES ABOUT WORK"}, 4);
+        for (int i = 0; i < 3; ++i) {
+            AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^" + std::to_string(i + 1) + "^^A", {}, 4);
+            AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^" + std::to_string(1 + i % 3) + "^^A", {}, 0);
+            AddRow(w.lvSecondaryProviders, w.aSecProviderRows, w.nSecProviderRows,
+                   "+^" + std::to_string(33 + i) + "^^A", {}, 3);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Robot::Get().Click(w.cmdSave);
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        visit = w.sSavedVisitIEN;
+    });
+    EXPECT_EQ(EntriesOf("KELVORPOV", visit), 7);
+    std::cout << "saving a visit with twenty rows: " << ms << " ms\n";
+}
+
+} // namespace
