@@ -131,6 +131,7 @@ TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
                         EXPECT_EQ(w.lvAxis1.ListItems().Count(), 12);
                         EXPECT_EQ(w.txtArrivalTime.Text(), "1430");
                     }
+                    // Closing before a save asks; No leaves the visit as stored.
                     if (w.IsLoaded()) {
                         r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
                         w.CloseBox();
