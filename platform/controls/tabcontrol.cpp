@@ -62,9 +62,14 @@ TabPage &TabControl::Page(int i) {
 }
 
 int TabControl::PageOf(const Control &c) const {
-    for (auto &p : pages_)
-        for (Control *k : p->controls_)
-            if (k == &c) return p->number_;
+    // The page holding the control, or holding the frame (or other
+    // container) the control sits in.
+    for (const Control *k = &c; k; k = k->Container()) {
+        if (k->Container() != this) continue;
+        for (auto &p : pages_)
+            for (Control *on : p->controls_)
+                if (on == k) return p->number_;
+    }
     return -1;
 }
 

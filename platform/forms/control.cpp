@@ -368,7 +368,7 @@ class InputFilter : public QObject {
             // Tab order is the run time's, so it is the same headless.
             if (!c_.DeliverKeyDown(code, shift)) return true;
             Control *n = f ? FormRuntime::Get().nextInTabOrder(*f, &c_, (shift & vbShiftMask) != 0) : nullptr;
-            if (n) FormRuntime::Get().focusTo(n);
+            if (n) FormRuntime::Get().tabFrom(*f, &c_, (shift & vbShiftMask) != 0);
             else if (c_.Kind() == ControlKind::TextBox && qobject_cast<QPlainTextEdit *>(c_.Widget()))
                 c_.InsertTypedChar('\t'); // no tab stop anywhere: the Tab stays in the text
             return true;
@@ -736,6 +736,17 @@ bool Control::EffectivelyVisible() const {
         }
     }
     return true;
+}
+
+bool FocusableOnPageNotShown(const Control &c) {
+    if (!takesFocus(c.Kind()) || !c.EffectivelyEnabled() || c.CanFocus()) return false;
+    bool offPage = false;
+    for (const Control *k = &c; k; k = k->Container()) {
+        if (!k->Visible()) return false;
+        const Control *host = k->Container();
+        if (host && host->Kind() == ControlKind::TabControl && !TabPageShown(*host, *k)) offPage = true;
+    }
+    return offPage;
 }
 
 bool Control::CanFocus() const { return takesFocus(Kind()) && EffectivelyEnabled() && EffectivelyVisible(); }

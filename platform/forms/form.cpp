@@ -1,5 +1,7 @@
 #include "platform/forms/form.h"
 
+#include <climits>
+
 #include "platform/forms/environment.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/hooks.h"
@@ -11,6 +13,7 @@
 #include "platform/forms/runtime_p.h"
 
 #include <QApplication>
+#include <climits>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -162,6 +165,55 @@ Control *FormRuntime::nextInTabOrder(Form &f, Control *from, bool backward) {
     for (Control *c : order)
         if (c->TabIndex() > fromIdx) return c;
     return order.front();
+}
+
+void FormRuntime::tabFrom(Form &f, Control *from, bool backward) {
+    // The next control in tab order, those of pages not shown included.
+    std::vector<Control *> order;
+    for (Control *c : f.Controls())
+        if (c->Kind() != ControlKind::Menu && c->TabStop() && (c->CanFocus() || FocusableOnPageNotShown(*c)))
+            order.push_back(c);
+    if (order.empty()) return;
+    std::stable_sort(order.begin(), order.end(), [](Control *a, Control *b) { return a->TabIndex() < b->TabIndex(); });
+    Control *n = nullptr;
+    const int fromIdx = from ? from->TabIndex() : (backward ? INT_MAX : INT_MIN);
+    if (backward) {
+        for (auto it = order.rbegin(); it != order.rend() && !n; ++it)
+            if ((*it)->TabIndex() < fromIdx) n = *it;
+        if (!n) n = order.back();
+    } else {
+        for (auto it = order.begin(); it != order.end() && !n; ++it)
+            if ((*it)->TabIndex() > fromIdx) n = *it;
+        if (!n) n = order.front();
+    }
+    if (n->CanFocus()) {
+        focusTo(n);
+        return;
+    }
+    Control *old = f.activeControl_;
+    if (old && n->CausesValidation) {
+        bool cancel = false;
+        old->Validate(cancel);
+        if (cancel) return;
+    }
+    f.activeControl_ = n;
+    if (old) old->LostFocus();
+    if (f.activeControl_ != n) return; // LostFocus moved the focus itself
+    if (n->CanFocus()) {
+        // LostFocus turned the page to it.
+        if (n->Widget()) {
+            changingFocus = true;
+            n->Widget()->setFocus(Qt::OtherFocusReason);
+            changingFocus = false;
+        }
+        n->GotFocus();
+        return;
+    }
+    // Its page is still not shown: on to the next control that can take the
+    // focus, without a second LostFocus of the control that was left.
+    Control *next = nextInTabOrder(f, n, backward);
+    f.activeControl_ = nullptr;
+    if (next) focusTo(next);
 }
 
 void FormRuntime::focusFirst(Form &f) {

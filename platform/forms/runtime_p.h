@@ -61,10 +61,20 @@ class FormRuntime {
     bool focusTo(Control *c);
     // The next (or previous) control in tab order that can take the focus.
     Control *nextInTabOrder(Form &f, Control *from, bool backward);
+    // The Tab key's move. Tab order also passes through the controls of tab
+    // pages not shown, as the run time keeps them in it: the control being
+    // left sees such a control as the one receiving the focus in LostFocus
+    // (and may turn the page to it). When it still cannot take the focus
+    // afterwards, the focus goes on to the next control that can.
+    void tabFrom(Form &f, Control *from, bool backward);
     void focusFirst(Form &f);
     // Whether the user can reach this window now (no modal window above it).
     bool reachable(const Form *f) const;
 };
+
+// Whether the control could take the focus but for a tab page not shown
+// that holds it (or one of its containers).
+bool FocusableOnPageNotShown(const Control &c);
 
 // Installs the key, mouse and focus translation on a control's widget (and
 // its inner widgets).

@@ -712,3 +712,104 @@ TEST_F(Controls, AccessKeysShowUnderlinedAndSeparatorsAsTheirLineAlone) {
     EXPECT_TRUE(f.mnuFileSep.Action()->text().isEmpty());
     EXPECT_EQ(f.mnuFileSep.Caption(), "-");
 }
+
+namespace {
+
+// A window of two pages: the last control of the first page, a control in
+// a frame of the second, and a button below the tab control.
+class frmPages : public Form {
+  public:
+    frmPages() : Form("frmPages") {
+        Move(0, 0, 6000, 4500);
+        tab.Move(120, 120, 5000, 3000);
+        txtFirst.Move(120, 500, 1200, 285);
+        txtLast.Move(120, 900, 1200, 285);
+        fraSecond.Move(120, 500, 3000, 1500);
+        txtSecond.Move(120, 300, 1200, 285);
+        txtThird.Move(120, 500, 1200, 285);
+        cmdOK.Move(4000, 3600, 1095, 375);
+    }
+    TabControl tab{*this, "tab", 3};
+    TextBox txtFirst{tab.Page(0), "txtFirst"};
+    TextBox txtLast{tab.Page(0), "txtLast"};
+    Frame fraSecond{tab.Page(1), "fraSecond", "Second"};
+    TextBox txtSecond{fraSecond, "txtSecond"};
+    TextBox txtThird{tab.Page(2), "txtThird"};
+    CommandButton cmdOK{*this, "cmdOK", "OK"};
+};
+
+TEST_F(Controls, TabPassesThroughPagesNotShownSoTheControlLeftCanTurnThePage) {
+    frmPages p;
+    p.Show();
+    EXPECT_EQ(p.tab.PageOf(p.txtSecond), 1); // in a frame of page 1
+    EXPECT_EQ(p.tab.PageOf(p.cmdOK), -1);
+    // The control left sees the control of the page not shown as the one
+    // receiving the focus, with its container far to the left.
+    std::vector<std::string> seen;
+    p.txtLast.LostFocus = [&] {
+        Control *to = Screen::ActiveControl();
+        seen.push_back(to ? to->Name() : "");
+        if (to && to->Container() && to->Container()->Left() < 0) p.tab.SetTab(p.tab.PageOf(*to));
+    };
+    int gotSecond = 0;
+    p.txtSecond.GotFocus = [&] { ++gotSecond; };
+    r.Focus(p.txtLast);
+    r.PressKey(p.txtLast, vbKeyTab);
+    EXPECT_EQ(seen, (std::vector<std::string>{"txtSecond"}));
+    EXPECT_EQ(p.tab.Tab(), 1);
+    EXPECT_EQ(p.ActiveControl(), &p.txtSecond);
+    EXPECT_EQ(gotSecond, 1);
+    // Not turned: the focus goes on to the next control that can take it,
+    // past the pages not shown, and the control left hears of it once.
+    p.tab.SetTab(0);
+    p.txtLast.LostFocus = [&] { seen.push_back("left"); };
+    r.Focus(p.txtLast);
+    r.PressKey(p.txtLast, vbKeyTab);
+    EXPECT_EQ(p.tab.Tab(), 0);
+    EXPECT_EQ(p.ActiveControl(), &p.cmdOK);
+    EXPECT_EQ(seen.back(), "left");
+    EXPECT_EQ(gotSecond, 1);
+    // Backward from the button: the last control of a page not shown first.
+    p.cmdOK.LostFocus = [&] {
+        Control *to = Screen::ActiveControl();
+        seen.push_back(to ? to->Name() : "");
+    };
+    r.PressKey(p.cmdOK, vbKeyTab, vbShiftMask);
+    EXPECT_EQ(seen.back(), "txtThird");
+    EXPECT_EQ(p.ActiveControl(), &p.txtLast);
+    p.Unload();
+}
+
+TEST_F(Controls, LostFocusCanAskWhereTheFocusWentAndMoveIt) {
+    std::string to;
+    f.txtName.LostFocus = [&] {
+        to = Screen::ActiveControl() ? Screen::ActiveControl()->Name() : "";
+        f.cmdOK.SetFocus();
+    };
+    int notesGot = 0;
+    f.txtNotes.GotFocus = [&] { ++notesGot; };
+    r.Focus(f.txtName);
+    r.Focus(f.txtNotes);
+    EXPECT_EQ(to, "txtNotes");
+    EXPECT_EQ(f.ActiveControl(), &f.cmdOK);
+    EXPECT_EQ(notesGot, 0);
+}
+
+TEST_F(Controls, PagesSetFromCodeRaiseClickOncePerChange) {
+    TabControl tab(f, "tabMain", 3);
+    int clicks = 0;
+    tab.Click = [&] { ++clicks; };
+    tab.SetTab(2);
+    tab.SetTab(2); // already shown
+    EXPECT_EQ(clicks, 1);
+    // A handler that sets another page is raised again for it.
+    tab.Click = [&] {
+        ++clicks;
+        if (tab.Tab() == 1) tab.SetTab(0);
+    };
+    tab.SetTab(1);
+    EXPECT_EQ(tab.Tab(), 0);
+    EXPECT_EQ(clicks, 3);
+}
+
+} // namespace

@@ -225,8 +225,7 @@ void frmVisitReg::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     if (answer == zor::vbNo) return;
     // A save that did not file keeps the window, and the user's entries,
     // open: its message has said why.
-    cmdSave.Click();
-    if (!gbDataChanged) Cancel = 1;
+    if (!SaveVisit()) Cancel = 1;
 }
 
 void frmVisitReg::Form_Unload(int & /*Cancel*/) {
