@@ -244,6 +244,64 @@ TEST_F(VisitSaveTest, AFailedStepKeepsTheFormAndTheNextSaveFilesTheRest) {
     }
 }
 
+// An Intake visit adds the staging record and the intake document to the
+// steps: a failure at either, then a second Save, leaves one of each.
+TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
+    const struct {
+        const char *step;
+        int failAt;
+        const char *file;
+    } cases[] = {{"staging", 3, "BH CD STAGING TOOL"}, {"intake", 7, "KELVO INTAKE"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        FilerTap tap;
+        env->Server().registerProcedure("WEX FILER", tap.Procedure());
+        tap.failAt = c.failAt;
+        std::string visit;
+        SaveNew("I", [&](frmVisitReg &w) {
+            auto &r = Robot::Get();
+            // The staging page as its OK leaves it: confirmed, the buttons hidden.
+            w.txtDaysUsedAlcohol.SetText("3");
+            w.cmdOKCDStg.SetVisible(false);
+            w.cmdCancelCDStg.SetVisible(false);
+            w.bCDStagingConfirmed = true;
+            w.txtIntake.SetText("Line one\r\nLine two");
+            r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
+            r.Click(w.cmdSave);
+            ASSERT_TRUE(w.IsLoaded());
+            tap.failAt = 0;
+            r.Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+            visit = w.sSavedVisitIEN;
+        });
+        int staging = 0;
+        for (std::string ien = env->Server().globals().order("KELVOSTG", {""}); !ien.empty();
+             ien = env->Server().globals().order("KELVOSTG", {ien}))
+            if (Node0("KELVOSTG", ien, 1) == visit) ++staging;
+        EXPECT_EQ(staging, 1);
+        EXPECT_EQ(G("KELVOINT", {"1", "41", "1", "0"}), "Line one");
+        EXPECT_EQ(G("KELVOINT", {"1", "41", "2", "0"}), "Line two");
+        EXPECT_EQ(G("KELVOINT", {"1", "41", "3", "0"}), "");
+    }
+}
+
+TEST_F(VisitSaveTest, AnOpenEditorStopsTheSaveBeforeAnythingIsFiled) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    SaveNew("R", [&](frmVisitReg &w) {
+        w.cmdOKCDStg.SetVisible(true);
+        w.cmdCancelCDStg.SetVisible(true);
+        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(w.txtChiefComplaint.Text(), "Tired");
+        w.cmdOKCDStg.SetVisible(false);
+        w.cmdCancelCDStg.SetVisible(false);
+    });
+    EXPECT_TRUE(tap.requests.empty());
+    EXPECT_EQ(NewVisits(), 0);
+}
+
 TEST_F(VisitSaveTest, ARefusedLinkKeepsTheFormAndIsSentAgain) {
     std::vector<std::string> links;
     std::string answer = "-1\x1eThe link broke.\x1e";
