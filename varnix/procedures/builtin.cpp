@@ -27,7 +27,6 @@ void RegisterBuiltinProcedures(Server &server) {
   RegisterImmunizationProcedures(server);
   RegisterBehavioralProcedures(server);
   RegisterBehavioralReportProcedures(server);
-  RegisterPolvanLinkProcedure(server);
   RegisterLabOrderProcedures(server);
 }
 

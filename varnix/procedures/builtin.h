@@ -62,8 +62,6 @@ void RegisterImmunizationProcedures(Server &server);
 // Behavioral health: the visit, case and treatment-plan walks, the Polvan
 // visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
 void RegisterBehavioralProcedures(Server &server);
-// "ZORBH POLVAN LINK ADD/EDIT": a behavioral-health entry's Polvan link.
-void RegisterPolvanLinkProcedure(Server &server);
 // Behavioral health's printed reports ("ZORBH ENCOUNTER FORM" and the others).
 void RegisterBehavioralReportProcedures(Server &server);
 // Lab orders: "ZOR GETPICKLIST", "ZOR ORDERSCREEN", "ZOR ORDER LABS" and

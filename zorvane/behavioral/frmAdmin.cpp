@@ -24,8 +24,8 @@ namespace zorvane {
 
 namespace {
 
-constexpr const char *kAdminFile = "KELVO RECORD";
-constexpr const char *kPOVFile = "KELVO RECORD PROBLEMS (POVS)";
+constexpr const char *kAdminEntryFile = "KELVO RECORD";
+constexpr const char *kAdminPOVFile = "KELVO RECORD PROBLEMS (POVS)";
 constexpr int kActivityLabelWidth = 3855, kProblemLabelWidth = 3855;
 
 std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy"); }
@@ -177,7 +177,7 @@ void frmAdmin::Form_Load() {
     msSavedNarrative.clear();
     mnListRow = 0;
     moAdminFile = NewRecordSet();
-    if (!moAdminFile) gsLastError = FileObjectFailed(kAdminFile, false);
+    if (!moAdminFile) gsLastError = FileObjectFailed(kAdminEntryFile, false);
 
     ShowAllFrames(*this, true);
     EnableAllControls(*this, true);
@@ -282,7 +282,7 @@ bool frmAdmin::OpenAdminRecord() {
     int16_t open = 0;
     file.get_IsFileOpen(open);
     if (open) CloseRecordSet(file);
-    file.put_File(kAdminFile);
+    file.put_File(kAdminEntryFile);
     file.put_Max(1);
     // An entry being added lists nothing: the cross-reference does not exist.
     file.put_XRef(msRecordIEN.empty() ? "ZYXW" : "");
@@ -550,7 +550,7 @@ bool frmAdmin::SaveAdminPOV() {
         return false;
     }
     vantor::IMFile &file = *pov;
-    file.put_File(kPOVFile);
+    file.put_File(kAdminPOVFile);
     file.put_Max(gbEditMode ? 9999 : 1);
     file.put_XRef("AD");
     file.put_Start(msRecordIEN);
@@ -558,7 +558,7 @@ bool frmAdmin::SaveAdminPOV() {
     SetFields(file, {{"NAME", ".01"}, {"PATIENT", ".02"}, {"KELVO RECORD", ".03"}, {"PROVIDER NARRATIVE", ".04"}});
     std::string message;
     if (!OpenRecordSet(file)) {
-        message = std::string(kPOVFile) + " File Open failed!";
+        message = std::string(kAdminPOVFile) + " File Open failed!";
     } else {
         // The cross-reference reaches the entries of every record whose
         // number begins with this one's: only this record's count.
@@ -583,7 +583,7 @@ bool frmAdmin::SaveAdminPOV() {
         file.Update();
         std::string error;
         file.get_LastError(error);
-        if (!error.empty()) message = std::string(kPOVFile) + " Update failed! - " + error;
+        if (!error.empty()) message = std::string(kAdminPOVFile) + " Update failed! - " + error;
     }
     CloseRecordSet(file);
     pov.reset();

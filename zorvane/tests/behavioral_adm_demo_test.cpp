@@ -11,10 +11,12 @@
 #include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/common/frmChoose.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_adm_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoAdm : public demo_env::DemoTest {
 protected:
@@ -125,4 +127,4 @@ TEST_F(DemoAdm, ThreeYearsListedATrainingAddedEditedPrintedAndDeleted) {
     options.Unload();
 }
 
-} // namespace
+} // namespace behavioral_adm_demo_test_cases

@@ -19,10 +19,12 @@
 
 #include <set>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_adm_test_cases {
+
 using namespace zorvane;
 using namespace bh_env;
-
-namespace {
 
 class AdmTest : public BHTest {
 protected:
@@ -161,8 +163,6 @@ protected:
     std::vector<std::string> links;
     std::string linkReply = "1\x1e";
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The editor: defaults and checks
@@ -643,3 +643,5 @@ TEST_F(AdmTest, TheOptionsWindowOpensTheList) {
     Robot::Get().Click(options.cmdOption[1]);
     options.Unload();
 }
+
+} // namespace behavioral_adm_test_cases

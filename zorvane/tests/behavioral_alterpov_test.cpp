@@ -5,10 +5,12 @@
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmAlterPOV.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_alterpov_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class AlterPOVTest : public ::testing::Test {
 protected:
@@ -117,4 +119,4 @@ TEST_F(AlterPOVTest, RefusesAnEmptyNarrativeAndSeparators) {
     }
 }
 
-} // namespace
+} // namespace behavioral_alterpov_test_cases

@@ -25,12 +25,14 @@
 #include <cstdio>
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_browse_test_cases {
+
 using namespace zorvane;
 using bh_env::BHTest;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -727,10 +729,6 @@ TEST_F(BrowseTest, TheChartOpensTheWindowWithTheVisitsFooter) {
     EXPECT_FALSE(VisitBrowseRequest().bPrintFooter);
 }
 
-} // namespace
-
-namespace {
-
 // Not a timed test: run with --gtest_also_run_disabled_tests to see how long
 // a group report of about forty printed pages takes to display and to print
 // to a PDF file.
@@ -769,4 +767,4 @@ TEST_F(BrowseTest, DISABLED_FortyPageGroupReport) {
     std::printf("group of 20 visits: %zu pages; display %.3f s, print %.3f s\n", pages, display, print);
 }
 
-} // namespace
+} // namespace behavioral_browse_test_cases

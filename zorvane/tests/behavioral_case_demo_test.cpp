@@ -22,10 +22,12 @@
 
 #include <cstdlib>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_case_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoCase : public demo_env::DemoTest {
 protected:
@@ -127,4 +129,4 @@ TEST_F(DemoCase, ACaseIsOpenedAdmittedAndClosedAndThePatientsInformationEdited) 
         frmChart::TabBH);
 }
 
-} // namespace
+} // namespace behavioral_case_demo_test_cases

@@ -12,13 +12,15 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/referralform.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_case_test_cases {
+
 using namespace zorvane;
 using bh_env::BHTest;
 using bh_env::FilerTap;
 using bh_env::Rows;
 using zor::robot::Robot;
-
-namespace {
 
 std::string Shown(const rt::DateTime &d) { return rt::Format(d, "mm/dd/yy"); }
 std::string DaysFromToday(int days) { return Shown(*rt::DateAdd("d", days, rt::Date())); }
@@ -276,4 +278,4 @@ TEST_F(CaseTest, ACaseThatCannotBeOpenedLeavesOnlyClose) {
     });
 }
 
-} // namespace
+} // namespace behavioral_case_test_cases

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_fieldspec_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 // 1 date, 2 program (codes), 3 problem, 4 therapist (pointer), 5 Axis I
 // (text), 6 a field only defined, 7 review date, 8 reviewer (pointer),
@@ -475,4 +477,4 @@ TEST_F(FieldSpecServerTest, AWriteNamingAnEntryBeyondTheSpecSendsNothing) {
     EXPECT_EQ(Global({"1", "0"}), "3050102^M^DEPRESSION^1^KEEP ME");
 }
 
-} // namespace
+} // namespace behavioral_fieldspec_test_cases

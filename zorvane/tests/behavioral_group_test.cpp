@@ -17,10 +17,12 @@
 #include "zorvane/startup/sensitive.h"
 #include "zorvane/startup/startup_globals.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_group_test_cases {
+
 using namespace zorvane;
 using namespace bh_env;
-
-namespace {
 
 const std::string kRS(1, '\x1e');
 
@@ -206,8 +208,6 @@ protected:
     std::vector<VisitBrowseMembers> reports;
     std::string modeInside;
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The list
@@ -588,3 +588,5 @@ TEST_F(GroupViewTest, DuplicateCopiesTheGroupDatedTodayAndEndsInAdd) {
     // The saved group is not changed.
     EXPECT_EQ(GetPiece(env->Server().globals().get("KELVOGRP", {"300", "0"}), "^", 3), "TUESDAY MOOD GROUP");
 }
+
+} // namespace behavioral_group_test_cases

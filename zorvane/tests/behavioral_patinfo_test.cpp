@@ -11,13 +11,15 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/referralform.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_patinfo_test_cases {
+
 using namespace zorvane;
 using bh_env::BHTest;
 using bh_env::FilerTap;
 using bh_env::Rows;
 using zor::robot::Robot;
-
-namespace {
 
 class PatInfoTest : public BHTest {
 protected:
@@ -254,4 +256,4 @@ TEST_F(PatInfoTest, AFailureAmongTheAddsThenASecondSaveFilesNoFactorTwice) {
     EXPECT_EQ(factors, (std::vector<std::string>{"1", "3", "4"}));
 }
 
-} // namespace
+} // namespace behavioral_patinfo_test_cases

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_reviews_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string kProviderDef = "1203^PHYSICIAN^12^3^^^P200^";
 
@@ -353,4 +355,4 @@ TEST_F(ReviewsTest, OkKeepsWhatIsStillBeingTypedInACell) {
     EXPECT_EQ(gaReviewParticipants[5], (ReviewParticipant{"KING,KAY", "", "3,7,+1", "A", ""}));
 }
 
-} // namespace
+} // namespace behavioral_reviews_test_cases

@@ -14,13 +14,15 @@
 #include "zorvane/startup/sensitive.h"
 #include "zorvane/startup/startup_globals.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_suicide_test_cases {
+
 using namespace zorvane;
 using bh_env::FilerTap;
 using specials_env::Rows;
 using suicide_env::SuicideTest;
 using zor::robot::Robot;
-
-namespace {
 
 bool IsOn(const zor::CheckBox &box) { return box.Value() == zor::vbChecked; }
 
@@ -624,4 +626,4 @@ TEST_F(SuicideTest, AFormThatCannotBeReadClosesWithItsMessage) {
     EXPECT_EQ(LastForm(), "3");
 }
 
-} // namespace
+} // namespace behavioral_suicide_test_cases

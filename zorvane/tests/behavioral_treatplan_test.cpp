@@ -20,12 +20,14 @@
 #include "vantor/imfile.h"
 #include "zorvane/referral/referralform.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_treatplan_test_cases {
+
 using namespace zorvane;
 using bh_env::BHTest;
 using bh_env::Rows;
 using zor::robot::Robot;
-
-namespace {
 
 class TreatPlanTest : public BHTest {
 protected:
@@ -586,11 +588,7 @@ TEST_F(TreatPlanTest, DISABLED_BenchmarkOpeningALongPlan) {
     });
 }
 
-} // namespace
-
 // ---- editing and saving ------------------------------------------------------------------
-
-namespace {
 
 using bh_env::FilerTap;
 
@@ -605,8 +603,6 @@ void Pick(zor::ListView &list, const std::string &text) {
     ASSERT_GT(row, 0) << text;
     list.SetSelectedItem(&list.ListItems()(row));
 }
-
-} // namespace
 
 TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
     InPlan("1", [](frmTreatmentPlan &w) {
@@ -1012,3 +1008,5 @@ TEST_F(TreatPlanTest, TheChartListsTheSavedPlan) {
         EXPECT_GT(RowOf(c.lvTreatPlan, "03/03/24"), 0) << ::testing::PrintToString(Rows(c.lvTreatPlan));
     });
 }
+
+} // namespace behavioral_treatplan_test_cases

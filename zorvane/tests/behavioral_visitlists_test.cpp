@@ -14,12 +14,14 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/startup/startup_globals.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_visitlists_test_cases {
+
 using namespace zorvane;
 using bh_env::ReadText;
 using bh_env::Rows;
 using zor::robot::Robot;
-
-namespace {
 
 using Strings = std::vector<std::string>;
 
@@ -767,4 +769,4 @@ TEST_F(VisitListsTest, DISABLED_AStagingRecordIsFiledWithItsDrugTypes) {
     });
 }
 
-} // namespace
+} // namespace behavioral_visitlists_test_cases

@@ -7,10 +7,12 @@
 
 #include "platform/forms/environment.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_visitreg_nav_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 using P = frmVisitReg;
 
@@ -488,4 +490,4 @@ TEST_F(VisitNavTest, ClosingAsksBeforeAnythingIsLost) {
     });
 }
 
-} // namespace
+} // namespace behavioral_visitreg_nav_test_cases

@@ -16,12 +16,14 @@
 #include "zorvane/startup/frmSensitivePatient.h"
 #include "zorvane/startup/startup_globals.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_visitreg_test_cases {
+
 using namespace zorvane;
 using bh_env::ReadText;
 using bh_env::Rows;
 using zor::robot::Robot;
-
-namespace {
 
 using visitreg_env::kToday;
 using visitreg_env::VisitRegTest;
@@ -430,10 +432,6 @@ TEST_F(VisitRegTest, TheRecordSetsAreReleasedAtUnload) {
     EXPECT_EQ(tap.Requests("WEX DESTRUCTOR").size(), 6u);
 }
 
-} // namespace
-
-namespace {
-
 // Not a timed test: run by name to measure opening a visit with fourteen
 // problems and twelve providers from the all-patient list, for a patient
 // with five years of Polvan visits (one a week, each with a health factor).
@@ -465,4 +463,4 @@ TEST_F(AllPatientVisitTest, DISABLED_BenchmarkOpeningAVisitWithALongHistory) {
     });
 }
 
-} // namespace
+} // namespace behavioral_visitreg_test_cases

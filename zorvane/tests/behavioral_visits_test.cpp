@@ -16,10 +16,12 @@
 #include <cmath>
 #include <set>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_visits_test_cases {
+
 using namespace zorvane;
 using namespace bh_env;
-
-namespace {
 
 class BHVisits : public BHTest {
 protected:
@@ -73,8 +75,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Options and visit type
@@ -399,8 +399,6 @@ TEST_F(BHVisits, SiteParametersByProgram) {
         EXPECT_EQ(o, "kept");
 }
 
-namespace {
-
 // Names (sub-item 1) of the chooser's rows as listed.
 std::vector<std::string> ListedNames(zor::Form &f) {
     auto &list = Robot::Get().Get<zor::ListView>(f, "lvItems");
@@ -409,8 +407,6 @@ std::vector<std::string> ListedNames(zor::Form &f) {
         out.push_back(list.ListItems()(i).SubItem(1));
     return out;
 }
-
-} // namespace
 
 TEST_F(BHVisits, ActivityChooserScreensAndResults) {
     struct Case {
@@ -553,3 +549,5 @@ TEST_F(BHVisits, SavePrimaryProviderKeepsOnePrimaryAndEverySecondary) {
     EXPECT_TRUE(SavePrimaryProvider("33", "THERAPIST,TOM", "5", ""));
     EXPECT_EQ(entries("33"), (V{"5^^33^P"}));
 }
+
+} // namespace behavioral_visits_test_cases

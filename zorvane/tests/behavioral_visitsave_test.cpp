@@ -12,12 +12,14 @@
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace behavioral_visitsave_test_cases {
+
 using namespace zorvane;
 using bh_env::FilerTap;
 using visitreg_env::VisitRegTest;
 using zor::robot::Robot;
-
-namespace {
 
 // The fixture's last visit; new ones are numbered after it.
 constexpr int kLastVisit = 801;
@@ -529,10 +531,6 @@ TEST_F(SuicidePromptTest, AStoredSuicideProblemDoesNotAsk) {
     EXPECT_EQ(opened, 0);
 }
 
-} // namespace
-
-namespace {
-
 // Run by name with --gtest_also_run_disabled_tests: the time of one save of
 // a new visit with twenty rows in its lists.
 TEST_F(VisitSaveTest, DISABLED_BenchmarkSavingAVisitWithTwentyRows) {
@@ -558,4 +556,4 @@ TEST_F(VisitSaveTest, DISABLED_BenchmarkSavingAVisitWithTwentyRows) {
     std::cout << "saving a visit with twenty rows: " << ms << " ms\n";
 }
 
-} // namespace
+} // namespace behavioral_visitsave_test_cases

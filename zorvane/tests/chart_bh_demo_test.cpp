@@ -27,10 +27,12 @@
 #include <cstdlib>
 #include <set>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_bh_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoBH : public demo_env::DemoTest {
 protected:
@@ -280,4 +282,4 @@ TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
     EXPECT_EQ(g.data("KELVOTP", {plan, "41", redated}), 0);
 }
 
-} // namespace
+} // namespace chart_bh_demo_test_cases

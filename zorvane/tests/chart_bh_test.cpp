@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdio>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_bh_test_cases {
+
 using namespace zorvane;
 using namespace bh_env;
-
-namespace {
 
 // Two visits of 01/10/25: the one at 08:30 and the one without a time.
 const std::vector<std::string> kVisits = {"01/10/25", "01/10/25", "11/02/24", "03/15/24"};
@@ -34,8 +36,6 @@ std::vector<std::string> Heads(zor::ListView &list) {
     }
     return out;
 }
-
-} // namespace
 
 TEST_F(BHTest, LoadsTheWholeTabNewestFirst) {
     bool disabledWhileLoading = false;
@@ -448,3 +448,5 @@ TEST_F(BHTest, DISABLED_BenchmarkSeveralHundredVisits) {
                     static_cast<long long>(ms));
     });
 }
+
+} // namespace chart_bh_test_cases

@@ -5,10 +5,12 @@
 
 #include "zorvane/common/chartrecords.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_data_test_cases {
+
 using namespace zorvane;
 using namespace chart_env;
-
-namespace {
 
 class ChartData : public ChartTest {};
 
@@ -246,4 +248,4 @@ TEST_F(ChartData, SiteFlagsWeighOneTwoFourEight) {
     EXPECT_EQ(gnLabCollectTypes, 8);
 }
 
-} // namespace
+} // namespace chart_data_test_cases

@@ -11,10 +11,12 @@
 #include "zorvane/startup/frmOptions.h"
 #include "zorvane/startup/startup.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoChart : public demo_env::DemoTest {
 protected:
@@ -119,4 +121,4 @@ TEST_F(DemoChart, SelectNewPatientAndTheCloseBoxKeepThePatientWindow) {
     EXPECT_EQ(gbReturnToMain, kFalse);
 }
 
-} // namespace
+} // namespace chart_demo_test_cases

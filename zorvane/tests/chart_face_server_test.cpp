@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_face_server_test_cases {
+
 using namespace zorvane;
 using namespace face_env;
-
-namespace {
 
 class FaceServer : public FaceTest {
 protected:
@@ -195,4 +197,4 @@ TEST_F(DemoFaceSheets, ChartOfTheDemoShowsTheFaceSheet) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "Number|903211411A"), 2);
 }
 
-} // namespace
+} // namespace chart_face_server_test_cases

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_face_test_cases {
+
 using namespace zorvane;
 using namespace face_env;
-
-namespace {
 
 class Face : public FaceTest {
 protected:
@@ -486,4 +488,4 @@ TEST_F(Face, FailuresShowTheirMessageAndKeepTheList) {
     }
 }
 
-} // namespace
+} // namespace chart_face_test_cases

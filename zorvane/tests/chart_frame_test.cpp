@@ -8,10 +8,12 @@
 
 #include <map>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_frame_test_cases {
+
 using namespace zorvane;
 using namespace chart_env;
-
-namespace {
 
 class ChartFrame : public ChartTest {
 protected:
@@ -543,4 +545,4 @@ TEST_F(ChartFrame, ChangeViewLoadsAgainWhenTheDialogSaysSo) {
     });
 }
 
-} // namespace
+} // namespace chart_frame_test_cases

@@ -23,10 +23,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_labs_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class LabsDemo : public ::testing::Test {
 protected:
@@ -134,7 +136,6 @@ TEST_F(LabsDemo, ABloodCultureStillInTheLab) {
         EXPECT_EQ(list.ListItems()(1).SubItem(2), "In Lab");
     });
 }
-
 
 // "Graph" on the Labs tab of a patient with ten years of results: the
 // trended tests, a test drawn over the years, its report printed to a PDF
@@ -250,4 +251,4 @@ TEST_F(LabsDemo, MeasurementsAddedAndCorrectedShowInTheListAndTheGraph) {
     });
 }
 
-} // namespace
+} // namespace chart_labs_demo_test_cases

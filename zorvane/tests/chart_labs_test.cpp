@@ -9,10 +9,12 @@
 #include "varnix/recordset/recordset.h"
 #include "zorvane/chart/frmChart_labs.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_labs_test_cases {
+
 using namespace zorvane;
 using namespace chart_env;
-
-namespace {
 
 // Two visits with labs, the first with microbiology too, and what was
 // found at them, as "ZOR CHARTDATA" sends them.
@@ -656,4 +658,4 @@ TEST_F(LabsTab, TheUncalledRoutinesWorkAsWritten) {
     });
 }
 
-} // namespace
+} // namespace chart_labs_test_cases

@@ -29,10 +29,12 @@
 #include <string>
 #include <vector>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_lists_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -783,4 +785,4 @@ TEST_F(DemoLists, AChildHasAForecastAndImmunizations) {
     });
 }
 
-} // namespace
+} // namespace chart_lists_test_cases

@@ -8,10 +8,12 @@
 #include "zorvane/chart/frmChart_povs.h"
 #include "zorvane/chart/measurements.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_meas_test_cases {
+
 using namespace zorvane;
 using namespace chart_env;
-
-namespace {
 
 std::vector<std::string> ListRecords(zor::ListView &list) {
     std::vector<std::string> out;
@@ -260,4 +262,4 @@ TEST_F(MeasTab, TheSortsAndReadersNothingCalls) {
     });
 }
 
-} // namespace
+} // namespace chart_meas_test_cases

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_meds_demo_test_cases {
+
 using namespace zorvane;
 using namespace meds_env;
-
-namespace {
 
 class DemoMeds : public ::testing::Test {
 protected:
@@ -150,4 +152,4 @@ TEST_F(DemoMeds, DISABLED_BenchmarkTenYearsOfVisitMedications) {
     });
 }
 
-} // namespace
+} // namespace chart_meds_demo_test_cases

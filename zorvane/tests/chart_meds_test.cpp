@@ -6,10 +6,12 @@
 
 #include "zorvane/common/libcalls.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_meds_test_cases {
+
 using namespace zorvane;
 using namespace meds_env;
-
-namespace {
 
 const std::vector<std::string> kColumns = {"Visit Date", "Medication", "SIG",  "Qty",
                                            "Days",       "Provider",   "RX #", "Comment"};
@@ -49,8 +51,6 @@ Profile Seen() {
 void SetPicker(zor::DatePicker &p, int y, int m, int d) {
     p.SetValue(rt::DateSerial(y, m, d)->Serial());
 }
-
-} // namespace
 
 TEST_F(MedsTest, ChartLoadListsTheVisitMedicationsOfTheView) {
     env->SetUserKeys({"ZORTRX", "ZORTLR"});
@@ -466,3 +466,5 @@ TEST_F(MedsTest, RoutinesNothingCalls) {
         EXPECT_EQ(Rows(c.lvPOVs), std::vector<std::string>{"01/02/05@10:00|I10|HYPERTENSION"});
     });
 }
+
+} // namespace chart_meds_test_cases

@@ -14,12 +14,14 @@
 
 #include <QTemporaryDir>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_print_columns_test_cases {
+
 using namespace zorvane;
 using chart_env::ChartTest;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class ColumnReportsTest : public ChartTest, public chart_print_env::RecordedReports {
 protected:
@@ -612,4 +614,4 @@ TEST_F(SpecialsReportsTest, AllergyAndDiabetesPrintToPdfFiles) {
     EXPECT_EQ(text.find("CONFIDENTIAL"), std::string::npos);
 }
 
-} // namespace
+} // namespace chart_print_columns_test_cases

@@ -9,12 +9,14 @@
 
 #include <QApplication>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_print_commands_test_cases {
+
 using namespace zorvane;
 using chart_env::ChartTest;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 constexpr long kHidden = zor::cdlPDNoSelection | zor::cdlPDHidePrintToFile;
 
@@ -228,4 +230,4 @@ TEST_F(SpecialsPrintTest, ADiabetesKeyMissingDoesNotMakeTheDiabetesViewTheOneSho
     });
 }
 
-} // namespace
+} // namespace chart_print_commands_test_cases

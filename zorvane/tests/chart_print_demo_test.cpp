@@ -6,11 +6,13 @@
 
 #include "platform/printer/printer.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_print_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class DemoPrints : public demo_env::DemoTest {
 protected:
@@ -128,4 +130,4 @@ TEST_F(DemoPrints, ABusyChartsListsPrintOverSeveralPages) {
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
 }
 
-} // namespace
+} // namespace chart_print_demo_test_cases

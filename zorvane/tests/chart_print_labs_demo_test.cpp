@@ -6,11 +6,13 @@
 
 #include "platform/printer/printer.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_print_labs_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class DemoLabPrints : public demo_env::DemoTest {
 protected:
@@ -111,4 +113,4 @@ TEST_F(DemoLabPrints, HerUrineCulturesPrintOverPages) {
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
 }
 
-} // namespace
+} // namespace chart_print_labs_demo_test_cases

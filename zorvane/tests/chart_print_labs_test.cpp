@@ -13,12 +13,14 @@
 
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_print_labs_test_cases {
+
 using namespace zorvane;
 using chart_env::ChartTest;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 constexpr double kNear = 1e-3;
 
@@ -739,4 +741,4 @@ TEST_F(ProblemReportsTest, EachReportPrintsToAPdfFile) {
                                            "Note 1", "03/01/26", "NOTE OF PROBLEM 1"}));
 }
 
-} // namespace
+} // namespace chart_print_labs_test_cases

@@ -13,12 +13,14 @@
 
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_print_reports_test_cases {
+
 using namespace zorvane;
 using chart_env::ChartTest;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class SummaryReportsTest : public ChartTest {
 protected:
@@ -334,4 +336,4 @@ TEST_F(SummaryReportsTest, EachReportPrintsToAPdfFile) {
     }
 }
 
-} // namespace
+} // namespace chart_print_reports_test_cases

@@ -3,10 +3,12 @@
 // patient without problems.
 #include "demo_env.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_problems_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoProblems : public demo_env::DemoTest {
 protected:
@@ -50,4 +52,4 @@ TEST_F(DemoProblems, PatientWithoutProblems) {
     });
 }
 
-} // namespace
+} // namespace chart_problems_demo_test_cases

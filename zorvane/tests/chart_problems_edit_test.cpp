@@ -3,10 +3,12 @@
 // through the problem and note windows.
 #include "chart_problems_env.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_problems_edit_test_cases {
+
 using namespace zorvane;
 using namespace problems_env;
-
-namespace {
 
 class ProblemEdit : public ProblemsTest {};
 
@@ -355,4 +357,4 @@ TEST_F(ProblemEdit, FailedReloadAfterANoteChangesNothing) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-} // namespace
+} // namespace chart_problems_edit_test_cases

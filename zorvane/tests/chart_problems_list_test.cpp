@@ -3,10 +3,12 @@
 // problem picked.
 #include "chart_problems_env.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_problems_list_test_cases {
+
 using namespace zorvane;
 using namespace problems_env;
-
-namespace {
 
 class ProblemList : public ProblemsTest {};
 
@@ -301,4 +303,4 @@ TEST_F(ProblemList, SortedListKeepsEachRowsNotes) {
     });
 }
 
-} // namespace
+} // namespace chart_problems_list_test_cases

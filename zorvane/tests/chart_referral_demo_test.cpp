@@ -21,10 +21,12 @@
 #include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivra.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_referral_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoReferrals : public demo_env::DemoTest {
 protected:
@@ -205,4 +207,4 @@ TEST_F(DemoReferrals, ATemplateFillsANewReferral) {
     });
 }
 
-} // namespace
+} // namespace chart_referral_demo_test_cases

@@ -12,10 +12,12 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_referral_test_cases {
+
 using namespace zorvane;
 using namespace referral_env;
-
-namespace {
 
 // Referrals 101 .. 100+n of patient 3, one a day back from 3251201.
 std::string ManyReferrals(int n) {
@@ -36,8 +38,6 @@ std::string ManyReferrals(int n) {
 int ScrollOf(zor::ListView &list) {
     return list.Tree()->verticalScrollBar()->value();
 }
-
-} // namespace
 
 TEST_F(ReferralTest, TheViewListsThePatientsReferralsAfterTheSiteParameters) {
     InChart([&](frmChart &c) {
@@ -632,3 +632,5 @@ TEST_F(ReferralTest, OpeningTheCommentsFile) {
         file->CloseFile(closed);
     });
 }
+
+} // namespace chart_referral_test_cases

@@ -2,10 +2,12 @@
 // disabled for every user), and the unused allergy list of "ZOR GETALLERG".
 #include "chart_specials_env.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_specials_allergy_test_cases {
+
 using namespace zorvane;
 using namespace specials_env;
-
-namespace {
 
 std::vector<std::string> AllergyKeys() {
     std::vector<std::string> keys;
@@ -30,8 +32,6 @@ std::string ThirtyAllergies() {
     }
     return out;
 }
-
-} // namespace
 
 TEST_F(SpecialsTest, AllergyViewRowsAndMapPerPatient) {
     struct Case {
@@ -188,3 +188,5 @@ TEST_F(SpecialsTest, AllergyListFromTheRemoteProcedure) {
         c.Specials().GetAllergyList();
     });
 }
+
+} // namespace chart_specials_allergy_test_cases

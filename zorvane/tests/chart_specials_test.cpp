@@ -7,10 +7,12 @@
 #include "varnix/recordset/recordset.h"
 #include "zorvane/behavioral/bhlists.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_specials_test_cases {
+
 using namespace zorvane;
 using namespace specials_env;
-
-namespace {
 
 struct ViewState {
     bool diab, referred, allergy, suicide; // view buttons enabled
@@ -24,8 +26,6 @@ ViewState StateOf(frmChart &c) {
             c.cmdSuicide.Enabled(),  s.cmdAdd.Visible(),          s.cmdSuiAdd.Visible(),
             c.frSpecials.Caption(),  c.Lblsheet[6].Caption()};
 }
-
-} // namespace
 
 // What each view leaves, for users with different keys.
 TEST_F(SpecialsTest, EachViewLeavesItsButtonsCaptionsAndFont) {
@@ -465,3 +465,5 @@ TEST_F(SpecialsTest, SuicideLoaderDatesInEitherForm) {
         EXPECT_EQ(c.lvSpecials.ListItems().Count(), 3);
     });
 }
+
+} // namespace chart_specials_test_cases

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_summ_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoSummaries : public demo_env::DemoTest {
 protected:
@@ -53,4 +55,4 @@ TEST_F(DemoSummaries, AWomansSummariesAndScreeningHistory) {
     });
 }
 
-} // namespace
+} // namespace chart_summ_demo_test_cases

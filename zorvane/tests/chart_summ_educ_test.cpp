@@ -5,10 +5,12 @@
 
 #include "zorvane/chart/frmChart_educ.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_summ_educ_test_cases {
+
 using namespace zorvane;
 using namespace summ_env;
-
-namespace {
 
 class EducationTabTest : public SummaryTest {
 protected:
@@ -172,4 +174,4 @@ TEST_F(EducationTabTest, TheImmunizationButtonsSetBothFlagsAndRefillTheLists) {
     });
 }
 
-} // namespace
+} // namespace chart_summ_educ_test_cases

@@ -5,10 +5,12 @@
 
 #include "zorvane/chart/frmChart_healthsum.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_summ_test_cases {
+
 using namespace zorvane;
 using namespace summ_env;
-
-namespace {
 
 class HealthSummaryTest : public SummaryTest {};
 
@@ -298,4 +300,4 @@ TEST_F(RxAllergyTest, AFailedFetchIsShownAndAskedAgainNextTime) {
               "-1" + RS + "Patient 1 does not exist." + RS);
 }
 
-} // namespace
+} // namespace chart_summ_test_cases

@@ -11,11 +11,13 @@
 
 #include <cstdlib>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_telnet_test_cases {
+
 using namespace zorvane;
 using namespace chart_env;
 using namespace telnet_env;
-
-namespace {
 
 class ChartTelnet : public ChartTest {
 protected:
@@ -199,4 +201,4 @@ TEST_F(ChartTelnet, WithoutTheTerminalTheChartOpensAndConnectingIsRefused) {
               zor::com::kOk);
 }
 
-} // namespace
+} // namespace chart_telnet_test_cases

@@ -9,11 +9,13 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/startup/frmOptions.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_changeview_test_cases {
+
 using namespace zorvane;
 using chart_env::ChartTest;
 using zor::robot::Robot;
-
-namespace {
 
 std::string PickerText(const zor::DatePicker &p) {
     return rt::Format(rt::DateTime::FromSerial(p.Value()), "mm/dd/yy");
@@ -139,4 +141,4 @@ TEST_F(VisitDefaultsTest, TheDialogsRangeIsKeptAsTheVisitDefaults) {
     EXPECT_EQ(Stored("ViewNumber"), " 9999");
 }
 
-} // namespace
+} // namespace clinical_changeview_test_cases

@@ -24,10 +24,12 @@
 #include <mutex>
 #include <optional>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_edu_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 const std::string DC4 = "\x14";
@@ -660,4 +662,4 @@ TEST_F(EduTest, TheStandInRefusesWhatItCannotFile) {
     EXPECT_NE(reply.find("ZOREDE"), std::string::npos) << reply;
 }
 
-} // namespace
+} // namespace clinical_edu_test_cases

@@ -30,10 +30,12 @@
 #include <string>
 #include <vector>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_imm_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -651,4 +653,4 @@ TEST_F(ImmEntry, TheHighestDoseIsTheLargestNumberedSeriesOnFile) {
     }
 }
 
-} // namespace
+} // namespace clinical_imm_test_cases

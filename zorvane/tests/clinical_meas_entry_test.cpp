@@ -21,10 +21,12 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_meas_entry_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 std::string FixtureText(const std::string &path) {
     std::string text;
@@ -419,4 +421,4 @@ TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
     });
 }
 
-} // namespace
+} // namespace clinical_meas_entry_test_cases

@@ -7,10 +7,12 @@
 #include "platform/controls/listview.h"
 #include "zorvane/startup/startup.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_prob_entry_test_cases {
+
 using namespace zorvane;
 using namespace probentry_env;
-
-namespace {
 
 class ProbEntry : public ProbEntryTest {};
 
@@ -442,4 +444,4 @@ TEST_F(ProbEntry, TheChartFollowsWhatWasFiled) {
     });
 }
 
-} // namespace
+} // namespace clinical_prob_entry_test_cases

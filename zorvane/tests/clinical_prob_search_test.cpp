@@ -5,10 +5,12 @@
 
 #include "platform/controls/listview.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_prob_search_test_cases {
+
 using namespace zorvane;
 using namespace probentry_env;
-
-namespace {
 
 class DiagnosisSearch : public ProbEntryTest {};
 
@@ -191,4 +193,4 @@ TEST_F(DiagnosisSearch, OpeningForAnEditSearchesTheProblemsCode) {
     EXPECT_TRUE(Requests("ZOR EDITPROBLEM").empty());
 }
 
-} // namespace
+} // namespace clinical_prob_search_test_cases

@@ -30,10 +30,12 @@
 #include <string>
 #include <vector>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace clinical_skin_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -404,4 +406,4 @@ TEST_F(SkinEntry, AContraindicationTheServerRefusesSaysSo) {
     EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "");
 }
 
-} // namespace
+} // namespace clinical_skin_test_cases

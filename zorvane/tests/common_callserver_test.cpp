@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_callserver_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -164,4 +166,4 @@ TEST(CountedReply, DirectReadingAsTheWindowsDoIt) {
     Robot::Get().CheckAllUsed();
 }
 
-} // namespace
+} // namespace common_callserver_test_cases

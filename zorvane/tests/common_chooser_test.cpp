@@ -18,10 +18,12 @@
 #include <any>
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_chooser_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -951,4 +953,4 @@ TEST_F(ChooserTest, ARejectedWriteOfTheRecentListIsReportedAndTheChoiceStands) {
     EXPECT_EQ(RecentLines("2", "ALL", "CPT"), (std::vector<std::string>{"99213", "99201"}));
 }
 
-} // namespace
+} // namespace common_chooser_test_cases

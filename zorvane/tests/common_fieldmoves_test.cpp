@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_fieldmoves_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -305,4 +307,4 @@ TEST_F(FieldMoveTest, OpenByEntryNumber) {
     EXPECT_EQ(gsLastError, "NO SUCH FILE is not open!");
 }
 
-} // namespace
+} // namespace common_fieldmoves_test_cases

@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_forms_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 // A window whose controls are bound to keys, beside controls whose Tags
 // carry data.
@@ -519,4 +521,4 @@ TEST_F(BannerTest, ErrorBoxDisablesAnEnabledWindowWhileItShows) {
     f.Unload();
 }
 
-} // namespace
+} // namespace common_forms_test_cases

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_lists_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class frmList : public zor::Form {
   public:
@@ -328,4 +330,4 @@ TEST_F(DeleteTest, RefusedByTheServerKeepsTheRowAndSaysSo) {
     EXPECT_TRUE(CaseDateStored("3"));
 }
 
-} // namespace
+} // namespace common_lists_test_cases

@@ -17,10 +17,12 @@
 
 #include <mutex>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_lookups_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -391,10 +393,6 @@ TEST_F(LookupTest, ThePlainReadsAskForTheNameOnlyBesideAnotherField) {
     EXPECT_EQ(asked, (std::vector<std::string>{".01", ".01,.07", ".01", ".01,.02"}));
 }
 
-} // namespace
-
-namespace {
-
 // The demo clinic serves every file the look-ups and the chooser's kinds read.
 TEST(LookupDemo, TheDemoClinicServesTheLookUpFiles) {
     Robot &r = Robot::Get();
@@ -451,4 +449,4 @@ TEST(LookupDemo, TheDemoClinicServesTheLookUpFiles) {
     r.CheckAllUsed();
 }
 
-} // namespace
+} // namespace common_lookups_test_cases

@@ -17,11 +17,13 @@
 
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_reports_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class ReportsTest : public ::testing::Test {
 protected:
@@ -342,4 +344,4 @@ TEST_F(ReportsTest, ARealPdfThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(printer::Printer().Printing());
 }
 
-} // namespace
+} // namespace common_reports_test_cases

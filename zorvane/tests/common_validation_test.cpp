@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace common_validation_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class CheckTest : public ::testing::Test {
   protected:
@@ -316,4 +318,4 @@ TEST_F(CheckTest, WrapToThePrintedWidth) {
     EXPECT_NE(cut.find('^'), std::string::npos);
 }
 
-} // namespace
+} // namespace common_validation_test_cases

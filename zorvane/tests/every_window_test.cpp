@@ -96,10 +96,12 @@
 #include <string>
 #include <vector>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace every_window_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 struct WindowCase {
     std::string name;
@@ -128,7 +130,6 @@ void PrintTo(const WindowCase &w, std::ostream *os) {
 template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
     return [] { return std::make_unique<W>(); };
 }
-
 
 // The problem and note windows as "Add Problem" and "Add Note" open them.
 void AddMode(zor::Form &f) {
@@ -489,4 +490,4 @@ INSTANTIATE_TEST_SUITE_P(Program, EveryWindow, ::testing::ValuesIn(Windows()),
                              return i.param.name;
                          });
 
-} // namespace
+} // namespace every_window_test_cases

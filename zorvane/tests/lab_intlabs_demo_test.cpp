@@ -8,11 +8,13 @@
 #include "zorvane/lab/frmIntLabs.h"
 #include "zorvane/lab/frmMyLabs.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace lab_intlabs_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class DemoLabRanges : public demo_env::DemoTest {
 protected:
@@ -78,4 +80,4 @@ TEST_F(DemoLabRanges, MyLabsListAndPrintThePastWeek) {
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
 }
 
-} // namespace
+} // namespace lab_intlabs_demo_test_cases

@@ -19,11 +19,13 @@
 
 #include <functional>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace lab_intlabs_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 // Patient 7 with two visits (one a year and a half back), patient 8 with
 // one; results of the recent visits ordered by the clinician (2), the old
@@ -297,4 +299,4 @@ TEST_F(LabRangeTest, CancelPrintsNothing) {
     EXPECT_EQ(printer::LastDocument(), nullptr);
 }
 
-} // namespace
+} // namespace lab_intlabs_test_cases

@@ -14,11 +14,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace lab_meastrend_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 std::vector<std::string> Column(zor::ListView &lv, int sub) {
     std::vector<std::string> out;
@@ -177,4 +179,4 @@ TEST_F(MeasTrend, TheFirstRowIsCurrentOnEveryActivation) {
     ShowMeasTrends();
 }
 
-} // namespace
+} // namespace lab_meastrend_test_cases

@@ -32,11 +32,13 @@
 #include <string>
 #include <vector>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace lab_order_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -841,4 +843,4 @@ TEST_F(LabOrderDemo, AClinicianOrdersFromTheChartAndPrintsTheOrder) {
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
 }
 
-} // namespace
+} // namespace lab_order_test_cases

@@ -20,11 +20,13 @@
 
 #include <functional>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace lab_todays_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 struct Test {
     std::string name, result, flag, low, high, units, specimen;
@@ -627,4 +629,4 @@ TEST_F(TodaysTest, ReportReadsBackFromARealPdf) {
     EXPECT_NE(pages[4].find("TEST 70"), std::string::npos);
 }
 
-} // namespace
+} // namespace lab_todays_test_cases

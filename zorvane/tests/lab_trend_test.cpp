@@ -21,12 +21,14 @@
 
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace lab_trend_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
 namespace gid = zor::graph;
-
-namespace {
 
 struct Result {
     std::string value, flag, low, high;
@@ -518,4 +520,4 @@ TEST_F(LabTrend, AWorkbookTheDesktopCannotOpenIsReported) {
     zor::Hooks().openDocument = saved;
 }
 
-} // namespace
+} // namespace lab_trend_test_cases

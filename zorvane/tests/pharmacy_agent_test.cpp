@@ -9,10 +9,12 @@
 #include "zorvane/pharmacy/frmAgent.h"
 #include "zorvane/pharmacy/frmSuspectDrug.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_agent_test_cases {
+
 using namespace zorvane;
 using namespace allergy_env;
-
-namespace {
 
 const std::string kPenicillinVK = "PENICILLIN VK 500MG TAB^4^ZORDRG(^DRUG^B^D";
 const std::string kLatex = "LATEX^2^GMRD(120.82,^GMR ALLERGIES^B^O";
@@ -49,8 +51,6 @@ std::vector<std::string> Texts(zor::ListView &list) {
         out.push_back(list.ListItems()(i).Text());
     return out;
 }
-
-} // namespace
 
 TEST_F(AgentTest, TheBestMatchIsTakenWithoutAList) {
     if (auto map = goPatientAllergies.Get()) map->put_Value("PEANUTS", "1");
@@ -234,8 +234,6 @@ TEST_F(AgentTest, SeparatorsAreRefusedAsTypedAndByTheServer) {
 
 // ---- adverse reaction entry ------------------------------------------------
 
-namespace {
-
 class AdvReactTest : public AllergyTrackTest {
 protected:
     void SetUp() override {
@@ -263,8 +261,6 @@ protected:
         EXPECT_TRUE(shown);
     }
 };
-
-} // namespace
 
 TEST_F(AdvReactTest, SaveChecksInOrder) {
     InObserved(kPenicillinVK, [&](frmAllergyTrack &w) {
@@ -520,3 +516,5 @@ TEST_F(AdvReactTest, AFailedPrescriptionReadIsSaid) {
     });
     EXPECT_EQ(gbRXArraysLoaded, kFalse);
 }
+
+} // namespace pharmacy_agent_test_cases

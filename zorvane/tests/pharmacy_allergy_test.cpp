@@ -5,10 +5,12 @@
 
 #include "zorvane/pharmacy/frmRXAllergy.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_allergy_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -41,8 +43,6 @@ protected:
             [reply](varnix::Session &, const varnix::Request &) { return reply; });
     }
 };
-
-} // namespace
 
 TEST_F(AllergyTest, ThePatientsAllergiesWithSignsFourth) {
     InChart([&](frmChart &c) {
@@ -146,3 +146,5 @@ TEST_F(AllergyTest, AskedOncePerPatientAndOnEveryRefresh) {
         });
     });
 }
+
+} // namespace pharmacy_allergy_test_cases

@@ -7,10 +7,12 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/frmDate.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_allergytrack_test_cases {
+
 using namespace zorvane;
 using namespace allergy_env;
-
-namespace {
 
 const std::vector<std::string> kCommon = {"HIVES|2", "Hives|7",  "ITCHING|4",
                                           "NAUSEA|6", "RASH|1", "WHEEZING|5"};
@@ -31,8 +33,6 @@ void EnterOnRow(zor::ListView &list, int index) {
 void DragRow(zor::ListView &from, int index, zor::Control *to) {
     Robot::Get().DragTo(from, 300, RowY(from, index), to, 300, 300);
 }
-
-} // namespace
 
 TEST_F(AllergyTrackTest, LoadEmptiesThePendingAgentAndTheAdverseReaction) {
     SetPending("LATEX^2^GMRD(120.82,^GMR ALLERGIES^B^O");
@@ -466,3 +466,5 @@ TEST_F(AllergyTrackTest, OtherSignsAndSymptoms) {
         EXPECT_EQ(Rows(w.lvReported)[1], "CHILLS|13");
     });
 }
+
+} // namespace pharmacy_allergytrack_test_cases

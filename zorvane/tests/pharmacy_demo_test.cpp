@@ -22,10 +22,12 @@
 #include <cstdlib>
 #include <set>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_demo_test_cases {
+
 using namespace zorvane;
 using namespace meds_env;
-
-namespace {
 
 class DemoPharmacy : public ::testing::Test {
 protected:
@@ -87,8 +89,6 @@ std::string PdfText(const std::string &path) {
     if (!p.waitForFinished(30000)) return {};
     return p.readAllStandardOutput().toStdString();
 }
-
-} // namespace
 
 TEST_F(DemoPharmacy, AProfileOfEveryStatusFilteredSortedAndPrinted) {
     gsPatientIEN = "1";
@@ -227,3 +227,5 @@ TEST_F(DemoPharmacy, DISABLED_BenchmarkLongestProfile) {
     });
     zor::printer::SetRenderHook(nullptr);
 }
+
+} // namespace pharmacy_demo_test_cases

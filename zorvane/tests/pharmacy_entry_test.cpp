@@ -8,10 +8,12 @@
 #include "zorvane/pharmacy/frmNewRXPat.h"
 #include "zorvane/pharmacy/rxentry.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_entry_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 class EntryTest : public PharmacyTest {
 protected:
@@ -84,8 +86,6 @@ protected:
 
 // The statuses in the order of their "B" index.
 const std::vector<std::string> kStatuses = {"NURSING HOME", "OUTPATIENT"};
-
-} // namespace
 
 TEST_F(EntryTest, AFreshWindowShowsTheDefaultsAndTheActivePrescriptions) {
     InEntry(false, [&](frmAddRx &w) {
@@ -404,3 +404,5 @@ TEST_F(EntryTest, NewPharmacyPatientChoicesRefusalAndCancel) {
 
     });
 }
+
+} // namespace pharmacy_entry_test_cases

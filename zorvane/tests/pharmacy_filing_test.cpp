@@ -19,11 +19,13 @@
 #include <cmath>
 #include <cstdio>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_filing_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
 namespace printer = zor::printer;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -165,8 +167,6 @@ protected:
 
 const std::string kSignature =
     "Ordering Provider Signature: " + std::string(49, '_') + "  (CLINICIAN,CASEY)";
-
-} // namespace
 
 // ---- The new prescription request ------------------------------------------
 
@@ -632,8 +632,6 @@ TEST_F(FilingTest, APrintAfterTheSendListsTheOldListAndAFailureIsTold) {
 
 // ---- The duplicate-drug check ----------------------------------------------
 
-namespace {
-
 // The texts of the message boxes shown from the n-th on.
 std::vector<std::string> BoxesFrom(size_t n) {
     std::vector<std::string> out;
@@ -647,8 +645,6 @@ const std::string kIbuprofenQuestion =
     "Confirm: DUPLICATE DRUG!\r\n\r\nRX #: 890001\r\nDrug: IBUPROFEN 400MG TAB\r\nIssued: "
     "06/01/05\r\nStatus: ACTIVE\r\nSIG: 1 TAB PO Q6H PRN\r\nQty: 20\r\nRefills Remaining: "
     "0\r\nLast Filled: 09/01/05\r\n\r\nCANCEL THIS PREVIOUS RX?";
-
-} // namespace
 
 TEST_F(FilingTest, WhichPrescriptionsCountAsDuplicates) {
     // Element 1 of the arrays is the active IBUPROFEN 890001, element 4 the
@@ -775,3 +771,5 @@ TEST_F(FilingTest, DISABLED_BenchmarkLongRequest) {
                     static_cast<long long>(ms));
     });
 }
+
+} // namespace pharmacy_filing_test_cases

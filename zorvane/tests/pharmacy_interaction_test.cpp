@@ -15,10 +15,12 @@
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/common/validation.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_interaction_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 const std::string CRLF = "\r\n";
 
@@ -114,8 +116,6 @@ protected:
 };
 
 const std::string kAmoxicillin = "AMOXICILLIN 500MG CAPSULES FOR ORAL USE, BOTTLE";
-
-} // namespace
 
 TEST_F(InteractionTest, CheckOnlyShowsEveryFindAndAsksNothing) {
     InEntry([&](frmAddRx &w) {
@@ -488,3 +488,5 @@ TEST_F(InteractionTest, TheSignatureCodeNeverLeavesTheServer) {
         EXPECT_EQ(ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^" + scrambled)).Record(1), "-1");
     });
 }
+
+} // namespace pharmacy_interaction_test_cases

@@ -5,10 +5,12 @@
 #include "varnix/recordset/entrycondition.h"
 #include "zorvane/pharmacy/prescriptions.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_loader_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 class LoaderTest : public PharmacyTest {
 protected:
@@ -30,8 +32,6 @@ protected:
     }
     std::vector<std::string> conditions;
 };
-
-} // namespace
 
 TEST_F(LoaderTest, TheLastYearOnceUntilTheFlagIsCleared) {
     // The window runs from 01/01/05 (a month's first day) through 01/01/06.
@@ -128,3 +128,5 @@ TEST_F(LoaderTest, RefillsDoneLeftAndLastFill) {
         EXPECT_EQ(gaRXStatus[n], r.status);
     }
 }
+
+} // namespace pharmacy_loader_test_cases

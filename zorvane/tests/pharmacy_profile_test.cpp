@@ -7,10 +7,12 @@
 #include "zorvane/chart/frmChart_meds.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_profile_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 // Patient 1's prescriptions of 2005 as the list shows them, newest first:
 // number, drug, SIG, status, quantity, issued, last fill, remarks, days,
@@ -60,8 +62,6 @@ protected:
         });
     }
 };
-
-} // namespace
 
 TEST(PrescriptionStatus, TheStatusCodesTable) {
     const std::pair<const char *, const char *> table[] = {
@@ -286,3 +286,5 @@ TEST_F(ProfileTest, ThePickersTakeTheViewWithinTheirRange) {
     });
     EXPECT_EQ(Finishes().back(), "01/01/2005`12/31/2099`10`0`2");
 }
+
+} // namespace pharmacy_profile_test_cases

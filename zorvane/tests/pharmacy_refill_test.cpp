@@ -11,10 +11,12 @@
 #include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/refill.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_refill_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 const std::string CRLF = "\r\n";
 
@@ -463,4 +465,4 @@ TEST_F(RefillWindowTest, ARefusedRefillIsReportedAndLeavesNoVisitMedicationOrVis
     EXPECT_EQ(RX({"809", "STA"}), "0");
 }
 
-} // namespace
+} // namespace pharmacy_refill_test_cases

@@ -10,11 +10,13 @@
 
 #include <cmath>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_reports_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
 namespace printer = zor::printer;
-
-namespace {
 
 class PharmacyReportsTest : public PharmacyTest {
 protected:
@@ -92,8 +94,6 @@ protected:
 
     double h = 0, w = 0;
 };
-
-} // namespace
 
 TEST_F(PharmacyReportsTest, TheProfilesHeadingColumnsAndCuts) {
     InProfile([&](frmMedProf &m) { Print(m.cmdPrint); });
@@ -254,3 +254,5 @@ TEST_F(PharmacyReportsTest, TheVisitListsRangeByVisitsAndItsSecondPage) {
     EXPECT_TRUE(Run(doc->pages[0], "Continued"));
     EXPECT_FALSE(Run(two, "Continued"));
 }
+
+} // namespace pharmacy_reports_test_cases

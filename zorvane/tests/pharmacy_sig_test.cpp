@@ -11,10 +11,12 @@
 
 #include <optional>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_sig_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 const std::string RS = "\x1e";
 
@@ -84,8 +86,6 @@ protected:
 
     std::vector<std::string> requests;
 };
-
-} // namespace
 
 TEST(StatusReply, RecordsAndNumbers) {
     struct Case {
@@ -365,3 +365,5 @@ TEST(SigOrder, OrderNumbers) {
     EXPECT_EQ(SigOrderNumber("TAB"), 0);
     EXPECT_EQ(SigOrderNumber("99999.TAB"), 0) << "past 16 bits: at the end";
 }
+
+} // namespace pharmacy_sig_test_cases

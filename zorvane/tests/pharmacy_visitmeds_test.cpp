@@ -6,10 +6,12 @@
 #include "zorvane/chart/frmChart_meds.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace pharmacy_visitmeds_test_cases {
+
 using namespace zorvane;
 using namespace pharmacy_env;
-
-namespace {
 
 const std::vector<std::string> kColumns = {"Visit Date", "Medication", "SIG",  "Qty",
                                            "Days",       "Provider",   "RX #", "Comment"};
@@ -34,8 +36,6 @@ protected:
             "frmPolvanMeds", [&] { c.Meds().cmdPolvanMeds_Click(); }, inside);
     }
 };
-
-} // namespace
 
 TEST_F(VisitMedsTest, TheViewsMedicationsAVisitDatedOnce) {
     InChart([&](frmChart &c) {
@@ -105,3 +105,5 @@ TEST_F(VisitMedsTest, TheChartMeasuresWithTheWindowsFontWithoutOpeningIt) {
     EXPECT_EQ(frmPolvanMeds::MeasureText("9"), window.TextWidth("9"));
     EXPECT_EQ(frmPolvanMeds::MeasureText("X"), window.TextWidth("X"));
 }
+
+} // namespace pharmacy_visitmeds_test_cases

@@ -5,10 +5,12 @@
 
 #include "zorvane/referral/frmLocations.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_chooser_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
-
-namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -293,4 +295,4 @@ TEST_F(ServerListChooser, RepliesOutOfTheirForm) {
     }));
 }
 
-} // namespace
+} // namespace referral_chooser_test_cases

@@ -7,10 +7,12 @@
 #include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivraDocuments.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_dialogs_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
-
-namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -406,4 +408,4 @@ TEST_F(ReferralDialogs, ChoicesOfTheDialogsAreFiledBySave) {
     EXPECT_EQ(Node("SIVRAPX", {"1", "0"}), "1^1^" + ien + "^P");
 }
 
-} // namespace
+} // namespace referral_dialogs_test_cases

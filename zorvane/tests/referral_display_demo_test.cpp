@@ -10,11 +10,13 @@
 
 #include <QTemporaryDir>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_display_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class DemoDisplay : public demo_env::DemoTest, public chart_print_env::RecordedReports {
 protected:
@@ -71,4 +73,4 @@ TEST_F(DemoDisplay, AKneeReferralShownSortedAndPrintedOverPages) {
                                         "Continued", "Page - 2", "Sivra Referral"}));
 }
 
-} // namespace
+} // namespace referral_display_demo_test_cases

@@ -17,11 +17,13 @@
 
 #include <map>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_display_test_cases {
+
 using namespace zorvane;
 namespace printer = zor::printer;
 using zor::robot::Robot;
-
-namespace {
 
 const std::string kFill(15, '-');
 const std::string kStars(90, '*');
@@ -691,4 +693,4 @@ TEST_F(FaceSheetDisplayTest, AFaceSheetPrintsToAPdfFile) {
                          "Page - 2", "AMBULATORY CARE RECORD BRIEF", "DOE,JANE", "Extra 90"}));
 }
 
-} // namespace
+} // namespace referral_display_test_cases

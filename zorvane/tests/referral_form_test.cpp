@@ -4,10 +4,12 @@
 // and the close question, the date dialog and the patient-type data.
 #include "referral_form_env.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_form_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
-
-namespace {
 
 TEST_F(ReferralForm, AddModeShowsTheDefaults) {
     gsRefVendor = "EARLIER VENDOR";
@@ -454,4 +456,4 @@ TEST_F(ReferralForm, RecordSetsAreReleasedAndAFailingOneClosesTheForm) {
     });
 }
 
-} // namespace
+} // namespace referral_form_test_cases

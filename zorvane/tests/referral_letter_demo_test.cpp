@@ -10,11 +10,13 @@
 
 #include <QTemporaryDir>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_letter_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
 namespace printer = zor::printer;
-
-namespace {
 
 class DemoLetters : public demo_env::DemoTest, public chart_print_env::RecordedReports {
 protected:
@@ -83,4 +85,4 @@ TEST_F(DemoLetters, TheKneeReferralPrintsAsBothLetters) {
                          "NO. SMAP-108"}));
 }
 
-} // namespace
+} // namespace referral_letter_demo_test_cases

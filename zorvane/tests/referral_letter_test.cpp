@@ -15,11 +15,13 @@
 #include <iostream>
 #include <map>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_letter_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
 namespace printer = zor::printer;
-
-namespace {
 
 // A letter record with these pieces (1 to 47), the others empty.
 std::string Record(const std::map<int, std::string> &pieces) {
@@ -895,4 +897,4 @@ TEST_F(StateFormTest, AFilledFormPrintsToAPdfFile) {
                          "NO. SMAP-108"}));
 }
 
-} // namespace
+} // namespace referral_letter_test_cases

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_save_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
-
-namespace {
 
 class ReferralSave : public ReferralForm {
 protected:
@@ -448,4 +450,4 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
     EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
 }
 
-} // namespace
+} // namespace referral_save_test_cases

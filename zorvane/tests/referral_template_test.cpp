@@ -6,10 +6,12 @@
 
 #include "zorvane/referral/frmLocations.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_template_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
-
-namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -286,4 +288,4 @@ TEST_F(ReferralTemplates, SaveFilesTheTemplatesReferralWhole) {
     EXPECT_EQ(piece(Node("SIVRACOM", {"4", "0"}), 3), gsReferralIEN);
 }
 
-} // namespace
+} // namespace referral_template_test_cases

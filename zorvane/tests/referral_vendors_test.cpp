@@ -5,10 +5,12 @@
 
 #include "zorvane/referral/frmVendors.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace referral_vendors_test_cases {
+
 using namespace zorvane;
 using namespace referral_form_env;
-
-namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -183,4 +185,4 @@ TEST_F(VendorLookUp, WhatOkCloseAndTheCloseBoxWrite) {
     }
 }
 
-} // namespace
+} // namespace referral_vendors_test_cases

@@ -12,10 +12,12 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_choosepat_demo_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoSelection : public startup_env::StartupTest {
 protected:
@@ -125,4 +127,4 @@ TEST_F(DemoSelection, TheDemoClinicFillsPagesAndShowsItsCases) {
     EXPECT_TRUE(charts.empty());
 }
 
-} // namespace
+} // namespace startup_choosepat_demo_test_cases

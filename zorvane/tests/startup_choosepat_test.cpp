@@ -7,10 +7,12 @@
 #include "platform/controls/listview.h"
 #include "zorvane/startup/startup.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_choosepat_test_cases {
+
 using namespace zorvane;
 using namespace choosepat_env;
-
-namespace {
 
 bool Sends(const std::string &request, const std::string &text) {
     return request.find(text) != std::string::npos;
@@ -455,4 +457,4 @@ TEST_F(ChoosePat, SplitChartReplyCutsRecordsAndKeepsTheLabOnes) {
     EXPECT_EQ(gaLabResults, (std::vector<std::string>{"", "104^"}));
 }
 
-} // namespace
+} // namespace startup_choosepat_test_cases

@@ -5,11 +5,13 @@
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_loading_test_cases {
+
 using namespace zorvane;
 using startup_env::Options;
 using zor::robot::Robot;
-
-namespace {
 
 class StartupLoading : public startup_env::StartupTest {
 protected:
@@ -176,4 +178,4 @@ TEST_F(StartupLoading, ChartModeRunsTheChartTaskNotTheStartUpTask) {
     EXPECT_EQ(calls, 1);
 }
 
-} // namespace
+} // namespace startup_loading_test_cases

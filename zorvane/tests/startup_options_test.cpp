@@ -11,12 +11,14 @@
 
 #include <filesystem>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_options_test_cases {
+
 using namespace zorvane;
 using startup_env::Options;
 using zor::robot::Robot;
 namespace reg = zor::registry;
-
-namespace {
 
 constexpr const char *kDefaults = "Software\\Qorvel\\Zorvane\\Defaults";
 const char *kNoKey = "You do not hold the ZORVANE security key. Please see your system manager.";
@@ -529,10 +531,6 @@ TEST_F(StartupOptions, AboutBoxFromTheHelpMenu) {
     EXPECT_TRUE(shown);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(StartupOptions, FailedConnectionShowsTheLibrarysErrorAndEnds) {
     StartStandIn();
     const int port = standIn->port();
@@ -555,4 +553,4 @@ TEST_F(StartupOptions, FailedConnectionShowsTheLibrarysErrorAndEnds) {
     EXPECT_EQ(r.MessageBoxes()[1].Caption, "Error");
 }
 
-} // namespace
+} // namespace startup_options_test_cases

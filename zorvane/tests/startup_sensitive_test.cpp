@@ -4,10 +4,12 @@
 // the own-record rule and a log that cannot be written.
 #include "choosepat_env.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_sensitive_test_cases {
+
 using namespace zorvane;
 using namespace choosepat_env;
-
-namespace {
 
 constexpr const char *kPurpose = "Patient selected in Zorvane for General Tab form";
 // The access time 12/12/2026 14:18 and the entry number asked for it.
@@ -356,4 +358,4 @@ TEST_F(Sensitive, DemoClinicSelectsWithTheChecks) {
     EXPECT_EQ(Recorded("mail").size(), 1u);
 }
 
-} // namespace
+} // namespace startup_sensitive_test_cases

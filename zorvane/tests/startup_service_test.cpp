@@ -12,10 +12,12 @@
 #include <fstream>
 #include <sys/utsname.h>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_service_test_cases {
+
 using namespace zorvane;
 using zor::robot::Robot;
-
-namespace {
 
 // A Server that only reports a card address: the machine's own address
 // cannot be chosen by a test.
@@ -375,4 +377,4 @@ TEST_F(StartupTroubleShoot, PrintingWithoutAPrinterIsReported) {
     t.Show(zor::vbModal);
 }
 
-} // namespace
+} // namespace startup_service_test_cases

@@ -17,11 +17,13 @@
 
 #include <sstream>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_telnet_demo_test_cases {
+
 using namespace zorvane;
 using namespace telnet_env;
 using zor::robot::Robot;
-
-namespace {
 
 class DemoTerminal : public startup_env::StartupTest {
 protected:
@@ -161,4 +163,4 @@ TEST_F(DemoTerminal, ChartTelnetTabConnectsAndLooksAPatientUp) {
     EXPECT_TRUE(WaitFor([&] { return Opened(*standIn) == 1 && StillOpen(*standIn) == 0; }));
 }
 
-} // namespace
+} // namespace startup_telnet_demo_test_cases

@@ -14,11 +14,13 @@
 
 #include <cstdlib>
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace startup_telnet_test_cases {
+
 using namespace zorvane;
 using namespace telnet_env;
 using zor::robot::Robot;
-
-namespace {
 
 class TelnetWindow : public ::testing::Test {
 protected:
@@ -217,4 +219,4 @@ TEST_F(TelnetWindow, WithoutTheTerminalTheWindowOpensAndEveryConnectionIsRefused
               zor::com::kOk);
 }
 
-} // namespace
+} // namespace startup_telnet_test_cases
