@@ -572,13 +572,6 @@ private:
     void ReleaseRecordSets();
 };
 
-// The provider a suicide form opened after a visit's save starts with; the
-// suicide form reads it (and empties it) when it opens for a new entry.
-struct SuicideFormPreset {
-    std::string sCfrmPrimaryProvider, sCfrmPrimaryProvider_IEN;
-};
-SuicideFormPreset &SuicidePreset();
-
 // Shows a fresh frmVisitReg modally (the patient window's VisitReg opener).
 void ShowVisitReg();
 // Sets the patient window's VisitReg opener.

@@ -6,6 +6,7 @@
 // (the new visit's entry, the rows' new entry numbers, the link), so that
 // Save again files only what is left and never a second visit or row.
 #include "zorvane/behavioral/frmVisitReg.h"
+#include "zorvane/behavioral/frmSuicide.h"
 
 #include "platform/forms/environment.h"
 #include "platform/forms/msgbox.h"
@@ -215,11 +216,6 @@ void BoxToLineEntries(vantor::IMFile &file, const char *alias, const std::string
 }
 
 } // namespace
-
-SuicideFormPreset &SuicidePreset() {
-    static SuicideFormPreset preset;
-    return preset;
-}
 
 // The visit's record set ready for the next try of a save: a visit filed by
 // an earlier try is edited, one whose filing failed is added again.
@@ -638,15 +634,15 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
 void frmVisitReg::PromptSuicideForm() {
     gbEditMode = kFalse;
     if (!bSuicidePOVAdded) return;
-    SuicidePreset().sCfrmPrimaryProvider = sPrimaryProviderName;
-    SuicidePreset().sCfrmPrimaryProvider_IEN = sPrimaryProviderIEN;
+    SuicidePresets().sCfrmPrimaryProvider = sPrimaryProviderName;
+    SuicidePresets().sCfrmPrimaryProvider_IEN = sPrimaryProviderIEN;
     Unload();
     const int answer = zor::MsgBox("Suicide POV was entered!\r\n\r\nEnter a Suicide Form?",
                                    zor::vbYesNo | zor::vbQuestion | zor::vbDefaultButton2, "Enter a Suicide Form");
     if (answer == zor::vbYes) {
         if (PatientOpeners().Suicide) PatientOpeners().Suicide();
     } else {
-        SuicidePreset() = {};
+        SuicidePresets() = {};
     }
 }
 

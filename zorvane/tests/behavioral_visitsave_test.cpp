@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "zorvane/behavioral/frmAssignPolvan.h"
+#include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -477,11 +478,11 @@ TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
 class SuicidePromptTest : public VisitSaveTest {
 protected:
     int opened = 0;
-    SuicideFormPreset seen;
+    SuicideFormPresets seen;
     void ConnectSuicide() {
         PatientOpeners().Suicide = [this] {
             ++opened;
-            seen = SuicidePreset();
+            seen = SuicidePresets();
             EXPECT_EQ(gbEditMode, kFalse);
         };
     }
@@ -508,7 +509,7 @@ TEST_F(SuicidePromptTest, NoClearsThePresetsAndOtherWordsDoNotAsk) {
     Robot::Get().ExpectMsgBox("Enter a Suicide Form?", zor::vbNo);
     SaveWithProblem("SUICIDE ATTEMPT");
     EXPECT_EQ(opened, 0);
-    EXPECT_EQ(SuicidePreset().sCfrmPrimaryProvider, "");
+    EXPECT_EQ(SuicidePresets().sCfrmPrimaryProvider, "");
     SaveWithProblem("SUICIDAL THOUGHTS");
     EXPECT_EQ(opened, 0);
 }
