@@ -490,7 +490,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 staging.put_Value("sDrugsAbused", NewEntryIENS(counter, stagingIENS), RowPiece(row, 2));
                 newDrugs.push_back(i);
             } else if (IsRemovedRow(row)) {
-                staging.DeleteNode("sDrugsAbused", RowPiece(row, 1));
+                // Removed in the same filing as the values: a DeleteNode
+                // would turn the Update into a removal only and drop them.
+                staging.put_Value("sDrugsAbused", RowPiece(row, 1), "@");
                 removedDrugs.push_back(i);
             }
         }

@@ -743,7 +743,7 @@ TEST_F(VisitListsTest, TheListsAreFiledAndReadBack) {
 
 // Disabled: the save files the removal of a drug type but neither the added one
 // nor the changed day count (no message); see the closing note.
-TEST_F(VisitListsTest, DISABLED_AStagingRecordIsFiledWithItsDrugTypes) {
+TEST_F(VisitListsTest, AStagingRecordIsFiledWithItsDrugTypes) {
     auto &r = Robot::Get();
     // Visit 101's staging record: a drug type removed and one added, a day count changed.
     Open("", "101", [&](frmVisitReg &w) {
