@@ -20,6 +20,8 @@
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmBHPatInfo.h"
 #include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmGroup.h"
+#include "zorvane/behavioral/frmGroupEncounter.h"
 #include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
@@ -406,6 +408,15 @@ std::vector<WindowCase> Windows() {
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // The administrative entries of the default data view, the first page.
         Case("frmAdm", Make<frmAdm>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // The groups of the default data view, the first page.
+        Case("frmGroup", Make<frmGroup>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // A demo group shown read-only, with its patients and their visits.
+        Case("frmGroupEncounter", Make<frmGroupEncounter>(),
+             [](zor::Form &f) {
+                 gsGroupEntryMode = "R";
+                 static_cast<frmGroupEncounter &>(f).sGroupIEN = "1";
+                 f.Show();
+             }),
         // The report window with a demo visit's encounter form of several pages.
         Case(
             "frmVisitBrowse", Make<frmVisitBrowse>(),
