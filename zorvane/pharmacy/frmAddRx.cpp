@@ -250,16 +250,7 @@ void frmAddRx::Form_Load() {
     ApplyKeysToControls(*this);
     zor::Screen::SetMousePointer(zor::vbHourglass);
     lvOrdMedications.ColumnHeaders().Clear();
-    AddMeasuredColumns(lvOrdMedications, *this,
-                       {{"RX#", 8, '9'},
-                        {"Drug", 25, 'X'},
-                        {"SIG", 10, 'X'},
-                        {"Status", 8, 'X'},
-                        {"Qty", 6, '9'},
-                        {"Issued", 9, '9'},
-                        {"Last Fill", 9, '9'},
-                        {"Rem", 3, '9'},
-                        {"IEN", 5, '9'}});
+    AddPrescriptionColumns(lvOrdMedications, *this, {{"IEN", 5, '9'}});
     ShowPharmacyBanner(*this, panStatus);
     cmdSave.SetEnabled(false);
     cmdPrintPrescription.SetEnabled(false);

@@ -118,18 +118,7 @@ void frmMedProf::Form_Load() {
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     lvMedications.ColumnHeaders().Clear();
-    AddMeasuredColumns(lvMedications, *this,
-                       {{"RX#", 8, '9'},
-                        {"Drug", 25, 'X'},
-                        {"SIG", 10, 'X'},
-                        {"Status", 8, 'X'},
-                        {"Qty", 6, '9'},
-                        {"Issued", 9, '9'},
-                        {"Last Fill", 9, '9'},
-                        {"Rem", 3, '9'},
-                        {"Days", 5, '9'},
-                        {"#Refills", 5, '9'},
-                        {"IEN", 5, '9'}});
+    AddPrescriptionColumns(lvMedications, *this, {{"Days", 5, '9'}, {"#Refills", 5, '9'}, {"IEN", 5, '9'}});
     ShowPharmacyBanner(*this, panStatus);
     // The chart's data view; a date outside the pickers' range stops at its end.
     if (auto d = rt::CDate(gsDataViewStart)) DTPickerMedProStartDate.SetValue(d->Serial());

@@ -93,17 +93,7 @@ void frmRefillRX::Form_Load() {
     bHaveRXs = true;
     cmdOK.SetEnabled(false);
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    AddMeasuredColumns(lvMedications, *this,
-                       {{"RX#", 8, '9'},
-                        {"Drug", 25, 'X'},
-                        {"SIG", 10, 'X'},
-                        {"Status", 8, 'X'},
-                        {"Qty", 6, '9'},
-                        {"Issued", 9, '9'},
-                        {"Last Fill", 9, '9'},
-                        {"Rem", 3, '9'},
-                        {"IEN", 5, '9'},
-                        {"IDX", 5, '9'}});
+    AddPrescriptionColumns(lvMedications, *this, {{"IEN", 5, '9'}, {"IDX", 5, '9'}});
     ShowPharmacyBanner(*this, panStatus);
     gbRXArraysLoaded = kFalse;
     LoadPatientPrescriptions();

@@ -55,4 +55,18 @@ void AddMeasuredColumns(zor::ListView &list, const zor::Form &form,
                                  int(std::lround(c.count * (c.unit == '9' ? nine : x))));
 }
 
+void AddPrescriptionColumns(zor::ListView &list, const zor::Form &form,
+                            std::initializer_list<MeasuredColumn> more) {
+    AddMeasuredColumns(list, form,
+                       {{"RX#", 8, '9'},
+                        {"Drug", 25, 'X'},
+                        {"SIG", 10, 'X'},
+                        {"Status", 8, 'X'},
+                        {"Qty", 6, '9'},
+                        {"Issued", 9, '9'},
+                        {"Last Fill", 9, '9'},
+                        {"Rem", 3, '9'}});
+    AddMeasuredColumns(list, form, more);
+}
+
 } // namespace zorvane

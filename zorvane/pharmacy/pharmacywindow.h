@@ -29,5 +29,9 @@ struct MeasuredColumn {
 // Adds the columns to the list after those it has.
 void AddMeasuredColumns(zor::ListView &list, const zor::Form &form,
                         std::initializer_list<MeasuredColumn> columns);
+// Adds the columns every prescription list starts with (RX#, Drug, SIG,
+// Status, Qty, Issued, Last Fill, Rem), then `more`.
+void AddPrescriptionColumns(zor::ListView &list, const zor::Form &form,
+                            std::initializer_list<MeasuredColumn> more);
 
 } // namespace zorvane
