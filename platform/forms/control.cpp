@@ -705,6 +705,11 @@ int Control::Left() const {
 }
 
 void Control::Move(int left, int top, int width, int height) {
+    // A position read from a control of a page not shown lies 75000 to the
+    // left; placed on such a page, it stands where that control stands.
+    if (left < -37500 && container_ && container_->Kind() == ControlKind::TabControl &&
+        !TabPageShown(*container_, *this))
+        left += 75000;
     left_ = left;
     top_ = top;
     width_ = width;

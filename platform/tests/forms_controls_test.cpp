@@ -738,6 +738,18 @@ class frmPages : public Form {
     CommandButton cmdOK{*this, "cmdOK", "OK"};
 };
 
+TEST_F(Controls, AControlPlacedBesideOneOfAPageNotShownStandsOnThatPage) {
+    frmPages p;
+    p.Show();
+    ASSERT_EQ(p.tab.Tab(), 0);
+    EXPECT_EQ(p.txtThird.Left(), 120 - 75000);
+    TextBox box{p.tab.Page(2), "box"};
+    box.Move(p.txtThird.Left(), p.txtThird.Top(), 600, 285);
+    p.tab.SetTab(2);
+    EXPECT_EQ(box.Left(), 120);
+    EXPECT_EQ(p.txtThird.Left(), 120);
+}
+
 TEST_F(Controls, TabPassesThroughPagesNotShownSoTheControlLeftCanTurnThePage) {
     frmPages p;
     p.Show();
