@@ -495,4 +495,60 @@ TEST_F(VisitNavTest, ClosingAsksBeforeAnythingIsLost) {
     });
 }
 
+TEST_F(VisitNavTest, SaveShowsOneFaultAPress) {
+    auto &r = Robot::Get();
+    Open("R", "101", [&](frmVisitReg &w) {
+        MakeValid(w);
+        w.txtNbrServed.SetText("-1");
+        w.txtVisitFlag.SetText("1000");
+        w.txtAxis5.SetText("101");
+        const struct {
+            const char *message, *focus;
+            std::function<void()> fix;
+        } faults[] = {
+            {"Nbr Served cannot be less than 0!", "txtNbrServed", [&] { w.txtNbrServed.SetText("1"); }},
+            {"Visit Flag must be less than 1000!", "txtVisitFlag", [&] { w.txtVisitFlag.SetText(""); }},
+            {"Axis V:  Global Assessment of Functioning (GAF) Scale cannot be greater than 100!", "txtAxis5",
+             [&] { w.txtAxis5.SetText("65"); }},
+        };
+        for (const auto &f : faults) {
+            SCOPED_TRACE(f.message);
+            const size_t before = r.MessageBoxes().size();
+            r.ExpectMsgBox(f.message);
+            r.Click(w.cmdSave);
+            EXPECT_EQ(r.MessageBoxes().size(), before + 1);
+            EXPECT_TRUE(w.IsLoaded());
+            EXPECT_EQ(Focused(w), f.focus);
+            f.fix();
+        }
+    });
+}
+
+TEST_F(VisitNavTest, YesClosesOnlyAfterTheSaveSucceeded) {
+    auto &r = Robot::Get();
+    Open("R", "101", [&](frmVisitReg &w) {
+        MakeValid(w);
+        w.txtSOAP.SetText("kept");
+        w.txtAxis5.SetText("101");
+        // A failed check: the window stays with the entries, the focus on the field.
+        r.ExpectMsgBox("Save Data before closing?", zor::vbYes);
+        r.ExpectMsgBox("Axis V:  Global Assessment of Functioning (GAF) Scale cannot be greater than 100!");
+        r.Click(w.cmdClose);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(w.txtSOAP.Text(), "kept");
+        EXPECT_EQ(Focused(w), "txtAxis5");
+        // Put right: Yes saves and closes.
+        w.txtAxis5.SetText("65");
+        r.ExpectMsgBox("Save Data before closing?", zor::vbYes);
+        r.Click(w.cmdClose);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    Open("R", "101", [&](frmVisitReg &w) {
+        EXPECT_EQ(w.txtSOAP.Text(), "kept");
+        EXPECT_EQ(w.txtAxis5.Text(), "65");
+        r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+        r.Click(w.cmdClose);
+    });
+}
+
 } // namespace behavioral_visitreg_nav_test_cases
