@@ -9,6 +9,7 @@
 
 #include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/behavioral/frmSuicide.h"
+#include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -555,6 +556,24 @@ TEST_F(VisitSaveTest, DISABLED_BenchmarkSavingAVisitWithTwentyRows) {
     });
     EXPECT_EQ(EntriesOf("KELVORPOV", visit), 7);
     std::cout << "saving a visit with twenty rows: " << ms << " ms\n";
+}
+
+TEST_F(VisitSaveTest, TheAllPatientListShowsTheSavedVisitOnTop) {
+    gbChartMode = kFalse;
+    frmVisit list;
+    list.Show();
+    Robot::Get().Click(list.cmdDisplay);
+    const int before = list.lvVisit.ListItems().Count();
+    std::string visit;
+    SaveNew("B", [&](frmVisitReg &w) {
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+        visit = w.sSavedVisitIEN;
+    });
+    ASSERT_FALSE(visit.empty());
+    ASSERT_EQ(list.lvVisit.ListItems().Count(), before + 1);
+    EXPECT_EQ(list.lvVisit.ListItems()(1).SubItem(9), visit);
+    list.Unload();
 }
 
 } // namespace behavioral_visitsave_test_cases
