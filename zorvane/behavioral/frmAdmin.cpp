@@ -514,33 +514,9 @@ bool frmAdmin::SaveAdminRecord() {
     return true;
 }
 
-// The comment is kept as a multiple of one line per entry: the entry's
-// lines are overwritten in order, further lines added, and lines past the
-// new last one removed (an emptied comment is removed, not left as it was).
+// The comment is kept as a multiple of one line per entry.
 void frmAdmin::CommentToLineEntries(vantor::IMFile &file, int16_t &counter) {
-    std::vector<std::string> existing;
-    if (gbEditMode) {
-        int32_t n = 0;
-        file.CreateFieldSet("COMMENT", n);
-        for (int32_t k = 1; k <= n; ++k) {
-            std::string iens;
-            file.get_FieldSetIENs(k, iens);
-            if (GetPiece(iens, ",", 1) == msRecordIEN) existing.push_back(iens);
-        }
-    }
-    std::vector<std::string> lines;
-    if (!msComment.empty()) {
-        const int n = GetNumOfPieces(msComment, "\r\n");
-        for (int i = 1; i <= n; ++i)
-            lines.push_back(GetPiece(msComment, "\r\n", i));
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // A blank line keeps its place: an entry is never left without text.
-        const std::string iens = i < existing.size() ? existing[i] : NewEntryIENS(counter, msRecordIEN);
-        file.put_Value("COMMENT", iens, lines[i].empty() ? " " : lines[i]);
-    }
-    for (size_t i = lines.size(); i < existing.size(); ++i)
-        file.put_Value("COMMENT", existing[i], "@");
+    TextToLineEntries(file, "COMMENT", msRecordIEN, msComment, [&] { return NewEntryIENS(counter, msRecordIEN); });
 }
 
 bool frmAdmin::SaveAdminPOV() {

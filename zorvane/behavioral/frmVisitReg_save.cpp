@@ -182,37 +182,13 @@ void FindFiledEntries(vantor::IMFile &file, const char *alias, std::vector<std::
     }
 }
 
-// The box's lines into a text kept as a multiple of one line per entry:
-// the record's existing line entries are overwritten in order, lines past
-// them are new entries, and entries past the last line are removed. New
-// entries take numbers from `lineCounter`, apart from the save's own
-// counter so that the Axis IV and history entries keep theirs.
+// The box's text into its line entries; new entries take numbers from
+// `lineCounter`, apart from the save's own counter so that the Axis IV and
+// history entries keep theirs.
 void BoxToLineEntries(vantor::IMFile &file, const char *alias, const std::string &recordIENS, zor::TextBox &box,
                       int &lineCounter) {
-    std::vector<std::string> existing;
-    if (recordIENS.find('+') == std::string::npos) {
-        int32_t n = 0;
-        file.CreateFieldSet(alias, n);
-        for (int32_t k = 1; k <= n; ++k) {
-            std::string iens;
-            file.get_FieldSetIENs(k, iens);
-            if (GetPiece(iens, ",", 1) == recordIENS) existing.push_back(iens);
-        }
-    }
-    std::vector<std::string> lines;
-    const std::string text = TextBoxToText(box);
-    if (!text.empty()) {
-        const int n = GetNumOfPieces(text, "\r\n");
-        for (int i = 1; i <= n; ++i) lines.push_back(GetPiece(text, "\r\n", i));
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // A blank line keeps its place: an entry is never left without text.
-        const std::string line = lines[i].empty() ? " " : lines[i];
-        const std::string iens =
-            i < existing.size() ? existing[i] : recordIENS + ",+" + std::to_string(++lineCounter);
-        file.put_Value(alias, iens, line);
-    }
-    for (size_t i = lines.size(); i < existing.size(); ++i) file.put_Value(alias, existing[i], "@");
+    TextToLineEntries(file, alias, recordIENS, TextBoxToText(box),
+                      [&] { return recordIENS + ",+" + std::to_string(++lineCounter); });
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "vantor/imfile.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace zorvane {
@@ -44,5 +46,14 @@ template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, R
         if (!got) return;
     }
 }
+
+// Writes `text` (lines joined by CR LF) into a text kept as a multiple of
+// one line per entry of the record `recordIENS`: the record's existing line
+// entries are overwritten in order, further lines become new entries at the
+// IENS `nextEntryIENS` gives, and entries past the last line are removed,
+// so an emptied text is removed, not left as it was. A record not yet
+// filed ("+" in its IENS) has no entries to overwrite.
+void TextToLineEntries(vantor::IMFile &file, const std::string &alias, const std::string &recordIENS,
+                       const std::string &text, const std::function<std::string()> &nextEntryIENS);
 
 } // namespace zorvane

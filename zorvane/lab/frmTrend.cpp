@@ -16,9 +16,9 @@ namespace zorvane {
 
 namespace {
 
-constexpr long kDarkRed = 0x000080;
+constexpr long kTrendFrameRed = 0x000080;
 
-std::string P(const std::string &record, int n) {
+std::string TrendPiece(const std::string &record, int n) {
     return GetPiece(record, "^", n);
 }
 
@@ -39,14 +39,14 @@ std::string ReplaceAll(std::string text, const std::string &what, const std::str
     return text;
 }
 
-const TrendWindow::Layout kLayout{"lvLabTrendResults", "Results", 12, true, 3000, 210, 450, 3120, 6450};
+const TrendWindow::Layout kLabTrendLayout{"lvLabTrendResults", "Results", 12, true, 3000, 210, 450, 3120, 6450};
 
 } // namespace
 
-frmTrend::frmTrend() : TrendWindow("frmTrend", kLayout) {
+frmTrend::frmTrend() : TrendWindow("frmTrend", kLabTrendLayout) {
     SetCaption("Qorvel Zorvane - Lab Trends");
     frLabTrendsFrame1.Move(150, 720, 2775, 6030);
-    frLabTrendsFrame1.SetForeColor(kDarkRed);
+    frLabTrendsFrame1.SetForeColor(kTrendFrameRed);
     lvLabTestTrend.Move(120, 240, 2535, 5640);
     lvLabTestTrend.SetView(zor::lvwReport);
     cmdExport.Move(1440, 6450, 1335, 255);
@@ -78,9 +78,9 @@ void frmTrend::GetTrendTests() {
     // gaChartRecords keeps its records from index 1.
     for (size_t k = 1; k < gaChartRecords.size(); ++k) {
         const std::string &record = gaChartRecords[k];
-        if (P(record, 1) != "TREND") continue;
-        zor::ListItem &row = lvLabTestTrend.ListItems().Add(-1, "", P(record, 2));
-        row.SetSubItem(1, P(record, 3));
+        if (TrendPiece(record, 1) != "TREND") continue;
+        zor::ListItem &row = lvLabTestTrend.ListItems().Add(-1, "", TrendPiece(record, 2));
+        row.SetSubItem(1, TrendPiece(record, 3));
     }
 }
 
@@ -95,15 +95,15 @@ void frmTrend::ShowTrendResults() {
     int16_t counter = 0;
     for (size_t k = 1; k < gaLabResults.size(); ++k) {
         const std::string &entry = gaLabResults[k];
-        if (rt::UCase(rt::LTrim(P(entry, 2))) != sTestName) continue;
-        const std::string result = P(entry, 4);
+        if (rt::UCase(rt::LTrim(TrendPiece(entry, 2))) != sTestName) continue;
+        const std::string result = TrendPiece(entry, 4);
         if (bNumbersOnly && !TrendIsNumeric(result)) continue;
         if (counter == INT16_MAX) break; // the table's numbers end here
         ++counter;
         zor::ListItem &row = rows.Add(-1, "", std::to_string(counter));
-        row.SetSubItem(1, ConvertDT(P(entry, 10), "mm/dd/yy @ hh:nn"));
-        row.SetSubItem(2, rt::LTrim(result) + " " + P(entry, 5));
-        row.SetSubItem(3, P(entry, 7) + "-" + P(entry, 8));
+        row.SetSubItem(1, ConvertDT(TrendPiece(entry, 10), "mm/dd/yy @ hh:nn"));
+        row.SetSubItem(2, rt::LTrim(result) + " " + TrendPiece(entry, 5));
+        row.SetSubItem(3, TrendPiece(entry, 7) + "-" + TrendPiece(entry, 8));
     }
     DrawingDecision();
 }

@@ -27,7 +27,7 @@ constexpr int32_t kBatch = 500;
 enum Column { ColRX, ColDrug, ColSIG, ColStatus, ColQty, ColIssued, ColLastFill, ColRem, ColDays };
 constexpr int kPieces = 11;
 
-std::string Value(vantor::IMFile &file, const std::string &field) {
+std::string ProfileValue(vantor::IMFile &file, const std::string &field) {
     std::string v;
     file.get_Value(field, "0", v);
     return v;
@@ -188,19 +188,19 @@ void frmMedProf::LoadMedicationProfile() {
         int16_t eof = 0;
         f.get_EOF(eof);
         if (eof) break;
-        const std::string issued = Value(f, "Issue Date"), last = Value(f, "Last Fill");
+        const std::string issued = ProfileValue(f, "Issue Date"), last = ProfileValue(f, "Last Fill");
         const std::string pieces[kPieces] = {
-            Value(f, "RXNo"),
-            Value(f, "Drug"),
-            Value(f, "SIG"),
-            PrescriptionStatusText(Value(f, "Status")),
-            Value(f, "Qty"),
+            ProfileValue(f, "RXNo"),
+            ProfileValue(f, "Drug"),
+            ProfileValue(f, "SIG"),
+            PrescriptionStatusText(ProfileValue(f, "Status")),
+            ProfileValue(f, "Qty"),
             issued.empty() ? std::string() : ConvertDT(issued, "mm/dd/yy"),
             last.empty() ? std::string() : ConvertDT(last, "mm/dd/yy"),
-            Value(f, "Rem"),
-            Value(f, "Days"),
-            Value(f, "NoRefill"),
-            Value(f, "IEN")};
+            ProfileValue(f, "Rem"),
+            ProfileValue(f, "Days"),
+            ProfileValue(f, "NoRefill"),
+            ProfileValue(f, "IEN")};
         std::string row = pieces[0];
         for (int p = 1; p < kPieces; ++p)
             row += "^" + pieces[p];

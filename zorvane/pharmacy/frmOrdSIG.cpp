@@ -20,7 +20,7 @@ namespace zorvane {
 
 namespace {
 
-std::string Upper(std::string text) {
+std::string UpperSIG(std::string text) {
     for (char &c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -221,10 +221,10 @@ std::string frmOrdSIG::GetOrders() const {
 }
 
 bool frmOrdSIG::IsPickedSIG(const std::string &text) const {
-    const std::string part = Upper(AfterFirstDot(text));
+    const std::string part = UpperSIG(AfterFirstDot(text));
     auto &picks = const_cast<zor::ListView &>(lvChosenSIG).ListItems();
     for (int i = 1; i <= picks.Count(); ++i)
-        if (Upper(picks(i).Text()) == part) return true;
+        if (UpperSIG(picks(i).Text()) == part) return true;
     return false;
 }
 
