@@ -1,4 +1,5 @@
 #include "zorvane/behavioral/frmSuicide.h"
+#include "zorvane/behavioral/frmDrugText.h"
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
@@ -68,7 +69,10 @@ void ShowSuicide() {
     window.Show(zor::vbModal);
 }
 
-void ConnectSuicide() { PatientOpeners().Suicide = ShowSuicide; }
+void ConnectSuicide() {
+    PatientOpeners().Suicide = ShowSuicide;
+    SuicideDrugTextOpener() = ShowDrugText;
+}
 
 frmSuicide::frmSuicide() : Form("frmSuicide") {
     SetCaption("Behavioral Health Suicide Data Add/Edit");
