@@ -20,6 +20,7 @@
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmBHPatInfo.h"
 #include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmDrugText.h"
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/behavioral/frmGroupEncounter.h"
 #include "zorvane/behavioral/frmCase.h"
@@ -278,6 +279,17 @@ std::vector<WindowCase> Windows() {
                  gsPatientIEN = "2";
                  gbEditMode = kTrue;
                  gsBHRecordIEN = "9";
+                 f.Show();
+             }),
+        // The text of an OTHER method, as the suicide form asks for it.
+        Case("frmDrugText", Make<frmDrugText>(),
+             [](zor::Form &f) {
+                 auto &d = static_cast<frmDrugText &>(f);
+                 d.SetCaption("Other Method");
+                 d.frSubstance.SetCaption("Method Involved");
+                 d.lblSubstnce.SetCaption("Method");
+                 d.sCode = "OTHER";
+                 d.sText = "JUMPED FROM A BRIDGE";
                  f.Show();
              }),
         Case("frmListDX", Make<frmListDX>(),
