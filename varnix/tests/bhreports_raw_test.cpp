@@ -28,13 +28,6 @@ const char *kMore = R"(
 ^KEMRAPAT(1,41,1,0)="1^10234"
 )";
 
-std::string Reply(const std::vector<std::string> &records) {
-    std::string out;
-    for (const auto &r : records)
-        out += r + RS();
-    return out + EOT();
-}
-
 bool Has(const std::string &reply, const std::string &part) {
     return reply.find(part) != std::string::npos;
 }
@@ -43,14 +36,7 @@ class BHReportsRaw : public ::testing::Test {
 protected:
     void SetUp() override {
         ServerOptions o;
-        o.fixture = "demo";
-        o.fixtureDictionaryOnly = true;
-        o.siteText = kSite;
-        o.logToStderr = false;
-        std::string path = VARNIX_FIXTURE_DIR, text;
-        path += "/tests/behavioral/behavioral.glo";
-        ASSERT_TRUE(ReadWholeFile(path, &text));
-        o.globalsText = text + kMore;
+        ASSERT_TRUE(FixtureSiteOptions(o, kSite, "tests/behavioral/behavioral.glo", kMore));
         server = StartServer(o);
         c = std::make_unique<RawClient>();
         std::string err;

@@ -11,12 +11,6 @@
 namespace varnix::testing {
 namespace {
 
-std::string Reply(const std::vector<std::string> &records) {
-    std::string out;
-    for (const auto &r : records) out += r + RS();
-    return out + EOT();
-}
-
 std::vector<std::string> Records(const std::string &reply) {
     std::vector<std::string> out;
     size_t start = 0;

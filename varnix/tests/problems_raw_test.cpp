@@ -17,25 +17,11 @@ user 12 "TESTER,NONE" access=NONE1234 verify=NONE!5678 divisions=1 keys="ZORVANE
 user 14 "TESTER,ROOT" access=ROOT1234 verify=ROOT!5678 access-string=@ divisions=1
 )";
 
-std::string Reply(const std::vector<std::string> &records) {
-    std::string out;
-    for (const auto &r : records)
-        out += r + RS();
-    return out + EOT();
-}
-
 class ProblemsRaw : public ::testing::Test {
 protected:
     void SetUp() override {
         ServerOptions o;
-        o.fixture = "demo";
-        o.fixtureDictionaryOnly = true;
-        o.siteText = kProblemSite;
-        o.logToStderr = false;
-        std::string text;
-        ASSERT_TRUE(
-            ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/tests/problems/problems.glo", &text));
-        o.globalsText = text;
+        ASSERT_TRUE(FixtureSiteOptions(o, kProblemSite, "tests/problems/problems.glo"));
         server = StartServer(o);
     }
     // A client signed on as one of the site's users.

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "varnix/server/raw_client.h"
 #include "varnix/server/server.h"
+#include "varnix/store/globals.h"
 
 namespace varnix::testing {
 
@@ -44,6 +46,25 @@ inline std::string RS() {
 }
 inline std::string EOT() {
     return std::string(1, '\x04');
+}
+
+// A reply of these records, each ended by the record separator.
+inline std::string Reply(const std::vector<std::string> &records) {
+    std::string out;
+    for (const auto &r : records) out += r + RS();
+    return out + EOT();
+}
+
+// The demo dictionary with another site and the globals of a fixture file
+// (a path below fixtures/), then `more`; false when the file cannot be read.
+inline bool FixtureSiteOptions(ServerOptions &o, const char *site, const std::string &glo,
+                               const std::string &more = "") {
+    o = TestSiteOptions();
+    o.siteText = site;
+    std::string text;
+    if (!ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/" + glo, &text)) return false;
+    o.globalsText = text + more;
+    return true;
 }
 
 // Connects a raw client; fails the test when the call-back does not come.

@@ -14,25 +14,11 @@ user 12 "TESTER,NONE" access=NONE1234 verify=NONE!5678 divisions=1 keys="ZORVANE
 user 14 "TESTER,ROOT" access=ROOT1234 verify=ROOT!5678 access-string=@ divisions=1
 )";
 
-std::string Reply(const std::vector<std::string> &records) {
-    std::string out;
-    for (const auto &r : records)
-        out += r + RS();
-    return out + EOT();
-}
-
 class SummaryRaw : public ::testing::Test {
 protected:
     void SetUp() override {
         ServerOptions o;
-        o.fixture = "demo";
-        o.fixtureDictionaryOnly = true;
-        o.siteText = kSummarySite;
-        o.logToStderr = false;
-        std::string path = VARNIX_FIXTURE_DIR, text;
-        path += "/tests/summary/summary.glo";
-        ASSERT_TRUE(ReadWholeFile(path, &text));
-        o.globalsText = text;
+        ASSERT_TRUE(FixtureSiteOptions(o, kSummarySite, "tests/summary/summary.glo"));
         server = StartServer(o);
     }
     std::unique_ptr<RawClient> As(const std::string &access, const std::string &verify) {
