@@ -1,4 +1,5 @@
 #include "zorvane/behavioral/frmGroup.h"
+#include "zorvane/behavioral/bhlists.h"
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
@@ -187,6 +188,7 @@ bool frmGroup::LoadGroupList(const std::string &start, const std::string &finish
     }
     CloseRecordSet(file);
     moListFile.reset();
+    FitShownColumns(lvGroup);
     if (lvGroup.ListItems().Count() > 0) lvGroup.SetSelectedItem(&lvGroup.ListItems().Item(1));
     zor::Screen::SetMousePointer(zor::vbDefault);
     return true;
