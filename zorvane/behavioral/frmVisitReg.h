@@ -469,6 +469,26 @@ public:
     // Intake page (frmVisitReg_intake.cpp).
     void LayOutIntakePage();
 
+    // ---- "Rx Notes" lists and the "Wellness" lists, views and review
+    // (frmVisitReg_rxnotes.cpp, frmVisitReg_wellness.cpp) -------------------------------
+    // The all-patient visit list keeps each visit's patient number here.
+    static constexpr int kAllPatientIENColumn = 17;
+    // The visit list the window was opened from: the chart's in chart mode,
+    // the all-patient list's otherwise; null when that window is not open.
+    zor::ListView *SourceVisitList() const;
+    // Whether a row of that list is a visit of the current patient.
+    bool IsPatientsVisitRow(const zor::ListItem &row) const;
+    // lvBHMeds losing the focus: its selected note lines to the clipboard.
+    void CopySelectedNotes();
+    void rbDispBH_Click(int index);
+    // Double-click or Enter in lvBHWellness: another visit's education,
+    // health factors and screenings shown read-only until an OK ends it.
+    void lvBHWellness_DblClick();
+    void LoadVisitWellness(const std::string &visitIEN);
+    // Ends a review (its OK has emptied sReviewMode): the three pages show
+    // the visit being entered again.
+    void EndWellnessReview();
+
     // ---- the save (frmVisitReg_save.cpp) ----------------------------------------------
     // Files the visit and everything entered with it; True when all of it was
     // filed and the window closed. A failed step keeps the window open, and

@@ -5,7 +5,12 @@
 #include "zorvane/behavioral/frmVisitReg.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/listsort.h"
 #include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/startup/frmChoosePat.h"
 
 namespace zorvane {
 
@@ -55,6 +60,17 @@ void frmVisitReg::LayOutWellnessPage() {
     }
     cmdDVOK.Move(8880, 2520, 1095, 345);
     cmdDVCancel.Move(10080, 2520, 1095, 345);
+
+    rbDispBH0.Click = [this] { rbDispBH_Click(0); };
+    rbDispBH1.Click = [this] { rbDispBH_Click(1); };
+    lvBHWellness.DblClick = [this] { lvBHWellness_DblClick(); };
+    lvBHWellness.KeyPress = [this](int &KeyAscii) {
+        if (KeyAscii != 13) return;
+        KeyAscii = 0;
+        lvBHWellness_DblClick();
+    };
+    lvBHWellness.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvBHWellness, header); };
+    lvPolvanWellNess.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvPolvanWellNess, header); };
 }
 
 void frmVisitReg::DefineWellnessFields(vantor::IMFile &file) {
@@ -87,7 +103,128 @@ void frmVisitReg::DefineWellnessFields(vantor::IMFile &file) {
 
 namespace zorvane {
 
-// The page's lists are built the first time it is shown.
-void frmVisitReg::BuildWellnessLists() { bWellnessBuilt = true; }
+void frmVisitReg::BuildWellnessLists() {
+    frmChart *chart = gbChartMode ? frmChart::Current() : nullptr;
+    // The chart has read its patient's Polvan visits already.
+    if (chart) {
+        CopyColumnHeaders(chart->lvPolvanWellNess, lvPolvanWellNess);
+        CopyListItems(chart->lvPolvanWellNess, lvPolvanWellNess);
+    }
+    SetFullRowSelect(lvPolvanWellNess);
+    lvPolvanWellNess.SetHideSelection(false);
+    zor::ListView *visits = SourceVisitList();
+    const int k = gbChartMode ? 0 : 1;
+    bWellnessBuilt = true;
+
+    const int x = TextWidth("X"), i = TextWidth("I");
+    auto &headers = lvBHWellness.ColumnHeaders();
+    lvBHWellness.ListItems().Clear();
+    headers.Clear();
+    lvBHWellness.SetView(zor::lvwReport);
+    lvBHWellness.SetHideSelection(false);
+    SetFullRowSelect(lvBHWellness);
+    const std::pair<const char *, int> columns[] = {
+        {"Date", 5 * x},
+        {"Education Topic", 18 * x},
+        {"Health Factor", 18 * x},
+        {"Alcohol Screening", 19 * x},
+        {"Depression Screening", 19 * x},
+        {"IPV/DV Screening", 19 * x},
+        {"Provider", 28 * i},
+        {"IEN", 0}};
+    for (const auto &[caption, width] : columns) headers.Add(-1, "", caption, width);
+    if (!visits) return;
+
+    int selected = 0;
+    for (int r = 1; r <= visits->ListItems().Count(); ++r) {
+        const zor::ListItem &visit = visits->ListItems()(r);
+        if (!IsPatientsVisitRow(visit)) continue;
+        bool wellness = false;
+        for (int c = k + 11; c <= k + 15; ++c) wellness = wellness || !visit.SubItem(c).empty();
+        if (!wellness) continue;
+        zor::ListItem &row = lvBHWellness.ListItems().Add(-1, "", visit.Text());
+        for (int c = 1; c <= 5; ++c) row.SetSubItem(c, visit.SubItem(k + 10 + c));
+        row.SetSubItem(6, visit.SubItem(k + 7));
+        row.SetSubItem(7, visit.SubItem(k + 8));
+        if (visit.Selected()) selected = lvBHWellness.ListItems().Count();
+    }
+    if (selected) {
+        zor::ListItem &row = lvBHWellness.ListItems()(selected);
+        lvBHWellness.SetSelectedItem(&row);
+        row.SetSelected(true);
+        row.EnsureVisible();
+    }
+}
+
+void frmVisitReg::rbDispBH_Click(int index) {
+    if (index == 1) {
+        // An open editor is answered first; the behavioral-health view stays.
+        if (CheckPendingEdits(false)) {
+            rbDispBH0.SetValue(true);
+            return;
+        }
+        lblPolvanWell.SetVisible(true);
+        lvPolvanWellNess.SetVisible(true);
+        lvPolvanWellNess.SetHeight(5835);
+        lblBhWell.SetVisible(false);
+        lvBHWellness.SetVisible(false);
+        SSTab2.SetVisible(false);
+        return;
+    }
+    SSTab2.SetVisible(true);
+    lblBhWell.SetTop(lblPolvanWell.Top());
+    lvBHWellness.SetTop(lvPolvanWellNess.Top());
+    lblBhWell.SetVisible(true);
+    lvBHWellness.SetVisible(true);
+    lvBHWellness.SetHeight(2280);
+    lblPolvanWell.SetVisible(false);
+    lvPolvanWellNess.SetVisible(false);
+}
+
+void frmVisitReg::lvBHWellness_DblClick() {
+    zor::ListItem *row = lvBHWellness.SelectedItem();
+    if (!row) return;
+    if (CheckPendingEdits(false)) {
+        row->EnsureVisible();
+        return;
+    }
+    const std::string visit = row->SubItem(7);
+    if (visit != gsBHRecordIEN) {
+        sReviewMode = "R";
+        LoadVisitWellness(visit);
+        EnableScreenings(false);
+        cmdDVOK.SetVisible(true);
+    }
+    SSTab2.SetTab(0);
+}
+
+void frmVisitReg::LoadVisitWellness(const std::string &visitIEN) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) {
+        gsLastError = FileObjectFailed(kVisitFile, false);
+        return;
+    }
+    file->put_File(kVisitFile);
+    file->put_FieldAttributes(kTrue);
+    file->put_Field("sEncounterDate", ".01");
+    DefineWellnessFields(*file);
+    if (!OpenFileByIEN(file, visitIEN)) return;
+    ShowScreenings(*file);
+    CloseRecordSet(*file);
+}
+
+void frmVisitReg::EndWellnessReview() {
+    for (int r = 1; r <= lvBHWellness.ListItems().Count(); ++r) {
+        zor::ListItem &row = lvBHWellness.ListItems()(r);
+        if (row.SubItem(7) != gsBHRecordIEN) continue;
+        lvBHWellness.SetSelectedItem(&row);
+        row.SetSelected(true);
+        row.EnsureVisible();
+        break;
+    }
+    EnableScreenings(true);
+    cmdDVOK.SetVisible(false);
+    cmdDVCancel.SetVisible(false);
+}
 
 } // namespace zorvane

@@ -378,6 +378,7 @@ TEST_F(VisitNavTest, PagesLoadOnceAndKeepTheChosenView) {
         EXPECT_EQ(Focused(w), "cmdAxis1Add");
         r.ClickTab(w.SSTab1, P::kPageWellness);
         EXPECT_TRUE(w.rbDispBH1.Value()); // the user's view stays
+        EXPECT_EQ(Focused(w), "lvPolvanWellNess");
     });
 }
 

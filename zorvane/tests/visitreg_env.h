@@ -33,7 +33,7 @@ protected:
         o.globalsText = globals;
         const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
         for (const char *name : {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd",
-                                 "referrals.dd", "specials.dd", "behavioral.dd"})
+                                 "referrals.dd", "specials.dd", "behavioral.dd", "meds.dd"})
             o.dictionaryText += ReadText(dd + name);
         o.siteText = bh_env::Site();
         o.accessCode = access;
