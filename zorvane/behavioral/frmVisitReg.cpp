@@ -98,6 +98,7 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     LayOutIntakePage();
     WireLookups();
     WireLists();
+    WireEducation();
 
     cmdSave.Move(9360, 9540, 1215, 375);
     cmdClose.Move(10680, 9540, 1215, 375);

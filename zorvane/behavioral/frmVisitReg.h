@@ -297,9 +297,34 @@ public:
     zor::ListView lvBHWellness{SSTab1.Page(kPageWellness), "lvBHWellness"};
     zor::TabControl SSTab2{SSTab1.Page(kPageWellness), "SSTab2", 3};
     // "Education"
-    zor::Frame frEduHistory{SSTab2.Page(0), "frEduHistory", "Education History"};
+    zor::Frame frEduHistory{SSTab2.Page(0), "frEduHistory", "Education"};
     zor::ListView lvEduHistory{frEduHistory, "lvEduHistory"};
     zor::Frame frEduDataEntry{SSTab2.Page(0), "frEduDataEntry", "Education Entry"};
+    // ---- "Education": the list's buttons and the entry editor (frmVisitReg_education.cpp) ----
+    zor::CommandButton cmdEducAdd{frEduHistory, "cmdEducAdd", "Add"};
+    zor::CommandButton cmdEducEdit{frEduHistory, "cmdEducEdit", "Edit"};
+    zor::CommandButton cmdEducDelete{frEduHistory, "cmdEducDelete", "Delete"};
+    zor::Label lblEducationTopic{frEduDataEntry, "lblEducationTopic", "Education Topic"};
+    zor::Label lblTopic{frEduDataEntry, "lblTopic"};
+    zor::CommandButton cmdTopic{frEduDataEntry, "cmdTopic", "..."};
+    zor::Label lblSession{frEduDataEntry, "lblSession", "Session"};
+    zor::OptionButton rbType0{frEduDataEntry, "rbType", "&Individual", 0};
+    zor::OptionButton rbType1{frEduDataEntry, "rbType", "&Group", 1};
+    zor::Label lblEduTime{frEduDataEntry, "lblEduTime", "Time"};
+    zor::TextBox txtEduTime{frEduDataEntry, "txtEduTime"};
+    zor::Label lblLOU{frEduDataEntry, "lblLOU", "Level of Understanding"};
+    zor::ComboBox cbCompLev{frEduDataEntry, "cbCompLev", zor::vbComboDropdown};
+    zor::Label lblEduCptCode{frEduDataEntry, "lblEduCptCode", "CPT Code"};
+    zor::Label lblCPTCode{frEduDataEntry, "lblCPTCode"};
+    zor::CommandButton cmdCPTCode{frEduDataEntry, "cmdCPTCode", "..."};
+    zor::Label lblGoalSet{frEduDataEntry, "lblGoalSet", "Goal"};
+    zor::TextBox txtGoalSet{frEduDataEntry, "txtGoalSet"};
+    zor::Label lblOutcome{frEduDataEntry, "lblOutcome", "Status"};
+    zor::ComboBox cbOutcome{frEduDataEntry, "cbOutcome", zor::vbComboDropdownList};
+    zor::Label lblEduComment{frEduDataEntry, "lblEduComment", "Comment"};
+    zor::TextBox txtEduComment{frEduDataEntry, "txtEduComment"};
+    zor::CommandButton cmdEduOK{frEduDataEntry, "cmdEduOK", "OK"};
+    zor::CommandButton cmdEduCancel{frEduDataEntry, "cmdEduCancel", "Cancel"};
     // "Health Factors"
     zor::Frame frHlthFctrs{SSTab2.Page(1), "frHlthFctrs", "Health Factors"};
     zor::ListView lvHlthFctrs{frHlthFctrs, "lvHlthFctrs"};
@@ -459,8 +484,6 @@ public:
     // Wellness page (frmVisitReg_wellness.cpp, _education, _healthfactors, _screenings).
     void LayOutWellnessPage();
     void DefineWellnessFields(vantor::IMFile &file);
-    void BuildEducationColumns();
-    void LoadEducationRows(vantor::IMFile &file);
     void BuildHealthFactorColumns();
     void LoadHealthFactorRows(vantor::IMFile &file);
     void ReadScreeningValues(vantor::IMFile &file);
@@ -488,6 +511,73 @@ public:
     // Ends a review (its OK has emptied sReviewMode): the three pages show
     // the visit being entered again.
     void EndWellnessReview();
+
+    // ---- "Education" page of the Wellness tab (frmVisitReg_education.cpp) ----------
+    // Columns of lvEduHistory by sub-item: the 13 shown ones and the hidden
+    // Individual/Group choice ("I" or "G") of the row.
+    enum EducationColumn { kEduColTime = 1, kEduColLOU = 2, kEduColIEN = 4, kEduColTopicIEN = 6, kEduColCPT = 7,
+                           kEduColCPTIEN = 8, kEduColComment = 9, kEduColModified = 10, kEduColGoal = 11,
+                           kEduColOutcome = 12, kEduColIndivGrp = 13 };
+    // The entry in the editor.
+    std::string sEduTopic, sEduTopicIEN = "0", sEduIndivGrp = "I", sEduTime, sEduLOUText, sEduLOU, sEduCPT,
+        sEduCPTIEN, sEduGoal, sEduOutcome, sEduComment;
+    // The IEN of the row in an editor ("" for a new one) and its "Modified"
+    // flag; the health-factor editor uses the two the same way.
+    std::string sEntryIEN, sRowModified;
+    // Field definitions of the level-of-understanding and outcome sets.
+    std::string sEduLOUDef, sEduOutcomeDef;
+    // The editor works on an existing row (Edit), not a new one (Add).
+    bool bEducationEdit = false;
+    // IENs of stored entries taken off the list, from 1, in order of removal.
+    std::vector<std::string> aDeletedEducation{std::string()};
+    int nDeletedEducation = 0;
+    // Wires the page's handlers and lays out the editor (constructor).
+    void WireEducation();
+    // Fills lvEduHistory from a "KELVO RECORD" record set holding one visit
+    // and the wellness fields (DefineWellnessFields); a review of another
+    // visit calls it with that visit's record set. Rebuilds the full columns
+    // when the list showed the placeholder.
+    void LoadEducationRows(vantor::IMFile &file);
+    void BuildEducationColumns();
+    // The list as text (rows by character 30, columns by "^") into
+    // sEducationSnapshot; and the list rebuilt from a snapshot, with the
+    // placeholder's single column or the full columns as the text needs.
+    void TakeEducationSnapshot();
+    void RestoreEducationList(const std::string &snapshot);
+    // A review of another visit: its rows show in the enabled list, a row
+    // opens read-only, only OK shows. Ending it restores sEducationSnapshot
+    // and the page's browsing (or only-Add) state.
+    void ShowEducationForReview();
+    void EndEducationReview();
+    // The list holds exactly one row whose first word is "No".
+    bool EducationListIsPlaceholder() const;
+    void EnableEducationListForRows();
+    void ClearEducationEntry();
+    void ShowEducationEntry();
+    void ResetEducationEditor();
+    void ShowEducationRow(int row);
+    void RowToEducation(int row);
+    void EducationToRow(int row, const std::string &flag);
+    void EnableEducationList(bool enabled);
+    void EnableEducationEditor(bool enabled);
+    bool ValidateEducationEntry();
+    // Files the list: removals, changed stored entries, new entries; the
+    // first failure stops with the reason in gsLastError. What was filed is
+    // marked so that a second save files it no more.
+    bool FileVisitEducation();
+    bool OpenEducationEntry(const std::string &ien, bool quiet);
+    void DefineEducationFields(vantor::IMFile &file);
+    void WriteEducationValues(vantor::IMFile &file);
+    void ReadEducationEntry(vantor::IMFile &file);
+    void cmdEducAdd_Click();
+    void cmdEducEdit_Click();
+    void cmdEducDelete_Click();
+    void cmdEduOK_Click();
+    void cmdEduCancel_Click();
+    void lvEduHistory_DblClick();
+    void cmdTopic_Click();
+    void cmdCPTCode_Click();
+    void rbType_Click(int index);
 
     // ---- the save (frmVisitReg_save.cpp) ----------------------------------------------
     // Files the visit and everything entered with it; True when all of it was

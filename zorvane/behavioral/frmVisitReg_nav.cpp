@@ -93,6 +93,7 @@ bool frmVisitReg::CheckPendingEdits(bool countReview) {
     const Editor editors[] = {
         {&cmdOKCDStg, kPageCDStaging, -1, false},
         {&cmdOKCDData, kPageCDData, -1, false},
+        {&cmdEduOK, kPageWellness, 0, true},
         {&cmdDVOK, kPageWellness, 2, true},
     };
     const bool review = sReviewMode == "R" && !countReview;
@@ -176,7 +177,12 @@ void frmVisitReg::SSTab2_Click() {
         switch (SSTab2.Tab()) {
         // The lists stand in for their Add buttons until the education and
         // health-factor editors are on their pages.
-        case 0: lvEduHistory.SetFocus(); break;
+        case 0:
+            if (cmdEduOK.Visible())
+                cmdEduOK.SetFocus();
+            else
+                cmdEducAdd.SetFocus();
+            break;
         case 1: lvHlthFctrs.SetFocus(); break;
         case 2:
             if (cmdDVOK.Visible())

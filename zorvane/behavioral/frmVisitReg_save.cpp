@@ -594,7 +594,8 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         bIntakeFiled = true;
     }
 
-    // 19: education is filed by its editor's routine, when there is one.
+    // 19: education, when its list changed.
+    if (bEducationChanged && !FileVisitEducation()) return false;
 
     // 20: the link, sent once.
     if (!bPolvanLinked) {

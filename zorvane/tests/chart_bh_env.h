@@ -7,6 +7,7 @@
 #include "chart_specials_env.h"
 
 #include "varnix/recordset/recordset.h"
+#include "varnix/server/reply.h"
 #include "zorvane/chart/frmChart_bh.h"
 
 #include <any>
@@ -57,15 +58,21 @@ inline varnix::Procedure FailingList(const std::string &file) {
 }
 
 // The record-set requests as the stand-in answers them, keeping every
-// "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`.
+// "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`,
+// and so does the first request for the file `failFile` (then cleared).
 struct FilerTap {
     std::vector<std::string> requests;
     int failAt = 0;
+    std::string failFile;
     std::string failText = "The filing broke.";
     varnix::Procedure Procedure() {
         return [this](varnix::Session &s, const varnix::Request &r) -> std::string {
             requests.push_back(r.text);
             if (int(requests.size()) == failAt) return "-1\x1e" + failText + "\x1e";
+            if (!failFile.empty() && varnix::Piece(r.text, '^', 2) == failFile) {
+                failFile.clear();
+                return "-1\x1e" + failText + "\x1e";
+            }
             return StandInRecordSet(s, r);
         };
     }
