@@ -98,6 +98,8 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     LayOutIntakePage();
     WireLookups();
     WireLists();
+    WireHealthFactors();
+    WireScreenings();
 
     cmdSave.Move(9360, 9540, 1215, 375);
     cmdClose.Move(10680, 9540, 1215, 375);
@@ -164,6 +166,9 @@ void frmVisitReg::Form_Load() {
     gbDataChanged = kFalse;
     bLoading = true;
     bMedicationsLoaded = bWellnessBuilt = bHealthFactorsChanged = false;
+    bScreeningsChanged = false;
+    aDeletedHealthFactors.clear();
+    nDeletedHealthFactors = 0;
     bClosedAtLoad = false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
 

@@ -93,6 +93,7 @@ bool frmVisitReg::CheckPendingEdits(bool countReview) {
     const Editor editors[] = {
         {&cmdOKCDStg, kPageCDStaging, -1, false},
         {&cmdOKCDData, kPageCDData, -1, false},
+        {&cmdOk, kPageWellness, 1, true},
         {&cmdDVOK, kPageWellness, 2, true},
     };
     const bool review = sReviewMode == "R" && !countReview;
@@ -177,7 +178,12 @@ void frmVisitReg::SSTab2_Click() {
         // The lists stand in for their Add buttons until the education and
         // health-factor editors are on their pages.
         case 0: lvEduHistory.SetFocus(); break;
-        case 1: lvHlthFctrs.SetFocus(); break;
+        case 1:
+            if (cmdOk.Visible())
+                cmdOk.SetFocus();
+            else if (cmdHlthFctrAdd.CanFocus())
+                cmdHlthFctrAdd.SetFocus();
+            break;
         case 2:
             if (cmdDVOK.Visible())
                 cmdDVOK.SetFocus();
