@@ -99,6 +99,8 @@ frmVisitReg::frmVisitReg() : Form("frmVisitReg") {
     WireLookups();
     WireLists();
     WireEducation();
+    WireHealthFactors();
+    WireScreenings();
 
     cmdSave.Move(9360, 9540, 1215, 375);
     cmdClose.Move(10680, 9540, 1215, 375);
@@ -165,6 +167,9 @@ void frmVisitReg::Form_Load() {
     gbDataChanged = kFalse;
     bLoading = true;
     bMedicationsLoaded = bWellnessBuilt = bHealthFactorsChanged = false;
+    bScreeningsChanged = false;
+    aDeletedHealthFactors.clear();
+    nDeletedHealthFactors = 0;
     bClosedAtLoad = false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
 

@@ -331,20 +331,33 @@ public:
     zor::Frame frDataEntry{SSTab2.Page(1), "frDataEntry", "Health Factor Entry"};
     zor::Label lblLevelSeverity{frDataEntry, "lblLevelSeverity", "Level/Severity"};
     zor::ComboBox cbLevSev{frDataEntry, "cbLevSev", zor::vbComboDropdownList};
+    // -- health-factor list buttons and editor (frmVisitReg_healthfactors.cpp) --
+    zor::CommandButton cmdHlthFctrAdd{frHlthFctrs, "cmdHlthFctrAdd", "Add"};
+    zor::CommandButton cmdHlthFctrEdit{frHlthFctrs, "cmdHlthFctrEdit", "Edit"};
+    zor::CommandButton cmdHlthFctrDelete{frHlthFctrs, "cmdHlthFctrDelete", "Delete"};
+    zor::Label lblHealthFactor{frDataEntry, "lblHealthFactor", "Health Factor"};
+    zor::Label lblHlthFctr{frDataEntry, "lblHlthFctr"};
+    zor::CommandButton cmdHlthFctr{frDataEntry, "cmdHlthFctr", "..."};
+    zor::Label lblQuantity{frDataEntry, "lblQuantity", "Quantity"};
+    zor::TextBox txtQuantity{frDataEntry, "txtQuantity"};
+    zor::Label lblHFComment{frDataEntry, "lblHFComment", "Comment"};
+    zor::TextBox txtHFComment{frDataEntry, "txtHFComment"};
+    zor::CommandButton cmdOk{frDataEntry, "cmdOk", "OK"};
+    zor::CommandButton cmdCancel{frDataEntry, "cmdCancel", "Cancel"};
     // "Screening"
     zor::Frame frDVIPV{SSTab2.Page(2), "frDVIPV", "Screening"};
     zor::Label lblAlcResult{frDVIPV, "lblAlcResult", "Alcohol"};
-    zor::ComboBox cbAlcResult{frDVIPV, "cbAlcResult", zor::vbComboDropdownList};
+    zor::ComboBox cbAlcResult{frDVIPV, "cbAlcResult", zor::vbComboDropdown};
     zor::Label lblAlcComment{frDVIPV, "lblAlcComment", "Comment"};
-    zor::TextBox txtAlcComment{frDVIPV, "txtAlcComment"};
+    zor::TextBox txtAlcComment{frDVIPV, "txtAlcComment", true};
     zor::Label lblDeprResult{frDVIPV, "lblDeprResult", "Depression"};
-    zor::ComboBox cbDeprResult{frDVIPV, "cbDeprResult", zor::vbComboDropdownList};
+    zor::ComboBox cbDeprResult{frDVIPV, "cbDeprResult", zor::vbComboDropdown};
     zor::Label lblDeprComment{frDVIPV, "lblDeprComment", "Comment"};
-    zor::TextBox txtDeprComment{frDVIPV, "txtDeprComment"};
+    zor::TextBox txtDeprComment{frDVIPV, "txtDeprComment", true};
     zor::Label lblDvResult{frDVIPV, "lblDvResult", "IPV/DV"};
-    zor::ComboBox cbDvResult{frDVIPV, "cbDvResult", zor::vbComboDropdownList};
+    zor::ComboBox cbDvResult{frDVIPV, "cbDvResult", zor::vbComboDropdown};
     zor::Label lblDvComment{frDVIPV, "lblDvComment", "Comment"};
-    zor::TextBox txtDvComment{frDVIPV, "txtDvComment"};
+    zor::TextBox txtDvComment{frDVIPV, "txtDvComment", true};
     zor::CommandButton cmdDVOK{frDVIPV, "cmdDVOK", "OK"};
     zor::CommandButton cmdDVCancel{frDVIPV, "cmdDVCancel", "Cancel"};
 
@@ -489,6 +502,57 @@ public:
     void ReadScreeningValues(vantor::IMFile &file);
     void ShowScreenings(vantor::IMFile &file);
     void EnableScreenings(bool enabled);
+
+    // ---- health factors and screenings (frmVisitReg_healthfactors.cpp,
+    // frmVisitReg_screenings.cpp) ------------------------------------------------------
+    // Wires the list buttons, the editor and the screening boxes (constructor).
+    void WireHealthFactors();
+    void WireScreenings();
+    void EnableHealthFactorList(bool enabled);
+    void EnableHealthFactorEditor(bool enabled);
+    // Working fields emptied; the provider is the visit's primary provider.
+    void ResetHealthFactorEntry();
+    void ShowHealthFactorEntry();
+    void ClearHealthFactorEntry();
+    void HealthFactorToRow(zor::ListItem &row, const std::string &modified);
+    void RowToHealthFactor(const zor::ListItem &row);
+    void ShowHealthFactorRow(int row);
+    bool CheckHealthFactorEntry();
+    // The list again as `sHealthFactorSnapshot` holds it, with the columns
+    // its rows need (the placeholder's one column, or the nine).
+    void RestoreHealthFactorList();
+    // Whether the list shows only its "No ..." placeholder row.
+    bool HealthFactorPlaceholderShown();
+    void ChooseHealthFactor();
+    void AddHealthFactor();
+    void EditHealthFactor();
+    void DeleteHealthFactor();
+    void HealthFactorOK();
+    void HealthFactorCancel();
+    // Files the removals, the changed stored rows, then the new rows; false
+    // at the first failure with gsLastError. A filed row keeps its new entry
+    // number and loses its mark, so a later try files only what is left.
+    bool FileVisitHealthFactors();
+    void DefineHealthFactorFields(vantor::IMFile &file);
+    bool OpenHealthFactorEntry(const std::string &entryIEN, bool quiet);
+    void WriteHealthFactorEntry(vantor::IMFile &file);
+    // The editor's working fields; sHfEntryIEN is empty for a new row.
+    std::string sHfHealthFactor, sHfHealthFactorIEN, sHfLevSev, sHfQuantity, sHfComment, sHfProvider,
+        sHfProviderIEN, sHfEntryIEN, sHfRowModified, sHfLevSevDef, sHfProviderDef;
+    bool bHealthFactorEdit = false;
+    // Stored entries removed from the list, filed at the save.
+    std::vector<std::string> aDeletedHealthFactors;
+    int nDeletedHealthFactors = 0;
+    // Screenings: the boxes back to the saved values; the OK's check; the
+    // pair's handlers. RestoreScreenings reads the field definitions of the
+    // window's own visit record set.
+    void RestoreScreenings();
+    bool CheckScreenings();
+    void ArmScreenings();
+    void ScreeningOK();
+    void ScreeningCancel();
+    // Code is filling the screening boxes: their events arm nothing.
+    bool bFillingScreenings = false;
     // Intake page (frmVisitReg_intake.cpp).
     void LayOutIntakePage();
 

@@ -94,6 +94,7 @@ bool frmVisitReg::CheckPendingEdits(bool countReview) {
         {&cmdOKCDStg, kPageCDStaging, -1, false},
         {&cmdOKCDData, kPageCDData, -1, false},
         {&cmdEduOK, kPageWellness, 0, true},
+        {&cmdOk, kPageWellness, 1, true},
         {&cmdDVOK, kPageWellness, 2, true},
     };
     const bool review = sReviewMode == "R" && !countReview;
@@ -175,15 +176,18 @@ void frmVisitReg::SSTab2_Click() {
     bBusy = true;
     if (!CheckPendingEdits(false)) {
         switch (SSTab2.Tab()) {
-        // The lists stand in for their Add buttons until the education and
-        // health-factor editors are on their pages.
         case 0:
             if (cmdEduOK.Visible())
                 cmdEduOK.SetFocus();
             else
                 cmdEducAdd.SetFocus();
             break;
-        case 1: lvHlthFctrs.SetFocus(); break;
+        case 1:
+            if (cmdOk.Visible())
+                cmdOk.SetFocus();
+            else if (cmdHlthFctrAdd.CanFocus())
+                cmdHlthFctrAdd.SetFocus();
+            break;
         case 2:
             if (cmdDVOK.Visible())
                 cmdDVOK.SetFocus();

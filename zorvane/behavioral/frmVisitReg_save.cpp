@@ -575,7 +575,11 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     CloseRecordSet(visit);
     if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
 
-    // 17: health factors are filed by their editor's routine, when there is one.
+    // 17: the health factors, when the list changed.
+    if (bHealthFactorsChanged) {
+        if (!FileVisitHealthFactors()) return false;
+        bHealthFactorsChanged = false;
+    }
 
     // 18: the intake document.
     if (sVisitTypeCode == "I" && !bIntakeFiled && oIntakeFile) {
