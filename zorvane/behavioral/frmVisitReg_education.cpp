@@ -423,7 +423,7 @@ void frmVisitReg::cmdEducDelete_Click() {
 void frmVisitReg::cmdEduOK_Click() {
     if (sReviewMode == "R") {
         sReviewMode.clear();
-        // The review of another visit ends here (EndWellnessReview).
+        EndWellnessReview();
         cmdEduOK.SetVisible(false);
         return;
     }

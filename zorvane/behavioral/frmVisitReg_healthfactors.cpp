@@ -297,7 +297,7 @@ void frmVisitReg::EditHealthFactor() {
 void frmVisitReg::HealthFactorOK() {
     if (sReviewMode == "R") {
         sReviewMode.clear();
-        // The review of another visit ends here (EndWellnessReview).
+        EndWellnessReview();
         cmdOk.SetVisible(false);
         return;
     }

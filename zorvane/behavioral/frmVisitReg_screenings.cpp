@@ -133,7 +133,7 @@ void frmVisitReg::ScreeningOK() {
     cmdDVCancel.SetVisible(false);
     if (sReviewMode == "R") {
         sReviewMode.clear();
-        // The review of another visit ends here (EndWellnessReview).
+        EndWellnessReview();
         return;
     }
     if (!CheckScreenings()) {

@@ -184,6 +184,8 @@ void frmVisitReg::rbDispBH_Click(int index) {
 void frmVisitReg::lvBHWellness_DblClick() {
     zor::ListItem *row = lvBHWellness.SelectedItem();
     if (!row) return;
+    // An open editor is answered first; a review's OK buttons do not count,
+    // so another visit can be reviewed in its turn.
     if (CheckPendingEdits(false)) {
         row->EnsureVisible();
         return;
@@ -192,6 +194,14 @@ void frmVisitReg::lvBHWellness_DblClick() {
     if (visit != gsBHRecordIEN) {
         sReviewMode = "R";
         LoadVisitWellness(visit);
+        // The three pages read-only, each with its OK to end the review.
+        ShowEducationForReview();
+        EnableHealthFactorEditor(false);
+        frDataEntry.SetEnabled(true);
+        cmdOk.SetVisible(true);
+        EnableHealthFactorList(false);
+        frHlthFctrs.SetEnabled(true);
+        lvHlthFctrs.SetEnabled(true);
         EnableScreenings(false);
         cmdDVOK.SetVisible(true);
     }
@@ -209,11 +219,23 @@ void frmVisitReg::LoadVisitWellness(const std::string &visitIEN) {
     file->put_Field("sEncounterDate", ".01");
     DefineWellnessFields(*file);
     if (!OpenFileByIEN(file, visitIEN)) return;
+    // The reviewed visit is stored, also while this one is being added: its
+    // rows are read as for an edited visit.
+    const VBool editMode = gbEditMode;
+    gbEditMode = kTrue;
+    LoadEducationRows(*file);
+    LoadHealthFactorRows(*file);
+    gbEditMode = editMode;
     ShowScreenings(*file);
     CloseRecordSet(*file);
 }
 
 void frmVisitReg::EndWellnessReview() {
+    EndEducationReview();
+    RestoreHealthFactorList();
+    ClearHealthFactorEntry();
+    RestoreScreenings();
+
     for (int r = 1; r <= lvBHWellness.ListItems().Count(); ++r) {
         zor::ListItem &row = lvBHWellness.ListItems()(r);
         if (row.SubItem(7) != gsBHRecordIEN) continue;
@@ -221,6 +243,17 @@ void frmVisitReg::EndWellnessReview() {
         row.SetSelected(true);
         row.EnsureVisible();
         break;
+    }
+
+    EnableHealthFactorEditor(false);
+    // A visit being added, or one without health factors, offers Add only.
+    const int factors = lvHlthFctrs.ListItems().Count();
+    if (gbEditMode && factors > 0 && !HealthFactorPlaceholderShown()) {
+        EnableHealthFactorList(true);
+    } else {
+        EnableHealthFactorList(false);
+        frHlthFctrs.SetEnabled(true);
+        cmdHlthFctrAdd.SetEnabled(true);
     }
     EnableScreenings(true);
     cmdDVOK.SetVisible(false);
