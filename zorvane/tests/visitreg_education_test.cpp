@@ -4,6 +4,7 @@
 // with a failure and a second Save.
 #include "visitreg_env.h"
 
+#include "zorvane/common/frmChoose.h"
 #include "zorvane/common/pieces.h"
 
 #include <map>
@@ -292,6 +293,31 @@ TEST_F(EducationTest, TheCPTLookUpsClearRemovesTheStoredCode) {
     });
     EXPECT_EQ(G("KELVORED", {"1", "0"}), "1^1^101^31^I^15^^3^WALK DAILY^^GM");
     EXPECT_EQ(G("KELVORED", {"1", "11"}), "") << "the emptied comment is removed";
+}
+
+TEST_F(EducationTest, TheCPTLookUpOffersActiveCodesOnly) {
+    Open("", "101", [&](frmVisitReg &w) {
+        ToEducation(w);
+        // Entry 2 has no code; Enter on its row opens it as a double-click does.
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().PressKey(w.lvEduHistory, 13);
+        ASSERT_TRUE(w.cmdEduOK.Visible());
+        EXPECT_EQ(w.lblCPTCode.Caption(), "");
+        std::vector<std::string> offered;
+        Robot::Get().OnModal("frmChoose", [&](zor::Form &f) {
+            Robot::Get().Retype(f, "txtEntry", "908");
+            Robot::Get().Click(f, "cmdDisplay");
+            auto &items = static_cast<frmChoose &>(f).lvItems.ListItems();
+            for (int i = 1; i <= items.Count(); ++i) offered.push_back(items(i).Text());
+            Robot::Get().ChooseRow(f, "lvItems", 3);
+            Robot::Get().Click(f, "cmdOK");
+        });
+        Robot::Get().Click(w.cmdCPTCode);
+        EXPECT_EQ(offered, (std::vector<std::string>{"90801", "90806", "90853"}));
+        EXPECT_EQ(w.lblCPTCode.Caption(), "90853");
+        Robot::Get().Click(w.cmdEduOK);
+        EXPECT_EQ(w.lvEduHistory.ListItems()(2).SubItem(8), "3");
+    });
 }
 
 TEST_F(EducationTest, DeletedRowsAreRemovedOnlyBySaveAndAddedOnesNeverFiled) {
