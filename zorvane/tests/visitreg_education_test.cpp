@@ -129,6 +129,21 @@ TEST_F(EducationTest, ANewVisitOffersOnlyAddUntilItsFirstEntry) {
     });
 }
 
+TEST_F(EducationTest, AStoredVisitWithoutEntriesOffersTheWholeListArea) {
+    Open("", "105", [&](frmVisitReg &w) {
+        ToEducation(w);
+        EXPECT_EQ(w.lvEduHistory.ListItems().Count(), 0);
+        EXPECT_TRUE(ListArea(w));
+        EXPECT_TRUE(w.cmdEducAdd.Enabled());
+        // With no row, Edit and Delete do nothing.
+        Robot::Get().Click(w.cmdEducEdit);
+        EXPECT_FALSE(w.cmdEduOK.Visible());
+        Robot::Get().Click(w.cmdEducDelete);
+        EXPECT_EQ(w.nDeletedEducation, 0);
+        EXPECT_FALSE(w.bEducationChanged);
+    });
+}
+
 TEST_F(EducationTest, AStoredVisitWithoutItsDateShowsThePlaceholderUntilTheFirstOK) {
     Open("", "111", [&](frmVisitReg &w) {
         ToEducation(w);
