@@ -4,6 +4,7 @@
 // with a failure and a second Save.
 #include "visitreg_env.h"
 
+#include "zorvane/common/frmChoose.h"
 #include "zorvane/common/pieces.h"
 
 #include <map>
@@ -128,6 +129,21 @@ TEST_F(EducationTest, ANewVisitOffersOnlyAddUntilItsFirstEntry) {
     });
 }
 
+TEST_F(EducationTest, AStoredVisitWithoutEntriesOffersTheWholeListArea) {
+    Open("", "105", [&](frmVisitReg &w) {
+        ToEducation(w);
+        EXPECT_EQ(w.lvEduHistory.ListItems().Count(), 0);
+        EXPECT_TRUE(ListArea(w));
+        EXPECT_TRUE(w.cmdEducAdd.Enabled());
+        // With no row, Edit and Delete do nothing.
+        Robot::Get().Click(w.cmdEducEdit);
+        EXPECT_FALSE(w.cmdEduOK.Visible());
+        Robot::Get().Click(w.cmdEducDelete);
+        EXPECT_EQ(w.nDeletedEducation, 0);
+        EXPECT_FALSE(w.bEducationChanged);
+    });
+}
+
 TEST_F(EducationTest, AStoredVisitWithoutItsDateShowsThePlaceholderUntilTheFirstOK) {
     Open("", "111", [&](frmVisitReg &w) {
         ToEducation(w);
@@ -147,7 +163,7 @@ TEST_F(EducationTest, AStoredVisitWithoutItsDateShowsThePlaceholderUntilTheFirst
 
         // A topic whose name begins with "No" replaces the placeholder, and
         // is then an entry like any other: the next OK keeps it.
-        Add(w, {"No smok", "10", "FAIR"});
+        Add(w, {"N", "10", "FAIR"});
         ASSERT_EQ(w.lvEduHistory.ColumnHeaders().Count(), 14);
         EXPECT_EQ(w.lvEduHistory.ColumnHeaders()(1).Text(), "Education Topic");
         EXPECT_EQ(w.lvEduHistory.ColumnHeaders()(2).Text(), "Time Spent");
@@ -155,6 +171,34 @@ TEST_F(EducationTest, AStoredVisitWithoutItsDateShowsThePlaceholderUntilTheFirst
         EXPECT_TRUE(ListArea(w));
         Add(w, {"DEPR", "5", "POOR"});
         EXPECT_EQ(Rows(w), (std::vector<std::string>{"No smoking at home|10|FAIR||Y|I", "DEPRESSION|5|POOR||Y|I"}));
+    });
+}
+
+// While the editor is open, other pages, other rows and the save wait for
+// its OK or Cancel.
+TEST_F(EducationTest, AnOpenEditorHoldsThePageAndTheSave) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    Open("", "101", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToEducation(w);
+        r.Click(w.cmdEducAdd);
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.ClickTab(w.SSTab1, frmVisitReg::kPagePOV);
+        EXPECT_EQ(w.SSTab1.Tab(), frmVisitReg::kPageWellness);
+        EXPECT_EQ(w.SSTab2.Tab(), 0);
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.ClickTab(w.SSTab2, 2);
+        EXPECT_EQ(w.SSTab2.Tab(), 0);
+        Savable(w);
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_TRUE(tap.requests.empty());
+        r.Click(w.cmdEduCancel);
+        EXPECT_FALSE(w.bEducationChanged) << "Cancel marks nothing for the save";
+        r.ClickTab(w.SSTab2, 2);
+        EXPECT_EQ(w.SSTab2.Tab(), 2);
     });
 }
 
@@ -171,7 +215,7 @@ TEST_F(EducationTest, TheChecksOfOKInTheirOrder) {
         {{"EXER", "1.5", "GOOD"}, "Enter a whole number for Time, no decimal!", "txtEduTime"},
         {{"EXER", "0", "GOOD"}, "Enter a number for Time, greater than zero!", "txtEduTime"},
         {{"EXER", "1", "GOOD", "Walk^daily"}, "Remove ^ and control characters from Goal!", "txtGoalSet"},
-        {{"EXER", "1", "GOOD", "", "", "Tab\there"}, "Remove ^ and control characters from Comment!",
+        {{"EXER", "1", "GOOD", "", "", "Odds 50^50"}, "Remove ^ and control characters from Comment!",
          "txtEduComment"},
         {{"EXER", "1", "GOOD", "Walk daily"}, "", ""},
     };
@@ -264,6 +308,31 @@ TEST_F(EducationTest, TheCPTLookUpsClearRemovesTheStoredCode) {
     });
     EXPECT_EQ(G("KELVORED", {"1", "0"}), "1^1^101^31^I^15^^3^WALK DAILY^^GM");
     EXPECT_EQ(G("KELVORED", {"1", "11"}), "") << "the emptied comment is removed";
+}
+
+TEST_F(EducationTest, TheCPTLookUpOffersActiveCodesOnly) {
+    Open("", "101", [&](frmVisitReg &w) {
+        ToEducation(w);
+        // Entry 2 has no code; Enter on its row opens it as a double-click does.
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().PressKey(w.lvEduHistory, 13);
+        ASSERT_TRUE(w.cmdEduOK.Visible());
+        EXPECT_EQ(w.lblCPTCode.Caption(), "");
+        std::vector<std::string> offered;
+        Robot::Get().OnModal("frmChoose", [&](zor::Form &f) {
+            Robot::Get().Retype(f, "txtEntry", "908");
+            Robot::Get().Click(f, "cmdDisplay");
+            auto &items = static_cast<frmChoose &>(f).lvItems.ListItems();
+            for (int i = 1; i <= items.Count(); ++i) offered.push_back(items(i).Text());
+            Robot::Get().ChooseRow(f, "lvItems", 3);
+            Robot::Get().Click(f, "cmdOK");
+        });
+        Robot::Get().Click(w.cmdCPTCode);
+        EXPECT_EQ(offered, (std::vector<std::string>{"90801", "90806", "90853"}));
+        EXPECT_EQ(w.lblCPTCode.Caption(), "90853");
+        Robot::Get().Click(w.cmdEduOK);
+        EXPECT_EQ(w.lvEduHistory.ListItems()(2).SubItem(8), "3");
+    });
 }
 
 TEST_F(EducationTest, DeletedRowsAreRemovedOnlyBySaveAndAddedOnesNeverFiled) {
@@ -359,13 +428,17 @@ TEST_F(EducationTest, TheFilingOrderAndAFailedRemoval) {
     for (const std::string &r : tap.requests)
         if (varnix::Piece(r, '^', 2) == kEduFile) education.push_back(r);
     ASSERT_EQ(education.size(), 3u);
-    // The removal names entry 2; the change entry 1; the new entry comes last.
-    EXPECT_NE(education[0].find("2"), std::string::npos);
-    EXPECT_EQ(G("KELVORED", {"2", "0"}), "");
+    // A removal, a change, an addition: each request ends with its action.
+    auto action = [](const std::string &r) { return r.substr(r.size() - 3); };
+    EXPECT_EQ(action(education[0]), "^D^");
+    EXPECT_EQ(action(education[1]), "^M^");
+    EXPECT_EQ(action(education[2]), "^C^");
+    // The removed entry's number is free again: the new entry may take it.
     const auto entries = EntriesOf("101");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(GetPiece(entries.at("1"), "^", 6), "40");
     EXPECT_EQ(entries.rbegin()->second, "2^1^101^31^I^12^^2");
+    for (const auto &[ien, node] : entries) EXPECT_NE(node, "2^1^101^32^G^10^^2") << "the removed entry";
 }
 
 TEST_F(EducationTest, FiveEntriesAreSavedReadBackAndShownAgain) {
@@ -373,7 +446,7 @@ TEST_F(EducationTest, FiveEntriesAreSavedReadBackAndShownAgain) {
         ToEducation(w);
         Add(w, {"EXER", "10", "GOOD", "Walk 20 minutes", "GOAL MET", "Bought shoes"});
         Add(w, {"MEDIC", "15", "", "", "", "", true});
-        Add(w, {"No smok", "5", "REFUSED", "", "GOAL NOT MET", "Not ready"});
+        Add(w, {"N", "5", "REFUSED", "", "GOAL NOT MET", "Not ready"});
         Savable(w);
         Robot::Get().Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
@@ -392,6 +465,12 @@ TEST_F(EducationTest, FiveEntriesAreSavedReadBackAndShownAgain) {
         for (const std::string &row : Rows(w)) shown.push_back(GetPiece(row, "|", 1) + "|" + GetPiece(row, "|", 3));
         EXPECT_EQ(shown, (std::vector<std::string>{"DEPRESSION|GOOD", "MEDICATIONS|FAIR", "EXERCISE|GOOD",
                                                    "MEDICATIONS|GROUP-NO ASSESSMENT", "No smoking at home|REFUSED"}));
+        // Loaded again (as a review does), each level and status stands once.
+        w.LoadEducationRows(*w.oVisitFile);
+        w.LoadEducationRows(*w.oVisitFile);
+        EXPECT_EQ(w.cbCompLev.ListCount(), 5);
+        EXPECT_EQ(w.cbOutcome.ListCount(), 2);
+        EXPECT_EQ(w.lvEduHistory.ListItems().Count(), 5);
         zor::ListItem &third = w.lvEduHistory.ListItems()(3);
         EXPECT_EQ(third.SubItem(9), "Bought shoes");
         EXPECT_EQ(third.SubItem(11), "Walk 20 minutes");
