@@ -18,6 +18,8 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/common/frmChoose.h"
 
+#include <algorithm>
+
 namespace zorvane {
 
 namespace {
@@ -36,6 +38,15 @@ enum HfColumn {
 };
 
 constexpr const char *kHfPlaceholder = "No Health Factor Data Found";
+
+// The list's current row marked selected; the first row when none is.
+void SelectHealthFactorRow(zor::ListView &list, int preferred = 1) {
+    auto &rows = list.ListItems();
+    if (rows.Count() == 0) return;
+    zor::ListItem *row = list.SelectedItem();
+    if (!row) row = &rows(std::clamp(preferred, 1, rows.Count()));
+    row->SetSelected(true);
+}
 
 } // namespace
 
@@ -129,7 +140,7 @@ void frmVisitReg::LoadHealthFactorRows(vantor::IMFile &file) {
             row.SetSubItem(kHfColFactorIEN, FieldValue(file, "HfHealthFactor-P", key));
             row.SetSubItem(kHfColModified, "");
         }
-        SelectCurrentRow(lvHlthFctrs);
+        SelectHealthFactorRow(lvHlthFctrs);
         // Nothing stored yet: only Add, as for a new visit.
         if (count > 0) return;
     } else if (gbEditMode) {
@@ -155,7 +166,7 @@ void frmVisitReg::RestoreHealthFactorList() {
         BuildHealthFactorColumns();
     }
     TextToListItems(lvHlthFctrs, sHealthFactorSnapshot);
-    SelectCurrentRow(lvHlthFctrs);
+    SelectHealthFactorRow(lvHlthFctrs);
 }
 
 void frmVisitReg::EnableHealthFactorList(bool enabled) {
@@ -272,7 +283,7 @@ void frmVisitReg::AddHealthFactor() {
     EnableHealthFactorList(false);
     ClearHealthFactorEntry();
     if (cmdHlthFctr.CanFocus()) cmdHlthFctr.SetFocus();
-    SelectCurrentRow(lvHlthFctrs);
+    SelectHealthFactorRow(lvHlthFctrs);
 }
 
 void frmVisitReg::EditHealthFactor() {
@@ -348,9 +359,10 @@ void frmVisitReg::DeleteHealthFactor() {
         nDeletedHealthFactors = int(aDeletedHealthFactors.size());
         bHealthFactorsChanged = true;
     }
-    lvHlthFctrs.ListItems().Remove(row->Index());
+    const int removed = row->Index();
+    lvHlthFctrs.ListItems().Remove(removed);
     if (lvHlthFctrs.ListItems().Count() > 0) {
-        SelectCurrentRow(lvHlthFctrs);
+        SelectHealthFactorRow(lvHlthFctrs, removed);
     } else {
         lvHlthFctrs.SetEnabled(false);
         cmdHlthFctrEdit.SetEnabled(false);

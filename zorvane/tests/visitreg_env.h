@@ -94,6 +94,30 @@ protected:
         EXPECT_TRUE(ran) << "the window did not show";
     }
 
+    // What a new visit needs besides its pages to pass the save's checks.
+    static void FillNewVisitHeader(frmVisitReg &w) {
+        Robot::Get().Choose(w.cmbProgram, "MENTAL HEALTH");
+        w.sLocationIEN = "1";
+        w.sLocationName = "NORTHSIDE CLINIC";
+        w.sClinicIEN = "1";
+        w.sClinicName = "MENTAL HEALTH";
+        w.sTypeOfContactIEN = "1";
+        w.sTypeOfContactName = "OUTPATIENT";
+        w.sCommunityIEN = "1";
+        w.sCommunityName = "EAGLE BUTTE";
+        w.sActivityIEN = "1";
+        w.sActivityText = "INDIVIDUAL THERAPY";
+        w.txtActivityTime.SetText("45");
+        // One problem, as the problem chooser adds it.
+        w.aPOVRows.assign({"", "+^1^LOW MOOD SINCE SPRING^A"});
+        w.nPOVRows = 1;
+        zor::ListItem &row = w.lvAxis1.ListItems().Add(-1, "", "1");
+        row.SetSubItem(1, "+");
+        row.SetSubItem(2, "296.20");
+        row.SetSubItem(3, "LOW MOOD SINCE SPRING");
+        row.SetSubItem(4, "A");
+    }
+
     static std::vector<int> VisiblePages(frmVisitReg &w) {
         std::vector<int> pages;
         for (int i = 0; i < frmVisitReg::kPageCount; ++i)
