@@ -77,7 +77,7 @@ TEST_F(RxNotesTest, FromTheChartTheNotesOfEachVisitFormABlockAndLoadOnce) {
 TEST_F(RxNotesTest, FromTheAllPatientListOnlyThePatientsOwnNotesShow) {
     OpenFromVisitList("102", [&](frmVisit &list, frmVisitReg &w) {
         // The list holds the notes of the other VISIT,REGINA too.
-        const int other = RowOf(list.lvVisit, 9, "901");
+        const int other = RowOf(list.lvVisit, 9, "790");
         ASSERT_GT(other, 0);
         EXPECT_EQ(list.lvVisit.ListItems()(other).SubItem(1), "VISIT,REGINA");
         EXPECT_EQ(list.lvVisit.ListItems()(other).SubItem(11), "Lithium 300 mg twice daily");

@@ -55,8 +55,8 @@ TEST_F(WellnessTest, FromTheChartTheListsComeFromTheChartsLists) {
 
 TEST_F(WellnessTest, FromTheAllPatientListOnlyThePatientsOwnVisitsShow) {
     OpenFromVisitList("101", [&](frmVisit &list, frmVisitReg &w) {
-        // The other VISIT,REGINA's visit 901 carries education and a screening.
-        const int other = RowOf(list.lvVisit, 9, "901");
+        // The other VISIT,REGINA's visit 790 carries education and a screening.
+        const int other = RowOf(list.lvVisit, 9, "790");
         ASSERT_GT(other, 0);
         EXPECT_EQ(list.lvVisit.ListItems()(other).SubItem(16), "PRESENT");
         // The Polvan list was read when the form loaded.
