@@ -63,20 +63,11 @@ protected:
         }
         return rows;
     }
-    static void ChooseTopic(const std::string &typed) {
-        Robot::Get().OnModal("frmChoose", [typed](zor::Form &f) {
-            Robot::Get().Retype(f, "txtEntry", typed);
-            Robot::Get().Click(f, "cmdDisplay");
-            if (!f.IsLoaded()) return;
-            Robot::Get().ChooseRow(f, "lvItems", 1);
-            Robot::Get().Click(f, "cmdOK");
-        });
-    }
     // Fills the open editor with the entry.
     static void Fill(frmVisitReg &w, const Entry &e) {
         auto &r = Robot::Get();
         if (!e.topic.empty()) {
-            ChooseTopic(e.topic);
+            bh_env::ChooseNext(e.topic);
             r.Click(w.cmdTopic);
         }
         if (e.group) r.Click(w.rbType1);
