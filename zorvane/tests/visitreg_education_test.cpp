@@ -193,6 +193,52 @@ TEST_F(EducationTest, AnOpenEditorHoldsThePageAndTheSave) {
     });
 }
 
+// What a review of another visit does to the page, by the routines it
+// calls: other rows shown read-only, then the list as the last change left
+// it, columns and all.
+TEST_F(EducationTest, TheEndOfAReviewBringsBackTheListAsLastChanged) {
+    Open("", "101", [&](frmVisitReg &w) {
+        ToEducation(w);
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().Click(w.cmdEducDelete);
+        const std::string kept = w.sEducationSnapshot;
+        // The stored rows stand in for another visit's.
+        w.sReviewMode = "R";
+        w.LoadEducationRows(*w.oVisitFile);
+        w.ShowEducationForReview();
+        EXPECT_EQ(w.lvEduHistory.ListItems().Count(), 2);
+        EXPECT_TRUE(w.lvEduHistory.Enabled());
+        EXPECT_FALSE(w.cmdEducAdd.Enabled());
+        EXPECT_TRUE(w.cmdEduOK.Visible());
+        EXPECT_FALSE(w.cmdEduCancel.Visible());
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().DblClick(w.lvEduHistory);
+        EXPECT_EQ(w.lblTopic.Caption(), "MEDICATIONS") << "shown";
+        EXPECT_FALSE(w.txtEduTime.Enabled()) << "read-only";
+        Robot::Get().Click(w.cmdEduOK);
+        EXPECT_EQ(w.sReviewMode, "");
+        EXPECT_FALSE(w.cmdEduOK.Visible());
+        w.EndEducationReview();
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"DEPRESSION|15|GOOD|1||I"}));
+        EXPECT_EQ(w.sEducationSnapshot, kept);
+        EXPECT_TRUE(ListArea(w));
+        EXPECT_EQ(w.lblTopic.Caption(), "");
+    });
+    // A list that showed the placeholder takes the rows with all their
+    // columns, and gets its single column back at the end.
+    Open("", "111", [&](frmVisitReg &w) {
+        ToEducation(w);
+        w.RestoreEducationList("EXERCISE^20^GOOD^^^^3^^^Keen^^^^I");
+        EXPECT_EQ(w.lvEduHistory.ColumnHeaders().Count(), 14);
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"EXERCISE|20|GOOD|||I"}));
+        w.EndEducationReview();
+        ASSERT_EQ(w.lvEduHistory.ColumnHeaders().Count(), 1);
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"No Patient Education Data Found|||||"}));
+        EXPECT_FALSE(w.lvEduHistory.Enabled());
+        EXPECT_TRUE(w.cmdEducAdd.Enabled());
+    });
+}
+
 TEST_F(EducationTest, TheChecksOfOKInTheirOrder) {
     const struct {
         Entry entry;
