@@ -132,17 +132,6 @@ protected:
         return out;
     }
 
-    // Answers the chooser that opens next: the entry typed, then the first
-    // row found (a single find may already have closed it).
-    static void ChooseNext(const std::string &typed) {
-        Robot::Get().OnModal("frmChoose", [typed](zor::Form &f) {
-            Robot::Get().Retype(f, "txtEntry", typed);
-            Robot::Get().Click(f, "cmdDisplay");
-            if (!f.IsLoaded()) return;
-            Robot::Get().ChooseRow(f, "lvItems", 1);
-            Robot::Get().Click(f, "cmdOK");
-        });
-    }
     // The editor on a new entry, with the activity and the POV chosen and
     // 60 minutes: everything the checks ask for.
     frmAdmin &OpenNewEntry() {

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -120,6 +121,7 @@ TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
         [&](frmChart &c) {
             r.ClickTab(c.tabBHV, 1);
             std::set<std::string> captions;
+            int mostEducation = 0, educationComments = 0;
             const int visits = c.lvVisit.ListItems().Count();
             ASSERT_GE(visits, 6);
             for (int i = 1; i <= visits; ++i) {
@@ -129,6 +131,10 @@ TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
                     auto &w = dynamic_cast<frmVisitReg &>(f);
                     shown = true;
                     captions.insert(w.Caption());
+                    auto &education = w.lvEduHistory.ListItems();
+                    mostEducation = std::max(mostEducation, education.Count());
+                    for (int e = 1; e <= education.Count(); ++e)
+                        if (!education(e).SubItem(9).empty()) ++educationComments;
                     if (i == 1) {
                         EXPECT_EQ(w.lvAxis1.ListItems().Count(), 12);
                         EXPECT_EQ(w.txtArrivalTime.Text(), "1430");
@@ -145,6 +151,9 @@ TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
             for (const char *type : {"Regular", "Brief", "Info/Contact", "No show", "Intake",
                                      "Alcohol/Substance Abuse"})
                 EXPECT_TRUE(captions.count(std::string("Behavioral Health - Edit ") + type + " Visit")) << type;
+            // Some visits carry several education entries, some with comments.
+            EXPECT_GE(mostEducation, 3);
+            EXPECT_GT(educationComments, 0);
             EXPECT_EQ(gsLastError, "");
         },
         frmChart::TabBH, 3);

@@ -78,6 +78,19 @@ struct FilerTap {
     }
 };
 
+// Answers the chooser that opens next: the entry typed, then the first row
+// found (a single find may already have closed it).
+inline void ChooseNext(const std::string &typed) {
+    Robot::Get().OnModal("frmChoose", [typed](zor::Form &f) {
+        auto &r = Robot::Get();
+        r.Retype(f, "txtEntry", typed);
+        r.Click(f, "cmdDisplay");
+        if (!f.IsLoaded()) return;
+        r.ChooseRow(f, "lvItems", 1);
+        r.Click(f, "cmdOK");
+    });
+}
+
 // The Specials tab's world with the behavioral fixture, on the "BH" tab.
 class BHTest : public specials_env::SpecialsTest {
 protected:

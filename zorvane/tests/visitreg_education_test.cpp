@@ -63,20 +63,11 @@ protected:
         }
         return rows;
     }
-    static void ChooseTopic(const std::string &typed) {
-        Robot::Get().OnModal("frmChoose", [typed](zor::Form &f) {
-            Robot::Get().Retype(f, "txtEntry", typed);
-            Robot::Get().Click(f, "cmdDisplay");
-            if (!f.IsLoaded()) return;
-            Robot::Get().ChooseRow(f, "lvItems", 1);
-            Robot::Get().Click(f, "cmdOK");
-        });
-    }
     // Fills the open editor with the entry.
     static void Fill(frmVisitReg &w, const Entry &e) {
         auto &r = Robot::Get();
         if (!e.topic.empty()) {
-            ChooseTopic(e.topic);
+            bh_env::ChooseNext(e.topic);
             r.Click(w.cmdTopic);
         }
         if (e.group) r.Click(w.rbType1);
@@ -199,6 +190,52 @@ TEST_F(EducationTest, AnOpenEditorHoldsThePageAndTheSave) {
         EXPECT_FALSE(w.bEducationChanged) << "Cancel marks nothing for the save";
         r.ClickTab(w.SSTab2, 2);
         EXPECT_EQ(w.SSTab2.Tab(), 2);
+    });
+}
+
+// What a review of another visit does to the page, by the routines it
+// calls: other rows shown read-only, then the list as the last change left
+// it, columns and all.
+TEST_F(EducationTest, TheEndOfAReviewBringsBackTheListAsLastChanged) {
+    Open("", "101", [&](frmVisitReg &w) {
+        ToEducation(w);
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().Click(w.cmdEducDelete);
+        const std::string kept = w.sEducationSnapshot;
+        // The stored rows stand in for another visit's.
+        w.sReviewMode = "R";
+        w.LoadEducationRows(*w.oVisitFile);
+        w.ShowEducationForReview();
+        EXPECT_EQ(w.lvEduHistory.ListItems().Count(), 2);
+        EXPECT_TRUE(w.lvEduHistory.Enabled());
+        EXPECT_FALSE(w.cmdEducAdd.Enabled());
+        EXPECT_TRUE(w.cmdEduOK.Visible());
+        EXPECT_FALSE(w.cmdEduCancel.Visible());
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().DblClick(w.lvEduHistory);
+        EXPECT_EQ(w.lblTopic.Caption(), "MEDICATIONS") << "shown";
+        EXPECT_FALSE(w.txtEduTime.Enabled()) << "read-only";
+        Robot::Get().Click(w.cmdEduOK);
+        EXPECT_EQ(w.sReviewMode, "");
+        EXPECT_FALSE(w.cmdEduOK.Visible());
+        w.EndEducationReview();
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"DEPRESSION|15|GOOD|1||I"}));
+        EXPECT_EQ(w.sEducationSnapshot, kept);
+        EXPECT_TRUE(ListArea(w));
+        EXPECT_EQ(w.lblTopic.Caption(), "");
+    });
+    // A list that showed the placeholder takes the rows with all their
+    // columns, and gets its single column back at the end.
+    Open("", "111", [&](frmVisitReg &w) {
+        ToEducation(w);
+        w.RestoreEducationList("EXERCISE^20^GOOD^^^^3^^^Keen^^^^I");
+        EXPECT_EQ(w.lvEduHistory.ColumnHeaders().Count(), 14);
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"EXERCISE|20|GOOD|||I"}));
+        w.EndEducationReview();
+        ASSERT_EQ(w.lvEduHistory.ColumnHeaders().Count(), 1);
+        EXPECT_EQ(Rows(w), (std::vector<std::string>{"No Patient Education Data Found|||||"}));
+        EXPECT_FALSE(w.lvEduHistory.Enabled());
+        EXPECT_TRUE(w.cmdEducAdd.Enabled());
     });
 }
 
