@@ -202,6 +202,32 @@ TEST_F(HealthFactorTest, OkChecksTheFactorTheQuantityAndTheComment) {
     });
 }
 
+// An open editor holds the user back: the pages and the save send the user
+// to its OK.
+TEST_F(HealthFactorTest, AnOpenEditorHoldsThePagesAndTheSave) {
+    Open("", "101", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToPage(w);
+        r.Click(w.cmdHlthFctrAdd);
+        for (int page : {0, 2}) {
+            SCOPED_TRACE(page);
+            r.ExpectMsgBox("Click OK or Cancel to continue!");
+            r.ClickTab(w.SSTab2, page);
+            EXPECT_EQ(w.SSTab2.Tab(), 1);
+            EXPECT_EQ(w.ActiveControl()->Name(), "cmdOk");
+        }
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.ClickTab(w.SSTab1, P::kPageSOAP);
+        EXPECT_EQ(w.SSTab1.Tab(), P::kPageWellness);
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        Save(w);
+        EXPECT_TRUE(w.IsLoaded());
+        r.Click(w.cmdCancel);
+        EXPECT_EQ(w.ActiveControl()->Name(), "cmdHlthFctrAdd");
+        EXPECT_FALSE(w.bHealthFactorsChanged);
+    });
+}
+
 // What the save files after each kind of change of visit 101's list: the
 // stored entries "2^1^101^H^31^20|Wants to quit" and "4^1^101^M^32|".
 TEST_F(HealthFactorTest, TheSaveFilesTheListsChanges) {
