@@ -147,6 +147,35 @@ TEST_F(HealthFactorTest, ThePlaceholderGivesWayToTheNineColumns) {
     });
 }
 
+// The snapshot a review's end restores from follows Delete and OK: a
+// removed row stays out, an added one comes back with its mark.
+TEST_F(HealthFactorTest, TheListComesBackAsDeleteAndOkLeftIt) {
+    Open("", "101", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToPage(w);
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        EXPECT_EQ(w.aDeletedHealthFactors, (std::vector<std::string>{"1"}));
+        Add(w, "STRESS", "", "", "");
+        // What a review of another visit leaves in the list.
+        w.lvHlthFctrs.ListItems().Clear();
+        w.lvHlthFctrs.ListItems().Add(-1, "", "CURRENT SMOKER");
+        w.RestoreHealthFactorList();
+        EXPECT_EQ(Rows(w.lvHlthFctrs), (std::vector<std::string>{"ALCOHOL USE|MINIMAL||PROVIDER,TWO||32|2|4|",
+                                                                 "STRESS|||PROVIDER,ONE||31||7|Y"}));
+        // Deleting the last rows leaves Add alone.
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        EXPECT_EQ(w.aDeletedHealthFactors, (std::vector<std::string>{"1", "2"}));
+        EXPECT_TRUE(w.cmdHlthFctrAdd.Enabled());
+        EXPECT_FALSE(w.cmdHlthFctrEdit.Enabled());
+        EXPECT_FALSE(w.cmdHlthFctrDelete.Enabled());
+        EXPECT_FALSE(w.lvHlthFctrs.Enabled());
+    });
+}
+
 TEST_F(HealthFactorTest, TheChooserOffersFactorsButNotTheirCategories) {
     Open("R", "", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
