@@ -76,26 +76,13 @@ protected:
     // procedure and a secondary provider, each added since the form opened.
     static void FillNewVisit(frmVisitReg &w) {
         auto &r = Robot::Get();
-        r.Choose(w.cmbProgram, "MENTAL HEALTH");
-        w.sProgramCode = "M";
-        // The programme's parameters may leave these empty: the division.
-        w.sLocationIEN = "1";
-        w.sLocationName = "NORTHSIDE CLINIC";
-        w.sClinicIEN = "1";
-        w.sClinicName = "MENTAL HEALTH";
-        w.sTypeOfContactIEN = "1";
-        w.sTypeOfContactName = "OUTPATIENT";
-        w.sCommunityIEN = "1";
-        w.sCommunityName = "EAGLE BUTTE";
-        w.sActivityIEN = "1";
-        w.sActivityText = "INDIVIDUAL THERAPY";
-        w.txtActivityTime.SetText("45");
+        // The header and the problem.
+        FillNewVisitHeader(w);
         r.Retype(w.txtArrivalTime, "1430");
         r.Type(w.txtAxis5, "60");
         // The other pages' boxes, as their pages would leave them.
         w.txtChiefComplaint.SetText("Tired");
         w.txtSOAP.SetText("Slept badly.");
-        AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^1^LOW MOOD SINCE SPRING^A", {"296.20", "LOW MOOD SINCE SPRING"}, 4);
         AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^1^PROBLEMS WITH PRIMARY SUPPORT GROUP^A", {"1"}, 4);
         AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^2^HOUSING PROBLEMS^A", {"2"}, 4);
         AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^2^PSYTX OFF 45-50 MIN^A", {"90806"}, 0);

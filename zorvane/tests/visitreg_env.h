@@ -94,9 +94,12 @@ protected:
         EXPECT_TRUE(ran) << "the window did not show";
     }
 
-    // What a new visit needs besides its pages to pass the save's checks.
+    // What a new visit needs besides its pages to pass the save's checks:
+    // the header and one problem.
     static void FillNewVisitHeader(frmVisitReg &w) {
         Robot::Get().Choose(w.cmbProgram, "MENTAL HEALTH");
+        w.sProgramCode = "M";
+        // The programme's parameters may leave these empty: the division.
         w.sLocationIEN = "1";
         w.sLocationName = "NORTHSIDE CLINIC";
         w.sClinicIEN = "1";

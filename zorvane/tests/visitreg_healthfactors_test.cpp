@@ -147,6 +147,35 @@ TEST_F(HealthFactorTest, ThePlaceholderGivesWayToTheNineColumns) {
     });
 }
 
+// The snapshot a review's end restores from follows Delete and OK: a
+// removed row stays out, an added one comes back with its mark.
+TEST_F(HealthFactorTest, TheListComesBackAsDeleteAndOkLeftIt) {
+    Open("", "101", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToPage(w);
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        EXPECT_EQ(w.aDeletedHealthFactors, (std::vector<std::string>{"1"}));
+        Add(w, "STRESS", "", "", "");
+        // What a review of another visit leaves in the list.
+        w.lvHlthFctrs.ListItems().Clear();
+        w.lvHlthFctrs.ListItems().Add(-1, "", "CURRENT SMOKER");
+        w.RestoreHealthFactorList();
+        EXPECT_EQ(Rows(w.lvHlthFctrs), (std::vector<std::string>{"ALCOHOL USE|MINIMAL||PROVIDER,TWO||32|2|4|",
+                                                                 "STRESS|||PROVIDER,ONE||31||7|Y"}));
+        // Deleting the last rows leaves Add alone.
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        EXPECT_EQ(w.aDeletedHealthFactors, (std::vector<std::string>{"1", "2"}));
+        EXPECT_TRUE(w.cmdHlthFctrAdd.Enabled());
+        EXPECT_FALSE(w.cmdHlthFctrEdit.Enabled());
+        EXPECT_FALSE(w.cmdHlthFctrDelete.Enabled());
+        EXPECT_FALSE(w.lvHlthFctrs.Enabled());
+    });
+}
+
 TEST_F(HealthFactorTest, TheChooserOffersFactorsButNotTheirCategories) {
     Open("R", "", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
@@ -199,6 +228,32 @@ TEST_F(HealthFactorTest, OkChecksTheFactorTheQuantityAndTheComment) {
         // An empty quantity passes.
         Add(w, "STRESS", "", "", "");
         EXPECT_EQ(w.lvHlthFctrs.ListItems().Count(), 1);
+    });
+}
+
+// An open editor holds the user back: the pages and the save send the user
+// to its OK.
+TEST_F(HealthFactorTest, AnOpenEditorHoldsThePagesAndTheSave) {
+    Open("", "101", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToPage(w);
+        r.Click(w.cmdHlthFctrAdd);
+        for (int page : {0, 2}) {
+            SCOPED_TRACE(page);
+            r.ExpectMsgBox("Click OK or Cancel to continue!");
+            r.ClickTab(w.SSTab2, page);
+            EXPECT_EQ(w.SSTab2.Tab(), 1);
+            EXPECT_EQ(w.ActiveControl()->Name(), "cmdOk");
+        }
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.ClickTab(w.SSTab1, P::kPageSOAP);
+        EXPECT_EQ(w.SSTab1.Tab(), P::kPageWellness);
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        Save(w);
+        EXPECT_TRUE(w.IsLoaded());
+        r.Click(w.cmdCancel);
+        EXPECT_EQ(w.ActiveControl()->Name(), "cmdHlthFctrAdd");
+        EXPECT_FALSE(w.bHealthFactorsChanged);
     });
 }
 
