@@ -12,11 +12,6 @@ using P = frmVisitReg;
 
 class WellnessTest : public visitreg_pages_env::VisitPagesTest {};
 
-std::string LastMessage() {
-    const auto &boxes = Robot::Get().MessageBoxes();
-    return boxes.empty() ? "" : boxes.back().Text;
-}
-
 // Patient 1's visits with wellness texts, newest first: 108 a health
 // factor; 101 education, a health factor and the three screenings.
 const std::vector<std::string> kPatientOnesWellness = {
