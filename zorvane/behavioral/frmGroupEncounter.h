@@ -186,6 +186,17 @@ public:
     void ShowGroupPage(int page);   // changes the page without running the tab handlers
     void FocusGroupControl(zor::Control &control);
 
+    // ---- editing: header, pages, lists, patients (frmGroupEncounter_edit.cpp) ----------
+    void WireEditing();               // the editing events of the controls, set once
+    void OnProgramClick();            // a new program brings the division's defaults for it
+    bool HeaderStillValid();          // the header check again when the header changed
+    void DeletePendingEntry(zor::ListView &list, std::vector<std::string> &entries);
+    void AddGroupPatient();
+    void RemoveGroupPatient();
+    void SelectOpenEntryRow();
+    void OnOpenEntryRow();            // double click or Enter in the patient grid
+    void OnEntryRowClick();
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
