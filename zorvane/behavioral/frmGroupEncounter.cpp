@@ -621,7 +621,6 @@ void frmGroupEncounter::OpenEntryRow() {
 // ---- editing, checks and save -----------------------------------------------------------
 // Built with the group's editing; until then they change nothing.
 
-bool frmGroupEncounter::SaveGroupEncounter() { return false; }
 void frmGroupEncounter::OnHeaderChooser(zor::CommandButton &) {}
 void frmGroupEncounter::OnListButton(zor::CommandButton &) {}
 void frmGroupEncounter::OnTabClick(int) {}
