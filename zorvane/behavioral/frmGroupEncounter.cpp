@@ -246,6 +246,7 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
     };
     cmdOK.Click = [this] { OnPatientEntryOK(); };
     cmdCancel.Click = [this] { OnPatientEntryCancel(); };
+    WireEditing();
 }
 
 bool frmGroupEncounter::ViewOnly() const { return gsGroupEntryMode == "R"; }
@@ -605,11 +606,6 @@ void frmGroupEncounter::ChooseGroupPOVs(zor::ListView &list, const std::string &
     ChoosePOVCodes(value, ien, items, "", list, columns, check, mruLocation, patientCentric ? kTrue : kFalse);
 }
 
-void frmGroupEncounter::EditPOVNarrative(zor::ListItem &row) {
-    // The narrative editor belongs with the editing of the lists.
-    (void)row;
-}
-
 void frmGroupEncounter::OpenEntryRow() {
     if (!lvPatEntry.SelectedItem()) return;
     EnablePatientEntry(true);
@@ -621,27 +617,6 @@ void frmGroupEncounter::OpenEntryRow() {
 // ---- editing, checks and save -----------------------------------------------------------
 // Built with the group's editing; until then they change nothing.
 
-void frmGroupEncounter::OnHeaderChooser(zor::CommandButton &) {}
-void frmGroupEncounter::OnListButton(zor::CommandButton &) {}
-void frmGroupEncounter::OnTabClick(int) {}
-
-void frmGroupEncounter::OnPatientEntryOK() {
-    if (mnEntryRow >= 1 && mnEntryRow <= lvPatEntry.ListItems().Count()) {
-        zor::ListItem &row = lvPatEntry.ListItems().Item(mnEntryRow);
-        row.SetSubItem(6, ListItemsToText(lvPatAxis1));
-        row.SetSubItem(7, TextBoxToText(txtPatSoap));
-        row.SetSubItem(8, TextBoxToText(txtComment));
-        row.SetSubItem(9, txtTimeInGroup.Text());
-    }
-    OnPatientEntryCancel();
-}
-
-void frmGroupEncounter::OnPatientEntryCancel() {
-    mnEntryRow = 0;
-    ClearPatientEntry();
-    ShowEntryButtons(false);
-    EnablePatientEntry(false);
-}
 
 // ---- life cycle --------------------------------------------------------------------
 

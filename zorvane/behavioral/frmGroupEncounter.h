@@ -195,6 +195,30 @@ public:
     void OnPatientEntryOK();
     void OnPatientEntryCancel();
 
+    // ---- checks before editing, paging and saving (frmGroupEncounter_checks.cpp) --------
+    // Each shows its own message and brings the page and control forward.
+    bool CheckEntryPending();       // True: a patient row is open for entry; OK or Cancel it first
+    bool CheckEntryOpen();          // True: no patient row is open though the user went to its controls
+    bool ValidateGroupHeader();     // True: header complete and valid; the accepted values are stored
+    bool ValidateGroupTopic();      // True: at least one group POV and a standard group note
+    bool ValidateGroupEntry();      // True: ValidateGroupHeader and then ValidateGroupTopic pass
+    bool ValidatePatientList();     // True: at least one patient is listed
+    bool ValidateTimeInGroup();     // True: the open row's time in group is a number not above the activity time
+    bool ApplyActivityTimeChange(); // True: a changed activity time reached every row; False: a row exceeds it
+    void ShowGroupPage(int page);   // changes the page without running the tab handlers
+    void FocusGroupControl(zor::Control &control);
+
+    // ---- editing: header, pages, lists, patients (frmGroupEncounter_edit.cpp) ----------
+    void WireEditing();               // the editing events of the controls, set once
+    void OnProgramClick();            // a new program brings the division's defaults for it
+    bool HeaderStillValid();          // the header check again when the header changed
+    void DeletePendingEntry(zor::ListView &list, std::vector<std::string> &entries);
+    void AddGroupPatient();
+    void RemoveGroupPatient();
+    void SelectOpenEntryRow();
+    void OnOpenEntryRow();            // double click or Enter in the patient grid
+    void OnEntryRowClick();
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;

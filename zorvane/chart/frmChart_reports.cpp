@@ -68,7 +68,7 @@ namespace zorvane {
 
 namespace {
 
-struct Column {
+struct ReportColumn {
     const char *caption;
     int subItem;        // 0: the item's text
     double step;        // from the previous column's start; not read for the first
@@ -77,36 +77,36 @@ struct Column {
 };
 
 // Each list column printed by the four reports, in order.
-const std::vector<Column> kEducationColumns = {
+const std::vector<ReportColumn> kEducationColumns = {
     {"Date", 0, 0, 0, 0},     {"Topic", 1, 22, 22, 35}, {"Length", 2, 37, 37, 10},
     {"Level", 3, 12, 12, 10},
     // Captioned "Comment": the comment it names, not the provider.
     {"Comment", 6, 12, 12, 20},
 };
-const std::vector<Column> kAppointmentColumns = {
+const std::vector<ReportColumn> kAppointmentColumns = {
     {"Appt Date", 0, 0, 0, 0},   {"Time", 1, 12, 12, 10}, {"Clinic", 2, 12, 12, 35},
     {"Length", 3, 37, 37, 20},   {"Type", 4, 22, 22, 20},
 };
-const std::vector<Column> kRadiologyColumns = {
+const std::vector<ReportColumn> kRadiologyColumns = {
     {"Visit Date", 0, 0, 0, 15}, {"Rad Procedure", 1, 17, 17, 25}, {"Impression", 2, 27, 27, 35},
     {"DX Code", 3, 37, 37, 6},   {"Provider", 4, 8, 8, 20},        {"Abnormal", 5, 22, 22, 6},
 };
 // "RX #" stands 22 widths right of "Provider", its values 21: the captions
 // from there on stand one width right of their values.
-const std::vector<Column> kMedicationColumns = {
+const std::vector<ReportColumn> kMedicationColumns = {
     {"Visit Date", 0, 0, 0, 15}, {"Medication", 1, 17, 17, 25}, {"SIG", 2, 27, 27, 25},
     {"Qty", 3, 27, 27, 7},       {"Days", 4, 5, 5, 5},          {"Provider", 5, 5, 5, 20},
     {"RX #", 6, 21, 22, 10},     {"Rem", 7, 12, 12, 6},
 };
 
-std::vector<double> Starts(const std::vector<Column> &columns, bool captions) {
+std::vector<double> Starts(const std::vector<ReportColumn> &columns, bool captions) {
     std::vector<double> steps;
-    for (const Column &c : columns)
+    for (const ReportColumn &c : columns)
         steps.push_back(captions ? c.captionStep : c.step);
     return report::ColumnStarts(steps);
 }
 
-std::vector<report::Caption> Captions(const std::vector<Column> &columns) {
+std::vector<report::Caption> Captions(const std::vector<ReportColumn> &columns) {
     const std::vector<double> starts = Starts(columns, true);
     std::vector<report::Caption> captions;
     for (size_t i = 0; i < columns.size(); ++i)
@@ -116,7 +116,7 @@ std::vector<report::Caption> Captions(const std::vector<Column> &columns) {
 
 // The list's rows as they stand now, in the order shown, from `firstLine`
 // of every page. A column that a row lacks prints empty.
-void PrintColumnReport(zor::ListView &list, const std::vector<Column> &columns,
+void PrintColumnReport(zor::ListView &list, const std::vector<ReportColumn> &columns,
                        const std::function<void()> &heading, int firstLine = 10) {
     zor::ListItemList &rows = list.ListItems();
     std::vector<double> starts;
@@ -126,7 +126,7 @@ void PrintColumnReport(zor::ListView &list, const std::vector<Column> &columns,
             if (starts.empty()) starts = Starts(columns, false);
             const zor::ListItem &item = rows(row);
             for (size_t i = 0; i < columns.size(); ++i) {
-                const Column &c = columns[i];
+                const ReportColumn &c = columns[i];
                 std::string value = c.subItem == 0 ? item.Text() : item.SubItem(c.subItem);
                 if (c.cut && value.size() > c.cut) value.resize(c.cut);
                 report::PrintAt(starts[i], y, value);

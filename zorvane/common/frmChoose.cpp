@@ -298,7 +298,9 @@ void frmChoose::SetUpKind() {
 
 void frmChoose::DeriveSettings(int n) {
     const std::string entry = GetPiece(sXref, ",", n);
-    const size_t colon = entry.find(':');
+    // A screened cross-reference ("SC:PAT|ZORSC1") is a name whole, not a
+    // name with a match length.
+    const size_t colon = entry.rfind("SC:", 0) == 0 ? std::string::npos : entry.find(':');
     if (colon == std::string::npos) {
         xrefName_ = entry;
         matchLength_ = 0;
