@@ -42,6 +42,9 @@ constexpr const char *kGroupCPTFile = "KELVO RECORD PROCEDURES (CPT)";
 constexpr const char *kGroupNoShowSOAP = "No Show - individual failed to attend scheduled group meeting.";
 constexpr const char *kGroupNoShowPOV = "FAILED APPOINTMENT/NO SHOW";
 const std::string kGroupSaveRowSep(1, '\x1e');
+// The line entries of a new record's texts are numbered from here on, apart
+// from the entries of its multiples.
+constexpr int kGroupFirstLineEntry = 1000;
 
 bool GroupSetIsOpen(const std::shared_ptr<vantor::IMFile> &file) {
     if (!file) return false;
@@ -212,8 +215,12 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 put("sNbrServed", "1");
                 put("sTimeInGroup", row.SubItem(9));
                 if (noShow) put("sVisitType", "N");
-                SetWordProcessingField(visit, "sSOAP", "+1", row.SubItem(7));
-                SetWordProcessingField(visit, "sComment", "+1", row.SubItem(8));
+                // A text is a multiple of one line per entry.
+                int lineEntry = kGroupFirstLineEntry;
+                const std::pair<const char *, int> texts[] = {{"sSOAP", 7}, {"sComment", 8}};
+                for (const auto &[alias, column] : texts)
+                    TextToLineEntries(visit, alias, "+1", row.SubItem(column),
+                                      [&] { return "+1,+" + std::to_string(++lineEntry); });
                 put("sPostingDate", today);
                 put("sWhoEnteredRecord", duz);
                 put("sUserLastModified", duz);
@@ -404,7 +411,9 @@ bool frmGroupEncounter::SaveGroupRecord(std::string &message, const std::string 
     put("sGrpWhoEnteredRecord", duz);
     put("sGrpClinic", msClinicIEN);
     put("sGrpUserLastModified", duz);
-    TextBoxToFieldLines(g, "sGrpSOAP", group, txtSOAP);
+    int lineEntry = kGroupFirstLineEntry;
+    TextToLineEntries(g, "sGrpSOAP", group, TextBoxToText(txtSOAP),
+                      [&] { return group + ",+" + std::to_string(++lineEntry); });
 
     // Every new entry of every multiple takes the next number, in the
     // order written.
