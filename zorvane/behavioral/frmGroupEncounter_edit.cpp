@@ -154,6 +154,9 @@ void frmGroupEncounter::OnHeaderChooser(zor::CommandButton &button) {
 // A new program brings the division's defaults for it.
 void frmGroupEncounter::OnProgramClick() {
     mbHeaderChanged = true;
+    // The window empties the selection before it selects a program itself:
+    // that is no choice of the user's and must not empty the program.
+    if (cmbProgram.ListIndex() < 0) return;
     std::string fieldDef, text;
     if (moVisitFile) moVisitFile->get_FieldDef("sProgram", fieldDef);
     const std::string code = GetComboCode(cmbProgram, fieldDef, text, false);
@@ -316,9 +319,11 @@ void frmGroupEncounter::AddGroupPatient() {
         known->EnsureVisible();
         return;
     }
+    // The chooser shows an empty value as a blank: an outpatient's ward is
+    // empty, not " ".
     const std::string rs(1, '\x1e');
-    const std::string sex = GetPiece(items, rs, 1), age = GetPiece(items, rs, 2), dob = GetPiece(items, rs, 3),
-                      chart = GetPiece(items, rs, 4), ssn = GetPiece(items, rs, 5), ward = GetPiece(items, rs, 6);
+    auto item = [&](int n) { return rt::Trim(GetPiece(items, rs, n)); };
+    const std::string sex = item(1), age = item(2), dob = item(3), chart = item(4), ssn = item(5), ward = item(6);
     if (gbPIMS53 && !CheckPatientAccess(ien, name, dob, age, chart, sex, ssn, ward, kGroupPatientPurpose)) return;
 
     auto addRow = [&](zor::ListView &list) -> zor::ListItem & {
