@@ -499,4 +499,34 @@ TEST_F(GroupSaveTest, TheCloseQuestion) {
     }
 }
 
+class GroupSaveDuplicateTest : public GroupViewTest {};
+
+TEST_F(GroupSaveDuplicateTest, ADuplicateSavedFromTheFirstPageFilesTheGroupsValuesForEveryPatient) {
+    Open(
+        "cmdDuplicate",
+        [&](frmGroupEncounter &e) {
+            EXPECT_FALSE(e.mbGridPrepared);
+            Robot::Get().Click(e.cmdSave);
+            EXPECT_FALSE(e.IsLoaded());
+        },
+        false);
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string visits = reports[0].gsKey;
+    ASSERT_EQ(GetNumOfPieces(visits, ","), 3);
+    auto &g = env->Server().globals();
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const std::string v = GetPiece(visits, ",", k);
+        EXPECT_EQ(GetPiece(g.get("KELVOREC", {v, "0"}), "^", 8), std::to_string(20 + k));
+        // The whole activity time, the group's note and topics.
+        EXPECT_EQ(GetPiece(g.get("KELVOREC", {v, "11"}), "^", 4), "90");
+        EXPECT_EQ(GetPiece(g.get("KELVOREC", {v, "0"}), "^", 12), "30");
+        EXPECT_EQ(g.get("KELVOREC", {v, "31", g.order("KELVOREC", {v, "31", "0"}), "0"}), "Group met.");
+        std::vector<std::string> povs;
+        for (std::string e = g.order("KELVORPOV", {"AD", v, ""}); !e.empty(); e = g.order("KELVORPOV", {"AD", v, e}))
+            povs.push_back(GetPiece(g.get("KELVORPOV", {e, "0"}), "^", 1));
+        EXPECT_EQ(povs, (std::vector<std::string>{"1", "2"}));
+    }
+}
+
 } // namespace group_save_test_cases
