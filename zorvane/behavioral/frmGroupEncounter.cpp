@@ -617,7 +617,6 @@ void frmGroupEncounter::OpenEntryRow() {
 // ---- editing, checks and save -----------------------------------------------------------
 // Built with the group's editing; until then they change nothing.
 
-bool frmGroupEncounter::SaveGroupEncounter() { return false; }
 
 // ---- life cycle --------------------------------------------------------------------
 

@@ -154,6 +154,28 @@ public:
     // Sets moVisitFile up for adding visits, opens it and starts a record.
     void MapGroupVisitFields();
 
+    // ---- the save: visits, the group record and its row in the list (frmGroupEncounter_save.cpp) ----
+    // How far the filing of one patient's visit got; kept across tries, so
+    // that a save that stopped part way is finished by the next one without
+    // filing anything twice.
+    struct GroupVisitFiling {
+        std::string patientIEN, patientName;
+        std::string visitIEN;        // "" until the visit is filed
+        bool primaryFiled = false;   // the primary provider was tried
+        int providersFiled = 0;      // secondary-provider entries done (array index)
+        int povsFiled = 0;           // POV rows done
+        int cptsFiled = 0;           // CPT entries done (array index)
+        bool linked = false;         // the link procedure took the visit
+    };
+    std::vector<GroupVisitFiling> maVisitFilings;
+    // Files the group record on moGroupFile (mapped, opened, AddNew done);
+    // True when filed, else `message` holds the failure.
+    bool SaveGroupRecord(std::string &message, const std::string &visitList);
+    // The group just filed as the newest row of the group list below.
+    void AddGroupToList();
+    // The visit list of the filed visits, in the order of the patient rows.
+    std::string FiledVisitList();
+
     // ---- the patient entry grid ------------------------------------------------------
     void LoadEntryRow();
     void EnablePatientEntry(bool enabled);

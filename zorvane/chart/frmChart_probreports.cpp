@@ -19,11 +19,11 @@ namespace zorvane {
 
 namespace {
 
-zor::printer::PrinterObject &P() {
+zor::printer::PrinterObject &ProbPrinter() {
     return zor::printer::Printer();
 }
 
-double GridY(double n) {
+double ProbGridY(double n) {
     return n * 1.1 * report::LineHeight();
 }
 
@@ -54,13 +54,13 @@ std::string NoteDate(const std::string &record) {
 // " Note n", its date one width after it and its narrative one width after
 // the date.
 void PrintNoteLine(const std::string &record, double line, double x0) {
-    const double y = GridY(line), xw = report::XWidth();
+    const double y = ProbGridY(line), xw = report::XWidth();
     const std::string note = " Note " + Pc(record, 4);
     report::PrintAt(x0, y, note);
     const std::string date = NoteDate(record);
-    const double xd = Nearest(xw + P().TextWidth(note) + x0);
+    const double xd = Nearest(xw + ProbPrinter().TextWidth(note) + x0);
     report::PrintAt(xd, y, date);
-    report::PrintAt(Nearest(xw + P().TextWidth(date) + xd), y, Pc(record, 8));
+    report::PrintAt(Nearest(xw + ProbPrinter().TextWidth(date) + xd), y, Pc(record, 8));
 }
 
 // "Problem ID:", "DX:", "Status:" and "Onset:" on one line from x, the
@@ -77,20 +77,20 @@ void PrintProblemFields(const std::string &record, double y, double x) {
 }
 
 int MaxLines() {
-    return static_cast<int>(rt::RoundHalfEven(P().ScaleHeight() / (1.1 * report::LineHeight()) - 4));
+    return static_cast<int>(rt::RoundHalfEven(ProbPrinter().ScaleHeight() / (1.1 * report::LineHeight()) - 4));
 }
 
 } // namespace
 
 void frmChart::PrintProbHeading(const std::string &sTitle, const int &iPage) {
-    P().SetCurrentY(1);
+    ProbPrinter().SetCurrentY(1);
     const double th = report::LineHeight(), xw = report::XWidth();
     int k = 2;
     if (iPage == 1) report::PrintDateAndTime();
-    report::PrintAt(report::ExactCentreX(sTitle), GridY(1), sTitle);
+    report::PrintAt(report::ExactCentreX(sTitle), ProbGridY(1), sTitle);
     if (iPage != 1) {
         const std::string text = report::PageTextWithSign(iPage);
-        report::PrintAt(report::ExactCentreX(text), GridY(2), text);
+        report::PrintAt(report::ExactCentreX(text), ProbGridY(2), text);
         k = 3;
     }
     report::PrintRule((k + 1) * th);
@@ -124,14 +124,14 @@ void frmChart::PrintList() {
         if (Pc(entry, 1) == "PROB") {
             ++number;
             captionDue = true;
-            report::PrintAt(1, GridY(line), std::to_string(number) + ")");
-            PrintProblemFields(entry, GridY(line), Nearest(4 * xw + 1));
-            report::PrintAt(Nearest(4 * xw + 1), GridY(line + 1), "Provider Narrative: " + Pc(entry, 6));
+            report::PrintAt(1, ProbGridY(line), std::to_string(number) + ")");
+            PrintProblemFields(entry, ProbGridY(line), Nearest(4 * xw + 1));
+            report::PrintAt(Nearest(4 * xw + 1), ProbGridY(line + 1), "Provider Narrative: " + Pc(entry, 6));
             line += 2;
         } else {
             // Whatever is not a problem is a note of the problem before it.
             if (captionDue) {
-                report::PrintAt(Nearest(7 * xw), GridY(line), "Notes:");
+                report::PrintAt(Nearest(7 * xw), ProbGridY(line), "Notes:");
                 ++line;
                 captionDue = false;
             }
@@ -139,8 +139,8 @@ void frmChart::PrintList() {
             ++line;
         }
         if (line > maxLines) {
-            report::PrintContinued(GridY(line));
-            P().NewPage();
+            report::PrintContinued(ProbGridY(line));
+            ProbPrinter().NewPage();
             ++page;
             PrintProbHeading(title, page);
             line = 7;
@@ -158,19 +158,19 @@ void frmChart::PrintProb() {
     PrintProbHeading(title, page);
     const double xw = report::XWidth();
     const std::string &problem = gsSelectedProblemRecord;
-    PrintProblemFields(problem, GridY(6), 1);
-    report::PrintAt(1, GridY(7), "Provider Narrative: " + Pc(problem, 6));
+    PrintProblemFields(problem, ProbGridY(6), 1);
+    report::PrintAt(1, ProbGridY(7), "Provider Narrative: " + Pc(problem, 6));
     zor::ListItemList &notes = lvNotes.ListItems();
     const int count = notes.Count();
     if (count >= 1 && notes(1).Text() == "No Notes") {
-        report::PrintAt(Nearest(3 * xw + 1), GridY(8), "No Notes");
+        report::PrintAt(Nearest(3 * xw + 1), ProbGridY(8), "No Notes");
     } else {
-        report::PrintAt(Nearest(3 * xw), GridY(8), "Notes:");
+        report::PrintAt(Nearest(3 * xw), ProbGridY(8), "Notes:");
         int line = 9;
         for (int k = 1; k <= count; ++k) {
             if (line > maxLines) {
-                report::PrintContinued(GridY(line));
-                P().NewPage();
+                report::PrintContinued(ProbGridY(line));
+                ProbPrinter().NewPage();
                 ++page;
                 PrintProbHeading(title, page);
                 line = 7;

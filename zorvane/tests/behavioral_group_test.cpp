@@ -237,6 +237,7 @@ TEST_F(GroupTest, TheCloseQuestionInAddMode) {
             r.Click(e.cmdClose);
             EXPECT_TRUE(e.IsLoaded());
             r.ExpectMsgBox("Save Data before closing?", zor::vbYes);
+            r.ExpectMsgBox("No value entered for required field Program!");
             r.Click(e.cmdClose);
             EXPECT_TRUE(e.IsLoaded());
             r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
