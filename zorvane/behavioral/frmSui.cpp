@@ -35,24 +35,24 @@ void ShowSui() { zor::DefaultForm<frmSui>().Show(zor::vbModal); }
 frmSui::frmSui() : Form("frmSui") {
     SetCaption("Suicide Entry");
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, 11160, 6750);
+    Move(0, 0, 11880, 6750);
 
-    lblTitle.Move(120, 120, 10815, 375);
+    lblTitle.Move(120, 120, 11535, 375);
     lblTitle.SetAlignment(zor::vbCenter);
     lblTitle.SetForeColor(zor::vbBlue);
     lblTitle.SetFont({"MS Sans Serif", 13.5, true});
 
-    frDataView.Move(120, 600, 10815, 765);
+    frDataView.Move(120, 600, 11535, 765);
     LayOutDataViewFrame(lblVisitDateRange1, DTPickerDataViewStart, lblVisitDateRange2, DTPickerDataViewEnd,
                         cmdDisplay);
 
-    lvSuicide.Move(120, 1470, 10815, 4080);
+    lvSuicide.Move(120, 1470, 11535, 4080);
     lvSuicide.SetView(zor::lvwReport);
     lvSuicide.SetHideSelection(false);
 
     zor::CommandButton *buttons[] = {&cmdNext, &cmdPrevious, &cmdAdd, &cmdEdit, &cmdDelete, &cmdPrint, &cmdClose};
     for (int k = 0; k < 7; ++k)
-        buttons[k]->Move(120 + k * 1550, 5700, 1335, 375);
+        buttons[k]->Move(120 + k * 1650, 5700, 1335, 375);
     cmdNext.SetEnabled(false);
     cmdPrevious.SetEnabled(false);
     cmdDelete.SetTag(kSuiDeleteKey);
