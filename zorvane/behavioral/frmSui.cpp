@@ -20,7 +20,6 @@ namespace zorvane {
 
 namespace {
 
-constexpr int16_t kSuiPageSize = 50;
 constexpr const char *kSuiFile = "KELVO SUICIDE FORMS";
 constexpr const char *kSuiDeleteKey = "ZORBHDEL";
 
@@ -32,7 +31,12 @@ void SetSuiPicker(zor::DatePicker &picker, const std::string &date) {
 
 void ShowSui() { zor::DefaultForm<frmSui>().Show(zor::vbModal); }
 
-frmSui::frmSui() : Form("frmSui") {
+frmSui::frmSui()
+    : Form("frmSui"), pager(lvSuicide, cmdNext, cmdPrevious,
+                            [this](std::string &start, std::string &finish, const std::string &key,
+                                   std::string &lastDate, std::string &lastIEN) {
+                                return ReadPage(start, finish, key, lastDate, lastIEN);
+                            }) {
     SetCaption("Suicide Entry");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 11880, 6750);
@@ -61,12 +65,12 @@ frmSui::frmSui() : Form("frmSui") {
     DTPickerDataViewStart.Change = [this] { msStartDate = GetControlDate(DTPickerDataViewStart, true); };
     DTPickerDataViewEnd.Change = [this] { msEndDate = GetControlDate(DTPickerDataViewEnd, true); };
     cmdDisplay.Click = [this] {
-        if (mbLoading) return;
-        DisplayFirstPage();
+        if (pager.Loading()) return;
+        pager.Display(msStartDate, msEndDate);
         if (cmdDisplay.Visible() && cmdDisplay.Enabled()) cmdDisplay.SetFocus();
     };
-    cmdNext.Click = [this] { NextPage(); };
-    cmdPrevious.Click = [this] { PreviousPage(); };
+    cmdNext.Click = [this] { pager.Next(); };
+    cmdPrevious.Click = [this] { pager.Previous(); };
     cmdAdd.Click = [this] { AddForm(); };
     cmdEdit.Click = [this] { EditForm(); };
     lvSuicide.DblClick = [this] { EditForm(); };
@@ -106,75 +110,17 @@ void frmSui::Form_Activate() {
 
 void frmSui::Form_Resize() { SyncWindowState(*this); }
 
-void frmSui::Form_Unload(int &) {
-    maPageKeys.assign(2, "");
-    mbMore = false;
-}
+void frmSui::Form_Unload(int &) { pager.Reset(); }
 
-void frmSui::ReadPage(const std::string &start, const std::string &finish, const std::string &key) {
+bool frmSui::ReadPage(std::string &start, std::string &finish, const std::string &key, std::string &lastDate,
+                      std::string &lastIEN) {
     VBool chart = kFalse;
-    std::string from = start, to = finish, after = key, direction = "B";
-    int16_t maximum = kSuiPageSize;
-    LoadSuicideFormList(lvSuicide, chart, from, to, maximum, after, msLastDate, msLastIEN, direction, &mbMore);
+    std::string after = key, direction = "B";
+    int16_t maximum = ListPager::kPageSize;
+    bool more = false;
+    LoadSuicideFormList(lvSuicide, chart, start, finish, maximum, after, lastDate, lastIEN, direction, &more);
     FitShownColumns(lvSuicide);
-}
-
-bool frmSui::FullPageWithMore() const {
-    // A page that ends on the last form of the range offers no Next onto
-    // an empty page.
-    return lvSuicide.ListItems().Count() >= kSuiPageSize && mbMore;
-}
-
-void frmSui::DisplayFirstPage() {
-    mbLoading = true;
-    cmdPrevious.SetEnabled(false);
-    // Empty dates are the data view's.
-    if (msStartDate.empty()) msStartDate = gsDataViewStart;
-    if (msEndDate.empty()) msEndDate = gsDataViewEnd;
-    maPageKeys.assign(2, "");
-    maPageKeys[1] = msEndDate + "^0";
-    mnPage = 1;
-    ReadPage(msStartDate, msEndDate, "0");
-    if (FullPageWithMore()) {
-        msStartDateInternal = VADT(msStartDate);
-        cmdNext.SetEnabled(true);
-    } else {
-        cmdNext.SetEnabled(false);
-    }
-    mbLoading = false;
-}
-
-void frmSui::NextPage() {
-    if (mbLoading) return;
-    mbLoading = true;
-    cmdPrevious.SetEnabled(true);
-    ++mnPage;
-    maPageKeys.resize(mnPage + 1);
-    // The next page goes on after the last form shown: forms sharing its
-    // date are neither repeated nor lost.
-    maPageKeys[mnPage] = msLastDate + "^" + msLastIEN;
-    const std::string finish = msLastDate, after = msLastIEN;
-    ReadPage(msStartDateInternal, finish, after);
-    if (FullPageWithMore())
-        cmdNext.SetFocus();
-    else
-        cmdNext.SetEnabled(false);
-    mbLoading = false;
-}
-
-void frmSui::PreviousPage() {
-    if (mbLoading || mnPage <= 1) return;
-    mbLoading = true;
-    --mnPage;
-    cmdNext.SetEnabled(true);
-    const std::string key = maPageKeys[mnPage];
-    const size_t caret = key.find('^');
-    ReadPage(msStartDateInternal, key.substr(0, caret), caret == std::string::npos ? "0" : key.substr(caret + 1));
-    if (mnPage == 1)
-        cmdPrevious.SetEnabled(false);
-    else
-        cmdPrevious.SetFocus();
-    mbLoading = false;
+    return more;
 }
 
 void frmSui::EditForm() {

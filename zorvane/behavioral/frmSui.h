@@ -8,6 +8,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/behavioral/bhpager.h"
 
 #include <cstdint>
 #include <string>
@@ -42,8 +43,8 @@ public:
     // The page shown (from 1) and the key each page was read with (the
     // finishing date "^" the entry number to continue after, "0" for the
     // first page).
-    int16_t PageNo() const { return mnPage; }
-    const std::vector<std::string> &PageKeys() const { return maPageKeys; }
+    int16_t PageNo() const { return pager.PageNo(); }
+    const std::vector<std::string> &PageKeys() const { return pager.PageKeys(); }
 
 protected:
     void Form_Load() override;
@@ -52,23 +53,15 @@ protected:
     void Form_Unload(int &Cancel) override;
 
 private:
-    void ReadPage(const std::string &start, const std::string &finish, const std::string &key);
-    void DisplayFirstPage();
-    void NextPage();
-    void PreviousPage();
-    // Whether the page just read is full and the server holds more.
-    bool FullPageWithMore() const;
+    bool ReadPage(std::string &start, std::string &finish, const std::string &key, std::string &lastDate,
+                  std::string &lastIEN);
     void EditForm();
     void AddForm();
     void DeleteForm();
     void PrintForm();
 
-    std::string msStartDate, msEndDate, msStartDateInternal;
-    std::vector<std::string> maPageKeys{""}; // from 1; [0] unused
-    int16_t mnPage = 1;
-    std::string msLastDate, msLastIEN;
-    bool mbLoading = false;
-    bool mbMore = false; // the last page read left forms after it
+    std::string msStartDate, msEndDate;
+    ListPager pager;
 };
 
 // Shows frmSui modally (the start-up window's and the options window's
