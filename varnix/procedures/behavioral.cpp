@@ -44,26 +44,21 @@
 #include "varnix/recordset/records.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
 namespace {
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 // "mm/dd/yy", "m/d/yy", "mm/dd/yyyy" or an internal date (time dropped) to
 // YYYMMDD; 0 when the text is none of them.
 long dayValue(const std::string &text) {
     const std::string day = text.substr(0, text.find('.'));
-    if (day.size() == 7 && allDigits(day)) return std::atol(day.c_str());
+    if (day.size() == 7 && AllDigits(day)) return std::atol(day.c_str());
     const auto parts = SplitPieces(text, '/');
     if (parts.size() != 3) return 0;
     for (const auto &p : parts)
-        if (!allDigits(p)) return 0;
+        if (!AllDigits(p)) return 0;
     if (parts[0].size() > 2 || parts[1].size() > 2) return 0;
     const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
     int y = std::atoi(parts[2].c_str());

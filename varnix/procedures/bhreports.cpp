@@ -31,7 +31,7 @@ namespace varnix {
 
 namespace {
 
-constexpr const char *kVisitFile = "9002011";
+constexpr const char *kVisitBhreportsFile = "9002011";
 constexpr const char *kSuicideFile = "9002011.65";
 constexpr const char *kPlanFile = "9002011.59";
 constexpr int kWidth = 70;
@@ -79,7 +79,7 @@ std::string shownDate(const std::string &internal, bool withTime = true) {
 }
 
 // "mm/dd/yyyy" (or an internal date) to YYYMMDD; 0 for anything else.
-long rangeDay(const std::string &text) {
+long rangeDayBhreports(const std::string &text) {
     if (text.size() == 7 && std::all_of(text.begin(), text.end(), ::isdigit))
         return std::atol(text.c_str());
     int m = 0, d = 0, y = 0;
@@ -136,9 +136,9 @@ private:
 // Reading the stored records by field number. A field the dictionary does
 // not define reads empty, so that each report shows what the site's files
 // hold.
-class Reader {
+class BhreportsReader {
 public:
-    explicit Reader(Session &s) : s_(s), records_(s.globals(), s.dictionary()) {}
+    explicit BhreportsReader(Session &s) : s_(s), records_(s.globals(), s.dictionary()) {}
 
     const FileDef *file(const std::string &number) const {
         return s_.dictionary().fileByNumber(number);
@@ -257,9 +257,9 @@ std::string missing(const std::string &what, const std::string &ien) {
 // The report of one entry of a file written by `write`, or the error reply
 // when the entry does not exist.
 std::string entryReport(Session &s, const char *file, const std::string &what, const std::string &ien,
-                        const std::function<void(const Reader &, const EntryRef &, Lines &)> &write) {
+                        const std::function<void(const BhreportsReader &, const EntryRef &, Lines &)> &write) {
     std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
+    BhreportsReader rd(s);
     EntryRef e;
     if (!rd.entry(file, ien, e)) return missing(what, ien);
     Lines out;
@@ -269,7 +269,7 @@ std::string entryReport(Session &s, const char *file, const std::string &what, c
 
 // ---- encounter form and record display --------------------------------------------
 
-void visitProviders(const Reader &rd, const EntryRef &visit, Lines &out) {
+void visitProviders(const BhreportsReader &rd, const EntryRef &visit, Lines &out) {
     std::vector<std::string> names;
     for (const EntryRef &p : rd.indexed("9002011.02", "AD", visit.ien())) {
         const std::string kind = rd.internal(p, ".04");
@@ -281,7 +281,7 @@ void visitProviders(const Reader &rd, const EntryRef &visit, Lines &out) {
         out.add(std::string(28, ' ') + names[i]);
 }
 
-void visitProblems(const Reader &rd, const EntryRef &visit, Lines &out) {
+void visitProblems(const BhreportsReader &rd, const EntryRef &visit, Lines &out) {
     const auto povs = rd.indexed("9002011.01", "AD", visit.ien());
     if (povs.empty()) return;
     out.heading("PURPOSE OF VISIT (AXIS I/II)");
@@ -292,7 +292,7 @@ void visitProblems(const Reader &rd, const EntryRef &visit, Lines &out) {
     }
 }
 
-void textBlock(const Reader &rd, const EntryRef &e, const std::string &field,
+void textBlock(const BhreportsReader &rd, const EntryRef &e, const std::string &field,
                const std::string &title, Lines &out) {
     const auto lines = rd.text(e, field);
     if (lines.empty()) return;
@@ -301,7 +301,7 @@ void textBlock(const Reader &rd, const EntryRef &e, const std::string &field,
         out.wrapped(line);
 }
 
-void encounterForm(const Reader &rd, const EntryRef &visit, bool full, Lines &out) {
+void encounterForm(const BhreportsReader &rd, const EntryRef &visit, bool full, Lines &out) {
     const std::string patient = rd.internal(visit, ".08");
     out.add(centred("*** BEHAVIORAL HEALTH ENCOUNTER RECORD ***"));
     out.add(centred(rd.facility()));
@@ -364,14 +364,14 @@ void encounterForm(const Reader &rd, const EntryRef &visit, bool full, Lines &ou
 std::string encounterFormRequest(Session &s, const Request &r) {
     const std::string ien = r.piece(2), kind = r.piece(3);
     if (kind != "F" && kind != "S") return ErrorReply("The form must be F or S.");
-    return entryReport(s, kVisitFile, "Visit", ien, [&kind](const Reader &rd, const EntryRef &visit, Lines &out) {
+    return entryReport(s, kVisitBhreportsFile, "Visit", ien, [&kind](const BhreportsReader &rd, const EntryRef &visit, Lines &out) {
         encounterForm(rd, visit, kind == "F", out);
     });
 }
 
 // Every field of an entry in dictionary order: single values as "LABEL:
 // value", text fields as blocks; multiples are left to the caller.
-void allFields(const Reader &rd, const EntryRef &e, Lines &out) {
+void allFields(const BhreportsReader &rd, const EntryRef &e, Lines &out) {
     std::vector<const FieldDef *> fields;
     for (const FieldDef &f : e.file->fields)
         fields.push_back(&f);
@@ -387,7 +387,7 @@ void allFields(const Reader &rd, const EntryRef &e, Lines &out) {
     }
 }
 
-void recordDisplay(const Reader &rd, const EntryRef &visit, Lines &out) {
+void recordDisplay(const BhreportsReader &rd, const EntryRef &visit, Lines &out) {
     const std::string ien = visit.ien();
     out.add(centred("BEHAVIORAL HEALTH RECORD DISPLAY"));
     out.add(centred("RECORD #" + ien));
@@ -420,12 +420,12 @@ void recordDisplay(const Reader &rd, const EntryRef &visit, Lines &out) {
 }
 
 std::string recordDisplayRequest(Session &s, const Request &r) {
-    return entryReport(s, kVisitFile, "Visit", r.piece(2), recordDisplay);
+    return entryReport(s, kVisitBhreportsFile, "Visit", r.piece(2), recordDisplay);
 }
 
 // ---- suicide form ----------------------------------------------------------------
 
-void suicideForm(const Reader &rd, const EntryRef &form, Lines &out) {
+void suicideForm(const BhreportsReader &rd, const EntryRef &form, Lines &out) {
     const std::string patient = rd.internal(form, ".04");
     out.add(centred("*** SUICIDE/SELF-DESTRUCTIVE BEHAVIOR REPORT ***"));
     out.add(centred(rd.facility()));
@@ -486,7 +486,7 @@ std::string suicideFormRequest(Session &s, const Request &r) {
 
 // ---- treatment plan --------------------------------------------------------------
 
-void planPart(const Reader &rd, const EntryRef &plan, Lines &out) {
+void planPart(const BhreportsReader &rd, const EntryRef &plan, Lines &out) {
     out.heading("TREATMENT PLAN");
     out.field("DATE ESTABLISHED", rd.shown(plan, ".01"));
     out.field("PROGRAM", rd.shown(plan, ".17"));
@@ -519,7 +519,7 @@ void planPart(const Reader &rd, const EntryRef &plan, Lines &out) {
     textBlock(rd, plan, "1800", "PROBLEMS/GOALS/OBJECTIVES/METHODS", out);
 }
 
-void reviewPart(const Reader &rd, const EntryRef &plan, Lines &out) {
+void reviewPart(const BhreportsReader &rd, const EntryRef &plan, Lines &out) {
     out.heading("TREATMENT PLAN REVIEW(S)");
     const auto reviews = rd.multiple(plan, "4101");
     if (reviews.empty()) out.add("  No reviews recorded.");
@@ -548,7 +548,7 @@ std::string planRequest(Session &s, const Request &r) {
     const std::string kind = r.piece(3);
     if (kind != "T" && kind != "R" && kind != "B") return ErrorReply("The print option must be T, R or B.");
     return entryReport(s, kPlanFile, "Treatment plan", r.piece(2),
-                       [&kind](const Reader &rd, const EntryRef &plan, Lines &out) {
+                       [&kind](const BhreportsReader &rd, const EntryRef &plan, Lines &out) {
                            out.add(centred("*** BEHAVIORAL HEALTH TREATMENT PLAN ***"));
                            out.add(centred(rd.facility()));
                            out.rule('=');
@@ -563,8 +563,8 @@ std::string planRequest(Session &s, const Request &r) {
 // ---- site reports ---------------------------------------------------------------
 
 bool readRange(const Request &r, long &from, long &to, std::string &error) {
-    from = rangeDay(r.piece(2));
-    to = rangeDay(r.piece(3));
+    from = rangeDayBhreports(r.piece(2));
+    to = rangeDayBhreports(r.piece(3));
     if (!from || !to) {
         error = "The report needs a date range as mm/dd/yyyy.";
         return false;
@@ -573,7 +573,7 @@ bool readRange(const Request &r, long &from, long &to, std::string &error) {
     return true;
 }
 
-long dayOf(const std::string &internal) {
+long dayOfBhreports(const std::string &internal) {
     return std::atol(internal.substr(0, internal.find('.')).c_str());
 }
 
@@ -590,7 +590,7 @@ std::string plansDueRequest(Session &s, const Request &r) {
     if (scope != "A" && scope != "O") return ErrorReply("The scope must be A or O.");
     if (scope == "O" && provider.empty()) return ErrorReply("The report needs a provider.");
     std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
+    BhreportsReader rd(s);
     struct Row {
         long due;
         std::string line;
@@ -598,7 +598,7 @@ std::string plansDueRequest(Session &s, const Request &r) {
     std::vector<Row> rows;
     for (const EntryRef &plan : rd.all(kPlanFile)) {
         if (rd.internal(plan, ".15") != "A") continue;
-        const long due = dayOf(rd.internal(plan, ".09"));
+        const long due = dayOfBhreports(rd.internal(plan, ".09"));
         if (!due || due < from || due > to) continue;
         if (scope == "O" && rd.internal(plan, ".04") != provider) continue;
         const std::string patient = rd.internal(plan, ".02");
@@ -631,7 +631,7 @@ std::string activeClientRequest(Session &s, const Request &r) {
     std::string error;
     if (!readRange(r, from, to, error)) return ErrorReply(error);
     std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
+    BhreportsReader rd(s);
     struct Client {
         int visits = 0;
         long last = 0;
@@ -640,9 +640,9 @@ std::string activeClientRequest(Session &s, const Request &r) {
     std::map<std::string, Client> clients; // by patient name, then number
     std::map<std::string, std::string> nameOf;
     int visits = 0;
-    for (const EntryRef &visit : rd.all(kVisitFile)) {
+    for (const EntryRef &visit : rd.all(kVisitBhreportsFile)) {
         const std::string patient = rd.internal(visit, ".08");
-        const long day = dayOf(rd.internal(visit, ".01"));
+        const long day = dayOfBhreports(rd.internal(visit, ".01"));
         if (patient.empty() || day < from || day > to) continue;
         const std::string key = rd.fieldOf("2", patient, ".01") + "\x01" + patient;
         Client &c = clients[key];
@@ -686,8 +686,8 @@ void tally(Lines &out, const std::string &title, const std::map<std::string, int
     }
 }
 
-int ageOn(const std::string &birth, long day) {
-    const long b = dayOf(birth);
+int ageOnBhreports(const std::string &birth, long day) {
+    const long b = dayOfBhreports(birth);
     if (!b) return -1;
     int age = int(day / 10000 - b / 10000);
     if (day % 10000 < b % 10000) --age;
@@ -710,7 +710,7 @@ std::string suicideAggregateRequest(Session &s, const Request &r) {
     if (!readRange(r, from, to, error)) return ErrorReply(error);
     const std::string communityIEN = r.piece(4);
     std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
-    Reader rd(s);
+    BhreportsReader rd(s);
     std::string community;
     if (!communityIEN.empty()) {
         community = rd.fieldOf("9001001", communityIEN, ".01");
@@ -719,7 +719,7 @@ std::string suicideAggregateRequest(Session &s, const Request &r) {
     std::map<std::string, int> acts, methods, factors, places, sexes, ages, lethality, previous;
     int total = 0;
     for (const EntryRef &form : rd.all(kSuicideFile)) {
-        const long day = dayOf(rd.internal(form, ".06"));
+        const long day = dayOfBhreports(rd.internal(form, ".06"));
         if (!day || day < from || day > to) continue;
         if (!community.empty() && rd.shown(form, ".07") != community) continue;
         ++total;
@@ -734,7 +734,7 @@ std::string suicideAggregateRequest(Session &s, const Request &r) {
             ++factors[numbered(kFactors, 14, rd.internal(f, ".01"))];
         const std::string patient = rd.internal(form, ".04");
         ++sexes[known(rd.fieldOf("2", patient, ".02"))];
-        ++ages[ageGroup(ageOn(rd.fieldInternal("2", patient, ".03"), day))];
+        ++ages[ageGroup(ageOnBhreports(rd.fieldInternal("2", patient, ".03"), day))];
     }
     Lines out;
     out.add(centred("SUICIDE/SELF-DESTRUCTIVE BEHAVIOR - STANDARD AGGREGATE REPORT"));

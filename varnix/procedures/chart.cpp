@@ -47,18 +47,14 @@
 #include "varnix/procedures/chart.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 namespace varnix {
 
 namespace {
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
-int currentYear() {
+int currentYearChart() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -71,12 +67,12 @@ bool viewDate(const std::string &text, long *internal) {
     const auto parts = SplitPieces(text, '/');
     if (parts.size() != 3) return false;
     for (const auto &p : parts)
-        if (!allDigits(p) || p.size() > 4) return false;
+        if (!AllDigits(p) || p.size() > 4) return false;
     if (parts[0].size() > 2 || parts[1].size() > 2) return false;
     const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
     int y = std::atoi(parts[2].c_str());
     if (parts[2].size() == 2) {
-        const int limit = currentYear() + 20;
+        const int limit = currentYearChart() + 20;
         y += (limit / 100) * 100;
         if (y > limit) y -= 100;
     } else if (parts[2].size() != 4) {
@@ -89,7 +85,7 @@ bool viewDate(const std::string &text, long *internal) {
     return true;
 }
 
-struct Visit {
+struct ChartVisit {
     std::string ien;
     std::string date; // internal date and time as stored
     double sortKey = 0;
@@ -97,31 +93,24 @@ struct Visit {
 };
 
 
-std::string node(Globals &g, const FileDef *file, const std::string &ien, const std::string &n) {
-    Subs subs = file->rootSubs;
-    subs.push_back(ien);
-    subs.push_back(n);
-    return g.get(file->global, subs);
-}
-
 // The .01 of the entry a pointer names, or "" when there is none.
 std::string pointedName(Globals &g, const Dictionary &dd, const std::string &fileNumber,
                         const std::string &ien) {
     const FileDef *file = dd.fileByNumber(fileNumber);
     if (!file || ien.empty()) return {};
-    return Piece(node(g, file, ien, "0"), '^', 1);
+    return Piece(EntryNode(g, file, ien, "0"), '^', 1);
 }
 
 // The patient's visits from day `from` through day `thru` (0: open), the
 // newest first.
-std::vector<Visit> visitsOf(Globals &g, const Dictionary &dd, const std::string &patient, long from,
+std::vector<ChartVisit> visitsOf(Globals &g, const Dictionary &dd, const std::string &patient, long from,
                             long thru) {
     const FileDef *visits = dd.fileByNumber("9000010");
-    std::vector<Visit> chosen;
+    std::vector<ChartVisit> chosen;
     for (const auto &ien : IndexedEntries(g, visits, "C", patient)) {
-        Visit v;
+        ChartVisit v;
         v.ien = ien;
-        v.node = node(g, visits, ien, "0");
+        v.node = EntryNode(g, visits, ien, "0");
         if (Piece(v.node, '^', 5) != patient) continue; // a stale index entry
         v.date = Piece(v.node, '^', 1);
         v.sortKey = std::atof(v.date.c_str());
@@ -131,17 +120,11 @@ std::vector<Visit> visitsOf(Globals &g, const Dictionary &dd, const std::string 
         if (thru && day > thru) continue;
         chosen.push_back(std::move(v));
     }
-    std::sort(chosen.begin(), chosen.end(), [](const Visit &a, const Visit &b) {
+    std::sort(chosen.begin(), chosen.end(), [](const ChartVisit &a, const ChartVisit &b) {
         if (a.sortKey != b.sortKey) return a.sortKey > b.sortKey;
         return std::atof(a.ien.c_str()) > std::atof(b.ien.c_str());
     });
     return chosen;
-}
-
-bool patientExists(Globals &g, const Dictionary &dd, const std::string &patient) {
-    const FileDef *patients = dd.fileByNumber("2");
-    return !patient.empty() && IsCanonicalNumber(patient) && patient[0] != '-' && patients &&
-           g.data(patients->global, {patient, "0"}) != 0;
 }
 
 bool numericResult(const std::string &s) {
@@ -160,7 +143,7 @@ std::string chartData(Session &s, const Request &r) {
 
     const std::string patient = r.piece(2);
     if (patient.empty()) return ErrorReply("No patient was given for the chart data.");
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
 
     const std::string option = r.piece(3);
@@ -170,7 +153,7 @@ std::string chartData(Session &s, const Request &r) {
     long wanted = 10;
     if (lastVisits) {
         const std::string n = r.piece(4);
-        if (!n.empty() && !allDigits(n)) return ErrorReply("Not a number of visits: " + n + ".");
+        if (!n.empty() && !AllDigits(n)) return ErrorReply("Not a number of visits: " + n + ".");
         if (!n.empty() && n.size() < 10 && std::atol(n.c_str()) > 0) wanted = std::atol(n.c_str());
         if (n.size() >= 10) wanted = 9999;
     }
@@ -184,7 +167,7 @@ std::string chartData(Session &s, const Request &r) {
     const FileDef *meas = dd.fileByNumber("9000010.01");
     const FileDef *povs = dd.fileByNumber("9000010.07");
 
-    std::vector<Visit> chosen = visitsOf(g, dd, patient, from, thru);
+    std::vector<ChartVisit> chosen = visitsOf(g, dd, patient, from, thru);
     if (lastVisits && wanted < 9999 && chosen.size() > static_cast<size_t>(wanted))
         chosen.resize(static_cast<size_t>(wanted));
 
@@ -202,8 +185,8 @@ std::string chartData(Session &s, const Request &r) {
 
         std::string panel;
         for (const auto &ien : labEntries) {
-            const std::string n = node(g, labs, ien, "0");
-            const std::string resultDate = Piece(node(g, labs, ien, "12"), '^', 1);
+            const std::string n = EntryNode(g, labs, ien, "0");
+            const std::string resultDate = Piece(EntryNode(g, labs, ien, "12"), '^', 1);
             const std::string memberOf = Piece(n, '^', 10);
             std::string test = Piece(n, '^', 1);
             if (!memberOf.empty()) {
@@ -220,19 +203,19 @@ std::string chartData(Session &s, const Request &r) {
                             Piece(n, '^', 7), Piece(n, '^', 8), Piece(n, '^', 9), resultDate}));
         }
         for (const auto &ien : IndexedEntries(g, meas, "AD", v.ien)) {
-            const std::string n = node(g, meas, ien, "0");
+            const std::string n = EntryNode(g, meas, ien, "0");
             // The type by its description ("BLOOD PRESSURE"), as the chart's
             // graphs read it; its code when it has none.
             std::string type;
             if (const FileDef *types = dd.fileByNumber("9999999.07");
                 types && !Piece(n, '^', 1).empty()) {
-                const std::string zero = node(g, types, Piece(n, '^', 1), "0");
+                const std::string zero = EntryNode(g, types, Piece(n, '^', 1), "0");
                 type = Piece(zero, '^', 2).empty() ? Piece(zero, '^', 1) : Piece(zero, '^', 2);
             }
             records.push_back(JoinPieces({v.date, "MEAS", type, Piece(n, '^', 4), ien}));
         }
         for (const auto &ien : IndexedEntries(g, povs, "AD", v.ien)) {
-            const std::string n = node(g, povs, ien, "0");
+            const std::string n = EntryNode(g, povs, ien, "0");
             records.push_back(JoinPieces({v.date, "POV", Piece(n, '^', 1), Piece(n, '^', 4)}));
         }
     }
@@ -243,7 +226,7 @@ std::string chartData(Session &s, const Request &r) {
     if (const FileDef *site = dd.fileByNumber("90093")) {
         const auto entries = IndexedEntries(g, site, "B", s.duz2);
         if (!entries.empty()) {
-            const std::string n = node(g, site, entries.front(), "0");
+            const std::string n = EntryNode(g, site, entries.front(), "0");
             std::vector<std::string> yn;
             for (int p = 2; p <= 5; ++p)
                 yn.push_back(Piece(n, '^', p) == "Y" ? "Y" : "N");
@@ -278,7 +261,7 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    if (!patientExists(g, dd, w.start)) {
+    if (!PatientExists(g, dd, w.start)) {
         error = "Patient " + w.start + " does not exist.";
         return false;
     }
@@ -291,7 +274,7 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
         }
     const std::string number = Piece(w.finish, '`', 3), status = Piece(w.finish, '`', 4),
                       option = Piece(w.finish, '`', 5);
-    if (!number.empty() && !allDigits(number)) {
+    if (!number.empty() && !AllDigits(number)) {
         error = "Not a number of visits: " + number + ".";
         return false;
     }
@@ -315,9 +298,9 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
     for (const auto &v : visitsOf(g, dd, w.start, from, thru)) {
         std::vector<Culture> cultures;
         for (const auto &ien : IndexedEntries(g, &w.file, "AD", v.ien)) {
-            const std::string zero = node(g, &w.file, ien, "0");
+            const std::string zero = EntryNode(g, &w.file, ien, "0");
             if (Piece(zero, '^', 2) != w.start) continue; // a stale index entry
-            if (status == "1" && Piece(node(g, &w.file, ien, "11"), '^', 9) != "R") continue;
+            if (status == "1" && Piece(EntryNode(g, &w.file, ien, "11"), '^', 9) != "R") continue;
             cultures.push_back({ien, Piece(zero, '^', 1), Piece(zero, '^', 4)});
         }
         if (cultures.empty()) continue;

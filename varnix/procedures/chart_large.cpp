@@ -30,7 +30,7 @@ const Test kBloodCount[] = {
     {"PLT", "K/uL", "150", "400", 140, 280, 0},
 };
 
-std::string value(const Test &t, long k) {
+std::string valueChartLarge(const Test &t, long k) {
     long v = t.base + (k * 7 + 3) % t.spread;
     if (t.places == 0) return std::to_string(v);
     std::string s = std::to_string(v / 10) + "." + std::to_string(v % 10);
@@ -75,7 +75,7 @@ std::string LargeChartGlobals(const std::string &patient, int records, long firs
         auto addPanel = [&](const char *panel, const Test *tests, size_t count) {
             sent += 1 + static_cast<int>(count);
             for (size_t i = 0; i < count; ++i) {
-                const std::string l = std::to_string(lab++), val = value(tests[i], k + i);
+                const std::string l = std::to_string(lab++), val = valueChartLarge(tests[i], k + i);
                 line("^KEMRAVLAB(" + l + ",0)=\"" + tests[i].name + "^" + patient + "^" + v + "^" +
                      val + "^" + flag(tests[i], val) + "^" + tests[i].units + "^" + tests[i].low +
                      "^" + tests[i].high + "^" + (panel[0] == 'C' ? "BLOOD" : "SERUM") + "^" +

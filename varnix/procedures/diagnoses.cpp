@@ -23,23 +23,18 @@
 #include "varnix/procedures/problems.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
 namespace {
 
-constexpr const char *kDiagnosisFile = "80";
+constexpr const char *kDiagnosisDiagnosesFile = "80";
 constexpr const char *kSearchState = "diagnosis search";
 constexpr long kLargestBatch = 500;
 
 // Where the next batch of each search text starts, per connection.
 using SearchState = std::map<std::string, size_t>;
-
-std::string upper(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<std::string> words(const std::string &text) {
     std::vector<std::string> out;
@@ -74,7 +69,7 @@ struct Hit {
 
 std::vector<Hit> search(Records &rec, const std::string &text, const std::string &sex) {
     std::vector<Hit> byCode, byText;
-    const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisFile);
+    const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisDiagnosesFile);
     if (!icd) return {};
     const FieldDef *codeField = icd->field(".01");
     const FieldDef *textField = icd->field("3");
@@ -89,9 +84,9 @@ std::vector<Hit> search(Records &rec, const std::string &text, const std::string
             if (!only.empty() && only != sex) continue;
         }
         Hit hit{rec.internalValue(e, *codeField), rec.internalValue(e, *textField), ien};
-        if (upper(hit.code).compare(0, text.size(), text) == 0)
+        if (UpperCase(hit.code).compare(0, text.size(), text) == 0)
             byCode.push_back(std::move(hit));
-        else if (textMatches(wanted, words(upper(hit.text))))
+        else if (textMatches(wanted, words(UpperCase(hit.text))))
             byText.push_back(std::move(hit));
     }
     std::stable_sort(byCode.begin(), byCode.end(),
@@ -105,7 +100,7 @@ std::vector<Hit> search(Records &rec, const std::string &text, const std::string
 } // namespace
 
 std::string DiagnosisListProcedure(Session &s, const Request &r) {
-    const std::string text = upper(r.piece(2));
+    const std::string text = UpperCase(r.piece(2));
     if (text.empty()) return ErrorReply("No code or diagnosis was given to search for.");
     const std::string size = r.piece(3);
     const long batch = std::atol(size.c_str());

@@ -26,24 +26,20 @@
 #include "varnix/procedures/education.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
 namespace {
 
 constexpr const char *kEducationFile = "9000010.16";
-constexpr const char *kVisitFile = "9000010";
+constexpr const char *kVisitEducationFile = "9000010";
 constexpr const char *kTopicFile = "9999999.09";
 constexpr char kPairEnd = '\x1e';
 constexpr char kTagSep = '\x14';
 
-bool isEntryNumber(const std::string &s) {
-    return !s.empty() && s.size() < 16 && IsCanonicalNumber(s) && s[0] != '-' &&
-           s.find('.') == std::string::npos;
-}
-
 // An internal date YYYMMDD with an optional time: a real day.
-bool isInternalDate(const std::string &s) {
+bool isInternalDateEducation(const std::string &s) {
     const std::string day = s.substr(0, s.find('.'));
     if (day.size() != 7 || day.find_first_not_of("0123456789") != std::string::npos) return false;
     if (s.size() > 7 && s.substr(8).find_first_not_of("0123456789") != std::string::npos) return false;
@@ -88,12 +84,12 @@ std::string pointerValue(Records &rec, const std::string &fileNumber, const std:
     if (value.empty() || value[0] != '`' || value.size() == 1) return "No " + what + " was given.";
     ien = value.substr(1);
     const FileDef *file = rec.dictionary().fileByNumber(fileNumber);
-    if (!file || !isEntryNumber(ien) || !rec.exists(rec.entry(rec.topList(*file), ien)))
+    if (!file || !IsEntryNumber(ien) || !rec.exists(rec.entry(rec.topList(*file), ien)))
         return "The " + what + " " + ien + " does not exist.";
     return {};
 }
 
-bool set(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
+bool setEducation(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
     const FieldDef *f = e.file ? e.file->field(number) : nullptr;
     if (!f) return false;
     rec.setValue(e, *f, value);
@@ -135,12 +131,12 @@ std::string readEntryValues(Records &rec, const FileDef &education, const Pairs 
 }
 
 void writeEntryValues(Records &rec, const EntryRef &e, const EntryValues &v) {
-    set(rec, e, ".01", v.topic);
-    set(rec, e, ".05", v.provider);
-    set(rec, e, ".06", v.level);
-    set(rec, e, ".07", v.type);
-    set(rec, e, ".08", v.minutes);
-    if (v.cptSent) set(rec, e, ".09", v.cpt);
+    setEducation(rec, e, ".01", v.topic);
+    setEducation(rec, e, ".05", v.provider);
+    setEducation(rec, e, ".06", v.level);
+    setEducation(rec, e, ".07", v.type);
+    setEducation(rec, e, ".08", v.minutes);
+    if (v.cptSent) setEducation(rec, e, ".09", v.cpt);
 }
 
 std::string filed(const std::string &ien, const char *what) {
@@ -156,14 +152,14 @@ std::string createEntry(Session &s, const Pairs &p) {
     if (p.list.front().first != "PAT") return ErrorReply("A new entry names its patient first.");
     Records rec(s.globals(), s.dictionary());
     const FileDef *education = s.dictionary().fileByNumber(kEducationFile);
-    const FileDef *visits = s.dictionary().fileByNumber(kVisitFile);
+    const FileDef *visits = s.dictionary().fileByNumber(kVisitEducationFile);
     if (!education || !visits) return ErrorReply("The education files are not set up.");
     std::string patient, location;
     if (std::string why = pointerValue(rec, "2", "patient", p.get("PAT"), patient); !why.empty())
         return ErrorReply(why);
     const std::string date = p.get("DATE"), eventDate = p.get("TCDT");
-    if (!isInternalDate(date)) return ErrorReply("Not a date of education: " + date);
-    if (!eventDate.empty() && !isInternalDate(eventDate)) return ErrorReply("Not an event date: " + eventDate);
+    if (!isInternalDateEducation(date)) return ErrorReply("Not a date of education: " + date);
+    if (!eventDate.empty() && !isInternalDateEducation(eventDate)) return ErrorReply("Not an event date: " + eventDate);
     if (std::string why = pointerValue(rec, "4", "location", p.get("LOC"), location); !why.empty())
         return ErrorReply(why);
     const std::string category = p.get("CAT");
@@ -178,15 +174,15 @@ std::string createEntry(Session &s, const Pairs &p) {
     const std::string entryNumber = rec.nextEntryNumber(entryList);
     if (visitNumber.empty() || entryNumber.empty()) return ErrorReply("No entry number is left.");
     const EntryRef visit = rec.addEntry(visitList, visitNumber);
-    set(rec, visit, ".01", date);
-    set(rec, visit, ".05", patient);
-    set(rec, visit, ".06", location);
-    set(rec, visit, ".07", category);
+    setEducation(rec, visit, ".01", date);
+    setEducation(rec, visit, ".05", patient);
+    setEducation(rec, visit, ".06", location);
+    setEducation(rec, visit, ".07", category);
     const EntryRef e = rec.addEntry(entryList, entryNumber);
-    set(rec, e, ".02", patient);
-    set(rec, e, ".03", visit.ien());
+    setEducation(rec, e, ".02", patient);
+    setEducation(rec, e, ".03", visit.ien());
     writeEntryValues(rec, e, v);
-    if (!eventDate.empty()) set(rec, e, "1201", eventDate);
+    if (!eventDate.empty()) setEducation(rec, e, "1201", eventDate);
     return filed(e.ien(), "added");
 }
 
@@ -201,7 +197,7 @@ std::string modifyEntry(Session &s, const Pairs &p) {
     if (!education) return ErrorReply("The education files are not set up.");
     const std::string ien = p.get("ADFN");
     const EntryRef e = rec.entry(rec.topList(*education), ien);
-    if (!isEntryNumber(ien) || !rec.exists(e))
+    if (!IsEntryNumber(ien) || !rec.exists(e))
         return ErrorReply("Education entry " + (ien.empty() ? std::string("(none)") : ien) + " does not exist.");
     EntryValues v;
     if (std::string why = readEntryValues(rec, *education, p, v); !why.empty()) return ErrorReply(why);

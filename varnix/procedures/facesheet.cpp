@@ -50,7 +50,7 @@ const DataField kData[] = {
 // Made here: 9 and 10 the age (number and unit), 45 the veteran's code.
 
 // A stored value made safe for the record: none of the reply's separators.
-std::string clean(std::string v) {
+std::string cleanFacesheet(std::string v) {
     for (char &c : v)
         if (c == '`' || c == '^' || c == '~' || c == kRecordSep || c == kEndByte || c == '\0')
             c = ' ';
@@ -63,9 +63,9 @@ std::string dateOnly(const std::string &v) {
     return day.size() == 7 ? day : std::string();
 }
 
-class Reader {
+class FacesheetReader {
 public:
-    Reader(Globals &g, const Dictionary &dd) : records_(g, dd), dd_(dd) {}
+    FacesheetReader(Globals &g, const Dictionary &dd) : records_(g, dd), dd_(dd) {}
 
     // The shown value of a single field: codes as their texts, pointers as
     // the entry pointed to, dates as 7-character internal dates.
@@ -77,13 +77,13 @@ public:
         if (f->type == 'D') return dateOnly(internal);
         if (f->type == 'S') {
             const std::string text = f->codeText(internal);
-            return clean(text.empty() ? internal : text);
+            return cleanFacesheet(text.empty() ? internal : text);
         }
-        return clean(records_.externalValue(e, *f));
+        return cleanFacesheet(records_.externalValue(e, *f));
     }
     std::string internal(const EntryRef &e, const std::string &fieldNumber) const {
         const FieldDef *f = e.file ? e.file->field(fieldNumber) : nullptr;
-        return f && records_.exists(e) ? clean(records_.internalValue(e, *f)) : std::string();
+        return f && records_.exists(e) ? cleanFacesheet(records_.internalValue(e, *f)) : std::string();
     }
 
     // The entries of a multiple, each its fields' values joined by "^".
@@ -107,7 +107,7 @@ public:
         const FieldDef *f = e.file ? e.file->field(wp) : nullptr;
         if (!f || !records_.exists(e)) return out;
         for (const auto &line : records_.wpLines(e, *f))
-            out.push_back(clean(line));
+            out.push_back(cleanFacesheet(line));
         return out;
     }
     EntryRef top(const std::string &file, const std::string &ien) const {
@@ -161,7 +161,7 @@ std::string faceData(Session &s, const Request &r) {
 
     const std::string patient = r.piece(2);
     if (patient.empty()) return ErrorReply("No patient was given for the face sheet.");
-    const Reader read(g, dd);
+    const FacesheetReader read(g, dd);
     const EntryRef reg = read.top("2", patient);
     if (!IsCanonicalNumber(patient) || patient[0] == '-' || !reg.file ||
         !read.records().exists(reg))

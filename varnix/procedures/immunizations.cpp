@@ -25,6 +25,8 @@
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/reply.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,22 +38,12 @@ namespace varnix {
 
 namespace {
 
-bool isEntryNumber(const std::string &s) {
-    return !s.empty() && s.size() < 16 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           s[0] != '0';
-}
-
-bool allDigits(const std::string &s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // An internal date YYYMMDD with an optional time part.
-bool isInternalDate(const std::string &s) {
+bool isInternalDateImmunizations(const std::string &s) {
     const std::string day = s.substr(0, s.find('.'));
-    if (day.size() != 7 || !allDigits(day)) return false;
+    if (day.size() != 7 || !AllDigits(day)) return false;
     const size_t dot = s.find('.');
-    if (dot != std::string::npos && (dot + 1 == s.size() || !allDigits(s.substr(dot + 1))))
+    if (dot != std::string::npos && (dot + 1 == s.size() || !AllDigits(s.substr(dot + 1))))
         return false;
     const long v = std::atol(day.c_str());
     const int m = static_cast<int>(v / 100 % 100), d = static_cast<int>(v % 100);
@@ -60,17 +52,7 @@ bool isInternalDate(const std::string &s) {
 
 bool exists(Records &rec, const char *fileNumber, const std::string &ien) {
     const FileDef *f = rec.dictionary().fileByNumber(fileNumber);
-    return f && isEntryNumber(ien) && rec.exists(rec.entry(rec.topList(*f), ien));
-}
-
-std::string value(Records &rec, const EntryRef &e, const char *number) {
-    const FieldDef *f = e.file ? e.file->field(number) : nullptr;
-    return f ? rec.internalValue(e, *f) : std::string();
-}
-
-void set(Records &rec, const EntryRef &e, const char *number, const std::string &v) {
-    if (const FieldDef *f = e.file ? e.file->field(number) : nullptr)
-        if (!v.empty()) rec.setValue(e, *f, v);
+    return f && IsEntryNumber(ien) && rec.exists(rec.entry(rec.topList(*f), ien));
 }
 
 bool hasCode(const FileDef *file, const char *field, const std::string &code) {
@@ -81,7 +63,7 @@ bool hasCode(const FileDef *file, const char *field, const std::string &code) {
     return false;
 }
 
-std::string displayDay(const std::string &internal) {
+std::string displayDayImmunizations(const std::string &internal) {
     const long v = std::atol(internal.substr(0, 7).c_str());
     char out[32];
     std::snprintf(out, sizeof out, "%02ld/%02ld/%04ld", v / 100 % 100, v % 100, v / 10000 + 1700);
@@ -101,16 +83,16 @@ std::string visitFor(Records &rec, const std::string &patient, const std::string
     for (std::string ien = g.order(list.global, index); !ien.empty();
          index.back() = ien, ien = g.order(list.global, index)) {
         const EntryRef v = rec.entry(list, ien);
-        if (value(rec, v, ".01").substr(0, 7) == day && value(rec, v, ".06") == location)
+        if (InternalField(rec, v, ".01").substr(0, 7) == day && InternalField(rec, v, ".06") == location)
             return ien;
     }
     const std::string ien = rec.nextEntryNumber(list);
     if (ien.empty()) return {};
     const EntryRef v = rec.addEntry(list, ien);
-    set(rec, v, ".01", date);
-    set(rec, v, ".05", patient);
-    set(rec, v, ".06", location);
-    set(rec, v, ".07", category == "A" ? "A" : category);
+    SetGiven(rec, v, ".01", date);
+    SetGiven(rec, v, ".05", patient);
+    SetGiven(rec, v, ".06", location);
+    SetGiven(rec, v, ".07", category == "A" ? "A" : category);
     return ien;
 }
 
@@ -147,7 +129,7 @@ std::string visitSave(Session &s, const Request &r) {
         return ErrorReply("Division " + (division.empty() ? std::string("(none)") : division) +
                           " does not exist.");
     const std::string &date = field(6);
-    if (!isInternalDate(date)) return ErrorReply("Not a date given: \"" + date + "\".");
+    if (!isInternalDateImmunizations(date)) return ErrorReply("Not a date given: \"" + date + "\".");
     const std::string &location = field(7);
     if (!exists(rec, "4", location))
         return ErrorReply("Location " + (location.empty() ? std::string("(none)") : location) +
@@ -190,9 +172,9 @@ std::string visitSave(Session &s, const Request &r) {
         if (!hasCode(file, ".04", field(12)))
             return ErrorReply("The result \"" + field(12) + "\" is not known.");
         const std::string &reading = field(13);
-        if (!reading.empty() && (!allDigits(reading) || reading.size() > 2))
+        if (!reading.empty() && (!AllDigits(reading) || reading.size() > 2))
             return ErrorReply("The reading \"" + reading + "\" is not a number from 0 to 99.");
-        if (!field(14).empty() && !isInternalDate(field(14)))
+        if (!field(14).empty() && !isInternalDateImmunizations(field(14)))
             return ErrorReply("Not a date read: \"" + field(14) + "\".");
     }
 
@@ -202,19 +184,19 @@ std::string visitSave(Session &s, const Request &r) {
     const std::string ien = rec.nextEntryNumber(list);
     if (ien.empty()) return ErrorReply("The visit file is full.");
     const EntryRef e = rec.addEntry(list, ien);
-    set(rec, e, ".01", what);
-    set(rec, e, ".02", patient);
-    set(rec, e, ".03", visit);
+    SetGiven(rec, e, ".01", what);
+    SetGiven(rec, e, ".02", patient);
+    SetGiven(rec, e, ".03", visit);
     if (imm) {
-        set(rec, e, ".04", field(4));
-        set(rec, e, ".05", field(5));
-        set(rec, e, ".06", field(15));
+        SetGiven(rec, e, ".04", field(4));
+        SetGiven(rec, e, ".05", field(5));
+        SetGiven(rec, e, ".06", field(15));
     } else {
-        set(rec, e, ".04", field(12));
-        set(rec, e, ".05", field(13));
-        set(rec, e, ".06", field(14));
+        SetGiven(rec, e, ".04", field(12));
+        SetGiven(rec, e, ".05", field(13));
+        SetGiven(rec, e, ".06", field(14));
     }
-    set(rec, e, "1202", provider);
+    SetGiven(rec, e, "1202", provider);
     const std::string name =
         Piece(g.get(dd.fileByNumber(imm ? "9001003" : "9001004")->global,
                     [&] {
@@ -224,7 +206,7 @@ std::string visitSave(Session &s, const Request &r) {
                     }()),
               '^', 1);
     return CountedReply({std::string(imm ? "Immunization " : "Skin Test ") + name +
-                         " Recorded For " + displayDay(date)});
+                         " Recorded For " + displayDayImmunizations(date)});
 }
 
 std::string highestDose(Session &s, const Request &r) {
@@ -244,8 +226,8 @@ std::string highestDose(Session &s, const Request &r) {
     for (std::string ien = g.order(list.global, index); !ien.empty();
          index.back() = ien, ien = g.order(list.global, index)) {
         const EntryRef e = rec.entry(list, ien);
-        if (value(rec, e, ".01") != vaccine) continue;
-        const std::string series = value(rec, e, ".04");
+        if (InternalField(rec, e, ".01") != vaccine) continue;
+        const std::string series = InternalField(rec, e, ".04");
         if (series.size() == 1 && series[0] >= '1' && series[0] <= '8')
             highest = std::max(highest, series[0] - '0');
     }

@@ -27,17 +27,11 @@
 #include "varnix/procedures/people.h"
 #include "varnix/server/reply.h"
 #include "varnix/server/server.h"
+#include "varnix/procedures/shared.h"
 
 namespace varnix {
 
 namespace {
-
-std::string node(Globals &g, const FileDef *file, const std::string &ien, const std::string &n) {
-    Subs subs = file->rootSubs;
-    subs.push_back(ien);
-    subs.push_back(n);
-    return g.get(file->global, subs);
-}
 
 
 bool rangeDate(const std::string &text, long *day) {
@@ -50,7 +44,7 @@ bool rangeDate(const std::string &text, long *day) {
 }
 
 // "3261204.1645" as "12/04/26 16:45".
-std::string shown(const std::string &internal) {
+std::string shownInterimlabs(const std::string &internal) {
     const long day = std::atol(internal.substr(0, 7).c_str());
     std::string time = internal.size() > 8 ? internal.substr(8) : "";
     time.resize(4, '0');
@@ -71,7 +65,7 @@ void layOut(const std::vector<Result> &results, std::vector<std::string> &lines)
     for (const Result &r : results) {
         const std::string &n = r.node0;
         if (r.visit != lastVisit) {
-            lines.push_back(shown(r.visitDate) + " Accession LB " + r.visitDate.substr(1, 6) +
+            lines.push_back(shownInterimlabs(r.visitDate) + " Accession LB " + r.visitDate.substr(1, 6) +
                             " " + r.visit + " Specimen " + Piece(n, '^', 9));
             lastVisit = r.visit;
         }
@@ -98,10 +92,10 @@ std::vector<Result> resultsOf(Globals &g, const Dictionary &dd, const std::strin
     if (!labs || !visits) return out;
     for (const std::string &ien : IndexedEntries(g, labs, "C", patient)) {
         Result r;
-        r.node0 = node(g, labs, ien, "0");
-        if (!orderedBy.empty() && Piece(node(g, labs, ien, "12"), '^', 2) != orderedBy) continue;
+        r.node0 = EntryNode(g, labs, ien, "0");
+        if (!orderedBy.empty() && Piece(EntryNode(g, labs, ien, "12"), '^', 2) != orderedBy) continue;
         r.visit = Piece(r.node0, '^', 3);
-        r.visitDate = Piece(node(g, visits, r.visit, "0"), '^', 1);
+        r.visitDate = Piece(EntryNode(g, visits, r.visit, "0"), '^', 1);
         const long day = std::atol(r.visitDate.substr(0, 7).c_str());
         if (day < from || day > thru) continue;
         r.patient = patient;
@@ -122,7 +116,7 @@ std::string InterimLabsProcedure(Session &s, const Request &r) {
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     const std::string patient = r.piece(2);
     const FileDef *patients = dd.fileByNumber("2");
-    if (patient.empty() || !patients || node(g, patients, patient, "0").empty())
+    if (patient.empty() || !patients || EntryNode(g, patients, patient, "0").empty())
         return ErrorReply("Patient " + patient + " does not exist.");
     long from = 0, thru = 0;
     if (!rangeDate(r.piece(3), &thru)) return ErrorReply("Not a date: " + r.piece(3) + ".");
@@ -151,7 +145,7 @@ std::string MyLabsProcedure(Session &s, const Request &r) {
     subs.push_back("");
     for (std::string p = g.order(labs->global, subs); !p.empty();
          subs.back() = p, p = g.order(labs->global, subs))
-        byName[Piece(node(g, patients, p, "0"), '^', 1) + "\x01" + p] = p;
+        byName[Piece(EntryNode(g, patients, p, "0"), '^', 1) + "\x01" + p] = p;
     std::vector<std::string> lines;
     for (const auto &[key, patient] : byName) {
         const std::vector<Result> results = resultsOf(g, dd, patient, from, thru, s.duz);

@@ -26,6 +26,8 @@
 #include "varnix/recordset/records.h"
 #include "varnix/server/reply.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,30 +44,15 @@ constexpr const char *kScreenFile = "9001020";
 constexpr const char *kUserPickListFile = "9001021";
 constexpr const char *kOrderFile = "9001022";
 
-bool isEntryNumber(const std::string &s) {
-    return !s.empty() && s.size() < 16 && s[0] != '0' &&
-           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string value(Records &rec, const EntryRef &e, const char *number) {
-    const FieldDef *f = e.file ? e.file->field(number) : nullptr;
-    return f ? rec.internalValue(e, *f) : std::string();
-}
-
-std::string shown(Records &rec, const EntryRef &e, const char *number) {
+std::string shownLaborders(Records &rec, const EntryRef &e, const char *number) {
     const FieldDef *f = e.file ? e.file->field(number) : nullptr;
     return f ? rec.externalValue(e, *f) : std::string();
-}
-
-void set(Records &rec, const EntryRef &e, const char *number, const std::string &v) {
-    if (const FieldDef *f = e.file ? e.file->field(number) : nullptr)
-        if (!v.empty()) rec.setValue(e, *f, v);
 }
 
 // The entry of a file, or an entry whose file is unset when there is none.
 EntryRef fileEntry(Records &rec, const char *fileNumber, const std::string &ien) {
     const FileDef *f = rec.dictionary().fileByNumber(fileNumber);
-    if (!f || !isEntryNumber(ien)) return {};
+    if (!f || !IsEntryNumber(ien)) return {};
     EntryRef e = rec.entry(rec.topList(*f), ien);
     if (!rec.exists(e)) return {};
     return e;
@@ -83,7 +70,7 @@ std::vector<std::string> splitList(const std::string &text) {
     return SplitPieces(text, ',');
 }
 
-std::string displayDay(const std::string &internal) {
+std::string displayDayLaborders(const std::string &internal) {
     const long v = std::atol(internal.substr(0, 7).c_str());
     char out[32];
     std::snprintf(out, sizeof out, "%02ld/%02ld/%04ld", v / 100 % 100, v % 100,
@@ -117,13 +104,13 @@ std::vector<ScreenLine> screenLines(Records &rec, const std::string &pickList) {
          index.back() = ien, ien = g.order(list.global, index)) {
         const EntryRef e = rec.entry(list, ien);
         ScreenLine l;
-        l.sequence = std::atof(value(rec, e, ".02").c_str());
+        l.sequence = std::atof(InternalField(rec, e, ".02").c_str());
         l.ien = ien;
-        l.type = value(rec, e, ".03");
-        l.name = value(rec, e, ".04");
-        l.test = value(rec, e, ".05");
-        l.specimen = value(rec, e, ".06");
-        l.comment = value(rec, e, ".07");
+        l.type = InternalField(rec, e, ".03");
+        l.name = InternalField(rec, e, ".04");
+        l.test = InternalField(rec, e, ".05");
+        l.specimen = InternalField(rec, e, ".06");
+        l.comment = InternalField(rec, e, ".07");
         lines.push_back(l);
     }
     std::stable_sort(lines.begin(), lines.end(), [](const ScreenLine &a, const ScreenLine &b) {
@@ -137,10 +124,10 @@ std::string pickListOfUser(Session &s, const Request &) {
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     Records rec(g, s.dictionary());
     const EntryRef mine = fileEntry(rec, kUserPickListFile, s.duz);
-    const std::string pickList = mine.file ? value(rec, mine, ".02") : std::string();
+    const std::string pickList = mine.file ? InternalField(rec, mine, ".02") : std::string();
     const EntryRef list = fileEntry(rec, kPickListFile, pickList);
     if (!list.file) return ErrorReply("No lab pick list is set up for you.");
-    return CountedReply({pickList, value(rec, list, ".01")});
+    return CountedReply({pickList, InternalField(rec, list, ".01")});
 }
 
 std::string orderScreen(Session &s, const Request &r) {
@@ -198,24 +185,24 @@ std::string placeOrder(Session &s, const Request &r) {
         for (const ScreenLine &l : screenLines(rec, pickList))
             if (l.type == "TEST") orderable.push_back(l);
         for (const std::string &n : numbers) {
-            const long k = isEntryNumber(n) ? std::atol(n.c_str()) : 0;
+            const long k = IsEntryNumber(n) ? std::atol(n.c_str()) : 0;
             if (k < 1 || k > long(orderable.size()))
                 return ErrorReply("Test number " + n + " is not on the pick list's order screen.");
             const ScreenLine &l = orderable[size_t(k - 1)];
             const EntryRef test = fileEntry(rec, "60", l.test);
             if (!test.file) return ErrorReply("Test " + l.name + " is not on file.");
-            if (!add({l.test, value(rec, test, ".01"), l.specimen, l.comment}))
+            if (!add({l.test, InternalField(rec, test, ".01"), l.specimen, l.comment}))
                 return ErrorReply(l.name + " is ordered twice.");
         }
     }
     for (const std::string &ien : splitList(piece(8))) {
         const EntryRef test = fileEntry(rec, "60", ien);
-        const std::string type = test.file ? value(rec, test, "3") : std::string();
+        const std::string type = test.file ? InternalField(rec, test, "3") : std::string();
         if (type != "I" && type != "B")
             return ErrorReply("Test " + (ien.empty() ? std::string("(none)") : ien) +
                               " is not an orderable test.");
-        if (!add({ien, value(rec, test, ".01"), "", value(rec, test, "320") == "1" ? "YES" : ""}))
-            return ErrorReply(value(rec, test, ".01") + " is ordered twice.");
+        if (!add({ien, InternalField(rec, test, ".01"), "", InternalField(rec, test, "320") == "1" ? "YES" : ""}))
+            return ErrorReply(InternalField(rec, test, ".01") + " is ordered twice.");
     }
     if (tests.empty()) return ErrorReply("The order holds no test.");
 
@@ -233,7 +220,7 @@ std::string placeOrder(Session &s, const Request &r) {
     if (!isInternalDay(piece(6))) return ErrorReply("Not an order date: \"" + piece(6) + "\".");
     if (piece(7).empty()) return ErrorReply("The order has no sign or symptom.");
     const EntryRef provider = fileEntry(rec, "200", piece(9));
-    if (!provider.file || value(rec, provider, "53.5").empty())
+    if (!provider.file || InternalField(rec, provider, "53.5").empty())
         return ErrorReply("Provider " + (piece(9).empty() ? std::string("(none)") : piece(9)) +
                           " is not a provider here.");
 
@@ -245,26 +232,26 @@ std::string placeOrder(Session &s, const Request &r) {
     // Order numbers follow the entry numbers from 1001 on.
     const std::string number = std::to_string(1000 + std::atol(ien.c_str()));
     const EntryRef order = rec.addEntry(list, ien);
-    set(rec, order, ".01", number);
-    set(rec, order, ".02", piece(1));
-    set(rec, order, ".03", piece(6));
-    set(rec, order, ".04", collection);
-    set(rec, order, ".05", priority);
-    set(rec, order, ".06", location);
-    set(rec, order, ".07", piece(9));
-    set(rec, order, ".08", piece(7));
-    set(rec, order, ".09", numbers.empty() ? std::string() : pickList);
-    set(rec, order, ".1", s.duz);
+    SetGiven(rec, order, ".01", number);
+    SetGiven(rec, order, ".02", piece(1));
+    SetGiven(rec, order, ".03", piece(6));
+    SetGiven(rec, order, ".04", collection);
+    SetGiven(rec, order, ".05", priority);
+    SetGiven(rec, order, ".06", location);
+    SetGiven(rec, order, ".07", piece(9));
+    SetGiven(rec, order, ".08", piece(7));
+    SetGiven(rec, order, ".09", numbers.empty() ? std::string() : pickList);
+    SetGiven(rec, order, ".1", s.duz);
     if (const FieldDef *multiple = file->field("1")) {
         const ListRef testList = rec.subList(order, *multiple);
         for (const Ordered &o : tests) {
             const EntryRef t = rec.addEntry(testList, "");
-            set(rec, t, ".01", o.test);
-            set(rec, t, ".02", o.specimen);
-            set(rec, t, ".03", o.comment);
+            SetGiven(rec, t, ".01", o.test);
+            SetGiven(rec, t, ".02", o.specimen);
+            SetGiven(rec, t, ".03", o.comment);
         }
     }
-    return CountedReply({"Lab Order " + number + " Placed For " + value(rec, patient, ".01")});
+    return CountedReply({"Lab Order " + number + " Placed For " + InternalField(rec, patient, ".01")});
 }
 
 std::string printOrder(Session &s, const Request &r) {
@@ -279,7 +266,7 @@ std::string printOrder(Session &s, const Request &r) {
         return ErrorReply("Lab order " + (number.empty() ? std::string("(none)") : number) +
                           " is not on file.");
     const EntryRef order = rec.entry(rec.topList(*file), ien);
-    const EntryRef patient = fileEntry(rec, "2", value(rec, order, ".02"));
+    const EntryRef patient = fileEntry(rec, "2", InternalField(rec, order, ".02"));
 
     auto padded = [](std::string text, size_t width) {
         if (text.size() < width) text.append(width - text.size(), ' ');
@@ -288,34 +275,34 @@ std::string printOrder(Session &s, const Request &r) {
     std::vector<std::string> lines;
     lines.push_back("LABORATORY ORDER " + number);
     lines.push_back("");
-    std::string who = "PATIENT: " + (patient.file ? value(rec, patient, ".01") : std::string());
-    if (patient.file && !value(rec, patient, ".03").empty())
-        who = padded(who, 44) + "DOB: " + displayDay(value(rec, patient, ".03"));
+    std::string who = "PATIENT: " + (patient.file ? InternalField(rec, patient, ".01") : std::string());
+    if (patient.file && !InternalField(rec, patient, ".03").empty())
+        who = padded(who, 44) + "DOB: " + displayDayLaborders(InternalField(rec, patient, ".03"));
     lines.push_back(who);
-    lines.push_back("ORDER DATE: " + displayDay(value(rec, order, ".03")));
+    lines.push_back("ORDER DATE: " + displayDayLaborders(InternalField(rec, order, ".03")));
     lines.push_back("");
     lines.push_back(padded("TEST", 34) + "SPECIMEN");
     if (const FieldDef *multiple = file->field("1")) {
         const ListRef testList = rec.subList(order, *multiple);
         for (const std::string &t : rec.entries(testList)) {
             const EntryRef e = rec.entry(testList, t);
-            std::string line = "  " + padded(shown(rec, e, ".01"), 32) + value(rec, e, ".02");
-            if (!value(rec, e, ".03").empty())
-                line = padded(line, 56) + "COMMENT: " + value(rec, e, ".03");
+            std::string line = "  " + padded(shownLaborders(rec, e, ".01"), 32) + InternalField(rec, e, ".02");
+            if (!InternalField(rec, e, ".03").empty())
+                line = padded(line, 56) + "COMMENT: " + InternalField(rec, e, ".03");
             lines.push_back(line);
         }
     }
     lines.push_back("");
     // The collection type by the text of its code.
-    std::string collection = value(rec, order, ".04");
+    std::string collection = InternalField(rec, order, ".04");
     if (const FieldDef *f = file->field(".04"))
         for (const auto &[code, text] : f->codes)
             if (code == collection) collection = text;
     lines.push_back("COLLECTION: " + (collection.empty() ? std::string("LAB ACCESSIONING") : collection));
-    lines.push_back("PRIORITY: " + shown(rec, order, ".05"));
-    lines.push_back("LOCATION: " + shown(rec, order, ".06"));
-    lines.push_back("ORDERING PROVIDER: " + shown(rec, order, ".07"));
-    lines.push_back("SIGN/SYMPTOM: " + value(rec, order, ".08"));
+    lines.push_back("PRIORITY: " + shownLaborders(rec, order, ".05"));
+    lines.push_back("LOCATION: " + shownLaborders(rec, order, ".06"));
+    lines.push_back("ORDERING PROVIDER: " + shownLaborders(rec, order, ".07"));
+    lines.push_back("SIGN/SYMPTOM: " + InternalField(rec, order, ".08"));
     // The count is the last record's number.
     std::vector<std::string> records = lines;
     std::string reply = std::to_string(lines.size() + 1);

@@ -37,6 +37,8 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,12 +51,6 @@ namespace varnix {
 
 namespace {
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 std::tm localNow() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -66,7 +62,7 @@ std::tm localNow() {
 // YYYMMDD (a time after it is ignored); false when the text is no such day.
 bool viewDay(const std::string &text, long *day) {
     const std::string whole = text.substr(0, text.find('.'));
-    if (whole.size() == 7 && allDigits(whole) && whole == text.substr(0, 7)) {
+    if (whole.size() == 7 && AllDigits(whole) && whole == text.substr(0, 7)) {
         const long v = std::atol(whole.c_str());
         const int m = static_cast<int>(v / 100 % 100), d = static_cast<int>(v % 100);
         if (m < 1 || m > 12 || d < 1 || d > 31) return false;
@@ -76,7 +72,7 @@ bool viewDay(const std::string &text, long *day) {
     const auto parts = SplitPieces(text, '/');
     if (parts.size() != 3) return false;
     for (const auto &p : parts)
-        if (!allDigits(p)) return false;
+        if (!AllDigits(p)) return false;
     if (parts[0].size() > 2 || parts[1].size() > 2) return false;
     const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
     int y = std::atoi(parts[2].c_str());
@@ -97,7 +93,7 @@ bool viewDay(const std::string &text, long *day) {
 // the date has a time; the text unchanged when it is no internal date.
 std::string displayDate(const std::string &internal, bool withTime) {
     const std::string day = internal.substr(0, internal.find('.'));
-    if (day.size() != 7 || !allDigits(day)) return internal;
+    if (day.size() != 7 || !AllDigits(day)) return internal;
     const long v = std::atol(day.c_str());
     char out[32];
     std::snprintf(out, sizeof out, "%02ld/%02ld/%04ld", v / 100 % 100, v % 100, v / 10000 + 1700);
@@ -128,22 +124,14 @@ double internalNow() {
 }
 
 
-std::string node(Globals &g, const FileDef *file, const std::string &ien, const std::string &n) {
-    if (!file || ien.empty()) return {};
-    Subs subs = file->rootSubs;
-    subs.push_back(ien);
-    subs.push_back(n);
-    return g.get(file->global, subs);
-}
-
 std::string nameOf(Globals &g, const Dictionary &dd, const std::string &fileNumber,
                    const std::string &ien) {
-    return Piece(node(g, dd.fileByNumber(fileNumber), ien, "0"), '^', 1);
+    return Piece(EntryNode(g, dd.fileByNumber(fileNumber), ien, "0"), '^', 1);
 }
 
 // The text of a code of a set-of-codes field; the code itself when the
 // field does not list it.
-std::string codeText(const FileDef *file, const std::string &field, const std::string &code) {
+std::string codeTextLists(const FileDef *file, const std::string &field, const std::string &code) {
     if (!file || code.empty()) return code;
     const FieldDef *f = file->field(field);
     if (!f) return code;
@@ -152,29 +140,23 @@ std::string codeText(const FileDef *file, const std::string &field, const std::s
     return code;
 }
 
-bool patientExists(Globals &g, const Dictionary &dd, const std::string &patient) {
-    const FileDef *patients = dd.fileByNumber("2");
-    return !patient.empty() && IsCanonicalNumber(patient) && patient[0] != '-' && patients &&
-           g.data(patients->global, {patient, "0"}) != 0;
-}
-
-struct Visit {
+struct ListsVisit {
     std::string ien;
     std::string date; // internal, with its time
     std::string node;
 };
 
 // The patient's visit `ien` (empty date when it is not the patient's).
-Visit visitOf(Globals &g, const Dictionary &dd, const std::string &ien,
+ListsVisit visitOf(Globals &g, const Dictionary &dd, const std::string &ien,
               const std::string &patient) {
-    Visit v;
+    ListsVisit v;
     v.ien = ien;
-    v.node = node(g, dd.fileByNumber("9000010"), ien, "0");
+    v.node = EntryNode(g, dd.fileByNumber("9000010"), ien, "0");
     if (Piece(v.node, '^', 5) == patient) v.date = Piece(v.node, '^', 1);
     return v;
 }
 
-std::string visitLocation(Globals &g, const Dictionary &dd, const Visit &v) {
+std::string visitLocation(Globals &g, const Dictionary &dd, const ListsVisit &v) {
     std::string place = nameOf(g, dd, "9001007", Piece(v.node, '^', 22));
     if (place.empty()) place = nameOf(g, dd, "4", Piece(v.node, '^', 6));
     return place;
@@ -207,7 +189,7 @@ bool visitFileWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::s
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    if (!patientExists(g, dd, w.start)) {
+    if (!PatientExists(g, dd, w.start)) {
         error = "Patient " + w.start + " does not exist.";
         return false;
     }
@@ -227,9 +209,9 @@ bool visitFileWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::s
     };
     std::vector<Found> found;
     for (const auto &ien : IndexedEntries(g, &w.file, "C", w.start)) {
-        const std::string zero = node(g, &w.file, ien, "0");
+        const std::string zero = EntryNode(g, &w.file, ien, "0");
         if (Piece(zero, '^', 2) != w.start) continue; // a stale index entry
-        const Visit v = visitOf(g, dd, Piece(zero, '^', 3), w.start);
+        const ListsVisit v = visitOf(g, dd, Piece(zero, '^', 3), w.start);
         const double when = std::atof(v.date.c_str());
         const long day = static_cast<long>(when);
         if (day <= 0 || (from && day < from) || (thru && day > thru)) continue;
@@ -250,7 +232,7 @@ std::string appointments(Session &s, const Request &r) {
     const Dictionary &dd = s.dictionary();
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     const std::string patient = r.piece(2);
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
     long from = 0, thru = 0;
     for (size_t p : {3u, 4u}) {
@@ -262,7 +244,7 @@ std::string appointments(Session &s, const Request &r) {
     const double now = internalNow();
     std::vector<std::pair<double, std::string>> found;
     for (const auto &ien : IndexedEntries(g, file, "B", patient)) {
-        const std::string zero = node(g, file, ien, "0");
+        const std::string zero = EntryNode(g, file, ien, "0");
         if (Piece(zero, '^', 1) != patient) continue;
         const double when = std::atof(Piece(zero, '^', 2).c_str());
         const long day = static_cast<long>(when);
@@ -279,7 +261,7 @@ std::string appointments(Session &s, const Request &r) {
         records.push_back(JoinPieces({displayDate(date, false), timeOf(date),
                                       nameOf(g, dd, "9001007", Piece(zero, '^', 3)),
                                       length.empty() ? "" : length + " MINUTES",
-                                      codeText(file, ".05", Piece(zero, '^', 5))}));
+                                      codeTextLists(file, ".05", Piece(zero, '^', 5))}));
     }
     return lastRecordReply(records, "No Appointments Found");
 }
@@ -289,7 +271,7 @@ std::string immunizationHistory(Session &s, const Request &r) {
     const Dictionary &dd = s.dictionary();
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     const std::string patient = r.piece(2);
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
     struct Given {
         double when;
@@ -300,12 +282,12 @@ std::string immunizationHistory(Session &s, const Request &r) {
     std::vector<Given> given;
     const FileDef *imms = dd.fileByNumber("9000010.11");
     for (const auto &ien : IndexedEntries(g, imms, "C", patient)) {
-        const std::string zero = node(g, imms, ien, "0");
+        const std::string zero = EntryNode(g, imms, ien, "0");
         if (Piece(zero, '^', 2) != patient) continue;
-        const Visit v = visitOf(g, dd, Piece(zero, '^', 3), patient);
+        const ListsVisit v = visitOf(g, dd, Piece(zero, '^', 3), patient);
         if (v.date.empty()) continue;
         const std::string imm = Piece(zero, '^', 1);
-        const std::string immNode = node(g, dd.fileByNumber("9001003"), imm, "0");
+        const std::string immNode = EntryNode(g, dd.fileByNumber("9001003"), imm, "0");
         const std::string shortName = Piece(immNode, '^', 2);
         const std::string series = Piece(zero, '^', 4);
         const std::string reaction = Piece(zero, '^', 6);
@@ -313,25 +295,25 @@ std::string immunizationHistory(Session &s, const Request &r) {
             {std::atof(v.date.c_str()), 0, std::atof(ien.c_str()),
              JoinPieces(
                  {displayDate(v.date, true), series.empty() ? shortName : series + "-" + shortName,
-                  reaction.empty() || reaction == "0" ? "" : codeText(imms, ".06", reaction), "",
+                  reaction.empty() || reaction == "0" ? "" : codeTextLists(imms, ".06", reaction), "",
                   visitLocation(g, dd, v), "", "", Piece(immNode, '^', 1), imm, v.ien, "I", ien,
-                  nameOf(g, dd, "200", Piece(node(g, imms, ien, "12"), '^', 2)), v.date})});
+                  nameOf(g, dd, "200", Piece(EntryNode(g, imms, ien, "12"), '^', 2)), v.date})});
     }
     const FileDef *skins = dd.fileByNumber("9000010.12");
     for (const auto &ien : IndexedEntries(g, skins, "C", patient)) {
-        const std::string zero = node(g, skins, ien, "0");
+        const std::string zero = EntryNode(g, skins, ien, "0");
         if (Piece(zero, '^', 2) != patient) continue;
-        const Visit v = visitOf(g, dd, Piece(zero, '^', 3), patient);
+        const ListsVisit v = visitOf(g, dd, Piece(zero, '^', 3), patient);
         if (v.date.empty()) continue;
         const std::string test = Piece(zero, '^', 1);
         const std::string name = nameOf(g, dd, "9001004", test);
         given.push_back(
             {std::atof(v.date.c_str()), 1, std::atof(ien.c_str()),
              JoinPieces({displayDate(v.date, true), name, "",
-                         codeText(skins, ".04", Piece(zero, '^', 4)), visitLocation(g, dd, v),
+                         codeTextLists(skins, ".04", Piece(zero, '^', 4)), visitLocation(g, dd, v),
                          Piece(zero, '^', 5), displayDate(Piece(zero, '^', 6), false), name, test,
                          v.ien, "S", ien,
-                         nameOf(g, dd, "200", Piece(node(g, skins, ien, "12"), '^', 2)), v.date})});
+                         nameOf(g, dd, "200", Piece(EntryNode(g, skins, ien, "12"), '^', 2)), v.date})});
     }
     std::sort(given.begin(), given.end(), [](const Given &a, const Given &b) {
         if (a.when != b.when) return a.when > b.when;
@@ -349,18 +331,18 @@ std::string immunizationForecast(Session &s, const Request &r) {
     const Dictionary &dd = s.dictionary();
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     const std::string patient = r.piece(2);
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
     const FileDef *file = dd.fileByNumber("90096");
     std::vector<std::pair<double, std::string>> due;
     for (const auto &ien : IndexedEntries(g, file, "B", patient)) {
-        const std::string zero = node(g, file, ien, "0");
+        const std::string zero = EntryNode(g, file, ien, "0");
         if (Piece(zero, '^', 1) != patient) continue;
         const std::string imm = Piece(zero, '^', 2);
-        const std::string immNode = node(g, dd.fileByNumber("9001003"), imm, "0");
+        const std::string immNode = EntryNode(g, dd.fileByNumber("9001003"), imm, "0");
         due.emplace_back(
             std::atof(Piece(zero, '^', 4).c_str()),
-            JoinPieces({Piece(immNode, '^', 1), codeText(file, ".03", Piece(zero, '^', 3)),
+            JoinPieces({Piece(immNode, '^', 1), codeTextLists(file, ".03", Piece(zero, '^', 3)),
                         displayDate(Piece(zero, '^', 4), false), Piece(immNode, '^', 2),
                         Piece(zero, '^', 5), imm}));
     }

@@ -27,33 +27,23 @@
 #include "varnix/recordset/records.h"
 #include "varnix/server/reply.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 namespace varnix {
 
 namespace {
 
-constexpr const char *kTypeFile = "9999999.07";
-constexpr const char *kMeasurementFile = "9000010.01";
-constexpr const char *kVisitFile = "9000010";
+constexpr const char *kTypeMeasurementsFile = "9999999.07";
+constexpr const char *kMeasurementMeasurementsFile = "9000010.01";
+constexpr const char *kVisitMeasurementsFile = "9000010";
 
-bool isEntryNumber(const std::string &s) {
-    if (s.empty() || s.size() > 15) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return s[0] != '0';
-}
-
-std::string field(Records &rec, const EntryRef &e, const char *number) {
-    const FieldDef *f = e.file ? e.file->field(number) : nullptr;
-    return f ? rec.internalValue(e, *f) : std::string();
-}
-
-void setField(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
+void setFieldMeasurements(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
     if (const FieldDef *f = e.file ? e.file->field(number) : nullptr) rec.setValue(e, *f, value);
 }
 
 // A plain decimal number: digits with at most one point, an optional sign.
-bool isNumber(const std::string &s, double *v) {
+bool isNumberMeasurements(const std::string &s, double *v) {
     size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
     bool digit = false, point = false;
     if (i >= s.size()) return false;
@@ -72,8 +62,8 @@ bool isNumber(const std::string &s, double *v) {
 
 // The type's entry, or a null entry when it does not exist.
 bool typeEntry(Records &rec, const Dictionary &dd, const std::string &ien, EntryRef *out) {
-    const FileDef *types = dd.fileByNumber(kTypeFile);
-    if (!types || !isEntryNumber(ien)) return false;
+    const FileDef *types = dd.fileByNumber(kTypeMeasurementsFile);
+    if (!types || !IsEntryNumber(ien)) return false;
     const EntryRef e = rec.entry(rec.topList(*types), ien);
     if (!rec.exists(e)) return false;
     *out = e;
@@ -86,10 +76,10 @@ std::string ruleBroken(Records &rec, const EntryRef &type, const std::string &va
     const std::string rule = rec.nodeValue(type, "2");
     const std::string low = Piece(rule, '^', 1), high = Piece(rule, '^', 2),
                       form = Piece(rule, '^', 3);
-    const std::string name = field(rec, type, ".02");
+    const std::string name = InternalField(rec, type, ".02");
     auto inRange = [&](const std::string &part, const std::string &what) -> std::string {
         double v = 0;
-        if (part.empty() || !isNumber(part, &v)) return what + " must be a number.";
+        if (part.empty() || !isNumberMeasurements(part, &v)) return what + " must be a number.";
         if ((!low.empty() && v < std::atof(low.c_str())) ||
             (!high.empty() && v > std::atof(high.c_str())))
             return what + " must be from " + low + " to " + high + ".";
@@ -143,7 +133,7 @@ std::string MeasVisitSaveProcedure(Session &s, const Request &r) {
         return ErrorReply("The request's pieces do not count right; a separator may stand in a text.");
     const std::string patient = r.piece(2), when = r.piece(4), division = r.piece(5);
     const std::string typeIen = r.piece(8), value = r.piece(9);
-    if (!isEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
+    if (!IsEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
         return ErrorReply("Patient " + (patient.empty() ? std::string("(none)") : patient) +
                           " does not exist.");
     if (r.piece(3) != "I" || r.piece(6) != "A" || r.piece(7) != "C")
@@ -157,11 +147,11 @@ std::string MeasVisitSaveProcedure(Session &s, const Request &r) {
     const std::string why = ruleBroken(rec, type, value);
     if (!why.empty()) return ErrorReply(why);
     for (const std::string &person : {r.piece(10), r.piece(11)})
-        if (!person.empty() && (!isEntryNumber(person) || g.data("VA", {"200", person, "0"}) == 0))
+        if (!person.empty() && (!IsEntryNumber(person) || g.data("VA", {"200", person, "0"}) == 0))
             return ErrorReply("Provider " + person + " does not exist.");
 
-    const FileDef *visits = dd.fileByNumber(kVisitFile);
-    const FileDef *measurements = dd.fileByNumber(kMeasurementFile);
+    const FileDef *visits = dd.fileByNumber(kVisitMeasurementsFile);
+    const FileDef *measurements = dd.fileByNumber(kMeasurementMeasurementsFile);
     if (!visits || !measurements) return ErrorReply("The visit files are missing.");
     const ListRef visitList = rec.topList(*visits);
     const std::string day = when.substr(0, 7);
@@ -171,28 +161,28 @@ std::string MeasVisitSaveProcedure(Session &s, const Request &r) {
     for (std::string ien = g.order(visitList.global, index); !ien.empty() && visit.empty();
          index.back() = ien, ien = g.order(visitList.global, index)) {
         const EntryRef v = rec.entry(visitList, ien);
-        if (field(rec, v, ".01").substr(0, 7) == day && field(rec, v, ".06") == division) visit = ien;
+        if (InternalField(rec, v, ".01").substr(0, 7) == day && InternalField(rec, v, ".06") == division) visit = ien;
     }
     if (visit.empty()) {
         visit = rec.nextEntryNumber(visitList);
         if (visit.empty()) return ErrorReply("The visit file is full.");
         const EntryRef v = rec.addEntry(visitList, visit);
-        setField(rec, v, ".01", when);
-        setField(rec, v, ".05", patient);
-        setField(rec, v, ".06", division);
-        setField(rec, v, ".07", "A");
+        setFieldMeasurements(rec, v, ".01", when);
+        setFieldMeasurements(rec, v, ".05", patient);
+        setFieldMeasurements(rec, v, ".06", division);
+        setFieldMeasurements(rec, v, ".07", "A");
     }
     const ListRef list = rec.topList(*measurements);
     const std::string ien = rec.nextEntryNumber(list);
     if (ien.empty()) return ErrorReply("The measurement file is full.");
     const EntryRef m = rec.addEntry(list, ien);
-    setField(rec, m, ".01", typeIen);
-    setField(rec, m, ".02", patient);
-    setField(rec, m, ".03", visit);
-    setField(rec, m, ".04", value);
-    setField(rec, m, "1202", r.piece(10));
-    setField(rec, m, "1204", r.piece(11));
-    return CountedReply({field(rec, type, ".02") + " " + value + " Saved!", ien});
+    setFieldMeasurements(rec, m, ".01", typeIen);
+    setFieldMeasurements(rec, m, ".02", patient);
+    setFieldMeasurements(rec, m, ".03", visit);
+    setFieldMeasurements(rec, m, ".04", value);
+    setFieldMeasurements(rec, m, "1202", r.piece(10));
+    setFieldMeasurements(rec, m, "1204", r.piece(11));
+    return CountedReply({InternalField(rec, type, ".02") + " " + value + " Saved!", ien});
 }
 
 void RegisterMeasurementProcedures(Server &server) {

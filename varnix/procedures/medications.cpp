@@ -31,18 +31,14 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 namespace varnix {
 
 namespace {
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
-int currentYear() {
+int currentYearMedications() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -57,10 +53,10 @@ bool validDay(int y, int m, int d) {
 
 // A day of the range as the internal date YYYMMDD; false when the text is
 // neither a display date nor an internal date.
-bool rangeDay(const std::string &text, long *internal) {
+bool rangeDayMedications(const std::string &text, long *internal) {
     const std::string day = text.substr(0, text.find('.'));
-    if (day.size() == 7 && allDigits(day) &&
-        (day.size() == text.size() || allDigits(text.substr(8)))) {
+    if (day.size() == 7 && AllDigits(day) &&
+        (day.size() == text.size() || AllDigits(text.substr(8)))) {
         const int y = 1700 + std::atoi(day.substr(0, 3).c_str()),
                   m = std::atoi(day.substr(3, 2).c_str()), d = std::atoi(day.substr(5, 2).c_str());
         if (!validDay(y, m, d)) return false;
@@ -70,12 +66,12 @@ bool rangeDay(const std::string &text, long *internal) {
     const auto parts = SplitPieces(text, '/');
     if (parts.size() != 3) return false;
     for (const auto &p : parts)
-        if (!allDigits(p)) return false;
+        if (!AllDigits(p)) return false;
     if (parts[0].size() > 2 || parts[1].size() > 2) return false;
     const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
     int y = std::atoi(parts[2].c_str());
     if (parts[2].size() == 2) {
-        const int limit = currentYear() + 20;
+        const int limit = currentYearMedications() + 20;
         y += (limit / 100) * 100;
         if (y > limit) y -= 100;
     } else if (parts[2].size() != 4) {
@@ -84,13 +80,6 @@ bool rangeDay(const std::string &text, long *internal) {
     if (!validDay(y, m, d)) return false;
     *internal = static_cast<long>(y - 1700) * 10000 + m * 100 + d;
     return true;
-}
-
-std::string node(Globals &g, const FileDef &file, const std::string &ien, const std::string &n) {
-    Subs subs = file.rootSubs;
-    subs.push_back(ien);
-    subs.push_back(n);
-    return g.get(file.global, subs);
 }
 
 } // namespace
@@ -116,12 +105,12 @@ bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
     auto piece = [&](size_t n) { return n < pieces.size() ? pieces[n] : std::string(); };
     long from = 0, thru = 0;
     for (const auto &[text, day] : {std::pair{piece(0), &from}, std::pair{piece(1), &thru}})
-        if (!text.empty() && !rangeDay(text, day)) {
+        if (!text.empty() && !rangeDayMedications(text, day)) {
             error = "Not a date: " + text + ".";
             return false;
         }
     const std::string numberText = piece(2);
-    if (!numberText.empty() && !allDigits(numberText)) {
+    if (!numberText.empty() && !AllDigits(numberText)) {
         error = "Not a number of visits: " + numberText + ".";
         return false;
     }
@@ -140,11 +129,11 @@ bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
     index.insert(index.end(), {"C", patient, ""});
     for (std::string ien = g.order(w.file.global, index); !ien.empty();
          index.back() = ien, ien = g.order(w.file.global, index)) {
-        const std::string n0 = node(g, w.file, ien, "0");
+        const std::string n0 = EntryNode(g, &w.file, ien, "0");
         if (Piece(n0, '^', 2) != patient) continue; // a stale index entry
         const std::string visit = Piece(n0, '^', 3);
         if (!visits || visit.empty()) continue;
-        const std::string when = Piece(node(g, *visits, visit, "0"), '^', 1);
+        const std::string when = Piece(EntryNode(g, visits, visit, "0"), '^', 1);
         const long day = std::atol(when.c_str());
         if (day <= 0 || (from && day < from) || (thru && day > thru)) continue;
         found.push_back({day, std::atof(ien.c_str()), ien, visit, when});
@@ -176,7 +165,7 @@ namespace {
 bool profileDay(const std::string &text, long *internal) {
     const std::string day = text.substr(0, text.find_first_of(" @"));
     if (day.find('/') == std::string::npos) return false;
-    return rangeDay(day, internal);
+    return rangeDayMedications(day, internal);
 }
 
 } // namespace
@@ -218,7 +207,7 @@ bool PrescriptionWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
     walk.push_back("");
     for (std::string ien = g.order(w.file.global, walk); !ien.empty() && IsCanonicalNumber(ien);
          walk.back() = ien, ien = g.order(w.file.global, walk)) {
-        const std::string n0 = node(g, w.file, ien, "0");
+        const std::string n0 = EntryNode(g, &w.file, ien, "0");
         if (Piece(n0, '^', 2) != patient) continue;
         const long day = std::atol(Piece(n0, '^', 13).c_str());
         if (day > 0 && ((from && day < from) || (thru && day > thru))) continue;

@@ -12,6 +12,7 @@
 #include "vantor/scrambler.h"
 #include "varnix/server/reply.h"
 #include "varnix/server/sha256.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 namespace {
@@ -22,17 +23,11 @@ const std::string kCodeGlobal = "VXSEC";
 const std::string kDicGlobal = "DIC";
 
 // Unlike SetPiece, keeps trailing empty pieces.
-void setPiece(std::string &text, int n, const std::string &value) {
+void setPiecePeople(std::string &text, int n, const std::string &value) {
     auto parts = SplitPieces(text, '^');
     if (parts.size() < static_cast<size_t>(n)) parts.resize(n);
     parts[n - 1] = value;
     text = JoinPieces(parts);
-}
-
-std::string upper(std::string s) {
-    for (auto &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string newSalt() {
@@ -74,7 +69,7 @@ bool tokenize(const std::string &line, std::vector<std::string> *words, std::str
     return true;
 }
 
-bool isNumber(const std::string &s) {
+bool isNumberPeople(const std::string &s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s[0] != '0';
 }
 
@@ -129,7 +124,7 @@ void addMultipleEntry(Globals &g, Subs parent, const std::string &subFile, const
 }
 
 bool loadDivision(Globals &g, const std::vector<std::string> &w, std::string *error) {
-    if (w.size() < 3 || !isNumber(w[1]) || w[2].empty()) {
+    if (w.size() < 3 || !isNumberPeople(w[1]) || w[2].empty()) {
         *error = "division NUMBER \"NAME\" [station=...]";
         return false;
     }
@@ -158,7 +153,7 @@ bool loadPackage(Globals &g, const std::vector<std::string> &w, std::string *err
             last = g.order(kDicGlobal, {"9.4", last}, -1);
         if (!last.empty()) n = std::atoi(last.c_str());
         number = std::to_string(n + 1);
-    } else if (!isNumber(number)) {
+    } else if (!isNumberPeople(number)) {
         *error = "package number must be a whole number";
         return false;
     }
@@ -171,7 +166,7 @@ bool loadPackage(Globals &g, const std::vector<std::string> &w, std::string *err
 }
 
 bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error) {
-    if (w.size() < 3 || !isNumber(w[1]) || w[2].empty() || w[2][0] == '0') {
+    if (w.size() < 3 || !isNumberPeople(w[1]) || w[2].empty() || w[2][0] == '0') {
         *error = "user NUMBER \"NAME\" access=... verify=... [options]";
         return false;
     }
@@ -184,8 +179,8 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
                     error))
         return false;
     const std::string &duz = w[1];
-    const std::string access = upper(opts["access"]);
-    const std::string verify = upper(opts["verify"]);
+    const std::string access = UpperCase(opts["access"]);
+    const std::string verify = UpperCase(opts["verify"]);
     if (access.empty() || verify.empty()) {
         *error = "user " + duz + " needs access= and verify=";
         return false;
@@ -195,28 +190,28 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
         return false;
     }
     std::string zero = w[2];
-    setPiece(zero, 2, opts["initials"]);
-    setPiece(zero, 4, opts["access-string"]);
-    setPiece(zero, 9, opts["title"]);
+    setPiecePeople(zero, 2, opts["initials"]);
+    setPiecePeople(zero, 4, opts["access-string"]);
+    setPiecePeople(zero, 9, opts["title"]);
     g.set(kPersonGlobal, {kPersonFile, duz, "0"}, zero);
     g.set(kPersonGlobal, {kPersonFile, "B", w[2].substr(0, 30), duz}, "");
     if (!opts["provider-class"].empty()) {
         // A provider: the class and the providers' index of names.
         std::string ps;
-        setPiece(ps, 5, opts["provider-class"]);
+        setPiecePeople(ps, 5, opts["provider-class"]);
         g.set(kPersonGlobal, {kPersonFile, duz, "PS"}, ps);
         g.set(kPersonGlobal, {kPersonFile, "AK.PROVIDER", w[2].substr(0, 30), duz}, "");
     }
     if (!opts["ssn"].empty()) {
         std::string one;
-        setPiece(one, 9, opts["ssn"]);
+        setPiecePeople(one, 9, opts["ssn"]);
         g.set(kPersonGlobal, {kPersonFile, duz, "1"}, one);
     }
     const std::string defaultDivision = opts["default-division"];
     if (!opts["divisions"].empty()) {
         auto divs = SplitPieces(opts["divisions"], ',');
         for (size_t i = 0; i < divs.size(); ++i) {
-            if (!isNumber(divs[i])) {
+            if (!isNumberPeople(divs[i])) {
                 *error = "division numbers are whole numbers";
                 return false;
             }
@@ -236,7 +231,7 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
     g.set(kCodeGlobal, {duz}, sec);
     // The electronic signature code, kept like the other codes: hashed.
     if (!opts["esig"].empty())
-        g.set(kCodeGlobal, {duz, "ESIG"}, codeHash(salt, vantor::ScrambleCode(upper(opts["esig"]))));
+        g.set(kCodeGlobal, {duz, "ESIG"}, codeHash(salt, vantor::ScrambleCode(UpperCase(opts["esig"]))));
     return true;
 }
 
@@ -346,8 +341,8 @@ bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scramb
     std::string last = g.order(kCodeGlobal, {duz, "OLD", ""}, -1);
     g.set(kCodeGlobal, {duz, "OLD", std::to_string(std::atoi(last.c_str()) + 1)},
           Piece(sec, '^', 3));
-    setPiece(sec, 3, codeHash(salt, scrambledNew));
-    setPiece(sec, 4, InternalDatePlusDays(validDays));
+    setPiecePeople(sec, 3, codeHash(salt, scrambledNew));
+    setPiecePeople(sec, 4, InternalDatePlusDays(validDays));
     g.set(kCodeGlobal, {duz}, sec);
     return tx.commit();
 }

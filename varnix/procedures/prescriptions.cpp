@@ -86,12 +86,12 @@ bool parameters(const Request &r, size_t count, std::vector<std::string> &out,
     return true;
 }
 
-bool digitsOnly(const std::string &s) {
+bool digitsOnlyPrescriptions(const std::string &s) {
     return !s.empty() && std::all_of(s.begin(), s.end(),
                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-bool isNumber(const std::string &s) {
+bool isNumberPrescriptions(const std::string &s) {
     if (s.empty()) return false;
     bool dot = false, digit = false;
     for (char c : s) {
@@ -140,7 +140,7 @@ std::string ExpandSigProcedure(Session &s, const Request &r) {
     std::string refused;
     if (!parameters(r, 2, p, refused)) return refused;
     const std::string &sig = p[0], &quantity = p[1];
-    if (!quantity.empty() && !digitsOnly(quantity))
+    if (!quantity.empty() && !digitsOnlyPrescriptions(quantity))
         return refusal("The quantity " + quantity + " is not a whole number.");
     std::vector<std::string> words;
     for (size_t at = 0; at < sig.size();) {
@@ -159,7 +159,7 @@ std::string ExpandSigProcedure(Session &s, const Request &r) {
         for (char &c : w)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         std::string expansion = w;
-        if (isNumber(w)) {
+        if (isNumberPrescriptions(w)) {
             if (dose == 0) dose = std::atof(w.c_str());
         } else {
             const std::string ien = g.order("PS", {"51", "B", w, ""});
@@ -183,7 +183,7 @@ std::string ExpandSigProcedure(Session &s, const Request &r) {
 
 // A whole number of at most `digits` digits between low and high.
 bool wholeIn(const std::string &s, long low, long high, size_t digits = 6) {
-    if (!digitsOnly(s) || s.size() > digits) return false;
+    if (!digitsOnlyPrescriptions(s) || s.size() > digits) return false;
     const long n = std::atol(s.c_str());
     return n >= low && n <= high;
 }
@@ -193,14 +193,14 @@ bool listOfNumbers(const std::string &s) {
     size_t at = 0;
     while (at < s.size()) {
         const size_t comma = s.find(',', at);
-        if (comma == std::string::npos || !digitsOnly(s.substr(at, comma - at))) return false;
+        if (comma == std::string::npos || !digitsOnlyPrescriptions(s.substr(at, comma - at))) return false;
         at = comma + 1;
     }
     return true;
 }
 
-bool internalDay(const std::string &s) {
-    if (!digitsOnly(s) || s.size() != 7) return false;
+bool internalDayPrescriptions(const std::string &s) {
+    if (!digitsOnlyPrescriptions(s) || s.size() != 7) return false;
     return !ShiftInternalDate(s, 0).empty();
 }
 
@@ -246,20 +246,20 @@ std::string FileDataProcedure(Session &s, const Request &r) {
     Records records(g, dd);
     auto exists = [&](const char *file, const std::string &ien) {
         const FileDef *f = dd.fileByNumber(file);
-        return f && digitsOnly(ien) && ien != "0" &&
+        return f && digitsOnlyPrescriptions(ien) && ien != "0" &&
                records.exists(records.entry(records.topList(*f), ien));
     };
     if (!exists("2", patient)) return refusal("Patient " + patient + " does not exist.");
     if (!exists("55", patient))
         return refusal("Patient " + patient + " has no PHARMACY PATIENT record.");
-    if (!digitsOnly(number) || number.size() > 9)
+    if (!digitsOnlyPrescriptions(number) || number.size() > 9)
         return refusal("The RX number " + number + " is not a number.");
     if (g.data("PSRX", {"B", number}) != 0)
         return refusal("RX number " + number + " is already on file.");
     const std::string division = s.duz2.empty() ? "1" : s.duz2;
     if (!numberInRange(g, division, std::atol(number.c_str())))
         return refusal("RX number " + number + " is outside the ranges of this division.");
-    if (!internalDay(issued)) return refusal("The issue date " + issued + " is not a date.");
+    if (!internalDayPrescriptions(issued)) return refusal("The issue date " + issued + " is not a date.");
     if (!exists("200", provider)) return refusal("Provider " + provider + " does not exist.");
     if (!exists("9001007", clinic)) return refusal("Clinic " + clinic + " does not exist.");
     if (!exists("9001005", drug)) return refusal("Drug " + drug + " does not exist.");

@@ -64,24 +64,16 @@
 #include "varnix/procedures/problems.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/procedures/shared.h"
 
 namespace varnix {
 
 namespace {
 
-constexpr const char *kProblemFile = "9000011";
-constexpr const char *kDiagnosisFile = "80";
+constexpr const char *kProblemProblemsFile = "9000011";
+constexpr const char *kDiagnosisProblemsFile = "80";
 constexpr const char *kUncodedDiagnosis = ".9999";
-
-bool isEntryNumber(const std::string &s) {
-    return !s.empty() && s.size() < 16 && IsCanonicalNumber(s) && s[0] != '-' &&
-           s.find('.') == std::string::npos;
-}
-
-std::string field(Records &rec, const EntryRef &e, const char *number) {
-    const FieldDef *f = e.file ? e.file->field(number) : nullptr;
-    return f ? rec.internalValue(e, *f) : std::string();
-}
 
 // "NORTHSIDE CLINIC" gives "NC".
 std::string initials(const std::string &name) {
@@ -104,29 +96,29 @@ std::string facilityName(Globals &g, const std::string &division) {
 }
 
 // The day part of an internal date as a number (0 when there is none).
-long dayOf(const std::string &date) {
+long dayOfProblems(const std::string &date) {
     return std::atol(date.substr(0, date.find('.')).c_str());
 }
 
 std::string problemRecord(Records &rec, const EntryRef &p) {
     Globals &g = rec.globals();
-    const std::string facility = field(rec, p, ".06");
-    const std::string id = initials(facilityName(g, facility)) + field(rec, p, ".07");
-    const std::string dxEntry = field(rec, p, ".01");
+    const std::string facility = InternalField(rec, p, ".06");
+    const std::string id = initials(facilityName(g, facility)) + InternalField(rec, p, ".07");
+    const std::string dxEntry = InternalField(rec, p, ".01");
     std::string code, text;
-    if (const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisFile)) {
+    if (const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisProblemsFile)) {
         const EntryRef dx = rec.entry(rec.topList(*icd), dxEntry);
         if (!dxEntry.empty() && rec.exists(dx)) {
-            code = field(rec, dx, ".01");
-            text = field(rec, dx, "3");
+            code = InternalField(rec, dx, ".01");
+            text = InternalField(rec, dx, "3");
         }
     }
     const FieldDef *status = p.file->field(".12");
-    const std::string statusCode = field(rec, p, ".12");
+    const std::string statusCode = InternalField(rec, p, ".12");
     return JoinPieces({"PROB", id, code + ";" + text,
-                       status ? status->codeText(statusCode) : statusCode, field(rec, p, ".13"),
-                       field(rec, p, ".05"), p.ien(), field(rec, p, ".08"), field(rec, p, ".03"),
-                       field(rec, p, ".14"),
+                       status ? status->codeText(statusCode) : statusCode, InternalField(rec, p, ".13"),
+                       InternalField(rec, p, ".05"), p.ien(), InternalField(rec, p, ".08"), InternalField(rec, p, ".03"),
+                       InternalField(rec, p, ".14"),
                        code == kUncodedDiagnosis || dxEntry.empty() ? "0" : dxEntry});
 }
 
@@ -139,10 +131,10 @@ std::vector<std::string> noteRecords(Records &rec, const EntryRef &p) {
         const EntryRef n = rec.entry(list, ien);
         const FieldDef *author = n.file->field(".06");
         const std::string record = JoinPieces(
-            {"NOTE", p.ien(), ien, field(rec, n, ".01"), field(rec, n, ".05"), field(rec, n, ".07"),
-             author ? rec.externalValue(n, *author) : std::string(), field(rec, n, ".03"),
-             field(rec, n, ".04"), field(rec, n, ".08")});
-        ordered.emplace_back(std::atof(field(rec, n, ".01").c_str()), record);
+            {"NOTE", p.ien(), ien, InternalField(rec, n, ".01"), InternalField(rec, n, ".05"), InternalField(rec, n, ".07"),
+             author ? rec.externalValue(n, *author) : std::string(), InternalField(rec, n, ".03"),
+             InternalField(rec, n, ".04"), InternalField(rec, n, ".08")});
+        ordered.emplace_back(std::atof(InternalField(rec, n, ".01").c_str()), record);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -167,7 +159,7 @@ bool piecesCountRight(const Request &r) {
 constexpr const char *kMiscounted =
     "The request's pieces do not count right; a separator may stand in a text.";
 
-bool setField(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
+bool setFieldProblems(Records &rec, const EntryRef &e, const char *number, const std::string &value) {
     const FieldDef *f = e.file ? e.file->field(number) : nullptr;
     if (!f) return false;
     rec.setValue(e, *f, value);
@@ -176,7 +168,7 @@ bool setField(Records &rec, const EntryRef &e, const char *number, const std::st
 
 // The problem's identifier as the chart lists it ("NC3").
 std::string problemId(Records &rec, const EntryRef &p) {
-    return initials(facilityName(rec.globals(), field(rec, p, ".06"))) + field(rec, p, ".07");
+    return initials(facilityName(rec.globals(), InternalField(rec, p, ".06"))) + InternalField(rec, p, ".07");
 }
 
 // Checks the diagnosis, onset, class, status and narrative of an add or
@@ -186,8 +178,8 @@ std::string checkProblemValues(Records &rec, const std::vector<std::string> &p, 
                                std::string *onset) {
     const std::string &dx = p[0];
     if (!(keepDx && (dx.empty() || dx == "0"))) {
-        const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisFile);
-        if (!icd || !isEntryNumber(dx) || !rec.exists(rec.entry(rec.topList(*icd), dx)))
+        const FileDef *icd = rec.dictionary().fileByNumber(kDiagnosisProblemsFile);
+        if (!icd || !IsEntryNumber(dx) || !rec.exists(rec.entry(rec.topList(*icd), dx)))
             return "Diagnosis " + (dx.empty() ? std::string("(none)") : dx) + " does not exist.";
     }
     if (p[1].empty()) return "A problem needs a narrative.";
@@ -207,14 +199,14 @@ std::string addProblem(Session &s, const std::vector<std::string> &p) {
     Globals &g = s.globals();
     Records rec(g, s.dictionary());
     const std::string &patient = p[6];
-    if (!isEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
+    if (!IsEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
         return ErrorReply("Patient " + (patient.empty() ? std::string("(none)") : patient) +
                           " does not exist.");
     if (!p[7].empty()) return ErrorReply("A new problem has no entry number yet.");
     std::string onset;
     const std::string wrong = checkProblemValues(rec, p, false, &onset);
     if (!wrong.empty()) return ErrorReply(wrong);
-    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemProblemsFile);
     if (!problems) return ErrorReply("The problem file is missing.");
     const ListRef list = rec.topList(*problems);
     // The next number of the patient's problems at this facility.
@@ -224,23 +216,23 @@ std::string addProblem(Session &s, const std::vector<std::string> &p) {
     for (std::string ien = g.order(list.global, index); !ien.empty();
          index.back() = ien, ien = g.order(list.global, index)) {
         const EntryRef other = rec.entry(list, ien);
-        if (field(rec, other, ".06") == s.duz2)
-            number = std::max(number, std::atol(field(rec, other, ".07").c_str()));
+        if (InternalField(rec, other, ".06") == s.duz2)
+            number = std::max(number, std::atol(InternalField(rec, other, ".07").c_str()));
     }
     const std::string ien = rec.nextEntryNumber(list);
     if (ien.empty()) return ErrorReply("The problem file is full.");
     const EntryRef e = rec.addEntry(list, ien);
     const std::string today = TodayInternal();
-    setField(rec, e, ".01", p[0]);
-    setField(rec, e, ".02", patient);
-    setField(rec, e, ".03", today);
-    setField(rec, e, ".05", p[1]);
-    setField(rec, e, ".06", s.duz2);
-    setField(rec, e, ".07", std::to_string(number + 1));
-    setField(rec, e, ".08", today);
-    setField(rec, e, ".12", p[5]);
-    setField(rec, e, ".13", onset);
-    setField(rec, e, ".14", p[4]);
+    setFieldProblems(rec, e, ".01", p[0]);
+    setFieldProblems(rec, e, ".02", patient);
+    setFieldProblems(rec, e, ".03", today);
+    setFieldProblems(rec, e, ".05", p[1]);
+    setFieldProblems(rec, e, ".06", s.duz2);
+    setFieldProblems(rec, e, ".07", std::to_string(number + 1));
+    setFieldProblems(rec, e, ".08", today);
+    setFieldProblems(rec, e, ".12", p[5]);
+    setFieldProblems(rec, e, ".13", onset);
+    setFieldProblems(rec, e, ".14", p[4]);
     return CountedReply({ien + "^" + problemId(rec, e)});
 }
 
@@ -248,27 +240,27 @@ std::string editProblem(Session &s, const std::vector<std::string> &p) {
     Globals &g = s.globals();
     Records rec(g, s.dictionary());
     const std::string &ien = p[7];
-    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemProblemsFile);
     if (ien.empty()) return ErrorReply("No problem was named for the change.");
     const EntryRef e = problems ? rec.entry(rec.topList(*problems), ien) : EntryRef{};
-    if (!problems || !isEntryNumber(ien) || !rec.exists(e))
+    if (!problems || !IsEntryNumber(ien) || !rec.exists(e))
         return ErrorReply("Problem " + ien + " does not exist.");
-    if (field(rec, e, ".02") != p[6])
+    if (InternalField(rec, e, ".02") != p[6])
         return ErrorReply("Problem " + ien + " is not a problem of patient " + p[6] + ".");
     std::string onset;
     const std::string wrong = checkProblemValues(rec, p, true, &onset);
     if (!wrong.empty()) return ErrorReply(wrong);
-    if (!p[0].empty() && p[0] != "0") setField(rec, e, ".01", p[0]);
-    setField(rec, e, ".03", TodayInternal());
-    setField(rec, e, ".05", p[1]);
-    setField(rec, e, ".12", p[5]);
-    setField(rec, e, ".13", onset);
-    setField(rec, e, ".14", p[4]);
+    if (!p[0].empty() && p[0] != "0") setFieldProblems(rec, e, ".01", p[0]);
+    setFieldProblems(rec, e, ".03", TodayInternal());
+    setFieldProblems(rec, e, ".05", p[1]);
+    setFieldProblems(rec, e, ".12", p[5]);
+    setFieldProblems(rec, e, ".13", onset);
+    setFieldProblems(rec, e, ".14", p[4]);
     return CountedReply({ien + "^" + problemId(rec, e)});
 }
 
 std::string noteReply(Records &rec, const EntryRef &problem, const EntryRef &note) {
-    const std::string number = field(rec, note, ".01");
+    const std::string number = InternalField(rec, note, ".01");
     return CountedReply(
         {JoinPieces({note.ien(), problem.ien(), number, problemId(rec, problem) + ":" + number})});
 }
@@ -285,10 +277,10 @@ std::string addOrEditNote(Session &s, const std::vector<std::string> &p, bool ed
     Globals &g = s.globals();
     Records rec(g, s.dictionary());
     const std::string &problem = p[0];
-    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemProblemsFile);
     const FieldDef *multiple = problems ? problems->field("11") : nullptr;
     const EntryRef pe = problems ? rec.entry(rec.topList(*problems), problem) : EntryRef{};
-    if (!multiple || !isEntryNumber(problem) || !rec.exists(pe))
+    if (!multiple || !IsEntryNumber(problem) || !rec.exists(pe))
         return ErrorReply("Problem " + (problem.empty() ? std::string("(none)") : problem) +
                           " does not exist.");
     const std::string wrong = checkNoteValues(p, edit);
@@ -298,27 +290,27 @@ std::string addOrEditNote(Session &s, const std::vector<std::string> &p, bool ed
     EntryRef ne;
     if (edit) {
         ne = rec.entry(list, p[1]);
-        if (!isEntryNumber(p[1]) || !rec.exists(ne))
+        if (!IsEntryNumber(p[1]) || !rec.exists(ne))
             return ErrorReply("Note " + (p[1].empty() ? std::string("(none)") : p[1]) +
                               " of problem " + problem + " does not exist.");
-        setField(rec, ne, ".03", p[4]);
-        if (!p[5].empty()) setField(rec, ne, ".04", p[5]);
+        setFieldProblems(rec, ne, ".03", p[4]);
+        if (!p[5].empty()) setFieldProblems(rec, ne, ".04", p[5]);
     } else {
         long number = 0;
         for (const std::string &ien : rec.entries(list))
-            number = std::max(number, std::atol(field(rec, rec.entry(list, ien), ".01").c_str()));
+            number = std::max(number, std::atol(InternalField(rec, rec.entry(list, ien), ".01").c_str()));
         const std::string ien = rec.nextEntryNumber(list);
         if (ien.empty()) return ErrorReply("The problem holds no more notes.");
         ne = rec.addEntry(list, ien);
-        setField(rec, ne, ".01", std::to_string(number + 1));
-        setField(rec, ne, ".03", p[4]);
-        setField(rec, ne, ".04", p[5]);
-        setField(rec, ne, ".05", today);
-        setField(rec, ne, ".06", s.duz);
-        setField(rec, ne, ".07", s.duz2);
+        setFieldProblems(rec, ne, ".01", std::to_string(number + 1));
+        setFieldProblems(rec, ne, ".03", p[4]);
+        setFieldProblems(rec, ne, ".04", p[5]);
+        setFieldProblems(rec, ne, ".05", today);
+        setFieldProblems(rec, ne, ".06", s.duz);
+        setFieldProblems(rec, ne, ".07", s.duz2);
     }
-    setField(rec, ne, ".08", today);
-    setField(rec, pe, ".03", today);
+    setFieldProblems(rec, ne, ".08", today);
+    setFieldProblems(rec, pe, ".03", today);
     return noteReply(rec, pe, ne);
 }
 
@@ -331,7 +323,7 @@ std::string GetProblemsProcedure(Session &s, const Request &r) {
 
     const std::string patient = r.piece(2);
     if (patient.empty()) return ErrorReply("No patient was given for the problem list.");
-    if (!isEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
+    if (!IsEntryNumber(patient) || g.data("DPT", {patient, "0"}) == 0)
         return ErrorReply("Patient " + patient + " does not exist.");
     long from = 0, thru = 0;
     const std::string start = r.piece(3), end = r.piece(4);
@@ -339,7 +331,7 @@ std::string GetProblemsProcedure(Session &s, const Request &r) {
         return ErrorReply("Not a date: " + start + ".");
     if (!end.empty() && !ReadViewDate(end, &thru)) return ErrorReply("Not a date: " + end + ".");
 
-    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemProblemsFile);
     if (!problems) return ErrorReply("NO PROBLEMS FOUND!");
     const ListRef list = rec.topList(*problems);
     std::vector<std::string> records;
@@ -348,9 +340,9 @@ std::string GetProblemsProcedure(Session &s, const Request &r) {
     for (std::string ien = g.order(list.global, index); !ien.empty();
          index.back() = ien, ien = g.order(list.global, index)) {
         const EntryRef p = rec.entry(list, ien);
-        if (!rec.exists(p) || field(rec, p, ".02") != patient) continue; // a stale index entry
-        if (field(rec, p, ".12") == "I") {
-            const long modified = dayOf(field(rec, p, ".03"));
+        if (!rec.exists(p) || InternalField(rec, p, ".02") != patient) continue; // a stale index entry
+        if (InternalField(rec, p, ".12") == "I") {
+            const long modified = dayOfProblems(InternalField(rec, p, ".03"));
             if ((from && modified < from) || (thru && modified > thru)) continue;
         }
         records.push_back(problemRecord(rec, p));
@@ -380,10 +372,10 @@ std::string EditProblemProcedure(Session &s, const Request &r) {
     if (ien.empty()) return ErrorReply("No problem was named for deletion.");
     Globals &g = s.globals();
     Records rec(g, s.dictionary());
-    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemProblemsFile);
     if (!problems) return ErrorReply("Problem " + ien + " does not exist.");
     const EntryRef p = rec.entry(rec.topList(*problems), ien);
-    if (!isEntryNumber(ien) || !rec.exists(p))
+    if (!IsEntryNumber(ien) || !rec.exists(p))
         return ErrorReply("Problem " + ien + " does not exist.");
     rec.removeEntry(p);
     return CountedReply({ien + "^DELETED"});
@@ -409,16 +401,16 @@ std::string EditNoteProcedure(Session &s, const Request &r) {
     if (problem.empty() || note.empty()) return ErrorReply("No note was named for deletion.");
     Globals &g = s.globals();
     Records rec(g, s.dictionary());
-    const FileDef *problems = s.dictionary().fileByNumber(kProblemFile);
+    const FileDef *problems = s.dictionary().fileByNumber(kProblemProblemsFile);
     const std::string missing =
         "Note " + (number.empty() ? note : number) + " of problem " + problem + " does not exist.";
-    if (!problems || !isEntryNumber(problem) || !isEntryNumber(note)) return ErrorReply(missing);
+    if (!problems || !IsEntryNumber(problem) || !IsEntryNumber(note)) return ErrorReply(missing);
     const EntryRef pe = rec.entry(rec.topList(*problems), problem);
     const FieldDef *multiple = problems->field("11");
     if (!rec.exists(pe) || !multiple) return ErrorReply(missing);
     const EntryRef ne = rec.entry(rec.subList(pe, *multiple), note);
     // The number guards against a note that was replaced since it was listed.
-    if (!rec.exists(ne) || (!number.empty() && field(rec, ne, ".01") != number))
+    if (!rec.exists(ne) || (!number.empty() && InternalField(rec, ne, ".01") != number))
         return ErrorReply(missing);
     rec.removeEntry(ne);
     if (const FieldDef *modified = problems->field(".03"))

@@ -23,6 +23,7 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
+#include "varnix/server/reply.h"
 
 namespace varnix {
 
@@ -30,17 +31,7 @@ namespace {
 
 const std::string kNumberSpec = "F90001.31:.01~\"0\":.07:D SAVNUMEP|ZORRC3";
 
-std::string piece(const std::string &text, size_t n) {
-    size_t start = 0;
-    for (size_t i = 1; i < n; ++i) {
-        start = text.find('^', start);
-        if (start == std::string::npos) return "";
-        ++start;
-    }
-    return text.substr(start, text.find('^', start) - start);
-}
-
-std::string setPiece(std::string text, size_t n, const std::string &value) {
+std::string setPieceReferralfiling(std::string text, size_t n, const std::string &value) {
     size_t count = 1;
     for (char c : text) count += c == '^';
     while (count < n) text += '^', ++count;
@@ -57,14 +48,14 @@ std::mutex &numberMutex() {
 
 std::vector<std::string> nextNumber(const RecordSetContext &ctx, const FileDef &, const std::string &ien) {
     std::lock_guard lock(numberMutex());
-    const std::string facility = piece(ctx.globals.get("ZORLOC", {ien, "0"}), 1);
+    const std::string facility = Piece(ctx.globals.get("ZORLOC", {ien, "0"}), '^', 1);
     if (facility.empty()) return {};
     const std::string node = ctx.globals.get("SIVRAYR", {facility, "0"});
-    const std::string last = piece(node, 7);
+    const std::string last = Piece(node, '^', 7);
     long n = 0;
     for (char c : last)
         if (std::isdigit(static_cast<unsigned char>(c))) n = n * 10 + (c - '0');
-    ctx.globals.set("SIVRAYR", {facility, "0"}, setPiece(node.empty() ? facility : node, 7, std::to_string(n + 1)));
+    ctx.globals.set("SIVRAYR", {facility, "0"}, setPieceReferralfiling(node.empty() ? facility : node, 7, std::to_string(n + 1)));
     return {last};
 }
 
@@ -73,8 +64,8 @@ bool coveredAt(const Globals &g, const std::string &patient, const std::string &
     for (int e = 1; e < 100; ++e) {
         std::string entry;
         if (!g.get("KEMRAPAT", {patient, multiple, std::to_string(e), "0"}, &entry)) continue;
-        const long begin = std::atol(piece(entry, from).c_str());
-        const std::string endText = piece(entry, to);
+        const long begin = std::atol(Piece(entry, '^', from).c_str());
+        const std::string endText = Piece(entry, '^', to);
         const long end = endText.empty() ? 9999999 : std::atol(endText.c_str());
         if (begin && begin <= day && day <= end) return true;
     }
@@ -88,7 +79,7 @@ std::string flagsAt(const Globals &g, const std::string &patient, long day) {
 }
 
 // "mm/dd/yy" to YYYMMDD; 0 when it is no such date.
-long internalDay(const std::string &text) {
+long internalDayReferralfiling(const std::string &text) {
     if (text.size() != 8 || text[2] != '/' || text[5] != '/') return 0;
     const int m = std::atoi(text.substr(0, 2).c_str()), d = std::atoi(text.substr(3, 2).c_str());
     const int yy = std::atoi(text.substr(6, 2).c_str());
@@ -124,7 +115,7 @@ bool insuranceInfo(const std::string &spec, std::string &patient, std::string &d
             rest = rest.substr(3);
         }
     }
-    return rest.empty() && internalDay(date) != 0;
+    return rest.empty() && internalDayReferralfiling(date) != 0;
 }
 
 } // namespace
@@ -149,7 +140,7 @@ void RegisterReferralFilingFields() {
     RegisterNamedFieldSpec("9000001", [](const std::string &spec, ComputedField &compute) {
         std::string patient, date;
         if (!insuranceInfo(spec, patient, date)) return false;
-        const long day = internalDay(date);
+        const long day = internalDayReferralfiling(date);
         compute = [patient, day](const RecordSetContext &ctx, const FileDef &, const std::string &ien) {
             if (ien != patient) return std::vector<std::string>{};
             return std::vector<std::string>{flagsAt(ctx.globals, patient, day)};

@@ -35,6 +35,8 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
+#include "varnix/server/reply.h"
 
 namespace varnix {
 
@@ -42,40 +44,23 @@ namespace {
 
 constexpr const char *kAddressGlobal = "ZORRLA";
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 // A value made safe for the record: no grave accent, "~" or control
 // separator (a "^" may stay: the letters cut only by the grave accent).
-std::string clean(std::string v) {
+std::string cleanReferralletter(std::string v) {
     for (char &c : v)
         if (c == '`' || c == '~' || static_cast<unsigned char>(c) < 32) c = ' ';
     return v;
 }
 
-std::string piece(const std::string &text, int n) {
-    size_t start = 0;
-    for (int i = 1; i < n; ++i) {
-        start = text.find('^', start);
-        if (start == std::string::npos) return {};
-        ++start;
-    }
-    const size_t end = text.find('^', start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 // "mm/dd/yyyy" of an internal date (its time dropped); empty otherwise.
-std::string shown(const std::string &internal) {
+std::string shownReferralletter(const std::string &internal) {
     const std::string day = internal.substr(0, internal.find('.'));
-    if (day.size() != 7 || !allDigits(day)) return {};
+    if (day.size() != 7 || !AllDigits(day)) return {};
     return day.substr(3, 2) + "/" + day.substr(5, 2) + "/" +
            std::to_string(std::stoi(day.substr(0, 3)) + 1700);
 }
 
-struct Reader {
+struct ReferralletterReader {
     Records &records;
     EntryRef entry;
     std::string internal(const char *field) const {
@@ -107,8 +92,8 @@ std::string referralLetter(Session &s, const Request &r) {
     const std::string patient = r.piece(2), referral = r.piece(3), kind = r.piece(4),
                       party = r.piece(5);
     const bool partyOk = (kind.empty() && party.empty()) ||
-                         ((kind == "V" || kind == "I") && allDigits(party));
-    if (!allDigits(patient) || !allDigits(referral) || !partyOk)
+                         ((kind == "V" || kind == "I") && AllDigits(party));
+    if (!AllDigits(patient) || !AllDigits(referral) || !partyOk)
         return ErrorReply("The letter request is not in its form.");
     Globals &g = s.globals();
     const Dictionary &dd = s.dictionary();
@@ -118,11 +103,11 @@ std::string referralLetter(Session &s, const Request &r) {
         const FileDef *def = dd.fileByNumber(file);
         return def ? records.entry(records.topList(*def), ien) : EntryRef{};
     };
-    const Reader ref{records, top("90001", referral)};
+    const ReferralletterReader ref{records, top("90001", referral)};
     if (!ref.entry.file || !records.exists(ref.entry) || ref.internal(".03") != patient)
         return ErrorReply("Referral " + referral + " is not on file for this patient.");
-    const Reader reg{records, top("2", patient)};
-    const Reader clinic{records, top("9000001", patient)};
+    const ReferralletterReader reg{records, top("2", patient)};
+    const ReferralletterReader clinic{records, top("9000001", patient)};
     const std::string day = ref.internal(".01").substr(0, 7);
     const std::string division = ref.internal(".05");
 
@@ -132,12 +117,12 @@ std::string referralLetter(Session &s, const Request &r) {
     if (const FieldDef *m = clinic.entry.file ? clinic.entry.file->field("4101") : nullptr) {
         const ListRef list = records.subList(clinic.entry, *m);
         for (const auto &n : records.entries(list)) {
-            const Reader hr{records, records.entry(list, n)};
+            const ReferralletterReader hr{records, records.entry(list, n)};
             if (p[2].empty() || hr.internal(".01") == division) p[2] = hr.internal(".02");
         }
     }
     p[3] = reg.internal(".02");
-    p[4] = shown(reg.internal(".03"));
+    p[4] = shownReferralletter(reg.internal(".03"));
     p[5] = reg.internal(".09");
     p[6] = reg.internal("111");
     p[7] = reg.internal("114");
@@ -146,21 +131,21 @@ std::string referralLetter(Session &s, const Request &r) {
     p[10] = reg.internal("121");
     const std::string pcp = g.get(kAddressGlobal, {"P", patient});
     for (int i = 1; i <= 6; ++i)
-        p[size_t(10 + i)] = piece(pcp, i);
-    p[17] = shown(day);
+        p[size_t(10 + i)] = Piece(pcp, '^', i);
+    p[17] = shownReferralletter(day);
     p[18] = ref.internal(".02");
     if (!kind.empty()) {
-        p[19] = kind == "V" ? Reader{records, top("90001.11", party)}.internal(".01")
-                            : Reader{records, top("4", party)}.internal(".01");
+        p[19] = kind == "V" ? ReferralletterReader{records, top("90001.11", party)}.internal(".01")
+                            : ReferralletterReader{records, top("4", party)}.internal(".01");
         const std::string address = g.get(kAddressGlobal, {kind, party});
         for (int i = 1; i <= 6; ++i)
-            p[size_t(19 + i)] = piece(address, i);
-        p[26] = piece(address, 7);
-        p[47] = piece(address, 8);
+            p[size_t(19 + i)] = Piece(address, '^', i);
+        p[26] = Piece(address, '^', 7);
+        p[47] = Piece(address, '^', 8);
     }
     p[27] = ref.external(".14");
-    p[28] = shown(ref.internal("1105"));
-    p[29] = shown(ref.internal("1107"));
+    p[28] = shownReferralletter(ref.internal("1105"));
+    p[29] = shownReferralletter(ref.internal("1107"));
     p[30] = ref.internal("1111");
     p[31] = ref.internal("1109");
     p[32] = ref.internal("1201");
@@ -181,14 +166,14 @@ std::string referralLetter(Session &s, const Request &r) {
     byReferral("90001.03", [&](const EntryRef &e) {
         if (const FieldDef *wp = e.file->field("1"))
             for (const std::string &line : records.wpLines(e, *wp))
-                history.push_back(clean(line));
+                history.push_back(cleanReferralletter(line));
     });
     byReferral("90001.01", [&](const EntryRef &e) {
-        const Reader d{records, e};
-        const Reader code{records, top("90001.17", d.internal(".01"))};
+        const ReferralletterReader d{records, e};
+        const ReferralletterReader code{records, top("90001.17", d.internal(".01"))};
         std::string text = code.internal(".01") + " " + code.internal("3");
         if (!d.internal(".06").empty()) text += " - " + d.internal(".06");
-        history.push_back(clean(text));
+        history.push_back(cleanReferralletter(text));
     });
     for (size_t i = 0; i < history.size(); ++i)
         p[34] += (i ? "~" : "") + history[i];
@@ -198,29 +183,29 @@ std::string referralLetter(Session &s, const Request &r) {
         if (!m || !records.exists(clinic.entry)) return;
         const ListRef list = records.subList(clinic.entry, *m);
         for (const auto &n : records.entries(list))
-            f(Reader{records, records.entry(list, n)});
+            f(ReferralletterReader{records, records.entry(list, n)});
     };
-    each("1501", [&](const Reader &e) {
+    each("1501", [&](const ReferralletterReader &e) {
         if (covers(e.internal(".01"), e.internal(".02"), day)) p[35] = "YES";
     });
-    each("1601", [&](const Reader &e) {
+    each("1601", [&](const ReferralletterReader &e) {
         if (covers(e.internal(".01"), e.internal(".02"), day)) p[36] = e.internal(".03");
     });
-    each("1701", [&](const Reader &e) {
+    each("1701", [&](const ReferralletterReader &e) {
         if (covers(e.internal(".03"), e.internal(".04"), day)) p[37] = e.internal(".01");
     });
     const std::string contact = g.get(kAddressGlobal, {"C", division});
     for (int i = 1; i <= 4; ++i)
-        p[size_t(37 + i)] = piece(contact, i);
-    p[44] = piece(contact, 5);
-    p[45] = piece(contact, 6);
+        p[size_t(37 + i)] = Piece(contact, '^', i);
+    p[44] = Piece(contact, '^', 5);
+    p[45] = Piece(contact, '^', 6);
     p[42] = ref.external(".06");
     p[43] = ref.internal("1401");
     p[46] = clinic.internal("1402");
 
     std::string record;
     for (size_t i = 1; i < p.size(); ++i)
-        record += (i > 1 ? "`" : "") + (i == 34 ? p[i] : clean(p[i]));
+        record += (i > 1 ? "`" : "") + (i == 34 ? p[i] : cleanReferralletter(p[i]));
     return CountedReply({record});
 }
 

@@ -32,6 +32,7 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
@@ -39,16 +40,10 @@ namespace {
 
 constexpr const char *kBadListRequest = "The list request is not in its form.";
 
-bool digitsOnly(const std::string &s) {
+bool digitsOnlyReferrallists(const std::string &s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
     });
-}
-
-std::string upper(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // A value made safe for a record: no "^" or control character.
@@ -59,7 +54,7 @@ std::string plain(std::string v) {
 }
 
 bool startsWith(const std::string &text, const std::string &prefix) {
-    return upper(text).compare(0, prefix.size(), prefix) == 0;
+    return UpperCase(text).compare(0, prefix.size(), prefix) == 0;
 }
 
 struct ListSpec {
@@ -74,7 +69,7 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
     s.server.record("referral lists", r.text);
     if (r.pieceCount() != 5 || !r.piece(5).empty()) return ErrorReply(kBadListRequest);
     const std::string search = r.piece(2), size = r.piece(3), position = r.piece(4);
-    if (!digitsOnly(size) || size.size() > 9 || (!position.empty() && !digitsOnly(position)))
+    if (!digitsOnlyReferrallists(size) || size.size() > 9 || (!position.empty() && !digitsOnlyReferrallists(position)))
         return ErrorReply(kBadListRequest);
     for (char c : search)
         if (static_cast<unsigned char>(c) < 32) return ErrorReply(kBadListRequest);
@@ -85,7 +80,7 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
     long limit = 500;
     std::string configured = g.get("ZORRCSP", {"PAGE LIMIT", r.piece(1)});
     if (configured.empty()) configured = g.get("ZORRCSP", {"PAGE LIMIT"});
-    if (digitsOnly(configured) && configured.size() < 7) limit = std::max(1L, std::atol(configured.c_str()));
+    if (digitsOnlyReferrallists(configured) && configured.size() < 7) limit = std::max(1L, std::atol(configured.c_str()));
     const long page = std::min(limit, std::max(1L, std::atol(size.c_str())));
 
     const FileDef *file = dd.fileByNumber(spec.file);
@@ -100,9 +95,9 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
         std::string record;
     };
     std::vector<Row> rows;
-    const std::string wanted = upper(search);
+    const std::string wanted = UpperCase(search);
     for (const std::string &ien : records.entries(top)) {
-        if (!digitsOnly(ien) || !name) continue;
+        if (!digitsOnlyReferrallists(ien) || !name) continue;
         const EntryRef e = records.entry(top, ien);
         const std::string n = records.internalValue(e, *name);
         const std::string d = description ? records.internalValue(e, *description) : std::string();
@@ -121,7 +116,7 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
             const FieldDef *f = file->field(field);
             record += "^" + (f ? plain(records.externalValue(e, *f)) : std::string());
         }
-        rows.push_back({upper(n), std::atol(ien.c_str()), record});
+        rows.push_back({UpperCase(n), std::atol(ien.c_str()), record});
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return std::tie(a.key, a.ien) < std::tie(b.key, b.ien); });

@@ -29,6 +29,7 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
@@ -41,21 +42,15 @@ constexpr const char *kParameterGlobal = "ZORRCSP";
 constexpr const char *kReferralFile = "90001";
 constexpr const char *kBadRequest = "The referral request is not in its form.";
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 // A value made safe for a record: no grave accent, "^" (unless kept) or
 // control separator.
-std::string clean(std::string v, bool keepCaret) {
+std::string cleanReferrals(std::string v, bool keepCaret) {
     for (char &c : v)
         if (c == '`' || (!keepCaret && c == '^') || static_cast<unsigned char>(c) < 32) c = ' ';
     return v;
 }
 
-struct Reader {
+struct ReferralsReader {
     Records &records;
     const FileDef &file;
     EntryRef entry;
@@ -82,7 +77,7 @@ std::string siteParameters(Session &s, const Request &r) {
     if (!IsCanonicalNumber(division)) return EmptyCountedReply();
     const std::string record = g.get(kParameterGlobal, {division});
     if (record.empty()) return EmptyCountedReply();
-    return CountedReply({clean(record, true)});
+    return CountedReply({cleanReferrals(record, true)});
 }
 
 std::string referralList(Session &s, const Request &r) {
@@ -91,13 +86,13 @@ std::string referralList(Session &s, const Request &r) {
     const std::string patient = r.piece(2);
     const std::string size = r.piece(3);
     const std::string key = r.piece(4);
-    if (!IsCanonicalNumber(patient) || !allDigits(size)) return ErrorReply(kBadRequest);
+    if (!IsCanonicalNumber(patient) || !AllDigits(size)) return ErrorReply(kBadRequest);
     const long page = std::min(100L, std::max(1L, std::atol(size.c_str())));
     long afterDate = 0, afterIen = 0;
     if (!key.empty()) {
         const size_t comma = key.find(',');
-        if (comma == std::string::npos || !allDigits(key.substr(0, comma)) ||
-            !allDigits(key.substr(comma + 1)))
+        if (comma == std::string::npos || !AllDigits(key.substr(0, comma)) ||
+            !AllDigits(key.substr(comma + 1)))
             return ErrorReply(kBadRequest);
         afterDate = std::atol(key.substr(0, comma).c_str());
         afterIen = std::atol(key.substr(comma + 1).c_str());
@@ -119,14 +114,14 @@ std::string referralList(Session &s, const Request &r) {
     subs.insert(subs.end(), {"AC", patient, ""});
     for (std::string ien = g.order(file->global, subs); !ien.empty();
          subs.back() = ien, ien = g.order(file->global, subs)) {
-        if (!allDigits(ien)) continue;
-        Reader e{records, *file, records.entry(top, ien)};
+        if (!AllDigits(ien)) continue;
+        ReferralsReader e{records, *file, records.entry(top, ien)};
         if (!records.exists(e.entry)) continue;
         const std::string date = e.day(".01");
         rows.push_back(
             {std::atol(date.c_str()), std::atol(ien.c_str()),
-             ien + "^" + clean(e.internal(".02"), false) + "^" + clean(e.internal("1201"), false) +
-                 "^" + clean(e.external(".06"), false) + "^" + e.internal(".04") + "^" + date});
+             ien + "^" + cleanReferrals(e.internal(".02"), false) + "^" + cleanReferrals(e.internal("1201"), false) +
+                 "^" + cleanReferrals(e.external(".06"), false) + "^" + e.internal(".04") + "^" + date});
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return std::tie(a.date, a.ien) > std::tie(b.date, b.ien);
@@ -154,13 +149,13 @@ std::string referralData(Session &s, const Request &r) {
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     const FileDef *file = dd.fileByNumber(kReferralFile);
     if (!file) return ErrorReply("SIVRA REFERRAL is not on this server.");
-    if (!allDigits(referral)) return EmptyCountedReply();
+    if (!AllDigits(referral)) return EmptyCountedReply();
     Records records(g, dd);
-    Reader e{records, *file, records.entry(records.topList(*file), referral)};
+    ReferralsReader e{records, *file, records.entry(records.topList(*file), referral)};
     if (!records.exists(e.entry)) return EmptyCountedReply();
 
-    auto x = [&](const char *field) { return clean(e.external(field), true); };
-    auto in = [&](const char *field) { return clean(e.internal(field), true); };
+    auto x = [&](const char *field) { return cleanReferrals(e.external(field), true); };
+    auto in = [&](const char *field) { return cleanReferrals(e.internal(field), true); };
     const std::vector<std::string> data = {
         "DATA",     e.day(".01"), in(".06"),     x(".06"),      in(".04"),     in(".05"),
         x(".05"),   in(".07"),    x(".07"),      in(".08"),     x(".08"),      in(".09"),
@@ -185,7 +180,7 @@ std::string referralData(Session &s, const Request &r) {
             if (!f) break;
             const EntryRef item = records.entry(list, n);
             rows.push_back("SVCD`" + records.internalValue(item, *f) + "`" +
-                           clean(records.externalValue(item, *f), true));
+                           cleanReferrals(records.externalValue(item, *f), true));
         }
         if (!rows.empty()) {
             out.push_back("SVCC`" + std::to_string(rows.size()));
@@ -205,7 +200,7 @@ std::string referralData(Session &s, const Request &r) {
         subs.insert(subs.end(), {"AD", referral, ""});
         for (std::string ien = g.order(f->global, subs); !ien.empty();
              subs.back() = ien, ien = g.order(f->global, subs)) {
-            Reader d{records, *f, records.entry(top, ien)};
+            ReferralsReader d{records, *f, records.entry(top, ien)};
             if (!records.exists(d.entry)) continue;
             std::string description;
             if (codes)
@@ -213,8 +208,8 @@ std::string referralData(Session &s, const Request &r) {
                     description = records.internalValue(
                         records.entry(records.topList(*codes), d.internal(".01")), *df);
             rows.push_back(std::string(rowTag) + "`" + d.internal(".01") + "`" +
-                           clean(d.external(".01"), true) + "`" + clean(description, true) + "`" +
-                           clean(d.internal(".06"), true) + "`" + d.internal(".04"));
+                           cleanReferrals(d.external(".01"), true) + "`" + cleanReferrals(description, true) + "`" +
+                           cleanReferrals(d.internal(".06"), true) + "`" + d.internal(".04"));
         }
         if (rows.empty()) return;
         out.push_back(std::string(countTag) + "`" + std::to_string(rows.size()));

@@ -25,6 +25,7 @@
 #include "varnix/recordset/records.h"
 #include "varnix/recordset/recordset.h"
 #include "varnix/server/server.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
@@ -32,14 +33,8 @@ namespace {
 
 constexpr const char *kSummaryGlobal = "ZORDBS";
 
-bool allDigits(const std::string &s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 // A value made safe for a record: none of the reply's separators.
-std::string clean(std::string v, bool keepCaret = true) {
+std::string cleanSpecials(std::string v, bool keepCaret = true) {
     for (char &c : v)
         if (c == '`' || (!keepCaret && c == '^') || c == '\x1e' || c == '\x04' || c == '\0')
             c = ' ';
@@ -50,11 +45,11 @@ std::string clean(std::string v, bool keepCaret = true) {
 // YYYMMDD; 0 when the text is none of them.
 long dateValue(const std::string &text) {
     const std::string day = text.substr(0, text.find('.'));
-    if (day.size() == 7 && allDigits(day)) return std::atol(day.c_str());
+    if (day.size() == 7 && AllDigits(day)) return std::atol(day.c_str());
     const auto parts = SplitPieces(text, '/');
     if (parts.size() != 3) return 0;
     for (const auto &p : parts)
-        if (!allDigits(p)) return 0;
+        if (!AllDigits(p)) return 0;
     if (parts[0].size() > 2 || parts[1].size() > 2) return 0;
     const int m = std::atoi(parts[0].c_str()), d = std::atoi(parts[1].c_str());
     int y = std::atoi(parts[2].c_str());
@@ -91,7 +86,7 @@ std::string datesShifted(const std::string &line, long shift) {
         const std::string digits =
             end == std::string::npos ? "" : line.substr(at + 2, end - at - 2);
         out += line.substr(from, at - from);
-        if (digits.size() != 7 || !allDigits(digits)) {
+        if (digits.size() != 7 || !AllDigits(digits)) {
             out += "{D";
             from = at + 2;
             continue;
@@ -118,13 +113,13 @@ std::string diabetesSummary(Session &s, const Request &r) {
     long shift = 0;
     const std::string written = g.get(kSummaryGlobal, {"WRITTEN"});
     const std::string clock = g.get("VXCLOCK", {"CLINICAL"});
-    if (allDigits(written) && written.size() == 7 && allDigits(clock) && clock.size() == 7)
+    if (AllDigits(written) && written.size() == 7 && AllDigits(clock) && clock.size() == 7)
         shift = dayNumber(std::atol(clock.c_str())) - dayNumber(std::atol(written.c_str()));
     std::vector<std::string> lines;
     Subs subs{patient, ""};
     for (std::string n = g.order(kSummaryGlobal, subs); !n.empty();
          subs.back() = n, n = g.order(kSummaryGlobal, subs))
-        lines.push_back(clean(datesShifted(g.get(kSummaryGlobal, {patient, n}), shift)));
+        lines.push_back(cleanSpecials(datesShifted(g.get(kSummaryGlobal, {patient, n}), shift)));
     return CountedReply(lines);
 }
 
@@ -172,7 +167,7 @@ std::string allergyList(Session &s, const Request &r) {
             }
         }
         const std::string date = internal("4");
-        out.push_back(clean(agent, false) + "`" + types + "`" + clean(reactions, false) + "`" +
+        out.push_back(cleanSpecials(agent, false) + "`" + types + "`" + cleanSpecials(reactions, false) + "`" +
                       date.substr(0, date.find('.')) + "`" +
                       (internal("19") == "1" ? "VERIFIED" : "NOT VERIFIED"));
     }

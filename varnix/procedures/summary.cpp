@@ -41,45 +41,32 @@
 #include "varnix/procedures/summary.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/procedures/shared.h"
 
 namespace varnix {
 
 namespace {
 
-constexpr const char *kTypeFile = "9001008";
+constexpr const char *kTypeSummaryFile = "9001008";
 constexpr const char *kWomensFile = "90461";
 constexpr const char *kAllergyFile = "90462";
-constexpr const char *kProblemFile = "9000011";
-constexpr const char *kDiagnosisFile = "80";
-constexpr const char *kVisitFile = "9000010";
-constexpr const char *kMeasurementFile = "9000010.01";
+constexpr const char *kProblemSummaryFile = "9000011";
+constexpr const char *kDiagnosisSummaryFile = "80";
+constexpr const char *kVisitSummaryFile = "9000010";
+constexpr const char *kMeasurementSummaryFile = "9000010.01";
 constexpr const char *kLabFile = "9000010.09";
 constexpr const char *kMeasurementTypeFile = "9999999.07";
 
-bool patientExists(Globals &g, const Dictionary &dd, const std::string &patient) {
-    const FileDef *patients = dd.fileByNumber("2");
-    return !patient.empty() && patient.size() < 16 && IsCanonicalNumber(patient) &&
-           patient[0] != '-' && patient.find('.') == std::string::npos && patients &&
-           g.data(patients->global, {patient, "0"}) != 0;
-}
-
-std::string node(Globals &g, const FileDef *file, const std::string &ien, const std::string &n) {
-    Subs subs = file->rootSubs;
-    subs.push_back(ien);
-    subs.push_back(n);
-    return g.get(file->global, subs);
-}
-
 
 // A stored value made safe for a record: none of the reply's separators.
-std::string clean(std::string v) {
+std::string cleanSummary(std::string v) {
     for (char &c : v)
         if (c == '^' || c == kRecordSep || c == kEndByte || c == '\0') c = ' ';
     return v;
 }
 
 // "mm/dd/yy" of an internal date; "" for none.
-std::string shown(const std::string &internal) {
+std::string shownSummary(const std::string &internal) {
     const long day = std::atol(internal.c_str());
     if (day <= 0) return {};
     char out[16];
@@ -101,7 +88,7 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-std::string codeText(const FileDef *file, const char *field, const std::string &code) {
+std::string codeTextSummary(const FileDef *file, const char *field, const std::string &code) {
     const FieldDef *f = file ? file->field(field) : nullptr;
     return f ? f->codeText(code) : code;
 }
@@ -114,7 +101,7 @@ long todayInternal() {
 }
 
 // Age in whole years on the internal date `on` of someone born on `born`.
-long ageOn(long born, long on) {
+long ageOnSummary(long born, long on) {
     long years = on / 10000 - born / 10000;
     if (on % 10000 < born % 10000) --years;
     return years;
@@ -137,34 +124,34 @@ struct Summary {
 
     void demographics(const std::string &typeName) {
         const FileDef *patients = dd.fileByNumber("2");
-        const std::string n = node(g, patients, patient, "0");
+        const std::string n = EntryNode(g, patients, patient, "0");
         const std::string born = Piece(n, '^', 3);
         const std::string sex = Piece(n, '^', 2) == "F" ? "FEMALE" : "MALE";
         lines.push_back("***************** CONFIDENTIAL PATIENT INFORMATION *****************");
-        lines.push_back(clean(Piece(n, '^', 1)) + "   " + typeName + " SUMMARY");
-        std::string line = "SEX: " + sex + "   DOB: " + shown(born);
+        lines.push_back(cleanSummary(Piece(n, '^', 1)) + "   " + typeName + " SUMMARY");
+        std::string line = "SEX: " + sex + "   DOB: " + shownSummary(born);
         if (std::atol(born.c_str()) > 0)
-            line += "   AGE: " + std::to_string(ageOn(std::atol(born.c_str()), todayInternal()));
+            line += "   AGE: " + std::to_string(ageOnSummary(std::atol(born.c_str()), todayInternal()));
         lines.push_back(line);
     }
 
     // The visit's date of an entry that points to a visit.
     std::string visitDate(const std::string &visit) {
-        const FileDef *visits = dd.fileByNumber(kVisitFile);
-        return visits ? Piece(node(g, visits, visit, "0"), '^', 1) : std::string();
+        const FileDef *visits = dd.fileByNumber(kVisitSummaryFile);
+        return visits ? Piece(EntryNode(g, visits, visit, "0"), '^', 1) : std::string();
     }
 
     void problems() {
         heading("ACTIVE PROBLEMS");
-        const FileDef *file = dd.fileByNumber(kProblemFile);
-        const FileDef *icd = dd.fileByNumber(kDiagnosisFile);
+        const FileDef *file = dd.fileByNumber(kProblemSummaryFile);
+        const FileDef *icd = dd.fileByNumber(kDiagnosisSummaryFile);
         int n = 0;
         for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
-            const std::string p = node(g, file, ien, "0");
+            const std::string p = EntryNode(g, file, ien, "0");
             if (Piece(p, '^', 2) != patient || Piece(p, '^', 12) != "A") continue;
-            const std::string code = icd ? Piece(node(g, icd, Piece(p, '^', 1), "0"), '^', 1) : "";
-            std::string line = "  " + col(code, 9) + col(clean(Piece(p, '^', 5)), 44);
-            const std::string onset = shown(Piece(p, '^', 13));
+            const std::string code = icd ? Piece(EntryNode(g, icd, Piece(p, '^', 1), "0"), '^', 1) : "";
+            std::string line = "  " + col(code, 9) + col(cleanSummary(Piece(p, '^', 5)), 44);
+            const std::string onset = shownSummary(Piece(p, '^', 13));
             if (!onset.empty()) line += " ONSET " + onset;
             lines.push_back(trimmed(line));
             ++n;
@@ -180,14 +167,14 @@ struct Summary {
     // Every measurement of the patient by type, oldest first.
     std::map<std::string, std::vector<Value>> measurementsByType() {
         std::map<std::string, std::vector<Value>> out;
-        const FileDef *file = dd.fileByNumber(kMeasurementFile);
+        const FileDef *file = dd.fileByNumber(kMeasurementSummaryFile);
         const FileDef *types = dd.fileByNumber(kMeasurementTypeFile);
         for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
-            const std::string m = node(g, file, ien, "0");
+            const std::string m = EntryNode(g, file, ien, "0");
             if (Piece(m, '^', 2) != patient) continue;
             const std::string date = visitDate(Piece(m, '^', 3));
             const std::string type =
-                types ? Piece(node(g, types, Piece(m, '^', 1), "0"), '^', 2) : Piece(m, '^', 1);
+                types ? Piece(EntryNode(g, types, Piece(m, '^', 1), "0"), '^', 2) : Piece(m, '^', 1);
             out[type].push_back({std::atof(date.c_str()), date, Piece(m, '^', 4)});
         }
         for (auto &[type, values] : out)
@@ -207,7 +194,7 @@ struct Summary {
                 lines.push_back(trimmed(
                     "  " +
                     col(i == static_cast<int>(values.size()) - 1 ? type : std::string(), 22) +
-                    col(clean(values[i].value), 14) + shown(values[i].date)));
+                    col(cleanSummary(values[i].value), 14) + shownSummary(values[i].date)));
                 ++n;
             }
         }
@@ -226,7 +213,7 @@ struct Summary {
         std::map<std::string, std::vector<Lab>> byTest;
         double newest = 0;
         for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
-            const std::string l = node(g, file, ien, "0");
+            const std::string l = EntryNode(g, file, ien, "0");
             if (Piece(l, '^', 2) != patient) continue;
             const std::string test = Piece(l, '^', 1);
             if (!only.empty() && !only.count(test)) continue;
@@ -247,8 +234,8 @@ struct Summary {
             for (const Lab &lab : results) {
                 if (lab.when < since || shownCount == perTest) break;
                 lines.push_back(trimmed("  " + col(shownCount ? std::string() : test, 22) +
-                                        col(clean(lab.result), 10) + col(lab.flag, 4) +
-                                        col(clean(lab.units), 14) + shown(lab.date)));
+                                        col(cleanSummary(lab.result), 10) + col(lab.flag, 4) +
+                                        col(cleanSummary(lab.units), 14) + shownSummary(lab.date)));
                 ++shownCount;
                 ++n;
             }
@@ -278,9 +265,9 @@ struct Summary {
             const std::string date = visitDate(rec.internalValue(e, *visit));
             const double when = std::atof(date.c_str());
             newest = std::max(newest, when);
-            found.emplace_back(when, trimmed("  " + col(clean(rec.externalValue(e, *drug)), 34) +
-                                             col(sig ? clean(rec.externalValue(e, *sig)) : "", 28) +
-                                             shown(date)));
+            found.emplace_back(when, trimmed("  " + col(cleanSummary(rec.externalValue(e, *drug)), 34) +
+                                             col(sig ? cleanSummary(rec.externalValue(e, *sig)) : "", 28) +
+                                             shownSummary(date)));
         }
         std::stable_sort(found.begin(), found.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -298,12 +285,12 @@ struct Summary {
         const FileDef *file = dd.fileByNumber(kWomensFile);
         std::vector<std::pair<double, std::string>> found;
         for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
-            const std::string w = node(g, file, ien, "0");
+            const std::string w = EntryNode(g, file, ien, "0");
             if (Piece(w, '^', 1) != patient) continue;
             found.emplace_back(
                 std::atof(Piece(w, '^', 3).c_str()),
-                trimmed("  " + col(clean(Piece(w, '^', 2)), 22) + col(shown(Piece(w, '^', 3)), 10) +
-                        col(clean(Piece(w, '^', 4)), 38) + "DUE " + shown(Piece(w, '^', 5))));
+                trimmed("  " + col(cleanSummary(Piece(w, '^', 2)), 22) + col(shownSummary(Piece(w, '^', 3)), 10) +
+                        col(cleanSummary(Piece(w, '^', 4)), 38) + "DUE " + shownSummary(Piece(w, '^', 5))));
         }
         std::stable_sort(found.begin(), found.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
@@ -338,18 +325,18 @@ std::string healthSummary(Session &s, const Request &r) {
 
     const std::string patient = r.piece(2), type = r.piece(3);
     if (patient.empty()) return ErrorReply("No patient was given for the health summary.");
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
-    const FileDef *types = dd.fileByNumber(kTypeFile);
+    const FileDef *types = dd.fileByNumber(kTypeSummaryFile);
     std::string typeName;
     if (types && !type.empty() && type.size() < 16 && IsCanonicalNumber(type) && type[0] != '-')
-        typeName = Piece(node(g, types, type, "0"), '^', 1);
+        typeName = Piece(EntryNode(g, types, type, "0"), '^', 1);
     if (typeName.empty())
         return ErrorReply(type.empty() ? "No health summary type was given."
                                        : "Health summary type " + type + " does not exist.");
 
     Summary sum{g, dd, patient, {}};
-    sum.demographics(clean(typeName));
+    sum.demographics(cleanSummary(typeName));
     for (Section section : sectionsOf(typeName)) {
         switch (section) {
         case Problems:
@@ -395,21 +382,21 @@ std::string womensHealth(Session &s, const Request &r) {
 
     const std::string patient = r.piece(2);
     if (patient.empty()) return ErrorReply("No patient was given for the women's health summary.");
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
     const FileDef *file = dd.fileByNumber(kWomensFile);
     const FileDef *people = dd.fileByNumber("200");
     std::vector<std::pair<double, std::string>> found;
     for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
-        const std::string w = node(g, file, ien, "0");
+        const std::string w = EntryNode(g, file, ien, "0");
         if (Piece(w, '^', 1) != patient) continue;
         const std::string provider =
-            people ? Piece(node(g, people, Piece(w, '^', 6), "0"), '^', 1) : std::string();
+            people ? Piece(EntryNode(g, people, Piece(w, '^', 6), "0"), '^', 1) : std::string();
         found.emplace_back(std::atof(Piece(w, '^', 3).c_str()),
-                           trimmed(col(clean(Piece(w, '^', 2)), 21) +
-                                   col(shown(Piece(w, '^', 3)), 10) +
-                                   col(clean(Piece(w, '^', 4)), 37) +
-                                   col(shown(Piece(w, '^', 5)), 10) + clean(provider)));
+                           trimmed(col(cleanSummary(Piece(w, '^', 2)), 21) +
+                                   col(shownSummary(Piece(w, '^', 3)), 10) +
+                                   col(cleanSummary(Piece(w, '^', 4)), 37) +
+                                   col(shownSummary(Piece(w, '^', 5)), 10) + cleanSummary(provider)));
     }
     if (found.empty()) return EmptyCountedReply();
     std::stable_sort(found.begin(), found.end(),
@@ -429,23 +416,23 @@ std::string rxAllergies(Session &s, const Request &r) {
 
     const std::string patient = r.piece(2);
     if (patient.empty()) return ErrorReply("No patient was given for the allergy list.");
-    if (!patientExists(g, dd, patient))
+    if (!PatientExists(g, dd, patient))
         return ErrorReply("Patient " + patient + " does not exist.");
     const FileDef *file = dd.fileByNumber(kAllergyFile);
     std::vector<std::string> records;
     bool noneKnown = false;
     for (const std::string &ien : IndexedEntries(g, file, "C", patient)) {
-        const std::string a = node(g, file, ien, "0");
+        const std::string a = EntryNode(g, file, ien, "0");
         if (Piece(a, '^', 1) != patient) continue;
         if (Piece(a, '^', 10) == "1") {
             noneKnown = true;
             continue;
         }
         records.push_back(JoinPieces(
-            {clean(Piece(a, '^', 2)), codeText(file, ".03", Piece(a, '^', 3)),
-             codeText(file, ".04", Piece(a, '^', 4)), clean(Piece(a, '^', 5)),
-             codeText(file, ".06", Piece(a, '^', 6)), codeText(file, ".07", Piece(a, '^', 7)),
-             clean(Piece(a, '^', 8)), clean(Piece(a, '^', 9))}));
+            {cleanSummary(Piece(a, '^', 2)), codeTextSummary(file, ".03", Piece(a, '^', 3)),
+             codeTextSummary(file, ".04", Piece(a, '^', 4)), cleanSummary(Piece(a, '^', 5)),
+             codeTextSummary(file, ".06", Piece(a, '^', 6)), codeTextSummary(file, ".07", Piece(a, '^', 7)),
+             cleanSummary(Piece(a, '^', 8)), cleanSummary(Piece(a, '^', 9))}));
     }
     std::string out;
     if (records.empty()) {

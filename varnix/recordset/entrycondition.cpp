@@ -9,6 +9,7 @@
 #include "varnix/recordset/plans.h"
 #include "varnix/recordset/records.h"
 #include "varnix/store/globals.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
@@ -86,11 +87,6 @@ bool matchFrom(const std::string &v, size_t at, const std::vector<PatternUnit> &
   }
 }
 
-std::string upper(std::string s) {
-  for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Words outside quotes.
 std::vector<std::string> tokens(const std::string &text, bool *ok) {
   std::vector<std::string> out;
@@ -110,7 +106,7 @@ std::vector<std::string> tokens(const std::string &text, bool *ok) {
   return out;
 }
 
-std::string unquote(const std::string &v, bool *ok) {
+std::string unquoteEntrycondition(const std::string &v, bool *ok) {
   *ok = true;
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
     std::string out;
@@ -158,7 +154,7 @@ std::unique_ptr<EntryCondition> EntryCondition::Parse(const std::string &text) {
   for (size_t i = 0; i < t.size(); i += 4) {
     Clause clause;
     if (i > 0) {
-      std::string join = upper(t[i - 1]);
+      std::string join = UpperCase(t[i - 1]);
       if (join != "OR" && join != "AND") return nullptr;
       clause.orWithPrevious = join == "OR";
     }
@@ -178,7 +174,7 @@ std::unique_ptr<EntryCondition> EntryCondition::Parse(const std::string &text) {
       clause.file = head;
     }
     clause.field = field;
-    clause.op = upper(t[i + 1]);
+    clause.op = UpperCase(t[i + 1]);
     if (clause.op == ".PM.") {
       bool valid = false;
       MPatternMatch("", t[i + 2], &valid);
@@ -186,7 +182,7 @@ std::unique_ptr<EntryCondition> EntryCondition::Parse(const std::string &text) {
       clause.value = t[i + 2];
     } else if (clause.op == "=" || clause.op == "'=" || clause.op == ".GT." || clause.op == ".LT.") {
       bool literalOk = false;
-      clause.value = unquote(t[i + 2], &literalOk);
+      clause.value = unquoteEntrycondition(t[i + 2], &literalOk);
       if (!literalOk) return nullptr;
     } else {
       return nullptr;

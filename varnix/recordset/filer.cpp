@@ -42,7 +42,7 @@ std::string editKey(const std::string &fileName) {
   return it == editKeys().end() ? std::string() : it->second;
 }
 
-bool allDigits(const std::string &s, size_t from, size_t to) {
+bool digitsBetween(const std::string &s, size_t from, size_t to) {
   if (from >= to)
     return false;
   for (size_t i = from; i < to; ++i)
@@ -80,8 +80,8 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
   case 'N': {
     size_t i = value[0] == '-' ? 1 : 0;
     size_t dot = value.find('.');
-    bool ok = dot == std::string::npos ? allDigits(value, i, value.size())
-                                        : (allDigits(value, i, dot) || dot == i) && allDigits(value, dot + 1, value.size());
+    bool ok = dot == std::string::npos ? digitsBetween(value, i, value.size())
+                                        : (digitsBetween(value, i, dot) || dot == i) && digitsBetween(value, dot + 1, value.size());
     if (ok && f.decimals >= 0 && dot != std::string::npos && value.size() - dot - 1 > size_t(f.decimals))
       ok = false;
     double v = MNumber(value);
@@ -100,7 +100,7 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
     size_t dot = value.find('.');
     std::string date = value.substr(0, dot);
     std::string time = dot == std::string::npos ? "" : value.substr(dot + 1);
-    bool ok = date.size() == 7 && allDigits(date, 0, 7) && (dot == std::string::npos || allDigits(time, 0, time.size())) &&
+    bool ok = date.size() == 7 && digitsBetween(date, 0, 7) && (dot == std::string::npos || digitsBetween(time, 0, time.size())) &&
               time.size() <= 6;
     if (ok) {
       int month = std::atoi(date.substr(3, 2).c_str()), day = std::atoi(date.substr(5, 2).c_str());

@@ -6,7 +6,7 @@ namespace varnix {
 
 namespace {
 
-Subs plus(Subs a, const Subs &more) {
+Subs plusPlans(Subs a, const Subs &more) {
   a.insert(a.end(), more.begin(), more.end());
   return a;
 }
@@ -39,7 +39,7 @@ bool isNumeric(const std::string &s) {
   return digit;
 }
 
-bool unquote(const std::string &s, std::string &out) {
+bool unquotePlans(const std::string &s, std::string &out) {
   if (s.size() < 2 || s.front() != '"')
     return false;
   out.clear();
@@ -192,7 +192,7 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
       return nullptr;
     }
     if (s[0] == '"') {
-      if (!unquote(s, text)) {
+      if (!unquotePlans(s, text)) {
         error = "FieldSpec " + fieldSpec + " has a bad quoted step.";
         return nullptr;
       }
@@ -358,7 +358,7 @@ void RecordWriter::pathItems(const EntryRef &entry, const FieldPath &path, size_
   if (once && emitted_.count(chainPrefix + node))
     return; // another field of this node sent it already
   std::string raw;
-  if (!r_.globals().get(entry.global, plus(entry.subs, {f.node}), &raw))
+  if (!r_.globals().get(entry.global, plusPlans(entry.subs, {f.node}), &raw))
     return; // no such node: nothing to send
   emit(false, chainPrefix + node, r_.externalNode(entry, f.node, raw), once);
   if (r_.nodeHasInternalForm(*entry.file, f.node))
@@ -436,7 +436,7 @@ void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefi
     // own fields: other FieldSpecs of the same chain read that node, and a
     // raw copy would replace their shown values with stored ones.
     std::string raw;
-    if (!r_.globals().get(e.global, plus(e.subs, {subs.back()}), &raw))
+    if (!r_.globals().get(e.global, plusPlans(e.subs, {subs.back()}), &raw))
       return;
     emit(false, path, r_.externalNode(e, subs.back(), raw), false);
     if (r_.nodeHasInternalForm(*e.file, subs.back()))
@@ -444,7 +444,7 @@ void RecordWriter::targetItems(const FieldPlan &p, const std::string &chainPrefi
     return;
   }
   std::string raw;
-  if (r_.globals().get(target.global, plus(target.subs, subs), &raw))
+  if (r_.globals().get(target.global, plusPlans(target.subs, subs), &raw))
     emit(false, path, raw, false);
 }
 
@@ -494,7 +494,7 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
         break;
       }
       case ChainStep::Lookup: {
-        Subs where = entry ? plus(entry->subs, out) : plus(root.subs, out);
+        Subs where = entry ? plusPlans(entry->subs, out) : plusPlans(root.subs, out);
         where.push_back("");
         std::string first = r_.globals().order(root.global, where);
         if (first.empty())
@@ -556,7 +556,7 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
     // The entries listed under the node the steps reached; `prefix` goes in
     // front of their paths.
     auto listUnder = [&](const Subs &s, const std::string &prefix) {
-      Subs where = plus(root.subs, s);
+      Subs where = plusPlans(root.subs, s);
       where.push_back("");
       for (std::string t = r_.globals().order(root.global, where); !t.empty();
            t = r_.globals().order(root.global, where)) {
@@ -617,7 +617,7 @@ void RecordWriter::extended(const EntryRef &base, const FieldPlan &p) {
   case ChainStep::Link: {
     // The entries of the target file that index this record under the link's
     // cross-reference, in entry order.
-    Subs where = plus(root.subs, {first.text, base.ien(), ""});
+    Subs where = plusPlans(root.subs, {first.text, base.ien(), ""});
     for (std::string t = r_.globals().order(root.global, where); !t.empty();
          t = r_.globals().order(root.global, where)) {
       where.back() = t;

@@ -9,11 +9,11 @@ namespace varnix {
 
 namespace {
 
-bool isEntryNumber(const std::string &s) {
+bool isEntryNumberRecords(const std::string &s) {
   return IsCanonicalNumber(s) && s[0] != '-' && s != "0";
 }
 
-Subs plus(Subs a, std::initializer_list<std::string> more) {
+Subs plusRecords(Subs a, std::initializer_list<std::string> more) {
   for (const auto &m : more)
     a.push_back(m);
   return a;
@@ -24,11 +24,11 @@ Subs plus(Subs a, std::initializer_list<std::string> more) {
 ListRef Records::topList(const FileDef &file) const { return {&file, file.global, file.rootSubs}; }
 
 ListRef Records::subList(const EntryRef &parent, const FieldDef &multiple) const {
-  return {dd_.fileByNumber(multiple.subFile), parent.global, plus(parent.subs, {multiple.node})};
+  return {dd_.fileByNumber(multiple.subFile), parent.global, plusRecords(parent.subs, {multiple.node})};
 }
 
 EntryRef Records::entry(const ListRef &list, const std::string &ien) const {
-  return {list.file, list.global, plus(list.subs, {ien})};
+  return {list.file, list.global, plusRecords(list.subs, {ien})};
 }
 
 ListRef Records::listOf(const EntryRef &e) const {
@@ -36,18 +36,18 @@ ListRef Records::listOf(const EntryRef &e) const {
 }
 
 bool Records::exists(const EntryRef &e) const {
-  return isEntryNumber(e.ien()) && g_.data(e.global, e.subs) >= 10;
+  return isEntryNumberRecords(e.ien()) && g_.data(e.global, e.subs) >= 10;
 }
 
 std::string Records::nextEntry(const ListRef &list, const std::string &after, int direction) const {
-  Subs s = plus(list.subs, {after});
+  Subs s = plusRecords(list.subs, {after});
   if (direction < 0 && after.empty())
     s.back() = "\x01"; // numbers sort before every text: start below the texts
   while (true) {
     std::string n = g_.order(list.global, s, direction);
     if (n.empty())
       return "";
-    if (isEntryNumber(n))
+    if (isEntryNumberRecords(n))
       return n;
     if (direction > 0 && !IsCanonicalNumber(n))
       return ""; // past the numbers
@@ -65,7 +65,7 @@ std::vector<std::string> Records::entries(const ListRef &list) const {
 }
 
 std::string Records::nodeValue(const EntryRef &e, const std::string &node) const {
-  return g_.get(e.global, plus(e.subs, {node}));
+  return g_.get(e.global, plusRecords(e.subs, {node}));
 }
 
 std::string Records::internalValue(const EntryRef &e, const FieldDef &f) const {
@@ -126,27 +126,27 @@ std::string Records::externalNode(const EntryRef &e, const std::string &node, st
 
 std::vector<std::string> Records::wpLines(const EntryRef &e, const FieldDef &f) const {
   std::vector<std::string> out;
-  Subs base = plus(e.subs, {f.node});
-  Subs s = plus(base, {"0"}); // lines are numbered from 1; 0 is the header
+  Subs base = plusRecords(e.subs, {f.node});
+  Subs s = plusRecords(base, {"0"}); // lines are numbered from 1; 0 is the header
   while (true) {
     std::string n = g_.order(e.global, s);
-    if (n.empty() || !isEntryNumber(n))
+    if (n.empty() || !isEntryNumberRecords(n))
       break;
     s.back() = n;
-    out.push_back(g_.get(e.global, plus(s, {"0"})));
+    out.push_back(g_.get(e.global, plusRecords(s, {"0"})));
   }
   return out;
 }
 
 void Records::setWpLines(const EntryRef &e, const FieldDef &f, const std::vector<std::string> &lines) {
-  Subs base = plus(e.subs, {f.node});
+  Subs base = plusRecords(e.subs, {f.node});
   g_.kill(e.global, base);
   if (lines.empty())
     return;
   std::string n = std::to_string(lines.size());
-  g_.set(e.global, plus(base, {"0"}), "^^" + n + "^" + n);
+  g_.set(e.global, plusRecords(base, {"0"}), "^^" + n + "^" + n);
   for (size_t i = 0; i < lines.size(); ++i)
-    g_.set(e.global, plus(base, {std::to_string(i + 1), "0"}), lines[i]);
+    g_.set(e.global, plusRecords(base, {std::to_string(i + 1), "0"}), lines[i]);
 }
 
 std::string Records::indexValue(const XRefDef &x, const std::string &value) const {
@@ -159,7 +159,7 @@ std::string Records::indexValue(const XRefDef &x, const std::string &value) cons
   return v;
 }
 
-Subs Records::xrefSubs(const EntryRef &e, const XRefDef &x) const { return plus(listOf(e).subs, {x.name}); }
+Subs Records::xrefSubs(const EntryRef &e, const XRefDef &x) const { return plusRecords(listOf(e).subs, {x.name}); }
 
 void Records::setValue(const EntryRef &e, const FieldDef &f, const std::string &internal) {
   // Index keys that depend on this field, before and after.
@@ -181,7 +181,7 @@ void Records::setValue(const EntryRef &e, const FieldDef &f, const std::string &
     if (x.field == f.number || x.whenField == f.number)
       keys.push_back({&x, keyOf(x)});
 
-  Subs nodeSubs = plus(e.subs, {f.node});
+  Subs nodeSubs = plusRecords(e.subs, {f.node});
   std::string node = g_.get(e.global, nodeSubs);
   if (f.piece > 0) {
     node = SetPiece(node, '^', f.piece, internal);
@@ -206,20 +206,20 @@ void Records::setValue(const EntryRef &e, const FieldDef &f, const std::string &
       continue;
     Subs xs = xrefSubs(e, *k.x);
     if (!k.before.empty())
-      g_.kill(e.global, plus(xs, {k.before, e.ien()}));
+      g_.kill(e.global, plusRecords(xs, {k.before, e.ien()}));
     if (!after.empty())
-      g_.set(e.global, plus(xs, {after, e.ien()}), "");
+      g_.set(e.global, plusRecords(xs, {after, e.ien()}), "");
   }
 }
 
 bool IsNewEntryNumber(const std::string &s) {
-  if (!isEntryNumber(s) || s.size() > 16)
+  if (!isEntryNumberRecords(s) || s.size() > 16)
     return false;
   return std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }) <= 15;
 }
 
 std::string Records::nextEntryNumber(const ListRef &list) const {
-  const std::string header = g_.get(list.global, plus(list.subs, {"0"}));
+  const std::string header = g_.get(list.global, plusRecords(list.subs, {"0"}));
   // The header's last number, when it is one; a number beyond what the store
   // counts exactly leaves no room rather than wrapping around.
   std::string lastText = Piece(header, '^', 3);
@@ -235,7 +235,7 @@ std::string Records::nextEntryNumber(const ListRef &list) const {
 }
 
 EntryRef Records::addEntry(const ListRef &list, const std::string &number) {
-  Subs head = plus(list.subs, {"0"});
+  Subs head = plusRecords(list.subs, {"0"});
   std::string header = g_.get(list.global, head);
   std::string n = number.empty() ? nextEntryNumber(list) : number;
   EntryRef e = entry(list, n);
@@ -247,8 +247,8 @@ EntryRef Records::addEntry(const ListRef &list, const std::string &number) {
   header = SetPiece(header, '^', 4, std::to_string(std::atol(Piece(header, '^', 4).c_str()) + 1));
   g_.set(list.global, head, header);
   // An entry exists once it has its 0 node.
-  if (g_.data(e.global, plus(e.subs, {"0"})) == 0)
-    g_.set(e.global, plus(e.subs, {"0"}), "");
+  if (g_.data(e.global, plusRecords(e.subs, {"0"})) == 0)
+    g_.set(e.global, plusRecords(e.subs, {"0"}), "");
   return e;
 }
 
@@ -259,11 +259,11 @@ void Records::removeEntry(const EntryRef &e) {
       continue;
     std::string k = indexValue(x, internalValue(e, *xf));
     if (!k.empty())
-      g_.kill(e.global, plus(xrefSubs(e, x), {k, e.ien()}));
+      g_.kill(e.global, plusRecords(xrefSubs(e, x), {k, e.ien()}));
   }
   g_.kill(e.global, e.subs);
   ListRef list = listOf(e);
-  Subs head = plus(list.subs, {"0"});
+  Subs head = plusRecords(list.subs, {"0"});
   std::string header;
   if (g_.get(list.global, head, &header)) {
     long count = std::atol(Piece(header, '^', 4).c_str());
@@ -278,7 +278,7 @@ std::string Records::findByFirstField(const ListRef &list, const std::string &va
   for (const auto &x : list.file->xrefs) {
     if (x.field != ".01" || !x.whenField.empty())
       continue;
-    Subs s = plus(list.subs, {x.name, indexValue(x, value), ""});
+    Subs s = plusRecords(list.subs, {x.name, indexValue(x, value), ""});
     for (std::string n = g_.order(list.global, s); !n.empty(); n = g_.order(list.global, s)) {
       s.back() = n;
       if (internalValue(entry(list, n), *first) == value)
@@ -294,7 +294,7 @@ std::string Records::findByFirstField(const ListRef &list, const std::string &va
 
 void Records::reindexList(const ListRef &list) {
   for (const auto &x : list.file->xrefs)
-    g_.kill(list.global, plus(list.subs, {x.name}));
+    g_.kill(list.global, plusRecords(list.subs, {x.name}));
   for (const auto &n : entries(list)) {
     EntryRef e = entry(list, n);
     for (const auto &x : list.file->xrefs) {
@@ -308,7 +308,7 @@ void Records::reindexList(const ListRef &list) {
       }
       std::string k = indexValue(x, internalValue(e, *xf));
       if (!k.empty())
-        g_.set(e.global, plus(xrefSubs(e, x), {k, n}), "");
+        g_.set(e.global, plusRecords(xrefSubs(e, x), {k, n}), "");
     }
     for (const auto &f : list.file->fields) {
       if (f.kind != StorageKind::Multiple)

@@ -14,6 +14,7 @@
 // search found it; an inpatient's name carries "*L*" and the ward behind it.
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
+#include "varnix/store/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,11 +24,6 @@
 namespace varnix {
 
 namespace {
-
-bool allDigits(const std::string &s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
 
 std::string piece(const std::string &s, size_t n) {
     size_t start = 0;
@@ -49,7 +45,7 @@ std::string withoutLeadingZeros(const std::string &s) {
 std::string internalDate(const std::string &s) {
     if (s.size() != 10 || s[2] != '/' || s[5] != '/') return {};
     std::string mm = s.substr(0, 2), dd = s.substr(3, 2), yyyy = s.substr(6);
-    if (!allDigits(mm) || !allDigits(dd) || !allDigits(yyyy)) return {};
+    if (!AllDigits(mm) || !AllDigits(dd) || !AllDigits(yyyy)) return {};
     int y = std::stoi(yyyy), m = std::stoi(mm), d = std::stoi(dd);
     if (y < 1700 || y > 2699 || m < 1 || m > 12 || d < 1 || d > 31) return {};
     return std::to_string((y - 1700) * 10000 + m * 100 + d);
@@ -75,12 +71,12 @@ public:
         }
         const std::string &start = w_.start, &finish = w_.finish;
         std::vector<Found> found;
-        if (allDigits(start) && (finish.empty() || finish == start)) {
+        if (AllDigits(start) && (finish.empty() || finish == start)) {
             byNumber(start, found);
         } else if (!internalDate(start).empty() && (finish.empty() || finish == start)) {
             byBirthDate(start, internalDate(start), found);
         } else if (start.size() == 5 && std::isalpha(static_cast<unsigned char>(start[0])) &&
-                   allDigits(start.substr(1)) && (finish.empty() || finish == start + "~")) {
+                   AllDigits(start.substr(1)) && (finish.empty() || finish == start + "~")) {
             byLetterAndFour(start, found);
         } else {
             byName(start, finish, found);
@@ -129,7 +125,7 @@ private:
                      div = g_.order(charts_, {ien, "41", div})) {
                     if (!IsCanonicalNumber(div)) continue;
                     std::string chart = piece(g_.get(charts_, {ien, "41", div, "0"}), 2);
-                    hit = allDigits(chart) && withoutLeadingZeros(chart) == wanted;
+                    hit = AllDigits(chart) && withoutLeadingZeros(chart) == wanted;
                 }
             }
             if (hit) out.push_back({piece(n0, 1), ien, digits});

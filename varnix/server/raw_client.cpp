@@ -1,4 +1,5 @@
 #include "varnix/server/raw_client.h"
+#include "varnix/store/text.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,12 +26,6 @@ bool waitReadable(int fd, int timeoutMs) {
         r = ::poll(&p, 1, timeoutMs);
     while (r < 0 && errno == EINTR);
     return r > 0;
-}
-
-std::string upper(std::string s) {
-    for (auto &c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 } // namespace
@@ -192,8 +187,8 @@ std::string RawClient::call(const std::string &text, int timeoutMs) {
 }
 
 std::string RawClient::signOn(const std::string &accessCode, const std::string &verifyCode) {
-    return call("WEX AVLOGON^" + vantor::ScrambleCode(upper(accessCode)) + "^" +
-                vantor::ScrambleCode(upper(verifyCode)) + "^" + localAddress_ + "^^");
+    return call("WEX AVLOGON^" + vantor::ScrambleCode(UpperCase(accessCode)) + "^" +
+                vantor::ScrambleCode(UpperCase(verifyCode)) + "^" + localAddress_ + "^^");
 }
 
 bool RawClient::serverClosed(int timeoutMs) {

@@ -1,6 +1,7 @@
 #include "varnix/store/dictionary.h"
 
 #include "varnix/store/globals.h"
+#include "varnix/store/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,12 +10,6 @@
 namespace varnix {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (auto &c : s)
-    c = char(toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool isNumberText(const std::string &s) {
   if (s.empty())
@@ -121,8 +116,8 @@ void Dictionary::addFile(FileDef file) {
                    [](const FieldDef &a, const FieldDef &b) { return NumberLess(a.number, b.number); });
   auto it = byNumber_.find(file.number);
   if (it != byNumber_.end())
-    nameToNumber_.erase(upper(it->second.name));
-  nameToNumber_[upper(file.name)] = file.number;
+    nameToNumber_.erase(UpperCase(it->second.name));
+  nameToNumber_[UpperCase(file.name)] = file.number;
   byNumber_[file.number] = std::move(file);
 }
 
@@ -132,7 +127,7 @@ const FileDef *Dictionary::fileByNumber(const std::string &number) const {
 }
 
 const FileDef *Dictionary::fileByName(const std::string &name) const {
-  auto it = nameToNumber_.find(upper(name));
+  auto it = nameToNumber_.find(UpperCase(name));
   return it == nameToNumber_.end() ? nullptr : fileByNumber(it->second);
 }
 

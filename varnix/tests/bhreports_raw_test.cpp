@@ -7,7 +7,7 @@
 #include "signon_fixture.h"
 
 namespace varnix::testing {
-namespace {
+namespace bhreports_raw_test_cases {
 
 const char *kSite = R"(
 division 1 "NORTHSIDE CLINIC" station=101
@@ -142,5 +142,5 @@ TEST_F(BHReportsRaw, SiteReportsKeepToTheirRangeAndFilters) {
                     "TOTAL SUICIDE FORMS: 0"));
 }
 
-} // namespace
+} // namespace bhreports_raw_test_cases
 } // namespace varnix::testing

@@ -12,10 +12,12 @@
 #include "varnix/server/fixture.h"
 #include "varnix/tests/signon_fixture.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace chart_data_test_cases {
+
 using namespace varnix;
 using namespace varnix::testing;
-
-namespace {
 
 const char *kSite = R"(
 division 1 "EAST WING"
@@ -110,8 +112,6 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-
-} // namespace
 
 TEST(ChartData, ViewOptionsChooseTheVisits) {
     auto server = startChartServer();
@@ -326,8 +326,6 @@ TEST(ClinicalClock, EntriesFiledUnderTheirDateMoveWithIt) {
     EXPECT_EQ(g->data("PLAN", {"1", "41", "B", "3240412"}), 0);
 }
 
-namespace {
-
 // Data records of a counted reply; fails when the count does not match.
 std::vector<std::string> records(const std::string &reply) {
     auto parts = SplitPieces(reply.substr(0, reply.find(EOT())), '\x1e');
@@ -347,8 +345,6 @@ std::string viewDate(int days) {
 long dayNumber(const std::string &internalDate) {
     return std::atol(internalDate.substr(0, 7).c_str());
 }
-
-} // namespace
 
 TEST(ChartData, DemoClinicHasYearsOfHistoryEndingNearToday) {
     ServerOptions o;
@@ -530,3 +526,5 @@ TEST(ChartData, MicrobiologyGroupsEachVisitByCultureAndOrganism) {
     root.signOn("ROOT1234", "ROOT!5678");
     EXPECT_EQ(list(root), "3,1,4,2,5");
 }
+
+} // namespace chart_data_test_cases

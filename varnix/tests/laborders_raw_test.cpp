@@ -9,7 +9,7 @@
 #include <map>
 
 namespace varnix::testing {
-namespace {
+namespace laborders_raw_test_cases {
 
 std::vector<std::string> Records(const std::string &reply) {
     std::vector<std::string> out;
@@ -100,5 +100,5 @@ TEST_F(LabOrdersRaw, OrdersTheStandInCannotFileAreRefused) {
     EXPECT_EQ(Records(client->call(Order({})))[1].substr(0, 15), "Lab Order 1001 ");
 }
 
-} // namespace
+} // namespace laborders_raw_test_cases
 } // namespace varnix::testing

@@ -13,9 +13,11 @@
 #include "varnix/store/globals.h"
 #include "varnix/tests/recordset_reply.h"
 
-using namespace varnix;
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace medications_test_cases {
 
-namespace {
+using namespace varnix;
 
 std::string readText(const std::string &path) {
   std::ifstream in(path);
@@ -135,4 +137,4 @@ TEST_F(Medications, ConditionChoosesPrescriptionsByTheirIssueDate) {
     EXPECT_TRUE(list("PHARMACY PATIENT", "B", "1", "1", fields, r.condition).error) << r.why;
 }
 
-} // namespace
+} // namespace medications_test_cases

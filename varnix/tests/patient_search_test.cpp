@@ -14,9 +14,11 @@
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
 
-using namespace varnix;
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace patient_search_test_cases {
 
-namespace {
+using namespace varnix;
 
 std::string readDemo(const std::string &name) {
   std::string path = VARNIX_FIXTURE_DIR;
@@ -183,4 +185,4 @@ TEST(PatientProcedures, BulletinAndMailAreRecordedAsTheyArrive) {
     server.stop();
 }
 
-} // namespace
+} // namespace patient_search_test_cases

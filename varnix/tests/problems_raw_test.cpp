@@ -6,7 +6,7 @@
 #include "varnix/procedures/people.h"
 
 namespace varnix::testing {
-namespace {
+namespace problems_raw_test_cases {
 
 const char *kProblemSite = R"(
 division 1 "EAST WING"
@@ -300,5 +300,5 @@ TEST_F(ProblemsRaw, DiagnosisBatchesAreKeptPerConnection) {
     EXPECT_EQ(a->call("ZOR GETDIAGNOSISLIST^I10^0^^ZORPSEX=").substr(0, 3), "-1" + RS());
 }
 
-} // namespace
+} // namespace problems_raw_test_cases
 } // namespace varnix::testing

@@ -8,10 +8,12 @@
 
 #include "signon_fixture.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace recordset_entry_numbers_test_cases {
+
 using namespace varnix;
 using namespace varnix::testing;
-
-namespace {
 
 const std::string R = "\x1e", REC = "\xaf", V = "\x14", P = "\x19", EOT_ = "\x04";
 const std::string kFile = "9001010"; // EMPLOYER: a name, nothing else
@@ -147,4 +149,4 @@ TEST_F(EntryNumbers, SeparatorsAreRefusedInValuesAndLines) {
               "-1" + R + "A line of TEXT holds the separator character 255." + R + EOT_);
 }
 
-} // namespace
+} // namespace recordset_entry_numbers_test_cases

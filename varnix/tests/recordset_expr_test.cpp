@@ -4,9 +4,11 @@
 
 #include "varnix/recordset/expr.h"
 
-using namespace varnix;
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace recordset_expr_test_cases {
 
-namespace {
+using namespace varnix;
 
 std::string eval(const std::string &text, const std::map<std::string, std::string> &fields = {}) {
   std::string err;
@@ -101,4 +103,4 @@ TEST(RecordSetExpr, NumbersAsMReadsThem) {
   EXPECT_EQ(MNumberText(-0.0), "0");
 }
 
-} // namespace
+} // namespace recordset_expr_test_cases

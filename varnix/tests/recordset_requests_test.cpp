@@ -13,10 +13,12 @@
 #include "varnix/store/globals.h"
 #include "varnix/tests/recordset_reply.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace recordset_requests_test_cases {
+
 using namespace varnix;
 using namespace varnix::rawrs;
-
-namespace {
 
 const char *kDictionary = R"(
 file 200 "NEW PERSON" ^VA(200,
@@ -743,4 +745,4 @@ TEST_F(RecordSetRequests, SessionsFileAtTheSameTime) {
   EXPECT_EQ(list(genlist("2", "", "B", "1000", "THREAD", "THREAD~", ".01")).count, 400);
 }
 
-} // namespace
+} // namespace recordset_requests_test_cases

@@ -5,10 +5,12 @@
 #include "signon_fixture.h"
 #include "varnix/recordset/recordset.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace recordset_transport_test_cases {
+
 using namespace varnix;
 using namespace varnix::testing;
-
-namespace {
 
 const std::string R = "\x1e", REC = "\xaf", V = "\x14", P = "\x19", EOT_ = "\x04";
 
@@ -68,4 +70,4 @@ TEST(RecordSetTransport, AddPageAndDeleteOverTheConnection) {
   d.close();
 }
 
-} // namespace
+} // namespace recordset_transport_test_cases

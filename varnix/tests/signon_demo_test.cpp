@@ -8,9 +8,11 @@
 #include "varnix/server/fixture.h"
 #include "varnix/server/server.h"
 
-using namespace varnix;
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace signon_demo_test_cases {
 
-namespace {
+using namespace varnix;
 
 struct Demo {
     std::unique_ptr<Globals> g = Globals::OpenMemory();
@@ -30,8 +32,6 @@ struct Demo {
         return ien.empty() ? "missing" : g->get("DIC", {"9.4", ien, "VERSION"});
     }
 };
-
-} // namespace
 
 TEST(SignOnDemo, UsersHoldTheKeysAndDivisionsTheirRolesNeed) {
     Demo d;
@@ -196,3 +196,5 @@ TEST(SignOnDemo, DataAgreesWithTheDictionary) {
               "NORTHSIDE CLINIC");
     EXPECT_EQ(r.externalValue(r.entry(records, "1"), *recordFile->field(".02")), "1001");
 }
+
+} // namespace signon_demo_test_cases

@@ -9,10 +9,12 @@
 #include "varnix/procedures/people.h"
 #include "varnix/tests/signon_fixture.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace signon_raw_test_cases {
+
 using namespace varnix;
 using namespace varnix::testing;
-
-namespace {
 
 // Reports who the session is signed on as: DUZ^DUZ2.
 void registerWho(Server &s) {
@@ -24,8 +26,6 @@ void registerWho(Server &s) {
 std::string changeRequest(const std::string &typed) {
     return "WEX VERIFYCODE CHANGE^" + vantor::ScrambleCode(typed) + "^";
 }
-
-} // namespace
 
 TEST(SignOnRaw, AcceptedRepliesCarryUserAndDivisionList) {
     auto server = StartServer();
@@ -310,3 +310,5 @@ TEST(SignOnRaw, DemoClinicAnswersWhatStartUpReads) {
     EXPECT_NE(keys.find("\x19^^^^^^^^900000002\x1e"), std::string::npos);
     EXPECT_EQ(keys.substr(keys.size() - 2), "\x1e\x04");
 }
+
+} // namespace signon_raw_test_cases

@@ -5,6 +5,10 @@
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace store_globals_test_cases {
+
 using namespace varnix;
 
 TEST(StoreGlobals, CanonicalNumbers) {
@@ -186,3 +190,5 @@ TEST(StoreDictionary, LoadsFilesFieldsAndXrefs) {
     EXPECT_FALSE(d2.loadText(bad, &err)) << bad;
   }
 }
+
+} // namespace store_globals_test_cases

@@ -5,7 +5,7 @@
 #include "signon_fixture.h"
 
 namespace varnix::testing {
-namespace {
+namespace summary_raw_test_cases {
 
 const char *kSummarySite = R"(
 division 1 "EAST WING"
@@ -95,5 +95,5 @@ TEST_F(SummaryRaw, TheAllergyListCountsToItsLastRecord) {
     EXPECT_EQ(c->call("ZOR RXALLERGY DATA^x"), Reply({"-1", "Patient x does not exist."}));
 }
 
-} // namespace
+} // namespace summary_raw_test_cases
 } // namespace varnix::testing

@@ -15,7 +15,9 @@
 #include <string>
 #include <thread>
 
-namespace {
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace telnet_service_test_cases {
 
 std::string B(std::initializer_list<int> bytes) {
     std::string s;
@@ -133,4 +135,4 @@ TEST_F(TelnetService, AnIdleTerminalIsClosed) {
     }());
 }
 
-} // namespace
+} // namespace telnet_service_test_cases

@@ -3,6 +3,10 @@
 
 #include "varnix/server/server.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace transport_connect_message_test_cases {
+
 using namespace varnix;
 
 TEST(ConnectMessage, ReadsOnlyTheMessageWithAUsablePort) {
@@ -38,3 +42,5 @@ TEST(ConnectMessage, ReadsOnlyTheMessageWithAUsablePort) {
         EXPECT_EQ(m.uci, c.uci);
     }
 }
+
+} // namespace transport_connect_message_test_cases

@@ -9,10 +9,12 @@
 
 #include "signon_fixture.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace transport_limits_test_cases {
+
 using namespace varnix;
 using namespace varnix::testing;
-
-namespace {
 
 bool WaitFor(const std::function<bool()> &condition, int ms = 3000) {
     for (int waited = 0; waited < ms; waited += 20) {
@@ -89,4 +91,4 @@ TEST(TransportLimits, QuietSessionsAndCutFramesAreClosedAfterTheIdleLimit) {
     EXPECT_TRUE(Logged(*server, "connection closed after 3 of 10 request bytes"));
 }
 
-} // namespace
+} // namespace transport_limits_test_cases

@@ -13,10 +13,12 @@
 
 #include "varnix/tests/signon_fixture.h"
 
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace transport_raw_test_cases {
+
 using namespace varnix;
 using namespace varnix::testing;
-
-namespace {
 
 void registerEcho(Server &s) {
     // Echoes piece 2 and the request's length.
@@ -47,8 +49,6 @@ bool waitForLog(Server &s, const std::string &part) {
     }
     return false;
 }
-
-} // namespace
 
 TEST(TransportRaw, WholeExchangeByteForByte) {
     auto server = StartServer();
@@ -384,3 +384,5 @@ TEST(TransportRaw, StopEndsOpenSessionsPromptly) {
         EXPECT_TRUE(c->serverClosed());
     RawClient::closeFd(idle);
 }
+
+} // namespace transport_raw_test_cases

@@ -14,9 +14,11 @@
 
 #include "varnix/server/raw_client.h"
 
-using varnix::RawClient;
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace transport_varnixd_test_cases {
 
-namespace {
+using varnix::RawClient;
 
 struct Daemon {
     pid_t pid = -1;
@@ -76,8 +78,6 @@ std::string readFile(const std::string &path) {
     ss << f.rdbuf();
     return ss.str();
 }
-
-} // namespace
 
 TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
     char tmpl[] = "/tmp/varnixd-test-XXXXXX";
@@ -178,3 +178,5 @@ TEST(TransportVarnixd, RefusesBadOptions) {
     for (const auto &c : cases)
         EXPECT_EQ(runToEnd(c.args), c.status) << c.args[0];
 }
+
+} // namespace transport_varnixd_test_cases

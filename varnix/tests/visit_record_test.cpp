@@ -13,10 +13,10 @@
 #include "varnix/tests/recordset_reply.h"
 #include "varnix/tests/signon_fixture.h"
 
+namespace visit_record_test_cases {
+
 using namespace varnix;
 using namespace varnix::rawrs;
-
-namespace {
 
 using Strings = std::vector<std::string>;
 
@@ -430,10 +430,11 @@ TEST_F(VisitRecord, IntakeDocumentNumberedAsThePatient) {
       << "one document per patient";
 }
 
-} // namespace
+} // namespace visit_record_test_cases
 
 namespace varnix::testing {
-namespace {
+namespace visit_record_test_cases {
+using namespace ::visit_record_test_cases;
 
 // Deleting a visit over the wire removes the entries that hang from it,
 // its procedures and staging record included, and nothing of another visit.
@@ -467,5 +468,5 @@ TEST(VisitRecordDelete, RemovesTheVisitsEntriesInEveryFile) {
   EXPECT_EQ(g.data("KELVORCPT", {"AD", "101"}), 0);
 }
 
-} // namespace
+} // namespace visit_record_test_cases
 } // namespace varnix::testing
