@@ -340,7 +340,9 @@ void LoadBHTreatmentPlanList() {
 
 void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                          std::string &endDate, int16_t &maximum, std::string &startKey,
-                         std::string &lastDate, std::string &lastIEN, std::string &direction) {
+                         std::string &lastDate, std::string &lastIEN, std::string &direction,
+                         bool *more) {
+    if (more) *more = false;
     const bool chart = chartMode != kFalse;
     const int o = chart ? 0 : 1;
     const int x = LetterWidth(list, "X");
@@ -391,6 +393,11 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
             lastDate = date;
             lastIEN = ien;
         });
+        if (more) {
+            int16_t left = 0;
+            file->get_IsMore(left);
+            *more = left != 0;
+        }
         OrderNewestFirst(list);
     }
     CloseAndRelease(file);

@@ -25,10 +25,12 @@ namespace zorvane {
 // With chartMode False, every patient's forms, one page: backwards ("B")
 // from endDate to startDate after the entry startKey of the last page
 // ("0" for a first page); "Patient Name" comes after "Date" and every
-// other sub-item is one further.
+// other sub-item is one further. `more`, when given, tells whether the
+// server holds forms after the last one read (false after a failure).
 void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                          std::string &endDate, int16_t &maximum, std::string &startKey,
-                         std::string &lastDate, std::string &lastIEN, std::string &direction);
+                         std::string &lastDate, std::string &lastIEN, std::string &direction,
+                         bool *more = nullptr);
 
 // The behavioral-health visits of "KELVO RECORD". In chart mode the current
 // patient's visits from startDate to endDate: "Date", "POV", "Axis V",

@@ -23,7 +23,6 @@ namespace zorvane {
 
 namespace {
 
-constexpr int16_t kPageSize = 50;
 constexpr const char *kAdminFile = "KELVO RECORD";
 constexpr const char *kNoData = "No Administration Data Found";
 
@@ -35,7 +34,15 @@ void SetPicker(zor::DatePicker &picker, const std::string &date) {
 
 void ShowAdm() { zor::DefaultForm<frmAdm>().Show(zor::vbModal); }
 
-frmAdm::frmAdm() : Form("frmAdm") {
+frmAdm::frmAdm()
+    : Form("frmAdm"), pager(lvAdmin, cmdNext, cmdPrevious,
+                            [this](std::string &start, std::string &finish, const std::string &key,
+                                   std::string &lastDate, std::string &lastIEN) {
+                                int16_t max = ListPager::kPageSize;
+                                std::string after = key, dir = "B";
+                                GetAdmData(start, finish, max, after, lastDate, lastIEN, dir);
+                                return mbMore;
+                            }) {
     SetCaption("Administrative Entry");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 11160, 6750);
@@ -68,12 +75,12 @@ frmAdm::frmAdm() : Form("frmAdm") {
     };
     DTPickerDataViewEnd.Change = [this] { msEndDate = GetControlDate(DTPickerDataViewEnd, true); };
     cmdDisplay.Click = [this] {
-        if (mbLoading) return;
+        if (pager.Loading()) return;
         InitialDisplay();
         if (cmdDisplay.Visible() && cmdDisplay.Enabled()) cmdDisplay.SetFocus();
     };
-    cmdNext.Click = [this] { NextPage(); };
-    cmdPrevious.Click = [this] { PreviousPage(); };
+    cmdNext.Click = [this] { pager.Next(); };
+    cmdPrevious.Click = [this] { pager.Previous(); };
     cmdAdd.Click = [this] { AddEntry(); };
     cmdEdit.Click = [this] { EditEntry(); };
     lvAdmin.DblClick = [this] { EditEntry(); };
@@ -113,7 +120,7 @@ void frmAdm::Form_Activate() {
 void frmAdm::Form_Resize() { SyncWindowState(*this); }
 
 void frmAdm::Form_Unload(int &) {
-    maPageKeys.assign(2, "");
+    pager.Reset();
     mbMore = false;
 }
 
@@ -213,66 +220,9 @@ void frmAdm::GetAdmData(std::string &sSDate, std::string &sEDate, int16_t &nMax,
     zor::Screen::SetMousePointer(zor::vbDefault);
 }
 
-bool frmAdm::FullPageWithMore() const {
-    // A page that ends on exactly the last entry offers no Next onto an
-    // empty page.
-    return lvAdmin.ListItems().Count() >= kPageSize && mbMore;
-}
-
 void frmAdm::InitialDisplay() {
-    mbLoading = true;
-    cmdPrevious.SetEnabled(false);
-    mnPage = 1;
-    maPageKeys.assign(2, "");
-    maPageKeys[1] = msEndDate + "^0";
-    int16_t max = kPageSize;
-    std::string start = "0", dir = "B";
-    GetAdmData(msStartDate, msEndDate, max, start, msLastDate, msLastIEN, dir);
-    maPageKeys[1] = msEndDate + "^0";
+    pager.Display(msStartDate, msEndDate);
     cmdDisplay.SetEnabled(true);
-    if (FullPageWithMore()) {
-        msStartDateInternal = VADT(msStartDate);
-        cmdNext.SetEnabled(true);
-    } else {
-        cmdNext.SetEnabled(false);
-    }
-    mbLoading = false;
-}
-
-void frmAdm::NextPage() {
-    if (mbLoading) return;
-    mbLoading = true;
-    cmdPrevious.SetEnabled(true);
-    ++mnPage;
-    maPageKeys.resize(mnPage + 1);
-    maPageKeys[mnPage] = msLastDate + "^" + msLastIEN;
-    int16_t max = kPageSize;
-    std::string finish = msLastDate, after = msLastIEN, dir = "B";
-    GetAdmData(msStartDateInternal, finish, max, after, msLastDate, msLastIEN, dir);
-    if (FullPageWithMore())
-        cmdNext.SetFocus();
-    else
-        cmdNext.SetEnabled(false);
-    mbLoading = false;
-}
-
-void frmAdm::PreviousPage() {
-    if (mbLoading || mnPage <= 1) return;
-    mbLoading = true;
-    --mnPage;
-    cmdNext.SetEnabled(true);
-    const std::string &key = maPageKeys[mnPage];
-    const size_t caret = key.find('^');
-    std::string finish = key.substr(0, caret);
-    std::string after = caret == std::string::npos ? "0" : key.substr(caret + 1);
-    int16_t max = kPageSize;
-    std::string dir = "B";
-    GetAdmData(msStartDateInternal, finish, max, after, msLastDate, msLastIEN, dir);
-    if (mnPage == 1)
-        cmdPrevious.SetEnabled(false);
-    else
-        cmdPrevious.SetFocus();
-    mbLoading = false;
 }
 
 void frmAdm::AddEntry() {

@@ -9,6 +9,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/behavioral/bhpager.h"
 
 #include <cstdint>
 #include <string>
@@ -49,8 +50,8 @@ public:
 
     // The page shown (from 1) and the key each page was read with (finishing
     // date "^" the entry number to continue after).
-    int16_t PageNo() const { return mnPage; }
-    const std::vector<std::string> &PageKeys() const { return maPageKeys; }
+    int16_t PageNo() const { return pager.PageNo(); }
+    const std::vector<std::string> &PageKeys() const { return pager.PageKeys(); }
 
     // Columns of lvAdmin (sub-item numbers).
     enum Column {
@@ -73,20 +74,13 @@ protected:
     void Form_Unload(int &Cancel) override;
 
 private:
-    void NextPage();
-    void PreviousPage();
     void EditEntry();
     void AddEntry();
     void PrintEntry();
-    // Whether the page just read is full and the server holds more.
-    bool FullPageWithMore() const;
 
-    std::string msStartDate, msEndDate, msStartDateInternal;
-    int16_t mnPage = 1;
-    std::vector<std::string> maPageKeys{""}; // from 1; [0] unused
-    std::string msLastDate, msLastIEN;
-    bool mbLoading = false;
+    std::string msStartDate, msEndDate;
     bool mbMore = false; // the last page read left entries after it
+    ListPager pager;
 };
 
 // Shows frmAdm modally (the options window's "&Administrative Entry").

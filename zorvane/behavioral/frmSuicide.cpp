@@ -1,5 +1,6 @@
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmDrugText.h"
+#include "zorvane/behavioral/frmSui.h"
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
@@ -19,6 +20,7 @@
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/sensitive.h"
+#include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
 #include <tuple>
@@ -72,6 +74,8 @@ void ShowSuicide() {
 void ConnectSuicide() {
     PatientOpeners().Suicide = ShowSuicide;
     SuicideDrugTextOpener() = ShowDrugText;
+    // The list of every patient's forms, from the start-up and options windows.
+    Openers().SuicideEntry = ShowSui;
 }
 
 frmSuicide::frmSuicide() : Form("frmSuicide") {

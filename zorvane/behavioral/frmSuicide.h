@@ -242,7 +242,8 @@ private:
 
 // Shows a fresh window modally, taking the presets.
 void ShowSuicide();
-// Sets the patient window's Suicide opener.
+// Sets the patient window's Suicide opener and the start-up window's
+// SuicideEntry (the list of every patient's forms).
 void ConnectSuicide();
 
 } // namespace zorvane

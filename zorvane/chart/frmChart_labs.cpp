@@ -83,15 +83,15 @@ void FillResultRow(zor::ListItem &row, const std::string &record) {
     row.SetSubItem(5, P(record, 9));
 }
 
-struct Column {
+struct LabColumn {
     const char *caption;
     double width; // twips
 };
 
-void SetColumns(zor::ListView &list, std::initializer_list<Column> columns) {
+void SetColumns(zor::ListView &list, std::initializer_list<LabColumn> columns) {
     list.SetView(zor::lvwReport);
     list.ColumnHeaders().Clear();
-    for (const Column &c : columns)
+    for (const LabColumn &c : columns)
         list.ColumnHeaders().Add(-1, "", c.caption, static_cast<int>(c.width));
 }
 

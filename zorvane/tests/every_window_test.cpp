@@ -25,6 +25,7 @@
 #include "zorvane/behavioral/frmGroupEncounter.h"
 #include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmSuicide.h"
+#include "zorvane/behavioral/frmSui.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/chart/frmChart_bh.h"
 #include "zorvane/behavioral/frmBHOptions.h"
@@ -422,6 +423,8 @@ std::vector<WindowCase> Windows() {
         Case("frmAdm", Make<frmAdm>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // The groups of the default data view, the first page.
         Case("frmGroup", Make<frmGroup>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // Every patient's suicide forms of the default data view, the first page.
+        Case("frmSui", Make<frmSui>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // A demo group shown read-only, with its patients and their visits.
         Case("frmGroupEncounter", Make<frmGroupEncounter>(),
              [](zor::Form &f) {

@@ -20,16 +20,17 @@ using zor::robot::Robot;
 
 class SuicideTest : public specials_env::SpecialsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartAs("CLIN1234", "CLIN!5678", specials_env::kAllKeys); }
+    // Signs on as the site's user of these codes, holding these keys.
+    void StartAs(const char *access, const char *verify, const std::vector<std::string> &keys) {
         zorvane::testenv::Options o;
         o.fixture = "tests/suicide";
         o.dictionaryText = window_env::DemoDictionary(
             {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd", "specials.dd",
              "behavioral.dd"});
         o.siteText = bh_env::Site();
-        o.accessCode = "CLIN1234";
-        o.verifyCode = "CLIN!5678";
-        std::vector<std::string> keys = specials_env::kAllKeys;
+        o.accessCode = access;
+        o.verifyCode = verify;
         ASSERT_TRUE(window_env::StartEnv(env, o, keys));
         OpenChartWorld("SUICIDE,SAM");
         using namespace zorvane;
