@@ -83,15 +83,15 @@ void FillResultRow(zor::ListItem &row, const std::string &record) {
     row.SetSubItem(5, P(record, 9));
 }
 
-struct LabColumn {
+struct LabListColumn {
     const char *caption;
     double width; // twips
 };
 
-void SetColumns(zor::ListView &list, std::initializer_list<LabColumn> columns) {
+void SetColumns(zor::ListView &list, std::initializer_list<LabListColumn> columns) {
     list.SetView(zor::lvwReport);
     list.ColumnHeaders().Clear();
-    for (const LabColumn &c : columns)
+    for (const LabListColumn &c : columns)
         list.ColumnHeaders().Add(-1, "", c.caption, static_cast<int>(c.width));
 }
 
