@@ -6,18 +6,17 @@ add_library(zor_qt INTERFACE)
 target_link_libraries(zor_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
 target_include_directories(zor_qt INTERFACE ${PROJECT_SOURCE_DIR})
 
-# The precompiled header holds only what most files include: the standard
-# containers, Qt's text, size, colour, font, image, widget and application. Whole-module headers
-# (<QtWidgets>) make a header of 300 MB that every compile has to read, which
-# costs more than it saves; files include the other Qt classes they use one by one.
-set(ZOR_QT_PCH <string> <vector> <map> <memory> <functional> <optional> <algorithm> <cstdint>
-    <QString> <QSize> <QColor> <QFont> <QImage> <QWidget> <QApplication>)
+# The precompiled header holds only what most files include (cmake/prefix.h):
+# the standard containers, Qt's text, size, colour, font, image, widget and
+# application. Whole-module headers (<QtWidgets>) make a header of 300 MB that
+# every compile has to read, which costs more than it saves; files include the
+# other Qt classes they use one by one.
 
 # One precompiled header for every library, built once (the libraries share
 # their compile flags through zor_qt, which makes the header reusable).
 add_library(zor_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_pch PRIVATE zor_qt)
-target_precompile_headers(zor_pch PRIVATE ${ZOR_QT_PCH})
+target_precompile_headers(zor_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefix.h)
 set_target_properties(zor_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
 
 # Unity build: a target's sources are compiled ZOR_UNITY_BATCH at a time, each
@@ -36,10 +35,26 @@ function(zor_unity target)
   endif()
 endfunction()
 
-# zor_use_pch(TARGET): compile TARGET (a Qt-using library) with the shared
-# header, in batches.
+# The precompiled headers pay only when files are compiled one by one: a batch
+# reads Qt's headers once anyway, and mapping the large header into every
+# batch cost twice the processor time of parsing what the batch includes.
+# Without them every batch reads cmake/prefix.h first (the same list), so a
+# file sees the same headers in whichever batch it falls.
+if(ZOR_UNITY)
+  set(ZOR_PCH_DEFAULT OFF)
+else()
+  set(ZOR_PCH_DEFAULT ON)
+endif()
+option(ZOR_PCH "Compile with the shared precompiled headers" ${ZOR_PCH_DEFAULT})
+
+# zor_use_pch(TARGET): compile TARGET (a Qt-using library) in batches, or with
+# the shared header when files are compiled one by one.
 function(zor_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM zor_pch)
+  if(ZOR_PCH)
+    target_precompile_headers(${target} REUSE_FROM zor_pch)
+  else()
+    target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix.h)
+  endif()
   zor_unity(${target})
 endfunction()
 
@@ -54,7 +69,7 @@ endfunction()
 # Test executables share one precompiled header.
 add_library(zor_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_test_pch PRIVATE zor_qt GTest::gtest)
-target_precompile_headers(zor_test_pch PRIVATE ${ZOR_QT_PCH} <gtest/gtest.h>)
+target_precompile_headers(zor_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
 set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
 
 # zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
@@ -73,7 +88,11 @@ function(zor_tests dir)
   set(exe ${folder}_tests)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
-  target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
+  if(ZOR_PCH)
+    target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
+  else()
+    target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
+  endif()
   zor_unity(${exe})
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

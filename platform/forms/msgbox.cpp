@@ -6,6 +6,7 @@
 #include "platform/forms/runtime_p.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
