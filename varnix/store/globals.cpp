@@ -178,6 +178,9 @@ struct Globals::Impl {
   std::map<std::string, std::map<std::string, std::string>> data;
   int depth = 0;
   bool failed = false; // a write to the database failed inside the transaction
+  // A store without a file keeps its nodes in memory only: writing them to an
+  // in-memory database as well cost a third of every fixture's load.
+  bool persist = true;
   struct Undo {
     std::string global, key;
     std::optional<std::string> old;
@@ -195,6 +198,8 @@ struct Globals::Impl {
   bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
   void dbPut(const std::string &g, const std::string &k, const std::string &v) {
+    if (!persist)
+      return;
     sqlite3_bind_text(put, 1, g.data(), int(g.size()), SQLITE_STATIC);
     sqlite3_bind_blob(put, 2, k.data(), int(k.size()), SQLITE_STATIC);
     sqlite3_bind_blob(put, 3, v.data(), int(v.size()), SQLITE_STATIC);
@@ -203,6 +208,8 @@ struct Globals::Impl {
     sqlite3_reset(put);
   }
   void dbDel(const std::string &g, const std::string &k) {
+    if (!persist)
+      return;
     sqlite3_bind_text(del, 1, g.data(), int(g.size()), SQLITE_STATIC);
     sqlite3_bind_blob(del, 2, k.data(), int(k.size()), SQLITE_STATIC);
     if (sqlite3_step(del) != SQLITE_DONE)
@@ -260,7 +267,8 @@ std::unique_ptr<Globals> Globals::Open(const std::string &path, std::string *err
                       nullptr) != SQLITE_OK)
     return fail("open " + p);
   sqlite3_busy_timeout(d.db, 5000);
-  if (p != ":memory:") {
+  d.persist = p != ":memory:";
+  if (d.persist) {
     d.exec("PRAGMA journal_mode=WAL");
     d.exec("PRAGMA synchronous=NORMAL");
   }
