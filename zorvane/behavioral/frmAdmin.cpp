@@ -279,9 +279,7 @@ void frmAdmin::SetAdminDefaults() {
 bool frmAdmin::OpenAdminRecord() {
     if (!moAdminFile) return false;
     vantor::IMFile &file = *moAdminFile;
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    if (open) CloseRecordSet(file);
+    CloseIfOpen(file);
     file.put_File(kAdminEntryFile);
     file.put_Max(1);
     // An entry being added lists nothing: the cross-reference does not exist.

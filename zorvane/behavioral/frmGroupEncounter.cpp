@@ -650,9 +650,7 @@ void frmGroupEncounter::Form_Unload(int & /*Cancel*/) {
     mnCPTCount = 0;
     for (auto *file : {&moGroupFile, &moVisitFile, &moProviderFile}) {
         if (*file) {
-            int16_t open = 0;
-            (*file)->get_IsFileOpen(open);
-            if (open) CloseRecordSet(**file);
+            CloseIfOpen(**file);
         }
         file->reset();
     }

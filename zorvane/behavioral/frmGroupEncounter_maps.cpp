@@ -72,9 +72,7 @@ void frmGroupEncounter::MapGroupFields(bool visits, bool patients, bool computed
 
 void frmGroupEncounter::MapGroupVisitFields() {
     if (!moVisitFile) return;
-    int16_t open = 0;
-    moVisitFile->get_IsFileOpen(open);
-    if (open) CloseRecordSet(*moVisitFile);
+    CloseIfOpen(*moVisitFile);
     vantor::IMFile &file = *moVisitFile;
     file.put_File(kVisitFile);
     file.put_IEN("0");

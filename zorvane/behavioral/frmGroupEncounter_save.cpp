@@ -59,16 +59,6 @@ std::string GroupUserNumber() {
     return duz;
 }
 
-// Update and its check; false with the failure in gsLastError (the check
-// has closed the record set).
-bool GroupEntryFiled(vantor::IMFile &file) {
-    file.Update();
-    std::string message;
-    if (!CheckFileUpdate(file, message, true)) return true;
-    gsLastError = message;
-    return false;
-}
-
 // A record set of one of a visit's entry files, opened without reading any
 // entry and ready to add one. Null when it cannot be had (the failure in
 // gsLastError).
@@ -228,7 +218,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 put("sExtractFlag", "A");
                 visit.put_Value("Date/Time Edited", "+1,+2", VADT(rt::Format(rt::Now(), "mm/dd/yy hh:nn")));
                 visit.put_Value("Who Edited", "+1,+2", duz);
-                if (!GroupEntryFiled(visit)) return;
+                if (!UpdateFiled(visit)) return;
                 filing->visitIEN = FieldValue(visit, "IEN", "0");
             }
             gsWorkIEN = filing->visitIEN;
@@ -252,7 +242,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                     p.put_Value("sPatient", "0", patient);
                     p.put_Value("sVisit_IEN", "0", gsWorkIEN);
                     p.put_Value("sPrimarySecondary", "0", "S");
-                    if (!GroupEntryFiled(p)) return;
+                    if (!UpdateFiled(p)) return;
                 }
                 filing->providersFiled = k;
             }
@@ -282,7 +272,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                         }
                     }
                     p.put_Value("sAxis1_Narr", "0", narrativeIEN);
-                    if (!GroupEntryFiled(p)) return;
+                    if (!UpdateFiled(p)) return;
                 }
                 filing->povsFiled = k;
             }
@@ -298,7 +288,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                     c.put_Value("sCPTs", "0", GetPiece(maCPTs[k], "^", 2));
                     c.put_Value("sPatient", "0", patient);
                     c.put_Value("sVisit_IEN", "0", gsWorkIEN);
-                    if (!GroupEntryFiled(c)) return;
+                    if (!UpdateFiled(c)) return;
                 }
                 filing->cptsFiled = k;
             }

@@ -152,10 +152,8 @@ void frmVisitReg::ReleaseRecordSets() {
     for (auto *file : {&oVisitFile, &oStagingFile, &oCPTFile, &oPOVFile, &oProviderFile, &oHealthFactorFile,
                        &oIntakeFile, &oEducationFile}) {
         if (!*file) continue;
-        int16_t open = 0;
-        (*file)->get_IsFileOpen(open);
         // Closing frees what the server keeps for the set.
-        if (open) CloseRecordSet(**file);
+        CloseIfOpen(**file);
         file->reset();
     }
 }
@@ -284,9 +282,7 @@ void frmVisitReg::FillCodeCombos() {
 
 void frmVisitReg::MapVisitFields() {
     vantor::IMFile &visit = *oVisitFile;
-    int16_t open = 0;
-    visit.get_IsFileOpen(open);
-    if (open) CloseRecordSet(visit);
+    CloseIfOpen(visit);
     visit.put_File(kVisitFile);
     visit.put_Max(1);
     if (gbEditMode)
@@ -367,9 +363,7 @@ void frmVisitReg::MapVisitFields() {
     const std::string patientIEN = !gbChartMode && gbEditMode ? FieldValue(visit, "sPatient-P") : gsPatientIEN;
     if (sVisitTypeCode == "I") {
         vantor::IMFile &intake = *oIntakeFile;
-        open = 0;
-        intake.get_IsFileOpen(open);
-        if (open) CloseRecordSet(intake);
+        CloseIfOpen(intake);
         intake.put_File(kIntakeFile);
         intake.put_IEN(patientIEN);
         SetFields(intake, {{"sPatient", ".01"},
@@ -488,9 +482,7 @@ void frmVisitReg::SetUpForVisitType() {
     // 3-5: the visit's providers, problems and procedures.
     auto openSubFile = [this](vantor::IMFile &file, const char *name,
                               std::initializer_list<std::pair<const char *, const char *>> fields) {
-        int16_t open = 0;
-        file.get_IsFileOpen(open);
-        if (open) CloseRecordSet(file);
+        CloseIfOpen(file);
         const std::string visit = VisitIEN();
         file.put_File(name);
         file.put_XRef("AD");

@@ -528,9 +528,7 @@ void frmVisitReg::DefineEducationFields(vantor::IMFile &file) {
 
 bool frmVisitReg::OpenEducationEntry(const std::string &ien, bool quiet) {
     vantor::IMFile &file = *oEducationFile;
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    if (open) CloseRecordSet(file);
+    CloseIfOpen(file);
     file.put_File(kEducationFile);
     if (!ien.empty()) {
         file.put_IEN(rt::Trim(rt::Str(rt::Val(ien))));
@@ -589,20 +587,8 @@ bool frmVisitReg::FileVisitEducation() {
         return false;
     }
     vantor::IMFile &file = *oEducationFile;
-    auto closeOpen = [&file] {
-        int16_t open = 0;
-        file.get_IsFileOpen(open);
-        if (open) CloseRecordSet(file);
-    };
-    auto filed = [&file]() {
-        file.Update();
-        std::string message;
-        if (!CheckFileUpdate(file, message, true)) return true;
-        gsLastError = message;
-        return false;
-    };
     file.put_File(kEducationFile);
-    closeOpen();
+    CloseIfOpen(file);
 
     // Removals first. One removed is taken off the queue, so that a later
     // try does not ask for it again.
@@ -616,7 +602,7 @@ bool frmVisitReg::FileVisitEducation() {
             break;
         }
         file.Delete();
-        if (!filed()) break;
+        if (!UpdateFiled(file)) break;
         CloseRecordSet(file);
         ++removed;
     }
@@ -635,16 +621,16 @@ bool frmVisitReg::FileVisitEducation() {
             if (stored ? (sEntryIEN.empty() || sRowModified != "Y") : !sEntryIEN.empty()) continue;
             if (!OpenEducationEntry(sEntryIEN, true)) break;
             WriteEducationValues(file);
-            if (!filed()) break;
+            if (!UpdateFiled(file)) break;
             zor::ListItem &item = lvEduHistory.ListItems()(row);
             if (!stored) item.SetSubItem(kEduColIEN, FieldValue(file, "IEN"));
             item.SetSubItem(kEduColModified, "");
         }
-        closeOpen();
+        CloseIfOpen(file);
     };
     if (gsLastError.empty()) fileRows(true);
     if (gsLastError.empty()) fileRows(false);
-    closeOpen();
+    CloseIfOpen(file);
     ClearEducationEntry();
     TakeEducationSnapshot();
     if (gsLastError.empty()) {

@@ -386,9 +386,7 @@ void frmVisitReg::DefineHealthFactorFields(vantor::IMFile &file) {
 
 bool frmVisitReg::OpenHealthFactorEntry(const std::string &entryIEN, bool quiet) {
     vantor::IMFile &file = *oHealthFactorFile;
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    if (open) CloseRecordSet(file);
+    CloseIfOpen(file);
     file.put_File(kHealthFactorFile);
     file.put_Max(1);
     if (entryIEN.empty()) {
@@ -436,25 +434,13 @@ bool frmVisitReg::FileVisitHealthFactors() {
         return false;
     }
     vantor::IMFile &file = *oHealthFactorFile;
-    auto closeIfOpen = [&file] {
-        int16_t open = 0;
-        file.get_IsFileOpen(open);
-        if (open) CloseRecordSet(file);
-    };
-    auto filed = [&file] {
-        file.Update();
-        std::string message;
-        if (!CheckFileUpdate(file, message, true)) return true;
-        gsLastError = message;
-        return false;
-    };
     auto fail = [&] {
-        closeIfOpen();
+        CloseIfOpen(file);
         gsLastError = "Health Factors File Update failed! - " + gsLastError;
         return false;
     };
     gsLastError.clear();
-    closeIfOpen();
+    CloseIfOpen(file);
 
     // Removals first; each one filed leaves the queue, so a later try
     // does not ask for it again.
@@ -471,7 +457,7 @@ bool frmVisitReg::FileVisitHealthFactors() {
             return fail();
         }
         file.Delete();
-        if (!filed()) return fail();
+        if (!UpdateFiled(file)) return fail();
         CloseRecordSet(file);
         aDeletedHealthFactors.erase(aDeletedHealthFactors.begin());
         nDeletedHealthFactors = int(aDeletedHealthFactors.size());
@@ -491,14 +477,14 @@ bool frmVisitReg::FileVisitHealthFactors() {
                 if (!adding && sHfRowModified != "Y") continue;
                 if (!OpenHealthFactorEntry(sHfEntryIEN, true)) return fail();
                 WriteHealthFactorEntry(file);
-                if (!filed()) return fail();
+                if (!UpdateFiled(file)) return fail();
                 if (adding) row.SetSubItem(kHfColIEN, FieldValue(file, "IEN"));
                 row.SetSubItem(kHfColModified, "");
             }
-            closeIfOpen();
+            CloseIfOpen(file);
         }
     }
-    closeIfOpen();
+    CloseIfOpen(file);
     sHealthFactorSnapshot = ListItemsToText(lvHlthFctrs);
     gsLastError.clear();
     return true;

@@ -104,21 +104,6 @@ std::string UserNumber() {
 
 std::string Today() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
 
-bool IsOpen(vantor::IMFile &file) {
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    return open != 0;
-}
-
-// Files the pending operation; false with gsLastError set on failure.
-bool Filed(vantor::IMFile &file) {
-    file.Update();
-    std::string message;
-    if (!CheckFileUpdate(file, message, true)) return true;
-    gsLastError = message;
-    return false;
-}
-
 // Opens a record set of a visit's sub-file for adding, when it is not open
 // (a new visit's, or one a failed step closed).
 bool OpenForAdding(vantor::IMFile &file, const char *name,
@@ -148,7 +133,7 @@ bool DeleteEntry(const char *name, const char *alias, const std::string &ien) {
         return false;
     }
     file->Delete();
-    const bool ok = Filed(*file);
+    const bool ok = UpdateFiled(*file);
     CloseRecordSet(*file);
     return ok;
 }
@@ -425,7 +410,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     visit.put_Value("Who Edited", history, user);
 
     // 8-9.
-    if (!Filed(visit)) return false;
+    if (!UpdateFiled(visit)) return false;
     const std::string visitIEN = FieldValue(visit, "IEN");
     sSavedVisitIEN = visitIEN;
     for (int i : newAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
@@ -472,7 +457,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 removedDrugs.push_back(i);
             }
         }
-        if (!Filed(staging)) return false;
+        if (!UpdateFiled(staging)) return false;
         for (int i : newDrugs) MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
         for (int i : removedDrugs) MarkFiled(aDrugRows, i, lvDrugs, "", kDrugColAED);
         // Read again, so that a later edit of the staging edits this record.
@@ -524,7 +509,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         // An empty narrative has no entry to look up: adding one fails.
         const std::string narrative = RowPiece(row, 3);
         pov->put_Value("sAxis1_Narr", "0", narrative.empty() ? "@" : GetProviderNarrative(narrative));
-        if (!Filed(*pov)) return false;
+        if (!UpdateFiled(*pov)) return false;
         MarkFiled(aPOVRows, i, lvAxis1, FieldValue(*pov, "IEN"), 4);
         CloseRecordSet(*pov);
     }
@@ -539,7 +524,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         oCPTFile->put_Value("sCPTs", "0", RowPiece(aCPTRows[i], 2));
         oCPTFile->put_Value("sPatient", "0", gsPatientIEN);
         oCPTFile->put_Value("sVisit_IEN", "0", visitIEN);
-        if (!Filed(*oCPTFile)) return false;
+        if (!UpdateFiled(*oCPTFile)) return false;
         MarkFiled(aCPTRows, i, lvCpt, FieldValue(*oCPTFile, "IEN"), 0);
     }
     CloseRecordSet(*oCPTFile);
@@ -564,7 +549,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             oProviderFile->put_Value("sPatient", "0", gsPatientIEN);
             oProviderFile->put_Value("sVisit_IEN", "0", visitIEN);
             oProviderFile->put_Value("sPrimarySecondary", "0", "S");
-            if (!Filed(*oProviderFile)) return false;
+            if (!UpdateFiled(*oProviderFile)) return false;
             MarkFiled(aSecProviderRows, i, lvSecondaryProviders, FieldValue(*oProviderFile, "IEN"), kProvColAED);
         } else if (IsRemovedRow(row)) {
             if (!DeleteEntry(kProviderFile, "sProvider", RowPiece(row, 1))) return false;
@@ -593,7 +578,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                          txtIntake, intakeLines);
         intake.put_Value("sUserLastModified", "0", user);
         intake.put_Value("sDateModified", "0", Today());
-        if (!Filed(intake)) return false;
+        if (!UpdateFiled(intake)) return false;
         CloseRecordSet(intake);
         bIntakeFiled = true;
     }

@@ -110,9 +110,7 @@ bool frmVisitReg::OpenCDStagingRecord(const std::string &ien, const std::string 
                                       const std::string &start, const std::string &finish, bool quiet) {
     if (!oStagingFile) return false;
     vantor::IMFile &file = *oStagingFile;
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    if (open) CloseRecordSet(file);
+    CloseIfOpen(file);
     file.put_File(kStagingFile);
     if (!ien.empty()) {
         file.put_IEN(rt::Trim(rt::Str(rt::Val(ien))));

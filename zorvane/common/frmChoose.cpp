@@ -10,6 +10,7 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
+#include "zorvane/common/recordsets.h"
 
 #include <cmath>
 
@@ -87,12 +88,7 @@ std::string Plural(const std::string &noun) {
 
 // Closes the record set when it is there and open.
 void CloseIfOpen(const std::shared_ptr<vantor::IMFile> &file) {
-    if (!file) return;
-    int16_t open = 0;
-    file->get_IsFileOpen(open);
-    if (!open) return;
-    int16_t closed = 0;
-    file->CloseFile(closed);
+    if (file) zorvane::CloseIfOpen(*file);
 }
 
 bool AtEnd(vantor::IMFile &file) {

@@ -23,6 +23,17 @@ inline void CloseRecordSet(vantor::IMFile &file) {
     file.CloseFile(closed);
 }
 
+inline bool IsOpen(vantor::IMFile &file) {
+    int16_t open = 0;
+    file.get_IsFileOpen(open);
+    return open != 0;
+}
+
+// Closing frees what the server keeps for the set.
+inline void CloseIfOpen(vantor::IMFile &file) {
+    if (IsOpen(file)) CloseRecordSet(file);
+}
+
 // Each alias with its field spec.
 inline void SetFields(vantor::IMFile &file, std::initializer_list<std::pair<const char *, const char *>> fields) {
     for (const auto &[name, spec] : fields)

@@ -253,4 +253,12 @@ bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet) {
     return true;
 }
 
+bool UpdateFiled(vantor::IMFile &file) {
+    file.Update();
+    std::string message;
+    if (!CheckFileUpdate(file, message, true)) return true;
+    gsLastError = message;
+    return false;
+}
+
 } // namespace zorvane

@@ -51,5 +51,8 @@ bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien
 // After Update: true when it failed; `message` then holds the file, " File
 // Update failed! - " and the error, and the record set is closed.
 bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet);
+// Update, checked quietly: true when filed, else false with the message in
+// gsLastError.
+bool UpdateFiled(vantor::IMFile &file);
 
 } // namespace zorvane

@@ -4,6 +4,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
+#include "zorvane/common/recordsets.h"
 
 #include <utility>
 
@@ -95,15 +96,6 @@ constexpr FieldMap kProcedureFields = {
     {"COUNT", ".07"},
     {"CPT NARRATIVE", "F81:.01~\"0\":2"},
 };
-
-void CloseIfOpen(vantor::IMFile &file) {
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    if (open) {
-        int16_t closed = 0;
-        file.CloseFile(closed);
-    }
-}
 
 void MapFields(vantor::IMFile &file, FieldMap fields) {
     for (const auto &[name, spec] : fields)

@@ -15,6 +15,7 @@
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/referral/referralfiles.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/common/recordsets.h"
 
 namespace zorvane {
 
@@ -31,12 +32,6 @@ std::string Duz() {
 void Put(vantor::IMFile &file, const std::string &field, const std::string &value,
          const std::string &iens = "0") {
     file.put_Value(field, iens, value);
-}
-
-bool IsOpen(vantor::IMFile &file) {
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    return open != 0;
 }
 
 void Close(vantor::IMFile &file) {
