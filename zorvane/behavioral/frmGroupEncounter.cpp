@@ -614,10 +614,6 @@ void frmGroupEncounter::OpenEntryRow() {
     if (ViewOnly()) EnablePatientEntry(true);
 }
 
-// ---- editing, checks and save -----------------------------------------------------------
-// Built with the group's editing; until then they change nothing.
-
-
 // ---- life cycle --------------------------------------------------------------------
 
 void frmGroupEncounter::Form_Activate() {
