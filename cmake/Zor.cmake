@@ -18,6 +18,11 @@ add_library(zor_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_pch PRIVATE zor_qt)
 target_precompile_headers(zor_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefix.h)
 set_target_properties(zor_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
+# clang writes the headers' times into the precompiled header, which keeps the
+# compiler cache from ever reusing one.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(zor_pch PRIVATE -Xclang -fno-pch-timestamp)
+endif()
 
 # Unity build: a target's sources are compiled ZOR_UNITY_BATCH at a time, each
 # batch as one file. Most of a file's cost is the part every file repeats
@@ -66,6 +71,9 @@ add_library(zor_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_test_pch PRIVATE zor_qt GTest::gtest)
 target_precompile_headers(zor_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
 set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
+endif()
 
 # zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
 # DIR/*.cpp (the *_test.cpp files and their helpers). ctest still runs each test
@@ -83,6 +91,8 @@ function(zor_tests dir)
   set(exe ${folder}_tests)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
+  # Tables of cases leave their trailing fields to the defaults.
+  target_compile_options(${exe} PRIVATE -Wno-missing-field-initializers)
   if(ZOR_PCH)
     target_precompile_headers(${exe} REUSE_FROM zor_test_pch)
   else()

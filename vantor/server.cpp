@@ -6,6 +6,7 @@
 #include "vantor/testsupport.h"
 #include "vantor/wire.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -43,6 +44,7 @@ bool IsLoopback(const std::string &address) { return address.rfind("127.", 0) ==
 
 int ReplyWaitMs = 100;
 int CallbackWaitMs = 30000;
+bool PumpUntilIdleOn = false;
 
 } // namespace
 
@@ -51,9 +53,12 @@ void SetReplyWait(int milliseconds) { ReplyWaitMs = milliseconds < 0 ? 0 : milli
 int ReplyWait() { return ReplyWaitMs; }
 void SetCallbackWait(int milliseconds) { CallbackWaitMs = milliseconds < 1 ? 1 : milliseconds; }
 int CallbackWait() { return CallbackWaitMs; }
+void SetPumpUntilIdle(bool on) { PumpUntilIdleOn = on; }
+bool PumpUntilIdle() { return PumpUntilIdleOn; }
 void ResetWaits() {
     ReplyWaitMs = 100;
     CallbackWaitMs = 30000;
+    PumpUntilIdleOn = false;
 }
 } // namespace testsupport
 
@@ -541,8 +546,15 @@ void Server::PumpBeforeReply() {
     if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return;
-    for (int pass = 0; pass < kPumpPasses; ++pass)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    const bool untilIdle = testsupport::PumpUntilIdle() && dispatcher;
+    for (int pass = 0; pass < kPumpPasses; ++pass) {
+        if (untilIdle) {
+            if (!dispatcher->processEvents(QEventLoop::ExcludeUserInputEvents)) break;
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
 }
 
 std::string Server::ReadReply() {

@@ -12,7 +12,12 @@ int ReplyWait();
 void SetCallbackWait(int milliseconds);
 int CallbackWait();
 
-// Restores both defaults.
+// True: the passes of the message pump before each reply stop at the first
+// that finds nothing to dispatch (the program always runs all 1,000).
+void SetPumpUntilIdle(bool on);
+bool PumpUntilIdle();
+
+// Restores the defaults.
 void ResetWaits();
 
 } // namespace vantor::testsupport

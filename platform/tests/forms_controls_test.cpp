@@ -51,7 +51,7 @@ class frmEntry : public Form {
             events.push_back("txtName.Validate");
             Cancel = refuseEmptyName && txtName.Text().empty();
         };
-        txtName.KeyPress = [this](int &KeyAscii) {
+        txtName.KeyPress = [](int &KeyAscii) {
             // Upper-case letters, drop digits.
             if (KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
             if (KeyAscii >= '0' && KeyAscii <= '9') KeyAscii = 0;

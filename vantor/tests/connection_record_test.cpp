@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ClearStore();
         testsupport::SetReplyWait(0);
+        testsupport::SetPumpUntilIdle(true);
         Robot::Get().Reset();
         standIn = StartStandIn();
         ASSERT_TRUE(standIn);

@@ -189,6 +189,7 @@ protected:
     void SetUp() override {
         zor::registry::DeleteKey(zor::registry::Hive::CurrentUser, "Software");
         testsupport::SetReplyWait(0);
+        testsupport::SetPumpUntilIdle(true);
         testsupport::SetCallbackWait(5000);
         zor::robot::Robot::Get().Reset();
     }

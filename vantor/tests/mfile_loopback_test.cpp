@@ -78,6 +78,7 @@ protected:
         // Each test starts without a connection record or server list.
         zor::registry::DeleteKey(zor::registry::Hive::CurrentUser, "Software");
         testsupport::SetReplyWait(0);
+        testsupport::SetPumpUntilIdle(true);
         varnix::ServerOptions options;
         options.logToStderr = false;
         options.dictionaryText = kDictionary;

@@ -186,6 +186,9 @@ struct Globals::Impl {
     std::optional<std::string> old;
   };
   std::vector<Undo> undo;
+  // The outermost transaction began on an empty store: a rollback empties it
+  // again, so no undo record is kept (a fixture's load writes every node).
+  bool emptyAtBegin = false;
 
   ~Impl() {
     sqlite3_finalize(put);
@@ -220,6 +223,10 @@ struct Globals::Impl {
   // Rolls the database back and puts memory back the way the database has it.
   void rollbackAll() {
     exec("ROLLBACK");
+    if (emptyAtBegin) {
+      data.clear();
+      return;
+    }
     for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
       auto &m = data[it->global];
       if (it->old)
@@ -232,19 +239,17 @@ struct Globals::Impl {
   // Changes one node in memory and on disk, remembering the old value.
   void write(const std::string &g, const std::string &k, const std::optional<std::string> &v) {
     auto &m = data[g];
-    auto it = m.find(k);
-    std::optional<std::string> old;
-    if (it != m.end())
-      old = it->second;
-    if (depth > 0)
-      undo.push_back({g, k, old});
+    auto it = m.lower_bound(k);
+    const bool found = it != m.end() && it->first == k;
+    if (depth > 0 && !emptyAtBegin)
+      undo.push_back({g, k, found ? std::optional<std::string>(it->second) : std::nullopt});
     if (v) {
-      if (it != m.end())
+      if (found)
         it->second = *v;
       else
-        m.emplace(k, *v);
+        m.emplace_hint(it, k, *v);
       dbPut(g, k, *v);
-    } else if (it != m.end()) {
+    } else if (found) {
       m.erase(it);
       dbDel(g, k);
     }
@@ -414,6 +419,12 @@ void Globals::begin() {
   if (d_->depth++ == 0) {
     d_->undo.clear();
     d_->failed = false;
+    d_->emptyAtBegin = true;
+    for (const auto &[name, nodes] : d_->data)
+      if (!nodes.empty()) {
+        d_->emptyAtBegin = false;
+        break;
+      }
     d_->exec("BEGIN");
   }
 }

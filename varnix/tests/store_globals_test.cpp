@@ -87,6 +87,27 @@ TEST(StoreGlobals, RollbackRestoresEverything) {
     EXPECT_TRUE(tx.commit());
   }
   EXPECT_EQ(g->get("X", {"3"}), "three");
+
+  // A transaction that began on an empty store leaves it empty again, nested
+  // or not, also when every node of a global had been killed before.
+  auto e = Globals::OpenMemory();
+  e->set("Y", {"1"}, "gone");
+  e->kill("Y", {});
+  {
+    Globals::Transaction outer(*e);
+    e->set("Y", {"1"}, "a");
+    {
+      Globals::Transaction inner(*e);
+      e->set("Z", {"1", "2"}, "b");
+      EXPECT_TRUE(inner.commit());
+    }
+    e->kill("Y", {"1"});
+    e->set("Y", {"2"}, "c");
+  }
+  EXPECT_TRUE(e->globalNames().empty());
+  EXPECT_EQ(e->data("Z", {"1"}), 0);
+  e->set("Y", {"5"}, "kept");
+  EXPECT_EQ(e->get("Y", {"5"}), "kept");
 }
 
 TEST(StoreGlobals, FileKeepsDataAcrossReopen) {

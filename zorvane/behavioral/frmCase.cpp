@@ -46,8 +46,8 @@ frmCase::frmCase() : Form("frmCase") {
 
     // The dates: a text box over a picker whose drop-down button shows
     // beside it. The box holds the date that is checked and saved.
-    auto datePair = [this](zor::Label &label, zor::TextBox &box, zor::DatePicker &picker, int left,
-                           int top) {
+    auto datePair = [](zor::Label &label, zor::TextBox &box, zor::DatePicker &picker, int left,
+                       int top) {
         label.Move(left, top, 1800, 255);
         picker.Move(left, top + 255, 1335, 315);
         picker.SetFormat(zor::dtpCustom);
@@ -57,7 +57,7 @@ frmCase::frmCase() : Form("frmCase") {
         box.Move(left, top + 255, 1080, 315);
         box.SetForeColor(zor::vbBlue);
         box.ZOrder(0);
-        picker.Change = [this, &box, &picker] {
+        picker.Change = [&box, &picker] {
             box.SetText(GetControlDate(picker, true));
             if (zor::Screen::ActiveControl() == &picker && box.Visible() && box.Enabled())
                 box.SetFocus();

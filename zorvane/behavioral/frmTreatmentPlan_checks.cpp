@@ -208,7 +208,7 @@ bool frmTreatmentPlan::FilePlan() {
         f.get_LastError(e);
         return e;
     };
-    auto failed = [this](const std::string &error) {
+    auto failed = [](const std::string &error) {
         gsLastError = error;
         ErrMsg(" File Update failed! - " + error);
         return false;

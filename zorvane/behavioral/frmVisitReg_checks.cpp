@@ -110,7 +110,7 @@ bool frmVisitReg::ValidateVisit() {
 }
 
 bool frmVisitReg::ValidateCDStaging() {
-    auto count = [this](zor::Label &caption, zor::TextBox &box) {
+    auto count = [](zor::Label &caption, zor::TextBox &box) {
         return RequireValue(caption.Caption(), box.Text()) && CheckWholeNumber(caption.Caption(), box.Text());
     };
     if (!count(lblDaysUsedAlcohol, txtDaysUsedAlcohol)) return FailVisitCheck(*this, kPageCDStaging, txtDaysUsedAlcohol);

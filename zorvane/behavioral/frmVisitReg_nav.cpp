@@ -44,8 +44,10 @@ void frmVisitReg::ConnectNavigation() {
         {&txtSanNewComments, false},
         {&txtSanFuReasonForReview, true},
     };
-    for (const auto &[control, backward] : edges)
-        control->LostFocus = [this, control, backward] { NextTabPageFromControl(*control, SSTab1, backward); };
+    for (const auto &edge : edges)
+        edge.first->LostFocus = [this, control = edge.first, backward = edge.second] {
+            NextTabPageFromControl(*control, SSTab1, backward);
+        };
     // Before the staging editor was ever confirmed its Cancel leads nowhere.
     cmdCancelCDStg.LostFocus = [this] {
         if (bCDStagingConfirmed) NextTabPageFromControl(cmdCancelCDStg, SSTab1, false);
@@ -71,8 +73,8 @@ void frmVisitReg::ConnectNavigation() {
         {&dtpSanNewComplaintFiled, &txtSanNewComplaintFiled},
     };
     for (const auto &[picker, box] : pickers) {
-        picker->Change = [picker, box] { box->SetText(GetControlDate(*picker, true)); };
-        picker->LostFocus = [box] {
+        picker->Change = [picker = picker, box = box] { box->SetText(GetControlDate(*picker, true)); };
+        picker->LostFocus = [box = box] {
             if (box->CanFocus()) box->SetFocus();
         };
     }

@@ -242,7 +242,9 @@ TEST_F(TreatPlanTest, AcceptablePlansPass) {
         {"Axis V empty", [](W &w) { w.txtAxis5.SetText(""); }},
         {"Axis V 0 and 100", [](W &w) { w.txtAxis5.SetText("100"); }},
     };
-    for (const auto &[name, change] : cases) {
+    for (const auto &one : cases) {
+        const auto &name = one.first;
+        const auto &change = one.second;
         SCOPED_TRACE(name);
         InPlan("1", [&](W &w) {
             change(w);

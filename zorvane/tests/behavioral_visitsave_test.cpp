@@ -179,8 +179,10 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
 }
 
 TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
-    for (const auto &[typed, stored] : std::vector<std::pair<std::string, std::string>>{
+    for (const auto &one : std::vector<std::pair<std::string, std::string>>{
              {"0000", "3261213"}, {"1430", "3261213.143"}, {"0905", "3261213.0905"}, {"1200", "3261213.12"}}) {
+        const std::string &typed = one.first;
+        const std::string &stored = one.second;
         SCOPED_TRACE(typed);
         std::string visit;
         Open("C", "", [&](frmVisitReg &w) {

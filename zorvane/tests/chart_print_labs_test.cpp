@@ -374,7 +374,9 @@ TEST_F(LabReportsTest, TheCaptionChoosesTheReport) {
         {" 3 Tests For Chosen Visit: 03/01/26 <All> ", "Flags"},
         {" Micro biology ", "Flags"},
     };
-    for (const auto &[caption, marker] : cases) {
+    for (const auto &one : cases) {
+        const auto &caption = one.first;
+        const auto &marker = one.second;
         SCOPED_TRACE(caption);
         printer::ClearFinishedDocuments();
         InChart([&](frmChart &c) {

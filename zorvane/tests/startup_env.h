@@ -13,6 +13,7 @@
 #include "varnix/server/server.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/startup/startup_globals.h"
+#include "zorvane/tests/testenv.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -43,10 +44,7 @@ inline void RegisterLibraries() {
         ASSERT_EQ(zor::com::RegisterLibrary(BinDir() + "/" + lib, &error), 0) << error;
     }
     // The 100 ms the program waits before each reply is kept short here.
-    using SetWait = void(int);
-    if (auto set =
-            zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi"))
-        set(0);
+    zorvane::testenv::SetFastReplies(true);
 }
 
 struct Options {

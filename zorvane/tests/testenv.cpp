@@ -41,15 +41,18 @@ bool RegisterLibraries(std::string *error) {
     return true;
 }
 
-void SetReplyWait(int milliseconds) {
-    using Fn = void(int);
-    if (auto *fn = zor::com::ResolveExportAs<Fn>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi"))
-        fn(milliseconds);
+void SetFastReplies(bool on) {
+    using Wait = void(int);
+    using Pump = void(bool);
+    if (auto *fn = zor::com::ResolveExportAs<Wait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi"))
+        fn(on ? 0 : 100);
+    if (auto *fn = zor::com::ResolveExportAs<Pump>("vantor", "_ZN6vantor11testsupport16SetPumpUntilIdleEb"))
+        fn(on);
 }
 
 TestEnv::TestEnv(Options options) : options_(std::move(options)) {
     if (!RegisterLibraries(&error_)) return;
-    if (options_.fastReplies) SetReplyWait(0);
+    if (options_.fastReplies) SetFastReplies(true);
     varnix::ServerOptions so;
     so.logToStderr = false;
     if (!options_.fixture.empty())
@@ -80,7 +83,7 @@ TestEnv::~TestEnv() {
     goPackageVersions.Reset();
     gbProgrammer = kFalse;
     if (server_) server_->stop();
-    SetReplyWait(100);
+    SetFastReplies(false);
 }
 
 bool TestEnv::Connect(const std::string &access, const std::string &verify) {

@@ -47,8 +47,9 @@ std::string DefaultSite();
 
 // Registers the built libraries' classes (from $ZOR_BIN_DIR) once per process.
 bool RegisterLibraries(std::string *error = nullptr);
-// The wait before each reply read, in milliseconds (100 in the program).
-void SetReplyWait(int milliseconds);
+// Fast replies: no wait before each reply is read (100 ms in the program)
+// and the message pump before it stops once nothing is left to dispatch.
+void SetFastReplies(bool on);
 
 class TestEnv {
 public:
