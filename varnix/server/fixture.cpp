@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "varnix/procedures/people.h"
@@ -161,6 +167,75 @@ bool hasShiftedDates(const Dictionary &dd, const FileDef &file) {
 
 const char *kClockGlobal = "VXCLOCK";
 
+// A loaded fixture is kept, when VARNIX_SNAPSHOT_DIR names a folder (the test
+// runner sets it), as a snapshot of its nodes that the next start with the
+// same sources, on the same day, from the same build reads back in one go.
+// Only large fixtures: a small one loads faster than its snapshot's name is
+// worked out.
+constexpr uintmax_t kSnapshotMinBytes = 1 << 20;
+
+void addStamp(std::string &key, const std::string &path) {
+    struct stat st {};
+    key += path;
+    if (::stat(path.c_str(), &st) == 0)
+        key += "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec);
+    key += "\n";
+}
+
+// The snapshot's file for these sources, or "" when none is kept for them.
+std::string snapshotPath(const Globals &globals, const FixtureSources &sources) {
+    const char *dir = std::getenv("VARNIX_SNAPSHOT_DIR");
+    if (!dir || !*dir || sources.fixture.empty() || sources.dictionaryOnly || !globals.inMemory() ||
+        !globals.globalNames().empty())
+        return {};
+    std::string key = "1|" + TodayInternal() + "\n";
+    // The code that loads and moves the data: a rebuilt library is a new key.
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<void *>(&ShiftInternalDate), &self) && self.dli_fname)
+        addStamp(key, self.dli_fname);
+    uintmax_t bytes = 0;
+    std::error_code ec;
+    for (const auto &path : filesWithExtension(std::string(VARNIX_FIXTURE_DIR) + "/dd", ".dd")) addStamp(key, path);
+    for (const char *ext : {".dd", ".glo", ".site"})
+        for (const auto &path : filesWithExtension(sources.fixture, ext)) {
+            addStamp(key, path);
+            bytes += fs::file_size(path, ec);
+        }
+    if (bytes < kSnapshotMinBytes) return {};
+    for (const std::string *text : {&sources.dictionaryText, &sources.globalsText, &sources.siteText})
+        key += std::to_string(text->size()) + ":" + *text + "\n";
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.snap", static_cast<unsigned long long>(hash));
+    return std::string(dir) + "/" + fs::path(sources.fixture).filename().string() + "-" + name;
+}
+
+// Writes the snapshot beside any other: a reader sees the whole file or none.
+void writeSnapshot(const Globals &globals, const std::string &path) {
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    fs::create_directories(folder, ec);
+    // Snapshots of earlier days or builds are no longer read.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const auto &e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".snap" && e.last_write_time(ec) < old) fs::remove(e.path(), ec);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return;
+    const std::string bytes = globals.snapshot();
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    if (done != bytes.size() || ::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
+}
+
 } // namespace
 
 std::string ShiftInternalDate(const std::string &date, long days) {
@@ -234,6 +309,10 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
         return true;
     }
 
+    const std::string snapshot = snapshotPath(globals, sources);
+    std::string kept;
+    if (!snapshot.empty() && ReadWholeFile(snapshot, &kept) && globals.restore(kept)) return true;
+
     Globals::Transaction tx(globals);
     if (!sources.dictionaryOnly) {
         for (const auto &path : filesWithExtension(sources.fixture, ".glo"))
@@ -257,6 +336,7 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
     }
     RefreshPatientAges(globals, dictionary);
     ShiftClinicalDates(globals, dictionary);
+    if (!snapshot.empty()) writeSnapshot(globals, snapshot);
     return true;
 }
 

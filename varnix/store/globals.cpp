@@ -414,6 +414,97 @@ std::vector<std::string> Globals::globalNames() const {
   return out;
 }
 
+namespace {
+constexpr char kSnapshotMagic[] = "VXSNAP1\n";
+
+void putLength(std::string &out, size_t n) {
+  for (int i = 0; i < 8; ++i)
+    out += char((n >> (8 * i)) & 0xff);
+}
+
+void putText(std::string &out, const std::string &s) {
+  putLength(out, s.size());
+  out += s;
+}
+
+struct SnapshotReader {
+  const std::string &in;
+  size_t pos;
+  bool length(size_t &n) {
+    if (in.size() - pos < 8)
+      return false;
+    n = 0;
+    for (int i = 0; i < 8; ++i)
+      n |= size_t(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+    pos += 8;
+    return true;
+  }
+  bool text(std::string &s) {
+    size_t n = 0;
+    if (!length(n) || in.size() - pos < n)
+      return false;
+    s.assign(in, pos, n);
+    pos += n;
+    return true;
+  }
+};
+} // namespace
+
+std::string Globals::snapshot() const {
+  std::lock_guard lock(mutex_);
+  std::string out = kSnapshotMagic;
+  size_t globals = 0;
+  for (const auto &[name, nodes] : d_->data)
+    globals += nodes.empty() ? 0 : 1;
+  putLength(out, globals);
+  for (const auto &[name, nodes] : d_->data) {
+    if (nodes.empty())
+      continue;
+    putText(out, name);
+    putLength(out, nodes.size());
+    for (const auto &[key, value] : nodes) {
+      putText(out, key);
+      putText(out, value);
+    }
+  }
+  return out;
+}
+
+bool Globals::inMemory() const { return !d_->persist; }
+
+bool Globals::restore(const std::string &bytes) {
+  std::lock_guard lock(mutex_);
+  if (d_->persist || d_->depth > 0)
+    return false;
+  for (const auto &[name, nodes] : d_->data)
+    if (!nodes.empty())
+      return false;
+  const size_t magic = sizeof kSnapshotMagic - 1;
+  if (bytes.compare(0, magic, kSnapshotMagic) != 0)
+    return false;
+  SnapshotReader r{bytes, magic};
+  size_t globals = 0;
+  bool ok = r.length(globals);
+  for (size_t g = 0; ok && g < globals; ++g) {
+    std::string name;
+    size_t count = 0;
+    ok = r.text(name) && !name.empty() && r.length(count);
+    auto &nodes = d_->data[name];
+    std::string key, value;
+    for (size_t i = 0; ok && i < count; ++i) {
+      // Keys come in the map's own order: each goes at the end.
+      ok = r.text(key) && r.text(value) && (nodes.empty() || nodes.rbegin()->first < key);
+      if (ok)
+        nodes.emplace_hint(nodes.end(), key, value);
+    }
+  }
+  if (!ok || r.pos != bytes.size()) {
+    d_->data.clear();
+    return false;
+  }
+  return true;
+}
+
 void Globals::begin() {
   mutex_.lock(); // held until the matching commit or rollback
   if (d_->depth++ == 0) {
@@ -653,12 +744,18 @@ bool LoadGlobalsText(Globals &g, const std::string &text, std::string *error) {
 }
 
 bool ReadWholeFile(const std::string &path, std::string *text) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f)
     return false;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  *text = ss.str();
+  // One read into a string of the file's size: the demo clinic is megabytes.
+  const std::streamoff size = f.tellg();
+  if (size < 0)
+    return false;
+  std::string out(static_cast<size_t>(size), '\0');
+  f.seekg(0);
+  if (!f.read(out.data(), size) || f.gcount() != size)
+    return false;
+  *text = std::move(out);
   return true;
 }
 

@@ -52,6 +52,14 @@ public:
   // Names of the globals that hold nodes, sorted.
   std::vector<std::string> globalNames() const;
 
+  // Every node as bytes, and back: restore() fills an empty store kept in
+  // memory only; false (the store left empty) for any other store or for
+  // bytes that are not a whole snapshot.
+  std::string snapshot() const;
+  bool restore(const std::string &bytes);
+  // True for a store without a file.
+  bool inMemory() const;
+
   // Transactions nest; only the outermost commit reaches the database. The
   // store's lock is held for the life of a transaction, so a request that
   // writes sees and leaves a consistent store.
