@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -18,6 +19,7 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -586,6 +588,33 @@ TEST_F(WireRawPeerTest, ConnectWhileOpenLeavesTheConnection) {
     server->get_DeveloperMode(developer);
     EXPECT_EQ(autoConnect, -1);
     EXPECT_EQ(developer, 0);
+    int16_t done = 0;
+    server->Disconnect(done);
+    peer.Join();
+}
+
+TEST_F(WireRawPeerTest, APumpUntilIdleStillDispatchesWhatWaits) {
+    // The tests' short pump: a chain of posted calls, each posting the next,
+    // all run before the reply is read, as the program's 1,000 passes do.
+    Peer peer;
+    std::vector<int> ran;
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Send("1^\x04");
+    });
+    auto server = MakeServer(peer);
+    ASSERT_TRUE(Connect(*server));
+    QObject context;
+    std::function<void(int)> post = [&](int n) {
+        QMetaObject::invokeMethod(&context, [&, n] {
+            ran.push_back(n);
+            if (n < 3) post(n + 1);
+        }, Qt::QueuedConnection);
+    };
+    post(1);
+    EXPECT_EQ(Execute(*server, "ZOR PING^"), "1^\x04");
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
     int16_t done = 0;
     server->Disconnect(done);
     peer.Join();
