@@ -195,6 +195,14 @@ protected:
         testsupport::SetCallbackWait(5000);
         zor::robot::Robot::Get().Reset();
     }
+    // The peer signs on and answers one request with "1".
+    static void AnswerOnePing(Peer &peer) {
+        peer.OnConnection([](Call &call) {
+            call.AcceptSignOn();
+            call.ReadRequest();
+            call.Send("1^\x04");
+        });
+    }
     void TearDown() override {
         testsupport::ResetWaits();
         zor::robot::Robot::Get().CheckAllUsed();
@@ -598,11 +606,7 @@ TEST_F(WireRawPeerTest, APumpUntilIdleStillDispatchesWhatWaits) {
     // all run before the reply is read, as the program's 1,000 passes do.
     Peer peer;
     std::vector<int> ran;
-    peer.OnConnection([](Call &call) {
-        call.AcceptSignOn();
-        call.ReadRequest();
-        call.Send("1^\x04");
-    });
+    AnswerOnePing(peer);
     auto server = MakeServer(peer);
     ASSERT_TRUE(Connect(*server));
     QObject context;
@@ -623,11 +627,7 @@ TEST_F(WireRawPeerTest, APumpUntilIdleStillDispatchesWhatWaits) {
 TEST_F(WireRawPeerTest, TheWaitBeforeEachReplyIsReal) {
     testsupport::ResetWaits();
     Peer peer;
-    peer.OnConnection([](Call &call) {
-        call.AcceptSignOn();
-        call.ReadRequest();
-        call.Send("1^\x04");
-    });
+    AnswerOnePing(peer);
     auto server = MakeServer(peer);
     ASSERT_TRUE(Connect(*server));
     auto start = std::chrono::steady_clock::now();
