@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "varnix/server/server.h"
+#include "varnix/store/globals.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ void usage() {
 }
 
 bool writePortFile(const std::string &path, int port) {
-    const std::string tmp = path + ".tmp";
-    FILE *f = std::fopen(tmp.c_str(), "w");
-    if (!f) return false;
-    std::fprintf(f, "%d\n", port);
-    bool ok = std::fclose(f) == 0;
-    return ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+    return varnix::WriteWholeFile(path, std::to_string(port) + "\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -194,14 +195,6 @@ protected:
         testsupport::SetPumpUntilIdle(true);
         testsupport::SetCallbackWait(5000);
         zor::robot::Robot::Get().Reset();
-    }
-    // The peer signs on and answers one request with "1".
-    static void AnswerOnePing(Peer &peer) {
-        peer.OnConnection([](Call &call) {
-            call.AcceptSignOn();
-            call.ReadRequest();
-            call.Send("1^\x04");
-        });
     }
     void TearDown() override {
         testsupport::ResetWaits();
@@ -601,24 +594,40 @@ TEST_F(WireRawPeerTest, ConnectWhileOpenLeavesTheConnection) {
     peer.Join();
 }
 
-TEST_F(WireRawPeerTest, APumpUntilIdleStillDispatchesWhatWaits) {
-    // The tests' short pump: a chain of posted calls, each posting the next,
-    // all run before the reply is read, as the program's 1,000 passes do.
+TEST_F(WireRawPeerTest, TheTestsPumpStopsWhenIdleAndStillRunsWhatWaits) {
+    // Each pass of the pump wakes the dispatcher once: the program runs 1,000
+    // passes before each reply; the tests' pump stops at the first idle pass,
+    // after a chain of posted calls (each posting the next) has run.
     Peer peer;
-    std::vector<int> ran;
-    AnswerOnePing(peer);
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        for (int i = 0; i < 2; ++i) {
+            call.ReadRequest();
+            call.Send("1^\x04");
+        }
+    });
     auto server = MakeServer(peer);
     ASSERT_TRUE(Connect(*server));
     QObject context;
+    std::vector<int> ran;
     std::function<void(int)> post = [&](int n) {
         QMetaObject::invokeMethod(&context, [&, n] {
             ran.push_back(n);
             if (n < 3) post(n + 1);
         }, Qt::QueuedConnection);
     };
+    int passes = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &context,
+                     [&] { ++passes; });
     post(1);
     EXPECT_EQ(Execute(*server, "ZOR PING^"), "1^\x04");
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_LT(passes, 20);
+
+    testsupport::ResetWaits();
+    passes = 0;
+    EXPECT_EQ(Execute(*server, "ZOR PING^"), "1^\x04");
+    EXPECT_GE(passes, 1000);
     int16_t done = 0;
     server->Disconnect(done);
     peer.Join();
@@ -627,7 +636,11 @@ TEST_F(WireRawPeerTest, APumpUntilIdleStillDispatchesWhatWaits) {
 TEST_F(WireRawPeerTest, TheWaitBeforeEachReplyIsReal) {
     testsupport::ResetWaits();
     Peer peer;
-    AnswerOnePing(peer);
+    peer.OnConnection([](Call &call) {
+        call.AcceptSignOn();
+        call.ReadRequest();
+        call.Send("1^\x04");
+    });
     auto server = MakeServer(peer);
     ASSERT_TRUE(Connect(*server));
     auto start = std::chrono::steady_clock::now();

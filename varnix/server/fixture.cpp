@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "varnix/procedures/people.h"
@@ -212,28 +210,16 @@ std::string snapshotPath(const Globals &globals, const FixtureSources &sources) 
     return std::string(dir) + "/" + fs::path(sources.fixture).filename().string() + "-" + name;
 }
 
-// Writes the snapshot beside any other: a reader sees the whole file or none.
+// Writes the snapshot; snapshots of earlier days or builds, no longer read,
+// are removed.
 void writeSnapshot(const Globals &globals, const std::string &path) {
     std::error_code ec;
     const fs::path folder = fs::path(path).parent_path();
     fs::create_directories(folder, ec);
-    // Snapshots of earlier days or builds are no longer read.
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
     for (const auto &e : fs::directory_iterator(folder, ec))
         if (e.path().extension() == ".snap" && e.last_write_time(ec) < old) fs::remove(e.path(), ec);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
-    const std::string bytes = globals.snapshot();
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    ::close(fd);
-    if (done != bytes.size() || ::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
+    WriteWholeFile(path, globals.snapshot());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace varnix {
 
@@ -234,6 +236,7 @@ struct Globals::Impl {
       else
         m.erase(it->key);
     }
+    std::erase_if(data, [](const auto &global) { return global.second.empty(); });
   }
 
   // Changes one node in memory and on disk, remembering the old value.
@@ -253,6 +256,9 @@ struct Globals::Impl {
       m.erase(it);
       dbDel(g, k);
     }
+    // A global without nodes goes, so that an empty store holds no globals.
+    if (m.empty())
+      data.erase(g);
   }
 };
 
@@ -453,13 +459,8 @@ struct SnapshotReader {
 std::string Globals::snapshot() const {
   std::lock_guard lock(mutex_);
   std::string out = kSnapshotMagic;
-  size_t globals = 0;
-  for (const auto &[name, nodes] : d_->data)
-    globals += nodes.empty() ? 0 : 1;
-  putLength(out, globals);
+  putLength(out, d_->data.size()); // no global is kept without nodes
   for (const auto &[name, nodes] : d_->data) {
-    if (nodes.empty())
-      continue;
     putText(out, name);
     putLength(out, nodes.size());
     for (const auto &[key, value] : nodes) {
@@ -474,11 +475,8 @@ bool Globals::inMemory() const { return !d_->persist; }
 
 bool Globals::restore(const std::string &bytes) {
   std::lock_guard lock(mutex_);
-  if (d_->persist || d_->depth > 0)
+  if (d_->persist || d_->depth > 0 || !d_->data.empty())
     return false;
-  for (const auto &[name, nodes] : d_->data)
-    if (!nodes.empty())
-      return false;
   const size_t magic = sizeof kSnapshotMagic - 1;
   if (bytes.compare(0, magic, kSnapshotMagic) != 0)
     return false;
@@ -488,7 +486,9 @@ bool Globals::restore(const std::string &bytes) {
   for (size_t g = 0; ok && g < globals; ++g) {
     std::string name;
     size_t count = 0;
-    ok = r.text(name) && !name.empty() && r.length(count);
+    ok = r.text(name) && !name.empty() && r.length(count) && count > 0 && !d_->data.count(name);
+    if (!ok)
+      break;
     auto &nodes = d_->data[name];
     std::string key, value;
     for (size_t i = 0; ok && i < count; ++i) {
@@ -510,12 +510,7 @@ void Globals::begin() {
   if (d_->depth++ == 0) {
     d_->undo.clear();
     d_->failed = false;
-    d_->emptyAtBegin = true;
-    for (const auto &[name, nodes] : d_->data)
-      if (!nodes.empty()) {
-        d_->emptyAtBegin = false;
-        break;
-      }
+    d_->emptyAtBegin = d_->data.empty();
     d_->exec("BEGIN");
   }
 }
@@ -757,6 +752,26 @@ bool ReadWholeFile(const std::string &path, std::string *text) {
     return false;
   *text = std::move(out);
   return true;
+}
+
+bool WriteWholeFile(const std::string &path, const std::string &text) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += size_t(n);
+  }
+  const bool ok = ::close(fd) == 0 && done == text.size() && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok)
+    ::unlink(temp.c_str());
+  return ok;
 }
 
 bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error) {

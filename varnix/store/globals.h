@@ -114,6 +114,9 @@ bool LoadGlobalsText(Globals &g, const std::string &text, std::string *error);
 bool LoadGlobalsFile(Globals &g, const std::string &path, std::string *error);
 // The whole of a file; false when it cannot be read.
 bool ReadWholeFile(const std::string &path, std::string *text);
+// Writes a file whole (owner only): a reader sees the old file or the new
+// one, never a part. False when it cannot be written.
+bool WriteWholeFile(const std::string &path, const std::string &text);
 // Writes every node of one global (or all globals when empty) in that form.
 std::string DumpGlobalsText(const Globals &g, const std::string &global = std::string());
 // Formats one subscript or value the way the text form writes it.
