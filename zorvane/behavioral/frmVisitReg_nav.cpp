@@ -44,8 +44,8 @@ void frmVisitReg::ConnectNavigation() {
         {&txtSanNewComments, false},
         {&txtSanFuReasonForReview, true},
     };
-    for (const auto &edge : edges)
-        edge.first->LostFocus = [this, control = edge.first, backward = edge.second] {
+    for (const auto &[control, backward] : edges)
+        control->LostFocus = [this, control = control, backward = backward] {
             NextTabPageFromControl(*control, SSTab1, backward);
         };
     // Before the staging editor was ever confirmed its Cancel leads nowhere.
