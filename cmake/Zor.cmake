@@ -61,7 +61,7 @@ endfunction()
 # zor_sources(OUT DIR): every .cpp below DIR except tests/, bench/ and main.cpp files.
 function(zor_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER srcs EXCLUDE REGEX "/(tests|bench|testmain|testrun)/")
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
@@ -74,6 +74,15 @@ set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
 endif()
+
+# Each test case runs in a process forked from a loaded copy of its program
+# (platform/testing/testmain/forkserver.h): loading the program's libraries
+# costs more than most tests. ctest runs zor_testrun, which hands the test to
+# the program's server and ends as the test did. ZOR_TEST_DIRECT=1 in the
+# environment, or this option off, runs each test program directly.
+option(ZOR_TEST_SERVER "Fork each test from a loaded test program" ON)
+add_executable(zor_testrun ${PROJECT_SOURCE_DIR}/platform/testing/testrun/testrun.c)
+set_target_properties(zor_testrun PROPERTIES AUTOMOC OFF)
 
 # zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
 # DIR/*.cpp (the *_test.cpp files and their helpers). ctest still runs each test
@@ -99,6 +108,10 @@ function(zor_tests dir)
     target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
   endif()
   zor_unity(${exe})
+  if(ZOR_TEST_SERVER)
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR $<TARGET_FILE:zor_testrun>)
+    add_dependencies(${exe} zor_testrun)
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -22,17 +22,19 @@ zor_install_packages() {
 
 # zor_build [CMAKE-OPTIONS...]: configures build/ once, then builds everything.
 # ZOR_TARGETS (space-separated) narrows the build to those targets and what they
-# need; ZOR_DEBUG_INFO=1 at the first configure adds debug information.
+# need; ZOR_DEBUG_INFO=1 at the first configure adds debug information,
+# ZOR_CCACHE=1 compiles through the compiler cache.
 zor_build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
   if [ ! -f "$ZOR_BUILD/build.ninja" ]; then
-    local debug=OFF
+    local debug=OFF cache=OFF
     [ -n "${ZOR_DEBUG_INFO:-}" ] && [ "${ZOR_DEBUG_INFO}" != 0 ] && debug=ON
+    [ -n "${ZOR_CCACHE:-}" ] && [ "${ZOR_CCACHE}" != 0 ] && cache=ON
     # clang compiles this code in about a third of gcc's time (its
     # precompiled headers are read lazily); CC and CXX choose another.
     CC=${CC:-clang} CXX=${CXX:-clang++} \
-      cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja -DZOR_DEBUG_INFO=$debug "$@"
+      cmake -S "$ZOR_ROOT" -B "$ZOR_BUILD" -G Ninja -DZOR_DEBUG_INFO=$debug -DZOR_CCACHE=$cache "$@"
   fi
   local targets=()
   [ -n "${ZOR_TARGETS:-}" ] && read -r -a targets <<<"$ZOR_TARGETS" && targets=(--target "${targets[@]}")

@@ -1,0 +1,37 @@
+/* What zor_testrun and a test program's fork server say to each other, over
+ * a local sequenced-packet socket: one request, then one reply. */
+#ifndef ZOR_TESTRUN_PROTOCOL_H
+#define ZOR_TESTRUN_PROTOCOL_H
+
+#include <stdint.h>
+
+/* Set to the socket's name, makes a test program a server. */
+#define ZOR_TESTRUN_SERVE_VARIABLE "ZOR_TEST_SERVE"
+/* The descriptor of a pipe on which the new server says it listens. */
+#define ZOR_TESTRUN_READY_VARIABLE "ZOR_TEST_SERVE_READY"
+#define ZOR_TESTRUN_MAGIC 0x5a545231u /* "ZTR1" */
+/* Longest request: the folder, the arguments and the environment. */
+#define ZOR_TESTRUN_MAX_REQUEST (192u * 1024u)
+/* A server with no test running ends after this long. */
+#define ZOR_TESTRUN_IDLE_MS 10000
+
+/* The request: this header, then `size` bytes of NUL-terminated texts (the
+ * working folder, argc arguments, envc environment entries), with the
+ * caller's standard input, output and error passed alongside (SCM_RIGHTS). */
+struct zor_testrun_request {
+    uint32_t magic;
+    uint32_t argc;
+    uint32_t envc;
+    uint32_t size;
+};
+
+/* The reply once the test's process has ended: how, and its exit code or
+ * signal; or, at once, that the server could not start the test (the caller
+ * then runs the program itself). */
+enum { ZOR_TESTRUN_EXITED = 0, ZOR_TESTRUN_SIGNALED = 1, ZOR_TESTRUN_REFUSED = 2 };
+struct zor_testrun_reply {
+    int32_t how;
+    int32_t value;
+};
+
+#endif
