@@ -102,7 +102,10 @@ long RegisterLibrary(const std::string &libraryPath, std::string *error) {
         if (error) *error = "The library " + path + " has no registration routine.";
         return kErrEntryNotFound;
     }
+    // The library's classes are saved together, not one value at a time.
+    registry::Batch batch(registry::Hive::CurrentUser);
     long rc = reg(path.c_str());
+    if (long e = batch.Commit(); e && rc == 0) rc = e;
     if (rc != 0 && error) *error = "The library " + path + " could not register its classes (error " + std::to_string(rc) + ").";
     return rc;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zor::registry {
@@ -398,6 +399,10 @@ struct HiveState {
     std::unique_ptr<Key> root = std::make_unique<Key>();
     // A file that could be neither read nor moved aside: never written over.
     bool blocked = false;
+    // A Batch of this thread holds the hive; its changes wait for Commit.
+    bool inBatch = false;
+    std::thread::id batchThread;
+    bool batchChanged = false;
     FileStamp blockedStamp;
 };
 
@@ -411,6 +416,8 @@ const char *HiveFileName(Hive hive) {
 }
 
 bool MakeFolders(const std::string &folder) {
+    // Nearly always the folder is there already, which one call tells.
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
     std::string partial;
     size_t pos = 0;
     while (pos != std::string::npos) {
@@ -469,12 +476,18 @@ bool SetAside(const std::string &path, const std::string &why) {
     return false;
 }
 
-// Holds the hive's file lock for one call and keeps the cache current.
+// Holds the hive's file lock for one call and keeps the cache current; within
+// a Batch of the same thread, borrows the batch's hold and defers the save.
 class Session {
 public:
-    Session(Hive hive) : state_(StateOf(hive)), lock_(state_.mutex) {
+    Session(Hive hive) : state_(StateOf(hive)) {
         folder_ = StoreFolder();
         path_ = folder_ + "/" + HiveFileName(hive);
+        if (state_.inBatch && state_.batchThread == std::this_thread::get_id()) {
+            borrowed_ = true;
+            return;
+        }
+        lock_ = std::unique_lock<std::mutex>(state_.mutex);
         if (!MakeFolders(folder_)) {
             error_ = Fail(kErrIoFailed, "The settings folder " + folder_ + " cannot be made: " + std::strerror(errno));
             return;
@@ -498,11 +511,16 @@ public:
     }
 
     long Error() const { return error_; }
+    bool Borrowed() const { return borrowed_; }
     Key &Root() { return *state_.root; }
 
     long Save() {
         if (state_.blocked && StampOf(path_) == state_.blockedStamp)
             return Fail(kErrIoFailed, "The settings file " + path_ + " cannot be read and is kept as it is; move it away.");
+        if (borrowed_) {
+            state_.batchChanged = true;
+            return kOk;
+        }
         state_.blocked = false;
         std::string text = Serialize(*state_.root);
         std::string temp = path_ + ".XXXXXX";
@@ -566,7 +584,8 @@ private:
     }
 
     HiveState &state_;
-    std::lock_guard<std::mutex> lock_;
+    std::unique_lock<std::mutex> lock_;
+    bool borrowed_ = false;
     std::string folder_;
     std::string path_;
     int lockFd_ = -1;
@@ -622,6 +641,40 @@ long WithKey(Hive hive, std::string_view keyPath, std::optional<std::string_view
 }
 
 }  // namespace
+
+struct Batch::Hold {
+    explicit Hold(Hive hive) : session(hive), state(StateOf(hive)) {}
+    Session session;
+    HiveState &state;
+};
+
+Batch::Batch(Hive hive) {
+    auto hold = std::make_unique<Hold>(hive);
+    // Unheld, each change goes on its own; inside another batch, that one
+    // commits.
+    if (hold->session.Error() || hold->session.Borrowed()) return;
+    hold->state.inBatch = true;
+    hold->state.batchThread = std::this_thread::get_id();
+    hold->state.batchChanged = false;
+    hold_ = std::move(hold);
+}
+
+Batch::~Batch() {
+    if (!hold_) return;
+    // Changes never committed are dropped: the next call reads the file.
+    if (hold_->state.batchChanged) hold_->state.path.clear();
+    hold_->state.inBatch = false;
+}
+
+long Batch::Commit() {
+    if (!hold_) return kOk;
+    HiveState &state = hold_->state;
+    state.inBatch = false;
+    long e = state.batchChanged ? hold_->session.Save() : kOk;
+    state.batchChanged = false;
+    hold_.reset();
+    return e;
+}
 
 long SplitKeyPath(std::string_view keyPath, std::vector<std::string> &names) {
     names.clear();

@@ -17,6 +17,7 @@
 // describes the last failure of the calling thread in words.
 
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,25 @@ long KeyExists(Hive hive, std::string_view keyPath);
 
 long ListValueNames(Hive hive, std::string_view keyPath, std::vector<std::string> &names);
 long ListSubkeyNames(Hive hive, std::string_view keyPath, std::vector<std::string> &names);
+
+// Several changes to a hive written to its file at once. While a Batch lives,
+// the hive is held for this thread (other threads and processes wait), the
+// thread's changes are kept in memory, where its reads see them, and Commit
+// writes them all with one save. Changes not committed when the Batch ends
+// are dropped. When the hive cannot be held, each change goes on its own.
+class Batch {
+public:
+    explicit Batch(Hive hive);
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+    // Writes the changes; 0 or an error number (the changes are then dropped).
+    long Commit();
+
+private:
+    struct Hold;
+    std::unique_ptr<Hold> hold_;
+};
 
 // Qt boundary: SetValue/GetValue for QString arguments; text that is not
 // Latin-1 gives kErrNoTranslation and changes nothing.

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -304,6 +306,68 @@ TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
     EXPECT_EQ(QDir(QString::fromStdString(StoreFolder())).entryList(QDir::Files),
               (QStringList{"CurrentUser.reg", "CurrentUser.reg.lock"}))
         << "no temporary files left behind";
+}
+
+TEST_F(RegistryTest, ABatchSavesItsChangesOnceAndHoldsTheHiveMeanwhile) {
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "before", "1"), zor::registry::kOk);
+    const std::string onDisk = FileText();
+    std::string v;
+    {
+        Batch batch(Hive::CurrentUser);
+        ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "a", "x"), zor::registry::kOk);
+        ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared^Deeper", "b", "y"), zor::registry::kOk);
+        EXPECT_EQ(FileText(), onDisk) << "nothing written before the commit";
+        EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "a", v), zor::registry::kOk) << "the batch reads its own changes";
+        EXPECT_EQ(v, "x");
+        {
+            Batch inner(Hive::CurrentUser);  // inside another batch: the outer one commits
+            ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "c", "z"), zor::registry::kOk);
+            EXPECT_EQ(inner.Commit(), zor::registry::kOk);
+        }
+        EXPECT_EQ(FileText(), onDisk);
+
+        // Another process waits for the hive until the commit.
+        QProcess other;
+        other.start(QString::fromLocal8Bit(std::getenv("ZOR_BIN_DIR")) + "/zorreg", {"get", "HKCU", "Shared", "a"});
+        ASSERT_TRUE(other.waitForStarted());
+        EXPECT_FALSE(other.waitForFinished(300)) << "the other process did not wait";
+        EXPECT_EQ(batch.Commit(), zor::registry::kOk);
+        ASSERT_TRUE(other.waitForFinished(10000));
+        EXPECT_EQ(other.exitCode(), 0);
+        EXPECT_EQ(other.readAllStandardOutput().trimmed(), "x") << "it did not see the committed value";
+    }
+    for (auto [key, name, value] : {std::tuple{"Shared", "a", "x"}, {"Shared^Deeper", "b", "y"}, {"Shared", "c", "z"}}) {
+        EXPECT_EQ(GetValue(Hive::CurrentUser, key, name, v), zor::registry::kOk) << name;
+        EXPECT_EQ(v, value);
+    }
+
+    // A batch that ends without its commit leaves the store as it was.
+    {
+        Batch dropped(Hive::CurrentUser);
+        ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "never", "1"), zor::registry::kOk);
+        ASSERT_EQ(DeleteValue(Hive::CurrentUser, "Shared", "before"), zor::registry::kOk);
+    }
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "never", v), zor::registry::kErrNotFound);
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "before", v), zor::registry::kOk);
+}
+
+TEST_F(RegistryTest, ABatchWhoseCommitFailsKeepsNothingOfIt) {
+    ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "kept", "1"), zor::registry::kOk);
+    const std::string before = FileText();
+    const QString file = QString::fromStdString(HiveFile(Hive::CurrentUser));
+    {
+        Batch batch(Hive::CurrentUser);
+        ASSERT_EQ(SetValue(Hive::CurrentUser, "Shared", "new", "1"), zor::registry::kOk);
+        // A folder where the file was: the save cannot rename over it.
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file + "/in-the-way"));
+        EXPECT_NE(batch.Commit(), zor::registry::kOk);
+    }
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    WriteFile(before);
+    std::string v;
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "new", v), zor::registry::kErrNotFound) << "a failed commit keeps nothing";
+    EXPECT_EQ(GetValue(Hive::CurrentUser, "Shared", "kept", v), zor::registry::kOk);
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ void ServeIfAsked(int &argc, char **&argv) {
             std::fprintf(stderr, "cannot enter %s: %s\n", request->cwd.c_str(), std::strerror(errno));
             _exit(126);
         }
-        environ = request->env.data();
+        static Request *held = request;  // reachable for good, as said above
+        environ = held->env.data();
         argc = static_cast<int>(request->argv.size() - 1);
         argv = request->argv.data();
         return;
