@@ -130,7 +130,7 @@ TEST_F(TestRun, ItEndsAsTheTestEnded) {
         {"ZOR_PROBE_VALUE=x", false, 0},
         {"ZOR_PROBE_FAIL=1", false, 1},
         {"ZOR_PROBE_SIGNAL=15", true, SIGTERM},
-        {"ZOR_PROBE_SIGNAL=11", true, SIGSEGV},
+        {"ZOR_PROBE_SIGNAL=9", true, SIGKILL},
     };
     for (const Case &c : cases) {
         Outcome r = Go(Bin("zor_testrun_probe"), {"--gtest_filter=Probe.Report"}, {c.env});

@@ -153,8 +153,7 @@ void ServeIfAsked(int &argc, char **&argv) {
     if (const char *ready = std::getenv(ZOR_TESTRUN_READY_VARIABLE)) {
         int fd = std::atoi(ready);
         if (fd > 2) {
-            if (write(fd, "r", 1) < 0) {
-            }
+            [[maybe_unused]] ssize_t said = write(fd, "r", 1);  // its end is enough if this fails
             close(fd);
         }
         unsetenv(ZOR_TESTRUN_READY_VARIABLE);
@@ -224,6 +223,7 @@ void ServeIfAsked(int &argc, char **&argv) {
             CloseFds(*request);
             delete request;
             if (pid > 0) {
+                setpgid(pid, pid);  // as the test does: a stop from here reaches it at once
                 running.push_back({pid, conn});
             } else {
                 Reply(conn, 0, true);

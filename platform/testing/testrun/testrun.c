@@ -81,8 +81,11 @@ static void start_server(const char *program, const char *name) {
     waitpid(pid, NULL, 0);
     struct pollfd wait = {ready[0], POLLIN, 0};
     char byte;
-    /* A program loads in well under a second; a loaded machine gets ten. */
-    if (poll(&wait, 1, 10000) > 0 && read(ready[0], &byte, 1) < 0) {
+    /* A program loads in well under a second; a loaded machine gets ten.
+     * A byte or the pipe's end: either way the caller tries to connect. */
+    if (poll(&wait, 1, 10000) > 0) {
+        ssize_t got = read(ready[0], &byte, 1);
+        (void)got;
     }
     close(ready[0]);
 }
