@@ -17,7 +17,7 @@ target_include_directories(zor_qt INTERFACE ${PROJECT_SOURCE_DIR})
 add_library(zor_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_pch PRIVATE zor_qt)
 target_precompile_headers(zor_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefix.h)
-set_target_properties(zor_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
+set_target_properties(zor_pch PROPERTIES EXCLUDE_FROM_ALL ON)
 # clang writes the headers' times into the precompiled header, which keeps the
 # compiler cache from ever reusing one.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -70,7 +70,7 @@ endfunction()
 add_library(zor_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(zor_test_pch PRIVATE zor_qt GTest::gtest)
 target_precompile_headers(zor_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
-set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON AUTOMOC OFF)
+set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
 endif()
@@ -82,7 +82,6 @@ endif()
 # environment, or this option off, runs each test program directly.
 option(ZOR_TEST_SERVER "Fork each test from a loaded test program" ON)
 add_executable(zor_testrun ${PROJECT_SOURCE_DIR}/platform/testing/testrun/testrun.c)
-set_target_properties(zor_testrun PROPERTIES AUTOMOC OFF)
 
 # zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
 # DIR/*.cpp (the *_test.cpp files and their helpers). ctest still runs each test
