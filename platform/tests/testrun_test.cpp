@@ -214,20 +214,7 @@ TEST_F(TestRun, ServesOnlyItsOwnUser) {
         zor_testrun_request head{ZOR_TESTRUN_MAGIC, 2, 1, uint32_t(texts.size())};
         std::string msg(reinterpret_cast<char *>(&head), sizeof head);
         msg += texts;
-        int fds[3] = {0, 1, 2};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
-        iovec iov{msg.data(), msg.size()};
-        msghdr m{};
-        m.msg_iov = &iov;
-        m.msg_iovlen = 1;
-        m.msg_control = control;
-        m.msg_controllen = sizeof control;
-        cmsghdr *c = CMSG_FIRSTHDR(&m);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof fds);
-        std::memcpy(CMSG_DATA(c), fds, sizeof fds);
-        sendmsg(fd, &m, MSG_NOSIGNAL); // may fail once the server has closed
+        zor_testrun_send(fd, msg.data(), msg.size()); // may fail once the server has closed
         // Closed unanswered: an end of file, or a reset when the request
         // was still unread.
         zor_testrun_reply reply{};

@@ -3,7 +3,10 @@
 #ifndef ZOR_TESTRUN_PROTOCOL_H
 #define ZOR_TESTRUN_PROTOCOL_H
 
+#include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+#include <sys/socket.h>
 
 /* Set to the socket's name, makes a test program a server. */
 #define ZOR_TESTRUN_SERVE_VARIABLE "ZOR_TEST_SERVE"
@@ -33,5 +36,26 @@ struct zor_testrun_reply {
     int32_t how;
     int32_t value;
 };
+
+/* Sends a request (header and texts in BUF) with this process's standard
+ * input, output and error alongside. 0, or -1 with errno set. */
+static inline int zor_testrun_send(int fd, const char *buf, size_t size) {
+    int fds[3] = {0, 1, 2};
+    char control[CMSG_SPACE(sizeof fds)];
+    memset(control, 0, sizeof control);
+    struct iovec iov = {(void *)buf, size};
+    struct msghdr msg;
+    memset(&msg, 0, sizeof msg);
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof fds);
+    memcpy(CMSG_DATA(c), fds, sizeof fds);
+    return sendmsg(fd, &msg, MSG_NOSIGNAL) == (ssize_t)size ? 0 : -1;
+}
 
 #endif

@@ -111,25 +111,6 @@ static char *build_request(char **argv, size_t *size) {
     return buf;
 }
 
-static int send_request(int fd, char *buf, size_t size) {
-    int fds[3] = {0, 1, 2};
-    char control[CMSG_SPACE(sizeof fds)];
-    memset(control, 0, sizeof control);
-    struct iovec iov = {buf, size};
-    struct msghdr msg;
-    memset(&msg, 0, sizeof msg);
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof fds);
-    memcpy(CMSG_DATA(c), fds, sizeof fds);
-    return sendmsg(fd, &msg, MSG_NOSIGNAL) == (ssize_t)size ? 0 : -1;
-}
-
 int main(int argc, char **argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: zor_testrun PROGRAM [ARGS...]\n");
@@ -161,7 +142,7 @@ int main(int argc, char **argv) {
 
     size_t size = 0;
     char *request = build_request(args, &size);
-    if (!request || send_request(fd, request, size) != 0) {
+    if (!request || zor_testrun_send(fd, request, size) != 0) {
         close(fd);
         run_directly(args);
     }
