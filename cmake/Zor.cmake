@@ -58,7 +58,8 @@ function(zor_use_pch target)
   zor_unity(${target})
 endfunction()
 
-# zor_sources(OUT DIR): every .cpp below DIR except tests/, bench/ and main.cpp files.
+# zor_sources(OUT DIR): every .cpp below DIR except main.cpp files and the
+# folders tests/, bench/ and the test programs' own testmain/ and testrun/.
 function(zor_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/(tests|bench|testmain|testrun)/")
