@@ -642,14 +642,16 @@ long WithKey(Hive hive, std::string_view keyPath, std::optional<std::string_view
 
 }  // namespace
 
-struct Batch::Hold {
-    explicit Hold(Hive hive) : session(hive), state(StateOf(hive)) {}
+namespace {
+struct BatchHold {
+    explicit BatchHold(Hive hive) : session(hive), state(StateOf(hive)) {}
     Session session;
     HiveState &state;
 };
+}  // namespace
 
 Batch::Batch(Hive hive) {
-    auto hold = std::make_unique<Hold>(hive);
+    auto hold = std::make_shared<BatchHold>(hive);
     // Unheld, each change goes on its own; inside another batch, that one
     // commits.
     if (hold->session.Error() || hold->session.Borrowed()) return;
@@ -660,17 +662,19 @@ Batch::Batch(Hive hive) {
 }
 
 Batch::~Batch() {
-    if (!hold_) return;
+    auto *hold = static_cast<BatchHold *>(hold_.get());
+    if (!hold) return;
     // Changes never committed are dropped: the next call reads the file.
-    if (hold_->state.batchChanged) hold_->state.path.clear();
-    hold_->state.inBatch = false;
+    if (hold->state.batchChanged) hold->state.path.clear();
+    hold->state.inBatch = false;
 }
 
 long Batch::Commit() {
-    if (!hold_) return kOk;
-    HiveState &state = hold_->state;
+    auto *hold = static_cast<BatchHold *>(hold_.get());
+    if (!hold) return kOk;
+    HiveState &state = hold->state;
     state.inBatch = false;
-    long e = state.batchChanged ? hold_->session.Save() : kOk;
+    long e = state.batchChanged ? hold->session.Save() : kOk;
     state.batchChanged = false;
     hold_.reset();
     return e;

@@ -96,8 +96,7 @@ public:
     long Commit();
 
 private:
-    struct Hold;
-    std::unique_ptr<Hold> hold_;
+    std::shared_ptr<void> hold_;  // the hive's hold, while the batch has it
 };
 
 // Qt boundary: SetValue/GetValue for QString arguments; text that is not
