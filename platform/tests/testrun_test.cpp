@@ -187,6 +187,90 @@ TEST_F(TestRun, ARebuiltProgramGetsItsOwnServer) {
     EXPECT_NE(PidOf(second.out), second.pid) << "the copy ran directly, not from its own server";
 }
 
+// The abstract socket name of a program's server, as zor_testrun names it.
+std::string ServerName(const std::string &program) {
+    struct stat st {};
+    if (stat(program.c_str(), &st) != 0) return {};
+    char name[100];
+    std::snprintf(name, sizeof name, "zortest-%u-%llx-%llx-%lld.%09ld", unsigned(getuid()),
+                  (unsigned long long)st.st_dev, (unsigned long long)st.st_ino, (long long)st.st_mtim.tv_sec,
+                  (long)st.st_mtim.tv_nsec);
+    return name;
+}
+
+int ConnectTo(const std::string &name) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&addr), offsetof(sockaddr_un, sun_path) + 1 + name.size()) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string Request(const std::vector<std::string> &args, const std::vector<std::string> &env, uint32_t magic = ZOR_TESTRUN_MAGIC) {
+    std::string texts = std::string("/") + '\0';
+    for (const auto &a : args) texts += a + '\0';
+    for (const auto &e : env) texts += e + '\0';
+    zor_testrun_request head{magic, uint32_t(args.size()), uint32_t(env.size()), uint32_t(texts.size())};
+    return std::string(reinterpret_cast<char *>(&head), sizeof head) + texts;
+}
+
+size_t OpenDescriptors(pid_t pid) {
+    return size_t(QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+TEST_F(TestRun, AMalformedRequestIsRefusedAndKeepsNoDescriptor) {
+    // A copy of its own, so that its server serves this test alone.
+    const std::string probe = Path("probe-copy");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Bin("zor_testrun_probe")), QString::fromStdString(probe)));
+    ASSERT_EQ(chmod(probe.c_str(), 0700), 0);
+    ASSERT_EQ(Go(probe, {"--gtest_filter=Probe.Report"}).status, 0);  // its server runs
+    const std::string pidFile = Path("pid");
+    const std::string good = Request({probe, "--gtest_filter=Probe.Report"}, {"ZOR_PROBE_PIDFILE=" + pidFile});
+    struct Case {
+        const char *what;
+        std::string request;
+        size_t fds;
+    } cases[] = {
+        {"two descriptors", good, 2},
+        {"five descriptors", good, 5},
+        {"no descriptors", good, 0},
+        {"a wrong tag", Request({probe}, {}, 0x12345678u), 3},
+        {"a cut request", good.substr(0, good.size() - 4), 3},
+        {"no arguments", Request({}, {}), 3},
+        {"nothing", std::string(), 3},
+    };
+    // Sends a request; its reply, once the server has closed the connection.
+    pid_t server = -1;
+    auto send = [&](const std::string &request, size_t count) {
+        zor_testrun_reply reply{-1, 0};
+        int fd = ConnectTo(ServerName(probe));
+        if (fd < 0) return reply;
+        ucred peer{};
+        socklen_t len = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0) server = peer.pid;
+        std::vector<int> fds(count, 1);
+        if (zor_testrun_send_fds(fd, request.data(), request.size(), fds.data(), fds.size()) == 0 &&
+            recv(fd, &reply, sizeof reply, 0) == ssize_t(sizeof reply)) {
+            char more;
+            while (recv(fd, &more, 1, 0) > 0) {
+            }
+        }
+        close(fd);
+        return reply;
+    };
+    ASSERT_EQ(send(Request({}, {}), 3).how, ZOR_TESTRUN_REFUSED);
+    const size_t baseline = OpenDescriptors(server);
+    for (const Case &c : cases) {
+        EXPECT_EQ(send(c.request, c.fds).how, ZOR_TESTRUN_REFUSED) << c.what;
+        EXPECT_EQ(OpenDescriptors(server), baseline) << c.what << ": the server kept a descriptor";
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pidFile))) << "a refused request ran";
+}
+
 TEST_F(TestRun, ServesOnlyItsOwnUser) {
     if (getuid() != 0) GTEST_SKIP() << "needs to run as root to try another user";
     // Make sure the probe's server runs, then call it as another user with a

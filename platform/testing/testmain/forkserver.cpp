@@ -1,6 +1,7 @@
 #include "platform/testing/testmain/forkserver.h"
 #include "platform/testing/testrun/protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -38,6 +39,10 @@ struct Request {
     std::vector<char *> env;
 };
 
+// The request of the test this process runs, once forked: held for good (its
+// argv and environ point into it up to the last exit handler).
+Request *gTestRequest = nullptr;
+
 void CloseFds(Request &r) {
     for (int &fd : r.fds) {
         if (fd > 2) close(fd);
@@ -67,35 +72,36 @@ bool ReadRequest(int conn, Request &r) {
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
     ssize_t n = recvmsg(conn, &msg, MSG_CMSG_CLOEXEC);
-    bool fdsOk = false;
-    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); n > 0 && c; c = CMSG_NXTHDR(&msg, c)) {
+    size_t received = 0;  // descriptors passed; only the first three are kept
+    // Every descriptor that came is taken (and closed unless kept), even with
+    // an empty message.
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); n >= 0 && c; c = CMSG_NXTHDR(&msg, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-        size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        int got[3];
-        std::memcpy(got, CMSG_DATA(c), std::min<size_t>(count, 3) * sizeof(int));
-        for (size_t i = 0; i < count && i < 3; ++i) r.fds[i] = got[i];
-        fdsOk = count == 3;
+        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i, ++received) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            if (received < 3) r.fds[received] = fd;
+            else close(fd);
+        }
     }
+    auto refuse = [&r] {
+        CloseFds(r);
+        return false;
+    };
     zor_testrun_request head{};
-    if (n >= static_cast<ssize_t>(sizeof head)) std::memcpy(&head, buf.data(), sizeof head);
-    if (n < static_cast<ssize_t>(sizeof head) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || !fdsOk ||
-        head.magic != ZOR_TESTRUN_MAGIC || head.size != n - sizeof head || head.argc == 0 ||
-        head.argc + head.envc + 1 > head.size) {
-        CloseFds(r);
-        return false;
-    }
+    if (n < static_cast<ssize_t>(sizeof head) || (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || received != 3)
+        return refuse();
+    std::memcpy(&head, buf.data(), sizeof head);
+    if (head.magic != ZOR_TESTRUN_MAGIC || head.size != n - sizeof head || head.argc == 0 ||
+        head.argc + head.envc + 1 > head.size)
+        return refuse();
     r.texts.assign(buf.data() + sizeof head, buf.data() + n);
-    if (r.texts.back() != '\0') {
-        CloseFds(r);
-        return false;
-    }
+    if (r.texts.back() != '\0') return refuse();
     // Split the texts: the folder, the arguments, the environment.
     std::vector<char *> all;
     for (size_t i = 0; i < r.texts.size(); i += std::strlen(&r.texts[i]) + 1) all.push_back(&r.texts[i]);
-    if (all.size() != 1 + head.argc + head.envc) {
-        CloseFds(r);
-        return false;
-    }
+    if (all.size() != 1 + head.argc + head.envc) return refuse();
     r.cwd = all[0];
     r.argv.assign(all.begin() + 1, all.begin() + 1 + head.argc);
     r.argv.push_back(nullptr);
@@ -104,19 +110,41 @@ bool ReadRequest(int conn, Request &r) {
     return true;
 }
 
-void Reply(int conn, int status, bool refused = false) {
+void Reply(int conn, int32_t how, int32_t value = 0) {
     if (conn < 0) return;
-    zor_testrun_reply reply{};
-    if (refused) {
-        reply.how = ZOR_TESTRUN_REFUSED;
-    } else if (WIFSIGNALED(status)) {
-        reply.how = ZOR_TESTRUN_SIGNALED;
-        reply.value = WTERMSIG(status);
-    } else {
-        reply.how = ZOR_TESTRUN_EXITED;
-        reply.value = WEXITSTATUS(status);
-    }
+    zor_testrun_reply reply{how, value};
     send(conn, &reply, sizeof reply, MSG_NOSIGNAL);
+}
+
+// Answers each caller whose test has ended, and forgets the test.
+void ReapEnded(std::vector<Running> &running) {
+    int status = 0;
+    pid_t pid;
+    while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+        auto it = std::find_if(running.begin(), running.end(), [pid](const Running &r) { return r.pid == pid; });
+        if (it == running.end()) continue;
+        if (WIFSIGNALED(status)) Reply(it->conn, ZOR_TESTRUN_SIGNALED, WTERMSIG(status));
+        else Reply(it->conn, ZOR_TESTRUN_EXITED, WEXITSTATUS(status));
+        if (it->conn >= 0) close(it->conn);
+        running.erase(it);
+    }
+}
+
+// In the forked process: becomes the caller's test (its descriptors, folder,
+// environment and arguments), then returns to main.
+void EnterTest(Request *request, int &argc, char **&argv) {
+    for (int i = 0; i < 3; ++i) {
+        if (request->fds[i] != i && dup2(request->fds[i], i) < 0) _exit(126);
+    }
+    CloseFds(*request);
+    if (chdir(request->cwd.c_str()) != 0) {
+        std::fprintf(stderr, "cannot enter %s: %s\n", request->cwd.c_str(), std::strerror(errno));
+        _exit(126);
+    }
+    gTestRequest = request;
+    environ = request->env.data();
+    argc = static_cast<int>(request->argv.size() - 1);
+    argv = request->argv.data();
 }
 
 // What every test does first and is the same for all: the platform plugin
@@ -189,17 +217,7 @@ void ServeIfAsked(int &argc, char **&argv) {
             signalfd_siginfo info;
             while (read(reaper, &info, sizeof info) == sizeof info) {
             }
-            int status = 0;
-            pid_t pid;
-            while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
-                for (size_t i = 0; i < running.size(); ++i) {
-                    if (running[i].pid != pid) continue;
-                    Reply(running[i].conn, status);
-                    if (running[i].conn >= 0) close(running[i].conn);
-                    running.erase(running.begin() + i);
-                    break;
-                }
-            }
+            ReapEnded(running);
         }
 
         if (!(fds[0].revents & POLLIN)) continue;
@@ -209,11 +227,10 @@ void ServeIfAsked(int &argc, char **&argv) {
             close(conn);
             continue;
         }
-        // Held for good in the forked test (its argv and environ point into
-        // it, up to the last exit handler); the server frees its copy.
+        // The forked test keeps the request (gTestRequest); the server frees it.
         auto *request = new Request;
         if (!ReadRequest(conn, *request)) {
-            Reply(conn, 0, true);
+            Reply(conn, ZOR_TESTRUN_REFUSED);
             close(conn);
             delete request;
             continue;
@@ -226,7 +243,7 @@ void ServeIfAsked(int &argc, char **&argv) {
                 setpgid(pid, pid);  // as the test does: a stop from here reaches it at once
                 running.push_back({pid, conn});
             } else {
-                Reply(conn, 0, true);
+                Reply(conn, ZOR_TESTRUN_REFUSED);
                 close(conn);
             }
             continue;
@@ -242,18 +259,7 @@ void ServeIfAsked(int &argc, char **&argv) {
         if (getppid() != server) _exit(1);
         setpgid(0, 0); // its own group, so its helpers end with it
         sigprocmask(SIG_SETMASK, &old, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            if (request->fds[i] != i && dup2(request->fds[i], i) < 0) _exit(126);
-        }
-        CloseFds(*request);
-        if (chdir(request->cwd.c_str()) != 0) {
-            std::fprintf(stderr, "cannot enter %s: %s\n", request->cwd.c_str(), std::strerror(errno));
-            _exit(126);
-        }
-        static Request *held = request;  // reachable for good, as said above
-        environ = held->env.data();
-        argc = static_cast<int>(request->argv.size() - 1);
-        argv = request->argv.data();
+        EnterTest(request, argc, argv);
         return;
     }
 }

@@ -37,25 +37,34 @@ struct zor_testrun_reply {
     int32_t value;
 };
 
-/* Sends a request (header and texts in BUF) with this process's standard
- * input, output and error alongside. 0, or -1 with errno set. */
-static inline int zor_testrun_send(int fd, const char *buf, size_t size) {
-    int fds[3] = {0, 1, 2};
-    char control[CMSG_SPACE(sizeof fds)];
+/* Sends a request (header and texts in BUF) with the descriptors FDS (COUNT
+ * of them, at most eight; a request carries three) alongside. 0, or -1 with
+ * errno set. */
+static inline int zor_testrun_send_fds(int fd, const char *buf, size_t size, const int *fds, size_t count) {
+    char control[CMSG_SPACE(8 * sizeof(int))];
     memset(control, 0, sizeof control);
     struct iovec iov = {(void *)buf, size};
     struct msghdr msg;
     memset(&msg, 0, sizeof msg);
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof fds);
-    memcpy(CMSG_DATA(c), fds, sizeof fds);
+    if (count > 8) count = 8;
+    if (count > 0) {
+        msg.msg_control = control;
+        msg.msg_controllen = CMSG_SPACE(count * sizeof(int));
+        struct cmsghdr *c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(count * sizeof(int));
+        memcpy(CMSG_DATA(c), fds, count * sizeof(int));
+    }
     return sendmsg(fd, &msg, MSG_NOSIGNAL) == (ssize_t)size ? 0 : -1;
+}
+
+/* Sends a request with this process's standard input, output and error. */
+static inline int zor_testrun_send(int fd, const char *buf, size_t size) {
+    const int fds[3] = {0, 1, 2};
+    return zor_testrun_send_fds(fd, buf, size, fds, 3);
 }
 
 #endif
