@@ -40,8 +40,9 @@ struct Request {
 };
 
 // The request of the test this process runs, once forked: held for good (its
-// argv and environ point into it up to the last exit handler).
-Request *gTestRequest = nullptr;
+// argv and environ point into it up to the last exit handler). Volatile, so
+// that an optimiser keeps the store that keeps it reachable.
+Request *volatile gTestRequest = nullptr;
 
 void CloseFds(Request &r) {
     for (int &fd : r.fds) {
