@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
@@ -131,9 +137,110 @@ void ReapEnded(std::vector<Running> &running) {
     }
 }
 
+// Loads every shared library in `dir` whose name ends in `suffix`, as the
+// object model and Qt load them (bound at once, symbols kept local), so that
+// a test that loads one finds it loaded. One that fails to load is left to
+// the test.
+void LoadAll(const std::string &dir, const char *suffix) {
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    const size_t tail = std::strlen(suffix);
+    while (dirent *e = readdir(d)) {
+        const size_t len = std::strlen(e->d_name);
+        if (len > tail && std::strcmp(e->d_name + len - tail, suffix) == 0)
+            dlopen((dir + "/" + e->d_name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    closedir(d);
+}
+
+// Moves the start of the heap's free end to a huge page's boundary. glibc
+// (asked with glibc.malloc.hugetlb=1, as scripts/test does) grows the heap in
+// whole huge pages but leaves the free end where it was; without this, what
+// each forked test allocates first lands on the server's last, partly used
+// huge page, faulted a small page at a time. The pad is never touched, so it
+// costs no memory. A heap that does not behave as expected is left alone.
+void AlignHeapEnd() {
+    constexpr uintptr_t huge = uintptr_t{2} << 20;
+    constexpr uintptr_t header = 2 * sizeof(size_t);  // a chunk's size fields
+    void *probe = std::malloc(2 * huge);  // larger than any free chunk: from the free end
+    if (!probe) return;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(probe) - header;  // where the free end starts
+    std::free(probe);
+    uintptr_t aligned = (end + huge - 1) & ~(huge - 1);
+    if (aligned - end < huge / 2) aligned += huge;  // a short pad could come from a free chunk
+    void *pad = std::malloc(aligned - end - header);
+    if (pad != probe) std::free(pad);  // kept otherwise: it holds the boundary
+}
+
+// What every test does first and is the same for all, done once here: the
+// headless platform plugin and the plugins a test may load (print support,
+// image formats), the libraries beside the program (the object model loads
+// them by path), the font configuration and the locale's data.
+void Prewarm() {
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::strcmp(platform, "offscreen") != 0) return;
+#ifdef ZOR_QT_PLUGINS
+    dlopen(ZOR_QT_PLUGINS "/platforms/libqoffscreen.so", RTLD_NOW | RTLD_LOCAL);
+    LoadAll(ZOR_QT_PLUGINS "/printsupport", ".so");
+    LoadAll(ZOR_QT_PLUGINS "/imageformats", ".so");
+#endif
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string dir(self, static_cast<size_t>(n));
+        LoadAll(dir.substr(0, dir.rfind('/')), ".so");
+    }
+    if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    // Loaded and kept by glibc; the server itself stays in the C locale.
+    if (std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C");
+    AlignHeapEnd();
+}
+
+// In the forked test, before it starts a thread: copies at once every page it
+// still shares with the server. Each first write to one would otherwise be a
+// fault of its own (most of a test's faults; dear in a virtual machine), and
+// once the test's threads run, one that stops every processor running them.
+// Pages the test never writes are copied too; that costs less than the
+// faults. A kernel without the request (before Linux 5.14) just faults.
+void CopySharedPages() {
+    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE
+    constexpr uint64_t kPresent = uint64_t{1} << 63, kFileOrShared = uint64_t{1} << 61,
+                       kExclusive = uint64_t{1} << 56;
+    const long page = sysconf(_SC_PAGESIZE);
+    FILE *maps = std::fopen("/proc/self/maps", "re");
+    const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (maps && pagemap >= 0) {
+        char line[512];
+        std::vector<uint64_t> flags;
+        while (std::fgets(line, sizeof line, maps)) {
+            unsigned long lo, hi;
+            char perms[5];
+            // Private writable mappings: the heap, stacks, libraries' data.
+            if (std::sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) != 3 || std::strcmp(perms, "rw-p") != 0) continue;
+            const size_t pages = (hi - lo) / page;
+            flags.resize(pages);
+            const ssize_t want = static_cast<ssize_t>(pages * sizeof(uint64_t));
+            if (pread(pagemap, flags.data(), want, static_cast<off_t>(lo / page * sizeof(uint64_t))) != want) continue;
+            // Runs of pages present, anonymous and not this process's alone.
+            size_t run = 0;
+            for (size_t i = 0; i <= pages; ++i) {
+                if (i < pages && (flags[i] & (kPresent | kFileOrShared | kExclusive)) == kPresent) {
+                    ++run;
+                    continue;
+                }
+                if (run) madvise(reinterpret_cast<void *>(lo + (i - run) * page), run * page, kPopulateWrite);
+                run = 0;
+            }
+        }
+    }
+    if (maps) std::fclose(maps);
+    if (pagemap >= 0) close(pagemap);
+}
+
 // In the forked process: becomes the caller's test (its descriptors, folder,
 // environment and arguments), then returns to main.
 void EnterTest(Request *request, int &argc, char **&argv) {
+    CopySharedPages();
     for (int i = 0; i < 3; ++i) {
         if (request->fds[i] != i && dup2(request->fds[i], i) < 0) _exit(126);
     }
@@ -146,17 +253,6 @@ void EnterTest(Request *request, int &argc, char **&argv) {
     environ = request->env.data();
     argc = static_cast<int>(request->argv.size() - 1);
     argv = request->argv.data();
-}
-
-// What every test does first and is the same for all: the platform plugin
-// and the font configuration, loaded once here instead of in each test.
-void Prewarm() {
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::strcmp(platform, "offscreen") != 0) return;
-#ifdef ZOR_QT_OFFSCREEN_PLUGIN
-    dlopen(ZOR_QT_OFFSCREEN_PLUGIN, RTLD_NOW);
-#endif
-    if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
 }
 
 } // namespace
