@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <malloc.h>
 #include <poll.h>
 #include <string>
@@ -70,7 +71,12 @@ bool ReadRequest(int conn, Request &r) {
     timeval wait{5, 0};
     setsockopt(conn, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 
-    std::vector<char> buf(sizeof(zor_testrun_request) + ZOR_TESTRUN_MAX_REQUEST);
+    // Sized to the message: every page this server writes that a running
+    // test still shares is copied first, so a buffer of the largest request
+    // for each would cost a fault a page.
+    const size_t most = sizeof(zor_testrun_request) + ZOR_TESTRUN_MAX_REQUEST;
+    const ssize_t size = recv(conn, nullptr, 0, MSG_PEEK | MSG_TRUNC);
+    std::vector<char> buf(std::clamp<size_t>(size > 0 ? size_t(size) : 0, 1, most));
     alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))];
     iovec iov{buf.data(), buf.size()};
     msghdr msg{};
@@ -237,10 +243,34 @@ void CopySharedPages() {
     if (pagemap >= 0) close(pagemap);
 }
 
+// In the forked test: maps each loaded library's own name. Every dlopen
+// (a plugin, a class's library) compares its name with the name each loaded
+// library gives itself, which lies in that library's file; a fork does not
+// carry the file's mapped pages over, so the first such walk would fault once
+// per library, a hundred times in each test.
+void MapLibraryNames() {
+    constexpr int kPopulateRead = 22;  // MADV_POPULATE_READ
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (link_map *m = _r_debug.r_map; m; m = m->l_next) {
+        if (!m->l_ld) continue;
+        uintptr_t strtab = 0, soname = 0;
+        bool named = false;
+        for (const ElfW(Dyn) *d = m->l_ld; d->d_tag != DT_NULL; ++d) {
+            if (d->d_tag == DT_STRTAB) strtab = d->d_un.d_ptr;
+            if (d->d_tag == DT_SONAME) soname = d->d_un.d_val, named = true;
+        }
+        if (!strtab || !named) continue;
+        if (strtab < m->l_addr) strtab += m->l_addr;  // a table the loader left unrelocated
+        const uintptr_t name = strtab + soname;
+        madvise(reinterpret_cast<void *>(name & ~(page - 1)), page, kPopulateRead);
+    }
+}
+
 // In the forked process: becomes the caller's test (its descriptors, folder,
 // environment and arguments), then returns to main.
 void EnterTest(Request *request, int &argc, char **&argv) {
     CopySharedPages();
+    MapLibraryNames();
     for (int i = 0; i < 3; ++i) {
         if (request->fds[i] != i && dup2(request->fds[i], i) < 0) _exit(126);
     }
