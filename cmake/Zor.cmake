@@ -83,6 +83,11 @@ endif()
 # environment, or this option off, runs each test program directly.
 option(ZOR_TEST_SERVER "Fork each test from a loaded test program" ON)
 add_executable(zor_testrun ${PROJECT_SOURCE_DIR}/platform/testing/testrun/testrun.c)
+# Started once per test: linked statically, it maps no libraries (a
+# sanitizer's run time cannot be linked so).
+if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize")
+  target_link_options(zor_testrun PRIVATE -static)
+endif()
 
 # zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
 # DIR/*.cpp (the *_test.cpp files and their helpers). ctest still runs each test
