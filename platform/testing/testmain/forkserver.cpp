@@ -266,99 +266,11 @@ void MapLibraryNames() {
     }
 }
 
-// The pages of the program's files (code, constants) that the tests read. A
-// fork does not carry over how file pages are mapped, so each test would
-// fault in again, one by one, the code every test runs. Instead each test
-// maps at once the pages that at least a quarter of the sampled tests read.
-// The samples are tests that map nothing ahead (the first eight, then every
-// sixteenth), so that what was mapped ahead is not counted as read; each
-// reports, as it exits, the file pages it has mapped, into counts it shares
-// with the server and every other test.
-struct FileRange {
-    uintptr_t lo, hi;
-    size_t first;  // index of its first page in the counts
-};
-std::vector<FileRange> gFileRanges;
-uint32_t *gSampled = nullptr;    // shared: tests that reported
-uint16_t *gPageReads = nullptr;  // shared: per page, the reports that had it mapped
-unsigned gForks = 0;             // in the server: tests forked so far
-bool gSampling = false;          // in a forked test: whether it reports
-constexpr unsigned kMostSamples = 1000;  // keeps the counts within 16 bits
-
-// In the server, once loaded: notes its files' readable private mappings and
-// makes the shared counts.
-void NoteFileMappings() {
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    FILE *maps = std::fopen("/proc/self/maps", "re");
-    if (!maps) return;
-    size_t pages = 0;
-    char line[4096];
-    while (std::fgets(line, sizeof line, maps)) {
-        unsigned long lo, hi;
-        char perms[5];
-        int path = 0;
-        if (std::sscanf(line, "%lx-%lx %4s %*s %*s %*s %n", &lo, &hi, perms, &path) != 3 || !path) continue;
-        if ((std::strcmp(perms, "r-xp") != 0 && std::strcmp(perms, "r--p") != 0) || line[path] != '/') continue;
-        gFileRanges.push_back({lo, hi, pages});
-        pages += (hi - lo) / page;
-    }
-    std::fclose(maps);
-    void *shared = mmap(nullptr, sizeof(uint64_t) + pages * sizeof(uint16_t), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) {
-        gFileRanges.clear();
-        return;
-    }
-    gSampled = static_cast<uint32_t *>(shared);
-    gPageReads = reinterpret_cast<uint16_t *>(static_cast<char *>(shared) + sizeof(uint64_t));
-}
-
-// In a sampled test, as it exits: counts the file pages it has mapped.
-void ReportReadPages() {
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-    if (pagemap < 0) return;
-    std::vector<uint64_t> flags;
-    for (const FileRange &r : gFileRanges) {
-        const size_t pages = (r.hi - r.lo) / page;
-        flags.resize(pages);
-        const ssize_t want = static_cast<ssize_t>(pages * sizeof(uint64_t));
-        if (pread(pagemap, flags.data(), want, static_cast<off_t>(r.lo / page * sizeof(uint64_t))) != want) continue;
-        for (size_t i = 0; i < pages; ++i)
-            if (flags[i] >> 63) __atomic_fetch_add(&gPageReads[r.first + i], 1, __ATOMIC_RELAXED);
-    }
-    close(pagemap);
-    __atomic_fetch_add(gSampled, 1, __ATOMIC_RELEASE);
-}
-
-// In a test that is not sampled: maps the pages the samples say tests read.
-void MapReadPages() {
-    const uint32_t sampled = __atomic_load_n(gSampled, __ATOMIC_ACQUIRE);
-    if (!sampled) return;
-    constexpr int kPopulateRead = 22;  // MADV_POPULATE_READ
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uint32_t least = std::max<uint32_t>(1, sampled / 4);
-    for (const FileRange &r : gFileRanges) {
-        const size_t pages = (r.hi - r.lo) / page;
-        size_t run = 0;
-        for (size_t i = 0; i <= pages; ++i) {
-            if (i < pages && __atomic_load_n(&gPageReads[r.first + i], __ATOMIC_RELAXED) >= least) {
-                ++run;
-                continue;
-            }
-            if (run) madvise(reinterpret_cast<void *>(r.lo + (i - run) * page), run * page, kPopulateRead);
-            run = 0;
-        }
-    }
-}
-
 // In the forked process: becomes the caller's test (its descriptors, folder,
 // environment and arguments), then returns to main.
 void EnterTest(Request *request, int &argc, char **&argv) {
     CopySharedPages();
     MapLibraryNames();
-    if (gSampled && gSampling) std::atexit(ReportReadPages);
-    else if (gSampled) MapReadPages();
     for (int i = 0; i < 3; ++i) {
         if (request->fds[i] != i && dup2(request->fds[i], i) < 0) _exit(126);
     }
@@ -392,7 +304,6 @@ void ServeIfAsked(int &argc, char **&argv) {
         _exit(0);
     if (chdir("/") != 0) _exit(2);
     Prewarm();
-    NoteFileMappings();
     // Tell the caller that started this server that it listens.
     if (const char *ready = std::getenv(ZOR_TESTRUN_READY_VARIABLE)) {
         int fd = std::atoi(ready);
@@ -451,8 +362,6 @@ void ServeIfAsked(int &argc, char **&argv) {
             delete request;
             continue;
         }
-        gSampling = gForks < 8 || (gForks % 16 == 0 && gForks / 16 < kMostSamples);
-        ++gForks;
         pid_t pid = fork();
         if (pid != 0) {
             CloseFds(*request);
