@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <malloc.h>
 #include <poll.h>
 #include <string>
@@ -243,34 +242,10 @@ void CopySharedPages() {
     if (pagemap >= 0) close(pagemap);
 }
 
-// In the forked test: maps each loaded library's own name. Every dlopen
-// (a plugin, a class's library) compares its name with the name each loaded
-// library gives itself, which lies in that library's file; a fork does not
-// carry the file's mapped pages over, so the first such walk would fault once
-// per library, a hundred times in each test.
-void MapLibraryNames() {
-    constexpr int kPopulateRead = 22;  // MADV_POPULATE_READ
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    for (link_map *m = _r_debug.r_map; m; m = m->l_next) {
-        if (!m->l_ld) continue;
-        uintptr_t strtab = 0, soname = 0;
-        bool named = false;
-        for (const ElfW(Dyn) *d = m->l_ld; d->d_tag != DT_NULL; ++d) {
-            if (d->d_tag == DT_STRTAB) strtab = d->d_un.d_ptr;
-            if (d->d_tag == DT_SONAME) soname = d->d_un.d_val, named = true;
-        }
-        if (!strtab || !named) continue;
-        if (strtab < m->l_addr) strtab += m->l_addr;  // a table the loader left unrelocated
-        const uintptr_t name = strtab + soname;
-        madvise(reinterpret_cast<void *>(name & ~(page - 1)), page, kPopulateRead);
-    }
-}
-
 // In the forked process: becomes the caller's test (its descriptors, folder,
 // environment and arguments), then returns to main.
 void EnterTest(Request *request, int &argc, char **&argv) {
     CopySharedPages();
-    MapLibraryNames();
     for (int i = 0; i < 3; ++i) {
         if (request->fds[i] != i && dup2(request->fds[i], i) < 0) _exit(126);
     }
