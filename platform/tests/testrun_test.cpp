@@ -230,6 +230,13 @@ TEST_F(TestRun, AMalformedRequestIsRefusedAndKeepsNoDescriptor) {
     ASSERT_EQ(Go(probe, {"--gtest_filter=Probe.Report"}).status, 0);  // its server runs
     const std::string pidFile = Path("pid");
     const std::string good = Request({probe, "--gtest_filter=Probe.Report"}, {"ZOR_PROBE_PIDFILE=" + pidFile});
+    // A request whose texts are `size` long: the good one, padded.
+    auto padded = [&](const std::string &pid, size_t size) {
+        const std::string unpadded = Request({probe, "--gtest_filter=Probe.Report"}, {"ZOR_PROBE_PIDFILE=" + pid, "ZOR_PAD="});
+        const size_t texts = unpadded.size() - sizeof(zor_testrun_request);
+        return Request({probe, "--gtest_filter=Probe.Report"},
+                       {"ZOR_PROBE_PIDFILE=" + pid, "ZOR_PAD=" + std::string(size - texts, 'x')});
+    };
     struct Case {
         const char *what;
         std::string request;
@@ -242,6 +249,7 @@ TEST_F(TestRun, AMalformedRequestIsRefusedAndKeepsNoDescriptor) {
         {"a cut request", good.substr(0, good.size() - 4), 3},
         {"no arguments", Request({}, {}), 3},
         {"nothing", std::string(), 3},
+        {"one byte too long", padded(pidFile, ZOR_TESTRUN_MAX_REQUEST + 1), 3},
     };
     // Sends a request; its reply, once the server has closed the connection.
     pid_t server = -1;
@@ -269,6 +277,13 @@ TEST_F(TestRun, AMalformedRequestIsRefusedAndKeepsNoDescriptor) {
         EXPECT_EQ(OpenDescriptors(server), baseline) << c.what << ": the server kept a descriptor";
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pidFile))) << "a refused request ran";
+
+    // The longest request there may be is read whole and run.
+    const std::string longest = Path("longest");
+    zor_testrun_reply reply = send(padded(longest, ZOR_TESTRUN_MAX_REQUEST), 3);
+    EXPECT_EQ(reply.how, ZOR_TESTRUN_EXITED);
+    EXPECT_EQ(reply.value, 0);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(longest))) << "the longest request did not run";
 }
 
 TEST_F(TestRun, ServesOnlyItsOwnUser) {
