@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <iterator>
 #include <malloc.h>
 #include <poll.h>
 #include <string>
@@ -211,31 +212,34 @@ void CopySharedPages() {
     constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE
     constexpr uint64_t kPresent = uint64_t{1} << 63, kFileOrShared = uint64_t{1} << 61,
                        kExclusive = uint64_t{1} << 56;
-    const long page = sysconf(_SC_PAGESIZE);
+    // Larger mappings are reservations (a sanitizer's shadow memory), not data.
+    constexpr uintptr_t kLargest = uintptr_t{256} << 20;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     FILE *maps = std::fopen("/proc/self/maps", "re");
     const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
     if (maps && pagemap >= 0) {
-        char line[512];
-        std::vector<uint64_t> flags;
+        char line[4096];
+        uint64_t flags[512];
         while (std::fgets(line, sizeof line, maps)) {
             unsigned long lo, hi;
             char perms[5];
             // Private writable mappings: the heap, stacks, libraries' data.
-            if (std::sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) != 3 || std::strcmp(perms, "rw-p") != 0) continue;
-            const size_t pages = (hi - lo) / page;
-            flags.resize(pages);
-            const ssize_t want = static_cast<ssize_t>(pages * sizeof(uint64_t));
-            if (pread(pagemap, flags.data(), want, static_cast<off_t>(lo / page * sizeof(uint64_t))) != want) continue;
+            if (std::sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) != 3 || std::strcmp(perms, "rw-p") != 0 ||
+                hi - lo > kLargest)
+                continue;
             // Runs of pages present, anonymous and not this process's alone.
-            size_t run = 0;
-            for (size_t i = 0; i <= pages; ++i) {
-                if (i < pages && (flags[i] & (kPresent | kFileOrShared | kExclusive)) == kPresent) {
-                    ++run;
-                    continue;
+            uintptr_t run = lo, at = lo;  // where the current run starts; what was read
+            while (at < hi) {
+                const size_t count = std::min<size_t>(std::size(flags), (hi - at) / page);
+                const ssize_t want = static_cast<ssize_t>(count * sizeof(uint64_t));
+                if (pread(pagemap, flags, want, static_cast<off_t>(at / page * sizeof(uint64_t))) != want) break;
+                for (size_t i = 0; i < count; ++i, at += page) {
+                    if ((flags[i] & (kPresent | kFileOrShared | kExclusive)) == kPresent) continue;
+                    if (at > run) madvise(reinterpret_cast<void *>(run), at - run, kPopulateWrite);
+                    run = at + page;
                 }
-                if (run) madvise(reinterpret_cast<void *>(lo + (i - run) * page), run * page, kPopulateWrite);
-                run = 0;
             }
+            if (at > run) madvise(reinterpret_cast<void *>(run), at - run, kPopulateWrite);
         }
     }
     if (maps) std::fclose(maps);
