@@ -28,6 +28,14 @@
 
 extern char **environ;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace zor::testing {
 namespace {
 
@@ -147,7 +155,7 @@ void ReapEnded(std::vector<Running> &running) {
 // object model and Qt load them (bound at once, symbols kept local), so that
 // a test that loads one finds it loaded. One that fails to load is left to
 // the test.
-void LoadAll(const std::string &dir, const char *suffix) {
+[[maybe_unused]] void LoadAll(const std::string &dir, const char *suffix) {
     DIR *d = opendir(dir.c_str());
     if (!d) return;
     const size_t tail = std::strlen(suffix);
@@ -185,6 +193,10 @@ void AlignHeapEnd() {
 void Prewarm() {
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::strcmp(platform, "offscreen") != 0) return;
+    // Under AddressSanitizer, tests forked from a server that loaded these
+    // meet LeakSanitizer's end-of-run check failing (its tracer crashes);
+    // there they are left to the tests.
+#ifndef ZOR_ADDRESS_SANITIZER
 #ifdef ZOR_QT_PLUGINS
     dlopen(ZOR_QT_PLUGINS "/platforms/libqoffscreen.so", RTLD_NOW | RTLD_LOCAL);
     LoadAll(ZOR_QT_PLUGINS "/printsupport", ".so");
@@ -196,6 +208,7 @@ void Prewarm() {
         std::string dir(self, static_cast<size_t>(n));
         LoadAll(dir.substr(0, dir.rfind('/')), ".so");
     }
+#endif
     if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
     // Loaded and kept by glibc; the server itself stays in the C locale.
     if (std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C");
