@@ -14,7 +14,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iterator>
-#include <malloc.h>
 #include <poll.h>
 #include <string>
 #include <sys/mman.h>
