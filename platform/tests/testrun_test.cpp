@@ -192,9 +192,7 @@ std::string ServerName(const std::string &program) {
     struct stat st {};
     if (stat(program.c_str(), &st) != 0) return {};
     char name[100];
-    std::snprintf(name, sizeof name, "zortest-%u-%llx-%llx-%lld.%09ld", unsigned(getuid()),
-                  (unsigned long long)st.st_dev, (unsigned long long)st.st_ino, (long long)st.st_mtim.tv_sec,
-                  (long)st.st_mtim.tv_nsec);
+    zor_testrun_server_name(&st, name, sizeof name);
     return name;
 }
 
@@ -291,29 +289,17 @@ TEST_F(TestRun, ServesOnlyItsOwnUser) {
     // Make sure the probe's server runs, then call it as another user with a
     // well-formed request: it must close without running anything.
     ASSERT_EQ(Go(Bin("zor_testrun_probe"), {"--gtest_filter=Probe.Report"}).status, 0);
-    struct stat st {};
     const std::string probe = Bin("zor_testrun_probe");
-    ASSERT_EQ(stat(probe.c_str(), &st), 0);
-    char name[100];
-    std::snprintf(name, sizeof name, "zortest-%u-%llx-%llx-%lld.%09ld", 0u, (unsigned long long)st.st_dev,
-                  (unsigned long long)st.st_ino, (long long)st.st_mtim.tv_sec, (long)st.st_mtim.tv_nsec);
+    const std::string name = ServerName(probe);  // the server of root, this test's user
+    ASSERT_FALSE(name.empty());
     const std::string pidFile = Path("pid");
+    const std::string request = Request({probe, "--gtest_filter=Probe.Report"}, {"ZOR_PROBE_PIDFILE=" + pidFile});
     pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path + 1, name, std::strlen(name));
-        int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        if (connect(fd, reinterpret_cast<sockaddr *>(&addr),
-                    offsetof(sockaddr_un, sun_path) + 1 + std::strlen(name)) != 0)
-            _exit(4);
-        std::string texts = std::string("/") + '\0' + probe + '\0' + "--gtest_filter=Probe.Report" + '\0' +
-                            "ZOR_PROBE_PIDFILE=" + pidFile + '\0';
-        zor_testrun_request head{ZOR_TESTRUN_MAGIC, 2, 1, uint32_t(texts.size())};
-        std::string msg(reinterpret_cast<char *>(&head), sizeof head);
-        msg += texts;
-        zor_testrun_send(fd, msg.data(), msg.size()); // may fail once the server has closed
+        int fd = ConnectTo(name);
+        if (fd < 0) _exit(4);
+        zor_testrun_send(fd, request.data(), request.size()); // may fail once the server has closed
         // Closed unanswered: an end of file, or a reset when the request
         // was still unread.
         zor_testrun_reply reply{};

@@ -5,8 +5,11 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 /* Set to the socket's name, makes a test program a server. */
 #define ZOR_TESTRUN_SERVE_VARIABLE "ZOR_TEST_SERVE"
@@ -36,6 +39,14 @@ struct zor_testrun_reply {
     int32_t how;
     int32_t value;
 };
+
+/* The abstract socket name of the server of the program file ST describes,
+ * for this process's user: a rebuilt program (another inode or time) gets a
+ * server of its own. NAME holds at least 100 bytes. */
+static inline void zor_testrun_server_name(const struct stat *st, char *name, size_t size) {
+    snprintf(name, size, "zortest-%u-%llx-%llx-%lld.%09ld", (unsigned)getuid(), (unsigned long long)st->st_dev,
+             (unsigned long long)st->st_ino, (long long)st->st_mtim.tv_sec, (long)st->st_mtim.tv_nsec);
+}
 
 /* Sends a request (header and texts in BUF) with the descriptors FDS (COUNT
  * of them, at most eight; a request carries three) alongside. 0, or -1 with

@@ -123,8 +123,7 @@ int main(int argc, char **argv) {
 
     /* One server per user and build of the program. */
     char name[100];
-    snprintf(name, sizeof name, "zortest-%u-%llx-%llx-%lld.%09ld", (unsigned)getuid(), (unsigned long long)st.st_dev,
-             (unsigned long long)st.st_ino, (long long)st.st_mtim.tv_sec, (long)st.st_mtim.tv_nsec);
+    zor_testrun_server_name(&st, name, sizeof name);
     int fd = connect_to(name);
     if (fd < 0) {
         start_server(args[0], name);
