@@ -178,7 +178,7 @@ void ReapEnded(std::vector<Running> &running) {
 // boundary, so the huge page above it stays untouched until a test uses it;
 // the pad below is never used, and its pages are given back so that no test
 // copies them. A heap that does not behave as expected is left alone.
-void AlignHeapEnd() {
+[[maybe_unused]] void AlignHeapEnd() {
     constexpr uintptr_t huge = uintptr_t{2} << 20;
     constexpr uintptr_t header = 2 * sizeof(size_t);  // a chunk's size fields
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -311,9 +311,12 @@ int gPinRing = -1;
 void Prewarm() {
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::strcmp(platform, "offscreen") != 0) return;
+    if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    // Loaded and kept by glibc; the server itself stays in the C locale.
+    if (std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C");
     // Under AddressSanitizer, tests forked from a server that loaded these
     // meet LeakSanitizer's end-of-run check failing (its tracer crashes);
-    // there they are left to the tests.
+    // there they are left to the tests, which copy the pages they share.
 #ifndef ZOR_ADDRESS_SANITIZER
 #ifdef ZOR_QT_PLUGINS
     dlopen(ZOR_QT_PLUGINS "/platforms/libqoffscreen.so", RTLD_NOW | RTLD_LOCAL);
@@ -326,12 +329,9 @@ void Prewarm() {
         std::string dir(self, static_cast<size_t>(n));
         LoadAll(dir.substr(0, dir.rfind('/')), ".so");
     }
-#endif
-    if (auto init = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
-    // Loaded and kept by glibc; the server itself stays in the C locale.
-    if (std::setlocale(LC_ALL, "")) std::setlocale(LC_ALL, "C");
+    // Last, so that all of the above lies below the heap's free end, is
+    // mapped ahead and pinned.
     AlignHeapEnd();
-#ifndef ZOR_ADDRESS_SANITIZER
     MapCodeForForks();
     PinWrittenPages();
 #endif
