@@ -19,18 +19,12 @@ const char *kMore = R"(
 ^KELVOGRP(1,0)="3240602.1^M^ANGER GROUP"
 )";
 
-class BHWalksRaw : public ::testing::Test {
+class BHWalksRaw : public ::testing::Test, protected SignedOnStandIn {
 protected:
     void SetUp() override {
-        ServerOptions o;
-        ASSERT_TRUE(FixtureSiteOptions(o, kSite, "tests/behavioral/behavioral.glo", kMore));
-        server = StartServer(o);
-        c = std::make_unique<RawClient>();
-        Connect(*c, *server);
-        EXPECT_EQ(c->signOn("CLIN1234", "CLIN!5678").substr(0, 9), "CLINICIAN");
+        Start(kSite, "tests/behavioral/behavioral.glo", kMore, "CLIN1234", "CLIN!5678",
+              "CLINICIAN");
     }
-    std::unique_ptr<Server> server;
-    std::unique_ptr<RawClient> c;
 };
 
 TEST_F(BHWalksRaw, EveryWalkAnswersBothSpellings) {

@@ -30,15 +30,10 @@ std::string InsuranceInfo(const std::string &patient, const std::string &day) {
            group + ")_U_$$MCD|KEMRAPAT(" + group + ")_U_$$PI|KEMRAPAT(" + group + ")";
 }
 
-class ComputedFieldsRaw : public ::testing::Test {
+class ComputedFieldsRaw : public ::testing::Test, protected SignedOnStandIn {
 protected:
     void SetUp() override {
-        ServerOptions o;
-        ASSERT_TRUE(FixtureSiteOptions(o, kSite, "tests/referral/referral.glo"));
-        server = StartServer(o);
-        c = std::make_unique<RawClient>();
-        Connect(*c, *server);
-        EXPECT_EQ(c->signOn("CLIN1234", "CLIN!5678").substr(0, 9), "CLINICIAN");
+        Start(kSite, "tests/referral/referral.glo", "", "CLIN1234", "CLIN!5678", "CLINICIAN");
     }
     // The reply without its end byte.
     std::string Call(const std::string &request) {
@@ -54,8 +49,6 @@ protected:
         EXPECT_EQ(list.count, 1);
         return list.records.empty() ? rawrs::Record() : list.records[0];
     }
-    std::unique_ptr<Server> server;
-    std::unique_ptr<RawClient> c;
 };
 
 TEST_F(ComputedFieldsRaw, TheReferralNumberRisesWithEachRead) {
