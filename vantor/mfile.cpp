@@ -714,9 +714,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
     std::string_view v = sep == std::string_view::npos ? std::string_view() : item.substr(sep + 1);
 
     if (StartsWith(p, "SF:")) {
-        // A field the server computes may hold ":" itself: the whole text first.
-        const std::string *m = fieldNumbers_.Find(p.substr(3));
-        if (!m || m->empty()) m = fieldNumbers_.Find(PieceOf(p.substr(3), ':', 1));
+        const std::string *m = fieldNumbers_.Find(PieceOf(p.substr(3), ':', 1));
         if (!m || m->empty()) return;
         JoinInto(ext_.plain, ValueKey(*m, index), v, true);
         return;

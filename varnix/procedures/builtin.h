@@ -2,6 +2,7 @@
 // record-set requests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ void RegisterImmunizationProcedures(Server &server);
 // Behavioral health: the visit, case and treatment-plan walks, the Polvan
 // visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
 void RegisterBehavioralProcedures(Server &server);
+// A walk of the behavioral-health routine, under both of its spellings
+// ("SC:<tag>|ZORBHSC" and "SC:<tag>|ZorBHSC").
+void RegisterBehavioralWalk(
+    const std::string &tag,
+    const std::function<bool(const ScreenedWalk &, std::vector<std::string> &, std::string &)>
+        &walker);
 // Behavioral health's printed reports ("ZORBH ENCOUNTER FORM" and the others).
 void RegisterBehavioralReportProcedures(Server &server);
 // Lab orders: "ZOR GETPICKLIST", "ZOR ORDERSCREEN", "ZOR ORDER LABS" and

@@ -226,7 +226,7 @@ void RegisterSpecialsProcedures(Server &server) {
     summary.requiredKey = "ZORSPDS";
     server.registerProcedure("ZOR GETDBS", diabetesSummary, summary);
     server.registerProcedure("ZOR GETALLERG", allergyList);
-    RegisterScreenedXRef("MHSUI", "ZORBHSC", suicideForms);
+    RegisterBehavioralWalk("MHSUI", suicideForms);
     RegisterDeleteKey("KELVO SUICIDE FORMS", "ZORBHDEL");
 }
 

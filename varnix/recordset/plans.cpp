@@ -165,8 +165,20 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
   }
 
   if (ComputedField named = FindNamedFieldSpec(base.number, fieldSpec)) {
+    // Code for the server after the field path: the value is computed, not
+    // stored on a node, so it goes as a flagged item of the chain, matched
+    // by a definition whose node is one blank.
+    const std::vector<std::string> parts = SplitPieces(fieldSpec, ':');
+    if (parts.size() < 3 || parts[1].empty()) {
+      error = "FieldSpec " + fieldSpec + " is not served here.";
+      return nullptr;
+    }
+    const std::string id = parts[0] + ":SF:" + parts[2];
+    const FileDef *target = dd.fileByNumber(parts[0].substr(1));
+    const FieldDef *field = target ? target->field(parts[2]) : nullptr;
     p->named = std::move(named);
-    p->definition = "SF:" + fieldSpec + "^COMPUTED^^^^^C^";
+    p->namedPath = parts[1] + "->" + id;
+    p->definition = id + "^" + (field ? field->label : std::string("COMPUTED")) + "^ ^^^^C^";
     return p;
   }
   std::vector<std::string> parts = SplitOutsideQuotes(fieldSpec, ':');
@@ -311,7 +323,7 @@ void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_pt
     if (p->named) {
       if (ctx_)
         for (const auto &v : p->named(*ctx_, *entry.file, entry.ien()))
-          emit(false, "SF:" + p->fieldSpec, v, false);
+          emit(false, p->namedPath, v, false);
     } else if (!p->own.empty()) {
       std::string v = p->own == ".001" ? entry.ien() : subscript_;
       if (!v.empty())

@@ -67,8 +67,10 @@ struct FieldPlan {
   // ".001" (the entry number) or ".0001" (the index value the walk found the
   // entry under): values without storage, sent as field items.
   std::string own;
-  // A FieldSpec recognised by its form (RegisterNamedFieldSpec): its values.
+  // A FieldSpec recognised by its form (RegisterNamedFieldSpec): its values,
+  // sent as flagged items with this path.
   ComputedField named;
+  std::string namedPath;
 };
 
 // nullptr and a reason for a FieldSpec that names nothing the dictionary knows.

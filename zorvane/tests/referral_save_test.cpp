@@ -155,6 +155,8 @@ TEST_F(ReferralSave, ANewReferralTakesTheNextNumbers) {
         const std::string zero = Node("SIVRAREF", {gsReferralIEN, "0"});
         EXPECT_NE(zero.find(expected), std::string::npos) << zero;
     }
+    // The facility's last number handed out counted up with each read.
+    EXPECT_EQ(Piece(Node("SIVRAYR", {"1", "0"}), 7), "43");
     // The snapshot of the patient and the coverage at today.
     const std::string exp = Node("SIVRAREF", {gsReferralIEN, "51"});
     EXPECT_EQ(exp.substr(0, exp.find('^')), "REFERRAL,RUTH");
