@@ -352,11 +352,14 @@ void frmChart::LabsTab::Plus_Click() {
         frame.Move(0, top, f.tabChart.Width(), bottom - top);
         list.Move(list.Left(), list.Top(), frame.Width() - 2 * list.Left(),
                   static_cast<int>(frame.Height() - 1.3 * list.Top()));
+        // The visits it covers would show through the frame's caption row.
+        f.frLabVisits.SetVisible(false);
         cmdPlus.SetCaption("-");
     } else {
         f.cmdMicro.SetVisible(true);
         f.cmdLabs.SetVisible(true);
         f.cmdIntLabs.SetVisible(true);
+        f.frLabVisits.SetVisible(true);
         frame.Move(nSavedFrameLeft, nSavedFrameTop, nSavedFrameWidth, nSavedFrameHeight);
         list.Move(list.Left(), list.Top(), nSavedListWidth, nSavedListHeight);
         cmdPlus.SetCaption("+");

@@ -576,6 +576,7 @@ TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
                   int(c.frLabResults.Height() - 1.3 * c.lvLabResults.Top()));
         for (zor::CommandButton *b : {&c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs})
             EXPECT_FALSE(b->Visible()) << b->Name();
+        EXPECT_FALSE(c.frLabVisits.Visible()) << "covered, and hidden so as not to show through";
         EXPECT_TRUE(c.cmdTrends.Visible());
         // What a click at each control's middle reaches is that control.
         for (zor::Control *k : std::initializer_list<zor::Control *>{
@@ -594,6 +595,7 @@ TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
         EXPECT_TRUE(layout() == before);
         for (zor::CommandButton *b : {&c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs})
             EXPECT_TRUE(b->Visible()) << b->Name();
+        EXPECT_TRUE(c.frLabVisits.Visible());
         for (zor::Control *k : std::initializer_list<zor::Control *>{
                  &plus, &c.lvLabVisit, &c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs, &c.cmdTrends})
             EXPECT_TRUE(ReachedAtItsMiddle(c, *k)) << k->Name();
