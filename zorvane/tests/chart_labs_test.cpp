@@ -549,6 +549,11 @@ bool ReachedAtItsMiddle(frmChart &c, zor::Control &k) {
 }
 
 TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
+    Robot::Get().OnModal("frmEmpty", [](zor::Form &f) { f.Unload(); });
+    ChartOpeners().Trend = [] {
+        zor::Form dialog("frmEmpty");
+        dialog.Show(zor::vbModal);
+    };
     InChart([&](frmChart &c) {
         auto &plus = Robot::Get().Get<zor::CommandButton>(c, "cmdPlus");
         EXPECT_EQ(plus.Caption(), "+");
@@ -586,8 +591,10 @@ TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
         for (zor::Control *k : std::initializer_list<zor::Control *>{
                  &c.cmdTrends, &c.cmdOrderLabs, &c.cmdChangeVView, &c.cmdPrintLabs})
             EXPECT_FALSE(rows.intersects(OnWindow(c, *k))) << k->Name();
-        // The enlarged list keeps its size across views.
-        PressVisit(c, 1);
+        // The enlarged list keeps its size across views: a window opened and
+        // closed redisplays the results.
+        Robot::Get().Click(c.cmdTrends);
+        EXPECT_EQ(c.frLabResults.Caption(), " All Tests (12) <All>");
         EXPECT_EQ(c.frLabResults.Width(), c.tabChart.Width());
         ASSERT_TRUE(ReachedAtItsMiddle(c, plus));
         Robot::Get().Click(plus);
