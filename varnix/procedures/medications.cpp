@@ -124,7 +124,7 @@ bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
     }
     long number = 9999;
     if (option == "1") {
-        number = numberText.empty() ? 0
+        number = numberText.empty()        ? 0
                  : numberText.size() >= 10 ? 9999
                                            : std::atol(numberText.c_str());
         if (number == 0) number = 10;

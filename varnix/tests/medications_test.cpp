@@ -84,7 +84,8 @@ TEST_F(Medications, VisitMedicationsNewestDayFirstInEntryOrderWithinADay) {
   // option 1 takes the newest visits.
   EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`2").iens, year) << "the range, not two visits";
   EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`").iens, year) << "no option: the range";
-  EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`1").iens, (V{"1", "2", "4"})) << "the two newest visits";
+  EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`1").iens, (V{"1", "2", "4"}))
+      << "the two newest visits";
   EXPECT_EQ(walk("1", "01/01/05`12/31/05`0`0`1").iens, year) << "0 takes ten visits";
   EXPECT_EQ(walk("1", "01/01/05`12/31/05`99999999999`0`1").iens, year) << "a number past 9999";
   EXPECT_EQ(walk("1", "03/15/05`03/15/05`9999`0`2").iens, (V{"3", "4", "5"})) << "one whole day";

@@ -271,7 +271,9 @@ void frmChart::ConnectListSorting() {
                                &lvSDAppt,        &lvSpecials,   &lvXRAY,     &lvCase,
                                &lvSuicide,       &lvTreatPlan,  &lvVisit};
     for (zor::ListView *list : sorted)
-        list->ColumnClick = [list](zor::ColumnHeader &header) { SortKeepingHighlight(*list, header); };
+        list->ColumnClick = [list](zor::ColumnHeader &header) {
+            SortKeepingHighlight(*list, header);
+        };
 }
 
 void frmChart::SetLoadColumns() {

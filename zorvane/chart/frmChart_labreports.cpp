@@ -169,8 +169,8 @@ void frmChart::PrintPatReport() {
             const zor::ListItem &row = rows(r);
             std::string result, flag;
             SplitResult(row.SubItem(2), result, flag);
-            return std::vector<std::string>{row.Text(), Cut(row.SubItem(1), 38), result, flag,
-                                            Cut(row.SubItem(3), 7),  row.SubItem(4)};
+            return std::vector<std::string>{row.Text(), Cut(row.SubItem(1), 38), result,
+                                            flag,       Cut(row.SubItem(3), 7),  row.SubItem(4)};
         },
         [&] { PrintHeading(title, ++page); });
     job.Finish();

@@ -346,8 +346,8 @@ void frmChart::LabsTab::Plus_Click() {
         // shown (which would cover its rows).
         const int top = f.tabChart.ClientTop();
         int bottom = f.tabChart.Height();
-        for (zor::CommandButton *b : {&f.cmdTrends, &f.cmdOrderLabs, &f.cmdChangeVView,
-                                      &f.cmdPrintLabs})
+        for (zor::CommandButton *b :
+             {&f.cmdTrends, &f.cmdOrderLabs, &f.cmdChangeVView, &f.cmdPrintLabs})
             if (b->Visible() && b->Top() > top) bottom = std::min(bottom, b->Top() - 60);
         frame.Move(0, top, f.tabChart.Width(), bottom - top);
         list.Move(list.Left(), list.Top(), frame.Width() - 2 * list.Left(),

@@ -69,7 +69,9 @@ int NoteLine(const std::string &record, double line, double x0, bool print = tru
     const std::string date = NoteDate(record);
     const double xd = Nearest(xw + ProbPrinter().TextWidth(note) + x0);
     const double xn = Nearest(xw + ProbPrinter().TextWidth(date) + xd);
-    if (!print) return static_cast<int>(report::LinesInWidth(Pc(record, 8), ProbPrinter().ScaleWidth() - xn).size());
+    if (!print)
+        return static_cast<int>(
+            report::LinesInWidth(Pc(record, 8), ProbPrinter().ScaleWidth() - xn).size());
     report::PrintAt(x0, ProbGridY(line), note);
     report::PrintAt(xd, ProbGridY(line), date);
     return PrintToEdge(xn, line, Pc(record, 8));
@@ -82,8 +84,7 @@ int NoteLine(const std::string &record, double line, double x0, bool print = tru
 // `print` false it only counts them).
 int ProblemFields(const std::string &record, double line, double x, bool print = true) {
     const double xw = report::XWidth(), edge = ProbPrinter().ScaleWidth();
-    const double x1 = Nearest(18 * xw + x), x2 = Nearest(12 * xw + x1),
-                 x3 = Nearest(18 * xw + x2);
+    const double x1 = Nearest(18 * xw + x), x2 = Nearest(12 * xw + x1), x3 = Nearest(18 * xw + x2);
     const auto id = report::LinesInWidth("Problem ID: " + Pc(record, 2), x1 - x - xw);
     const auto status = report::LinesInWidth("Status: " + Pc(record, 4), x3 - x2 - xw);
     const auto onset = report::LinesInWidth("Onset: " + OnsetText(record), edge - x3);
@@ -91,8 +92,8 @@ int ProblemFields(const std::string &record, double line, double x, bool print =
     std::vector<std::string> dx;
     const std::string diagnosis = "DX: " + Pc(record, 3);
     for (size_t pos = 0; pos < diagnosis.size();)
-        dx.push_back(report::NextLineInWidth(diagnosis, pos,
-                                             dx.size() < beside ? x2 - x1 - xw : edge - x1));
+        dx.push_back(
+            report::NextLineInWidth(diagnosis, pos, dx.size() < beside ? x2 - x1 - xw : edge - x1));
     const size_t height = std::max({id.size(), dx.size(), beside});
     if (print) {
         const std::pair<double, const std::vector<std::string> *> fields[] = {

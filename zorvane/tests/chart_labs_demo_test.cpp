@@ -20,8 +20,8 @@
 #include "zorvane/startup/startup.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -89,7 +89,8 @@ protected:
         const auto when = rt::CDate(text);
         if (!when) return ::testing::AssertionFailure() << "row " << i << ": " << text;
         if (when->Serial() < last)
-            return ::testing::AssertionFailure() << "row " << i << " (" << text << ") is older than row " << i - 1;
+            return ::testing::AssertionFailure()
+                   << "row " << i << " (" << text << ") is older than row " << i - 1;
         last = when->Serial();
     }
     return ::testing::AssertionSuccess();

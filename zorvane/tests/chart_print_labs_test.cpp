@@ -107,8 +107,8 @@ protected:
                     continue;
                 // a starts first: its inked part (the report fonts are of one
                 // width a character) must end before b starts.
-                const double ink = a.width * double(a.text.find_last_not_of(' ') + 1) /
-                                   double(a.text.size());
+                const double ink =
+                    a.width * double(a.text.find_last_not_of(' ') + 1) / double(a.text.size());
                 if (a.x + ink > b.x + kNear && !(a.x == b.x && &a > &b))
                     return ::testing::AssertionFailure()
                            << "\"" << a.text << "\" runs under \"" << b.text << "\"";
@@ -322,7 +322,8 @@ TEST_F(LabReportsTest, ResultsFlagsAndCuts) {
         std::vector<std::string> out;
         for (int line = from; line <= to; ++line)
             for (const printer::TextRun &run : page.texts)
-                if (run.x == x[size_t(col)] && std::abs(run.y - RowY(line)) < kNear && !run.text.empty())
+                if (run.x == x[size_t(col)] && std::abs(run.y - RowY(line)) < kNear &&
+                    !run.text.empty())
                     out.push_back(run.text);
         return out;
     };
@@ -344,8 +345,8 @@ TEST_F(LabReportsTest, ResultsFlagsAndCuts) {
     EXPECT_EQ(column(2, 15, 15), std::vector<std::string>{"7.1"});
     EXPECT_TRUE(column(3, 15, 15).empty());
     // A word longer than the column is cut inside itself.
-    EXPECT_EQ(column(2, 16, 22), (std::vector<std::string>{"GREATER", "THAN", "1000", "UNITS", "PER",
-                                                           "MILLILI", "TRE"}));
+    EXPECT_EQ(column(2, 16, 22), (std::vector<std::string>{"GREATER", "THAN", "1000", "UNITS",
+                                                           "PER", "MILLILI", "TRE"}));
     EXPECT_EQ(column(3, 16, 22), std::vector<std::string>{"HH"});
     EXPECT_EQ(column(1, 23, 23), std::vector<std::string>{"LAST"});
     // The specimen (sub-item 5) is not printed.
@@ -392,9 +393,10 @@ TEST_F(LabReportsTest, MicroColumnsAndCuts) {
     const printer::Page &page = printer::LastDocument()->pages[0];
     const std::vector<double> x = MicroStarts();
     const std::pair<const char *, int> cells[] = {
-        {"03/01/26 09:30", 0}, {"URINE CULTURE, CLEAN CATC", 1}, {"In Lab ", 2},
-        {"ESCHERICHIA COLI, MORE TH", 3}, {"TRIMETHOPRIM/", 4},
-        {"SUSCEPTIBLE A", 5}, {"URINE, CLE", 6},
+        {"03/01/26 09:30", 0}, {"URINE CULTURE, CLEAN CATC", 1},
+        {"In Lab ", 2},        {"ESCHERICHIA COLI, MORE TH", 3},
+        {"TRIMETHOPRIM/", 4},  {"SUSCEPTIBLE A", 5},
+        {"URINE, CLE", 6},
     };
     for (const auto &[text, column] : cells) {
         const printer::TextRun *run = At(page, text, RowY(9));
@@ -560,7 +562,8 @@ TEST_F(ProblemReportsTest, TwoProblemsOnePageAsLaidOut) {
 
 TEST_F(ProblemReportsTest, EntriesThatAreNotProblemsPrintAsNotes) {
     FreshPrinterFont();
-    SetRecords({Note(7, "BEFORE ANY PROBLEM"), "", Prob("NC1", "3200115", "I10"), "", "STRAY^X^Y^3"});
+    SetRecords(
+        {Note(7, "BEFORE ANY PROBLEM"), "", Prob("NC1", "3200115", "I10"), "", "STRAY^X^Y^3"});
     InChart([&](frmChart &c) {
         SetBanner(c);
         PrintList(c);
@@ -728,10 +731,9 @@ TEST_F(ProblemReportsTest, BothReportsFollowThePrintersFont) {
         double xw, size;
         bool list;
     };
-    for (const Expect &e : {Expect{0, "Problem ID: NC1", w10, 10, true},
-                            Expect{1, "DX: I10;", w10, 10, false},
-                            Expect{3, "Problem ID: NC1", w8, 8, true},
-                            Expect{4, "DX: I10;", w8, 8, false}}) {
+    for (const Expect &e :
+         {Expect{0, "Problem ID: NC1", w10, 10, true}, Expect{1, "DX: I10;", w10, 10, false},
+          Expect{3, "Problem ID: NC1", w8, 8, true}, Expect{4, "DX: I10;", w8, 8, false}}) {
         SCOPED_TRACE(e.doc);
         const printer::TextRun *run = Printed(docs[e.doc].pages[0], e.text);
         ASSERT_TRUE(run);
@@ -798,10 +800,10 @@ TEST_F(ProblemReportsTest, EachReportPrintsToAPdfFile) {
     });
     for (const auto &d : printer::FinishedDocuments())
         ASSERT_TRUE(d.printed) << d.error;
-    EXPECT_TRUE(InOrder(PdfText(lab),
-                        {"03/09/26", "Patient Result Report", "All Tests (100) <All>", "DOE,JANE",
-                         "000-12-3456 10234 04/05/61", "Date/Time", "Normals", "Row 1",
-                         "POS", "A", "1:80", "Continued", "Page -", "Row 100"}));
+    EXPECT_TRUE(
+        InOrder(PdfText(lab), {"03/09/26", "Patient Result Report", "All Tests (100) <All>",
+                               "DOE,JANE", "000-12-3456 10234 04/05/61", "Date/Time", "Normals",
+                               "Row 1", "POS", "A", "1:80", "Continued", "Page -", "Row 100"}));
     EXPECT_TRUE(InOrder(PdfText(micro),
                         {"Patient Result Report", "Microbiology Results For 03/01/26", "Culture",
                          "Organism", "URINE CULTURE", "Done", "ESCHERICHIA COLI", "AMPICILLIN",

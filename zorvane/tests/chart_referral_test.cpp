@@ -555,7 +555,9 @@ TEST_F(ReferralTest, EveryActionTakesTheHighlightedRow) {
     ConnectChartPrinting();
     std::vector<std::string> opened;
     ChartOpeners().Sivra = [&] { opened.push_back("Sivra " + gsReferralIEN + " " + gsRefNumber); };
-    ChartOpeners().DispRef = [&] { opened.push_back("DispRef " + gsReferralIEN + " " + gsRefNumber); };
+    ChartOpeners().DispRef = [&] {
+        opened.push_back("DispRef " + gsReferralIEN + " " + gsRefNumber);
+    };
     ChartOpeners().SivraLetter = [&] {
         opened.push_back("Letter " + gsLetterReferralIEN + " " + gsRefNumber);
         gbDialogOK = kFalse;

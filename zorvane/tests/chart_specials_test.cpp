@@ -145,12 +145,18 @@ TEST_F(SpecialsTest, DiabetesRepliesAsATable) {
         {"not a number", "abc" + RS + "x" + RS, {none}, ""},
         {"the error form", "-1" + RS + "Summary not available" + RS, {}, "Summary not available"},
         {"another negative count", "-2" + RS + "x" + RS, {}, ""},
-        {"a count past the records", "5" + RS + "first" + RS + "second" + RS, {"first", "second"}, ""},
+        {"a count past the records",
+         "5" + RS + "first" + RS + "second" + RS,
+         {"first", "second"},
+         ""},
         // Counts are capped as the referral list caps them: what is past the
         // cap is refused, at once, with the usual text.
         {"the largest count", "32767" + RS + "first" + RS, {"first"}, ""},
         {"past the cap", "32768" + RS + "first" + RS, {}, "Invalid Data Returned!: 32768" + RS},
-        {"99,999,999 lines", "99999999" + RS + "first" + RS, {}, "Invalid Data Returned!: 99999999"},
+        {"99,999,999 lines",
+         "99999999" + RS + "first" + RS,
+         {},
+         "Invalid Data Returned!: 99999999"},
         {"out of any range", "1E30" + RS + "first" + RS, {}, "Invalid Data Returned!: 1E30"},
     };
     for (const Case &k : cases) {

@@ -497,7 +497,8 @@ TEST_F(ProbEntry, EveryActionTakesTheHighlightedProblem) {
         r.PressKey(c.lvProblems, zor::vbKeyEnd);
         ASSERT_EQ(c.lvProblems.SelectedItem()->Text(), "NC3");
         ASSERT_TRUE(c.cmdPrint.Enabled());
-        zor::printer::SetRenderHook([](const zor::printer::Document &, std::string *) { return true; });
+        zor::printer::SetRenderHook(
+            [](const zor::printer::Document &, std::string *) { return true; });
         r.AnswerPrintDialog(true);
         r.Click(c.cmdPrint);
         zor::printer::SetRenderHook(nullptr);

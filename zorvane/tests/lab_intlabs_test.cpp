@@ -204,8 +204,8 @@ TEST_F(LabRangeTest, CountsAndThePrintGate) {
             {Counted({"Patient has no lab file."}, "-1"), {}, "Patient has no lab file."},
             {"-1", {}, ""},
             // More records than a 16-bit count holds.
-            {Counted(std::vector<std::string>(33000, "LINE")), std::vector<std::string>(33000, "LINE"),
-             nullptr},
+            {Counted(std::vector<std::string>(33000, "LINE")),
+             std::vector<std::string>(33000, "LINE"), nullptr},
         };
         for (const Case &k : cases) {
             SCOPED_TRACE(k.reply.substr(0, 20));

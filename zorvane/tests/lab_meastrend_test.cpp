@@ -8,8 +8,8 @@
 #include "platform/printer/printer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
-#include "zorvane/common/globals.h"
 #include "zorvane/chart/measurements.h"
+#include "zorvane/common/globals.h"
 #include "zorvane/lab/frmMeasTrends.h"
 
 #include <QTreeWidget>
@@ -85,7 +85,8 @@ TEST_F(MeasTrend, TypesInTheOrderOfTheirFirstValueWithBloodPressureSplit) {
     EXPECT_EQ(f.sMeasType, "WEIGHT");
     EXPECT_EQ(f.frResults.Caption(), " WEIGHT ");
     EXPECT_EQ(Column(f.lvMeasResults, 0), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(Column(f.lvMeasResults, 1), (std::vector<std::string>{"03/01/26@10:15", "03/02/26@10:15"}));
+    EXPECT_EQ(Column(f.lvMeasResults, 1),
+              (std::vector<std::string>{"03/01/26@10:15", "03/02/26@10:15"}));
     EXPECT_EQ(Column(f.lvMeasResults, 2), (std::vector<std::string>{"180", "178"}));
     EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{180, 178}));
     EXPECT_EQ(f.grphTrends.Engine().Title(), " WEIGHT  TREND GRAPH");
@@ -170,12 +171,14 @@ TEST_F(MeasTrend, ValuesRunOldestToNewestWhateverTheirPlaceInTheArray) {
     gaMeasurements = {"", "03/09/26@10:15^WEIGHT^179^3", "03/09/26@10:15^WEIGHT^178^4",
                       "01/02/25@08:00^WEIGHT^190^2", "11/30/99@16:45^WEIGHT^201^1"};
     AddMeasurementRecord("WEIGHT", "176", "9");
-    frmMeasTrends &f = Open(std::vector<std::string>(gaMeasurements.begin() + 1, gaMeasurements.end()));
+    frmMeasTrends &f =
+        Open(std::vector<std::string>(gaMeasurements.begin() + 1, gaMeasurements.end()));
     Choose("WEIGHT");
     EXPECT_EQ(Column(f.lvMeasResults, 1),
               (std::vector<std::string>{"11/30/99@16:45", "01/02/25@08:00", "03/09/26@10:15",
                                         "03/09/26@10:15", "03/20/26@12:00"}));
-    EXPECT_EQ(Column(f.lvMeasResults, 2), (std::vector<std::string>{"201", "190", "178", "179", "176"}));
+    EXPECT_EQ(Column(f.lvMeasResults, 2),
+              (std::vector<std::string>{"201", "190", "178", "179", "176"}));
     EXPECT_EQ(Column(f.lvMeasResults, 0), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{201, 190, 178, 179, 176}));
     rt::ResetClock();

@@ -271,7 +271,8 @@ TEST_F(LabTrend, ResultsRunOldestToNewestByTheirTime) {
     EXPECT_EQ(Column(f.lvLabTrendResults, 1),
               (std::vector<std::string>{"06/15/23 @ 14:00", "12/01/25 @ 10:00", "12/01/25 @ 10:00",
                                         "03/01/26 @ 09:15"}));
-    EXPECT_EQ(Column(f.lvLabTrendResults, 2), (std::vector<std::string>{"150 ", "125 ", "121 ", "130 "}));
+    EXPECT_EQ(Column(f.lvLabTrendResults, 2),
+              (std::vector<std::string>{"150 ", "125 ", "121 ", "130 "}));
     EXPECT_EQ(Column(f.lvLabTrendResults, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(Graph().DrawnValues(), (std::vector<double>{150, 125, 121, 130}));
 }
