@@ -135,24 +135,29 @@ int Screen::CountParameter() const {
     return n == 0 ? 1 : n;
 }
 
+void Screen::PlaceCursor(int column, int row) {
+    WrapPending = false;
+    MoveCursor(column, row);
+}
+
 void Screen::CursorUp() {
-    MoveCursor(CursorColumn, CursorRow - CountParameter());
+    PlaceCursor(CursorColumn, CursorRow - CountParameter());
 }
 void Screen::CursorDown() {
-    MoveCursor(CursorColumn, CursorRow + CountParameter());
+    PlaceCursor(CursorColumn, CursorRow + CountParameter());
 }
 // Forward and back stop at the edges of the row.
 void Screen::CursorForward() {
-    MoveCursor(std::min(CursorColumn + CountParameter(), Columns), CursorRow);
+    PlaceCursor(std::min(CursorColumn + CountParameter(), Columns), CursorRow);
 }
 void Screen::CursorBack() {
-    MoveCursor(std::max(CursorColumn - CountParameter(), 1), CursorRow);
+    PlaceCursor(std::max(CursorColumn - CountParameter(), 1), CursorRow);
 }
 
 void Screen::CursorPosition() {
     const int row = LeadingNumber(GetPiece(EscParams, ";", 1));
     const int column = LeadingNumber(GetPiece(EscParams, ";", 2));
-    MoveCursor(column == 0 ? 1 : column, row == 0 ? 1 : row);
+    PlaceCursor(column == 0 ? 1 : column, row == 0 ? 1 : row);
 }
 
 void Screen::EraseInLine() {
@@ -222,7 +227,7 @@ void Screen::SaveCursor() {
 }
 
 void Screen::RestoreCursor() {
-    MoveCursor(SavedColumn, SavedRow);
+    PlaceCursor(SavedColumn, SavedRow);
 }
 void Screen::LineDrawingOn() {
     LineDrawing = true;
@@ -254,7 +259,7 @@ void Screen::ProcessPlainText(std::string_view text) {
         if (ff != std::string::npos) {
             line.erase(0, ff + 1);
             EraseDisplay("2");
-            MoveCursor(1, 1);
+            PlaceCursor(1, 1);
         }
         std::string_view rest = line;
         for (;;) {
@@ -291,8 +296,12 @@ std::string Screen::RemoveBells(std::string_view line) {
 
 std::string_view Screen::ApplyBackspaces(std::string_view line) {
     for (size_t bs = line.find(kBs); bs != std::string_view::npos; bs = line.find(kBs)) {
-        WriteText(CursorColumn, CursorRow, std::string(line.substr(0, bs)));
-        // Column 0 after a backspace in column 1: the next write starts at column 1 again.
+        // The text before it wraps as any text does.
+        WriteText(CursorColumn, CursorRow, std::string(WrapText(line.substr(0, bs))));
+        // From the last column, whether or not a character waits to wrap,
+        // one step back is the column before it. Column 0 after a backspace
+        // in column 1: the next write starts at column 1 again.
+        WrapPending = false;
         CursorColumn -= 1;
         line = line.substr(bs + 1);
     }
@@ -300,6 +309,9 @@ std::string_view Screen::ApplyBackspaces(std::string_view line) {
 }
 
 std::string_view Screen::WrapText(std::string_view line) {
+    if (line.empty()) return line;
+    // The character waiting in the last column moves the cursor on first.
+    if (WrapPending) WriteLine(std::string());
     size_t room = static_cast<size_t>(Columns - std::max(CursorColumn, 1) + 1);
     while (line.size() > room) {
         WriteLine(std::string(line.substr(0, room)));
@@ -310,7 +322,7 @@ std::string_view Screen::WrapText(std::string_view line) {
 }
 
 void Screen::CarriageReturn() {
-    MoveCursor(1, CursorRow);
+    PlaceCursor(1, CursorRow);
 }
 
 std::string Screen::TranslateLineDrawing(std::string_view text) const {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ QColor ColourOf(long colour) {
 void TerminalPicture::SetFont(const QFont &font, const std::string &faceName) {
     font_ = font;
     faceName_ = faceName;
+    glyphs_ = QRawFont::fromFont(font_);
 }
 
 void TerminalPicture::Measure() {
@@ -70,10 +72,25 @@ void TerminalPicture::DrawRun(QImage &image, const QRect &rect, const std::strin
     QPainter painter(&image);
     painter.setClipRect(rect);
     painter.fillRect(rect, background);
-    painter.setFont(font_);
+    // Each character goes into its own cell, whatever its width in the font:
+    // one glyph per cell, a control character (a tab among them) as a blank
+    // that moves nothing after it.
+    QString cells = QString::fromLatin1(text);
+    for (QChar &ch : cells)
+        if (ch.unicode() < 32 || ch.unicode() == 127) ch = QLatin1Char(' ');
+    QList<quint32> indexes = glyphs_.glyphIndexesForString(cells);
+    QList<QPointF> positions;
+    positions.reserve(indexes.size());
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        positions.append(QPointF(static_cast<qreal>(i * CellWidth), 0));
+    QGlyphRun run;
+    run.setRawFont(glyphs_);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    run.setUnderline(font_.underline());
+    run.setStrikeOut(font_.strikeOut());
     painter.setPen(textColour);
-    const QFontMetrics metrics(font_);
-    painter.drawText(rect.left(), rect.top() + metrics.ascent(), QString::fromLatin1(text));
+    painter.drawGlyphRun(QPointF(rect.left(), rect.top() + QFontMetrics(font_).ascent()), run);
 }
 
 void TerminalPicture::DrawText(int column, int row, const std::string &text, bool reverseVideo,
