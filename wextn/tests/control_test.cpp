@@ -254,7 +254,7 @@ TEST_F(Control, EachCharacterIsPaintedInItsOwnCell) {
     std::string oneByOne = Bytes("^[3;1Hname:");
     for (size_t i = 0; i < name.size(); ++i)
         oneByOne += Bytes("^[3;" + std::to_string(7 + i) + "H") + name[i];
-    tn.Model().ProcessText(oneByOne);
+    tn.Model().ProcessText(oneByOne + Bytes("^[10;1H")); // the caret out of the way
     Settle();
     EXPECT_EQ(tn.ScreenText().substr(0, 18), "name:\t" + name);
 

@@ -53,7 +53,7 @@ Recorded Load(const std::string &name) {
     return r;
 }
 
-const char *const kStreams[] = {"editor", "pager", "monitor"};
+class RecordedStreams : public ::testing::TestWithParam<const char *> {};
 
 // The host's side of the telnet negotiation comes first, as a host sends it.
 std::string Negotiation() {
@@ -103,41 +103,42 @@ std::string Shown(const Outcome &o) {
     return s + "cursor " + std::to_string(o.column) + " " + std::to_string(o.row);
 }
 
-TEST(RecordedStreams, GiveTheReferenceTerminalsScreen) {
-    for (const char *name : kStreams) {
-        SCOPED_TRACE(name);
-        const Recorded r = Load(name);
-        ASSERT_GT(r.bytes.size(), 1000u);
-        ASSERT_EQ(r.rows.size(), 24u);
-        const Outcome o = Receive(Negotiation() + r.bytes, {});
-        EXPECT_EQ(o.rows, r.rows);
-        EXPECT_EQ(o.column, r.column);
-        EXPECT_EQ(o.row, r.row);
-    }
+TEST_P(RecordedStreams, GiveTheReferenceTerminalsScreen) {
+    const Recorded r = Load(GetParam());
+    ASSERT_GT(r.bytes.size(), 1000u);
+    ASSERT_EQ(r.rows.size(), 24u);
+    const Outcome o = Receive(Negotiation() + r.bytes, {});
+    EXPECT_EQ(o.rows, r.rows);
+    EXPECT_EQ(o.column, r.column);
+    EXPECT_EQ(o.row, r.row);
 }
 
 // Two blocks, cut at every place of the stream (inside the negotiation
 // too), and one block for each byte: the same screen, cursor and scroll-back.
-TEST(RecordedStreams, EveryCutGivesTheSameTerminal) {
-    for (const char *name : kStreams) {
-        SCOPED_TRACE(name);
-        const std::string stream = Negotiation() + Load(name).bytes;
-        const Outcome whole = Receive(stream, {});
-        int differing = 0;
-        for (size_t cut = 1; cut < stream.size(); ++cut) {
-            const Outcome split = Receive(stream, {cut});
-            if (split == whole) continue;
-            if (++differing <= 3)
-                ADD_FAILURE() << "cut after byte " << cut << " gives\n"
-                              << Shown(split) << "\ninstead of\n"
-                              << Shown(whole);
-        }
-        EXPECT_EQ(differing, 0);
-        std::vector<size_t> everyByte;
-        for (size_t cut = 1; cut < stream.size(); ++cut)
-            everyByte.push_back(cut);
-        EXPECT_TRUE(Receive(stream, everyByte) == whole) << Shown(Receive(stream, everyByte));
+TEST_P(RecordedStreams, EveryCutGivesTheSameTerminal) {
+    const std::string stream = Negotiation() + Load(GetParam()).bytes;
+    const Outcome whole = Receive(stream, {});
+    int differing = 0;
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        const Outcome split = Receive(stream, {cut});
+        if (split == whole) continue;
+        if (++differing <= 3)
+            ADD_FAILURE() << "cut after byte " << cut << " gives\n"
+                          << Shown(split) << "\ninstead of\n"
+                          << Shown(whole);
     }
+    EXPECT_EQ(differing, 0);
+    std::vector<size_t> everyByte;
+    for (size_t cut = 1; cut < stream.size(); ++cut)
+        everyByte.push_back(cut);
+    const Outcome byBytes = Receive(stream, everyByte);
+    EXPECT_TRUE(byBytes == whole) << Shown(byBytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, RecordedStreams,
+                         ::testing::Values("editor", "pager", "monitor"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace
