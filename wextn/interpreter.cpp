@@ -253,32 +253,39 @@ void Screen::ProcessPlainText(std::string_view text) {
     lines.push_back(text.substr(start));
 
     for (size_t n = 0; n < lines.size(); ++n) {
-        const bool lastLine = n + 1 == lines.size();
-        std::string line = RemoveBells(lines[n]);
-        const size_t ff = line.find(kFf);
-        if (ff != std::string::npos) {
-            line.erase(0, ff + 1);
+        const std::string line = RemoveBells(lines[n]);
+        std::string_view rest = line;
+        // Every form feed: the text before it is written, then the screen
+        // goes to scroll-back and the text after it starts at the top.
+        for (size_t ff = rest.find(kFf); ff != std::string_view::npos; ff = rest.find(kFf)) {
+            WriteRow(rest.substr(0, ff), false);
             EraseDisplay("2");
             PlaceCursor(1, 1);
+            rest = rest.substr(ff + 1);
         }
-        std::string_view rest = line;
-        for (;;) {
-            const size_t cr = rest.find(kCr);
-            std::string_view segment = rest.substr(0, cr);
-            if (segment.find(kBs) != std::string_view::npos) segment = ApplyBackspaces(segment);
-            segment = WrapText(segment);
-            if (cr != std::string_view::npos) {
-                WriteText(CursorColumn, CursorRow, std::string(segment));
-                CarriageReturn();
-                rest = rest.substr(cr + 1);
-                continue;
-            }
-            if (lastLine)
-                WriteText(CursorColumn, CursorRow, std::string(segment));
-            else
-                WriteLine(std::string(segment));
-            break;
+        WriteRow(rest, n + 1 < lines.size());
+    }
+}
+
+// Text of one row: a lone CR returns to column 1 of the row; `endsLine`
+// moves to the next row after the text.
+void Screen::WriteRow(std::string_view rest, bool endsLine) {
+    for (;;) {
+        const size_t cr = rest.find(kCr);
+        std::string_view segment = rest.substr(0, cr);
+        if (segment.find(kBs) != std::string_view::npos) segment = ApplyBackspaces(segment);
+        segment = WrapText(segment);
+        if (cr != std::string_view::npos) {
+            WriteText(CursorColumn, CursorRow, std::string(segment));
+            CarriageReturn();
+            rest = rest.substr(cr + 1);
+            continue;
         }
+        if (endsLine)
+            WriteLine(std::string(segment));
+        else
+            WriteText(CursorColumn, CursorRow, std::string(segment));
+        return;
     }
 }
 
@@ -296,8 +303,9 @@ std::string Screen::RemoveBells(std::string_view line) {
 
 std::string_view Screen::ApplyBackspaces(std::string_view line) {
     for (size_t bs = line.find(kBs); bs != std::string_view::npos; bs = line.find(kBs)) {
-        // The text before it wraps as any text does.
-        WriteText(CursorColumn, CursorRow, std::string(WrapText(line.substr(0, bs))));
+        // The text before it wraps as any text does (which moves the cursor).
+        const std::string rest(WrapText(line.substr(0, bs)));
+        WriteText(CursorColumn, CursorRow, rest);
         // From the last column, whether or not a character waits to wrap,
         // one step back is the column before it. Column 0 after a backspace
         // in column 1: the next write starts at column 1 again.

@@ -119,11 +119,12 @@ void Screen::WriteLine(std::string text) {
     if (CursorRow < 1) CursorRow = 1;
     TrimBuffer();
     if (LineDrawing) text = TranslateLineDrawing(text);
-    if (CursorRow > ScrollBottom) {
+    // A line end left pending on the region's last row scrolls the region
+    // now; a cursor placed below the region writes where it is.
+    if (CursorRow > ScrollBottom && NewlinePending) {
         Index();
         CursorRow = ScrollBottom;
     }
-    NewlinePending = true;
     WrapPending = false;
     CursorRow = std::min(CursorRow, Rows);
     CursorLine = ScreenTop + CursorRow - 1;
@@ -136,8 +137,11 @@ void Screen::WriteLine(std::string text) {
         painter_->DrawText(CursorColumn, CursorRow, text, ReverseVideo, Bold);
     }
     MoveCursor(CursorColumn, CursorRow);
-    // The cursor goes below the row without scrolling; the next write scrolls.
-    ++CursorRow;
+    // From the region's last row the cursor goes below it without scrolling:
+    // the next write scrolls. Elsewhere it goes down a row, but not off the
+    // screen.
+    NewlinePending = CursorRow == ScrollBottom;
+    if (NewlinePending || CursorRow < Rows) ++CursorRow;
     CursorColumn = 1;
     TrimBuffer();
 }

@@ -131,6 +131,7 @@ private:
     std::string_view ParseEscape(std::string_view text);
     void ExecuteEscape();
     void ProcessPlainText(std::string_view text);
+    void WriteRow(std::string_view text, bool endsLine);
     std::string RemoveBells(std::string_view line);
     std::string_view ApplyBackspaces(std::string_view line);
     std::string_view WrapText(std::string_view line);

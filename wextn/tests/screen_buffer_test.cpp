@@ -59,15 +59,21 @@ TEST_F(Buffer, CursorBelowAPartialRegion) {
     StartScreen(screen, 10, 4, {"r1", "r2", "r3", "r4"});
     screen.ScrollTop = 1;
     screen.ScrollBottom = 2;
-    screen.MoveCursor(1, 4);
-    // A write there does not scroll ...
-    screen.WriteText(1, 4, "x");
-    EXPECT_EQ(ScreenLines(screen), Lines({"r1", "r2", "r3", "x4"}));
-    // ... a line does: the region scrolls and the line goes on its last row.
-    screen.MoveCursor(1, 4);
+    // Lines below the region neither scroll it nor leave the screen: the
+    // cursor goes down to the last row and stays there.
+    screen.MoveCursor(1, 3);
+    screen.WriteLine("x");
+    EXPECT_EQ(screen.CursorRow, 4);
     screen.WriteLine("new");
-    EXPECT_EQ(ScreenLines(screen), Lines({"r2", "new", "r3", "x4"}));
+    EXPECT_EQ(screen.CursorRow, 4);
+    screen.WriteText(screen.CursorColumn, screen.CursorRow, "z");
+    EXPECT_EQ(ScreenLines(screen), Lines({"r1", "r2", "x3", "zew"}));
     EXPECT_EQ(screen.ScrollBackCount(), 0);
+    // A line end on the region's last row scrolls the region at the next write.
+    screen.MoveCursor(1, 2);
+    screen.WriteLine("b");
+    screen.WriteText(screen.CursorColumn, screen.CursorRow, "c");
+    EXPECT_EQ(ScreenLines(screen), Lines({"b2", "c", "x3", "zew"}));
 }
 
 TEST_F(Buffer, OnlyTheWholeScreenAddsScrollBack) {
