@@ -89,16 +89,24 @@ protected:
         EXPECT_TRUE(Shows(tn, "Select option:"));
     }
 
+    // The clinician's "&Telnet" on the start-up window: the terminal window
+    // (none when the demo could not start).
+    frmTelnet *OpenTerminalWindow() {
+        StartDemo("CLIN1234", "CLIN!5678");
+        if (HasFatalFailure() || !ServerOpen()) return nullptr;
+        Robot::Get().Click(*w, "cmdOption", 5);
+        if (!Robot::Get().IsLoaded("frmTelnet")) return nullptr;
+        return &zor::DefaultForm<frmTelnet>();
+    }
+
     std::unique_ptr<frmOptions> w;
 };
 
 TEST_F(DemoTerminal, TelnetButtonOpensTheTerminalWhereAPatientIsLookedUp) {
-    StartDemo("CLIN1234", "CLIN!5678");
-    ASSERT_TRUE(ServerOpen());
+    frmTelnet *opened = OpenTerminalWindow();
+    ASSERT_TRUE(opened);
     auto &r = Robot::Get();
-    r.Click(*w, "cmdOption", 5);
-    ASSERT_TRUE(r.IsLoaded("frmTelnet"));
-    auto &t = zor::DefaultForm<frmTelnet>();
+    auto &t = *opened;
     // Not modal: the start-up window stays usable beside it.
     EXPECT_FALSE(t.IsModal());
     EXPECT_TRUE(w->Enabled());
@@ -137,12 +145,10 @@ TEST_F(DemoTerminal, TelnetButtonOpensTheTerminalWhereAPatientIsLookedUp) {
 // scrolled back to. Halt ends the session: the window shows it ended, and
 // Reconnect starts a new one.
 TEST_F(DemoTerminal, TheWholePatientListStaysInScrollBackAndHaltEndsTheSession) {
-    StartDemo("CLIN1234", "CLIN!5678");
-    ASSERT_TRUE(ServerOpen());
+    frmTelnet *opened = OpenTerminalWindow();
+    ASSERT_TRUE(opened);
     auto &r = Robot::Get();
-    r.Click(*w, "cmdOption", 5);
-    ASSERT_TRUE(r.IsLoaded("frmTelnet"));
-    auto &t = zor::DefaultForm<frmTelnet>();
+    auto &t = *opened;
     ASSERT_TRUE(SignOn(t.Telnet, "clin1234", "CLIN!5678"));
     r.Type(t.Telnet, "1\r");
     ASSERT_TRUE(Shows(t.Telnet, "Press RETURN to continue"));
