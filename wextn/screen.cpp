@@ -160,7 +160,8 @@ void Screen::ClearCells(int c1, int r1, int c2, int r2) {
         if (to >= from)
             line.replace(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1),
                          static_cast<size_t>(to - from + 1), ' ');
-    }    TrimBuffer();
+    }
+    TrimBuffer();
 }
 
 void Screen::EraseToLineEnd() {

@@ -260,7 +260,9 @@ TEST_F(Control, EachCharacterIsPaintedInItsOwnCell) {
 
     const TerminalPicture &p = tn.Picture();
     const QImage shown = tn.Window()->grab().toImage();
-    auto row = [&](int r) { return shown.copy(2, (r - 1) * p.CellHeight + 2, 80 * p.CellWidth, p.CellHeight); };
+    auto row = [&](int r) {
+        return shown.copy(2, (r - 1) * p.CellHeight + 2, 80 * p.CellWidth, p.CellHeight);
+    };
     EXPECT_EQ(row(1), row(2));
     EXPECT_EQ(row(1), row(3));
     // The name ends in column 18; the tab's cell and column 19 stay blank.

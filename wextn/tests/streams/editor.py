@@ -24,7 +24,6 @@ def draw(win, top, status):
     win.addstr(h - 1, 0, status[:w - 1])
 
 def main(win):
-    pass
     win.scrollok(False)
     top = 0
     draw(win, top, '"notes.txt" 60 lines')
