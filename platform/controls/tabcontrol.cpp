@@ -1,11 +1,11 @@
 #include "platform/controls/tabcontrol.h"
 
+#include "platform/controls/tabrows.h"
 #include "platform/forms/form.h"
 #include "platform/forms/runtime_p.h"
 
 #include <QFrame>
 #include <QStyle>
-#include <QTabBar>
 #include <QWidget>
 
 namespace zor {
@@ -32,20 +32,10 @@ TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     pane->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pane->setLineWidth(2);
     pane_ = pane;
-    bar_ = new QTabBar(area_);
-    bar_->setDrawBase(false);
-    bar_->setExpanding(false);
-    bar_->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(bar_, &QTabBar::tabBarClicked, bar_, [this](int i) {
+    bar_ = new TabRows(area_);
+    bar_->clicked = [this](int i) {
         if (!syncing_ && !quiet_) UserTabClick(i);
-    });
-    QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int) {
-        // The run time owns the current page; keep the bar in step.
-        if (syncing_) return;
-        syncing_ = true;
-        bar_->setCurrentIndex(current_);
-        syncing_ = false;
-    });
+    };
     AttachWidget(area_);
     WatchWidget(*this, bar_);
     SetTabs(std::max(1, tabs));
@@ -98,25 +88,38 @@ void TabControl::SetTabs(int n) {
 }
 
 int TabControl::ClientTop() const {
-    return PixelsToTwips(barHeight());
+    return PixelsToTwips(bar_->rowHeight());
 }
 
-int TabControl::barHeight() const {
-    return std::max(bar_->sizeHint().height(), TwipsToPixels(tabHeight_));
+int TabControl::ExtraRowsHeight() const {
+    return PixelsToTwips(extraRowsPixels());
+}
+
+int TabControl::extraRowsPixels() const {
+    return (bar_->rowsFor(std::max(0, TwipsToPixels(Width()))) - 1) * bar_->rowHeight();
+}
+
+QRect TabControl::TabRect(int i) const {
+    return bar_->tabRect(i).translated(bar_->pos());
 }
 
 void TabControl::ApplyGeometry() {
     Control::ApplyGeometry();
     if (!bar_) return;
     int w = std::max(0, TwipsToPixels(Width())), h = std::max(0, TwipsToPixels(Height()));
-    int barH = barHeight();
+    bar_->setRowHeight(TwipsToPixels(tabHeight_));
+    const int extra = extraRowsPixels();
+    const int barH = bar_->rowHeight() + extra;
     bar_->setGeometry(0, 0, w, barH);
     // The selected tab joins the panel below it.
     int overlap = bar_->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, bar_);
     pane_->setGeometry(0, std::max(0, barH - std::max(overlap, 1)), w,
                        std::max(0, h - barH + std::max(overlap, 1)));
     pane_->lower();
-    for (auto &p : pages_) p->widget_->setGeometry(0, 0, w, h);
+    // Pages start below the rows of tabs beyond the first: their controls
+    // keep their places under the tabs however many rows the tabs take.
+    for (auto &p : pages_)
+        p->widget_->setGeometry(0, extra, w, std::max(0, h - extra));
     bar_->raise();
 }
 
@@ -159,6 +162,7 @@ void TabControl::SetTabCaption(int i, const std::string &c) {
     if (i < 0 || i >= Tabs()) return;
     pages_[size_t(i)]->caption_ = c;
     bar_->setTabText(i, qs(c));
+    ApplyGeometry();
 }
 
 bool TabControl::TabVisible(int i) const { return i >= 0 && i < Tabs() && pages_[size_t(i)]->visible_; }
@@ -169,6 +173,8 @@ void TabControl::SetTabVisible(int i, bool on) {
     syncing_ = true;
     bar_->setTabVisible(i, on);
     syncing_ = false;
+    // The rows of tabs may change.
+    ApplyGeometry();
     // Hiding the current page shows the first visible one.
     if (!on && i == current_)
         for (int k = 0; k < Tabs(); ++k)

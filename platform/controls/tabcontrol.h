@@ -5,15 +5,15 @@
 
 #include "platform/forms/control.h"
 
+#include <QRect>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QTabBar;
-
 namespace zor {
 
 class TabControl;
+class TabRows;
 
 class TabPage : public ControlHost {
   public:
@@ -25,6 +25,7 @@ class TabPage : public ControlHost {
 
   private:
     friend class TabControl;
+    class TabRows;
     TabControl *tc_ = nullptr;
     QWidget *widget_ = nullptr;
     int number_ = 0;
@@ -55,9 +56,19 @@ class TabControl : public Control {
     void SetTabEnabled(int i, bool on);
     int TabHeight() const { return tabHeight_; }
     void SetTabHeight(int twips);
-    // Where the pages show, in twips from the control's top: below the tab
-    // strip, which covers whatever of a page lies above it.
+    // Tabs that do not fit the control's width take more rows. The first
+    // row stands above the pages; each row beyond it moves the pages down,
+    // so that their controls keep their places below the tabs.
+    // Where the pages show, in twips from a page's top: below the tabs,
+    // which cover whatever of a page lies above it.
     int ClientTop() const;
+    // The height of the rows beyond the first at the control's width, in
+    // twips (0 while the tabs fit one row): what a window adds to the
+    // control's height to keep the pages' room.
+    int ExtraRowsHeight() const;
+    // Where a page's tab lies, in pixels of the control's widget (empty for
+    // a hidden page).
+    QRect TabRect(int i) const;
 
     TabPage &Page(int i);
     // Which page a control sits on (-1: not on this control).
@@ -78,9 +89,9 @@ class TabControl : public Control {
   private:
     friend class TabPage;
     void showCurrent();
-    int barHeight() const; // pixels
+    int extraRowsPixels() const;
     std::vector<std::unique_ptr<TabPage>> pages_;
-    QTabBar *bar_ = nullptr;
+    TabRows *bar_ = nullptr;
     QWidget *area_ = nullptr;
     QWidget *pane_ = nullptr; // the raised panel the pages sit on
     int current_ = 0;

@@ -14,10 +14,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextDocument>
-#include <QTemporaryDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace zor;
 using zor::robot::Robot;
@@ -436,6 +437,70 @@ TEST_F(Controls, TabControlPagesShiftHiddenControlsAndRaiseClick) {
     tab.SetTabCaption(1, "&Notes");
     EXPECT_EQ(tab.TabCaption(1), "&Notes");
     EXPECT_EQ(tab.Tabs(), 3);
+}
+
+// Tabs that do not fit one row take more rows: every tab shows its caption
+// whole inside the control, and a press on it chooses its page. The rows
+// beyond the first move the pages down, so that a page's controls keep
+// their places below the tabs; a control wide enough takes one row again.
+TEST_F(Controls, TabsThatDoNotFitOneRowTakeMoreRowsAndEachCanBeClicked) {
+    const char *captions[] = {"Cover", "Face",         "Prob",     "Meds",   "Labs",
+                              "POVs",  "Meas",         "Specials", "Telnet", "Hlth Sum",
+                              "XRay",  "Women's Hlth", "Appts",    "Educ",   "BH"};
+    TabControl tab(f, "tabMany", 15);
+    for (int i = 0; i < 15; ++i)
+        tab.SetTabCaption(i, captions[i]);
+    tab.Move(0, 0, 5400, 3600);
+    Label onPage(tab.Page(0), "lblOnPage", "below the tabs");
+    onPage.Move(120, tab.ClientTop() + 60, 2000, 255);
+    const QRect whole = tab.Widget()->rect();
+    const QFontMetrics fm(tab.Widget()->font());
+    std::set<int> rowTops;
+    int lowest = 0;
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(captions[i]);
+        const QRect r = tab.TabRect(i);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_TRUE(whole.contains(r));
+        EXPECT_GT(r.width(), fm.horizontalAdvance(QString::fromLatin1(captions[i])));
+        for (int k = 0; k < i; ++k)
+            EXPECT_FALSE(r.intersects(tab.TabRect(k))) << captions[k];
+        rowTops.insert(r.top());
+        lowest = std::max(lowest, r.bottom());
+    }
+    ASSERT_GE(rowTops.size(), 2u);
+    EXPECT_EQ(tab.ExtraRowsHeight(),
+              PixelsToTwips(int(rowTops.size() - 1) * tab.TabRect(0).height()));
+    // The page's control stands below the last row, where one row would
+    // have put it.
+    EXPECT_GT(onPage.Widget()->mapTo(tab.Widget(), QPoint(0, 0)).y(), lowest);
+
+    // A press on a tab, the mouse's own, chooses its page.
+    for (int i = 14; i >= 0; --i) {
+        const QPoint at = tab.TabRect(i).center();
+        QWidget *strip = tab.Widget()->childAt(at);
+        ASSERT_TRUE(strip);
+        const QPoint local = strip->mapFrom(tab.Widget(), at);
+        QMouseEvent press(QEvent::MouseButtonPress, local, strip->mapToGlobal(local),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, strip->mapToGlobal(local),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &press);
+        QApplication::sendEvent(strip, &release);
+        EXPECT_EQ(tab.Tab(), i) << captions[i];
+    }
+
+    // Hidden tabs leave their room to the others; wide enough, one row.
+    for (int i = 5; i < 15; ++i)
+        tab.SetTabVisible(i, false);
+    EXPECT_EQ(tab.ExtraRowsHeight(), 0);
+    EXPECT_TRUE(tab.TabRect(7).isEmpty());
+    for (int i = 5; i < 15; ++i)
+        tab.SetTabVisible(i, true);
+    EXPECT_GT(tab.ExtraRowsHeight(), 0);
+    tab.SetWidth(30000);
+    EXPECT_EQ(tab.ExtraRowsHeight(), 0);
+    EXPECT_EQ(tab.TabRect(14).top(), tab.TabRect(0).top());
 }
 
 TEST_F(Controls, ControlArraysAreIndexedAsDesigned) {
