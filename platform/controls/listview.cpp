@@ -4,6 +4,7 @@
 #include "platform/forms/runtime_p.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace zor {
 
@@ -57,6 +59,14 @@ class TreeWidget : public QTreeWidget {
   public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem *)> onPress;
+
+    // A row chosen by a click in a column partly out of sight does not
+    // scroll the list sideways: the list stays where the user left it.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override {
+        const int across = horizontalScrollBar()->value();
+        QTreeWidget::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(across);
+    }
 
   protected:
     void mousePressEvent(QMouseEvent *e) override {
@@ -160,6 +170,7 @@ void ListItem::SetSubItem(int i, const std::string &t) {
         lv_->updating_ = true;
         row_->setText(i, qs(t));
         lv_->updating_ = false;
+        lv_->fitCell(i, t, bold_);
     }
 }
 
@@ -218,6 +229,10 @@ ListItem &ListItemList::Add(int index, const std::string &key, const std::string
     it->row_->setData(0, Qt::UserRole + 1, QVariant::fromValue(quintptr(&ref)));
     lv_.updating_ = true;
     lv_.tree_->insertTopLevelItem(int(pos), it->row_);
+    // The first row of a list filled from empty takes the focus mark (it
+    // is the current row), without being chosen.
+    if (!lv_.tree_->currentItem())
+        lv_.tree_->setCurrentItem(it->row_, 0, QItemSelectionModel::NoUpdate);
     lv_.updating_ = false;
     items_.insert(items_.begin() + long(pos), std::move(it));
     lv_.refreshRow(ref);
@@ -239,6 +254,10 @@ void ListItemList::Clear() {
     lv_.tree_->clear();
     lv_.updating_ = false;
     items_.clear();
+    // The columns go back to their designed widths, the list to its left
+    // edge.
+    lv_.rebuildHeaders();
+    lv_.tree_->horizontalScrollBar()->setValue(0);
 }
 
 ListItem &ListItemList::operator()(int index) {
@@ -311,6 +330,11 @@ ListView::~ListView() {
 void ListView::rebuildHeaders() {
     QStringList labels;
     for (auto &c : columns_.cols_) labels << qs(c->text_);
+    fit_.assign(columns_.cols_.size(), 0);
+    for (auto &it : items_.items_)
+        for (size_t c = 0; c < fit_.size(); ++c)
+            fit_[c] = std::max(
+                fit_[c], cellPixels(int(c), c == 0 ? it->text_ : it->SubItem(int(c)), it->bold_));
     updating_ = true;
     tree_->setColumnCount(std::max(1, int(columns_.cols_.size())));
     tree_->setHeaderLabels(labels);
@@ -330,7 +354,35 @@ int ListView::columnPixels(const ColumnHeader &c) const {
     int data = TwipsToPixels(c.width_) + 2 * CellPadding;
     QFontMetrics fm(tree_->header()->font());
     int caption = fm.horizontalAdvance(qs(c.text_)) + 2 * HeaderPadding + 2;
-    return std::max(data, caption);
+    // A column narrower than a cell's text widens to show it whole.
+    int widest = size_t(c.index_ - 1) < fit_.size() ? fit_[size_t(c.index_ - 1)] : 0;
+    return std::max({data, caption, widest});
+}
+
+int ListView::cellPixels(int column, const std::string &text, bool bold) const {
+    if (text.empty()) return 0;
+    QFont f = tree_->font();
+    f.setBold(bold);
+    // The text's advance, and a pixel for its last letter's overhang.
+    int w = int(std::ceil(QFontMetricsF(f).horizontalAdvance(qs(text)))) + 1 + 2 * CellPadding;
+    // The check box stands before the first column's text.
+    if (column == 0 && checkboxes_)
+        w += tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) +
+             2 * CellPadding;
+    return w;
+}
+
+void ListView::fitCell(int column, const std::string &text, bool bold) {
+    if (column < 0 || size_t(column) >= fit_.size()) return;
+    const int w = cellPixels(column, text, bold);
+    if (w <= fit_[size_t(column)]) return;
+    fit_[size_t(column)] = w;
+    const ColumnHeader &c = *columns_.cols_[size_t(column)];
+    if (c.width_ > 0 && tree_->columnWidth(column) < columnPixels(c)) {
+        updating_ = true;
+        tree_->setColumnWidth(column, columnPixels(c));
+        updating_ = false;
+    }
 }
 
 void ListView::ApplyLook() {
@@ -345,6 +397,7 @@ void ListView::refreshRow(ListItem &it) {
     for (int c = 0; c < n; ++c) {
         std::string t = c == 0 ? it.text_ : it.SubItem(c);
         it.row_->setText(c, qs(t));
+        fitCell(c, t, it.bold_);
         if (c < columns_.Count()) it.row_->setTextAlignment(c, alignOf(columns_.cols_[size_t(c)]->alignment_));
         if (it.fore_ >= 0) it.row_->setForeground(c, ToQColor(it.fore_));
         QFont f = tree_->font();
@@ -473,6 +526,10 @@ ListItem *ListView::SelectedItem() const {
     for (auto &i : items_.items_)
         if (i->row_->isSelected()) return i.get();
     return nullptr;
+}
+
+ListItem *ListView::CurrentItem() const {
+    return fromRow(tree_->currentItem());
 }
 
 void ListView::SetSelectedItem(ListItem *item) {

@@ -182,6 +182,10 @@ class ListView : public Control {
     // nullptr when no row is selected.
     ListItem *SelectedItem() const;
     void SetSelectedItem(ListItem *item);
+    // The row with the focus mark, chosen or not: the first row of a list
+    // filled from empty, then the row last chosen or moved to; nullptr for
+    // an empty list.
+    ListItem *CurrentItem() const;
     // The row shown as the drop target (nullptr: none).
     ListItem *DropHighlight() const { return dropHighlight_; }
     void SetDropHighlight(ListItem *item);
@@ -226,6 +230,10 @@ class ListView : public Control {
     friend class ColumnHeader;
     void rebuildHeaders();
     int columnPixels(const ColumnHeader &c) const;
+    // What a cell's text takes in a column, its padding in (pixels); a
+    // column widens to its widest cell.
+    int cellPixels(int column, const std::string &text, bool bold) const;
+    void fitCell(int column, const std::string &text, bool bold);
     void refreshRow(ListItem &it);
     void applySort();
     bool sortLess(const ListItem &a, const ListItem &b) const;
@@ -241,6 +249,7 @@ class ListView : public Control {
     int sortKey_ = 0, sortOrder_ = lvwAscending;
     bool updating_ = false;
     ListItem *dropHighlight_ = nullptr;
+    std::vector<int> fit_; // the widest cell of each column, in pixels
 };
 
 } // namespace zor
