@@ -1,0 +1,29 @@
+// What a user cannot read or reach in a window as it shows now, measured in
+// each control's own font and style:
+//  - a caption, label, button, option or check box text, frame caption,
+//    combo box text, tab caption or column header that its control cuts;
+//  - a list cell whose text its column cuts (a list wider than its room
+//    scrolls, so only a column narrower than its text counts);
+//  - a control covered by another one, or by the tabs of its tab control;
+//  - a tab that lies out of the tab control's or the window's reach.
+// One line per fault, beginning with the control's name; empty when all
+// is well. `allowed` holds the beginnings of faults the design means (a
+// label laid over a picture on purpose).
+#pragma once
+
+#include "platform/forms/form.h"
+
+#include <string>
+#include <vector>
+
+namespace zor::layout {
+
+std::vector<std::string> Unreadable(Form &f, const std::vector<std::string> &allowed = {});
+
+// The parts of it, for callers that want one kind.
+std::vector<std::string> TextsCut(Form &f);
+std::vector<std::string> CellsCut(Form &f);
+std::vector<std::string> ControlsCovered(Form &f);
+std::vector<std::string> TabsOutOfReach(Form &f);
+
+} // namespace zor::layout
