@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -85,6 +86,25 @@ void Build(QChart &chart, const Picture &picture) {
         series->attachAxis(x);
         series->attachAxis(y);
     }
+}
+
+// Every how many points a label stands on the horizontal axis: every
+// `every` points, or a multiple of that when labels so close would run into
+// each other at the chart's width (the printed picture is the same chart,
+// enlarged).
+int LabelStep(const std::vector<std::string> &labels, int every, int chartWidth) {
+    const int n = int(labels.size());
+    if (n < 2) return std::max(1, every);
+    const QFontMetrics fm(QCategoryAxis().labelsFont());
+    int widest = 0;
+    for (const std::string &label : labels)
+        widest = std::max(widest, fm.horizontalAdvance(rt::ToQt(label)));
+    // The value axis and the margins take about a fifth of the width.
+    const double room = chartWidth * 0.8 / n;
+    int step = std::max(1, every);
+    while (step < n && step * room < widest + fm.horizontalAdvance(QLatin1Char(' ')))
+        step += std::max(1, every);
+    return step;
 }
 
 }  // namespace
@@ -196,7 +216,10 @@ void TrendGraph::Draw() {
             high = any ? std::max(high, v) : v;
             any = true;
         }
-    for (int i = 0; i < n; i += labelEvery_) picture.axisLabels.emplace_back(i + 1, picture.labels[i]);
+    const int step = LabelStep(picture.labels, labelEvery_,
+                               std::max(kDefaultWidthPx, d_->view ? d_->view->width() : 0));
+    for (int i = 0; i < n; i += step)
+        picture.axisLabels.emplace_back(i + 1, picture.labels[i]);
     picture.bottom = std::min(0.0, low);
     picture.top = axisScaling_ == 2 ? axisTop_ : std::max(high, 0.0);
     if (picture.top <= picture.bottom) {

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -93,6 +97,34 @@ TEST(TrendGraph, LabelsEveryFirstSecondOrThirdPoint) {
             EXPECT_EQ(labels[i].first, c.firstLabels[i]);
             EXPECT_EQ(labels[i].second, std::to_string(c.firstLabels[i]));
         }
+    }
+}
+
+// Past about twenty-five points the labels thin out, by whole multiples of
+// every third point, so that none runs into the next: on screen, and in the
+// written picture, which is the same chart enlarged.
+TEST(TrendGraph, LabelsOfManyPointsNeverRunIntoEachOther) {
+    for (int rows : {26, 60, 120, 400}) {
+        SCOPED_TRACE(rows);
+        TrendGraph g;
+        g.Widget()->show();
+        DrawTrend(g, "HGB", std::vector<double>(rows, 12.5));
+        QApplication::processEvents();
+        const auto labels = g.AxisLabels();
+        ASSERT_GE(labels.size(), 2u);
+        const int step = labels[1].first - labels[0].first;
+        EXPECT_EQ(step % 3, 0);
+        EXPECT_EQ(labels[0].first, 1);
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_EQ(labels[i].first - labels[i - 1].first, step);
+        const QFontMetrics fm(QCategoryAxis().labelsFont());
+        int widest = 0;
+        for (const auto &[point, text] : labels)
+            widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(text)));
+        // A point's share of the plot's width, as the chart drew it.
+        const double plot = static_cast<QChartView *>(g.Widget())->chart()->plotArea().width();
+        EXPECT_GE(plot / rows * step, widest)
+            << "every " << step << " of " << rows << " in " << plot << " px";
     }
 }
 
