@@ -219,11 +219,16 @@ void frmChart::LayOutFrame() {
         p.label->SetBackColor(yellow);
         p.label->SetBorderStyle(1);
     }
-    // Controls on a page are placed from the tab control's top, below its tabs.
+    // Controls on a page are placed from the tab control's top, below its
+    // first row of tabs; the window grows by the rows the tabs take beyond
+    // it.
     tabChart.Move(60, 405, 9750, 5580);
-    cmdMain.Move(60, 6030, 1335, 315);
-    cmdExit.Move(1455, 6030, 1815, 315);
-    panStatus.Move(3330, 6030, 6480, 315);
+    const int rows = tabChart.ExtraRowsHeight();
+    tabChart.SetHeight(5580 + rows);
+    Move(0, 0, 9990, 6795 + rows);
+    cmdMain.Move(60, 6030 + rows, 1335, 315);
+    cmdExit.Move(1455, 6030 + rows, 1815, 315);
+    panStatus.Move(3330, 6030 + rows, 6480, 315);
     panStatus.SetBorderStyle(1);
     panStatus.SetAlignment(zor::vbCenter);
     panStatus.SetForeColor(zor::vbBlue);

@@ -55,7 +55,10 @@ TEST_F(ChartFrame, OpensWithBannerStatusAndLoadColumns) {
     InChart([&](frmChart &c) {
         EXPECT_EQ(c.Caption(), "Qorvel Zorvane - Chart");
         EXPECT_EQ(c.Width(), 9990);
-        EXPECT_EQ(c.Height(), 6795);
+        // Designed 6795 high with one row of tabs: the fifteen tabs take
+        // more, and the window grows by them.
+        EXPECT_GT(c.tabChart.Height(), 5580);
+        EXPECT_EQ(c.Height(), 6795 + c.tabChart.Height() - 5580);
         EXPECT_EQ(c.lblName.Caption(), "DOE,JANE");
         EXPECT_EQ(c.panStatus.Caption(), "CLINICIAN,CASEY in NORTHSIDE CLINIC");
         EXPECT_EQ(c.cmdMain.Caption(), "Main Menu");
