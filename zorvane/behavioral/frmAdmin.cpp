@@ -347,6 +347,10 @@ void frmAdmin::ShowAdminValues() {
     txtNbrServed.SetText(gbEditMode ? msNbrServed : std::string());
     txtTime.SetText(msActivityTime);
     lblPrimaryProblem.SetCaption(msPOVText);
+    // An empty value (a new entry) changes no caption, yet its label sized
+    // itself to nothing: it takes its designed width again.
+    PlaceChooserButton(lblActivity, cmdActivity, mnActivityLabelWidth);
+    PlaceChooserButton(lblPrimaryProblem, cmdPrimaryProblem, mnProblemLabelWidth);
     txtProvNarr.SetText(msProviderNarrative);
     txtComment.SetText(msComment);
 }

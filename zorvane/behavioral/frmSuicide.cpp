@@ -205,11 +205,11 @@ void frmSuicide::LayOutPages() {
     for (int i = 1; i <= 13; ++i) {
         zor::CheckBox &c = chkConFact.Add(i, factors, suicide_layout::kFactors[i]);
         const int column = (i - 1) / 5, row = (i - 1) % 5;
-        const int left[] = {240, 3360, 6480};
-        const int width[] = {3060, 3060, 2700};
+        const int left[] = {240, 3360, 6720};
+        const int width[] = {3060, 3300, 2520};
         c.Move(left[column], 540 + row * 360, width[column], 285);
     }
-    txtConFactOther.Move(6480, 540 + 3 * 360, 2700, 315);
+    txtConFactOther.Move(6720, 540 + 3 * 360, 2520, 315);
     txtConFactOther.SetMaxLength(25);
 
     zor::TabPage &narrative = SSTab1.Page(kPageNarrative);

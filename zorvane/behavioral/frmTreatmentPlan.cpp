@@ -90,12 +90,14 @@ frmTreatmentPlan::frmTreatmentPlan() : Form("frmTreatmentPlan") {
         box.Move(left, top + 240, 1080, 315);
         box.ZOrder(0);
     };
+    // The program box as wide as the longest program's name; the dates
+    // beside it close up.
     datePair(lblEstablish, txtEstablish, dtpEstablish, 120, 960, 2520);
     lblProgram.Move(2760, 960, 1500, 255);
-    cmbProgram.Move(2760, 1200, 2220, 315);
-    datePair(lblCaseAdmit, txtCaseAdmit, dtpCaseAdmit, 5040, 960, 1500);
-    datePair(lblResolveBy, txtResolveBy, dtpResolveBy, 6600, 960, 1500);
-    datePair(lblNextReview, txtNextReview, dtpNextReview, 8160, 960, 1650);
+    cmbProgram.Move(2760, 1200, 2640, 315);
+    datePair(lblCaseAdmit, txtCaseAdmit, dtpCaseAdmit, 5520, 960, 1380);
+    datePair(lblResolveBy, txtResolveBy, dtpResolveBy, 6960, 960, 1380);
+    datePair(lblNextReview, txtNextReview, dtpNextReview, 8400, 960, 1455);
 
     lblProvider.Move(120, 1620, 2520, 255);
     lblPrimaryProvider.Move(120, 1860, 2565, 315);
@@ -107,9 +109,9 @@ frmTreatmentPlan::frmTreatmentPlan() : Form("frmTreatmentPlan") {
     Bordered(lblConcurringSupervisor);
     cmdConcurringSupervisor.Move(6015, 1845, 375, 345);
     cmdConcurringSupervisor.SetToolTipText("Choose the Concurring Supervisor");
-    datePair(lblConcurSup, txtConcurSup, dtpConcurSup, 6600, 1620, 1500);
-    lblStatus.Move(8160, 1620, 1650, 255);
-    cmbStatus.Move(8160, 1860, 1650, 315);
+    datePair(lblConcurSup, txtConcurSup, dtpConcurSup, 6960, 1620, 1380);
+    lblStatus.Move(8400, 1620, 1455, 255);
+    cmbStatus.Move(8400, 1860, 1455, 315);
     datePair(lblDateClosedResolved, txtClosedResolved, dtpClosedResolved, 120, 2280, 2520);
 
     SSTab1.Move(120, 2940, 9765, 5055);

@@ -145,7 +145,10 @@ bool frmVisitReg::OfThisVisit(vantor::IMFile &file, const std::string &visitIEN)
 
 void frmVisitReg::SelectCurrentRow(zor::ListView &list) {
     if (list.ListItems().Count() == 0) return;
-    if (zor::ListItem *row = list.SelectedItem()) row->SetSelected(true);
+    // A list filled from the stored visit has its first row current.
+    zor::ListItem *row = list.SelectedItem();
+    if (!row) row = list.CurrentItem();
+    if (row) row->SetSelected(true);
 }
 
 void frmVisitReg::ReleaseRecordSets() {

@@ -46,21 +46,22 @@ void frmVisitReg::LayOutHeader() {
     dtpEncounterDate.SetCustomFormat("MM/dd/yy");
     txtEncounterDate.Move(3000, kRow1 + kValue, 1080, 315);
     txtEncounterDate.ZOrder(0);
-    lblArrivalTime.Move(4455, kRow1, 1100, 255);
+    lblArrivalTime.Move(4455, kRow1, 1050, 255);
     txtArrivalTime.Move(4455, kRow1 + kValue, 900, 315);
     txtArrivalTime.SetMaxLength(4);
-    lblProgram.Move(5520, kRow1, 2400, 255);
-    cmbProgram.Move(5520, kRow1 + kValue, 2400, 315);
-    lookup(lblLocationCaption, lblLocation, cmdLocation, 8040, kRow1, 3855);
+    // The program and clinic as wide as their longest names.
+    lblProgram.Move(5520, kRow1, 2520, 255);
+    cmbProgram.Move(5520, kRow1 + kValue, 2520, 315);
+    lookup(lblLocationCaption, lblLocation, cmdLocation, 8160, kRow1, 3735);
     cmdLocation.SetToolTipText("Choose the Encounter Location");
 
-    lookup(lblClinicCaption, lblClinic, cmdClinic, 120, kRow2, 2760);
+    lookup(lblClinicCaption, lblClinic, cmdClinic, 120, kRow2, 3120);
     cmdClinic.SetToolTipText("Choose the Clinic");
-    lblAppt.Move(3000, kRow2, 2400, 255);
-    cmbAppt.Move(3000, kRow2 + kValue, 2400, 315);
-    lookup(lblTypeOfContactCaption, lblTypeOfContact, cmdTypeOfContact, 5520, kRow2, 2400);
+    lblAppt.Move(3360, kRow2, 2040, 255);
+    cmbAppt.Move(3360, kRow2 + kValue, 2040, 315);
+    lookup(lblTypeOfContactCaption, lblTypeOfContact, cmdTypeOfContact, 5520, kRow2, 2520);
     cmdTypeOfContact.SetToolTipText("Choose the Type of Contact");
-    lookup(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 8040, kRow2, 3855);
+    lookup(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 8160, kRow2, 3735);
     cmdCommunityOfService.SetToolTipText("Choose the Community of Service");
 }
 

@@ -91,7 +91,7 @@ void frmVisitReg::LayOutSanPages() {
     txtSanNewExam.ZOrder(0);
     txtSanNewComplaintFiled.Move(dtpSanNewComplaintFiled.Left(), dtpSanNewComplaintFiled.Top(), 1080, 315);
     txtSanNewComplaintFiled.ZOrder(0);
-    chkSanNewPoliceContacted.Move(4200, dtpSanNewExam.Top() + 30, 1500, 255);
+    chkSanNewPoliceContacted.Move(4140, dtpSanNewExam.Top() + 30, 1710, 255);
     for (zor::Control *c : std::initializer_list<zor::Control *>{&txtSanNewComplaintFiled, &txtSanNewComplaintNbr,
                                                                  &txtSanNewOfficerName})
         c->SetEnabled(false);

@@ -41,14 +41,15 @@ void frmVisitReg::LayOutStagingPage() {
     zor::Label *labels[] = {&lblStage1, &lblStage2, &lblStage3, &lblStage4, &lblStage5, &lblStage6, &lblStage7};
     const std::vector<zor::MaskEdBox *> boxes = StageBoxes();
     for (int i = 0; i < 7; ++i) {
-        labels[i]->Move(120, 300 + i * 360, 3000, 255);
-        boxes[i]->Move(3240, 270 + i * 360, 495, 315);
+        labels[i]->Move(120, 300 + i * 340, 3000, 255);
+        boxes[i]->Move(3240, 270 + i * 340, 495, 315);
         // One digit, 1 to 6.
         boxes[i]->SetMask("#");
     }
-    lblStageAverage.Move(120, 2880, 1500, 255);
-    lblStage8.Move(1680, 2880, 600, 255);
-    lblTypicalPlcmnt.Move(120, 3150, 3840, 255);
+    lblStageAverage.Move(120, 2700, 1500, 255);
+    lblStage8.Move(1680, 2700, 600, 255);
+    // The suggested placement takes two lines.
+    lblTypicalPlcmnt.Move(120, 2955, 3840, 465);
 
     struct Placement {
         zor::Label &caption, &value;
