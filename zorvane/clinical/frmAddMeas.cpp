@@ -127,6 +127,9 @@ frmAddMeas::frmAddMeas() : Form("frmAddMeas") {
     cmdSave.SetToolTipText("Saves Measurement Data in Varnix");
     cmdClear.Move(4680, 6300, 1215, 375);
     cmdClear.SetToolTipText("Erases Entered Data from Form");
+    // The window opens in the type box: "Clos&e" comes last in the tab
+    // order, though it stands at the top.
+    cmdExit.SetTabIndex(1000);
 
     const std::pair<zor::Control *, const char *> tips[] = {
         {&txtType, "Enter a type, description, or an IEN and press <Enter>"},
@@ -467,11 +470,13 @@ void frmAddMeas::SaveNewMeasurement() {
         ErrMsg("No Data Returned! :" + reply);
         return;
     }
-    lblTip.SetCaption(ReplyRecord(reply, 2));
     const long ien = static_cast<long>(rt::Val(ReplyRecord(reply, 3)));
     AddMeasurementRecord(sMeasTypeName, sMeasValue, std::to_string(ien));
     ClearMeasForm();
     if (txtType.Enabled()) txtType.SetFocus();
+    // The server's confirmation stays on the tip line: the type box's tip,
+    // shown as it takes the focus, must not cover it at once.
+    lblTip.SetCaption(ReplyRecord(reply, 2));
 }
 
 void frmAddMeas::LoadMeasurement() {

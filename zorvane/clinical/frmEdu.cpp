@@ -105,8 +105,8 @@ frmEdu::frmEdu() : Form("frmEdu") {
     dtpDate.SetMinDate(zor::DateSerialOf(1950, 1, 1));
     frCategory.Move(6000, 1020, 3720, 735);
     rbCategory.Add(0, frCategory, "&Out Patient").Move(120, 330, 1200, 255);
-    rbCategory.Add(1, frCategory, "&In Patient").Move(1320, 330, 1080, 255);
-    rbCategory.Add(2, frCategory, "&History Event").Move(2400, 330, 1260, 255);
+    rbCategory.Add(1, frCategory, "&In Patient").Move(1320, 330, 1020, 255);
+    rbCategory.Add(2, frCategory, "&History Event").Move(2340, 330, 1320, 255);
     rbCategory[0].SetValue(true);
 
     frLocation.Move(120, 1860, 5760, 735);

@@ -140,6 +140,9 @@ protected:
 TEST_F(MeasEntry, TypesAreFoundByDescriptionCodeOrEntryExactly) {
     InWindow(0, [&](frmAddMeas &w) {
         EXPECT_EQ(w.Caption(), "Qorvel Zorvane - Add Measurements");
+        // The window opens in the type box, its tip on the tip line.
+        EXPECT_TRUE(Focused(w.txtType));
+        EXPECT_EQ(w.lblTip.Caption(), "Enter a type, description, or an IEN and press <Enter>");
         // In the order of the codes.
         std::vector<std::string> codes;
         for (int i = 1; i <= w.lvMeasType.ListItems().Count(); ++i)
@@ -258,6 +261,8 @@ TEST_F(MeasEntry, AddsMeasurementsWithTheirVisitAndKeepsTheArrayInStep) {
         EXPECT_EQ(w.lvMeasType.SelectedItem(), nullptr);
         EXPECT_EQ(w.txtUnits.Text(), "lb");
         EXPECT_TRUE(Focused(w.txtType));
+        // The server's confirmation stays on the tip line.
+        EXPECT_EQ(w.lblTip.Caption(), "WEIGHT 181.5 Saved!");
 
         // A second one grows the array and goes on the same visit. Save
         // finds the typed type itself.
