@@ -165,8 +165,10 @@ void frmLocations::Form_Load() {
             // As much as its frame: three more would run it past the
             // frame's edge, scroll bar and all.
             lvLocations.SetWidth(lvLocations.Width() + 21 * x);
+            // The buttons go to the right edge side by side: one laid
+            // over the other could not be clicked.
             const int left = Width() - TextWidth("XX") - cmdOK.Width();
-            cmdOK.SetLeft(left);
+            cmdOK.SetLeft(left - (cmdExit.Left() - cmdOK.Left()));
             cmdExit.SetLeft(left);
         }
     }

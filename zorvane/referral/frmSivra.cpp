@@ -140,24 +140,25 @@ std::string RecordText(vantor::IMFile &file, const std::string &field, const std
 frmSivra::frmSivra() : Form("frmSivra") {
     SetCaption("Qorvel Zorvane - Add Referral");
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, 11400, 8160);
+    Move(0, 0, 11760, 8160);
 
     lblTitle.Move(120, 60, 5400, 375);
     lblTitle.SetFontSize(12);
     lblTitle.SetFontBold(true);
-    lblFacility.Move(5760, 120, 5520, 255);
+    lblFacility.Move(6120, 120, 5520, 255);
     lblFacility.SetAlignment(zor::vbRightJustify);
     lblName.Move(120, 480, 3000, 255);
     lblSex.Move(3180, 480, 900, 255);
     lblDOB.Move(4140, 480, 1500, 255);
-    lblAge.Move(5700, 480, 1200, 255);
-    lblSSN.Move(6960, 480, 1800, 255);
-    lblChartNo.Move(8820, 480, 2460, 255);
+    lblAge.Move(6060, 480, 1200, 255);
+    lblSSN.Move(7320, 480, 1800, 255);
+    lblChartNo.Move(9180, 480, 2460, 255);
     for (zor::Label *l : {&lblName, &lblSex, &lblDOB, &lblAge, &lblSSN, &lblChartNo})
         l->SetFontBold(true);
 
     // Left column: who refers, the categories, the type, the payor.
-    const int captionW = 2400, boxX = 2520, boxW = 2640, dotsX = 5220;
+    // The boxes as wide as the longest names they show.
+    const int captionW = 2400, boxX = 2520, boxW = 3000, dotsX = 5580;
     int y = 900;
     struct Row {
         zor::Label &caption;
@@ -172,7 +173,7 @@ frmSivra::frmSivra() : Form("frmSivra") {
         r.button.Move(dotsX, y, 375, 315);
         y += 420;
     }
-    frAddRefFrame.Move(120, y, 5475, 615);
+    frAddRefFrame.Move(120, y, 5835, 615);
     for (int i = 0; i < 4; ++i)
         rbRefType.Add(i, frAddRefFrame, kRefTypes[i].caption).Move(120 + i * 1320, 270, 1260, 255);
     y += 735;
@@ -192,7 +193,7 @@ frmSivra::frmSivra() : Form("frmSivra") {
     Label3.Move(120, y + 30, captionW, 255);
     cbPayor.Move(boxX, y, boxW + 435, 315);
     y += 480;
-    frAddRefFrame3.Move(120, y, 5475, 1560);
+    frAddRefFrame3.Move(120, y, 5835, 1560);
     rbPatType.Add(0, frAddRefFrame3, "I&n Patient").Move(120, 300, 1380, 255);
     rbPatType.Add(1, frAddRefFrame3, "O&ut Patient").Move(1560, 300, 1380, 255);
     cmdPatType.Move(3060, 240, 2295, 375);
@@ -204,32 +205,32 @@ frmSivra::frmSivra() : Form("frmSivra") {
     lblEnd2.Move(1980, 1260, 1200, 255);
 
     // Right column: date, priority, texts, the dialogs' buttons, findings.
-    Label1.Move(5760, 930, 1200, 255);
-    txtInitDate.Move(6960, 900, 1335, 315);
-    cmdDate.Move(8340, 900, 375, 315);
-    Label7.Move(9000, 930, 720, 255);
-    txtPriority.Move(9780, 900, 495, 315);
+    Label1.Move(6120, 930, 1200, 255);
+    txtInitDate.Move(7320, 900, 1335, 315);
+    cmdDate.Move(8700, 900, 375, 315);
+    Label7.Move(9360, 930, 720, 255);
+    txtPriority.Move(10140, 900, 495, 315);
     txtPriority.SetMaxLength(2);
-    Label5.Move(5760, 1320, 3000, 255);
-    txtPurpose.Move(5760, 1560, 5520, 690);
-    Label12.Move(5760, 2340, 3000, 255);
-    txtNotes.Move(5760, 2580, 5520, 690);
+    Label5.Move(6120, 1320, 3000, 255);
+    txtPurpose.Move(6120, 1560, 5520, 690);
+    Label12.Move(6120, 2340, 3000, 255);
+    txtNotes.Move(6120, 2580, 5520, 690);
     for (zor::TextBox *t : {&txtPurpose, &txtNotes}) {
         t->SetMaxLength(80);
         t->SetScrollBars(2);
         t->SetFontName("Courier New");
         t->SetFontSize(9.75);
     }
-    Label13.Move(5760, 3420, 3000, 255);
-    txtWithinDays.Move(8820, 3390, 615, 315);
+    Label13.Move(6120, 3420, 3000, 255);
+    txtWithinDays.Move(9180, 3390, 615, 315);
     txtWithinDays.SetMaxLength(3);
-    cmdDx.Move(5760, 3840, 1215, 375);
-    cmdPx.Move(7080, 3840, 1215, 375);
-    cmdDRG.Move(8400, 3840, 1215, 375);
-    cmdInclude.Move(5760, 4320, 1815, 375);
-    ckAdditionalInfo.Move(7680, 4380, 2520, 255);
+    cmdDx.Move(6120, 3840, 1215, 375);
+    cmdPx.Move(7440, 3840, 1215, 375);
+    cmdDRG.Move(8760, 3840, 1215, 375);
+    cmdInclude.Move(6120, 4320, 1815, 375);
+    ckAdditionalInfo.Move(8040, 4380, 2520, 255);
 
-    frMedHXFindings.Move(5760, 4800, 5520, 2640);
+    frMedHXFindings.Move(6120, 4800, 5520, 2640);
     lvMedHXFindings.Move(120, 270, 5280, 1080);
     txtFindings.Move(120, 1440, 4530, 675);
     txtFindings.SetScrollBars(2);
@@ -249,8 +250,8 @@ frmSivra::frmSivra() : Form("frmSivra") {
     cmdHealthSummary.Move(5400, 7620, 1455, 375);
     for (zor::CommandButton *b : {&cmdFaceSheet, &cmdReferralLetter, &cmdHealthSummary})
         b->SetVisible(false);
-    cmdSave.Move(8700, 7620, 1215, 375);
-    cmdExit.Move(10065, 7620, 1215, 375);
+    cmdSave.Move(9060, 7620, 1215, 375);
+    cmdExit.Move(10425, 7620, 1215, 375);
 
     // ---- events ----
     txtInitDate.GotFocus = [this] {

@@ -112,7 +112,8 @@ const std::vector<std::string> &BlockC() {
 
 // The line counter of a letter and its page break: past the last line,
 // "** Continued **" on the counter's line, a new page under the heading,
-// and the counter at line 4.
+// and the counter at line 4. The break waits for a line to print on the new
+// page, so that a letter never ends with a page holding its heading alone.
 class LetterLines {
 public:
     LetterLines(int16_t &line, int16_t linesPerPage, const std::string &title)
@@ -125,19 +126,27 @@ public:
         line_ = int16_t(next);
     }
     void Check() {
-        if (line_ <= linesPerPage_) return;
-        PrintAt(Centred("** Continued **"), Y(), "** Continued **");
-        P().NewPage();
-        PrintLetterHeading(title_);
-        line_ = 4;
+        if (breakAt_ == 0 && line_ > linesPerPage_) breakAt_ = line_;
     }
-    double Y() const { return LetterWhole(LineHeight() * line_); }
+    // Where the next text goes: on the next page when a break waits.
+    double Y() {
+        if (breakAt_ != 0) {
+            PrintAt(Centred("** Continued **"), LetterWhole(LineHeight() * breakAt_),
+                    "** Continued **");
+            P().NewPage();
+            PrintLetterHeading(title_);
+            line_ = int16_t(4 + line_ - breakAt_);
+            breakAt_ = 0;
+        }
+        return LetterWhole(LineHeight() * line_);
+    }
     static double LineHeight() { return P().TextHeight("X"); }
 
 private:
     int16_t &line_;
     int16_t linesPerPage_;
     const std::string &title_;
+    int breakAt_ = 0; // the line the waiting break was found on
 };
 
 } // namespace
@@ -211,8 +220,12 @@ void PrintLetterHeading(const std::string &title) {
         const std::string time = rt::Format(now, "hh:nn");
         PrintAt(LetterWhole(P().ScaleWidth() - P().TextWidth(time)), 1, time);
     } else {
+        // A further page names the patient it belongs to.
         const std::string page = report::PageText(P().Page());
         PrintAt(Centred(page), 1, page);
+        PrintAt(1, 1, gsPatientName);
+        PrintAt(LetterWhole(P().ScaleWidth() - P().TextWidth(gsPatientChartNo)), 1,
+                gsPatientChartNo);
     }
     PrintAt(Centred(title), 2 * h, title);
     const std::string rule = Asterisks();
@@ -492,21 +505,33 @@ std::string HalveBlankPairs(const std::string &text) {
 }
 
 // The state form's lines: line n at n x H on page 1. Anything that would
-// pass the bottom of the paper goes on a further page from its top line.
+// pass the bottom of the paper goes on a further page, which names the
+// patient on its top line and goes on two lines below it. Lines kept
+// together start a page together.
 class FormLines {
 public:
     FormLines() : h_(P().TextHeight("X")) {}
     double Y(int line) {
         if (line > std::numeric_limits<int16_t>::max())
             throw LetterError("the form has more lines than the printer can count.");
-        if ((line - offset_ + 1) * h_ > P().ScaleHeight()) {
-            P().NewPage();
-            offset_ = line;
-        }
+        if (!Fits(line)) NewPage(line);
         return LetterWhole((line - offset_) * h_);
+    }
+    // Lines `first` to `last` on one page: when the last would not fit, the
+    // page breaks before the first.
+    void KeepTogether(int first, int last) {
+        if (!Fits(last) && Fits(first)) NewPage(first);
     }
 
 private:
+    bool Fits(int line) const { return (line - offset_ + 1) * h_ <= P().ScaleHeight(); }
+    void NewPage(int line) {
+        P().NewPage();
+        const std::string who = "REFERRAL FORM (continued)   " + gsPatientName +
+                                "   MEDICAL RECORD NO " + gsPatientChartNo;
+        PrintAt(1, 0, who);
+        offset_ = line - 2;
+    }
     double h_;
     int offset_ = 0;
 };
@@ -642,24 +667,36 @@ void PrintStateReferralForm(const std::string &record) {
         first = false;
     }
     const std::string signature = std::string(50, '_') + std::string(10, ' ') + std::string(10, '_');
+    lines.KeepTogether(line + 1, line + 2);
     at(cells(3), lines.Y(line + 1), signature);
     at(cells(3), lines.Y(line + 2), "Referring Provider Signature");
     line += 4;
 
-    // The performing provider's part.
+    // The performing provider's part: each heading stays with what follows.
     const int p = line;
+    lines.KeepTogether(p, p + 4);
     rule(p);
     at(cells(3), below(p),
        "TO BE COMPLETED BY PERFORMING PROVIDER (Attach additional information if required.)");
     at(cells(3), lines.Y(p + 1), "Treatment And Recommendations");
     rule(p + 4);
+    lines.KeepTogether(p + 7, p + 12);
     rule(p + 7);
     at(cells(3), below(p + 7), "Diagnosis");
     rule(p + 12);
     at(1, below(p + 12), d[3]);
-    at(1, lines.Y(p + 13), d[4]);
-    at(1, lines.Y(p + 15), d[5]);
-    line = p + 17;
+    // A declaration wider than the paper is wrapped, the lines below it
+    // moving down.
+    line = p + 13;
+    for (int i = 4; i < 6; ++i) {
+        const std::vector<std::string> parts = P().TextWidth(d[size_t(i)]) <= sw
+                                                   ? std::vector<std::string>{d[size_t(i)]}
+                                                   : wrapped(d[size_t(i)]);
+        lines.KeepTogether(line, line + int(parts.size()) - 1);
+        for (const std::string &part : parts)
+            at(1, lines.Y(line++), part);
+        ++line;
+    }
     // A fixed pitch: the length in cells is the text's width.
     for (int i = 6; i < 8; ++i) {
         const std::string &text = d[size_t(i)];
@@ -671,6 +708,7 @@ void PrintStateReferralForm(const std::string &record) {
                 at(1, lines.Y(line++), part);
         }
     }
+    lines.KeepTogether(line + 2, line + 3);
     at(cells(3), lines.Y(line + 2), signature);
     at(cells(3), lines.Y(line + 3), "Performing Provider Signature");
     const std::string number = "NO. SMAP-108" + std::string(15, ' ');

@@ -87,9 +87,11 @@ TEST_F(ServerListChooser, EachKindHasItsCaptionsColumnsAndGlobals) {
             EXPECT_EQ(d.txtEntry.Text(), "START");
             EXPECT_TRUE(d.cmdDisplay.Enabled());
             if (c.kind == 16) {
-                // Widened, both buttons at the right.
-                EXPECT_EQ(d.cmdOK.Left(), d.cmdExit.Left());
-                EXPECT_LE(d.cmdOK.Left() + d.cmdOK.Width(), d.Width());
+                // Widened, both buttons at the right, side by side: the
+                // one never lies over the other.
+                EXPECT_EQ(d.cmdExit.Left(), d.Width() - d.TextWidth("XX") - d.cmdOK.Width());
+                EXPECT_LE(d.cmdOK.Left() + d.cmdOK.Width(), d.cmdExit.Left());
+                EXPECT_EQ(d.cmdOK.Top(), d.cmdExit.Top());
             }
             Robot::Get().Click(d.cmdExit);
         });

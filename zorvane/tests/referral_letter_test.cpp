@@ -428,10 +428,10 @@ TEST_F(LetterTest, ALongHistoryBreaksThePageOnlyFromTheHistoryOn) {
     EXPECT_FALSE(Printed(two, "03/09/26"));
 }
 
-// The page number of a long letter, and a last conditions line that ends
-// on the page's last line: the check after it still breaks, so the letter
-// ends with a page holding only its heading.
-TEST_F(LetterTest, PageTwelveAndALastPageWithOnlyTheHeading) {
+// The page number of a long letter with the patient beside it, and a last
+// conditions line that ends on the page's last line: the letter ends there,
+// never with a page holding only its heading.
+TEST_F(LetterTest, PageTwelveAndNoLastPageWithOnlyTheHeading) {
     auto historyOf = [](int n) {
         std::string out;
         for (int i = 1; i <= n; ++i)
@@ -462,16 +462,20 @@ TEST_F(LetterTest, PageTwelveAndALastPageWithOnlyTheHeading) {
     // Enough history for the last line of the conditions to stand on the
     // last line of page 1.
     const printer::Document &full = print(1 + lpp - last);
-    ASSERT_EQ(full.pages.size(), 2u);
+    ASSERT_EQ(full.pages.size(), 1u);
     int lastOnOne = 0;
     for (const printer::TextRun &run : full.pages[0].texts)
-        if (run.text != "** Continued **") lastOnOne = std::max(lastOnOne, int(std::lround(run.y / h)));
+        lastOnOne = std::max(lastOnOne, int(std::lround(run.y / h)));
     EXPECT_EQ(lastOnOne, lpp);
-    const printer::TextRun *continued = Printed(full.pages[0], "** Continued **");
-    ASSERT_TRUE(continued);
-    EXPECT_EQ(continued->y, report::ToWhole((lpp + 1) * h));
-    const std::string stars(size_t(report::ToWhole(full.scaleWidth) / report::ToWhole(w)), '*');
-    EXPECT_EQ(texts(full.pages[1]), (std::vector<std::string>{"Page - 2", title, stars}));
+    EXPECT_FALSE(Printed(full.pages[0], "** Continued **"));
+    // One line more: it goes on a second page, under the heading.
+    const printer::Document &over = print(2 + lpp - last);
+    ASSERT_EQ(over.pages.size(), 2u);
+    const std::string stars(size_t(report::ToWhole(over.scaleWidth) / report::ToWhole(w)), '*');
+    const std::vector<std::string> two = texts(over.pages[1]);
+    ASSERT_GE(two.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(two.begin(), two.begin() + 5),
+              (std::vector<std::string>{"Page - 2", "REFERRAL,RUTH", "10234", title, stars}));
 
     // Twelve pages and more: the number in two places, centred on top.
     const printer::Document &longer = print(12 * lpp);
@@ -483,6 +487,14 @@ TEST_F(LetterTest, PageTwelveAndALastPageWithOnlyTheHeading) {
         ASSERT_TRUE(number);
         EXPECT_EQ(number->y, 1);
         EXPECT_EQ(number->x, report::CentreRoundFirst(longer.scaleWidth, number->width));
+        // The patient it belongs to, at the left and right of that line.
+        const printer::TextRun *name = Printed(page, "REFERRAL,RUTH"),
+                               *chart = Printed(page, "10234");
+        ASSERT_TRUE(name && chart);
+        EXPECT_EQ(name->y, 1);
+        EXPECT_EQ(name->x, 1);
+        EXPECT_EQ(chart->y, 1);
+        EXPECT_EQ(chart->x, report::ToWhole(longer.scaleWidth - chart->width));
         EXPECT_EQ(LineOf(page, title), 2);
         EXPECT_TRUE(page.Find("03/09/26").empty());
     }
@@ -624,7 +636,7 @@ TEST_F(StateFormTest, AnEmptyRecordPrintsTheWholeForm) {
              {"REQUESTED SERVICES: RADIOLOGY", Line(22)},
              {"Referring Provider Signature", Line(32)},
              {"Treatment And Recommendations", Line(35)},
-             {"Performing Provider Signature", Line(64)},
+             {"Performing Provider Signature", Line(65)},
          }) {
         const printer::TextRun *run = Printed(page, text);
         ASSERT_TRUE(run) << text;
@@ -643,12 +655,16 @@ TEST_F(StateFormTest, AnEmptyRecordPrintsTheWholeForm) {
     const printer::TextRun *number = Printed(page, "NO. SMAP-108" + std::string(15, ' '));
     ASSERT_TRUE(number);
     EXPECT_EQ(number->x, report::ToWhole(sw - 27 * w));
-    EXPECT_EQ(number->y, Line(64));
+    EXPECT_EQ(number->y, Line(65));
+    // Nothing runs off the paper: the declaration too wide for it wraps.
+    for (const printer::TextRun &run : page.texts)
+        EXPECT_LE(run.x + run.width, sw + 0.5) << run.text; // the form number is made whole
     EXPECT_EQ(page.Find(std::string(50, '_') + std::string(10, ' ') + std::string(10, '_')).size(), 2u);
 }
 
 // The worked example: a complaint of one line, D3 on two lines, D7 on
-// eight and D8 on two.
+// eight and D8 on two; D5, wider than the paper, wraps into two lines and
+// moves what follows it down one line.
 TEST_F(StateFormTest, TheLinesBelowThePurpose) {
     const printer::Page &page = FormOf({{34, "KNEE PAIN"}});
     auto lineOf = [&](const std::string &start) {
@@ -674,17 +690,17 @@ TEST_F(StateFormTest, TheLinesBelowThePurpose) {
     EXPECT_EQ(yOf("If yes, was Primary Care Provider approval received?"), Line(47));
     EXPECT_EQ(yOf("I swear under penalties of law, including perjury, false swearing or unsworn "
                   "falcification, that:"),
-              Line(49));
-    EXPECT_EQ(lineOf("1) The information"), std::vector<int>{51});
-    EXPECT_EQ(lineOf("I understand that written"), std::vector<int>{59});
-    // Every line from 51 to 60 holds one part of D7 or D8.
-    for (int n = 51; n <= 60; ++n) {
+              Line(50));
+    EXPECT_EQ(lineOf("1) The information"), std::vector<int>{52});
+    EXPECT_EQ(lineOf("I understand that written"), std::vector<int>{60});
+    // Every line from 52 to 61 holds one part of D7 or D8.
+    for (int n = 52; n <= 61; ++n) {
         size_t at = 0;
         for (const printer::TextRun &run : page.texts)
             at += run.y == Line(n) && run.x == 1;
         EXPECT_EQ(at, 1u) << n;
     }
-    EXPECT_EQ(lineOf("Performing Provider Signature"), std::vector<int>{64});
+    EXPECT_EQ(lineOf("Performing Provider Signature"), std::vector<int>{65});
 }
 
 // The same example line by line from the complaint to the form number:
@@ -706,12 +722,21 @@ TEST_F(StateFormTest, EveryLineFromTheComplaintToTheFormNumber) {
         {41, "Diagnosis"},
         {46, "Was an additional SMAP referral Made?"},
         {47, "If yes, was Primary Care Provider approval"},
-        {49, "I swear under penalties of law"},
-        {51, "1) The information"}, {52, ""}, {53, ""}, {54, ""}, {55, ""}, {56, ""}, {57, ""}, {58, ""},
-        {59, "I understand that written"}, {60, ""},
-        {63, std::string(50, '_')},
-        {64, "NO. SMAP-108"},
-        {64, "Performing Provider Signature"},
+        {48, ""},
+        {50, "I swear under penalties of law"},
+        {52, "1) The information"},
+        {53, ""},
+        {54, ""},
+        {55, ""},
+        {56, ""},
+        {57, ""},
+        {58, ""},
+        {59, ""},
+        {60, "I understand that written"},
+        {61, ""},
+        {64, std::string(50, '_')},
+        {65, "NO. SMAP-108"},
+        {65, "Performing Provider Signature"},
     };
     std::vector<std::pair<int, std::string>> printed;
     for (const printer::TextRun &run : page.texts)
@@ -733,8 +758,9 @@ TEST_F(StateFormTest, EveryLineFromTheComplaintToTheFormNumber) {
     EXPECT_EQ(rules, (std::vector<double>{Line(24), Line(34), Line(38), Line(41), Line(46)}));
 }
 
-// A complaint too long for the paper goes on from the top of a second page
-// with everything below it; page 1 keeps its layout.
+// A complaint too long for the paper goes on on a second page with
+// everything below it; page 1 keeps its layout, page 2 names the patient on
+// its top line and goes on two lines below it.
 TEST_F(StateFormTest, AComplaintPastTheBottomGoesOnOnASecondPage) {
     std::string complaint;
     for (int i = 1; i <= 1200; ++i)
@@ -763,13 +789,53 @@ TEST_F(StateFormTest, AComplaintPastTheBottomGoesOnOnASecondPage) {
                 }
             }
     EXPECT_EQ(back, complaint);
-    EXPECT_EQ(top, 0);
+    EXPECT_EQ(top, Line(2));
+    const printer::TextRun *who =
+        Printed(two, "REFERRAL FORM (continued)   REFERRAL,RUTH   MEDICAL RECORD NO 10234");
+    ASSERT_TRUE(who);
+    EXPECT_EQ(who->y, 0);
     const printer::TextRun *services = Printed(two, "REQUESTED SERVICES: RADIOLOGY");
     ASSERT_TRUE(services);
     EXPECT_EQ(services->y, report::ToWhole(lastComplaint + 2 * h));
     EXPECT_TRUE(Printed(two, "Performing Provider Signature"));
     EXPECT_TRUE(Printed(two, "NO. SMAP-108" + std::string(15, ' ')));
     EXPECT_FALSE(Printed(two, "REFERRAL FORM"));
+}
+
+// Whatever the length of the complaint, every page after the first names
+// the patient and holds more than that, nothing passes the bottom of the
+// paper, and a heading or a signature line stays with the line below it.
+TEST_F(StateFormTest, PageBreaksKeepHeadingsWithWhatFollows) {
+    const std::pair<std::string, std::string> together[] = {
+        {std::string(50, '_'), "Referring Provider Signature"},
+        {"TO BE COMPLETED BY PERFORMING PROVIDER", "Treatment And Recommendations"},
+        {"Diagnosis", "Was an additional SMAP referral Made?"},
+    };
+    for (int words = 260; words <= 760; words += 40) {
+        SCOPED_TRACE(words);
+        std::string complaint;
+        for (int i = 1; i <= words; ++i)
+            complaint += (i > 1 ? " " : "") + ("PAIN" + std::to_string(1000 + i));
+        ServeLetter(Counted({Record({{34, complaint}})}));
+        PrintFromChart(kRow21, 1);
+        const printer::Document &doc = *printer::LastDocument();
+        ASSERT_TRUE(doc.printed);
+        auto pageOf = [&](const std::string &start) {
+            for (size_t p = 0; p < doc.pages.size(); ++p)
+                for (const printer::TextRun &run : doc.pages[p].texts)
+                    if (run.text.rfind(start, 0) == 0) return int(p);
+            return -1;
+        };
+        for (size_t p = 0; p < doc.pages.size(); ++p) {
+            for (const printer::TextRun &run : doc.pages[p].texts)
+                EXPECT_LE(run.y + h, doc.scaleHeight) << run.text;
+            if (p == 0) continue;
+            EXPECT_EQ(doc.pages[p].texts.front().text.rfind("REFERRAL FORM (continued)", 0), 0u);
+            EXPECT_GT(doc.pages[p].texts.size(), 1u) << "page " << p + 1;
+        }
+        for (const auto &[heading, next] : together)
+            EXPECT_EQ(pageOf(heading), pageOf(next)) << heading;
+    }
 }
 
 TEST_F(StateFormTest, AFailingPrinterIsReportedAndNoJobLeft) {
