@@ -101,7 +101,7 @@ std::function<void()> &OrdSIGOpener() {
 frmAddRx::frmAddRx() : Form("frmAddRx") {
     SetCaption("Qorvel Zorvane - New Prescription(s)");
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, 9510, 6825);
+    Move(0, 0, 9510, 7485);
     PlacePharmacyBanner(*this, panStatus);
     panStatus.Move(3615, 165, 3675, 270);
     cmdClose.Move(8355, 90, 975, 375);
@@ -111,11 +111,12 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
     lvOrdMedications.Move(120, 240, 9090, 1200);
     lvOrdMedications.SetView(zor::lvwReport);
     lvOrdMedications.SetHideSelection(false);
-    fraAllergies.Move(45, 2085, 9330, 1095);
-    lvRXAddAllergy.Move(120, 240, 9090, 765);
+    // The allergies four rows high: a patient's list shows whole.
+    fraAllergies.Move(45, 2085, 9330, 1755);
+    lvRXAddAllergy.Move(120, 240, 9090, 1425);
     lvRXAddAllergy.SetView(zor::lvwReport);
 
-    frData.Move(45, 3195, 9330, 3390);
+    frData.Move(45, 3855, 9330, 3390);
     frData.SetBorderStyle(0);
     struct Caption {
         zor::Label *label;
@@ -143,6 +144,9 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
     }
     lblDrug.Move(1140, 120, 3780, 285);
     cmdDrug.Move(4950, 120, 375, 285);
+    // The drug's "down arrow" the window asks the user to press.
+    cmdDrug.SetStyle(1);
+    cmdDrug.LoadPicture(":/zorvane/downarrow.png");
     cmdInteraction.Move(5475, 90, 1815, 345);
     txtRXNo.Move(7890, 120, 1320, 285);
     txtSIG.Move(1140, 540, 3780, 285);

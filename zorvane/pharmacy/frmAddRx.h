@@ -43,7 +43,7 @@ public:
     zor::Frame frData{*this, "frData"};
     zor::Label lblNewRXDrug{frData, "lblNewRXDrug"};
     zor::Label lblDrug{frData, "lblDrug"};
-    zor::CommandButton cmdDrug{frData, "cmdDrug", "..."};
+    zor::CommandButton cmdDrug{frData, "cmdDrug"};
     zor::CommandButton cmdInteraction{frData, "cmdInteraction", "Drug Interaction Check"};
     zor::Label lblPatStatusLabel2{frData, "lblPatStatusLabel2"};
     zor::ComboBox cbStatus{frData, "cbStatus", zor::vbComboDropdownList};

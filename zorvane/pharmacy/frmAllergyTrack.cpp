@@ -93,7 +93,7 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
     SetCaption("Allergy Tracking - New Allergic Reaction");
     StartUpPosition = zor::StartUpCenterScreen;
     KeyPreview = true;
-    Move(0, 0, 9510, 6825);
+    Move(0, 0, 9510, 7425);
 
     // The patient banner in the top left corner, the title and division
     // beside it.
@@ -178,21 +178,23 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
 
     // Below: the two signs/symptoms frames, "&Save" and "Clos&e".
     const long darkRed = zor::RGB(128, 0, 0);
-    frOther.Move(120, 3630, 4455, 2610);
+    // The two lists of signs and symptoms take the window's lower half,
+    // the other symptoms' list room for a screenful of its choices.
+    frOther.Move(120, 3630, 4455, 3210);
     frOther.SetForeColor(darkRed);
-    lvSymptoms.Move(120, 270, 4215, 1770);
+    lvSymptoms.Move(120, 270, 4215, 2370);
     lblOther.Move(120, 270, 2775, 255);
     lblOther.SetVisible(false);
     txtOther.Move(120, 530, 4215, 315);
     txtOther.SetForeColor(zor::vbBlue);
     txtOther.SetVisible(false);
-    lvOther.Move(120, 855, 4215, 1185);
+    lvOther.Move(120, 855, 4215, 1785);
     lvOther.SetVisible(false);
-    cmdOther.Move(120, 2115, 2415, 375);
-    frReported.Move(4695, 3630, 4695, 2610);
+    cmdOther.Move(120, 2715, 2415, 375);
+    frReported.Move(4695, 3630, 4695, 3210);
     frReported.SetForeColor(darkRed);
-    lvReported.Move(120, 270, 4455, 1770);
-    cmdClear.Move(120, 2115, 1215, 375);
+    lvReported.Move(120, 270, 4455, 2370);
+    cmdClear.Move(120, 2715, 1215, 375);
     for (zor::Frame *f : {&frAllergyTracObsHist, &frAllergyTracMech, &frActions, &frMarked, &frTypes})
         f->SetForeColor(darkRed);
     for (zor::ListView *list : {&lvSymptoms, &lvOther, &lvReported}) {
@@ -203,8 +205,8 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
     lvSymptoms.SetTag("1");
     lvReported.SetTag("2");
 
-    cmdSave.Move(6960, 6345, 1155, 375);
-    cmdExit.Move(8235, 6345, 1155, 375);
+    cmdSave.Move(6960, 6945, 1155, 375);
+    cmdExit.Move(8235, 6945, 1155, 375);
     cmdExit.SetCancel(true);
 
     cmdCausativeAgent.Click = [this] { cmdCausativeAgent_Click(); };

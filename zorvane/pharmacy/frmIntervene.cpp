@@ -32,6 +32,10 @@ void Wipe(std::string &secret) {
     secret.clear();
 }
 
+// The window's height for each step.
+constexpr int kDataHeight = 4560;
+constexpr int kSignatureHeight = 1455;
+
 void Capitals(int &key) {
     if (key >= 'a' && key <= 'z') key -= 32;
 }
@@ -45,13 +49,15 @@ frmIntervene::frmIntervene() : Form("frmIntervene") {
     MinButton = false;
     MaxButton = false;
     ShowInTaskbar = false;
-    Move(0, 0, 6225, 4560);
+    Move(0, 0, 6225, kDataHeight);
 
-    frSig.Move(120, 120, 5895, 975);
-    txtSig.Move(240, 390, 3255, 315);
+    // The signature step: the frame alone, its prompt above the code.
+    frSig.Move(120, 120, 5895, 1215);
+    lblSig.Move(240, 300, 5415, 255);
+    txtSig.Move(240, 630, 3255, 315);
     txtSig.SetPasswordChar("*");
     txtSig.SetMaxLength(20);
-    cmdCancel1.Move(4440, 360, 1215, 375);
+    cmdCancel1.Move(4440, 600, 1215, 375);
     cmdCancel1.SetCancel(true);
 
     frData.Move(120, 120, 5895, 3855);
@@ -97,6 +103,8 @@ void frmIntervene::Form_Load() {
         return;
     }
     frData.SetVisible(false);
+    // The window as high as the signature frame, until the data show.
+    Move(Left(), Top(), Width(), kSignatureHeight);
     nTries = 0;
     bNoSignature = false;
     if (!HasSignatureCode()) {
@@ -163,6 +171,7 @@ void frmIntervene::SubmitSignature() {
 }
 
 void frmIntervene::ShowData() {
+    Move(Left(), Top(), Width(), kDataHeight);
     frData.SetVisible(UserHasKey("ZORVANE"));
     cmdCancel2.SetCancel(true);
 }

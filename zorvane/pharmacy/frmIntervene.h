@@ -14,6 +14,7 @@ public:
     frmIntervene();
 
     zor::Frame frSig{*this, "frSig", " Electronic &Signature"};
+    zor::Label lblSig{frSig, "lblSig", "Enter your electronic signature code and press Enter:"};
     zor::TextBox txtSig{frSig, "txtSig"};
     zor::CommandButton cmdCancel1{frSig, "cmdCancel1", "&Cancel"};
     zor::Frame frData{*this, "frData", " Intervention Data "};
