@@ -17,63 +17,76 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
+#include "platform/testing/layoutcheck.h"
 #include "platform/testing/robot.h"
-#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "vantor/imfile.h"
 #include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmAdmin.h"
+#include "zorvane/behavioral/frmAlterPOV.h"
+#include "zorvane/behavioral/frmAssignPolvan.h"
+#include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmDrugText.h"
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/behavioral/frmGroupEncounter.h"
-#include "zorvane/behavioral/frmCase.h"
-#include "zorvane/behavioral/frmSuicide.h"
+#include "zorvane/behavioral/frmPTPReviews.h"
 #include "zorvane/behavioral/frmSui.h"
+#include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
-#include "zorvane/chart/frmChart_bh.h"
-#include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmVisitType.h"
-#include "zorvane/behavioral/frmVisitBrowse.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/chart/frmChart_bh.h"
+#include "zorvane/chart/frmChart_labs.h"
+#include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/clinical/frmAddNote.h"
-#include "zorvane/clinical/frmChangeVView.h"
-#include "zorvane/lab/frmIntLabs.h"
-#include "zorvane/lab/frmMyLabs.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
-#include "zorvane/clinical/frmImmAdd.h"
+#include "zorvane/clinical/frmChangeVView.h"
 #include "zorvane/clinical/frmEdu.h"
+#include "zorvane/clinical/frmImmAdd.h"
 #include "zorvane/clinical/frmSkinAdd.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
-#include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+#include "zorvane/lab/frmIntLabs.h"
 #include "zorvane/lab/frmMeasTrends.h"
+#include "zorvane/lab/frmMyLabs.h"
 #include "zorvane/lab/frmOrderTests.h"
+#include "zorvane/lab/frmTodays.h"
 #include "zorvane/lab/frmTrend.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmAdvReact.h"
 #include "zorvane/pharmacy/frmAgent.h"
 #include "zorvane/pharmacy/frmAllergyTrack.h"
-#include "zorvane/pharmacy/frmSuspectDrug.h"
-#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmIntervene.h"
-#include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/frmMedProf.h"
 #include "zorvane/pharmacy/frmNewRXPat.h"
-#include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/frmOrdSIG.h"
 #include "zorvane/pharmacy/frmPolvanMeds.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
+#include "zorvane/pharmacy/frmRefillRX.h"
+#include "zorvane/pharmacy/frmSuspectDrug.h"
+#include "zorvane/pharmacy/interactions.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/frmDate.h"
+#include "zorvane/referral/frmDispRef.h"
 #include "zorvane/referral/frmListDX.h"
 #include "zorvane/referral/frmLocations.h"
-#include "zorvane/referral/frmVendors.h"
-#include "zorvane/referral/frmSCat.h"
-#include "zorvane/referral/frmSivraDocuments.h"
 #include "zorvane/referral/frmPatType.h"
-#include "zorvane/referral/frmDispRef.h"
+#include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivra.h"
+#include "zorvane/referral/frmSivraDocuments.h"
 #include "zorvane/referral/frmSivraLetter.h"
+#include "zorvane/referral/frmVendors.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmAboutLab.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -117,6 +130,31 @@ struct WindowCase {
     std::function<void(zor::Form &)> fill;
     // Controls the design itself runs past the window's edge.
     std::vector<std::string> pastTheEdge;
+    // Beginnings of layout faults the design means.
+    std::vector<std::string> allowed = {};
+    // States of the window a user brings about beside its pages (a view
+    // chosen, a list enlarged): how to bring each about and leave it.
+    struct View {
+        std::string name;
+        std::function<void(zor::Form &)> show, leave;
+    };
+    std::vector<View> views = {};
+    // Beside the name, for a window checked in more than one state.
+    std::string variant = {};
+
+    WindowCase &&As(std::string v) && {
+        variant = std::move(v);
+        return std::move(*this);
+    }
+    WindowCase &&Allow(std::vector<std::string> faults) && {
+        allowed = std::move(faults);
+        return std::move(*this);
+    }
+    WindowCase &&WithView(std::string viewName, std::function<void(zor::Form &)> show,
+                          std::function<void(zor::Form &)> leave = {}) && {
+        views.push_back({std::move(viewName), std::move(show), std::move(leave)});
+        return std::move(*this);
+    }
 };
 
 WindowCase Case(std::string name, std::function<std::unique_ptr<zor::Form>()> make,
@@ -128,7 +166,7 @@ WindowCase Case(std::string name, std::function<std::unique_ptr<zor::Form>()> ma
 }
 
 void PrintTo(const WindowCase &w, std::ostream *os) {
-    *os << w.name;
+    *os << w.name << (w.variant.empty() ? "" : "_" + w.variant);
 }
 
 template <class W> std::function<std::unique_ptr<zor::Form>()> Make() {
@@ -145,6 +183,10 @@ void AddMode(zor::Form &f) {
 void PharmacyPatient(zor::Form &f) {
     gsPatientIEN = "4";
     gsPatientName = "DUNMORROW,BRUNO D";
+    if (std::getenv("ZOR_P1")) {
+        gsPatientIEN = "1";
+        gsPatientName = "ALDERWOOD,ADA";
+    }
     gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
     gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
     gnViewNumber = 10;
@@ -152,8 +194,89 @@ void PharmacyPatient(zor::Form &f) {
     f.Show();
 }
 
+// A demo behavioral-health visit opened for editing.
+std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *name,
+                                             const char *visit) {
+    return [=](zor::Form &f) {
+        gsPatientIEN = patient;
+        gsPatientName = name;
+        gbEditMode = kTrue;
+        gbChartMode = kTrue;
+        gsBHRecordIEN = visit;
+        f.Show();
+    };
+}
+
+// The date of a demo visit, as the stand-in shifted it ("VISIT" .01).
+std::string VisitDate(const std::string &visit) {
+    auto file = NewRecordSet();
+    file->put_File("VISIT");
+    file->put_Field("D", ".01");
+    if (!OpenFileByIEN(file, visit)) return "";
+    std::string date = FieldValue(*file, "D");
+    int16_t closed = 0;
+    file->CloseFile(closed);
+    return date;
+}
+
+// The chart of the patient with the longest history, on the tab given.
+void ChartOf4(zor::Form &f) {
+    ConnectChart();
+    gbChartMode = kTrue;
+    gnViewOption = 2;
+    PharmacyPatient(f);
+}
+
+frmChart &Chart(zor::Form &f) {
+    return static_cast<frmChart &>(f);
+}
+
+// A chart tab chosen, then a button of it clicked.
+std::function<void(zor::Form &)> OnTab(int tab, std::function<zor::Control &(frmChart &)> button) {
+    return [tab, button](zor::Form &f) {
+        Robot::Get().ClickTab(Chart(f).tabChart, tab);
+        if (button) Robot::Get().Click(button(Chart(f)));
+    };
+}
+
 std::vector<WindowCase> Windows() {
     return {
+        // Every tab and page of the chart, and the views its buttons choose.
+        Case("frmChart", Make<frmChart>(), ChartOf4)
+            .WithView("the labs enlarged",
+                      OnTab(frmChart::TabLabs,
+                            [](frmChart &c) -> zor::Control & { return c.Labs().cmdPlus; }),
+                      [](zor::Form &f) { Robot::Get().Click(Chart(f).Labs().cmdPlus); })
+            .WithView(
+                "microbiology",
+                OnTab(frmChart::TabLabs, [](frmChart &c) -> zor::Control & { return c.cmdMicro; }),
+                [](zor::Form &f) { Robot::Get().Click(Chart(f).cmdLabs); })
+            .WithView("a lab visit's results",
+                      [](zor::Form &f) {
+                          // A visit with microbiology, which keeps that view open.
+                          OnTab(frmChart::TabLabs, {})(f);
+                          zor::ListView &visits = Chart(f).lvLabVisit;
+                          int row = 1;
+                          while (row < visits.ListItems().Count() &&
+                                 visits.ListItems()(row).SubItem(2).find('B') == std::string::npos)
+                              ++row;
+                          Robot::Get().ChooseRow(visits, row);
+                      })
+            .WithView("the diabetes summary",
+                      OnTab(frmChart::TabSpecials,
+                            [](frmChart &c) -> zor::Control & { return c.cmdDiabCare; }))
+            .WithView("referred care",
+                      OnTab(frmChart::TabSpecials,
+                            [](frmChart &c) -> zor::Control & { return c.cmdReferredCare; }))
+            .WithView("suicide forms",
+                      OnTab(frmChart::TabSpecials,
+                            [](frmChart &c) -> zor::Control & { return c.cmdSuicide; }))
+            .WithView("the health summary",
+                      OnTab(frmChart::TabHlthSum,
+                            [](frmChart &c) -> zor::Control & { return c.cmdHSDisplay; }))
+            .WithView("women's health",
+                      OnTab(frmChart::TabWomens,
+                            [](frmChart &c) -> zor::Control & { return c.cmdTarselDisplay; })),
         Case("frmOptions", Make<frmOptions>(), {},
              [](zor::Form &f) {
                  // The option buttons show once the user is signed on.
@@ -221,28 +344,57 @@ std::vector<WindowCase> Windows() {
                  f.Show();
              }),
         Case("frmMyLabs", Make<frmMyLabs>()),
-        Case("frmTrend", Make<frmTrend>(),
-             [](zor::Form &f) {
-                 gaChartRecords = {"", "TREND^GLUCOSE^3"};
-                 gaLabResults = {"", "1^GLUCOSE^1^98^^^70^110^^3260101.08",
-                                 "1^GLUCOSE^2^180^H^^70^110^^3260201.08",
-                                 "1^GLUCOSE^3^120^H^^70^110^^3260301.08"};
-                 f.Show();
-             },
-             [](zor::Form &f) { Robot::Get().ChooseRow(f, "lvLabTestTrend", 1); }),
-        Case("frmMeasTrends", Make<frmMeasTrends>(),
-             [](zor::Form &f) {
-                 gaMeasurements = {"", "01/02/26@10:00^WEIGHT^180^1", "02/02/26@10:00^BLOOD PRESSURE^130/80^2",
-                                   "03/02/26@10:00^WEIGHT^178^3"};
-                 f.Show();
-             },
-             [](zor::Form &f) { Robot::Get().ChooseRow(f, "lvMeasTrend", 1); }),
+        Case(
+            "frmTrend", Make<frmTrend>(),
+            [](zor::Form &f) {
+                gaChartRecords = {"", "TREND^GLUCOSE^3"};
+                gaLabResults = {"", "1^GLUCOSE^1^98^^^70^110^^3260101.08",
+                                "1^GLUCOSE^2^180^H^^70^110^^3260201.08",
+                                "1^GLUCOSE^3^120^H^^70^110^^3260301.08"};
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().ChooseRow(f, "lvLabTestTrend", 1); }),
+        Case(
+            "frmMeasTrends", Make<frmMeasTrends>(),
+            [](zor::Form &f) {
+                gaMeasurements = {"", "01/02/26@10:00^WEIGHT^180^1",
+                                  "02/02/26@10:00^BLOOD PRESSURE^130/80^2",
+                                  "03/02/26@10:00^WEIGHT^178^3"};
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().ChooseRow(f, "lvMeasTrend", 1); }),
         Case("frmSivra", Make<frmSivra>(),
              [](zor::Form &f) {
                  gnReferralMode = 2;
                  gsPatientIEN = "1";
                  f.Show();
              }),
+        // A stored referral as the chart hands it over, with the longest
+        // names of each kind the demo clinic holds: vendor, categories,
+        // requesting facility and provider, payor.
+        Case("frmSivra", Make<frmSivra>(),
+             [](zor::Form &f) {
+                 gnReferralMode = 3;
+                 gsPatientIEN = "21";
+                 gsPatientName = "UPSHAWE,KESTREL";
+                 gsReferralIEN = "55";
+                 gbRefUseCategories = true;
+                 gsRefNumber = "102-26-0055";
+                 gsRefDateInitiated = rt::Format(rt::Date(), "mm/dd/yy");
+                 gsChosenProvider = "MERRIWEATHER,JO";
+                 gsRefFromFacility = "RIVERBEND HEALTH CENTER";
+                 gsRefICDCategory = "MUSCULOSKELETAL";
+                 gsRefCPTCategory = "EVALUATION AND MANAGEMENT";
+                 gsRefType = "DUNMO";
+                 gsRefVendor = "KESTREL PEDIATRIC SPECIALTY";
+                 gsRefPrimaryPayor = "WORKMAN'S COMPENSATION";
+                 gsRefPatientType = "OUTPATIENT";
+                 gsRefVisits = "12";
+                 gsRefExpBeginDOS = gsRefDateInitiated;
+                 gsRefExpEndDOS = gsRefDateInitiated;
+                 f.Show();
+             })
+            .As("stored"),
         Case("frmDispRef", Make<frmDispRef>(),
              [](zor::Form &f) {
                  gnRefDisplayMode = 11;
@@ -260,7 +412,9 @@ std::vector<WindowCase> Windows() {
                 TreatmentPlanRequest().sTreatmentPlanIEN = "3";
                 f.Show();
             },
-            [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2); }),
+            [](zor::Form &f) {
+                Robot::Get().ClickTab(static_cast<frmTreatmentPlan &>(f).SSTab1, 2);
+            }),
         // A demo case, closed with a disposition, and a patient's information.
         Case("frmCase", Make<frmCase>(),
              [](zor::Form &f) {
@@ -293,15 +447,16 @@ std::vector<WindowCase> Windows() {
                  d.sText = "JUMPED FROM A BRIDGE";
                  f.Show();
              }),
-        Case("frmListDX", Make<frmListDX>(),
-             [](zor::Form &f) {
-                 gnDxListMode = 7;
-                 f.Show();
-             },
-             [](zor::Form &f) {
-                 Robot::Get().Retype(f, "txtDx", "?");
-                 Robot::Get().Click(f, "cmdDisplay");
-             }),
+        Case(
+            "frmListDX", Make<frmListDX>(),
+            [](zor::Form &f) {
+                gnDxListMode = 7;
+                f.Show();
+            },
+            [](zor::Form &f) {
+                Robot::Get().Retype(f, "txtDx", "?");
+                Robot::Get().Click(f, "cmdDisplay");
+            }),
         Case("frmSCat", Make<frmSCat>(),
              [](zor::Form &f) {
                  gaRefServiceCategoryIENs = {"", "1"};
@@ -317,13 +472,14 @@ std::vector<WindowCase> Windows() {
                  return std::unique_ptr<zor::Form>(new Documents);
              }),
         // The chooser's widest kind, the communities, listed.
-        Case("frmLocations", Make<frmLocations>(),
-             [](zor::Form &f) {
-                 gnChooserKind = 16;
-                 gsChosenCommunity = "?";
-                 f.Show();
-             },
-             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        Case(
+            "frmLocations", Make<frmLocations>(),
+            [](zor::Form &f) {
+                gnChooserKind = 16;
+                gsChosenCommunity = "?";
+                f.Show();
+            },
+            [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         Case("frmVendors", Make<frmVendors>(), {},
              [](zor::Form &f) {
                  Robot::Get().Retype(f, "txtVendor", "?");
@@ -336,10 +492,11 @@ std::vector<WindowCase> Windows() {
                  gnRefPatTypeIndex = 1;
                  f.Show();
              }),
-        Case("frmEdu", Make<frmEdu>(), [](zor::Form &f) {
-            gbEditMode = kFalse;
-            f.Show();
-        }),
+        Case("frmEdu", Make<frmEdu>(),
+             [](zor::Form &f) {
+                 gbEditMode = kFalse;
+                 f.Show();
+             }),
         Case("frmMedProf", Make<frmMedProf>(), PharmacyPatient),
         Case("frmRXAllergy", Make<frmRXAllergy>(), PharmacyPatient),
         Case("frmPolvanMeds", Make<frmPolvanMeds>(), PharmacyPatient),
@@ -381,7 +538,28 @@ std::vector<WindowCase> Windows() {
                  gnInteractionSeverity = 2;
                  f.Show();
              }),
+        // A critical interaction: the signature first.
+        Case("frmIntervene", Make<frmIntervene>(),
+             [](zor::Form &f) {
+                 gnInteractionSeverity = 1;
+                 f.Show();
+             })
+            .As("signature"),
         Case("frmOrdSIG", Make<frmOrdSIG>()),
+        // Today's results, as an opener would hand them over: the widest
+        // names and values of the demo clinic's labs.
+        Case("frmTodays", Make<frmTodays>(),
+             [](zor::Form &f) {
+                 gnOptionMode = 10;
+                 gsChartDataReply =
+                     std::string("4") + "\x1e" +
+                     "1^NAME^WIDDERSHINS-FOTHERGILL,MAXIMI^1045^GENERAL INTERNAL MEDICINE^CH 0312 "
+                     "12^03/09/26 08:15^3260309^F 64" +
+                     "\x1e" + "1^TEST^BASIC METABOLIC <<PANEL>>^^^^^^SERUM URINE" + "\x1e" +
+                     "1^TEST^  UA LEUKOCYTE ESTERASE^POSITIVE^A^^^^URINE" + "\x1e" +
+                     "1^TEST^  EGFR^58^L^60^120^mL/min/1.73m2^SERUM";
+                 f.Show();
+             }),
         Case(
             "frmImmAdd", Make<frmImmAdd>(),
             [](zor::Form &f) {
@@ -416,15 +594,68 @@ std::vector<WindowCase> Windows() {
                 f.Show();
             },
             [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmVisitReg &>(f).SSTab1, 4); }),
+        // Stored visits: the full record of a mental-health visit, an
+        // alcohol visit's staging, a SAN (New) visit.
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("1", "ALDERWOOD,ADA", "219"))
+            .As("stored"),
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("2", "BRISTLECONE,ADAM", "220"))
+            .As("staging"),
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("43", "QUILLWORTH,TEMPERANCE", "222"))
+            .As("san"),
+        // The Polvan visits of a demo visit's day at its location and clinic.
+        Case("frmAssignPolvan", Make<frmAssignPolvan>(),
+             [](zor::Form &f) {
+                 auto &w = static_cast<frmAssignPolvan &>(f);
+                 gsPatientIEN = "1";
+                 w.sVisitDate = GetPiece(VisitDate("5001"), ".", 1);
+                 w.sLocation = "NORTHSIDE CLINIC";
+                 w.sLocationIEN = "1";
+                 w.sClinic = "MENTAL HEALTH";
+                 w.sClinicIEN = "1";
+                 f.Show();
+             }),
+        Case("frmAlterPOV", Make<frmAlterPOV>(),
+             [](zor::Form &f) {
+                 auto &w = static_cast<frmAlterPOV &>(f);
+                 w.sCode = "F33.1";
+                 w.sText = "MAJOR DEPRESSIVE DISORDER, RECURRENT, MODERATE";
+                 f.Show();
+             }),
+        // A review of a demo plan with its participants.
+        Case("frmPTPReviews", Make<frmPTPReviews>(),
+             [](zor::Form &f) {
+                 auto &w = static_cast<frmPTPReviews &>(f);
+                 gaReviewParticipants = {
+                     {},
+                     {"WIDDERSHINS-FOTHERGILL,MAXIMI", "GRANDPARENT", "3,7,1", "", ""},
+                     {"ALDERWOOD,ADA", "SELF", "3,7,2", "", ""}};
+                 gnNewParticipantCount = 0;
+                 w.sRevDate = rt::Format(rt::Date(), "mm/dd/yyyy");
+                 w.sResTherapist = "ALDRIDGE,MARISA";
+                 w.sResPhysician = "CLINICIAN,CASEY";
+                 w.sProgress = "Sleeping better; attends every group session.";
+                 w.sNextRevDate = rt::Format(*rt::DateAdd("m", 3, rt::Date()), "mm/dd/yyyy");
+                 w.sRVIEN = "3,7";
+                 f.Show();
+             }),
+        // The administrative editor: a new entry, and a stored one.
+        Case("frmAdmin", Make<frmAdmin>(),
+             [](zor::Form &f) {
+                 gbEditMode = kFalse;
+                 f.Show();
+             }),
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // The administrative entries of the default data view, the first page.
-        Case("frmAdm", Make<frmAdm>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        Case("frmAdm", Make<frmAdm>(), {},
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // The groups of the default data view, the first page.
-        Case("frmGroup", Make<frmGroup>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        Case("frmGroup", Make<frmGroup>(), {},
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // Every patient's suicide forms of the default data view, the first page.
-        Case("frmSui", Make<frmSui>(), {}, [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        Case("frmSui", Make<frmSui>(), {},
+             [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
         // A demo group shown read-only, with its patients and their visits.
         Case("frmGroupEncounter", Make<frmGroupEncounter>(),
              [](zor::Form &f) {
@@ -441,19 +672,69 @@ std::vector<WindowCase> Windows() {
                 w.gsKey = "1";
                 f.Show();
             },
-            [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitBrowse &>(f).cmdGenerateReport); }),
+            [](zor::Form &f) {
+                Robot::Get().Click(static_cast<frmVisitBrowse &>(f).cmdGenerateReport);
+            }),
     };
 }
 
 // Every visible control of the window lies whole inside the window's inside
-// and inside the widget that holds it.
-void ExpectWhole(zor::Form &f, const std::string &when, const std::vector<std::string> &pastTheEdge = {}) {
-    std::vector<std::string> notWhole = zor::robot::ControlsNotWhole(f, pastTheEdge);
-    EXPECT_TRUE(notWhole.empty()) << f.Name() << " " << when << ":\n  " << [&] {
+// and inside the widget that holds it, and shows its text whole.
+void ExpectWhole(zor::Form &f, const std::string &when, const WindowCase &wc) {
+    std::vector<std::string> faults = zor::robot::ControlsNotWhole(f, wc.pastTheEdge);
+    for (std::string &fault : zor::layout::Unreadable(f, wc.allowed))
+        faults.push_back(std::move(fault));
+    EXPECT_TRUE(faults.empty()) << f.Name() << " " << when << ":\n  " << [&] {
         std::string all;
-        for (const std::string &n : notWhole) all += n + "\n  ";
+        for (const std::string &n : faults)
+            all += n + "\n  ";
         return all;
     }();
+}
+
+bool OnATabControl(const zor::Control &c) {
+    for (const zor::Control *k = c.Container(); k; k = k->Container())
+        if (k->Kind() == zor::ControlKind::TabControl) return true;
+    return false;
+}
+
+// Checks the window as it stands, then on every page of every tab control
+// a user can reach, the pages of tab controls on pages included; each tab
+// control is left on the page it showed.
+void OnEveryPage(zor::Form &f, const std::function<void(const std::string &)> &check) {
+    check("");
+    std::function<void(zor::TabControl &, const std::string &)> visit =
+        [&](zor::TabControl &tc, const std::string &where) {
+            const int was = tc.Tab();
+            for (int p = 0; p < tc.Tabs(); ++p) {
+                if (!tc.TabVisible(p) || !tc.TabEnabled(p)) continue;
+                if (p != tc.Tab()) Robot::Get().ClickTab(tc, p);
+                const std::string here = where + tc.Name() + " \"" + tc.TabCaption(p) + "\"";
+                check(here);
+                for (zor::Control *c : f.Controls())
+                    if (c != &tc && c->Kind() == zor::ControlKind::TabControl &&
+                        tc.PageOf(*c) == p && c->EffectivelyVisible())
+                        visit(static_cast<zor::TabControl &>(*c), here + ", ");
+            }
+            if (tc.Tab() != was && tc.TabVisible(was) && tc.TabEnabled(was))
+                Robot::Get().ClickTab(tc, was);
+        };
+    for (zor::Control *c : f.Controls())
+        if (c->Kind() == zor::ControlKind::TabControl && c->EffectivelyVisible() &&
+            !OnATabControl(*c))
+            visit(static_cast<zor::TabControl &>(*c), "");
+}
+
+// The window checked on every page and in every view.
+void ExpectReadable(zor::Form &f, const std::string &when, const WindowCase &wc) {
+    OnEveryPage(f, [&](const std::string &page) {
+        ExpectWhole(f, when + (page.empty() ? "" : ", " + page), wc);
+    });
+    for (const WindowCase::View &v : wc.views) {
+        v.show(f);
+        ExpectWhole(f, when + ", " + v.name, wc);
+        if (v.leave) v.leave(f);
+    }
 }
 
 // On a desktop, keeps the window up for a look (see the top of this file).
@@ -474,6 +755,11 @@ protected:
         for (zor::Form *f : zor::Forms())
             f->Discard();
         Robot::Get().CheckAllUsed();
+        PatientOpeners() = {};
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
+        ChartDataLoader() = nullptr;
     }
     static testenv::Options Demo() {
         testenv::Options o;
@@ -498,22 +784,23 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
         f->Show();
     if (wc.fill) wc.fill(*f);
     ShowForALook(wc.name);
-    ExpectWhole(*f, "as designed", wc.pastTheEdge);
+    ExpectReadable(*f, "as designed", wc);
 
     if (f->IsShown()) {
         f->SetWindowState(zor::vbMaximized);
-        ExpectWhole(*f, "maximised", wc.pastTheEdge);
+        ExpectReadable(*f, "maximised", wc);
         f->SetWindowState(zor::vbNormal);
-        ExpectWhole(*f, "restored", wc.pastTheEdge);
+        ExpectWhole(*f, "restored", wc);
     }
     f->Move(f->Left(), f->Top(), f->Width() * 5 / 4, f->Height() * 5 / 4);
-    ExpectWhole(*f, "enlarged", wc.pastTheEdge);
+    ExpectWhole(*f, "enlarged", wc);
     f->Discard();
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, EveryWindow, ::testing::ValuesIn(Windows()),
                          [](const ::testing::TestParamInfo<WindowCase> &i) {
-                             return i.param.name;
+                             return i.param.name +
+                                    (i.param.variant.empty() ? "" : "_" + i.param.variant);
                          });
 
 } // namespace every_window_test_cases
