@@ -324,7 +324,6 @@ std::vector<std::string> groupFirstPOV(const RecordSetContext &ctx, const FileDe
 
 void RegisterBehavioralProcedures(Server &server) {
     ProcedureOptions del;
-    del.requiredKey = "ZORBHDEL";
     del.transaction = true;
     server.registerProcedure("ZORBH DELETE RECORD", deleteVisit, del);
     ProcedureOptions link;
@@ -338,12 +337,9 @@ void RegisterBehavioralProcedures(Server &server) {
     RegisterScreenedXRef("MHSUIV", "ZORBHSC", allPatientWalk("9002011.65", 6));
     RegisterScreenedXRef("ADM", "ZORBHSC", allPatientWalk("9002011", 1, true));
     RegisterScreenedXRef("ADM", "ZorBHSC", allPatientWalk("9002011", 1, true));
-    RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
-    RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
     // Group meetings: every group of a date range, paged like the visits of
     // every patient; 88888 and 99999 for the list.
     RegisterScreenedXRef("MHGRP", "ZORBHSC", allPatientWalk("9002011.6", 1));
-    RegisterDeleteKey("KELVO GROUP", "ZORBHDEL");
     RegisterComputedField("9002011.6", "88888", groupPrimaryProvider);
     RegisterComputedField("9002011.6", "99999", groupFirstPOV);
 }

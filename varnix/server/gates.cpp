@@ -1,0 +1,223 @@
+#include "varnix/server/gates.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "varnix/server/server.h"
+#include "varnix/server/reply.h"
+
+namespace varnix {
+
+namespace {
+
+using K = GateKind;
+
+// The behavioral-health windows: the chart's tab, visit, administrative
+// and group entry, and suicide forms each reach the same files.
+constexpr const char *kBH = "ZORBHT;ZORBHV;ZORBHA;ZORBHG;ZORSUI";
+// The immunization and skin-test windows, which read the history and the
+// forecast again after every change.
+constexpr const char *kImmWindows = "ZORIMA;ZORIME;ZORSKA;ZORSKE";
+// The prescription windows behind the chart's buttons: new, edit, refill,
+// cancel and reinstate.
+constexpr const char *kRxEntry = "ZORRXNX;ZORRXEX";
+constexpr const char *kRxVisitMeds = "ZORRXNX;ZORRXEX;ZORRXRX";
+constexpr const char *kRxAll = "ZORRXNX;ZORRXEX;ZORRXRX;ZORRXCX;ZORRXIX";
+
+Gate Read(K kind, const char *name, const char *keys) {
+    Gate g{kind, name};
+    g.read = keys;
+    return g;
+}
+Gate Change(const char *procedure, const char *keys) {
+    Gate g{K::Procedure, procedure};
+    g.change = keys;
+    return g;
+}
+Gate Action(const char *procedure, int piece, const char *action, const char *keys, bool inBars = false) {
+    Gate g = Change(procedure, keys);
+    g.action = action;
+    g.actionPiece = piece;
+    g.actionInBars = inBars;
+    return g;
+}
+Gate File(const char *name, const char *read, const char *change, const char *remove = "") {
+    Gate g{K::File, name};
+    g.read = read;
+    g.change = change;
+    g.remove = remove;
+    return g;
+}
+
+std::vector<Gate> MakeGates() {
+    std::vector<Gate> t = {
+        // Chart tabs and their lists.
+        Read(K::Procedure, "ZOR CHARTDATA", "ZORTLR"),
+        Read(K::Procedure, "ZOR GETPROBLEMS", "ZORTPR"),
+        Action("ZOR EDITPROBLEM", 2, "A", "ZORPRA"),
+        Action("ZOR EDITPROBLEM", 2, "E", "ZORPRE"),
+        Action("ZOR EDITPROBLEM", 2, "D", "ZORPRD"),
+        Action("ZOR EDITNOTE", 2, "A", "ZORPRNA"),
+        Action("ZOR EDITNOTE", 2, "E", "ZORPRNC"),
+        Action("ZOR EDITNOTE", 2, "D", "ZORPRNR"),
+        Read(K::Procedure, "ZOR GETFACEDATA", "ZORTFS"),
+        Read(K::Procedure, "ZOR GETHSDATA", "ZORHSD"),
+        Read(K::Procedure, "ZOR GETTARSELDATA", "ZORTARSELD"),
+        Read(K::Procedure, "ZOR GET SD APPT DATA", "ZORTAP"),
+        Read(K::Procedure, "ZOR GETDBS", "ZORSPDS"),
+        Read(K::Procedure, "ZOR GETALLERG", "ZORSPDA"),
+        Read(K::Walk, "SC:MIC|ZORSC1", "ZORLM"),
+        Read(K::Walk, "SC:VED|ZORSC2", "ZORTEP"),
+        Read(K::Walk, "SC:RAD|ZORSC1", "ZORTXR"),
+        File("V MICROBIOLOGY", "ZORLM", "ZORLM"),
+        File("PATIENT ALLERGIES", "ZORSPDA", "ZORSPDA"),
+        // Measurements: recorded by their own window, changed by the editor.
+        Change("ZOR MEASVISIT SAVE", "ZORMSS"),
+        File("V MEASUREMENT", "ZORMSE", "ZORMSE"),
+        // Immunizations and skin tests.
+        Read(K::Procedure, "ZOR GET IMM HISTORY DATA", "ZORIMDH;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
+        Read(K::Procedure, "ZOR GET IMM FORECAST DATA", "ZORIMDF;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
+        Read(K::Procedure, "ZOR IMM HIDOSE", "ZORIMA;ZORIME"),
+        Action("ZOR IMM VISIT SAVE", 2, "I", "ZORIMA", true),
+        Action("ZOR IMM VISIT SAVE", 2, "S", "ZORSKA", true),
+        File("V IMMUNIZATION", "", "ZORIME"),
+        File("V SKIN TEST", "", "ZORSKE"),
+        // Patient education.
+        Action("ZOR UPDATE POLVAN FILE", 3, "C", "ZOREDA"),
+        Action("ZOR UPDATE POLVAN FILE", 3, "M", "ZOREDE"),
+        File("V PATIENT ED", "ZORTEP", "ZOREDE"),
+        // Laboratory: interim labs, the user's own labs, ordering.
+        Read(K::Procedure, "ZOR GETINTERIMLABS", "ZORLIL"),
+        Read(K::Procedure, "ZOR GETMYLABS", "ZORMNML"),
+        Read(K::Procedure, "ZOR GETPICKLIST", "ZORLO"),
+        Read(K::Procedure, "ZOR ORDERSCREEN", "ZORLO"),
+        Change("ZOR ORDER LABS", "ZORLOPO"),
+        Change("ZOR PRINT LAB ORDER", "ZORLOPO"),
+        // Medications and the pharmacy.
+        Read(K::Procedure, "ZOR RXALLERGY DATA", "ZORTRX"),
+        Read(K::Walk, "SC:POLVANMED|ZORSC1", "ZORTRX"),
+        Read(K::Walk, "SC:MED|ZORSC1", "ZORTRX"),
+        Read(K::Walk, "SC:RXMED|ZORSC1", "ZORRXMP"),
+        File("V MEDICATION", "ZORTRX", kRxVisitMeds),
+        File("PRESCRIPTION", "ZORTRX;ZORRXMP", kRxAll),
+        File("PHARMACY PATIENT", "ZORTRX;ZORRXMP", "ZORRXNX"),
+        File("MARVEX INTERVENTION", "", kRxVisitMeds),
+        Change("ZOR GET RX NEXT NUMBER", kRxEntry),
+        Change("ZOR RX FILE DATA", kRxEntry),
+        // Referred care.
+        File("SIVRA REFERRAL", "ZORSPRC", "ZORSPRC"),
+        File("SIVRA COMMENTS", "ZORSPRC", "ZORSPRC"),
+        // Behavioral health.
+        Read(K::Walk, "SC:MHRC|ZORBHSC", "ZORBHT;ZORBHV"),
+        Read(K::Walk, "SC:MHCASE|ZORBHSC", "ZORBHT"),
+        Read(K::Walk, "SC:MHTREAT|ZORBHSC", "ZORBHT"),
+        Read(K::Walk, "SC:MHSUI|ZORBHSC", "ZORBHT;ZORSUI"),
+        Read(K::Walk, "SC:AD|ZORBHSC", "ZORBHV"),
+        Read(K::Walk, "SC:MHSUIV|ZORBHSC", "ZORSUI"),
+        Read(K::Walk, "SC:ADM|ZORBHSC", "ZORBHA"),
+        Read(K::Walk, "SC:MHGRP|ZORBHSC", "ZORBHG"),
+        Change("ZORBH DELETE RECORD", "ZORBHDEL"),
+        Change("ZORBH POLVAN LINK ADD/EDIT", kBH),
+        File("KELVO RECORD", kBH, kBH),
+        File("KELVO RECORD PROVIDERS", kBH, kBH),
+        File("KELVO RECORD PROBLEMS (POVS)", kBH, kBH),
+        File("KELVO RECORD PROCEDURES (CPT)", kBH, kBH),
+        File("KELVO RECORD HEALTH FACTORS", kBH, kBH),
+        File("KELVO RECORD PATIENT EDUCATION", kBH, kBH),
+        File("KELVO INTAKE", kBH, kBH),
+        File("BH CD STAGING TOOL", kBH, kBH),
+        File("KELVO PATIENT DATA", kBH, kBH),
+        File("KELVO PATIENT PERSONAL HX", kBH, kBH),
+        File("KELVO SUICIDE FORMS", kBH, "ZORSUI", "ZORBHDEL"),
+        File("KELVO CASE DATES", kBH, kBH, "ZORBHDEL"),
+        File("KELVO PATIENT TREATMENT PLANS", kBH, kBH, "ZORBHDEL"),
+        File("KELVO GROUP", "ZORBHG", "ZORBHG", "ZORBHDEL"),
+    };
+    for (const char *report : {"ZORBH ENCOUNTER FORM", "ZORBH RECORD DISPLAY", "ZORBH SUICIDE FORM DSP",
+                               "ZORBH TP PRINT", "ZORBH RPT TP NEED REVIEWED", "ZORBH RPT ACTIVE CLIENT",
+                               "ZORBH RPT SUICIDE STANDARD"})
+        t.push_back(Read(K::Procedure, report, kBH));
+    // The referral record, its letter, its template and every list its form
+    // chooses from.
+    for (const char *referral :
+         {"ZOR GETRCSITEPARAM", "ZOR GETREFERRALS", "ZOR GETREFERRALDATA", "ZOR GETREFLETTER", "ZOR GETREFERRALDEF",
+          "ZOR GETDXLIST", "ZOR GETCPTLIST", "ZOR GETLOCALSERVICECAT", "ZOR GETLOCATIONS", "ZOR GETPROVIDERS",
+          "ZOR GETICDCATS", "ZOR GETCPTCATS", "ZOR GETCLINLIST", "ZOR GETDRGLIST", "ZOR GETTRIBES",
+          "ZOR GETTEMPLATELIST", "ZOR GETCOMMUNITIES", "ZOR GETVENDORS", "ZOR GETSIVRAPROV"})
+        t.push_back(Read(K::Procedure, referral, "ZORSPRC"));
+    return t;
+}
+
+std::string Upper(std::string s) {
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool HoldsAny(const char *column, const KeyCheck &hasKey) {
+    if (!*column) return true;
+    for (const std::string &key : GateKeys(column))
+        if (hasKey && hasKey(key)) return true;
+    return false;
+}
+
+std::string Refusal(const char *column, const std::string &what) {
+    const std::vector<std::string> keys = GateKeys(column);
+    std::string named;
+    for (size_t i = 0; i < keys.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + keys[i];
+    return "You do not hold the security key " + named + " that " + what + " needs.";
+}
+
+std::string ActionOf(const Gate &g, const Request &r) {
+    std::string value = r.piece(static_cast<size_t>(g.actionPiece));
+    if (g.actionInBars) value = value.substr(0, value.find('|'));
+    return value;
+}
+
+} // namespace
+
+const std::vector<Gate> &Gates() {
+    static const std::vector<Gate> table = MakeGates();
+    return table;
+}
+
+std::vector<std::string> GateKeys(const char *column) {
+    std::vector<std::string> keys;
+    for (const std::string &k : SplitPieces(column, ';'))
+        if (!k.empty()) keys.push_back(k);
+    return keys;
+}
+
+std::string ProcedureRefusal(const Request &request, const KeyCheck &hasKey) {
+    for (const Gate &g : Gates()) {
+        if (g.kind != GateKind::Procedure || request.name != g.name) continue;
+        if (*g.action && ActionOf(g, request) != g.action) continue;
+        for (const char *column : {g.read, g.change})
+            if (!HoldsAny(column, hasKey)) return Refusal(column, "\"" + request.name + "\"");
+    }
+    return "";
+}
+
+std::string ListRefusal(const std::string &fileName, const std::string &xref, const KeyCheck &hasKey) {
+    const std::string walk = Upper(xref);
+    for (const Gate &g : Gates()) {
+        const bool applies = (g.kind == GateKind::File && fileName == g.name) ||
+                             (g.kind == GateKind::Walk && walk == Upper(g.name));
+        if (applies && !HoldsAny(g.read, hasKey))
+            return Refusal(g.read, g.kind == GateKind::Walk ? "the walk " + xref : "reading " + fileName);
+    }
+    return "";
+}
+
+std::string FilingRefusal(const std::string &fileName, const std::string &mode, const KeyCheck &hasKey) {
+    for (const Gate &g : Gates()) {
+        if (g.kind != GateKind::File || fileName != g.name) continue;
+        const bool removing = mode == "D" && *g.remove;
+        const char *column = removing ? g.remove : g.change;
+        if (!HoldsAny(column, hasKey))
+            return Refusal(column, (mode == "D" ? "deleting from " : "changing ") + fileName);
+    }
+    return "";
+}
+
+} // namespace varnix
