@@ -10,7 +10,6 @@ namespace varnix {
 
 namespace {
 
-using K = GateKind;
 
 // The behavioral-health windows: the chart's tab, visit, administrative
 // and group entry, and suicide forms each reach the same files.
@@ -24,25 +23,27 @@ constexpr const char *kRxEntry = "ZORRXNX;ZORRXEX";
 constexpr const char *kRxVisitMeds = "ZORRXNX;ZORRXEX;ZORRXRX";
 constexpr const char *kRxAll = "ZORRXNX;ZORRXEX;ZORRXRX;ZORRXCX;ZORRXIX";
 
-Gate Read(K kind, const char *name, const char *keys) {
+Gate Read(GateKind kind, const char *name, const char *keys) {
     Gate g{kind, name};
     g.read = keys;
     return g;
 }
 Gate Change(const char *procedure, const char *keys) {
-    Gate g{K::Procedure, procedure};
+    Gate g{GateKind::Procedure, procedure};
     g.change = keys;
     return g;
 }
-Gate Action(const char *procedure, int piece, const char *action, const char *keys, bool inBars = false) {
+Gate Action(const char *procedure, int piece, const char *action, const char *keys, const char *what = "",
+            bool inBars = false) {
     Gate g = Change(procedure, keys);
+    g.what = what;
     g.action = action;
     g.actionPiece = piece;
     g.actionInBars = inBars;
     return g;
 }
 Gate File(const char *name, const char *read, const char *change, const char *remove = "") {
-    Gate g{K::File, name};
+    Gate g{GateKind::File, name};
     g.read = read;
     g.change = change;
     g.remove = remove;
@@ -52,34 +53,34 @@ Gate File(const char *name, const char *read, const char *change, const char *re
 std::vector<Gate> MakeGates() {
     std::vector<Gate> t = {
         // Chart tabs and their lists.
-        Read(K::Procedure, "ZOR CHARTDATA", "ZORTLR"),
-        Read(K::Procedure, "ZOR GETPROBLEMS", "ZORTPR"),
-        Action("ZOR EDITPROBLEM", 2, "A", "ZORPRA"),
-        Action("ZOR EDITPROBLEM", 2, "E", "ZORPRE"),
-        Action("ZOR EDITPROBLEM", 2, "D", "ZORPRD"),
-        Action("ZOR EDITNOTE", 2, "A", "ZORPRNA"),
-        Action("ZOR EDITNOTE", 2, "E", "ZORPRNC"),
-        Action("ZOR EDITNOTE", 2, "D", "ZORPRNR"),
-        Read(K::Procedure, "ZOR GETFACEDATA", "ZORTFS"),
-        Read(K::Procedure, "ZOR GETHSDATA", "ZORHSD"),
-        Read(K::Procedure, "ZOR GETTARSELDATA", "ZORTARSELD"),
-        Read(K::Procedure, "ZOR GET SD APPT DATA", "ZORTAP"),
-        Read(K::Procedure, "ZOR GETDBS", "ZORSPDS"),
-        Read(K::Procedure, "ZOR GETALLERG", "ZORSPDA"),
-        Read(K::Walk, "SC:MIC|ZORSC1", "ZORLM"),
-        Read(K::Walk, "SC:VED|ZORSC2", "ZORTEP"),
-        Read(K::Walk, "SC:RAD|ZORSC1", "ZORTXR"),
+        Read(GateKind::Procedure, "ZOR CHARTDATA", "ZORTLR"),
+        Read(GateKind::Procedure, "ZOR GETPROBLEMS", "ZORTPR"),
+        Action("ZOR EDITPROBLEM", 2, "A", "ZORPRA", "adding a problem"),
+        Action("ZOR EDITPROBLEM", 2, "E", "ZORPRE", "changing a problem"),
+        Action("ZOR EDITPROBLEM", 2, "D", "ZORPRD", "deleting a problem"),
+        Action("ZOR EDITNOTE", 2, "A", "ZORPRNA", "adding a note"),
+        Action("ZOR EDITNOTE", 2, "E", "ZORPRNC", "changing a note"),
+        Action("ZOR EDITNOTE", 2, "D", "ZORPRNR", "deleting a note"),
+        Read(GateKind::Procedure, "ZOR GETFACEDATA", "ZORTFS"),
+        Read(GateKind::Procedure, "ZOR GETHSDATA", "ZORHSD"),
+        Read(GateKind::Procedure, "ZOR GETTARSELDATA", "ZORTARSELD"),
+        Read(GateKind::Procedure, "ZOR GET SD APPT DATA", "ZORTAP"),
+        Read(GateKind::Procedure, "ZOR GETDBS", "ZORSPDS"),
+        Read(GateKind::Procedure, "ZOR GETALLERG", "ZORSPDA"),
+        Read(GateKind::Walk, "SC:MIC|ZORSC1", "ZORLM"),
+        Read(GateKind::Walk, "SC:VED|ZORSC2", "ZORTEP"),
+        Read(GateKind::Walk, "SC:RAD|ZORSC1", "ZORTXR"),
         File("V MICROBIOLOGY", "ZORLM", "ZORLM"),
         File("PATIENT ALLERGIES", "ZORSPDA", "ZORSPDA"),
         // Measurements: recorded by their own window, changed by the editor.
         Change("ZOR MEASVISIT SAVE", "ZORMSS"),
         File("V MEASUREMENT", "ZORMSE", "ZORMSE"),
         // Immunizations and skin tests.
-        Read(K::Procedure, "ZOR GET IMM HISTORY DATA", "ZORIMDH;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
-        Read(K::Procedure, "ZOR GET IMM FORECAST DATA", "ZORIMDF;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
-        Read(K::Procedure, "ZOR IMM HIDOSE", "ZORIMA;ZORIME"),
-        Action("ZOR IMM VISIT SAVE", 2, "I", "ZORIMA", true),
-        Action("ZOR IMM VISIT SAVE", 2, "S", "ZORSKA", true),
+        Read(GateKind::Procedure, "ZOR GET IMM HISTORY DATA", "ZORIMDH;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
+        Read(GateKind::Procedure, "ZOR GET IMM FORECAST DATA", "ZORIMDF;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
+        Read(GateKind::Procedure, "ZOR IMM HIDOSE", "ZORIMA;ZORIME"),
+        Action("ZOR IMM VISIT SAVE", 2, "I", "ZORIMA", "recording an immunization", true),
+        Action("ZOR IMM VISIT SAVE", 2, "S", "ZORSKA", "recording a skin test", true),
         File("V IMMUNIZATION", "", "ZORIME"),
         File("V SKIN TEST", "", "ZORSKE"),
         // Patient education.
@@ -87,17 +88,17 @@ std::vector<Gate> MakeGates() {
         Action("ZOR UPDATE POLVAN FILE", 3, "M", "ZOREDE"),
         File("V PATIENT ED", "ZORTEP", "ZOREDE"),
         // Laboratory: interim labs, the user's own labs, ordering.
-        Read(K::Procedure, "ZOR GETINTERIMLABS", "ZORLIL"),
-        Read(K::Procedure, "ZOR GETMYLABS", "ZORMNML"),
-        Read(K::Procedure, "ZOR GETPICKLIST", "ZORLO"),
-        Read(K::Procedure, "ZOR ORDERSCREEN", "ZORLO"),
+        Read(GateKind::Procedure, "ZOR GETINTERIMLABS", "ZORLIL"),
+        Read(GateKind::Procedure, "ZOR GETMYLABS", "ZORMNML"),
+        Read(GateKind::Procedure, "ZOR GETPICKLIST", "ZORLO"),
+        Read(GateKind::Procedure, "ZOR ORDERSCREEN", "ZORLO"),
         Change("ZOR ORDER LABS", "ZORLOPO"),
         Change("ZOR PRINT LAB ORDER", "ZORLOPO"),
         // Medications and the pharmacy.
-        Read(K::Procedure, "ZOR RXALLERGY DATA", "ZORTRX"),
-        Read(K::Walk, "SC:POLVANMED|ZORSC1", "ZORTRX"),
-        Read(K::Walk, "SC:MED|ZORSC1", "ZORTRX"),
-        Read(K::Walk, "SC:RXMED|ZORSC1", "ZORRXMP"),
+        Read(GateKind::Procedure, "ZOR RXALLERGY DATA", "ZORTRX"),
+        Read(GateKind::Walk, "SC:POLVANMED|ZORSC1", "ZORTRX"),
+        Read(GateKind::Walk, "SC:MED|ZORSC1", "ZORTRX"),
+        Read(GateKind::Walk, "SC:RXMED|ZORSC1", "ZORRXMP"),
         File("V MEDICATION", "ZORTRX", kRxVisitMeds),
         File("PRESCRIPTION", "ZORTRX;ZORRXMP", kRxAll),
         File("PHARMACY PATIENT", "ZORTRX;ZORRXMP", "ZORRXNX"),
@@ -108,14 +109,14 @@ std::vector<Gate> MakeGates() {
         File("SIVRA REFERRAL", "ZORSPRC", "ZORSPRC"),
         File("SIVRA COMMENTS", "ZORSPRC", "ZORSPRC"),
         // Behavioral health.
-        Read(K::Walk, "SC:MHRC|ZORBHSC", "ZORBHT;ZORBHV"),
-        Read(K::Walk, "SC:MHCASE|ZORBHSC", "ZORBHT"),
-        Read(K::Walk, "SC:MHTREAT|ZORBHSC", "ZORBHT"),
-        Read(K::Walk, "SC:MHSUI|ZORBHSC", "ZORBHT;ZORSUI"),
-        Read(K::Walk, "SC:AD|ZORBHSC", "ZORBHV"),
-        Read(K::Walk, "SC:MHSUIV|ZORBHSC", "ZORSUI"),
-        Read(K::Walk, "SC:ADM|ZORBHSC", "ZORBHA"),
-        Read(K::Walk, "SC:MHGRP|ZORBHSC", "ZORBHG"),
+        Read(GateKind::Walk, "SC:MHRC|ZORBHSC", "ZORBHT;ZORBHV"),
+        Read(GateKind::Walk, "SC:MHCASE|ZORBHSC", "ZORBHT"),
+        Read(GateKind::Walk, "SC:MHTREAT|ZORBHSC", "ZORBHT"),
+        Read(GateKind::Walk, "SC:MHSUI|ZORBHSC", "ZORBHT;ZORSUI"),
+        Read(GateKind::Walk, "SC:AD|ZORBHSC", "ZORBHV"),
+        Read(GateKind::Walk, "SC:MHSUIV|ZORBHSC", "ZORSUI"),
+        Read(GateKind::Walk, "SC:ADM|ZORBHSC", "ZORBHA"),
+        Read(GateKind::Walk, "SC:MHGRP|ZORBHSC", "ZORBHG"),
         Change("ZORBH DELETE RECORD", "ZORBHDEL"),
         Change("ZORBH POLVAN LINK ADD/EDIT", kBH),
         File("KELVO RECORD", kBH, kBH),
@@ -136,7 +137,7 @@ std::vector<Gate> MakeGates() {
     for (const char *report : {"ZORBH ENCOUNTER FORM", "ZORBH RECORD DISPLAY", "ZORBH SUICIDE FORM DSP",
                                "ZORBH TP PRINT", "ZORBH RPT TP NEED REVIEWED", "ZORBH RPT ACTIVE CLIENT",
                                "ZORBH RPT SUICIDE STANDARD"})
-        t.push_back(Read(K::Procedure, report, kBH));
+        t.push_back(Read(GateKind::Procedure, report, kBH));
     // The referral record, its letter, its template and every list its form
     // chooses from.
     for (const char *referral :
@@ -144,7 +145,7 @@ std::vector<Gate> MakeGates() {
           "ZOR GETDXLIST", "ZOR GETCPTLIST", "ZOR GETLOCALSERVICECAT", "ZOR GETLOCATIONS", "ZOR GETPROVIDERS",
           "ZOR GETICDCATS", "ZOR GETCPTCATS", "ZOR GETCLINLIST", "ZOR GETDRGLIST", "ZOR GETTRIBES",
           "ZOR GETTEMPLATELIST", "ZOR GETCOMMUNITIES", "ZOR GETVENDORS", "ZOR GETSIVRAPROV"})
-        t.push_back(Read(K::Procedure, referral, "ZORSPRC"));
+        t.push_back(Read(GateKind::Procedure, referral, "ZORSPRC"));
     return t;
 }
 
@@ -193,7 +194,8 @@ std::string ProcedureRefusal(const Request &request, const KeyCheck &hasKey) {
         if (g.kind != GateKind::Procedure || request.name != g.name) continue;
         if (*g.action && ActionOf(g, request) != g.action) continue;
         for (const char *column : {g.read, g.change})
-            if (!HoldsAny(column, hasKey)) return Refusal(column, "\"" + request.name + "\"");
+            if (!HoldsAny(column, hasKey))
+                return Refusal(column, *g.what ? std::string(g.what) : "\"" + request.name + "\"");
     }
     return "";
 }

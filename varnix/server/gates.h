@@ -37,6 +37,9 @@ struct Gate {
     const char *change = "";
     // Removing a file's entries; empty: as changing.
     const char *remove = "";
+    // What the refusal calls the request ("deleting a problem"); empty: its
+    // name.
+    const char *what = "";
 };
 
 // The whole table, in the order it is kept.

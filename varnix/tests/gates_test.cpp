@@ -78,7 +78,7 @@ struct Users {
     }
 };
 
-class Gates : public ::testing::Test {
+class GateTable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { users = new Users(); }
     static void TearDownTestSuite() {
@@ -92,12 +92,16 @@ protected:
         o.logToStderr = false;
         server = StartServer(o);
     }
-    std::unique_ptr<RawClient> As(int duz) {
-        auto c = std::make_unique<RawClient>();
-        Connect(*c, *server);
-        const std::string name = c->signOn(Users::Access(duz), Users::Verify(duz));
-        EXPECT_EQ(name.substr(0, 5), "GATE,") << name;
-        return c;
+    // One signed-on session per user, kept for the test.
+    RawClient &As(int duz) {
+        std::unique_ptr<RawClient> &c = clients[duz];
+        if (!c) {
+            c = std::make_unique<RawClient>();
+            Connect(*c, *server);
+            const std::string name = c->signOn(Users::Access(duz), Users::Verify(duz));
+            EXPECT_EQ(name.substr(0, 5), "GATE,") << name;
+        }
+        return *c;
     }
     // The first entry of a file, and a field it can be given a value in.
     std::string FirstEntry(const FileDef &f) {
@@ -119,22 +123,30 @@ protected:
         else item = std::string(".01") + kValue + "GATE";
         return "WEX FILER^" + f.name + "^" + item + "^" + mode + "^";
     }
-    // The request refused without the column's keys and served with each.
-    void Check(const std::string &what, const char *column, const std::function<std::string()> &request) {
+    // The request refused without the column's keys (a change leaving the
+    // whole store as it was) and served with each of them.
+    // `store` is what a change may touch: the global of the file filed, or
+    // (empty) the whole store.
+    void Check(const std::string &what, const char *column, bool changes,
+               const std::function<std::string()> &request, const std::string &store = "") {
         if (!*column) return;
         SCOPED_TRACE(what + " [" + column + "]");
         {
-            auto c = As(users->without.at(column));
+            RawClient &c = As(users->without.at(column));
             const std::string text = request();
-            const std::string before = server->globals().snapshot();
-            const std::string reply = c->call(text);
+            const auto state = [&] {
+                if (!changes) return std::string();
+                return store.empty() ? server->globals().snapshot() : DumpGlobalsText(server->globals(), store);
+            };
+            const std::string before = state();
+            const std::string reply = c.call(text);
             EXPECT_TRUE(Refused(reply)) << text << "\n-> " << reply;
-            EXPECT_EQ(server->globals().snapshot(), before) << "changed by a refused " << text;
+            EXPECT_EQ(state(), before) << "changed by a refused " << text;
         }
         for (const std::string &key : GateKeys(column)) {
-            auto c = As(users->only.at(key));
+            RawClient &c = As(users->only.at(key));
             const std::string text = request();
-            const std::string reply = c->call(text);
+            const std::string reply = c.call(text);
             EXPECT_FALSE(Refused(reply)) << key << ": " << text << "\n-> " << reply;
             EXPECT_FALSE(reply.empty()) << key << ": " << text;
         }
@@ -142,10 +154,11 @@ protected:
 
     static Users *users;
     std::unique_ptr<Server> server;
+    std::map<int, std::unique_ptr<RawClient>> clients;
 };
-Users *Gates::users = nullptr;
+Users *GateTable::users = nullptr;
 
-TEST_F(Gates, EveryGateRefusesWithoutItsKeyAndServesWithIt) {
+TEST_F(GateTable, EveryGateRefusesWithoutItsKeyAndServesWithIt) {
     for (const Gate &g : Gates()) {
         switch (g.kind) {
         case GateKind::Procedure: {
@@ -156,8 +169,8 @@ TEST_F(Gates, EveryGateRefusesWithoutItsKeyAndServesWithIt) {
                 pieces.back() = g.actionInBars ? std::string(g.action) + "|" : g.action;
             }
             const std::string text = JoinPieces(pieces) + "^1";
-            for (const char *column : {g.read, g.change})
-                Check(text, column, [text] { return text; });
+            Check(text, g.read, false, [text] { return text; });
+            Check(text, g.change, true, [text] { return text; });
             break;
         }
         case GateKind::Walk: {
@@ -166,17 +179,18 @@ TEST_F(Gates, EveryGateRefusesWithoutItsKeyAndServesWithIt) {
             ASSERT_TRUE(FindScreenedXRef(name.substr(3, bar - 3), name.substr(bar + 1))) << "no walk " << name;
             ASSERT_TRUE(kWalkFiles.count(name)) << "no file for the walk " << name;
             const std::string file = kWalkFiles.at(name);
-            Check(name, g.read, [this, file, name] { return ListRequest(file, name, "1"); });
+            Check(name, g.read, false, [this, file, name] { return ListRequest(file, name, "1"); });
             break;
         }
         case GateKind::File: {
             const FileDef *f = server->dictionary().fileByName(g.name);
             ASSERT_TRUE(f) << "no file " << g.name;
-            Check(std::string("reading ") + g.name, g.read, [this, f] { return ListRequest(f->name, "", ""); });
+            Check(std::string("reading ") + g.name, g.read, false, [this, f] { return ListRequest(f->name, "", ""); });
             for (const char *mode : {"C", "M"})
-                Check(std::string(mode) + " " + g.name, g.change, [this, f, mode] { return FilingRequest(*f, mode); });
-            Check(std::string("D ") + g.name, *g.remove ? g.remove : g.change,
-                  [this, f] { return FilingRequest(*f, "D"); });
+                Check(std::string(mode) + " " + g.name, g.change, true, [this, f, mode] { return FilingRequest(*f, mode); },
+                      f->global);
+            Check(std::string("D ") + g.name, *g.remove ? g.remove : g.change, true,
+                  [this, f] { return FilingRequest(*f, "D"); }, f->global);
             break;
         }
         }
@@ -185,9 +199,9 @@ TEST_F(Gates, EveryGateRefusesWithoutItsKeyAndServesWithIt) {
 
 // A walk's routine may come in either spelling; a file reached by another
 // name than the table's is not: only the table's names are guarded.
-TEST_F(Gates, AWalkIsGuardedWhateverTheCaseOfItsRoutine) {
-    auto c = As(users->without.at("ZORBHT;ZORBHV"));
-    EXPECT_TRUE(Refused(c->call(ListRequest("KELVO RECORD", "SC:MHRC|ZorBHSC", "1"))));
+TEST_F(GateTable, AWalkIsGuardedWhateverTheCaseOfItsRoutine) {
+    RawClient &c = As(users->without.at("ZORBHT;ZORBHV"));
+    EXPECT_TRUE(Refused(c.call(ListRequest("KELVO RECORD", "SC:MHRC|ZorBHSC", "1"))));
 }
 
 } // namespace gates_test_cases

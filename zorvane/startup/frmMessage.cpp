@@ -3,6 +3,7 @@
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
 #include "zorvane/common/keygate.h"
+#include "zorvane/common/programkeys.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
