@@ -45,16 +45,20 @@ protected:
         gsInteractionIENs.clear();
         gnInteractionSeverity = 0;
         SetKeys({"ZORVANE"});
+        ChooseFiler();
+        printer::SetRenderHook([this](const printer::Document &, std::string *error) {
+            if (printerFails && error) *error = "the printer is out of paper";
+            return !printerFails;
+        });
+    }
+    // The patient whose prescriptions are filed.
+    static void ChooseFiler() {
         gsPatientIEN = "9";
         gsPatientName = "FILER,FELIX";
         gsPatientSex = "M";
         gsPatientDOB = "01/01/50";
         gsPatientSSN = "000-88-8888";
         gsPatientChartNo = "8008";
-        printer::SetRenderHook([this](const printer::Document &, std::string *error) {
-            if (printerFails && error) *error = "the printer is out of paper";
-            return !printerFails;
-        });
     }
     void TearDown() override {
         StopRecording();
@@ -218,11 +222,7 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
 TEST_F(FilingTest, APrescriptionIsFiledByAUserWithoutTheLabKey) {
     Start("NOLB1234", "NOLB!5678");
     SetKeys({"ZORVANE"});
-    gsPatientIEN = "9";
-    gsPatientName = "FILER,FELIX";
-    gsPatientSex = "M";
-    gsPatientSSN = "000-88-8888";
-    gsPatientChartNo = "8008";
+    ChooseFiler();
     gaRXPatientStatusList.clear();
     gsDefaultPatientStatus.clear();
     InChart([&](frmChart &c) {
