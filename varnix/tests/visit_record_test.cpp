@@ -443,7 +443,7 @@ TEST(VisitRecordDelete, RemovesTheVisitsEntriesInEveryFile) {
   o.fixture = kVisitFixture;
   o.dictionaryText = VisitDictionaries();
   o.siteText = "division 1 \"NORTHSIDE CLINIC\"\n"
-               "user 2 \"CLINICIAN,CASEY\" access=CLIN1234 verify=CLIN!5678 divisions=1 keys=\"ZORVANE;ZORBHDEL\"\n";
+               "user 2 \"CLINICIAN,CASEY\" access=CLIN1234 verify=CLIN!5678 divisions=1 keys=\"ZORVANE;ZORBHDEL;ZORBHT;ZORBHV\"\n";
   o.logToStderr = false;
   auto server = StartServer(o);
   RawClient c;

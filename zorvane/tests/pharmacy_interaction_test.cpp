@@ -512,6 +512,7 @@ TEST_F(InteractionTest, WithoutTheServersCheckTheWindowComparesTheStoredCode) {
             EXPECT_TRUE(i.frData.Visible());
             Intervene(i, "", "CHECKED WITH THE PRESCRIBER");
         });
+        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         r.Click(w.cmdSave);
         EXPECT_TRUE(gbDialogOK);
     });
