@@ -84,7 +84,7 @@ TEST_F(SummaryRaw, TheScreeningsAndTheirKey) {
 }
 
 TEST_F(SummaryRaw, TheAllergyListCountsToItsLastRecord) {
-    auto c = As("NONE1234", "NONE!5678");
+    auto c = As("ALL1234", "ALL!5678");
     EXPECT_EQ(
         c->call("ZOR RXALLERGY DATA^1"),
         Reply({"3", "PENICILLIN^DRUG^VERIFIED^HIVES^ALLERGY^OBSERVED^IGE MEDIATED^HIVES;ITCHING",

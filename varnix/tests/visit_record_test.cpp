@@ -77,6 +77,7 @@ protected:
   std::string call(const std::string &request, const std::string &division = "1") {
     RecordSetContext ctx(*g, dd);
     ctx.signedOn = true;
+    ctx.hasKey = [](const std::string &) { return true; }; // a holder of every key
     ctx.duz = "31";
     ctx.duz2 = division;
     ctx.session = &session;
