@@ -12,11 +12,11 @@
 // each ended by character 30: "1" the code is right (or, with an empty
 // parameter, one is defined), "0" it is not, "-1" and a message when the
 // user has none or the parameter holds a separator. As the window does, the
-// server takes three wrong codes in a row: after the third, every code of
-// that user is refused ("-1") for a quarter of an hour; a right code before
-// that starts the count again. Asking whether a code is defined counts no
+// check takes three wrong codes in a row: after the third, every code is
+// refused ("-1") for the rest of the session, so a user who mistyped signs on
+// again (a new session starts the count afresh); a right code before the
+// third starts the count again. Asking whether a code is defined counts no
 // try.
-#include <chrono>
 #include <cstdlib>
 #include <mutex>
 
@@ -65,16 +65,9 @@ bool InteractionWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std:
     return true;
 }
 
-// Wrong codes in a row and the end of the lock-out, per user:
-// ^VXESIG(duz) = "<tries>^<seconds since the epoch when the lock ends>".
-const std::string kTriesGlobal = "VXESIG";
+// Wrong codes in a row, kept in the session.
+const char *const kWrongCodes = "ZOR ESIG CHECK wrong codes";
 constexpr int kSignatureTries = 3;
-constexpr long long kLockSeconds = 15 * 60;
-
-long long NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string SignatureProcedure(Session &s, const Request &r) {
     auto status = [](const std::string &code, const std::string &text = {}) {
@@ -86,28 +79,19 @@ std::string SignatureProcedure(Session &s, const Request &r) {
     if (r.pieceCount() > 2) return status("-1", "The code holds a \"^\".");
     for (unsigned char c : code)
         if (c < 33 || c > 126) return status("-1", "The code did not arrive in the form the program sends.");
-    Globals &g = s.globals();
-    std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    const SignatureCheck check = CheckSignatureCode(g, s.duz, code);
+    const SignatureCheck check = CheckSignatureCode(s.globals(), s.duz, code);
     if (check == SignatureCheck::None)
         return status("-1", "No electronic signature code is defined for this user.");
     if (code.empty()) return status("1");
-    const std::string held = g.get(kTriesGlobal, {s.duz});
-    const int tries = std::atoi(Piece(held, '^', 1).c_str());
-    const long long lockedUntil = std::atoll(Piece(held, '^', 2).c_str());
-    if (tries >= kSignatureTries && NowSeconds() < lockedUntil) {
+    std::any &held = s.data[kWrongCodes];
+    int wrong = held.has_value() ? std::any_cast<int>(held) : 0;
+    if (wrong >= kSignatureTries) {
         s.server.log("session " + std::to_string(s.id) + ": electronic signature of user " + s.duz +
-                     " locked after " + std::to_string(tries) + " wrong codes");
-        return status("-1", "Too many wrong electronic signature codes: try again later.");
+                     " refused after " + std::to_string(wrong) + " wrong codes");
+        return status("-1", "Too many wrong electronic signature codes: sign on again to try once more.");
     }
-    if (check == SignatureCheck::Equal) {
-        g.kill(kTriesGlobal, {s.duz});
-        return status("1");
-    }
-    const int now = tries >= kSignatureTries ? 1 : tries + 1;
-    g.set(kTriesGlobal, {s.duz},
-          std::to_string(now) + "^" + (now >= kSignatureTries ? std::to_string(NowSeconds() + kLockSeconds) : ""));
-    return status("0");
+    held = check == SignatureCheck::Equal ? 0 : wrong + 1;
+    return status(check == SignatureCheck::Equal ? "1" : "0");
 }
 
 } // namespace

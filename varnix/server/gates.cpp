@@ -16,12 +16,18 @@ namespace {
 constexpr const char *kBH = "ZORBHT;ZORBHV;ZORBHA;ZORBHG;ZORSUI";
 // The immunization and skin-test windows, which read the history and the
 // forecast again after every change.
-constexpr const char *kImmWindows = "ZORIMA;ZORIME;ZORSKA;ZORSKE";
+// The chart's two lists, each with the entry windows' keys.
+constexpr const char *kImmHistory = "ZORIMDH;ZORIMA;ZORIME;ZORSKA;ZORSKE";
+constexpr const char *kImmForecast = "ZORIMDF;ZORIMA;ZORIME;ZORSKA;ZORSKE";
 // The prescription windows behind the chart's buttons: new, edit, refill,
 // cancel and reinstate.
 constexpr const char *kRxEntry = "ZORRXNX;ZORRXEX";
 constexpr const char *kRxVisitMeds = "ZORRXNX;ZORRXEX;ZORRXRX";
 constexpr const char *kRxAll = "ZORRXNX;ZORRXEX;ZORRXRX;ZORRXCX;ZORRXIX";
+constexpr const char *kRxIntervention = "ZORRXNX;ZORRXEX;ZORRXRX;ZORRXIX";
+// The visit medications: the chart's tab and the behavioral-health visit
+// form (from the chart's tab or the visit list).
+constexpr const char *kVisitMedsRead = "ZORTRX;ZORBHT;ZORBHV";
 
 Gate Read(GateKind kind, const char *name, const char *keys) {
     Gate g{kind, name};
@@ -61,7 +67,8 @@ std::vector<Gate> MakeGates() {
         Action("ZOR EDITNOTE", 2, "A", "ZORPRNA", "adding a note"),
         Action("ZOR EDITNOTE", 2, "E", "ZORPRNC", "changing a note"),
         Action("ZOR EDITNOTE", 2, "D", "ZORPRNR", "deleting a note"),
-        Read(GateKind::Procedure, "ZOR GETFACEDATA", "ZORTFS"),
+        // The chart's face sheet and the referral form's.
+        Read(GateKind::Procedure, "ZOR GETFACEDATA", "ZORTFS;ZORSPRC"),
         Read(GateKind::Procedure, "ZOR GETHSDATA", "ZORHSD"),
         Read(GateKind::Procedure, "ZOR GETTARSELDATA", "ZORTARSELD"),
         Read(GateKind::Procedure, "ZOR GET SD APPT DATA", "ZORTAP"),
@@ -76,8 +83,8 @@ std::vector<Gate> MakeGates() {
         Change("ZOR MEASVISIT SAVE", "ZORMSS"),
         File("V MEASUREMENT", "ZORMSE", "ZORMSE"),
         // Immunizations and skin tests.
-        Read(GateKind::Procedure, "ZOR GET IMM HISTORY DATA", "ZORIMDH;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
-        Read(GateKind::Procedure, "ZOR GET IMM FORECAST DATA", "ZORIMDF;ZORIMA;ZORIME;ZORSKA;ZORSKE"),
+        Read(GateKind::Procedure, "ZOR GET IMM HISTORY DATA", kImmHistory),
+        Read(GateKind::Procedure, "ZOR GET IMM FORECAST DATA", kImmForecast),
         Read(GateKind::Procedure, "ZOR IMM HIDOSE", "ZORIMA;ZORIME"),
         Action("ZOR IMM VISIT SAVE", 2, "I", "ZORIMA", "recording an immunization", true),
         Action("ZOR IMM VISIT SAVE", 2, "S", "ZORSKA", "recording a skin test", true),
@@ -96,13 +103,19 @@ std::vector<Gate> MakeGates() {
         Change("ZOR PRINT LAB ORDER", "ZORLOPO"),
         // Medications and the pharmacy.
         Read(GateKind::Procedure, "ZOR RXALLERGY DATA", "ZORTRX"),
-        Read(GateKind::Walk, "SC:POLVANMED|ZORSC1", "ZORTRX"),
+        // The chart's medications, and the visit medications the
+        // behavioral-health visit form shows beside its own notes.
+        Read(GateKind::Walk, "SC:POLVANMED|ZORSC1", kVisitMedsRead),
         Read(GateKind::Walk, "SC:MED|ZORSC1", "ZORTRX"),
         Read(GateKind::Walk, "SC:RXMED|ZORSC1", "ZORRXMP"),
-        File("V MEDICATION", "ZORTRX", kRxVisitMeds),
+        File("V MEDICATION", kVisitMedsRead, kRxVisitMeds),
         File("PRESCRIPTION", "ZORTRX;ZORRXMP", kRxAll),
-        File("PHARMACY PATIENT", "ZORTRX;ZORRXMP", "ZORRXNX"),
-        File("MARVEX INTERVENTION", "", kRxVisitMeds),
+        // The chart's prescriptions, and the suspect drugs of an adverse
+        // reaction (allergy tracking).
+        File("PHARMACY PATIENT", "ZORTRX;ZORRXMP;ZORSPDA", "ZORRXNX"),
+        // Filed from the interaction check of a new, edited, refilled or
+        // reinstated prescription.
+        File("MARVEX INTERVENTION", "", kRxIntervention),
         Change("ZOR GET RX NEXT NUMBER", kRxEntry),
         Change("ZOR RX FILE DATA", kRxEntry),
         // Referred care.

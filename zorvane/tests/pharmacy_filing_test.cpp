@@ -220,8 +220,11 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
 // parameters: the entry window reads the patient statuses it offers, and the
 // prescription is filed.
 TEST_F(FilingTest, APrescriptionIsFiledByAUserWithoutTheLabKey) {
+    // A new start clears the chart's openers and the clock.
     Start("NOLB1234", "NOLB!5678");
-    SetKeys({"ZORVANE"});
+    rt::SetFixedNow(*rt::MakeDateTime(2006, 1, 1, 10, 0));
+    ChartOpeners().AddRx = ShowAddRx;
+    SetKeys({"ZORVANE", "ZORRXNX"});
     ChooseFiler();
     gaRXPatientStatusList.clear();
     gsDefaultPatientStatus.clear();

@@ -457,8 +457,9 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
     EXPECT_EQ(Filed({"2", "0"}), "") << "the cancelled one filed nothing";
 }
 
-// Three wrong codes in a row lock the user's signature on the server: the
-// right code is refused after them, in a new window as over the wire.
+// Three wrong codes in a row end the server's check for the session: the
+// right code is refused after them, in a new window as over the wire, until
+// the user signs on again.
 TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
     InEntry([&](frmAddRx &w) {
         Robot &r = Robot::Get();
@@ -468,6 +469,8 @@ TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
             return ReadStatusReply(ExecuteRequest(request)).Record(1);
         };
         EXPECT_EQ(answer("ZOR ESIG CHECK^" + right), "1");
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(answer("ZOR ESIG CHECK^" + right + "X"), "0") << k;
+        EXPECT_EQ(answer("ZOR ESIG CHECK^" + right), "1") << "a right code starts the count again";
         for (int k = 0; k < 3; ++k) EXPECT_EQ(answer("ZOR ESIG CHECK^" + right + "X"), "0") << k;
         EXPECT_EQ(answer("ZOR ESIG CHECK^" + right), "-1");
         EXPECT_EQ(answer("ZOR ESIG CHECK^"), "1") << "asking whether a code is defined is no try";
@@ -483,6 +486,12 @@ TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
         EXPECT_FALSE(gbDialogOK);
     });
     EXPECT_EQ(Filed({"1", "0"}), "");
+    // A new session starts the count afresh.
+    env->Disconnect();
+    ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+    std::string right;
+    goServer.Get()->EncriptString("SIGN2ME", 1, right);
+    EXPECT_EQ(ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^" + right)).Record(1), "1");
 }
 
 // A server without the check procedure: the window reads the code stored
@@ -511,10 +520,12 @@ TEST_F(InteractionTest, WithoutTheServersCheckTheWindowComparesTheStoredCode) {
             EXPECT_FALSE(i.frSig.Visible());
             EXPECT_TRUE(i.frData.Visible());
             Intervene(i, "", "CHECKED WITH THE PRESCRIBER");
+            // Asked once the intervention is filed.
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         });
-        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
         r.Click(w.cmdSave);
-        EXPECT_TRUE(gbDialogOK);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy")
+            << "the check let the filing go on";
     });
     EXPECT_NE(Filed({"1", "0"}), "") << "the intervention is filed";
 }

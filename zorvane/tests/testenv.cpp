@@ -118,12 +118,16 @@ void TestEnv::Disconnect() {
     if (open) goServer->Disconnect(done);
 }
 
-void TestEnv::SetUserKeys(const std::vector<std::string> &keys, bool programmer) {
+void TestEnv::SetClientKeys(const std::vector<std::string> &keys, bool programmer) {
     if (auto map = goUserKeys.Get()) {
         map->Clear();
         for (const std::string &k : keys) map->put_Value(k, "1");
     }
     gbProgrammer = programmer ? kTrue : kFalse;
+}
+
+void TestEnv::SetUserKeys(const std::vector<std::string> &keys, bool programmer) {
+    SetClientKeys(keys, programmer);
     if (!options_.keysOnServer || !server_ || !goServer.Exists()) return;
     std::string duz;
     goServer->get_DUZ(duz);

@@ -73,6 +73,10 @@ public:
     // on the stand-in too, every key it guards anything by for a programmer,
     // so that both sides agree as after a real key load.
     void SetUserKeys(const std::vector<std::string> &keys, bool programmer = false);
+    // Fills goUserKeys and gbProgrammer alone: the user's keys on the
+    // stand-in stay as they are (a test of the stand-in refusing what the
+    // client lets through).
+    void SetClientKeys(const std::vector<std::string> &keys, bool programmer = false);
 
 private:
     Options options_;
