@@ -330,7 +330,6 @@ void RegisterBehavioralWalk(const std::string &tag, const ScreenedWalker &walker
 
 void RegisterBehavioralProcedures(Server &server) {
     ProcedureOptions del;
-    del.requiredKey = "ZORBHDEL";
     del.transaction = true;
     server.registerProcedure("ZORBH DELETE RECORD", deleteVisit, del);
     ProcedureOptions link;
@@ -343,12 +342,9 @@ void RegisterBehavioralProcedures(Server &server) {
     RegisterBehavioralWalk("AD", allPatientWalk("9002011", 1));
     RegisterBehavioralWalk("MHSUIV", allPatientWalk("9002011.65", 6));
     RegisterBehavioralWalk("ADM", allPatientWalk("9002011", 1, true));
-    RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
-    RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
     // Group meetings: every group of a date range, paged like the visits of
     // every patient; 88888 and 99999 for the list.
     RegisterBehavioralWalk("MHGRP", allPatientWalk("9002011.6", 1));
-    RegisterDeleteKey("KELVO GROUP", "ZORBHDEL");
     RegisterComputedField("9002011.6", "88888", groupPrimaryProvider);
     RegisterComputedField("9002011.6", "99999", groupFirstPOV);
 }

@@ -212,9 +212,7 @@ std::string referralLetter(Session &s, const Request &r) {
 } // namespace
 
 void RegisterReferralLetterProcedures(Server &server) {
-    ProcedureOptions keyed;
-    keyed.requiredKey = "ZORSPRC";
-    server.registerProcedure("ZOR GETREFLETTER", referralLetter, keyed);
+    server.registerProcedure("ZOR GETREFLETTER", referralLetter);
 }
 
 } // namespace varnix

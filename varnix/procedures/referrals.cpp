@@ -223,11 +223,9 @@ std::string referralData(Session &s, const Request &r) {
 } // namespace
 
 void RegisterReferralProcedures(Server &server) {
-    ProcedureOptions keyed;
-    keyed.requiredKey = "ZORSPRC";
-    server.registerProcedure("ZOR GETRCSITEPARAM", siteParameters, keyed);
-    server.registerProcedure("ZOR GETREFERRALS", referralList, keyed);
-    server.registerProcedure("ZOR GETREFERRALDATA", referralData, keyed);
+    server.registerProcedure("ZOR GETRCSITEPARAM", siteParameters);
+    server.registerProcedure("ZOR GETREFERRALS", referralList);
+    server.registerProcedure("ZOR GETREFERRALDATA", referralData);
     RegisterReferralFilingFields();
     RegisterReferralListProcedures(server);
 }

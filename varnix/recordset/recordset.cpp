@@ -1,4 +1,5 @@
 #include "varnix/recordset/recordset.h"
+#include "varnix/server/gates.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -404,6 +405,8 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   const FileDef *file = openFile(ctx, fileName, error);
   if (!file)
     return listError(error);
+  if (const std::string refusal = ListRefusal(file->name, xref, ctx.hasKey); !refusal.empty())
+    return listError(refusal);
   std::vector<std::unique_ptr<FieldPlan>> plans;
   if (!makePlans(ctx, *file, fieldList, plans, error))
     return listError(error);

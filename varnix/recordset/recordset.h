@@ -108,11 +108,8 @@ using NamedFieldSpec = std::function<bool(const std::string &fieldSpec, Computed
 void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match);
 ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec);
 
-// Deleting entries of the file (by name) through "WEX FILER" needs the key;
-// a user without it gets the error reply.
-void RegisterDeleteKey(const std::string &fileName, const std::string &key);
-// Changes to entries of the file (filing mode "M") need the key.
-void RegisterEditKey(const std::string &fileName, const std::string &key);
+// Reading and filing the files, and the screened walks, that a security key
+// guards answer a user with the key alone (varnix/server/gates.h).
 
 // Runs after a filing into the file (by name) has been stored and before it
 // is committed, with the entry numbers the filing answered ("ien" or

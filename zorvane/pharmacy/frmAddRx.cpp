@@ -7,6 +7,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
+#include "zorvane/chart/medications.h"
 #include "zorvane/chart/summaryload.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
@@ -258,6 +259,7 @@ void frmAddRx::Form_Load() {
     ShowActivePrescriptions();
     if (!gbRXAllergyLoaded) GetRxAllergyData();
     LoadRXAllergies(lvRXAddAllergy, *this);
+    LoadPatientStatusesIfNeeded();
     ResetPrescriptionEntry();
     lblDrug.SetCaption("Press Drug Down Arrow to Begin");
 }

@@ -45,16 +45,20 @@ protected:
         gsInteractionIENs.clear();
         gnInteractionSeverity = 0;
         SetKeys({"ZORVANE"});
+        ChooseFiler();
+        printer::SetRenderHook([this](const printer::Document &, std::string *error) {
+            if (printerFails && error) *error = "the printer is out of paper";
+            return !printerFails;
+        });
+    }
+    // The patient whose prescriptions are filed.
+    static void ChooseFiler() {
         gsPatientIEN = "9";
         gsPatientName = "FILER,FELIX";
         gsPatientSex = "M";
         gsPatientDOB = "01/01/50";
         gsPatientSSN = "000-88-8888";
         gsPatientChartNo = "8008";
-        printer::SetRenderHook([this](const printer::Document &, std::string *error) {
-            if (printerFails && error) *error = "the printer is out of paper";
-            return !printerFails;
-        });
     }
     void TearDown() override {
         StopRecording();
@@ -210,6 +214,34 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
     EXPECT_EQ(Global("PSRX", {ien, "3"}), "KEEP DRY");
     EXPECT_EQ(Global("PSRX", {"B", "900000", ien}), "");
     EXPECT_EQ(env->Server().globals().data("PSRX", {"B", "900000", ien}), 1);
+}
+
+// A user without the lab key, whose chart never reads the pharmacy's site
+// parameters: the entry window reads the patient statuses it offers, and the
+// prescription is filed.
+TEST_F(FilingTest, APrescriptionIsFiledByAUserWithoutTheLabKey) {
+    // A new start clears the chart's openers and the clock.
+    Start("NOLB1234", "NOLB!5678");
+    rt::SetFixedNow(*rt::MakeDateTime(2006, 1, 1, 10, 0));
+    ChartOpeners().AddRx = ShowAddRx;
+    SetKeys({"ZORVANE", "ZORRXNX"});
+    ChooseFiler();
+    gaRXPatientStatusList.clear();
+    gsDefaultPatientStatus.clear();
+    InChart([&](frmChart &c) {
+        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+            Robot &r = Robot::Get();
+            EXPECT_GT(w.cbStatus.ListCount(), 0) << "the statuses are offered";
+            Fill(w, "CODEINE 30MG TAB");
+            r.ExpectMsgBox("No Drug Interactions Found");
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.lblStatus.Caption(), "RX #  900000  Request Sent to Pharmacy");
+        });
+    });
+    const std::string ien = varnix::Piece(Global("PS", {"55", "9", "P", "5", "0"}), '^', 1);
+    ASSERT_FALSE(ien.empty()) << "filed on the server";
+    EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "0"}), '^', 1), "900000");
 }
 
 TEST_F(FilingTest, TheReplysStatusDecides) {
