@@ -61,7 +61,8 @@ private:
 void ObserveListConditions(std::function<void(const std::string &condition)> observe);
 void NotifyListCondition(const std::string &condition);
 
-// M pattern match: "1""ZOR"".E" style patterns.
+// M pattern match: "1""ZOR"".E" style patterns, in time of the value's length
+// times the pattern's units whatever the pattern.
 bool MPatternMatch(const std::string &value, const std::string &pattern, bool *valid = nullptr);
 
 } // namespace varnix

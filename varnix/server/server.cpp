@@ -220,6 +220,12 @@ void Server::record(const std::string &kind, const std::string &text) {
     records_[kind].push_back(text);
 }
 
+void Server::forgetRecords() {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    records_.clear();
+    logLines_.clear();
+}
+
 std::vector<std::string> Server::recorded(const std::string &kind) const {
     std::lock_guard<std::mutex> lock(recordMutex_);
     auto it = records_.find(kind);

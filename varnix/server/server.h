@@ -178,6 +178,9 @@ public:
     // Things procedures record for tests to read ("mail", "bulletin" ...).
     void record(const std::string &kind, const std::string &text);
     std::vector<std::string> recorded(const std::string &kind) const;
+    // Forgets what was recorded and logged, so that a run of many requests
+    // against one server keeps nothing of each.
+    void forgetRecords();
 
     // Server log lines (also written to stderr unless switched off).
     void log(const std::string &line);
