@@ -66,7 +66,9 @@ TEST_F(DemoLetters, TheKneeReferralPrintsAsBothLetters) {
                          "Referral Number:", "101-26-9001", "Referred To:",
                          "Purpose/Services Requested:", "TOTAL KNEE REPLACEMENT",
                          "Pertinent Diagnostic/HX Data:", "FOLLOW-UP NOTE 1:", "FOLLOW-UP NOTE 40:",
-                         "M17.11 PRIMARY OSTEOARTHRITIS", "** Continued **", "Page - 2",
+                         "M17.11 PRIMARY OSTEOARTHRITIS",
+                         "I25.10 ATHEROSCLEROTIC HEART DISEASE - NOTED AT PRE-OPERATIVE VISIT",
+                         "** Continued **", "Page - 2",
                          "NORTHSIDE CLINIC", "Referring Provider:",
                          "TO THE CONTRACT PROVIDER:"}));
 
