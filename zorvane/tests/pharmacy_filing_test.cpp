@@ -643,32 +643,22 @@ TEST_F(FilingTest, ThePrintedRequestCarriesOnlyTheCheckOfItsDrug) {
     auto pdf = [&](const std::string &name) { return dir.path().toStdString() + "/" + name + ".pdf"; };
     InEntry(false, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
-        auto choose = [&](const std::string &drug) {
-            PickNext(drug);
-            if (drug.rfind("DIAZEPAM", 0) == 0)
-                r.ExpectMsgBox("is not currently on your medical center's formulary");
-            r.Click(w.cmdDrug);
-            r.Retype(w.txtQty, "30");
-            r.Focus(w.txtDaysSupply);
-            PickNext("GENERAL MEDICINE");
-            r.Click(w.cmdClinic);
-        };
         auto print = [&](const std::string &name) {
             r.AnswerPrintDialogToPdf(pdf(name));
             r.Click(w.cmdPrintPrescription);
             r.CheckAllUsed();
         };
-        choose("DIAZEPAM 5MG TAB");
+        Fill(w, "DIAZEPAM 5MG TAB");
         r.ExpectMsgBox("DIAZEPAM 5MG TAB Interacts with:");
         r.ExpectMsgBox("DIAZEPAM 5MG TAB Interacts with:");
         r.Click(w.cmdInteraction);
         print("diazepam");
-        choose("PHENOBARBITAL 30MG TAB");
+        Fill(w, "PHENOBARBITAL 30MG TAB");
         print("unchecked");
         r.ExpectMsgBox("PHENOBARBITAL 30MG TAB Interacts with:");
         r.Click(w.cmdInteraction);
         print("phenobarbital");
-        choose("DIAZEPAM 5MG TAB");
+        Fill(w, "DIAZEPAM 5MG TAB");
         print("diazepam again");
     });
     const std::string diazepam = PdfText(pdf("diazepam"));

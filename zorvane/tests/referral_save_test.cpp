@@ -36,9 +36,9 @@ protected:
         return t.substr(s, t.find('^', s) - s);
     }
     // The least a new referral needs to pass the checks.
-    static void FillNew(frmSivra &f) {
+    static void FillNew(frmSivra &f, const std::string &purpose = "knee") {
         auto &r = Robot::Get();
-        r.Type(f.txtPurpose, "knee");
+        r.Type(f.txtPurpose, purpose);
         r.Type(f.txtPriority, "2");
         gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
         gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
@@ -473,12 +473,7 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
 TEST_F(ReferralSave, PurposeAndNotesAreFiledAsTheirLines) {
     auto &r = Robot::Get();
     OpenForm(0, [&](frmSivra &f) {
-        r.Type(f.txtPurpose, "knee\rpain");
-        r.Type(f.txtPriority, "2");
-        gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
-        gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
-        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
-        r.Click(f.cmdVendor);
+        FillNew(f, "knee\rpain");
         EXPECT_EQ(f.txtPurpose.LineCount(), 2);
         const int before = Filings();
         r.Type(f.txtNotes, "mornings^only");
