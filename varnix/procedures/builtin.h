@@ -54,7 +54,8 @@ void RegisterReferralProcedures(Server &server);
 void RegisterReferralLetterProcedures(Server &server);
 // A referral's text kept as lines (its purpose, its notes) in the one line
 // of a reply: the lines joined by a blank (referrals.cpp).
-std::string JoinedReferralLines(const Records &records, const EntryRef &entry, const FieldDef &field);
+std::string JoinedReferralLines(const Records &records, const EntryRef &entry,
+                                const FieldDef &field);
 // The referral save's computed fields of LOCATION and PATIENT.
 void RegisterReferralFilingFields();
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's

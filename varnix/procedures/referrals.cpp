@@ -124,10 +124,11 @@ std::string referralList(Session &s, const Request &r) {
         ReferralsReader e{records, *file, records.entry(top, ien)};
         if (!records.exists(e.entry)) continue;
         const std::string date = e.day(".01");
-        rows.push_back(
-            {std::atol(date.c_str()), std::atol(ien.c_str()),
-             ien + "^" + cleanReferrals(e.internal(".02"), false) + "^" + cleanReferrals(e.joined("1201"), false) +
-                 "^" + cleanReferrals(e.external(".06"), false) + "^" + e.internal(".04") + "^" + date});
+        rows.push_back({std::atol(date.c_str()), std::atol(ien.c_str()),
+                        ien + "^" + cleanReferrals(e.internal(".02"), false) + "^" +
+                            cleanReferrals(e.joined("1201"), false) + "^" +
+                            cleanReferrals(e.external(".06"), false) + "^" + e.internal(".04") +
+                            "^" + date});
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return std::tie(a.date, a.ien) > std::tie(b.date, b.ien);
@@ -169,7 +170,7 @@ std::string referralData(Session &s, const Request &r) {
         x(".09"),   in(".11"),    in(".12"),     x(".12"),      in(".13"),     x(".13"),
         in(".14"),  in(".23"),    x(".23"),      in(".03"),     x(".25"),      e.day(".26"),
         in(".32"),  in(".34"),    e.day("1105"), e.day("1107"), e.day("1113"), e.day("1115"),
-        in("1109"), in("1117"),   in("1111"),    text("1201"),  text("1301"),    in("1302"),
+        in("1109"), in("1117"),   in("1111"),    text("1201"),  text("1301"),  in("1302"),
         in(".21"),  x(".21"),     in(".02"),     in(".15"),     e.day(".27")};
     std::vector<std::string> out;
     std::string record;
@@ -215,7 +216,8 @@ std::string referralData(Session &s, const Request &r) {
                     description = records.internalValue(
                         records.entry(records.topList(*codes), d.internal(".01")), *df);
             rows.push_back(std::string(rowTag) + "`" + d.internal(".01") + "`" +
-                           cleanReferrals(d.external(".01"), true) + "`" + cleanReferrals(description, true) + "`" +
+                           cleanReferrals(d.external(".01"), true) + "`" +
+                           cleanReferrals(description, true) + "`" +
                            cleanReferrals(d.external(".06"), true) + "`" + d.internal(".04"));
         }
         if (rows.empty()) return;
@@ -229,7 +231,8 @@ std::string referralData(Session &s, const Request &r) {
 
 } // namespace
 
-std::string JoinedReferralLines(const Records &records, const EntryRef &entry, const FieldDef &field) {
+std::string JoinedReferralLines(const Records &records, const EntryRef &entry,
+                                const FieldDef &field) {
     std::string text;
     for (const std::string &line : records.wpLines(entry, field))
         text += (text.empty() ? "" : " ") + line;

@@ -426,9 +426,10 @@ std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &
                   {"Provider", "1202"},
                   {"Order Date", "1211"}});
     // A visit made for a visit medication that is not made goes again.
-    const std::string orphaned = "RX #" + RXElement(gaRXNumber, n) +
-                                 " Is Refilled Without A Visit Medication, But The Visit Made For It "
-                                 "Could Not Be Removed:";
+    const std::string orphaned =
+        "RX #" + RXElement(gaRXNumber, n) +
+        " Is Refilled Without A Visit Medication, But The Visit Made For It "
+        "Could Not Be Removed:";
     if (!OpenRecordSet(f)) {
         ErrMsg("Unable To Open V Med File!");
         RemoveRefillLink("", visitMade, orphaned);
@@ -467,8 +468,7 @@ void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::str
         const std::string error = DeleteRefillRecord("VISIT", visit);
         if (!error.empty()) failures += kRefillCrLf + "VISIT " + visit + ": " + error;
     }
-    if (!failures.empty())
-        ErrMsg(failed + kRefillCrLf + failures);
+    if (!failures.empty()) ErrMsg(failed + kRefillCrLf + failures);
 }
 
 void frmRefillRX::RefillPrescriptions() {
@@ -534,8 +534,9 @@ void frmRefillRX::RefillPrescriptions() {
                 SetRefillElement(gaRXRefillsLeft, n, std::to_string(left < 0 ? 0 : left));
                 outcome = RowOutcome::Filed;
             } else {
-                RemoveRefillLink(link, visitMade,
-                                 "The Entries Made For A Refill That Was Not Filed Could Not Be Removed:");
+                RemoveRefillLink(
+                    link, visitMade,
+                    "The Entries Made For A Refill That Was Not Filed Could Not Be Removed:");
                 outcome = RowOutcome::Refused;
             }
         }

@@ -1,15 +1,15 @@
 #include "zorvane/referral/frmDispRef.h"
 
+#include "platform/forms/textmeasure.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/formstate.h"
+#include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/referral/currentreferral.h"
-#include "zorvane/common/frmEmpty.h"
-#include "platform/forms/textmeasure.h"
 
 #include <algorithm>
 

@@ -237,9 +237,9 @@ struct SavePart {
 };
 
 // Step 12 or 13: the chosen diagnoses or procedures as new entries.
-bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field, const char *narrativeField,
-                 const std::vector<std::string> &iens, const std::vector<std::string> &narratives,
-                 SavePart &part) {
+bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field,
+                 const char *narrativeField, const std::vector<std::string> &iens,
+                 const std::vector<std::string> &narratives, SavePart &part) {
     if (!IsOpen(file)) {
         gsLastError = FileNotOpen(fileName, true);
         return false;
@@ -481,11 +481,13 @@ bool SaveReferral(frmSivra &f) {
     auto entries = [](bool chosen, const std::vector<std::string> &iens) {
         return chosen && iens.size() > 1 ? static_cast<int>(iens.size()) - 1 : 0;
     };
-    std::vector<SavePart> parts = {{"diagnosis", "diagnoses"},
-                                   {"procedure", "procedures"},
-                                   {"findings line to remove", "findings lines to remove"},
-                                   {"new or changed findings line", "new or changed findings lines"}};
-    SavePart &diagnoses = parts[0], &procedures = parts[1], &removed = parts[2], &written = parts[3];
+    std::vector<SavePart> parts = {
+        {"diagnosis", "diagnoses"},
+        {"procedure", "procedures"},
+        {"findings line to remove", "findings lines to remove"},
+        {"new or changed findings line", "new or changed findings lines"}};
+    SavePart &diagnoses = parts[0], &procedures = parts[1], &removed = parts[2],
+             &written = parts[3];
     diagnoses.total = entries(gbRefHasDiagnoses, gaRefDxIEN);
     procedures.total = entries(gbRefHasProcedures, gaRefPxIEN);
     for (const std::string &entry : f.aDeletedCommentIENs)
@@ -495,10 +497,12 @@ bool SaveReferral(frmSivra &f) {
         if (rows(i).SubItem(4) == "Y") ++written.total;
 
     // The first failure ends the save: what follows it is not filed.
-    if ((!gbRefHasDiagnoses || FileEntries(*f.oDiagnosisFile, "SIVRA DIAGNOSIS", "DIAGNOSIS",
-                                           "DIAGNOSIS NARRATIVE", gaRefDxIEN, gaRefDxNarrative, diagnoses)) &&
-        (!gbRefHasProcedures || FileEntries(*f.oProcedureFile, "SIVRA PROCEDURE", "PROCEDURE",
-                                            "PROCEDURE NARRATIVE", gaRefPxIEN, gaRefPxNarrative, procedures)))
+    if ((!gbRefHasDiagnoses ||
+         FileEntries(*f.oDiagnosisFile, "SIVRA DIAGNOSIS", "DIAGNOSIS", "DIAGNOSIS NARRATIVE",
+                     gaRefDxIEN, gaRefDxNarrative, diagnoses)) &&
+        (!gbRefHasProcedures ||
+         FileEntries(*f.oProcedureFile, "SIVRA PROCEDURE", "PROCEDURE", "PROCEDURE NARRATIVE",
+                     gaRefPxIEN, gaRefPxNarrative, procedures)))
         FileFindings(f, removed, written);
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!gsLastError.empty()) ShowFailure(true, parts);

@@ -427,10 +427,12 @@ TEST_F(FilingTest, AnEditAfterASortIsFiledOverTheLoadedPrescription) {
     const std::string lisinopril = Global("PSRX", {"902", "0"});
     InEntry(true, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
-        EXPECT_EQ(Numbers(w.lvOrdMedications), (std::vector<std::string>{"890003", "890002", "890001"}));
+        EXPECT_EQ(Numbers(w.lvOrdMedications),
+                  (std::vector<std::string>{"890003", "890002", "890001"}));
         LoadByEnter(w, "890001");
         r.ClickColumn(w.lvOrdMedications, 1);
-        ASSERT_EQ(Numbers(w.lvOrdMedications), (std::vector<std::string>{"890001", "890002", "890003"}));
+        ASSERT_EQ(Numbers(w.lvOrdMedications),
+                  (std::vector<std::string>{"890001", "890002", "890003"}));
         PickNext("IBUPROFEN 400MG TAB");
         r.Click(w.cmdDrug);
         r.Type(w.txtSIG, "1 TAB PO Q6H PRN");
@@ -463,35 +465,41 @@ TEST_F(FilingTest, ADrugChangedByAnEditIsTheDrugOfTheNextReads) {
     InChart([&](frmChart &c) {
         Robot &r = Robot::Get();
         ReadPharmacySiteParameters(false);
-        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdEditRX_Click(); }, [&](frmAddRx &w) {
-            LoadByEnter(w, "890003");
-            PickNext("CODEINE 30MG TAB");
-            r.Click(w.cmdDrug);
-            r.Retype(w.txtQty, "10");
-            PickNext("GENERAL MEDICINE");
-            r.Click(w.cmdClinic);
-            SaveEdit(w);
-            r.CheckAllUsed();
-        });
+        InWindow<frmAddRx>(
+            "frmAddRx", [&] { c.Meds().cmdEditRX_Click(); },
+            [&](frmAddRx &w) {
+                LoadByEnter(w, "890003");
+                PickNext("CODEINE 30MG TAB");
+                r.Click(w.cmdDrug);
+                r.Retype(w.txtQty, "10");
+                PickNext("GENERAL MEDICINE");
+                r.Click(w.cmdClinic);
+                SaveEdit(w);
+                r.CheckAllUsed();
+            });
         EXPECT_EQ(Global("PS", {"55", "9", "P", "3", "0"}), "902^4^NON-VERIFIED");
         EXPECT_EQ(varnix::Piece(Global("PSRX", {"902", "0"}), '^', 6), "4");
         // The cancel window reads the prescriptions afresh.
-        InWindow<frmRefillRX>("frmRefillRX", [&] { c.Meds().cmdCancelRX_Click(); }, [&](frmRefillRX &w) {
-            bool listed = false;
-            for (const std::string &row : Rows(w.lvMedications))
-                if (varnix::Piece(row, '|', 1) == "890003") {
-                    listed = true;
-                    EXPECT_EQ(varnix::Piece(row, '|', 2), "CODEINE 30MG TAB") << row;
-                }
-            EXPECT_TRUE(listed);
-        });
-        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
-            Fill(w, "CODEINE 30MG TAB");
-            r.ExpectMsgBox("RX #: 890003\r\nDrug: CODEINE 30MG TAB", zor::vbNo);
-            r.ExpectMsgBox("Entered RX Will Not Be Filed!");
-            r.Click(w.cmdSave);
-            r.CheckAllUsed();
-        });
+        InWindow<frmRefillRX>(
+            "frmRefillRX", [&] { c.Meds().cmdCancelRX_Click(); },
+            [&](frmRefillRX &w) {
+                bool listed = false;
+                for (const std::string &row : Rows(w.lvMedications))
+                    if (varnix::Piece(row, '|', 1) == "890003") {
+                        listed = true;
+                        EXPECT_EQ(varnix::Piece(row, '|', 2), "CODEINE 30MG TAB") << row;
+                    }
+                EXPECT_TRUE(listed);
+            });
+        InWindow<frmAddRx>(
+            "frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
+            [&](frmAddRx &w) {
+                Fill(w, "CODEINE 30MG TAB");
+                r.ExpectMsgBox("RX #: 890003\r\nDrug: CODEINE 30MG TAB", zor::vbNo);
+                r.ExpectMsgBox("Entered RX Will Not Be Filed!");
+                r.Click(w.cmdSave);
+                r.CheckAllUsed();
+            });
     });
     EXPECT_TRUE(Sent().empty());
 }
@@ -640,7 +648,9 @@ TEST_F(FilingTest, AnEmptyListAndTheInterventionComment) {
 TEST_F(FilingTest, ThePrintedRequestCarriesOnlyTheCheckOfItsDrug) {
     printer::SetRenderHook(nullptr);
     QTemporaryDir dir;
-    auto pdf = [&](const std::string &name) { return dir.path().toStdString() + "/" + name + ".pdf"; };
+    auto pdf = [&](const std::string &name) {
+        return dir.path().toStdString() + "/" + name + ".pdf";
+    };
     InEntry(false, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
         auto print = [&](const std::string &name) {
@@ -662,19 +672,21 @@ TEST_F(FilingTest, ThePrintedRequestCarriesOnlyTheCheckOfItsDrug) {
         print("diazepam again");
     });
     const std::string diazepam = PdfText(pdf("diazepam"));
-    EXPECT_TRUE(InOrder(diazepam, {"Drug Requested:", "DIAZEPAM 5MG TAB", "Intervention Comment:",
-                                   "CRITICAL DRUG INTERACTION DETECTED !!", "DIAZEPAM 5MG TAB Interacts with:",
-                                   "RX No: 890003", "Patient Status Chosen:"}));
+    EXPECT_TRUE(InOrder(diazepam, {"Drug Requested:", "DIAZEPAM 5MG TAB",
+                                   "Intervention Comment:", "CRITICAL DRUG INTERACTION DETECTED !!",
+                                   "DIAZEPAM 5MG TAB Interacts with:", "RX No: 890003",
+                                   "Patient Status Chosen:"}));
     const std::string unchecked = PdfText(pdf("unchecked"));
     EXPECT_TRUE(InOrder(unchecked, {"Drug Requested:", "PHENOBARBITAL 30MG TAB", "Days Supply:",
                                     "Patient Status Chosen:", "Ordering Provider Signature"}));
     EXPECT_EQ(unchecked.find("Intervention Comment"), std::string::npos) << unchecked;
     EXPECT_EQ(unchecked.find("DIAZEPAM"), std::string::npos) << unchecked;
     const std::string phenobarbital = PdfText(pdf("phenobarbital"));
-    EXPECT_TRUE(InOrder(phenobarbital, {"Drug Requested:", "PHENOBARBITAL 30MG TAB", "Intervention Comment:",
-                                        "SIGNIFICANT DRUG INTERACTION DETECTED !!",
-                                        "PHENOBARBITAL 30MG TAB Interacts with:", "RX No: 890002",
-                                        "Drug: ZINC OXIDE OINTMENT"}));
+    EXPECT_TRUE(
+        InOrder(phenobarbital, {"Drug Requested:", "PHENOBARBITAL 30MG TAB",
+                                "Intervention Comment:", "SIGNIFICANT DRUG INTERACTION DETECTED !!",
+                                "PHENOBARBITAL 30MG TAB Interacts with:", "RX No: 890002",
+                                "Drug: ZINC OXIDE OINTMENT"}));
     const std::string again = PdfText(pdf("diazepam again"));
     EXPECT_TRUE(InOrder(again, {"Drug Requested:", "DIAZEPAM 5MG TAB", "Patient Status Chosen:"}));
     EXPECT_EQ(again.find("Intervention Comment"), std::string::npos) << again;

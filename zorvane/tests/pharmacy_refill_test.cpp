@@ -489,7 +489,8 @@ TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
     refuse(false);
     InRefill(6, [&](frmRefillRX &w) {
         Select(w, {kAmoxicillin});
-        Robot::Get().ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
+        Robot::Get().ExpectMsgBox(
+            Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
         Robot::Get().Click(w.cmdOK);
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -502,10 +503,13 @@ TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
     InRefill(6, [&](frmRefillRX &w) {
         Select(w, {kWarfarin});
         Robot::Get().ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
-        Robot::Get().ExpectMsgBox("RX #" + kWarfarin +
-                                  " Is Refilled Without A Visit Medication, But The Visit Made For It "
-                                  "Could Not Be Removed:" + CRLF + CRLF + "VISIT ");
-        Robot::Get().ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kWarfarin}));
+        Robot::Get().ExpectMsgBox(
+            "RX #" + kWarfarin +
+            " Is Refilled Without A Visit Medication, But The Visit Made For It "
+            "Could Not Be Removed:" +
+            CRLF + CRLF + "VISIT ");
+        Robot::Get().ExpectMsgBox(
+            Summary("The Following RX Numbers Have Been Refilled:", {kWarfarin}));
         Robot::Get().Click(w.cmdOK);
     });
     EXPECT_EQ(Visits().size(), visits.size() + 1) << "kept, and the user told";

@@ -7,12 +7,12 @@
 #include "chart_referral_env.h"
 #include "referral_form_env.h"
 
+#include "platform/forms/textmeasure.h"
 #include "zorvane/chart/facesheet.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/referral/frmDispRef.h"
-#include "platform/forms/textmeasure.h"
 
 #include <QTemporaryDir>
 
@@ -215,12 +215,15 @@ TEST_F(DisplayTest, WindowCaptionsAndColumnsInTheReferralMode) {
         EXPECT_GE(headers(2).Width(), 70 * win.TextWidth("X"));
         auto &rows = win.lvReferralRec.ListItems();
         for (int i = 1; i <= rows.Count(); ++i) {
-            EXPECT_LE(zor::TextWidthInFont(win.lvReferralRec.Font(), rows(i).Text()), headers(1).Width())
+            EXPECT_LE(zor::TextWidthInFont(win.lvReferralRec.Font(), rows(i).Text()),
+                      headers(1).Width())
                 << rows(i).Text();
-            EXPECT_LE(zor::TextWidthInFont(win.lvReferralRec.Font(), rows(i).SubItem(1)), headers(2).Width())
+            EXPECT_LE(zor::TextWidthInFont(win.lvReferralRec.Font(), rows(i).SubItem(1)),
+                      headers(2).Width())
                 << rows(i).SubItem(1);
         }
-        EXPECT_GT(headers(1).Width(), 20 * win.TextWidth("X")) << "\"Send Additional Medical Info?\" is longer";
+        EXPECT_GT(headers(1).Width(), 20 * win.TextWidth("X"))
+            << "\"Send Additional Medical Info?\" is longer";
         EXPECT_EQ(gnRefDisplayMode, 11);
     });
 }
@@ -371,7 +374,8 @@ TEST_F(DisplayTest, AColumnSortMovesWholeSectionsAndThePrintFollows) {
                 }
                 const std::vector<std::string> &body = sections[rows[i]];
                 for (size_t k = 0; k < body.size(); ++k)
-                    EXPECT_EQ(i + 1 + k < rows.size() ? rows[i + 1 + k] : "(end)", body[k]) << rows[i];
+                    EXPECT_EQ(i + 1 + k < rows.size() ? rows[i + 1 + k] : "(end)", body[k])
+                        << rows[i];
                 i += 1 + body.size();
             }
             return heads;
@@ -387,7 +391,8 @@ TEST_F(DisplayTest, AColumnSortMovesWholeSectionsAndThePrintFollows) {
         const std::vector<std::string> sorted = Rows(win.lvReferralRec);
         std::vector<std::string> heads = data(blocks(sorted));
         EXPECT_TRUE(std::is_sorted(heads.begin(), heads.end()));
-        EXPECT_EQ(sorted.front(), "Local Service Categories|" + kStars) << "the rule sorts before any text";
+        EXPECT_EQ(sorted.front(), "Local Service Categories|" + kStars)
+            << "the rule sorts before any text";
         EXPECT_EQ(sorted.back(), "Send Additional Medical Info?|YES");
 
         r.ClickColumn(win.lvReferralRec, 2);
@@ -402,7 +407,8 @@ TEST_F(DisplayTest, AColumnSortMovesWholeSectionsAndThePrintFollows) {
         std::vector<std::string> items = blocks(byItem);
         for (std::string &item : items) {
             item = item.substr(0, item.find('|'));
-            std::transform(item.begin(), item.end(), item.begin(), [](unsigned char c) { return std::toupper(c); });
+            std::transform(item.begin(), item.end(), item.begin(),
+                           [](unsigned char c) { return std::toupper(c); });
         }
         EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));
         EXPECT_EQ(byItem.front(), "Actual Begin DOS|DEC 02, 2025");

@@ -592,7 +592,8 @@ TEST_F(LetterTest, NarrativesTypedInTheDialogsShowAndPrintAsTheirText) {
     auto &r = Robot::Get();
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
         for (const auto &[button, search, narrative] :
-             {std::tuple{&f.cmdDx, "K80", "stones in the duct"}, std::tuple{&f.cmdPx, "29", "scope first"}}) {
+             {std::tuple{&f.cmdDx, "K80", "stones in the duct"},
+              std::tuple{&f.cmdPx, "29", "scope first"}}) {
             r.OnModal("frmListDX", [&, search = search, narrative = narrative](zor::Form &form) {
                 auto &d = dynamic_cast<frmListDX &>(form);
                 r.Type(d.txtDx, search);
@@ -619,7 +620,8 @@ TEST_F(LetterTest, NarrativesTypedInTheDialogsShowAndPrintAsTheirText) {
         });
         r.Click(c.Specials().cmdDisplay);
     });
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "Diagnosis Narrative|STONES IN THE DUCT"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Diagnosis Narrative|STONES IN THE DUCT"),
+              rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Procedure Narrative|SCOPE FIRST"), rows.end());
 
     printer::SetRenderHook(nullptr);

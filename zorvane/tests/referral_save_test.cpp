@@ -403,7 +403,10 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
     };
     const std::string notOpen = " File Update failed! - ";
     const Case cases[] = {
-        {"LOCATION", [](frmSivra &) { gsRefFromFacilityIEN = "99"; }, {notOpen + "LOCATION is not open!"}, true},
+        {"LOCATION",
+         [](frmSivra &) { gsRefFromFacilityIEN = "99"; },
+         {notOpen + "LOCATION is not open!"},
+         true},
         {"PATIENT",
          [](frmSivra &) { gsPatientIEN = "99"; },
          {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
@@ -411,11 +414,12 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
         {"referral",
          [this](frmSivra &) {
              varnix::Procedure real = real_;
-             env->Server().registerProcedure("WEX FILER", [real](varnix::Session &s, const varnix::Request &q) {
-                 if (q.text.rfind("WEX FILER^SIVRA REFERRAL^", 0) == 0)
-                     return varnix::ErrorReply("Refused for the test.");
-                 return real(s, q);
-             });
+             env->Server().registerProcedure(
+                 "WEX FILER", [real](varnix::Session &s, const varnix::Request &q) {
+                     if (q.text.rfind("WEX FILER^SIVRA REFERRAL^", 0) == 0)
+                         return varnix::ErrorReply("Refused for the test.");
+                     return real(s, q);
+                 });
          },
          {notOpen + "SIVRA REFERRAL File Update failed! - "},
          true},
@@ -552,11 +556,13 @@ TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
          "Not filed: 2 of 3 diagnoses, 1 procedure, 1 new or changed findings line.",
          1, 0, 0},
         {"SIVRA PROCEDURE", 1,
-         "Filed: the referral, 3 diagnoses.\r\nNot filed: 1 procedure, 1 new or changed findings line.", 3, 0,
-         0},
+         "Filed: the referral, 3 diagnoses.\r\nNot filed: 1 procedure, 1 new or changed findings "
+         "line.",
+         3, 0, 0},
         {"SIVRA COMMENTS", 1,
-         "Filed: the referral, 3 diagnoses, 1 procedure.\r\nNot filed: 1 new or changed findings line.", 3, 1,
-         0},
+         "Filed: the referral, 3 diagnoses, 1 procedure.\r\nNot filed: 1 new or changed findings "
+         "line.",
+         3, 1, 0},
     };
     // Modify: one of two stored lines removed before the refusal.
     refuse("SIVRA COMMENTS", 2);
@@ -568,8 +574,9 @@ TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
         r.Click(f.cmdAddFindings);
         r.Type(f.txtFindings, "new line");
         r.Click(f.cmdOkFindings);
-        r.ExpectMsgBox("\r\n\r\nFiled: the referral, 1 of 2 findings lines to remove.\r\n"
-                       "Not filed: 1 of 2 findings lines to remove, 1 new or changed findings line.");
+        r.ExpectMsgBox(
+            "\r\n\r\nFiled: the referral, 1 of 2 findings lines to remove.\r\n"
+            "Not filed: 1 of 2 findings lines to remove, 1 new or changed findings line.");
         r.Click(f.cmdSave);
     });
     env->Server().registerProcedure("WEX FILER", real_);
@@ -586,12 +593,14 @@ TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
             r.Click(f.cmdAddFindings);
             r.Type(f.txtFindings, "pain at rest");
             r.Click(f.cmdOkFindings);
-            r.ExpectMsgBox(" File Update failed! - " + std::string(c.file) + " File Update failed! - ");
+            r.ExpectMsgBox(" File Update failed! - " + std::string(c.file) +
+                           " File Update failed! - ");
             r.Click(f.cmdSave);
             EXPECT_FALSE(f.IsLoaded());
         });
-        ASSERT_EQ(r.MessageBoxes().back().Text.substr(r.MessageBoxes().back().Text.find("\r\n\r\n") + 4),
-                  c.message);
+        ASSERT_EQ(
+            r.MessageBoxes().back().Text.substr(r.MessageBoxes().back().Text.find("\r\n\r\n") + 4),
+            c.message);
         EXPECT_EQ(entries("SIVRADX", gsReferralIEN), c.diagnoses);
         EXPECT_EQ(entries("SIVRAPX", gsReferralIEN), c.procedures);
         EXPECT_EQ(entries("SIVRACOM", gsReferralIEN), c.lines);

@@ -288,8 +288,10 @@ TEST_F(ReferralTemplates, SaveFilesTheTemplatesReferralWhole) {
     // referral comes back with its text.
     EXPECT_EQ(Node("ZORPN", {piece(Node("SIVRADX", {"1", "0"}), 6), "0"}), "RIGHT KNEE");
     std::string reply;
-    if (auto server = goServer.Get()) server->Execute("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ", reply);
-    EXPECT_NE(reply.find("DXS`1`M17.11`PRIMARY OSTEOARTHRITIS, RIGHT KNEE`RIGHT KNEE`P"), std::string::npos)
+    if (auto server = goServer.Get())
+        server->Execute("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ", reply);
+    EXPECT_NE(reply.find("DXS`1`M17.11`PRIMARY OSTEOARTHRITIS, RIGHT KNEE`RIGHT KNEE`P"),
+              std::string::npos)
         << reply;
     // The confirmed history lines as one findings comment.
     EXPECT_EQ(Node("SIVRACOM", {"4", "1", "3", "0"}), "XRAY: BONE ON BONE");
