@@ -14,6 +14,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/separators.h"
 #include "zorvane/common/validation.h"
 
 namespace zorvane {
@@ -194,6 +195,15 @@ bool frmTreatmentPlan::ValidateParticipant() {
     }
     if (aPlanValues[kRelationship].empty()) {
         RequireListColumn(kRelationship, aPlanFields);
+        Focus(txtRelationship);
+        return false;
+    }
+    // The two travel as "^"-pieces of the participant's staging slot.
+    if (!CheckSeparators(lblParticipant.Caption(), aPlanValues[kParticipant])) {
+        Focus(txtParticipant);
+        return false;
+    }
+    if (!CheckSeparators(lblRelationship.Caption(), aPlanValues[kRelationship])) {
         Focus(txtRelationship);
         return false;
     }

@@ -62,6 +62,14 @@ protected:
     std::string Case(const std::string &ien, const std::string &node = "0") {
         return env->Server().globals().get("KELVOCD", {ien, node});
     }
+    // The comment's lines as filed.
+    std::vector<std::string> Comment(const std::string &ien) {
+        std::vector<std::string> lines;
+        const auto &g = env->Server().globals();
+        for (std::string k = g.order("KELVOCD", {ien, "11", "0"}); !k.empty(); k = g.order("KELVOCD", {ien, "11", k}))
+            lines.push_back(g.get("KELVOCD", {ien, "11", k, "0"}));
+        return lines;
+    }
 };
 
 TEST_F(CaseTest, TheChecksRunInOrderWithTheirMessagesAndFocus) {
@@ -187,7 +195,7 @@ TEST_F(CaseTest, EmptyingTheClosedDateClearsTheDispositionAndTheCommentStopsAt24
     EXPECT_EQ(GetPiece(stored, "^", 5), "");
     EXPECT_EQ(GetPiece(stored, "^", 6), "");
     EXPECT_EQ(GetPiece(stored, "^", 9), "1");
-    EXPECT_EQ(Case("2", "11"), std::string(240, 'C'));
+    EXPECT_EQ(Comment("2"), std::vector<std::string>{std::string(240, 'C')});
 }
 
 TEST_F(CaseTest, AFailedUpdateKeepsTheWindowAndTheSecondSaveFilesOnce) {
@@ -227,7 +235,7 @@ TEST_F(CaseTest, AFailedUpdateKeepsTheWindowAndTheSecondSaveFilesOnce) {
     EXPECT_EQ(GetPiece(Case("3"), "^", 3), "C");
     EXPECT_EQ(GetPiece(Case("3"), "^", 11), VADT(DaysFromToday(0)));
     EXPECT_EQ(GetPiece(Case("3"), "^", 8), "2");
-    EXPECT_EQ(Case("3", "11"), "First visit.");
+    EXPECT_EQ(Comment("3"), std::vector<std::string>{"First visit."});
 }
 
 TEST_F(CaseTest, ChoosersFillTheProblemAndTheDisposition) {

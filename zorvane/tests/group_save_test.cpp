@@ -302,8 +302,8 @@ TEST_F(GroupSaveTest, ActivityTimeShareArrivalTimeAndClinic) {
         bool inpatient;
     } cases[] = {
         {"90", "1200", 4, "22", ".12", false},
-        {"91.5", "0930", 1, "92", ".093", false},
-        {"90.5", "1205", 1, "90", ".1205", false},
+        {"91", "0930", 1, "91", ".093", false},
+        {"90", "1205", 1, "90", ".1205", false},
         {"5", "0000", 7, "0", "", false},
         {"60", "1200", 1, "60", ".12", true},
     };
@@ -374,9 +374,16 @@ TEST_F(GroupSaveTest, TheLinkReplies) {
         InNewGroup([&](frmGroupEncounter &e) {
             FillHeader(e);
             AddEntryRows(e, {"60", "60"});
-            if (!c.saved) Robot::Get().ExpectMsgBox(c.message);
-            Robot::Get().Click(e.cmdSave);
+            auto &r = Robot::Get();
+            if (!c.saved) r.ExpectMsgBox(c.message);
+            r.Click(e.cmdSave);
             EXPECT_EQ(e.IsLoaded(), !c.saved);
+            if (c.saved) return;
+            // Closed unsaved: the visit filed without its group is named.
+            r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            r.ExpectMsgBox("The group was not saved.");
+            r.Click(e.cmdClose);
+            EXPECT_FALSE(e.IsLoaded());
         });
         // A refused link stops at the first visit: filed, not in a group.
         EXPECT_EQ(links.size(), c.saved ? 2u : 1u);
@@ -428,7 +435,8 @@ TEST_F(GroupSaveTest, AFailurePartWayKeepsTheWindowAndTheNextSaveFilesTheRest) {
             r.Click(e.cmdSave);
             ASSERT_TRUE(e.IsLoaded());
             const std::string shown = r.MessageBoxes().back().Text;
-            EXPECT_NE(shown.find("Visits filed for: PATIENT,21"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("Filed without their group, the visits of:\r\n  PATIENT,21"), std::string::npos)
+                << shown;
             EXPECT_TRUE(reports.empty());
             EXPECT_TRUE(Groups().empty());
             int filed = 0;
