@@ -286,4 +286,31 @@ TEST_F(CaseTest, ACaseThatCannotBeOpenedLeavesOnlyClose) {
     });
 }
 
+// A comment typed on several lines is filed line by line and shows so
+// again; emptied, it is removed.
+TEST_F(CaseTest, TheCommentKeepsItsLines) {
+    InChart([&](frmChart &c) {
+        // The case of entry 2 among the chart's cases.
+        Robot::Get().ClickTab(c.tabBHV, 2);
+        int row = 0;
+        for (int i = 1; i <= c.lvCase.ListItems().Count(); ++i)
+            if (c.lvCase.ListItems()(i).SubItem(6) == "2") row = i;
+        ASSERT_GT(row, 0);
+        EditCase(c, row, [&](frmCase &w) {
+            EXPECT_EQ(w.txtComment.Text(), "Seen weekly until the move.");
+            Robot::Get().Retype(w.txtComment, "Seen weekly.\r\rMoved away in May.");
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        EXPECT_EQ(Comment("2"), (std::vector<std::string>{"Seen weekly.", "", "Moved away in May."}));
+        EditCase(c, row, [&](frmCase &w) {
+            EXPECT_EQ(w.txtComment.Text(), "Seen weekly.\r\n\r\nMoved away in May.");
+            Robot::Get().Retype(w.txtComment, "");
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        EXPECT_TRUE(Comment("2").empty());
+    });
+}
+
 } // namespace behavioral_case_test_cases

@@ -537,4 +537,48 @@ TEST_F(GroupSaveDuplicateTest, ADuplicateSavedFromTheFirstPageFilesTheGroupsValu
     }
 }
 
+// A save that stopped part way, then the window closed unsaved: before it
+// closes, the user reads which visits are on the server (and what each
+// lacks) and what is not; what is filed stays.
+TEST_F(GroupSaveDuplicateTest, ClosingAGroupFiledPartWayTellsWhatIsFiledAndWhatIsNot) {
+    auto &g = env->Server().globals();
+    auto visits = [&g](const std::string &patient) {
+        int n = 0;
+        for (std::string v = g.order("KELVOREC", {"AC", patient, ""}); !v.empty();
+             v = g.order("KELVOREC", {"AC", patient, v}))
+            ++n;
+        return n;
+    };
+    const int before[] = {visits("21"), visits("22"), visits("23")};
+    // The second visit's procedure is refused.
+    GroupFilingFault fault{"KELVO RECORD PROCEDURES (CPT)", 2};
+    env->Server().registerProcedure("WEX FILER", fault.Procedure());
+    auto &r = Robot::Get();
+    Open(
+        "cmdDuplicate",
+        [&](frmGroupEncounter &e) {
+            r.ExpectMsgBox("KELVO RECORD PROCEDURES (CPT) File Update failed! - The server refused the entry.");
+            r.Click(e.cmdSave);
+            ASSERT_TRUE(e.IsLoaded());
+            r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            r.ExpectMsgBox("The group was not saved.");
+            r.Click(e.cmdClose);
+            EXPECT_FALSE(e.IsLoaded());
+        },
+        false);
+    const auto &shown = Robot::Get().MessageBoxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().Text, "The group was not saved.\r\n\r\n"
+                                 "Filed without their group, the visits of:\r\n"
+                                 "  GROUP,ANNA\r\n"
+                                 "  GROUP,BEN, without its procedures and its Polvan link\r\n"
+                                 "Not filed:\r\n"
+                                 "  the visit of GROUP,CARA\r\n"
+                                 "  the group record");
+    EXPECT_EQ(visits("21"), before[0] + 1);
+    EXPECT_EQ(visits("22"), before[1] + 1);
+    EXPECT_EQ(visits("23"), before[2]);
+    EXPECT_TRUE(reports.empty());
+}
+
 } // namespace group_save_test_cases
