@@ -4,14 +4,14 @@
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
+#include "zorvane/chart/frmChart.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/fieldspec.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/recordsets.h"
-#include "zorvane/common/listsort.h"
 #include "zorvane/common/validation.h"
-#include "zorvane/chart/frmChart.h"
 
 #include <algorithm>
 

@@ -271,9 +271,9 @@ void frmAdmin::SetAdminDefaults() {
         txtDate.SetText(msEncounterDate);
     }
     ReadSiteParameters();
-    for (std::string *s : {&msActivityTime, &msPOVText, &msPOVIEN, &msProviderNarrative, &msActivityText,
-                           &msActivityIEN, &msComment, &msSavedProvider, &msSavedPOVIEN, &msSavedNarrative,
-                           &msEncounterTime})
+    for (std::string *s : {&msActivityTime, &msPOVText, &msPOVIEN, &msProviderNarrative,
+                           &msActivityText, &msActivityIEN, &msComment, &msSavedProvider,
+                           &msSavedPOVIEN, &msSavedNarrative, &msEncounterTime})
         s->clear();
 }
 
@@ -479,7 +479,9 @@ bool frmAdmin::SaveAdminRecord() {
         file.put_Value("POSTING DATE", "0", today);
         file.put_Value("TYPE OF CONTACT", "0", "1");
     }
-    file.put_Value("ENCOUNTER DATE", "0", msEncounterTime.empty() ? msEncounterDate : msEncounterDate + "." + msEncounterTime);
+    file.put_Value("ENCOUNTER DATE", "0",
+                   msEncounterTime.empty() ? msEncounterDate
+                                           : msEncounterDate + "." + msEncounterTime);
     file.put_Value("PROGRAM", "0", msProgram);
     file.put_Value("ACTIVITY CODE", "0", msActivityIEN);
     // Emptied on an edit: the number served is removed.

@@ -644,8 +644,8 @@ void frmGroupEncounter::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     if (gbDataChanged) return;
     const std::string unfinished = UnfinishedFiling();
     if (!unfinished.empty())
-        zor::MsgBox("The group was not saved.\r\n\r\n" + unfinished, zor::vbOKOnly + zor::vbExclamation,
-                    "Group Encounter");
+        zor::MsgBox("The group was not saved.\r\n\r\n" + unfinished,
+                    zor::vbOKOnly + zor::vbExclamation, "Group Encounter");
 }
 
 void frmGroupEncounter::Form_Unload(int & /*Cancel*/) {

@@ -395,7 +395,10 @@ std::string frmGroupEncounter::UnfinishedFiling() {
         }
         std::string text = f.patientName;
         for (size_t k = 0; k < lacks.size(); ++k)
-            text += (k == 0 ? ", without its " : k + 1 == lacks.size() ? " and its " : ", its ") + lacks[k];
+            text += (k == 0                  ? ", without its "
+                     : k + 1 == lacks.size() ? " and its "
+                                             : ", its ") +
+                    lacks[k];
         line(filed, text);
     }
     if (filed.empty()) return std::string();

@@ -8,7 +8,6 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/formstate.h"
 
-#include <algorithm>
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
@@ -16,6 +15,7 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/separators.h"
 #include "zorvane/common/validation.h"
+#include <algorithm>
 
 namespace zorvane {
 

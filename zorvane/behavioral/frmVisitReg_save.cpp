@@ -440,7 +440,8 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         staging.put_Value("sDaysUsedDrugs", "0", txtDaysUsedDrugs.Text());
         // Equal placements need no reason: one kept from before is removed.
         staging.put_Value("sDifferenceReason", "0",
-                          sActualPlacementName != sRcmdPlacementName ? sDiffReasonIEN : std::string("@"));
+                          sActualPlacementName != sRcmdPlacementName ? sDiffReasonIEN
+                                                                     : std::string("@"));
         staging.put_Value("sRcmdPlacement", "0", sRcmdPlacementIEN);
         const auto stages = StageBoxes();
         for (size_t s = 0; s < stages.size(); ++s)

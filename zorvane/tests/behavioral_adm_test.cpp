@@ -481,7 +481,8 @@ TEST_F(AdmTest, EditsFileOnlyWhatChanged) {
 // the time, also when the day is changed.
 TEST_F(AdmTest, AnEditKeepsTheTimeOfTheEncounterDate) {
     AddEntries(1, [](int) { return 10; });
-    Load("^KELVOREC(2001,0)=\"" + Internal(10) + ".133^M^" + Internal(10) + "^1^1^3^1^^4^^^45^^^^^^^2\"\n");
+    Load("^KELVOREC(2001,0)=\"" + Internal(10) + ".133^M^" + Internal(10) +
+         "^1^1^3^1^^4^^^45^^^^^^^2\"\n");
     frmAdm &list = zor::DefaultForm<frmAdm>();
     list.Show();
     Robot::Get().Click(list.cmdDisplay);
@@ -493,7 +494,9 @@ TEST_F(AdmTest, AnEditKeepsTheTimeOfTheEncounterDate) {
         {"the activity time", [](frmAdmin &w) { Robot::Get().Retype(w.txtTime, "50"); }, 10},
         {"the day",
          [](frmAdmin &w) {
-             Robot::Get().Retype(w.txtDate, rt::Format(*rt::DateAdd("d", 10, *rt::CDate("01/01/2011")), "mm/dd/yy"));
+             Robot::Get().Retype(
+                 w.txtDate,
+                 rt::Format(*rt::DateAdd("d", 10, *rt::CDate("01/01/2011")), "mm/dd/yy"));
          },
          11},
     };

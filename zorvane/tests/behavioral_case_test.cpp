@@ -66,7 +66,8 @@ protected:
     std::vector<std::string> Comment(const std::string &ien) {
         std::vector<std::string> lines;
         const auto &g = env->Server().globals();
-        for (std::string k = g.order("KELVOCD", {ien, "11", "0"}); !k.empty(); k = g.order("KELVOCD", {ien, "11", k}))
+        for (std::string k = g.order("KELVOCD", {ien, "11", "0"}); !k.empty();
+             k = g.order("KELVOCD", {ien, "11", k}))
             lines.push_back(g.get("KELVOCD", {ien, "11", k, "0"}));
         return lines;
     }
@@ -302,7 +303,8 @@ TEST_F(CaseTest, TheCommentKeepsItsLines) {
             Robot::Get().Click(w.cmdSave);
             EXPECT_FALSE(w.IsLoaded());
         });
-        EXPECT_EQ(Comment("2"), (std::vector<std::string>{"Seen weekly.", "", "Moved away in May."}));
+        EXPECT_EQ(Comment("2"),
+                  (std::vector<std::string>{"Seen weekly.", "", "Moved away in May."}));
         EditCase(c, row, [&](frmCase &w) {
             EXPECT_EQ(w.txtComment.Text(), "Seen weekly.\r\n\r\nMoved away in May.");
             Robot::Get().Retype(w.txtComment, "");

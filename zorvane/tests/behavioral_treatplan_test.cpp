@@ -1035,7 +1035,8 @@ TEST_F(TreatPlanTest, TypedTextsAreFiledAsTyped) {
             r.ExpectMsgBox(std::string("Remove ^ and control characters from ") + t.refused + "!");
             r.Click(w.cmdOkPartcp);
             EXPECT_TRUE(w.cmdOkPartcp.Visible());
-            zor::TextBox &box = std::string(t.refused) == "Participant" ? w.txtParticipant : w.txtRelationship;
+            zor::TextBox &box =
+                std::string(t.refused) == "Participant" ? w.txtParticipant : w.txtRelationship;
             EXPECT_EQ(zor::Screen::ActiveControl(), &box);
             r.Retype(box, t.fixed);
             r.Click(w.cmdOkPartcp);
@@ -1047,7 +1048,8 @@ TEST_F(TreatPlanTest, TypedTextsAreFiledAsTyped) {
     });
     auto &g = env->Server().globals();
     std::vector<std::string> problems, participants;
-    for (std::string k = g.order("KELVOTP", {"1", "11", "0"}); !k.empty(); k = g.order("KELVOTP", {"1", "11", k}))
+    for (std::string k = g.order("KELVOTP", {"1", "11", "0"}); !k.empty();
+         k = g.order("KELVOTP", {"1", "11", k}))
         problems.push_back(g.get("KELVOTP", {"1", "11", k, "0"}));
     EXPECT_EQ(problems, (std::vector<std::string>{"DEPRESSION", "POOR SLEEP"}));
     auto entry = [](const std::string &k, bool node0) {
@@ -1055,12 +1057,15 @@ TEST_F(TreatPlanTest, TypedTextsAreFiledAsTyped) {
         if (node0) subs.push_back("0");
         return subs;
     };
-    for (std::string k = g.order("KELVOTP", entry("0", false)); !k.empty(); k = g.order("KELVOTP", entry(k, false)))
+    for (std::string k = g.order("KELVOTP", entry("0", false)); !k.empty();
+         k = g.order("KELVOTP", entry(k, false)))
         participants.push_back(g.get("KELVOTP", entry(k, true)));
-    EXPECT_EQ(participants,
-              (std::vector<std::string>{"BEHAV,FATHER^FATHER", "SMITH,JOHN^UNCLE", "DOE,JANE^AUNT"}));
+    EXPECT_EQ(participants, (std::vector<std::string>{"BEHAV,FATHER^FATHER", "SMITH,JOHN^UNCLE",
+                                                      "DOE,JANE^AUNT"}));
     // Opened again, the problems show on their lines.
-    InPlan("1", [&](frmTreatmentPlan &w) { EXPECT_EQ(w.txtProblem.Text(), "DEPRESSION\r\nPOOR SLEEP"); });
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.txtProblem.Text(), "DEPRESSION\r\nPOOR SLEEP");
+    });
 }
 
 } // namespace behavioral_treatplan_test_cases

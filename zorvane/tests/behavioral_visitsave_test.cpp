@@ -227,7 +227,7 @@ TEST_F(VisitEditTest, TheArrivalTimeIsFiledAsTyped) {
     const struct {
         const char *typed, *filed;
     } cases[] = {
-        {"10:30", "3241105.103"},  {"12:45", "3241105.1245"},    {"11:30P", "3241105.233"},
+        {"10:30", "3241105.103"},  {"12:45", "3241105.1245"},     {"11:30P", "3241105.233"},
         {"1:15A", "3241105.0115"}, {"11:30 P.M.", "3241105.233"}, {"2330", "3241105.233"},
     };
     for (const auto &c : cases) {
@@ -252,9 +252,9 @@ TEST_F(VisitEditTest, ASavedVisitKeepsItsPolvanLink) {
 
     // Linked to a visit of the fixture's clinic beforehand: it stays.
     std::string error;
-    ASSERT_TRUE(varnix::LoadGlobalsText(env->Server().globals(),
-                                        "^KEMRAVSIT(50,0)=\"3241105.143^^^^1^1^A^1\"\n^KEMRAVSIT(\"C\",1,50)=\"\"\n",
-                                        &error))
+    ASSERT_TRUE(varnix::LoadGlobalsText(
+        env->Server().globals(),
+        "^KEMRAVSIT(50,0)=\"3241105.143^^^^1^1^A^1\"\n^KEMRAVSIT(\"C\",1,50)=\"\"\n", &error))
         << error;
     ASSERT_TRUE(SendPolvanLink("101", std::string("50"), error)) << error;
     EditAndSave("1430");

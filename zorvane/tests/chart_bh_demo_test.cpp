@@ -179,7 +179,8 @@ TEST_F(DemoBH, AlderwoodsVisitSavedTwiceKeepsItsLinkAndFilesItsTime) {
             r.ClickTab(c.tabBHV, 1);
             const std::string visit = c.lvVisit.ListItems()(1).SubItem(8);
             std::string link;
-            const std::string day = GetPiece(GetPiece(g.get("KELVOREC", {visit, "0"}), "^", 1), ".", 1);
+            const std::string day =
+                GetPiece(GetPiece(g.get("KELVOREC", {visit, "0"}), "^", 1), ".", 1);
             for (const auto &one : {std::pair{"11:30P", ".233"}, std::pair{"1:15A", ".0115"}}) {
                 const std::string typed = one.first, time = one.second;
                 SCOPED_TRACE(typed);

@@ -301,10 +301,8 @@ TEST_F(GroupSaveTest, ActivityTimeShareArrivalTimeAndClinic) {
         const char *share, *date; // date: the part after today's date
         bool inpatient;
     } cases[] = {
-        {"90", "1200", 4, "22", ".12", false},
-        {"91", "0930", 1, "91", ".093", false},
-        {"90", "1205", 1, "90", ".1205", false},
-        {"5", "0000", 7, "0", "", false},
+        {"90", "1200", 4, "22", ".12", false},   {"91", "0930", 1, "91", ".093", false},
+        {"90", "1205", 1, "90", ".1205", false}, {"5", "0000", 7, "0", "", false},
         {"60", "1200", 1, "60", ".12", true},
     };
     FilerTap tap;
@@ -435,7 +433,8 @@ TEST_F(GroupSaveTest, AFailurePartWayKeepsTheWindowAndTheNextSaveFilesTheRest) {
             r.Click(e.cmdSave);
             ASSERT_TRUE(e.IsLoaded());
             const std::string shown = r.MessageBoxes().back().Text;
-            EXPECT_NE(shown.find("Filed without their group, the visits of:\r\n  PATIENT,21"), std::string::npos)
+            EXPECT_NE(shown.find("Filed without their group, the visits of:\r\n  PATIENT,21"),
+                      std::string::npos)
                 << shown;
             EXPECT_TRUE(reports.empty());
             EXPECT_TRUE(Groups().empty());
@@ -557,7 +556,8 @@ TEST_F(GroupSaveDuplicateTest, ClosingAGroupFiledPartWayTellsWhatIsFiledAndWhatI
     Open(
         "cmdDuplicate",
         [&](frmGroupEncounter &e) {
-            r.ExpectMsgBox("KELVO RECORD PROCEDURES (CPT) File Update failed! - The server refused the entry.");
+            r.ExpectMsgBox("KELVO RECORD PROCEDURES (CPT) File Update failed! - The server refused "
+                           "the entry.");
             r.Click(e.cmdSave);
             ASSERT_TRUE(e.IsLoaded());
             r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
