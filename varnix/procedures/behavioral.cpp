@@ -29,9 +29,11 @@
 //       visit, providers, education and health-factor entries; the reply
 //       counts the entries deleted. Needs the key "ZORBHDEL".
 //   "ZORBH POLVAN LINK ADD/EDIT^<visit>^<Polvan visit>" links the visit to
-//       that "VISIT" entry (field .16); with no Polvan visit it makes one for
-//       the visit's patient, date, location and clinic and links that. The
-//       reply is "1"; an unknown visit or Polvan visit the error reply.
+//       that "VISIT" entry (field .16); with no Polvan visit it keeps the
+//       visit the record is linked to already, and only a record without
+//       one gets a new "VISIT" entry made for its patient, date, location
+//       and clinic. The reply is "1"; an unknown visit or Polvan visit the
+//       error reply.
 //
 // Deleting a case or a treatment plan through a record set also needs
 // "ZORBHDEL".
@@ -263,6 +265,12 @@ std::string linkPolvanVisit(Session &s, const Request &r) {
     if (!link) return ErrorReply("The visit file has no Polvan visit field.");
     const ListRef polvanList = records.topList(*polvanVisits);
     std::string target = polvan;
+    // A record saved again keeps the visit it is linked to: a new Polvan
+    // visit is made only for a record that has none (or whose visit is gone).
+    if (target.empty()) {
+        const std::string linked = records.internalValue(visit, *link);
+        if (!linked.empty() && records.exists(records.entry(polvanList, linked))) target = linked;
+    }
     if (!target.empty()) {
         if (!IsCanonicalNumber(target) || target[0] == '-' ||
             !records.exists(records.entry(polvanList, target)))
