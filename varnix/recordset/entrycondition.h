@@ -36,6 +36,9 @@ public:
   bool bind(const FileDef &file, const Dictionary &dictionary, std::string *error);
   // The multiple of the listed file whose entries the condition chooses.
   const FieldDef *multiple() const { return multiple_; }
+  // The file whose entries the condition reads besides the listed one (a
+  // "<file>;<field>" operand); null when there is none.
+  const FileDef *pointedTo() const { return pointedTo_; }
   // Whether an entry of that multiple passes.
   bool passes(const Records &records, const EntryRef &entry) const;
 

@@ -512,6 +512,14 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
         it.wp = true;
         it.field.pop_back();
       }
+      if (it.field[0] == 'F') {
+        // Another file's field, reached from this one: read only, and refused
+        // as that file's own filing would be to a user who may not change it.
+        if (auto plan = MakePlan(ctx.dictionary, *file, it.field, error))
+          if (const std::string refusal = ReachRefusal(*plan, mode, ctx.hasKey); !refusal.empty())
+            return failure(refusal);
+        return failure("Field " + it.field + " is another file's and cannot be filed through " + file->name + ".");
+      }
       if (!ResolvePath(ctx.dictionary, *file, it.field, it.path, error))
         return failure(error);
       if (it.path.last().type == 'C')

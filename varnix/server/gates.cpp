@@ -93,7 +93,9 @@ std::vector<Gate> MakeGates() {
         // Patient education.
         Action("ZOR UPDATE POLVAN FILE", 3, "C", "ZOREDA"),
         Action("ZOR UPDATE POLVAN FILE", 3, "M", "ZOREDE"),
-        File("V PATIENT ED", "ZORTEP", "ZOREDE"),
+        // The chart's education tab, and the visit's education that the
+        // behavioral-health tab and visit form list with its health factors.
+        File("V PATIENT ED", "ZORTEP;ZORBHT;ZORBHV", "ZOREDE"),
         // Laboratory: interim labs, the user's own labs, ordering.
         Read(GateKind::Procedure, "ZOR GETINTERIMLABS", "ZORLIL"),
         Read(GateKind::Procedure, "ZOR GETMYLABS", "ZORMNML"),
@@ -109,9 +111,9 @@ std::vector<Gate> MakeGates() {
         Read(GateKind::Walk, "SC:MED|ZORSC1", "ZORTRX"),
         Read(GateKind::Walk, "SC:RXMED|ZORSC1", "ZORRXMP"),
         File("V MEDICATION", kVisitMedsRead, kRxVisitMeds),
-        File("PRESCRIPTION", "ZORTRX;ZORRXMP", kRxAll),
         // The chart's prescriptions, and the suspect drugs of an adverse
-        // reaction (allergy tracking).
+        // reaction (allergy tracking): read from the patient's profile.
+        File("PRESCRIPTION", "ZORTRX;ZORRXMP;ZORSPDA", kRxAll),
         File("PHARMACY PATIENT", "ZORTRX;ZORRXMP;ZORSPDA", "ZORRXNX"),
         // Filed from the interaction check of a new, edited, refilled or
         // reinstated prescription.
@@ -121,6 +123,8 @@ std::vector<Gate> MakeGates() {
         // Referred care.
         File("SIVRA REFERRAL", "ZORSPRC", "ZORSPRC"),
         File("SIVRA COMMENTS", "ZORSPRC", "ZORSPRC"),
+        // The facility's referral numbers, counted up by the save's read.
+        File("SIVRA REFERRAL YEAR", "ZORSPRC", "ZORSPRC"),
         // Behavioral health.
         Read(GateKind::Walk, "SC:MHRC|ZORBHSC", "ZORBHT;ZORBHV"),
         Read(GateKind::Walk, "SC:MHCASE|ZORBHSC", "ZORBHT"),

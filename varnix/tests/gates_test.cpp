@@ -36,6 +36,17 @@ const std::map<std::string, std::string> kWalkFiles = {
     {"SC:MHGRP|ZORBHSC", "KELVO GROUP"},
 };
 
+// A file no key guards, whose entries reach the guarded ones: an extended
+// field by the entry's own number, and a multiple of prescriptions that an
+// entry condition follows.
+const char *kProbeFile = R"(
+file 999001 "GATE PROBE" ^ZORGATE(
+field .01 "NAME" 0;1 F
+field 1 "PRESCRIPTIONS" 1;0 M999001.01
+subfile 999001.01 "PRESCRIPTIONS" 999001 1
+field .01 "PRESCRIPTION" 0;1 P52
+)";
+
 bool Refused(const std::string &reply) {
     return reply.find("You do not hold the security key") != std::string::npos;
 }
@@ -89,6 +100,7 @@ protected:
         ServerOptions o;
         o.fixture = "demo";
         o.siteText = users->site;
+        o.dictionaryText = kProbeFile;
         o.logToStderr = false;
         server = StartServer(o);
     }
@@ -109,7 +121,7 @@ protected:
         at.push_back("");
         for (std::string ien = server->globals().order(f.global, at); !ien.empty();
              at.back() = ien, ien = server->globals().order(f.global, at))
-            if (IsCanonicalNumber(ien)) return ien;
+            if (IsCanonicalNumber(ien) && ien != "0" && ien[0] != '-') return ien; // not the header
         return "1";
     }
     std::string ListRequest(const std::string &file, const std::string &xref, const std::string &start) {
@@ -126,9 +138,10 @@ protected:
     // The request refused without the column's keys (a change leaving the
     // whole store as it was) and served with each of them.
     // `store` is what a change may touch: the global of the file filed, or
-    // (empty) the whole store.
+    // (empty) the whole store. `served` checks each key holder's reply.
     void Check(const std::string &what, const char *column, bool changes,
-               const std::function<std::string()> &request, const std::string &store = "") {
+               const std::function<std::string()> &request, const std::string &store = "",
+               const std::function<void(const std::string &reply)> &served = {}) {
         if (!*column) return;
         SCOPED_TRACE(what + " [" + column + "]");
         {
@@ -149,7 +162,22 @@ protected:
             const std::string reply = c.call(text);
             EXPECT_FALSE(Refused(reply)) << key << ": " << text << "\n-> " << reply;
             EXPECT_FALSE(reply.empty()) << key << ": " << text;
+            if (served) {
+                SCOPED_TRACE(key + ": " + text);
+                served(reply);
+            }
         }
+    }
+
+    // An entry of the probe file numbered as `ien`.
+    void Probe(const std::string &ien, const std::string &prescription = "") {
+        server->globals().set("ZORGATE", {ien, "0"}, "PROBE " + ien);
+        if (!prescription.empty()) server->globals().set("ZORGATE", {ien, "1", "1", "0"}, prescription);
+    }
+    static std::string Gated(const std::string &file) {
+        for (const Gate &g : Gates())
+            if (g.kind == GateKind::File && file == g.name) return g.read;
+        return "";
     }
 
     static Users *users;
@@ -195,6 +223,77 @@ TEST_F(GateTable, EveryGateRefusesWithoutItsKeyAndServesWithIt) {
         }
         }
     }
+}
+
+// Every guarded file reached from the unguarded probe through an extended
+// field ("F<file>:.001:.01", the entry of that file numbered as the probe's):
+// read only with the file's key for reading; filed never, and refused
+// without its key for changing, as the file's own filing is.
+TEST_F(GateTable, EveryFileReachedFromAnotherAsksItsOwnKeys) {
+    for (const Gate &g : Gates()) {
+        if (g.kind != GateKind::File) continue;
+        const FileDef *f = server->dictionary().fileByName(g.name);
+        ASSERT_TRUE(f) << "no file " << g.name;
+        const FieldDef *first = f->field(".01");
+        ASSERT_TRUE(first) << g.name;
+        const std::string ien = FirstEntry(*f);
+        Probe(ien);
+        const std::string spec = "F" + f->number + ":.001:.01";
+        Subs node = f->rootSubs;
+        node.insert(node.end(), {ien, first->node});
+        const bool stored = server->globals().data(f->global, node) % 2 == 1;
+        Check("reading " + spec, g.read, false,
+              [&] { return "WEX GENLIST^GATE PROBE^" + ien + "^^^10^^^.01," + spec + "^^^GATES^"; }, "",
+              [&](const std::string &reply) {
+                  EXPECT_EQ(reply.substr(0, 4), "1^0" + std::string(1, kItemSep)) << reply;
+                  if (stored)
+                      EXPECT_NE(reply.find(".001->F" + f->number + ":" + first->node), std::string::npos) << reply;
+              });
+        const std::string before = DumpGlobalsText(server->globals(), f->global);
+        for (const std::string mode : {"C", "M"})
+            Check(mode + " " + spec, g.change, true,
+                  [&] {
+                      const std::string at = mode == "M" ? std::string(1, kIens) + ien : "";
+                      return "WEX FILER^GATE PROBE^" + spec + at + kValue + "GATE^" + mode + "^";
+                  },
+                  f->global, [](const std::string &reply) { EXPECT_EQ(reply.substr(0, 2), "-1") << reply; });
+        EXPECT_EQ(DumpGlobalsText(server->globals(), f->global), before) << "filed through " << spec;
+    }
+}
+
+// The referral save's read counts the facility's referral number up: a
+// user who may not file referrals neither reads nor counts it.
+TEST_F(GateTable, TheReferralNumberIsCountedOnlyWithTheReferralKey) {
+    const std::string spec = "F90001.31:.01~\"0\":.07:D SAVNUMEP|ZORRC3";
+    const std::string column = Gated("SIVRA REFERRAL YEAR");
+    ASSERT_FALSE(column.empty());
+    const std::string last = Piece(server->globals().get("SIVRAYR", {"1", "0"}), '^', 7);
+    Check("the referral number", column.c_str(), true,
+          [&] { return "WEX GENLIST^LOCATION^1^^^10^^^.01," + spec + "^^^GATES^"; }, "SIVRAYR",
+          [&](const std::string &reply) {
+              EXPECT_NE(reply.find("->F90001.31:SF:.07" + std::string(1, kIens) + last), std::string::npos) << reply;
+          });
+    EXPECT_EQ(std::atol(Piece(server->globals().get("SIVRAYR", {"1", "0"}), '^', 7).c_str()),
+              std::atol(last.c_str()) + long(GateKeys(column.c_str()).size()));
+}
+
+// A condition on the entries of the probe's multiple reads the prescriptions
+// they point to, and a screen may ask whether a prescription exists: neither
+// answers a user who may not read prescriptions.
+TEST_F(GateTable, ConditionsAndScreensReadOtherFilesOnlyWithTheirKeys) {
+    const std::string column = Gated("PRESCRIPTION");
+    ASSERT_FALSE(column.empty());
+    Probe("7", "1");
+    Check("a condition on prescriptions", column.c_str(), false,
+          [] { return "WEX GENLIST^GATE PROBE^7^^^10^^^.01,1^^^GATES^1!.01 .GT. \"0\" AND 52;1 .GT. \"0\""; }, "",
+          [](const std::string &reply) {
+              EXPECT_EQ(reply.substr(0, 4), "1^0" + std::string(1, kItemSep)) << reply;
+              EXPECT_NE(reply.find("1,1,0"), std::string::npos) << reply;
+          });
+    const std::string screened = "WEX GENLIST^GATE PROBE^7^^^10^^^.01^^$D(|PSRX(1))^GATES^";
+    EXPECT_EQ(As(users->without.at(column)).call(screened).substr(0, 3), "0^0");
+    for (const std::string &key : GateKeys(column.c_str()))
+        EXPECT_EQ(As(users->only.at(key)).call(screened).substr(0, 3), "1^0") << key;
 }
 
 // A walk's routine may come in either spelling; a file reached by another
