@@ -29,9 +29,11 @@
 //       visit, providers, education and health-factor entries; the reply
 //       counts the entries deleted. Needs the key "ZORBHDEL".
 //   "ZORBH POLVAN LINK ADD/EDIT^<visit>^<Polvan visit>" links the visit to
-//       that "VISIT" entry (field .16); with no Polvan visit it makes one for
-//       the visit's patient, date, location and clinic and links that. The
-//       reply is "1"; an unknown visit or Polvan visit the error reply.
+//       that "VISIT" entry (field .16); with no Polvan visit it keeps the
+//       visit the record is linked to already, and only a record without
+//       one gets a new "VISIT" entry made for its patient, date, location
+//       and clinic. The reply is "1"; an unknown visit or Polvan visit the
+//       error reply.
 //
 // Deleting a case or a treatment plan through a record set also needs
 // "ZORBHDEL".
@@ -263,6 +265,12 @@ std::string linkPolvanVisit(Session &s, const Request &r) {
     if (!link) return ErrorReply("The visit file has no Polvan visit field.");
     const ListRef polvanList = records.topList(*polvanVisits);
     std::string target = polvan;
+    // A record saved again keeps the visit it is linked to: a new Polvan
+    // visit is made only for a record that has none (or whose visit is gone).
+    if (target.empty()) {
+        const std::string linked = records.internalValue(visit, *link);
+        if (!linked.empty() && records.exists(records.entry(polvanList, linked))) target = linked;
+    }
     if (!target.empty()) {
         if (!IsCanonicalNumber(target) || target[0] == '-' ||
             !records.exists(records.entry(polvanList, target)))
@@ -330,7 +338,6 @@ void RegisterBehavioralWalk(const std::string &tag, const ScreenedWalker &walker
 
 void RegisterBehavioralProcedures(Server &server) {
     ProcedureOptions del;
-    del.requiredKey = "ZORBHDEL";
     del.transaction = true;
     server.registerProcedure("ZORBH DELETE RECORD", deleteVisit, del);
     ProcedureOptions link;
@@ -343,12 +350,9 @@ void RegisterBehavioralProcedures(Server &server) {
     RegisterBehavioralWalk("AD", allPatientWalk("9002011", 1));
     RegisterBehavioralWalk("MHSUIV", allPatientWalk("9002011.65", 6));
     RegisterBehavioralWalk("ADM", allPatientWalk("9002011", 1, true));
-    RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
-    RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
     // Group meetings: every group of a date range, paged like the visits of
     // every patient; 88888 and 99999 for the list.
     RegisterBehavioralWalk("MHGRP", allPatientWalk("9002011.6", 1));
-    RegisterDeleteKey("KELVO GROUP", "ZORBHDEL");
     RegisterComputedField("9002011.6", "88888", groupPrimaryProvider);
     RegisterComputedField("9002011.6", "99999", groupFirstPOV);
 }

@@ -9,6 +9,9 @@
 namespace varnix {
 
 class Server;
+class Records;
+struct EntryRef;
+struct FieldDef;
 struct ScreenedWalk;
 struct Session;
 struct Request;
@@ -49,6 +52,10 @@ std::string GetAgentsReply(Session &s, const Request &r);
 void RegisterReferralProcedures(Server &server);
 // "ZOR GETREFLETTER": a referral's letter record.
 void RegisterReferralLetterProcedures(Server &server);
+// A referral's text kept as lines (its purpose, its notes) in the one line
+// of a reply: the lines joined by a blank (referrals.cpp).
+std::string JoinedReferralLines(const Records &records, const EntryRef &entry,
+                                const FieldDef &field);
 // The referral save's computed fields of LOCATION and PATIENT.
 void RegisterReferralFilingFields();
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "varnix/server/gates.h"
+
 namespace varnix {
 
 namespace {
@@ -164,7 +166,8 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     return p;
   }
 
-  if (ComputedField named = FindNamedFieldSpec(base.number, fieldSpec)) {
+  bool namedChanges = false;
+  if (ComputedField named = FindNamedFieldSpec(base.number, fieldSpec, &namedChanges)) {
     // Code for the server after the field path: the value is computed, not
     // stored on a node, so it goes as a flagged item of the chain, matched
     // by a definition whose node is one blank.
@@ -177,6 +180,8 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     const FileDef *target = dd.fileByNumber(parts[0].substr(1));
     const FieldDef *field = target ? target->field(parts[2]) : nullptr;
     p->named = std::move(named);
+    p->namedChanges = namedChanges;
+    p->target = target && !target->isSubFile() ? target : nullptr;
     p->namedPath = parts[1] + "->" + id;
     p->definition = id + "^" + (field ? field->label : std::string("COMPUTED")) + "^ ^^^^C^";
     return p;
@@ -287,6 +292,23 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
   }
   error = pathError;
   return nullptr;
+}
+
+std::string ReachRefusal(const FieldPlan &p, const std::string &changeMode,
+                         const std::function<bool(const std::string &key)> &hasKey) {
+  const bool filing = !changeMode.empty();
+  std::vector<const FileDef *> read;
+  if (p.target && !filing)
+    read.push_back(p.target);
+  for (const ChainStep &s : p.chain)
+    if (s.kind == ChainStep::Reached && !s.path.steps.empty())
+      read.push_back(s.path.steps.front().file);
+  for (const FileDef *f : read)
+    if (std::string refusal = ListRefusal(f->name, "", hasKey); !refusal.empty())
+      return refusal;
+  if (p.target && (filing || p.namedChanges))
+    return FilingRefusal(p.target->name, filing ? changeMode : "M", hasKey);
+  return "";
 }
 
 // ---------------------------------------------------------------------------

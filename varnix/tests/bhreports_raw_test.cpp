@@ -11,7 +11,7 @@ namespace bhreports_raw_test_cases {
 
 const char *kSite = R"(
 division 1 "NORTHSIDE CLINIC" station=101
-user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE"
+user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE;ZORBHT"
 user 5 "THERAPIST,TOM" access=THER1234 verify=THER!5678 divisions=1
 user 6 "WORKER,SOCIAL" access=WORK1234 verify=WORK!5678 divisions=1
 )";

@@ -10,7 +10,7 @@ namespace bhwalks_raw_test_cases {
 
 const char *kSite = R"(
 division 1 "NORTHSIDE CLINIC" station=101
-user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE"
+user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE;ZORBHT;ZORBHV;ZORBHA;ZORBHG;ZORSUI"
 )";
 
 // An administrative entry (no patient) and a group meeting.

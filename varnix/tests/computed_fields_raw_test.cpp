@@ -17,7 +17,7 @@ using rawrs::parseList;
 
 const char *kSite = R"(
 division 1 "NORTHSIDE CLINIC" station=101
-user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE"
+user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE;ZORSPRC"
 )";
 
 const std::string kYear = "F90001.31:.01~\"0\":.02";

@@ -62,6 +62,8 @@ protected:
     ctx.signedOn = true;
     ctx.duz = "2";
     ctx.duz2 = "1";
+    // The clinician holds the chart's medication key.
+    ctx.hasKey = [](const std::string &key) { return key == "ZORTRX"; };
     const std::string request = "WEX GENLIST^" + file + "^^1^" + xref + "^^" + start + "^" + finish + "^" + fields +
                                 "^^^OBJ" + std::to_string(++id) + "^" + condition;
     return parse(RecordSetRequest(ctx, request));

@@ -48,7 +48,8 @@ void frmVisitReg::LayOutHeader() {
     txtEncounterDate.ZOrder(0);
     lblArrivalTime.Move(4455, kRow1, 1050, 255);
     txtArrivalTime.Move(4455, kRow1 + kValue, 900, 315);
-    txtArrivalTime.SetMaxLength(4);
+    // Room for every form the time check takes, the longest "hh:mm A.M.".
+    txtArrivalTime.SetMaxLength(10);
     // The program and clinic as wide as their longest names.
     lblProgram.Move(5520, kRow1, 2520, 255);
     cmbProgram.Move(5520, kRow1 + kValue, 2520, 315);

@@ -115,7 +115,7 @@ TEST_F(FaceServer, RefusesUnknownPatientsAndUsersWithoutTheKey) {
     for (const auto &[request, message] : cases)
         EXPECT_EQ(Records(Ask(request)), (std::vector<std::string>{"-1", message})) << request;
 
-    Start("CLERK123", "CLERK!456", {"ZORTFS"});
+    Start("CLERK123", "CLERK!456", {"ZORTFS"}, false);
     const auto refused = Records(Ask("ZOR GETFACEDATA^1^"));
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0], "-1");

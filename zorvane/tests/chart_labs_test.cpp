@@ -497,7 +497,7 @@ TEST_F(LabsTab, MicrobiologyFollowsTheKeyAndSurvivesARefusal) {
     // A server that refuses the walk: an empty list, the pointer back.
     env->Disconnect();
     ASSERT_TRUE(env->Connect("CLERK123", "CLERK!456")) << env->Error();
-    env->SetUserKeys({"ZORTLR", "ZORLM"});
+    env->SetClientKeys({"ZORTLR", "ZORLM"});
     InChart([&](frmChart &c) {
         Robot::Get().Click(c, "cmdMicro");
         EXPECT_EQ(c.lvLabResults.ListItems().Count(), 0);

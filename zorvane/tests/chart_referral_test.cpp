@@ -28,8 +28,8 @@ std::string ManyReferrals(int n) {
         const int date = 3250000 + (12 - (i - 1) / 28) * 100 + 28 - (i - 1) % 28;
         out += "^SIVRAREF(" + std::to_string(ien) + ",0)=\"" + std::to_string(date) + "^R-" +
                std::to_string(ien) + "^3\"\n";
-        out +=
-            "^SIVRAREF(" + std::to_string(ien) + ",12)=\"PURPOSE " + std::to_string(ien) + "\"\n";
+        out += "^SIVRAREF(" + std::to_string(ien) + ",12,1,0)=\"PURPOSE " + std::to_string(ien) +
+               "\"\n";
         out += "^SIVRAREF(\"AC\",3," + std::to_string(ien) + ")=\"\"\n";
     }
     return out;

@@ -54,7 +54,9 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/programkeys.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/lab/frmIntLabs.h"
@@ -785,6 +787,11 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
     if (wc.fill) wc.fill(*f);
     ShowForALook(wc.name);
     ExpectReadable(*f, "as designed", wc);
+    // Every key the window's controls are bound to, and every key its code
+    // asked the gate about, is one that start-up loads.
+    for (zor::Control *c : f->Controls())
+        if (c && !c->KeyTag().empty()) EXPECT_TRUE(IsProgramKey(c->KeyTag())) << c->Name() << ": " << c->KeyTag();
+    EXPECT_EQ(UnlistedKeysAsked(), std::vector<std::string>());
 
     if (f->IsShown()) {
         f->SetWindowState(zor::vbMaximized);

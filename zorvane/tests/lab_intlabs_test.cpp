@@ -62,7 +62,9 @@ protected:
         o.globalsText = kLabs;
         env = std::make_unique<testenv::TestEnv>(o);
         ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys({"ZORLILR", "ZORLILP", "ZORLILC", "ZORMNMLR", "ZORMNMLP"});
+        // The windows' own keys (the Labs tab's Interim Labs, the start-up
+        // window's My Labs) and their buttons'.
+        env->SetUserKeys({"ZORLIL", "ZORMNML", "ZORLILR", "ZORLILP", "ZORLILC", "ZORMNMLR", "ZORMNMLP"});
         Tap(env->Server(), "ZOR GETINTERIMLABS", varnix::InterimLabsProcedure, {});
         Tap(env->Server(), "ZOR GETMYLABS", varnix::MyLabsProcedure, {});
         StartRecording();
@@ -184,7 +186,7 @@ TEST_F(LabRangeTest, TheStandInRefusesAnotherUsersName) {
 }
 
 TEST_F(LabRangeTest, CountsAndThePrintGate) {
-    env->SetUserKeys({"ZORLILR"});
+    env->SetUserKeys({"ZORLIL", "ZORLILR"});
     InWindow<frmIntLabs>([&](frmIntLabs &w) {
         // Without the print key: disabled by the gate and after data.
         EXPECT_FALSE(w.cmdIntLabsPrint.Enabled());

@@ -144,14 +144,11 @@ protected:
         }
         varnix::ProcedureOptions write;
         write.transaction = true;
-        write.requiredKey = "ZORLO";
-        varnix::ProcedureOptions print;
-        print.requiredKey = "ZORLO";
-        // The stand-in's own procedures stay behind the tap.
+        // The stand-in's own procedures stay behind the tap (its keys too).
         Wrap("ZOR GETPICKLIST", {});
         Wrap("ZOR ORDERSCREEN", {});
         Wrap("ZOR ORDER LABS", write);
-        Wrap("ZOR PRINT LAB ORDER", print);
+        Wrap("ZOR PRINT LAB ORDER", {});
         gsPatientIEN = "1";
         gsPatientName = "ORDER,OLIVE";
         gsUserName = "CLINICIAN,CASEY";

@@ -93,8 +93,8 @@ TEST_F(DemoSelection, APatientRegisteredWithNameAndSexAloneIsChosen) {
     });
     r.Click(*w, "cmdOption", 0);
     EXPECT_EQ(charts, std::vector<std::string>{"SPARROWHAWK,SYLVIE"});
-    // The date of birth stands as the date routine's answer for no date.
-    EXPECT_EQ(gsPatientDOB, "INVALID DATE STRING SENT");
+    // No date of birth is shown as none.
+    EXPECT_EQ(gsPatientDOB, "");
     EXPECT_EQ(gsPatientAge, "");
     EXPECT_EQ(gsPatientSSN, "");
 }
