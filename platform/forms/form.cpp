@@ -494,7 +494,9 @@ void Form::maximize() {
 }
 
 void Form::applyFrameStyle() {
-    Qt::WindowFlags type = ShowInTaskbar ? Qt::Window : Qt::Dialog;
+    // A fixed dialog is a dialog of the program, never in the task bar, as
+    // the run time makes one.
+    Qt::WindowFlags type = ShowInTaskbar && BorderStyle != vbFixedDialog ? Qt::Window : Qt::Dialog;
     Qt::WindowFlags fl = type | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (BorderStyle == vbBSNone) fl = type | Qt::FramelessWindowHint;
     else {

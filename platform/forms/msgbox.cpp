@@ -4,12 +4,15 @@
 #include "platform/forms/form.h"
 #include "platform/forms/hooks.h"
 #include "platform/forms/runtime_p.h"
+#include "platform/forms/titlebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace zor {
 
@@ -78,6 +81,10 @@ int MsgBox(const std::string &prompt, int style, const std::string &title) {
             hasCancel = true;
         }
     if (!hasCancel && answers.size() == 1) box.setEscapeButton(map.front().first);
+    // The box is as wide as its title needs, so that the title shows whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarPixels(r.Title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     int before = FormRuntime::Get().mousePointer;
     if (before == vbHourglass) QApplication::restoreOverrideCursor();
     box.exec();

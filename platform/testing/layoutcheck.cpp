@@ -3,6 +3,7 @@
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/forms/titlebar.h"
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
@@ -220,6 +221,11 @@ void sliver(const Control &c, std::vector<std::string> &out) {
 
 std::vector<std::string> TextsCut(Form &f) {
     std::vector<std::string> out;
+    // The window's caption in its title bar.
+    const int wide = TwipsToPixels(f.Width()), need = TitleBarPixels(f.Caption());
+    if (!f.Caption().empty() && need > wide)
+        out.push_back(f.Name() + ": its caption \"" + f.Caption() + "\" needs " + px(need) +
+                      " of title bar, the window is " + px(wide) + " wide");
     for (Control *c : shownControls(f)) {
         QWidget *w = c->Widget();
         sliver(*c, out);

@@ -1,5 +1,6 @@
 // What a user cannot read or reach in a window as it shows now, measured in
 // each control's own font and style:
+//  - the window's caption, which its title bar cuts;
 //  - a caption, label, button, option or check box text, frame caption,
 //    combo box text, tab caption or column header that its control cuts;
 //  - a list cell whose text its column cuts (a list wider than its room

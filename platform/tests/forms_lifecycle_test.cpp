@@ -350,6 +350,26 @@ TEST_F(Lifecycle, AFixedDialogKeepsItsSizeYetCanBeMaximized) {
     d.Unload();
 }
 
+// A fixed dialog is a dialog window with its close box alone, whatever its
+// minimise and maximise settings; a sizable window has all three.
+TEST_F(Lifecycle, AFixedDialogShowsNoMinimiseOrMaximise) {
+    LoggedForm d("frmDialog"), w("frmWindow");
+    d.BorderStyle = vbFixedDialog;
+    d.Show();
+    w.Show();
+    const Qt::WindowFlags dialog = d.ClientWidget()->window()->windowFlags();
+    EXPECT_EQ(dialog & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(dialog & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dialog & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(dialog & Qt::WindowCloseButtonHint);
+    const Qt::WindowFlags window = w.ClientWidget()->window()->windowFlags();
+    EXPECT_EQ(window & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(window & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window & Qt::WindowMaximizeButtonHint);
+    d.Unload();
+    w.Unload();
+}
+
 TEST_F(Lifecycle, CentredWindowsSitInTheMiddleOfTheScreen) {
     LoggedForm a("frmA");
     a.StartUpPosition = StartUpCenterScreen;

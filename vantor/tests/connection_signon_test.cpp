@@ -5,6 +5,7 @@
 
 #include "platform/com/zorreg/serverlist.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/testing/layoutcheck.h"
 #include "platform/testing/robot.h"
 #include "vantor/dialogs/dlgChangeVerifyCode.h"
 #include "vantor/dialogs/dlgFacility.h"
@@ -506,7 +507,8 @@ TEST_F(SignOnStandInTest, FailedAttemptShowsTheServerDialogAgain) {
 
 namespace {
 
-// The sign-on dialogs, sized in dialog units, show every control whole.
+// The sign-on dialogs, sized in dialog units, show every control whole and
+// every text in it (the layout check of the program's windows).
 TEST(SignOnDialogs, ShowEveryControlWhole) {
     std::vector<std::unique_ptr<zor::Form>> dialogs;
     dialogs.push_back(std::make_unique<dialogs::dlgServerLogin>());
@@ -518,6 +520,7 @@ TEST(SignOnDialogs, ShowEveryControlWhole) {
         SCOPED_TRACE(d->Name());
         d->Show();
         EXPECT_EQ(zor::robot::ControlsNotWhole(*d), std::vector<std::string>{});
+        EXPECT_EQ(zor::layout::Unreadable(*d), std::vector<std::string>{});
         d->Discard();
     }
 }

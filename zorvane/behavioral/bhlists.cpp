@@ -74,31 +74,6 @@ void CloseAndRelease(std::shared_ptr<vantor::IMFile> &file) {
 
 } // namespace
 
-// Widens a shown column (never a hidden one) to its longest text, up to 30
-// letters: the designed widths were measured in a narrower font and cut
-// dates and names short here. Only the header and the cell with the most
-// characters are measured (measuring is slow; a list may hold hundreds of
-// rows).
-void FitShownColumns(zor::ListView &list) {
-    zor::Form *form = list.Parent();
-    if (!form) return;
-    auto &headers = list.ColumnHeaders();
-    auto &rows = list.ListItems();
-    const int most = 30 * form->TextWidth("X"), pad = 150;
-    for (int k = 1; k <= headers.Count(); ++k) {
-        zor::ColumnHeader &h = headers(k);
-        if (h.Width() <= 0) continue;
-        std::string longest;
-        for (int r = 1; r <= rows.Count(); ++r) {
-            const std::string &text = k == 1 ? rows(r).Text() : rows(r).SubItem(k - 1);
-            if (text.size() > longest.size()) longest = text;
-        }
-        const int need = std::min(
-            std::max(form->TextWidth(h.Text()), form->TextWidth(longest)) + pad, most);
-        if (need > h.Width()) h.SetWidth(need);
-    }
-}
-
 // Newest first: sorted on the column (from 1), and once more when the first
 // row is not later than the last dated one.
 void OrderNewestFirst(zor::ListView &list, int column) {
@@ -226,7 +201,6 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
             lastIEN = ien;
         });
         OrderNewestFirst(list);
-        FitShownColumns(list);
     }
     CloseAndRelease(file);
     zor::Screen::SetMousePointer(zor::vbDefault);

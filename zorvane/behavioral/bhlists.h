@@ -61,7 +61,5 @@ void LoadBHTreatmentPlanList();
 // with their row), and once more when the first row is not later than the
 // last dated one; the selected row (else the first) is marked selected.
 void OrderNewestFirst(zor::ListView &list, int column = 1);
-// Widens each shown column to its longest text, up to 30 letters.
-void FitShownColumns(zor::ListView &list);
 
 } // namespace zorvane

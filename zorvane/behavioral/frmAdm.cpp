@@ -215,7 +215,6 @@ void frmAdm::GetAdmData(std::string &sSDate, std::string &sEDate, int16_t &nMax,
     file->get_IsMore(more);
     mbMore = more != 0;
     OrderNewestFirst(lvAdmin, 1);
-    FitShownColumns(lvAdmin);
     CloseRecordSet(*file);
     zor::Screen::SetMousePointer(zor::vbDefault);
 }

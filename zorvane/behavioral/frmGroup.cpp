@@ -188,7 +188,6 @@ bool frmGroup::LoadGroupList(const std::string &start, const std::string &finish
     }
     CloseRecordSet(file);
     moListFile.reset();
-    FitShownColumns(lvGroup);
     if (lvGroup.ListItems().Count() > 0) lvGroup.SetSelectedItem(&lvGroup.ListItems().Item(1));
     zor::Screen::SetMousePointer(zor::vbDefault);
     return true;

@@ -496,7 +496,6 @@ void frmGroupEncounter::AddGroupToList() {
     // The date and time the list orders its rows by.
     row.SetTag(when);
     if (lv.ListItems().Count() > 1) list->SortNewestFirst();
-    FitShownColumns(lv);
     lv.SetSelectedItem(&row);
 }
 

@@ -119,7 +119,6 @@ bool frmSui::ReadPage(std::string &start, std::string &finish, const std::string
     int16_t maximum = ListPager::kPageSize;
     bool more = false;
     LoadSuicideFormList(lvSuicide, chart, start, finish, maximum, after, lastDate, lastIEN, direction, &more);
-    FitShownColumns(lvSuicide);
     return more;
 }
 

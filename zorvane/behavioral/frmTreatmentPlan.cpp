@@ -348,8 +348,11 @@ void frmTreatmentPlan::SetReviewColumns() {
 }
 
 void frmTreatmentPlan::SetParticipantColumns() {
+    // Thirty-five letters of name would fill the list and hide the
+    // relationship: the name column takes what names take (a longer name
+    // widens it), the relationship stays in sight beside it.
     SetListColumns(lvParticipants, TextWidth("X"),
-                   {{"Name", 35}, {"Relationship to Patient", 30}, {"IEN", 0}, {"Modify Flag", 0},
+                   {{"Name", 22}, {"Relationship to Patient", 30}, {"IEN", 0}, {"Modify Flag", 0},
                     {"Array Index", 0}});
 }
 

@@ -35,21 +35,23 @@ frmChangeVView::frmChangeVView() : Form("frmChangeVView") {
     MaxButton = false;
     ShowInTaskbar = false;
     StartUpPosition = zor::StartUpCenterScreen;
-    Move(0, 0, 2925, 2910);
+    // Wide enough for the title bar to show the caption whole; the dates
+    // and buttons stay centred.
+    Move(0, 0, 3240, 2910);
 
-    frChgVView.Move(120, 60, 2595, 1755);
+    frChgVView.Move(120, 60, 2910, 1755);
     frChgVView.SetForeColor(zor::RGB(128, 0, 0));
-    lblStartDate.Move(120, 1020, 1095, 255);
-    DTPickerStartDate.Move(120, 1290, 1155, 315);
-    lblEndDate.Move(1320, 1020, 1095, 255);
-    DTPickerEndDate.Move(1320, 1290, 1155, 315);
+    lblStartDate.Move(270, 1020, 1095, 255);
+    DTPickerStartDate.Move(270, 1290, 1155, 315);
+    lblEndDate.Move(1470, 1020, 1095, 255);
+    DTPickerEndDate.Move(1470, 1290, 1155, 315);
     for (zor::DatePicker *p : {&DTPickerStartDate, &DTPickerEndDate}) {
         p->SetFormat(zor::dtpCustom);
         p->SetCustomFormat("MM/dd/yy");
     }
-    cmdOK.Move(240, 1980, 1095, 375);
+    cmdOK.Move(390, 1980, 1095, 375);
     cmdOK.SetDefault(true);
-    cmdCancel.Move(1500, 1980, 1095, 375);
+    cmdCancel.Move(1650, 1980, 1095, 375);
     cmdCancel.SetCancel(true);
 
     cmdOK.Click = [this] { OK_Click(); };

@@ -599,7 +599,15 @@ std::vector<WindowCase> Windows() {
         // Stored visits: the full record of a mental-health visit, an
         // alcohol visit's staging, a SAN (New) visit.
         Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("1", "ALDERWOOD,ADA", "219"))
-            .As("stored"),
+            .As("stored")
+            .WithView(
+                "the Polvan wellness view",
+                [](zor::Form &f) {
+                    auto &w = static_cast<frmVisitReg &>(f);
+                    Robot::Get().ClickTab(w.SSTab1, frmVisitReg::kPageWellness);
+                    Robot::Get().Click(w.rbDispBH1);
+                },
+                [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitReg &>(f).rbDispBH0); }),
         Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("2", "BRISTLECONE,ADAM", "220"))
             .As("staging"),
         Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("43", "QUILLWORTH,TEMPERANCE", "222"))
