@@ -70,7 +70,7 @@ void TabRows::setTabEnabled(int i, bool on) {
 void TabRows::setCurrentIndex(int i) {
     if (i < 0 || i >= count() || i == current_) return;
     current_ = i;
-    update();
+    layOut();
 }
 
 void TabRows::setRowHeight(int minimum) {
@@ -118,7 +118,14 @@ int TabRows::rowsFor(int width) const {
 }
 
 void TabRows::layOut() {
-    const std::vector<std::vector<int>> all = rows(width());
+    std::vector<std::vector<int>> all = rows(width());
+    // The row of the current tab stands next to the page, the others above
+    // it in their order, as a tab control of several rows shows them.
+    for (size_t r = 0; r + 1 < all.size(); ++r)
+        if (std::find(all[r].begin(), all[r].end(), current_) != all[r].end()) {
+            std::rotate(all.begin() + long(r), all.begin() + long(r) + 1, all.end());
+            break;
+        }
     const int h = rowHeight();
     for (Tab &t : tabs_)
         t.rect = QRect();

@@ -1,7 +1,7 @@
 // The tabs of a tab control. Tabs that do not fit the control's width in
-// one row take as many rows as they need, the first tabs in the top row;
-// the tabs of every row then share the row's whole width. Every tab shows
-// its caption whole and can be clicked.
+// one row take as many rows as they need, the row of the current tab next
+// to the page; the tabs of every row then share the row's whole width.
+// Every tab shows its caption whole and can be clicked.
 #pragma once
 
 #include <QString>

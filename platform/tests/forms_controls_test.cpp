@@ -442,7 +442,8 @@ TEST_F(Controls, TabControlPagesShiftHiddenControlsAndRaiseClick) {
 // Tabs that do not fit one row take more rows: every tab shows its caption
 // whole inside the control, and a press on it chooses its page. The rows
 // beyond the first move the pages down, so that a page's controls keep
-// their places below the tabs; a control wide enough takes one row again.
+// their places below the tabs; the current tab's row is the one next to the
+// page; a control wide enough takes one row again.
 TEST_F(Controls, TabsThatDoNotFitOneRowTakeMoreRowsAndEachCanBeClicked) {
     const char *captions[] = {"Cover", "Face",         "Prob",     "Meds",   "Labs",
                               "POVs",  "Meas",         "Specials", "Telnet", "Hlth Sum",
@@ -488,6 +489,8 @@ TEST_F(Controls, TabsThatDoNotFitOneRowTakeMoreRowsAndEachCanBeClicked) {
         QApplication::sendEvent(strip, &press);
         QApplication::sendEvent(strip, &release);
         EXPECT_EQ(tab.Tab(), i) << captions[i];
+        // Its row comes down next to the page.
+        EXPECT_EQ(tab.TabRect(i).bottom(), lowest) << captions[i];
     }
 
     // Hidden tabs leave their room to the others; wide enough, one row.
