@@ -10,7 +10,7 @@ namespace zor {
 namespace {
 // The window manager's icon and three buttons, with their margins (as a
 // common desktop theme draws them, with a little to spare).
-constexpr int kTitleBarButtons = 90;
+constexpr int kTitleBarButtons = 98;
 } // namespace
 
 int TitleBarPixels(const std::string &caption) {

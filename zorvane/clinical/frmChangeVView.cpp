@@ -37,21 +37,21 @@ frmChangeVView::frmChangeVView() : Form("frmChangeVView") {
     StartUpPosition = zor::StartUpCenterScreen;
     // Wide enough for the title bar to show the caption whole; the dates
     // and buttons stay centred.
-    Move(0, 0, 3240, 2910);
+    Move(0, 0, 3360, 2910);
 
-    frChgVView.Move(120, 60, 2910, 1755);
+    frChgVView.Move(120, 60, 3030, 1755);
     frChgVView.SetForeColor(zor::RGB(128, 0, 0));
-    lblStartDate.Move(270, 1020, 1095, 255);
-    DTPickerStartDate.Move(270, 1290, 1155, 315);
-    lblEndDate.Move(1470, 1020, 1095, 255);
-    DTPickerEndDate.Move(1470, 1290, 1155, 315);
+    lblStartDate.Move(330, 1020, 1095, 255);
+    DTPickerStartDate.Move(330, 1290, 1155, 315);
+    lblEndDate.Move(1530, 1020, 1095, 255);
+    DTPickerEndDate.Move(1530, 1290, 1155, 315);
     for (zor::DatePicker *p : {&DTPickerStartDate, &DTPickerEndDate}) {
         p->SetFormat(zor::dtpCustom);
         p->SetCustomFormat("MM/dd/yy");
     }
-    cmdOK.Move(390, 1980, 1095, 375);
+    cmdOK.Move(450, 1980, 1095, 375);
     cmdOK.SetDefault(true);
-    cmdCancel.Move(1650, 1980, 1095, 375);
+    cmdCancel.Move(1710, 1980, 1095, 375);
     cmdCancel.SetCancel(true);
 
     cmdOK.Click = [this] { OK_Click(); };
