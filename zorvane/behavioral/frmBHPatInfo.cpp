@@ -227,7 +227,7 @@ void frmBHPatInfo::AddHistory() {
         maHistoryNames[size_t(mnHistoryChanges)] = row.Text();
     }
     if (rows.Count() > 0)
-        if (zor::ListItem *row = lvPersonalHistory.SelectedItem()) row->SetSelected(true);
+        if (zor::ListItem *row = lvPersonalHistory.CurrentItem()) row->SetSelected(true);
 }
 
 void frmBHPatInfo::DeleteHistory() {

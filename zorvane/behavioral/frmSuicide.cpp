@@ -433,7 +433,7 @@ void frmSuicide::LoadRows(EntryList l, const char *alias, const char *textAlias)
     }
     l.count = count;
     if (count > 0)
-        if (zor::ListItem *row = l.list.SelectedItem()) row->SetSelected(true);
+        if (zor::ListItem *row = l.list.CurrentItem()) row->SetSelected(true);
 }
 
 void frmSuicide::LoadSuicideMultiples() {

@@ -257,7 +257,7 @@ void frmSuicide::AddRows(EntryList l) {
         l.rows[size_t(l.count)] = suicide_entry::SetRowPiece(l.rows[size_t(l.count)], 5, text);
     }
     if (items.Count() > 0)
-        if (zor::ListItem *row = l.list.SelectedItem()) row->SetSelected(true);
+        if (zor::ListItem *row = l.list.CurrentItem()) row->SetSelected(true);
 }
 
 void frmSuicide::EditRowText(EntryList l) {

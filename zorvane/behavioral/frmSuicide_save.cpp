@@ -257,7 +257,7 @@ void frmSuicide::RefreshChartLists(const std::string &recordIEN) {
             return;
         }
         if (rows.Count() > 0)
-            if (zor::ListItem *row = list.SelectedItem()) row->SetSelected(true);
+            if (zor::ListItem *row = list.CurrentItem()) row->SetSelected(true);
     };
     reload(chart->lvSuicide);
     if (chart->Specials().CurrentView() == frmChart::SpecialsTab::View::Suicide) reload(chart->lvSpecials);

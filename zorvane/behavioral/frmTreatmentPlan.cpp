@@ -463,7 +463,7 @@ void frmTreatmentPlan::LoadAxis4List() {
         SpecValuesToList(lvAxis4, aPlanValues, aPlanExternals, kAxis4IndexList, kPairColumns, iens, row, "");
     }
     if (count > 0)
-        if (zor::ListItem *row = lvAxis4.SelectedItem()) {
+        if (zor::ListItem *row = lvAxis4.CurrentItem()) {
             row->SetSelected(true);
             row->EnsureVisible();
         }
@@ -499,7 +499,7 @@ void frmTreatmentPlan::LoadReviews() {
         if (!indices.empty() && row >= 1) lvReviewDates.ListItems()(row).SetSubItem(kRevColIndices, indices);
     }
     if (count > 0)
-        if (zor::ListItem *row = lvReviewDates.SelectedItem()) row->SetSelected(true);
+        if (zor::ListItem *row = lvReviewDates.CurrentItem()) row->SetSelected(true);
 }
 
 // ---- display -------------------------------------------------------------------------
@@ -640,7 +640,7 @@ void frmTreatmentPlan::LoadReviewParticipants(const std::string &reviewIENS) {
         ParticipantValuesToRow(iens, "", row, slot);
     }
     if (lvParticipants.ListItems().Count() > 0)
-        if (zor::ListItem *row = lvParticipants.SelectedItem()) {
+        if (zor::ListItem *row = lvParticipants.CurrentItem()) {
             row->EnsureVisible();
             row->SetSelected(true);
         }
@@ -674,7 +674,7 @@ void frmTreatmentPlan::LoadStagedParticipants(const std::string &slotList) {
         int row = 0;
         ParticipantValuesToRow(gsWorkIEN.empty() ? " " : gsWorkIEN, sRowFlag, row, slot);
     }
-    if (zor::ListItem *row = lvParticipants.SelectedItem()) row->SetSelected(true);
+    if (zor::ListItem *row = lvParticipants.CurrentItem()) row->SetSelected(true);
 }
 
 void frmTreatmentPlan::Axis4RowToValues(int row, std::string &flag, std::string &iens) {
@@ -842,7 +842,7 @@ std::string WithSlot(const std::string &list, const std::string &slot) {
 
 void MarkSelected(zor::ListView &list) {
     if (list.ListItems().Count() == 0) return;
-    if (zor::ListItem *row = list.SelectedItem()) {
+    if (zor::ListItem *row = list.CurrentItem()) {
         row->EnsureVisible();
         row->SetSelected(true);
     }

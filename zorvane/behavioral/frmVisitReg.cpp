@@ -146,9 +146,7 @@ bool frmVisitReg::OfThisVisit(vantor::IMFile &file, const std::string &visitIEN)
 void frmVisitReg::SelectCurrentRow(zor::ListView &list) {
     if (list.ListItems().Count() == 0) return;
     // A list filled from the stored visit has its first row current.
-    zor::ListItem *row = list.SelectedItem();
-    if (!row) row = list.CurrentItem();
-    if (row) row->SetSelected(true);
+    if (zor::ListItem *row = list.CurrentItem()) row->SetSelected(true);
 }
 
 void frmVisitReg::ReleaseRecordSets() {

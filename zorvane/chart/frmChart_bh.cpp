@@ -47,7 +47,7 @@ int FindRow(zor::ListView &list, int subItem, const std::string &value) {
 // Marks the list's current row selected again (after an add window closed).
 void ReselectCurrent(zor::ListView &list) {
     if (list.ListItems().Count() == 0) return;
-    if (zor::ListItem *row = list.SelectedItem()) row->SetSelected(true);
+    if (zor::ListItem *row = list.CurrentItem()) row->SetSelected(true);
 }
 
 } // namespace

@@ -369,7 +369,7 @@ void frmChart::SpecialsTab::SuiAdd_Click() {
     gbEditMode = kFalse;
     if (PatientOpeners().Suicide) PatientOpeners().Suicide();
     if (f.lvSpecials.ListItems().Count() > 0)
-        if (zor::ListItem *row = f.lvSpecials.SelectedItem()) row->SetSelected(true);
+        if (zor::ListItem *row = f.lvSpecials.CurrentItem()) row->SetSelected(true);
 }
 
 void frmChart::SpecialsTab::SuiDelete_Click() {

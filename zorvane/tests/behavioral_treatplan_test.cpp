@@ -137,6 +137,22 @@ TEST_F(TreatPlanTest, AnExistingPlanShowsEveryField) {
     });
 }
 
+// A stored plan's lists open with their first row chosen: Edit and Delete
+// act on it without a click on a row.
+TEST_F(TreatPlanTest, AStoredPlansListsActOnTheirFirstRowWithoutAClick) {
+    InPlan("1", [](frmTreatmentPlan &w) {
+        auto &r = Robot::Get();
+        r.ClickTab(w.SSTab1, 2);
+        r.Click(w.cmdEdit);
+        EXPECT_TRUE(w.cmdOK.Visible());
+        EXPECT_EQ(w.txtReviewDate.Text(), "06/01/24");
+        r.Click(w.cmdCancel);
+        r.ClickTab(w.SSTab1, 0);
+        r.Click(w.cmdAxis4Delete);
+        EXPECT_EQ(Rows(w.lvAxis4), (std::vector<std::string>{"2|HOUSING PROBLEMS|1,2"}));
+    });
+}
+
 TEST_F(TreatPlanTest, AClosedPlanOffersItsClosingDate) {
     InPlan("3", [](frmTreatmentPlan &w) {
         EXPECT_EQ(w.cmbStatus.Text(), "CLOSED");

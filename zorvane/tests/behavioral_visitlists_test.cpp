@@ -765,6 +765,30 @@ TEST_F(VisitListsTest, TheListsAreFiledAndReadBack) {
     });
 }
 
+// A stored visit's lists open with their first row chosen, so that Delete
+// acts on it without a click on a row.
+TEST_F(VisitListsTest, AStoredVisitsListsDeleteTheirFirstRowWithoutAClick) {
+    auto &r = Robot::Get();
+    Patient("2", "VISIT,MANY");
+    Open("", "201", [&](frmVisitReg &w) {
+        struct Case {
+            int page;
+            zor::ListView &list;
+            zor::CommandButton &del;
+        } cases[] = {{frmVisitReg::kPagePOV, w.lvAxis1, w.cmdAxis1Delete},
+                     {frmVisitReg::kPageActivity, w.lvSecondaryProviders, w.cmdSecondaryProviderDelete},
+                     {frmVisitReg::kPageActivity, w.lvCpt, w.cmdCptDelete}};
+        for (Case &c : cases) {
+            SCOPED_TRACE(c.list.Name());
+            r.ClickTab(w.SSTab1, c.page);
+            const Strings before = Rows(c.list);
+            ASSERT_GE(before.size(), 2u);
+            r.Click(c.del);
+            EXPECT_EQ(Rows(c.list), Strings(before.begin() + 1, before.end()));
+        }
+    });
+}
+
 // Disabled: the save files the removal of a drug type but neither the added one
 // nor the changed day count (no message); see the closing note.
 TEST_F(VisitListsTest, AStagingRecordIsFiledWithItsDrugTypes) {
