@@ -505,6 +505,10 @@ void ListView::SortBy(const std::function<bool(const ListItem &, const ListItem 
 void ListView::reorderWidget() {
     updating_ = true;
     QTreeWidgetItem *cur = tree_->currentItem();
+    // A chosen row stays in sight; a row with only the focus mark (the first
+    // one added) does not pull the list down to where the order put it.
+    const bool chosen = cur && cur->isSelected();
+    const int down = tree_->verticalScrollBar()->value();
     std::vector<QTreeWidgetItem *> sel;
     for (auto &i : items_.items_)
         if (i->row_->isSelected()) sel.push_back(i->row_);
@@ -515,6 +519,7 @@ void ListView::reorderWidget() {
     tree_->addTopLevelItems(rows);
     if (cur) tree_->setCurrentItem(cur, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem *r : sel) r->setSelected(true);
+    if (!chosen) tree_->verticalScrollBar()->setValue(down);
     updating_ = false;
 }
 

@@ -313,6 +313,24 @@ TEST_F(ListViewTest, AClickNeverScrollsTheListSideways) {
     EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
 }
 
+// A list sorted after it was filled shows its top: its first row added,
+// which has the focus mark, does not pull it down to where the order put it.
+TEST_F(ListViewTest, AListSortedAfterItsFillShowsItsTop) {
+    ListView &lv = f.lvItems;
+    lv.ListItems().Clear();
+    for (int i = 40; i > 0; --i) {
+        char name[8];
+        snprintf(name, sizeof name, "N%02d", i);
+        f.row(name, "01/02/03", "1", std::to_string(i));
+    }
+    QApplication::processEvents();
+    lv.SetSortKey(0);
+    lv.SetSorted(true);
+    EXPECT_EQ(lv.ListItems()(1).Text(), "N01");
+    EXPECT_EQ(lv.CurrentItem()->Text(), "N40");
+    EXPECT_EQ(lv.Tree()->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(ListViewTest, ALongSortedListFillsInOrder) {
     ListView &lv = f.lvItems;
     lv.ListItems().Clear();

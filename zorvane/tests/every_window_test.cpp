@@ -209,6 +209,27 @@ std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *na
     };
 }
 
+// A demo visit opened from its patient's chart, whose BH tab has read the
+// patient's visits and the Polvan visits' wellness details beforehand.
+std::function<void(zor::Form &)> StoredVisitFromChart(const char *patient, const char *name,
+                                                      const char *visit) {
+    return [=](zor::Form &f) {
+        static std::unique_ptr<frmChart> chart;
+        chart = std::make_unique<frmChart>();
+        ConnectChart();
+        gnViewOption = 2;
+        gsPatientIEN = patient;
+        gsPatientName = name;
+        gbChartMode = kTrue;
+        gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
+        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+        gnViewNumber = 10;
+        chart->Show();
+        Robot::Get().ClickTab(chart->tabChart, frmChart::TabBH);
+        StoredVisit(patient, name, visit)(f);
+    };
+}
+
 // The date of a demo visit, as the stand-in shifted it ("VISIT" .01).
 std::string VisitDate(const std::string &visit) {
     auto file = NewRecordSet();
@@ -598,7 +619,7 @@ std::vector<WindowCase> Windows() {
             [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmVisitReg &>(f).SSTab1, 4); }),
         // Stored visits: the full record of a mental-health visit, an
         // alcohol visit's staging, a SAN (New) visit.
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("1", "ALDERWOOD,ADA", "219"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisitFromChart("1", "ALDERWOOD,ADA", "219"))
             .As("stored")
             .WithView(
                 "the Polvan wellness view",
