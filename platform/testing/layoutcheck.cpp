@@ -1,5 +1,6 @@
 #include "platform/testing/layoutcheck.h"
 
+#include "platform/controls/flexgrid.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/intrinsic.h"
@@ -269,9 +270,29 @@ std::vector<std::string> TextsCut(Form &f) {
     return out;
 }
 
+namespace {
+// A grid's cells: each shows its text whole in its column, beside the
+// margins the grid paints it with.
+void gridCells(const FlexGrid &g, std::vector<std::string> &out) {
+    const QFontMetrics fm = g.Widget()->fontMetrics();
+    for (int col = 0; col < g.Cols(); ++col) {
+        const int room = TwipsToPixels(g.ColWidth(col));
+        if (room <= 0) continue;
+        for (int row = 0; row < g.Rows(); ++row) {
+            const std::string text = g.TextMatrix(row, col);
+            const int need = fm.horizontalAdvance(QString::fromLatin1(text.c_str())) + 5;
+            if (text.empty() || need <= room) continue;
+            out.push_back(nameOf(g) + ": column " + std::to_string(col + 1) + " shows " + px(room) +
+                          " of \"" + text + "\", which needs " + px(need));
+        }
+    }
+}
+} // namespace
+
 std::vector<std::string> CellsCut(Form &f) {
     std::vector<std::string> out;
     for (Control *c : shownControls(f)) {
+        if (c->Kind() == ControlKind::FlexGrid) gridCells(static_cast<FlexGrid &>(*c), out);
         if (c->Kind() != ControlKind::ListView) continue;
         auto &lv = static_cast<ListView &>(*c);
         if (lv.View() != lvwReport) continue;

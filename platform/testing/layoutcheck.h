@@ -3,8 +3,8 @@
 //  - the window's caption, which its title bar cuts;
 //  - a caption, label, button, option or check box text, frame caption,
 //    combo box text, tab caption or column header that its control cuts;
-//  - a list cell whose text its column cuts (a list wider than its room
-//    scrolls, so only a column narrower than its text counts);
+//  - a list or grid cell whose text its column cuts (a list wider than its
+//    room scrolls, so only a column narrower than its text counts);
 //  - a control covered by another one, or by the tabs of its tab control;
 //  - a tab that lies out of the tab control's or the window's reach.
 // One line per fault, beginning with the control's name; empty when all

@@ -6,6 +6,8 @@
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
 
+#include <algorithm>
+
 namespace zorvane {
 
 std::vector<ReviewParticipant> gaReviewParticipants;
@@ -59,7 +61,9 @@ frmPTPReviews::frmPTPReviews() : Form("frmPTPReviews") {
     txtProgress.SetScrollBars(2);
 
     lblParticipants.Move(120, 3210, 1815, 255);
-    grdParticipants.Move(120, 3465, 3495, 1935);
+    // As wide as the progress summary: a participant's name and relationship
+    // show whole side by side.
+    grdParticipants.Move(120, 3465, 6855, 1935);
     // The header row stays in view above the participants.
     grdParticipants.SetFixedRows(1);
     Text1.Move(0, 0, 1900, 240);
@@ -127,6 +131,13 @@ void frmPTPReviews::Form_Load() {
                   p[kParticipantIENS] + "\t");
     }
     g.AddItem(std::string(kNewEntry) + "\t");
+    // Each column as wide as its longest text, the designed width at least.
+    for (int col : {kColName, kColRelationship}) {
+        int widest = g.ColWidth(col);
+        for (int row = 0; row < g.Rows(); ++row)
+            widest = std::max(widest, TextWidth(g.TextMatrix(row, col)) + 90);
+        g.SetColWidth(col, widest);
+    }
 }
 
 void frmPTPReviews::Form_Resize() {
