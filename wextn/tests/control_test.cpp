@@ -4,6 +4,7 @@
 #include "control_support.h"
 #include "screen_support.h"
 
+#include "platform/testing/layoutcheck.h"
 #include "platform/testing/robot.h"
 #include "wextn/CWexTNPropPage.h"
 
@@ -384,6 +385,28 @@ TEST_F(Control, TheAboutBox) {
         EXPECT_EQ(f.Caption(), "About WexTN Control");
         EXPECT_EQ(robot.Get<zor::Label>(f, "lblVersion").Caption(),
                   "Qorvel TelNet Control  Version 1.0");
+        robot.Click(f, "cmdOK");
+    });
+    EXPECT_EQ(Call(window->tnTelnet, DispidAboutBox), 0);
+    robot.CheckAllUsed();
+}
+
+// The control's two dialogs show every control and text whole (the layout
+// check of the program's windows).
+TEST_F(Control, ThePropertyPageAndAboutBoxAreReadable) {
+    window->Load();
+    auto &robot = zor::robot::Robot::Get();
+    auto check = [&](zor::Form &f) {
+        EXPECT_EQ(zor::robot::ControlsNotWhole(f), std::vector<std::string>{}) << f.Name();
+        EXPECT_EQ(zor::layout::Unreadable(f), std::vector<std::string>{}) << f.Name();
+    };
+    robot.OnModal("CWexTNPropPage", [&](zor::Form &f) {
+        check(f);
+        robot.Click(f, "cmdCancel");
+    });
+    window->Control().ShowPropertyPages();
+    robot.OnModal("frmAboutWexTN", [&](zor::Form &f) {
+        check(f);
         robot.Click(f, "cmdOK");
     });
     EXPECT_EQ(Call(window->tnTelnet, DispidAboutBox), 0);
