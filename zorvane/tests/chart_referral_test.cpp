@@ -9,6 +9,7 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralcomments.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -167,6 +168,11 @@ TEST_F(ReferralTest, NextPageRepliesKeepOrRemoveThePagingRow) {
          "K8"},
         {"a count no page holds keeps it", "4E15" + RS + "23^A-3^THIRD^^^3250101" + RS,
          "Invalid Data Returned!: 4E15", firstRows, "K7"},
+        {"a count past the page's records: those it carries",
+         "5" + RS + "23^A-3^THIRD^^^3250101" + RS + "..MORE^K8" + RS,
+         nullptr,
+         {firstRows[0], firstRows[1], "A-3|THIRD|<NONE>|01/01/25|23", "..MORE|....|....|....|...."},
+         "K8"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -215,6 +221,42 @@ TEST_F(ReferralTest, ListFailures) {
             Robot::Get().Click(c.cmdReferredCare);
             EXPECT_EQ(c.lvSpecials.ListItems().Count(), 0);
             EXPECT_TRUE(c.frSpecials.Visible());
+        });
+    }
+}
+
+// A reply counting more referrals than it carries lists those it carries,
+// and nothing blank for the rest, at once: a row per counted record took
+// seconds for a count of 32767.
+TEST_F(ReferralTest, AShortReplyListsOnlyTheReferralsItCarries) {
+    const std::string one = "21^A-1^X^^^3251101", two = "22^A-2^Y^^^3251101";
+    const std::string oneRow = "A-1|X|<NONE>|11/01/25|21", twoRow = "A-2|Y|<NONE>|11/01/25|22";
+    struct Case {
+        const char *name;
+        std::string reply;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"two of the most a count holds", "32767" + RS + one + RS + two + RS, {oneRow, twoRow}},
+        {"the last without its separator", "3" + RS + one + RS + two, {oneRow, twoRow}},
+        {"an empty record carried is a row",
+         "3" + RS + one + RS + RS,
+         {oneRow, "|<NONE>|<NONE>|<NONE>"}},
+        {"none carried", "1", {}},
+        {"fewer counted than carried", "1" + RS + one + RS + two + RS, {oneRow}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        StartReferrals(kClinician);
+        env->Server().registerProcedure(
+            "ZOR GETREFERRALS",
+            [&](varnix::Session &, const varnix::Request &) { return k.reply; });
+        InChart([&](frmChart &c) {
+            QElapsedTimer took;
+            took.start();
+            Robot::Get().Click(c.cmdReferredCare);
+            EXPECT_LT(took.elapsed(), 2000);
+            EXPECT_EQ(Rows(c.lvSpecials), k.rows);
         });
     }
 }
@@ -407,6 +449,11 @@ TEST_F(ReferralTest, CodesSectionsAndFailuresOfTheRecord) {
             ASSERT_TRUE(c.GetReferralData());
             EXPECT_EQ(*k.var, k.text);
         }
+        // A count past the records: the record carried is read.
+        reply = "32767" + RS + data({{40, "A"}}) + RS;
+        gsRefStatus.clear();
+        ASSERT_TRUE(c.GetReferralData());
+        EXPECT_EQ(gsRefStatus, "ACTIVE");
         // The filler for an unknown code in display mode; piece 7 up to a caret.
         gnReferralMode = 4;
         reply = counted({data({{5, "X"}, {7, "NORTHSIDE^101"}})});
@@ -441,6 +488,8 @@ TEST_F(ReferralTest, CodesSectionsAndFailuresOfTheRecord) {
             {"0" + RS, "No Referral Data Is Available From The Server!"},
             {"-1" + RS + "Referral is locked" + RS, "Referral is locked"},
             {counted({"DXC`1", "DXS`1`A`B`C`F"}), "No Referral Data Is Available From The Server!"},
+            // Counted but never sent.
+            {"32767" + RS + "DXC`1" + RS, "No Referral Data Is Available From The Server!"},
         };
         for (const Failure &f : failures) {
             SCOPED_TRACE(f.message);
