@@ -308,7 +308,8 @@ TEST_F(VisitEditTest, ClosedUnsavedAfterAPartlyFiledSaveItSaysWhatIsFiled) {
         const std::string node0 = G("KELVOREC", {"101", "0"});
         if (c.filedTime) {
             EXPECT_EQ(GetPiece(node0, "^", 1), c.filedTime);
-            EXPECT_EQ(EntriesOf("KELVORCPT", "101"), procedures - 1) << "removed once, not added back";
+            EXPECT_EQ(EntriesOf("KELVORCPT", "101"), procedures - 1)
+                << "removed once, not added back";
             EXPECT_EQ(links, 2);
         } else {
             EXPECT_EQ(node0, before);
