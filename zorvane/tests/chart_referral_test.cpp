@@ -198,52 +198,38 @@ TEST_F(ReferralTest, NextPageRepliesKeepOrRemoveThePagingRow) {
     }
 }
 
-TEST_F(ReferralTest, ListFailures) {
-    struct Case {
-        std::string reply;
-        const char *message;
-    };
-    const Case cases[] = {{"", "No Referral Data Returned!"},
-                          {"-1" + RS + "No such patient" + RS, "No such patient"},
-                          // Counts no page holds: refused, not read as that
-                          // many empty rows (nor converted past a long).
-                          {"99999999999" + RS + "21^A-1^X^^^3251101" + RS, "Invalid Data Returned!: 9999"},
-                          {"1E30" + RS + "21^A-1^X^^^3251101" + RS, "Invalid Data Returned!: 1E30"},
-                          {"32768" + RS, "Invalid Data Returned!: 32768"}};
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.message);
-        StartReferrals(kClinician);
-        env->Server().registerProcedure(
-            "ZOR GETREFERRALS",
-            [&](varnix::Session &, const varnix::Request &) { return k.reply; });
-        InChart([&](frmChart &c) {
-            Robot::Get().ExpectMsgBox(k.message);
-            Robot::Get().Click(c.cmdReferredCare);
-            EXPECT_EQ(c.lvSpecials.ListItems().Count(), 0);
-            EXPECT_TRUE(c.frSpecials.Visible());
-        });
-    }
-}
-
-// A reply counting more referrals than it carries lists those it carries,
-// and nothing blank for the rest, at once: a row per counted record took
-// seconds for a count of 32767.
-TEST_F(ReferralTest, AShortReplyListsOnlyTheReferralsItCarries) {
+// What the list shows of each reply: failures list nothing and say why; a
+// reply counting more referrals than it carries lists those it carries and
+// nothing blank for the rest, at once (a row per counted record took
+// seconds for a count of 32767).
+TEST_F(ReferralTest, ListRepliesAndTheirRows) {
     const std::string one = "21^A-1^X^^^3251101", two = "22^A-2^Y^^^3251101";
     const std::string oneRow = "A-1|X|<NONE>|11/01/25|21", twoRow = "A-2|Y|<NONE>|11/01/25|22";
     struct Case {
         const char *name;
         std::string reply;
+        const char *message; // nullptr: none
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"two of the most a count holds", "32767" + RS + one + RS + two + RS, {oneRow, twoRow}},
-        {"the last without its separator", "3" + RS + one + RS + two, {oneRow, twoRow}},
+        {"empty", "", "No Referral Data Returned!", {}},
+        {"error", "-1" + RS + "No such patient" + RS, "No such patient", {}},
+        // Counts no page holds: refused, not read as that many empty rows
+        // (nor converted past a long).
+        {"past a long", "99999999999" + RS + one + RS, "Invalid Data Returned!: 9999", {}},
+        {"1E30", "1E30" + RS + one + RS, "Invalid Data Returned!: 1E30", {}},
+        {"past the cap", "32768" + RS, "Invalid Data Returned!: 32768", {}},
+        {"two of the most a count holds",
+         "32767" + RS + one + RS + two + RS,
+         nullptr,
+         {oneRow, twoRow}},
+        {"the last without its separator", "3" + RS + one + RS + two, nullptr, {oneRow, twoRow}},
         {"an empty record carried is a row",
          "3" + RS + one + RS + RS,
+         nullptr,
          {oneRow, "|<NONE>|<NONE>|<NONE>"}},
-        {"none carried", "1", {}},
-        {"fewer counted than carried", "1" + RS + one + RS + two + RS, {oneRow}},
+        {"none carried", "1", nullptr, {}},
+        {"fewer counted than carried", "1" + RS + one + RS + two + RS, nullptr, {oneRow}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -252,11 +238,13 @@ TEST_F(ReferralTest, AShortReplyListsOnlyTheReferralsItCarries) {
             "ZOR GETREFERRALS",
             [&](varnix::Session &, const varnix::Request &) { return k.reply; });
         InChart([&](frmChart &c) {
+            if (k.message) Robot::Get().ExpectMsgBox(k.message);
             QElapsedTimer took;
             took.start();
             Robot::Get().Click(c.cmdReferredCare);
             EXPECT_LT(took.elapsed(), 2000);
             EXPECT_EQ(Rows(c.lvSpecials), k.rows);
+            EXPECT_TRUE(c.frSpecials.Visible());
         });
     }
 }
