@@ -237,6 +237,89 @@ TEST_F(VisitEditTest, TheArrivalTimeIsFiledAsTyped) {
     }
 }
 
+// A save that stopped part way keeps the form and says what it filed; a
+// second try that stops again neither files a removed procedure back nor
+// says otherwise; the form closed then without saving says again what is on
+// the server and what is not. A save that filed nothing closes with nothing
+// more to say.
+TEST_F(VisitEditTest, ClosedUnsavedAfterAPartlyFiledSaveItSaysWhatIsFiled) {
+    const std::string linkBroke = "-1\x1eThe link broke.\x1e";
+    const std::string told =
+        "Filed:\r\n  the visit record\r\n  the procedures\r\nNot filed:\r\n  the Polvan link";
+    const struct {
+        const char *name;
+        int failAt; // the "WEX FILER" request that fails, 0 for the link
+        std::string failure, atClose;
+        const char *filedTime;
+    } cases[] = {
+        {"the link fails", 0,
+         " File Update failed! - The link broke.\r\n\r\n" + told +
+             "\r\n\r\nSave again to file the rest.",
+         "The visit was not saved completely.\r\n\r\n" + told, "3241105.143"},
+        {"the visit record fails", 1,
+         " File Update failed! - KELVO RECORD File Update failed! - The filing broke.", "",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = G("KELVOREC", {"101", "0"});
+        const int procedures = EntriesOf("KELVORCPT", "101");
+        FilerTap tap;
+        tap.failAt = c.failAt;
+        env->Server().registerProcedure("WEX FILER", tap.Procedure());
+        int links = 0;
+        env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
+                                        [&](varnix::Session &, const varnix::Request &) {
+                                            ++links;
+                                            return linkBroke;
+                                        });
+        gbEditMode = kTrue;
+        gsBHRecordIEN = "101";
+        gsVisitTypeCode = "R";
+        bool closed = false;
+        Robot::Get().OnModal("frmVisitReg", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmVisitReg &>(f);
+            auto &r = Robot::Get();
+            r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+            r.ChooseRow(w.lvCpt, 1);
+            r.Click(w.cmdCptDelete);
+            r.Retype(w.txtVisitFlag, "");
+            r.Retype(w.txtArrivalTime, "1430");
+            r.ExpectMsgBox(c.failure);
+            r.Click(w.cmdSave);
+            ASSERT_TRUE(w.IsLoaded());
+            r.CheckAllUsed();
+            if (c.filedTime) {
+                r.ExpectMsgBox(c.failure);
+                r.Click(w.cmdSave);
+                ASSERT_TRUE(w.IsLoaded());
+                r.CheckAllUsed();
+            }
+            r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            if (!c.atClose.empty()) r.ExpectMsgBox(c.atClose);
+            r.Click(w.cmdClose);
+            closed = !w.IsLoaded();
+            r.CheckAllUsed();
+        });
+        ASSERT_TRUE(PatientOpeners().VisitReg);
+        PatientOpeners().VisitReg();
+        EXPECT_TRUE(closed);
+        // What the box said is what the server holds.
+        const std::string node0 = G("KELVOREC", {"101", "0"});
+        if (c.filedTime) {
+            EXPECT_EQ(GetPiece(node0, "^", 1), c.filedTime);
+            EXPECT_EQ(EntriesOf("KELVORCPT", "101"), procedures - 1)
+                << "removed once, not added back";
+            EXPECT_EQ(links, 2);
+        } else {
+            EXPECT_EQ(node0, before);
+            EXPECT_EQ(EntriesOf("KELVORCPT", "101"), procedures);
+            EXPECT_EQ(links, 0);
+        }
+        EXPECT_EQ(GetPiece(node0, "^", 16), "") << "not linked";
+    }
+}
+
 // Saving a visit again keeps the Polvan visit it is linked to; only a
 // visit without one gets a new Polvan visit.
 TEST_F(VisitEditTest, ASavedVisitKeepsItsPolvanLink) {
