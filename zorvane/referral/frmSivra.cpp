@@ -459,6 +459,8 @@ void frmSivra::LoadReferralForm() {
         }
         oCommentFile->MoveNext();
     }
+    // The first line is chosen, so that Edit and Delete act on it at once.
+    if (zor::ListItem *row = lvMedHXFindings.CurrentItem()) row->SetSelected(true);
 }
 
 void frmSivra::SetAddDefaults() {

@@ -101,6 +101,10 @@ TEST_F(ReferralForm, ModifyModeShowsTheReferral) {
         EXPECT_EQ(rows(2).SubItem(2), "3");
         EXPECT_TRUE(f.cmdEditFindings.Enabled());
         EXPECT_FALSE(f.bChanged);
+        // The first line is chosen: Edit opens it without a click on a row.
+        Robot::Get().Click(f.cmdEditFindings);
+        EXPECT_EQ(f.txtFindings.Text(), "PAIN AT NIGHT\r\nWALKS WITH A CANE");
+        Robot::Get().Click(f.cmdCancelFindings);
     });
 }
 
