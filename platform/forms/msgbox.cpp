@@ -83,8 +83,9 @@ int MsgBox(const std::string &prompt, int style, const std::string &title) {
     if (!hasCancel && answers.size() == 1) box.setEscapeButton(map.front().first);
     // The box is as wide as its title needs, so that the title shows whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(TitleBarPixels(r.Title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(TitleBarPixels(r.Title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     int before = FormRuntime::Get().mousePointer;
     if (before == vbHourglass) QApplication::restoreOverrideCursor();
     box.exec();

@@ -269,7 +269,8 @@ TEST_F(ListViewTest, AColumnWidensToItsWidestCellAndTheFirstRowIsCurrent) {
     EXPECT_EQ(f.lvItems.CurrentItem(), &f.lvItems.ListItems()(1));
     EXPECT_EQ(f.lvItems.SelectedItem(), nullptr);
     ListItem &wide = f.row("WIDDERSHINS-FOTHERGILL,MAXIMILIAN QUENTIN", "01/02/03", "1", "44");
-    EXPECT_GE(shownWidth(t, 0), t->fontMetrics().horizontalAdvance(QString::fromLatin1(wide.Text().c_str())));
+    EXPECT_GE(shownWidth(t, 0),
+              t->fontMetrics().horizontalAdvance(QString::fromLatin1(wide.Text().c_str())));
     EXPECT_EQ(f.lvItems.ColumnHeaders()(1).Width(), 2000); // the designed width stays
     f.lvItems.ListItems().Clear();
     EXPECT_EQ(t->columnWidth(0), designed);
@@ -284,25 +285,27 @@ TEST_F(ListViewTest, AColumnWidensToItsWidestCellAndTheFirstRowIsCurrent) {
 TEST_F(ListViewTest, AClickNeverScrollsTheListSideways) {
     f.lvItems.ListItems().Clear();
     for (int i = 0; i < 40; ++i)
-        f.row("A NAME LONG ENOUGH TO RUN PAST THE RIGHT EDGE OF THE LIST " + std::to_string(i), "01/02/03",
-              "1", std::to_string(i));
+        f.row("A NAME LONG ENOUGH TO RUN PAST THE RIGHT EDGE OF THE LIST " + std::to_string(i),
+              "01/02/03", "1", std::to_string(i));
     QTreeWidget *t = f.lvItems.Tree();
     QApplication::processEvents();
     ASSERT_GT(t->horizontalScrollBar()->maximum(), 0);
     // The wheel turned sideways, as a user scrolls to the right.
     const QPoint inside = t->viewport()->rect().center();
     for (int i = 0; i < 10; ++i) {
-        QWheelEvent wheel(inside, t->viewport()->mapToGlobal(inside), QPoint(), QPoint(-120, 0), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(inside, t->viewport()->mapToGlobal(inside), QPoint(), QPoint(-120, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(t->viewport(), &wheel);
     }
     const int across = t->horizontalScrollBar()->value();
     ASSERT_GT(across, 0);
     // A press and release on a row, well down the list.
-    const QPoint at(t->viewport()->width() - 10, t->visualItemRect(t->topLevelItem(5)).center().y());
+    const QPoint at(t->viewport()->width() - 10,
+                    t->visualItemRect(t->topLevelItem(5)).center().y());
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, at, t->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(t->viewport(), &e);
     }
     ASSERT_NE(f.lvItems.SelectedItem(), nullptr);

@@ -118,7 +118,8 @@ bool frmSui::ReadPage(std::string &start, std::string &finish, const std::string
     std::string after = key, direction = "B";
     int16_t maximum = ListPager::kPageSize;
     bool more = false;
-    LoadSuicideFormList(lvSuicide, chart, start, finish, maximum, after, lastDate, lastIEN, direction, &more);
+    LoadSuicideFormList(lvSuicide, chart, start, finish, maximum, after, lastDate, lastIEN,
+                        direction, &more);
     return more;
 }
 

@@ -352,7 +352,10 @@ void frmTreatmentPlan::SetParticipantColumns() {
     // relationship: the name column takes what names take (a longer name
     // widens it), the relationship stays in sight beside it.
     SetListColumns(lvParticipants, TextWidth("X"),
-                   {{"Name", 22}, {"Relationship to Patient", 30}, {"IEN", 0}, {"Modify Flag", 0},
+                   {{"Name", 22},
+                    {"Relationship to Patient", 30},
+                    {"IEN", 0},
+                    {"Modify Flag", 0},
                     {"Array Index", 0}});
 }
 

@@ -775,9 +775,10 @@ TEST_F(VisitListsTest, AStoredVisitsListsDeleteTheirFirstRowWithoutAClick) {
             int page;
             zor::ListView &list;
             zor::CommandButton &del;
-        } cases[] = {{frmVisitReg::kPagePOV, w.lvAxis1, w.cmdAxis1Delete},
-                     {frmVisitReg::kPageActivity, w.lvSecondaryProviders, w.cmdSecondaryProviderDelete},
-                     {frmVisitReg::kPageActivity, w.lvCpt, w.cmdCptDelete}};
+        } cases[] = {
+            {frmVisitReg::kPagePOV, w.lvAxis1, w.cmdAxis1Delete},
+            {frmVisitReg::kPageActivity, w.lvSecondaryProviders, w.cmdSecondaryProviderDelete},
+            {frmVisitReg::kPageActivity, w.lvCpt, w.cmdCptDelete}};
         for (Case &c : cases) {
             SCOPED_TRACE(c.list.Name());
             r.ClickTab(w.SSTab1, c.page);
