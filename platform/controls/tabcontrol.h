@@ -64,16 +64,16 @@ class TabControl : public Control {
 
     Event<int> TabClick; // the Click event: previous page
 
-    // The user clicking a page's tab (robot); ignored for hidden or
-    // disabled pages.
-    void UserTabClick(int i);
-    void ApplyKey(int keyCode, int shift) override;
-
   protected:
     void ApplyGeometry() override;
+    void ApplyKey(int keyCode, int shift) override;
 
   private:
     friend class TabPage;
+    friend class Form;
+    // A page's tab chosen by the mouse, the keys or its access key; ignored
+    // for hidden or disabled pages.
+    void UserTabClick(int i);
     void showCurrent();
     std::vector<std::unique_ptr<TabPage>> pages_;
     QTabBar *bar_ = nullptr;

@@ -291,7 +291,7 @@ TEST_F(TreatPlanTest, AnActivePlanAsksForAMissingNextReviewDate) {
         EXPECT_TRUE(w.IsLoaded());
         // Leaving the review page while it is open is refused.
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(0);
+        Robot::Get().ClickTab(w.SSTab1, 0);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.PlaceReviewButtons(false);
     });
@@ -436,7 +436,7 @@ TEST_F(TreatPlanTest, TheParticipantCheck) {
         // put away meanwhile) is refused.
         w.cmdOK.SetVisible(false);
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(1);
+        Robot::Get().ClickTab(w.SSTab1, 1);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
         EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOkPartcp");
@@ -705,7 +705,7 @@ TEST_F(TreatPlanTest, TheParticipantEditor) {
         r.Click(w.cmdOK);
         EXPECT_TRUE(w.cmdOK.Visible());
         r.ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(0);
+        r.ClickTab(w.SSTab1, 0);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.txtParticipant.SetText("DOE,JANE");
         w.txtRelationship.SetText("AUNT");

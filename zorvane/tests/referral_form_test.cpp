@@ -340,7 +340,7 @@ TEST_F(ReferralForm, TheDateDialog) {
         r.OnModal("frmDate", [&](zor::Form &d) {
             auto &dlg = dynamic_cast<frmDate &>(d);
             EXPECT_EQ(dlg.Calendar1.Day(), 14);
-            dlg.Calendar1.UserPick(dlg.Calendar1.Value() + 3);
+            for (int i = 0; i < 3; ++i) r.PressKey(dlg.Calendar1, zor::vbKeyRight);
             r.Click(dlg.cmdOK);
         });
         r.Click(f.cmdDate);
