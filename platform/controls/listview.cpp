@@ -65,9 +65,12 @@ class TreeWidget : public QTreeWidget {
     void mousePressEvent(QMouseEvent *e) override {
         // Without full-row select only the first column holds the row: a
         // press beside it chooses nothing (the window's MouseDown may look
-        // along the line itself).
+        // along the line itself). A press where there is no row has let the
+        // selection go before MouseDown (DeliverMouseDown); what the window
+        // chose in MouseDown stays.
         const QModelIndex at = indexAt(e->position().toPoint());
-        if (at.isValid() && !fullRow && at.column() != 0) {
+        skipRelease = !at.isValid() || (!fullRow && at.column() != 0);
+        if (skipRelease) {
             e->accept();
             return;
         }
@@ -84,6 +87,28 @@ class TreeWidget : public QTreeWidget {
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
         return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
     }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (skipRelease) {
+            skipRelease = false;
+            e->accept();
+            return;
+        }
+        QTreeWidget::mouseReleaseEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override {
+        // No selecting by sweeping from a press that chose nothing.
+        if (skipRelease) return;
+        QTreeWidget::mouseMoveEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        if (!at.isValid() || (!fullRow && at.column() != 0)) {
+            skipRelease = true;
+            e->accept();
+            return;
+        }
+        QTreeWidget::mouseDoubleClickEvent(e);
+    }
     void keyPressEvent(QKeyEvent *e) override {
         // Only a key moves the current row as the user choosing it (the
         // view also makes a row current when it gets the focus).
@@ -94,6 +119,7 @@ class TreeWidget : public QTreeWidget {
 
   public:
     bool keying = false;
+    bool skipRelease = false;
 };
 } // namespace
 
@@ -488,8 +514,12 @@ void ListView::reorderWidget() {
     rows.reserve(qsizetype(items_.items_.size()));
     for (auto &i : items_.items_) rows.append(i->row_);
     tree_->addTopLevelItems(rows);
+    // Chosen again as they were: the first cell, or the whole row with
+    // full-row select.
+    for (QTreeWidgetItem *r : sel)
+        tree_->setCurrentItem(r, 0, QItemSelectionModel::Select |
+                                        (fullRow_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     if (cur) tree_->setCurrentItem(cur, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem *r : sel) r->setSelected(true);
     updating_ = false;
 }
 
@@ -509,8 +539,12 @@ void ListView::SetSelectedItem(ListItem *item) {
         return;
     }
     updating_ = true;
-    tree_->setCurrentItem(item->row_);
-    item->row_->setSelected(true);
+    // The row's first cell (the whole row with full-row select), as a press
+    // on it chooses it: a row chosen whole in a list that chooses cells
+    // would be let go by the view as the next press on it ends.
+    tree_->setCurrentItem(item->row_, 0,
+                          QItemSelectionModel::ClearAndSelect |
+                              (fullRow_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     updating_ = false;
 }
 
@@ -583,6 +617,17 @@ int ListView::FindExactText(const std::string &text) const {
     for (size_t i = 0; i < items_.items_.size(); ++i)
         if (upper(items_.items_[i]->Text()) == u) return int(i);
     return -1;
+}
+
+void ListView::DeliverMouseDown(int button, int shift, float x, float y) {
+    // A plain press where no row is lets the selection go, before the
+    // window hears of the press.
+    if (button == vbLeftButton && shift == 0 && !quiet_) {
+        QPoint p(TwipsToPixels(int(x)), TwipsToPixels(int(y)));
+        QPoint vp = tree_->viewport()->mapFrom(tree_, p);
+        if (tree_->viewport()->rect().contains(vp) && !tree_->indexAt(vp).isValid()) ClearSelection();
+    }
+    MouseDown(button, shift, x, y);
 }
 
 void ListView::DeliverMouseUp(int button, int shift, float x, float y, bool over, bool afterDouble) {

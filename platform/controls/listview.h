@@ -212,6 +212,7 @@ class ListView : public Control {
 
   protected:
     void ApplyLook() override;
+    void DeliverMouseDown(int button, int shift, float x, float y) override;
     void DeliverMouseUp(int button, int shift, float x, float y, bool over, bool afterDouble) override;
     void DeliverDblClick() override;
 

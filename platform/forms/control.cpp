@@ -319,14 +319,15 @@ class InputFilter : public QObject {
             afterDouble_ = false;
             eatRelease_ = false;
             // The press gives the control the focus (when the window system
-            // did not already, as it does for the active window).
-            const bool focused = focusedByPress_;
-            focusedByPress_ = false;
-            if (refusedFocus_ || (!focused && takesFocus(c_.Kind()) && !c_.HasFocus() && c_.CanFocus() &&
-                                  !FormRuntime::Get().focusTo(&c_))) {
+            // did not already, as it does for the active window, on this or
+            // another of the control's widgets).
+            const bool focused = pressFocused() == &c_;
+            const bool refused = focused && pressRefused();
+            pressFocused() = nullptr;
+            if (refused || (!focused && takesFocus(c_.Kind()) && !c_.HasFocus() && c_.CanFocus() &&
+                            !FormRuntime::Get().focusTo(&c_))) {
                 // Validate of the control being left kept the focus: the
                 // press does nothing here.
-                refusedFocus_ = false;
                 eatRelease_ = true;
                 return true;
             }
@@ -372,8 +373,8 @@ class InputFilter : public QObject {
                 // A press moves the focus through the run time; refused, the
                 // press does nothing. (A handler may send it on elsewhere.)
                 if (takesFocus(c_.Kind()) && c_.CanFocus()) {
-                    focusedByPress_ = true;
-                    if (!rt.focusTo(&c_)) refusedFocus_ = true;
+                    pressFocused() = &c_;
+                    pressRefused() = !rt.focusTo(&c_);
                 }
                 return false;
             }
@@ -394,6 +395,17 @@ class InputFilter : public QObject {
     }
 
   private:
+    // The control the window system's focus move for the press under way
+    // went to, and whether Validate refused it: the press itself then moves
+    // no focus.
+    static Control *&pressFocused() {
+        static Control *c = nullptr;
+        return c;
+    }
+    static bool &pressRefused() {
+        static bool refused = false;
+        return refused;
+    }
     // A mouse event reaches each widget it passes on its way up once: Qt
     // hands a press an inner widget leaves to its parent as a new event
     // with the same time.
@@ -488,7 +500,7 @@ class InputFilter : public QObject {
     Control &c_;
     QEvent::Type lastType_ = QEvent::None;
     quint64 lastTime_ = 0;
-    bool afterDouble_ = false, eatRelease_ = false, refusedFocus_ = false, focusedByPress_ = false;
+    bool afterDouble_ = false, eatRelease_ = false;
 };
 
 // ---- manual dragging ---------------------------------------------------
@@ -682,6 +694,7 @@ void Control::ApplyGeometry() {
     if (!widget_) return;
     widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), std::max(0, TwipsToPixels(width_)),
                          std::max(0, TwipsToPixels(height_)));
+    host_->ChildChanged(*this);
 }
 
 void Control::ApplyLook() {
@@ -705,6 +718,7 @@ void Control::SetEnabled(bool on) {
 void Control::SetVisible(bool on) {
     visible_ = on;
     if (widget_) widget_->setVisible(on);
+    host_->ChildChanged(*this);
 }
 
 void Control::SetTabStop(bool on) { tabStop_ = on; }

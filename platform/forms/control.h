@@ -67,6 +67,8 @@ class ControlHost {
     virtual Control *HostControl() { return nullptr; }
     // Called once a child control is fully built.
     virtual void ChildAdded(Control &) {}
+    // Called when a child control moved, changed size or was shown or hidden.
+    virtual void ChildChanged(Control &) {}
 };
 
 class Control {

@@ -406,48 +406,85 @@ void Robot::DblClick(Control &c) {
     press(c, naturalPoint(c), vbLeftButton, 0, 2);
 }
 
+void Robot::DblClickAt(Control &c, float x, float y) {
+    requireUsable(c, "double-click");
+    prepare(*c.Parent());
+    const QPoint p = pixels(c, x, y);
+    if (!reaches(c, p))
+        fail("cannot double-click " + describe(c) + " at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
+             ": the point is not on it");
+    press(c, p, vbLeftButton, 0, 2);
+}
+
 void Robot::Focus(Control &c) {
     requireUsable(c, "focus");
     if (!c.CanFocus()) fail("control " + describe(c) + " cannot take the focus");
     prepare(*c.Parent());
     if (c.HasFocus()) return;
-    Form &f = *c.Parent();
     if (textEntry(c)) {
         // A click into the box, past its text.
         clickIntoText(c);
     } else if (auto *tc = dynamic_cast<TabControl *>(&c)) {
         // A click on the page's own tab, which turns no page.
         press(c, tabPoint(*tc, tc->Tab()), vbLeftButton, 0, 1);
-    } else if (c.TabStop()) {
-        // Tab (or Shift+Tab, the shorter way) until the focus is there.
-        auto &rt = FormRuntime::Get();
-        int forward = 0, backward = 0;
-        const int most = int(f.Controls().size()) + 1;
-        for (Control *k = f.ActiveControl(); forward < most; ++forward) {
-            k = rt.nextInTabOrder(f, k, false);
-            if (!k || k == &c) break;
-        }
-        for (Control *k = f.ActiveControl(); backward < most; ++backward) {
-            k = rt.nextInTabOrder(f, k, true);
-            if (!k || k == &c) break;
-        }
-        const bool back = backward < forward;
-        for (int i = 0; i < most && !c.HasFocus(); ++i) {
-            Control *from = f.ActiveControl();
-            if (!from) {
-                // Nothing has the focus yet: the user clicks the control.
-                press(c, pointOn(c), vbLeftButton, 0, 1);
-                break;
-            }
-            key(f.Widget(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier,
-                QStringLiteral("\t"));
-            if (f.ActiveControl() == from) break; // the focus is held
-        }
+    } else if (c.TabStop() && c.Parent()->ActiveControl()) {
+        tabTo(c);
     } else {
-        press(c, pointOn(c), vbLeftButton, 0, 1);
+        press(c, quietPoint(c), vbLeftButton, 0, 1);
     }
     // The focus may have stayed where it was (Validate kept it) or gone on
     // (a handler sent it elsewhere), as it does for the user.
+}
+
+void Robot::TabTo(Control &c) {
+    requireUsable(c, "tab to");
+    if (!c.CanFocus() || !c.TabStop()) fail("control " + describe(c) + " is not in the window's tab order");
+    prepare(*c.Parent());
+    tabTo(c);
+}
+
+void Robot::tabTo(Control &c) {
+    // Tab (or Shift+Tab, the shorter way) until the focus is there.
+    Form &f = *c.Parent();
+    auto &rt = FormRuntime::Get();
+    int forward = 0, backward = 0;
+    const int most = int(f.Controls().size()) + 1;
+    for (Control *k = f.ActiveControl(); forward < most; ++forward) {
+        k = rt.nextInTabOrder(f, k, false);
+        if (!k || k == &c) break;
+    }
+    for (Control *k = f.ActiveControl(); backward < most; ++backward) {
+        k = rt.nextInTabOrder(f, k, true);
+        if (!k || k == &c) break;
+    }
+    const bool back = backward < forward;
+    for (int i = 0; i < most && !c.HasFocus(); ++i) {
+        Control *from = f.ActiveControl();
+        if (!from) {
+            // Nothing has the focus yet: the user clicks the control.
+            press(c, quietPoint(c), vbLeftButton, 0, 1);
+            break;
+        }
+        key(f.Widget(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier,
+            QStringLiteral("\t"));
+        if (f.ActiveControl() == from) break; // the focus is held
+    }
+}
+
+QPoint Robot::quietPoint(Control &c) {
+    // A list is clicked below its last row, where the click chooses nothing,
+    // when there is room there.
+    QAbstractItemView *v = qobject_cast<QAbstractItemView *>(c.Widget());
+    if (v && v->model()) {
+        const int rows = v->model()->rowCount();
+        const QRect last = rows ? v->visualRect(v->model()->index(rows - 1, 0)) : QRect();
+        const int below = rows ? last.bottom() + 3 : 3;
+        if (below < v->viewport()->height() - 2) {
+            const QPoint p = v->viewport()->mapTo(c.Widget(), QPoint(4, below));
+            if (reaches(c, p)) return p;
+        }
+    }
+    return pointOn(c);
 }
 
 void Robot::clickIntoText(Control &c) {
@@ -672,16 +709,13 @@ bool Robot::drag(Control &source, QPoint from, Control *target, QPoint to) {
     ulong t = nextClick();
     mouse(top, start, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, t);
     mouse(top, start, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, ++t);
-    // The press moves a little, which may begin the drag.
+    // The press moves a little (which may begin the drag), then to the target
+    // and a little over it, and is let go there.
     if (alive) mouse(top, start + QPoint(1, 0), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, ++t);
-    if (DraggedControl() != &source) {
-        if (alive) mouse(top, start + QPoint(1, 0), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, ++t);
-        return false;
-    }
+    const bool began = DraggedControl() == &source;
     if (alive) mouse(top, end, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, ++t);
-    if (alive && DraggedControl() == &source)
-        mouse(top, end + QPoint(1, 0), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, ++t);
-    const bool dropping = DraggedControl() == &source;
+    if (alive) mouse(top, end + QPoint(1, 0), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, ++t);
+    const bool dropping = began && DraggedControl() == &source;
     if (alive) mouse(top, end + QPoint(1, 0), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, ++t);
     return dropping && target;
 }

@@ -128,6 +128,8 @@ class Robot {
     // the current cell of a grid, the chosen day of a calendar, else the
     // middle of the control.
     void DblClick(Control &c);
+    // A double click at a point of the control (twips, relative to it).
+    void DblClickAt(Control &c, float x, float y);
     // A click at a point of the control (twips, relative to it), with
     // Shift, Ctrl or Alt held as `shift` says.
     void ClickAt(Control &c, float x, float y, int button = vbLeftButton, int shift = 0);
@@ -150,6 +152,9 @@ class Robot {
     // click on a tab control's current tab, else Tab (or Shift+Tab) until
     // the focus is there.
     void Focus(Control &c);
+    // Gives the control the focus with Tab (or Shift+Tab, the shorter way),
+    // as a user moving through the window by the keys does.
+    void TabTo(Control &c);
     // Chooses a row (1-based) or the row with that text in a list view (a
     // click on its first column, or anywhere along it with full-row select;
     // `shift` held); a list box entry (a click on it, on its check box in a
@@ -163,9 +168,9 @@ class Robot {
     void Choose(Form &f, const std::string &control, const std::string &text) { Choose(Find(f, control), text); }
     // Drags with the left button from a point of one control to a point of
     // another (twips, relative to each): a press on the source, a small move
-    // there (whose MouseMove handler may begin a manual drag), then, when a
-    // drag began, moves over the target and the release there; otherwise the
-    // button is let go on the source. Returns whether the drop took place.
+    // there (whose MouseMove handler may begin a manual drag), moves to the
+    // target and over it, and the release there. Returns whether a drag the
+    // source began (Drag) was dropped on the target.
     bool DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty);
     // The same with the release over `target`, or over no control (nullptr).
     bool DragTo(Control &source, float sx, float sy, Control *target, float tx, float ty);
@@ -230,6 +235,10 @@ class Robot {
     void press(Control &c, QPoint p, int button, int shift, int clicks, bool release = true);
     QPoint naturalPoint(Control &c);
     void clickIntoText(Control &c);
+    void tabTo(Control &c);
+    // Where a click gives the control the focus and does the least: below
+    // a list's last row, else the middle.
+    QPoint quietPoint(Control &c);
     void clickMenu(Menu &m);
     void typeKey(Form &f, int keyCode, int shift, int ch, int qtKey = 0);
     void sendKeyCode(Form &f, int keyCode, int shift);

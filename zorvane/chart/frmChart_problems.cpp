@@ -144,9 +144,14 @@ frmChart::ProblemsTab::ProblemsTab(frmChart &chart)
            {&f.cmdRemoveNote, "Delete Note"}},
           5085);
 
-    f.lvProblems.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvProblems, x, y); };
+    f.lvProblems.MouseDown = [this](int, int, float x, float y) {
+        problemPress = true;
+        HitRow(f.lvProblems, x, y);
+    };
+    f.lvProblems.MouseUp = [this](int, int, float, float) { problemPress = false; };
     f.lvNotes.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvNotes, x, y); };
     f.lvProblems.Click = [this] { ProblemClick(); };
+    f.lvProblems.ItemClick = [this](zor::ListItem &row) { ProblemItemClick(row); };
     f.lvNotes.Click = [this] { NoteClick(); };
     f.lvNotes.ItemClick = [this](zor::ListItem &row) { NoteItemClick(row); };
     f.cmdAddProb.Click = [this] { AddOrEditProblem(false); };
@@ -258,6 +263,15 @@ void frmChart::ProblemsTab::ProblemClick() {
     if (UserHasKey("ZORPRD")) f.cmdDelProb.SetEnabled(true);
     if (UserHasKey("ZORPRP")) f.cmdPrint.SetEnabled(true);
     f.DisplayNotes(f.nHitRow);
+}
+
+void frmChart::ProblemsTab::ProblemItemClick(zor::ListItem &row) {
+    // The keys choose a problem as a click on its row does; a press raises
+    // its own Click for the row it hit.
+    if (problemPress) return;
+    f.bRowHit = true;
+    f.nHitRow = row.Index();
+    ProblemClick();
 }
 
 void frmChart::ProblemsTab::NoteClick() {

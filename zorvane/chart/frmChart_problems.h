@@ -43,12 +43,17 @@ private:
     static std::string RecordOfRow(const zor::ListItem &row);
 
     void ProblemClick();
+    // A problem chosen with the keys (a press chooses through Click).
+    void ProblemItemClick(zor::ListItem &row);
     void NoteClick();
     void NoteItemClick(zor::ListItem &row);
     void AddOrEditProblem(bool edit);
     void AddOrEditNote(bool edit);
     void DeleteProblemClick();
     void DeleteNoteClick();
+
+    // Between a press on lvProblems and its release, which ends in Click.
+    bool problemPress = false;
 };
 
 } // namespace zorvane

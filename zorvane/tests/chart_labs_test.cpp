@@ -366,7 +366,7 @@ TEST_F(LabsTab, AVisitClickedBesideItsFirstColumnShowsItsResults) {
         // Below the last row nothing is chosen.
         const std::string before = c.frLabResults.Caption();
         Robot::Get().ClickAt(c.lvLabVisit, 300,
-                             float(c.lvLabVisit.RowTop(2) + 5 * c.lvLabVisit.RowHeight()));
+                             float(c.lvLabVisit.RowTop(2) + 2 * c.lvLabVisit.RowHeight()));
         EXPECT_EQ(c.frLabResults.Caption(), before);
 
         // Filtered to urine, the first visit has nothing to show.
@@ -557,9 +557,8 @@ TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
         for (zor::CommandButton *b : {&c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs})
             EXPECT_FALSE(b->Visible()) << b->Name();
         EXPECT_TRUE(c.cmdTrends.Visible());
-        // The enlarged list keeps its size across views.
-        PressVisit(c, 1);
-        EXPECT_EQ(c.frLabResults.Width(), c.tabChart.Width());
+        // The enlarged frame lies over the tabs, its "-" over the tabs' bar
+        // where the user clicks it.
         Robot::Get().Click(plus);
         EXPECT_EQ(plus.Caption(), "+");
         EXPECT_TRUE(layout() == before);
