@@ -249,10 +249,11 @@ DatePicker::DatePicker(ControlHost &host, std::string name, int index)
     w->edit->onSpace = [w] {
         if (w->check->isVisible()) w->check->click();
     };
-    // A day chosen in the drop-down calendar closes it.
-    QObject::connect(w->edit->calendarWidget(), &QCalendarWidget::clicked, w, [this] {
-        if (!quiet_) CloseUp();
-    });
+    // A day chosen in the drop-down calendar (clicked, or Enter) closes it.
+    for (auto signal : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+        QObject::connect(w->edit->calendarWidget(), signal, w, [this] {
+            if (!quiet_) CloseUp();
+        });
     AttachWidget(w);
     WatchWidget(*this, w->edit);
     WatchWidget(*this, w->edit->box());

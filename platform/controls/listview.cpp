@@ -109,6 +109,13 @@ class TreeWidget : public QTreeWidget {
         }
         QTreeWidget::mouseDoubleClickEvent(e);
     }
+    void focusInEvent(QFocusEvent *e) override {
+        // Getting the focus makes no row current: the first arrow then
+        // chooses the first row.
+        const bool had = currentIndex().isValid();
+        QTreeWidget::focusInEvent(e);
+        if (!had && currentIndex().isValid() && onFocusCurrent) onFocusCurrent();
+    }
     void keyPressEvent(QKeyEvent *e) override {
         // Only a key moves the current row as the user choosing it (the
         // view also makes a row current when it gets the focus).
@@ -120,6 +127,7 @@ class TreeWidget : public QTreeWidget {
   public:
     bool keying = false;
     bool skipRelease = false;
+    std::function<void()> onFocusCurrent;
 };
 } // namespace
 
@@ -328,6 +336,11 @@ ListView::ListView(ControlHost &host, std::string name, int index)
     t->header()->setSectionsMovable(false);
     t->header()->setStretchLastSection(false);
     t->setHeaderLabels({});
+    t->onFocusCurrent = [this] {
+        updating_ = true;
+        tree_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        updating_ = false;
+    };
     t->onPress = [this](QTreeWidgetItem *r) {
         if (quiet_ || updating_ || !r) return;
         if (ListItem *it = fromRow(r)) ItemClick(*it);

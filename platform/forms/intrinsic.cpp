@@ -773,6 +773,16 @@ class ListBoxWidget : public QListWidget {
         QListWidget::mousePressEvent(e);
         if (it && e->button() == Qt::LeftButton && onPress) onPress();
     }
+    void focusInEvent(QFocusEvent *e) override {
+        // Getting the focus makes no row current: the first arrow then
+        // chooses the first row.
+        const bool had = currentIndex().isValid();
+        QListWidget::focusInEvent(e);
+        if (!had && currentIndex().isValid()) {
+            const QSignalBlocker quiet(this);
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
     void keyPressEvent(QKeyEvent *e) override {
         if (checks && e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && currentItem() && onToggle) {
             onToggle(currentRow());

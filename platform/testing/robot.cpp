@@ -7,7 +7,9 @@
 #include "platform/forms/menu.h"
 #include "platform/forms/runtime_p.h"
 
+#include "platform/controls/datepicker.h"
 #include "platform/controls/flexgrid.h"
+#include "platform/controls/monthview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -74,7 +76,28 @@ Robot &Robot::Get() {
     return r;
 }
 
+namespace {
+// The headless platform says, for every pop-up and activation, what it
+// cannot do (raise a window, grab the keyboard); nothing depends on it.
+QtMessageHandler &previousHandler() {
+    static QtMessageHandler h = nullptr;
+    return h;
+}
+void quietHeadless(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg && (message == QLatin1String("This plugin does not support raise()") ||
+                                 message == QLatin1String("This plugin does not support grabbing the keyboard")))
+        return;
+    if (previousHandler()) previousHandler()(type, context, message);
+    else fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+} // namespace
+
 void Robot::Install() {
+    static const bool quiet = [] {
+        previousHandler() = qInstallMessageHandler(quietHeadless);
+        return true;
+    }();
+    (void)quiet;
     auto &h = Hooks();
     h.msgBox = [this](const MsgBoxRequest &r) { return onMsgBox(r); };
     h.inputBox = [this](const InputBoxRequest &r) { return onInputBox(r); };
@@ -427,7 +450,8 @@ void Robot::Focus(Control &c) {
     } else if (auto *tc = dynamic_cast<TabControl *>(&c)) {
         // A click on the page's own tab, which turns no page.
         press(c, tabPoint(*tc, tc->Tab()), vbLeftButton, 0, 1);
-    } else if (c.TabStop() && c.Parent()->ActiveControl()) {
+    } else if (c.TabStop() && c.Parent()->ActiveControl() && clickActs(c)) {
+        // A click would press the button, tick the box or open the list.
         tabTo(c);
     } else {
         press(c, quietPoint(c), vbLeftButton, 0, 1);
@@ -471,9 +495,24 @@ void Robot::tabTo(Control &c) {
     }
 }
 
+bool Robot::clickActs(Control &c) {
+    switch (c.Kind()) {
+    case ControlKind::CommandButton:
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+    case ControlKind::ComboBox:
+    case ControlKind::FlexGrid: return true; // a click makes its cell current
+    default: return dynamic_cast<MonthView *>(&c) != nullptr; // a click picks a day
+    }
+}
+
 QPoint Robot::quietPoint(Control &c) {
-    // A list is clicked below its last row, where the click chooses nothing,
-    // when there is room there.
+    // A list is clicked on the row already chosen, which it keeps; with none
+    // chosen, below its last row, where the click chooses nothing.
+    if (auto *lv = dynamic_cast<ListView *>(&c))
+        if (ListItem *it = lv->SelectedItem()) return rowPoint(*lv, it->Index());
+    if (auto *lb = dynamic_cast<ListBox *>(&c))
+        if (lb->ListIndex() >= 0 && lb->Style() != 1) return naturalPoint(c);
     QAbstractItemView *v = qobject_cast<QAbstractItemView *>(c.Widget());
     if (v && v->model()) {
         const int rows = v->model()->rowCount();
@@ -495,10 +534,12 @@ void Robot::clickIntoText(Control &c) {
         if (QLineEdit *e = cb->lineEdit()) area = QRect(e->mapTo(w, QPoint(0, 0)), e->size());
     }
     if (c.Kind() == ControlKind::DatePicker) {
-        // The first part of the date.
+        // The first part of the date (or, where a box covers the field,
+        // what shows of the picker: its arrow).
         auto *edit = w->findChild<QDateTimeEdit *>();
         const QRect r(edit->mapTo(w, QPoint(0, 0)), edit->size());
-        press(c, pointOn(c, QRect(r.left() + 2, r.top() + 2, 6, std::max(1, r.height() - 4))), vbLeftButton, 0, 1);
+        const QPoint first(r.left() + 4, r.center().y());
+        press(c, reaches(c, first) ? first : pointOn(c, r), vbLeftButton, 0, 1);
         return;
     }
     // Past the end of the text: near the far corner of the box.
@@ -519,7 +560,11 @@ void Robot::Type(Control &c, const std::string &text) {
         // A date is typed from its first part, which the user clicks.
         requireUsable(c, "type into");
         prepare(*c.Parent());
-        clickIntoText(c);
+        auto *edit = c.Widget()->findChild<QDateTimeEdit *>();
+        const QPoint first = edit->mapTo(c.Widget(), QPoint(4, edit->height() / 2));
+        if (!reaches(c, first) || !edit->isEnabled())
+            fail("cannot type into " + describe(c) + ": its date field does not show (PickDate picks a day)");
+        press(c, first, vbLeftButton, 0, 1);
     } else {
         Focus(c);
     }
@@ -536,6 +581,35 @@ void Robot::Type(Control &c, const std::string &text) {
             typeKey(f, k.keyCode, k.shift, u, k.qtKey);
         }
     }
+}
+
+void Robot::PickDate(DatePicker &p, double date) {
+    requireUsable(p, "pick a date in");
+    prepare(*p.Parent());
+    auto *edit = p.Widget()->findChild<QDateTimeEdit *>();
+    if (!edit || !edit->isEnabled()) fail("cannot pick a date in " + describe(p) + ": its date is off");
+    // The arrow at the field's right end opens the calendar.
+    const QRect field(edit->mapTo(p.Widget(), QPoint(0, 0)), edit->size());
+    press(p, pointOn(p, QRect(field.right() - 12, field.top() + 2, 10, std::max(1, field.height() - 4))),
+          vbLeftButton, 0, 1);
+    QWidget *popup = QApplication::activePopupWidget();
+    auto *cal = popup ? popup->findChild<QCalendarWidget *>() : nullptr;
+    if (!cal) fail("the calendar of " + describe(p) + " did not open");
+    // Page Down and Up step the months, the arrows the days; Enter takes the day.
+    QPointer<QWidget> alive = popup;
+    int y = 0, m = 0, d = 0;
+    DateParts(date, y, m, d);
+    const QDate target(y, m, d);
+    const QDate from = cal->selectedDate();
+    int months = (target.year() - from.year()) * 12 + target.month() - from.month();
+    for (; months > 0 && alive; --months) key(popup, Qt::Key_PageDown, Qt::NoModifier, QString());
+    for (; months < 0 && alive; ++months) key(popup, Qt::Key_PageUp, Qt::NoModifier, QString());
+    for (int i = 0; i < 62 && alive && cal->selectedDate() != target; ++i)
+        key(popup, cal->selectedDate() < target ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier, QString());
+    if (alive && cal->selectedDate() != target)
+        fail("cannot pick " + target.toString("MM/dd/yyyy").toStdString() + " in " + describe(p) +
+             ": the calendar does not reach it");
+    if (alive) key(popup, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
 }
 
 void Robot::Retype(Control &c, const std::string &text) {
@@ -575,7 +649,9 @@ void Robot::sendKeyCode(Form &f, int keyCode, int shift) {
 void Robot::PressKey(Form &f, int keyCode, int shift) {
     Control *c = f.ActiveControl();
     if (!c) fail("window " + f.Name() + " has no control with the focus to take the key");
-    requireUsable(*c, "press a key in");
+    if (!f.IsLoaded() || !f.IsShown()) fail("cannot press a key in " + f.Name() + ": it is not shown");
+    if (!FormRuntime::Get().reachable(&f))
+        fail("cannot press a key in " + f.Name() + ": a modal window is in front of it");
     // An open list or menu takes the key.
     prepare(f, false);
     sendKeyCode(f, keyCode, shift);
@@ -634,16 +710,13 @@ void Robot::Choose(Control &c, int index) {
         press(c, pointOn(c, arrow), vbLeftButton, 0, 1);
         QWidget *popup = QApplication::activePopupWidget();
         if (!popup || !w->view()->isVisible()) fail("the list of combo box " + describe(c) + " did not open");
-        QAbstractItemView *v = w->view();
-        const QModelIndex i = w->model()->index(index, w->modelColumn());
-        v->scrollTo(i);
-        const QRect r = v->visualRect(i);
-        const QPoint at = v->viewport()->mapTo(popup, r.center());
-        ulong t = nextClick();
-        mouse(popup, at, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, t);
+        // The entry is reached with the keys in the open list (a click there
+        // so soon after the press that opened it, at the same place, is
+        // taken for the end of that press) and taken with Enter.
         QPointer<QWidget> alive = popup;
-        mouse(popup, at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, ++t);
-        if (alive) mouse(popup, at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, ++t);
+        key(popup, Qt::Key_Home, Qt::NoModifier, QString());
+        for (int k = 0; k < index && alive; ++k) key(popup, Qt::Key_Down, Qt::NoModifier, QString());
+        if (alive) key(popup, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         if (alive && popup->isVisible()) fail("combo box " + describe(c) + " did not take entry " + std::to_string(index));
         return;
     }

@@ -29,6 +29,7 @@
 //     r.Click("frmOptions", "cmdSelectPatient");
 #pragma once
 
+#include "platform/controls/datepicker.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/form.h"
@@ -140,6 +141,11 @@ class Robot {
     // "M/d/yyyy") and the date typed from there: "3/15/2024".
     void Type(Control &c, const std::string &text);
     void Type(Form &f, const std::string &control, const std::string &text) { Type(Find(f, control), text); }
+    // Opens a date picker's calendar with its arrow, goes to the day with
+    // the keys (Page Down and Up for the months, the arrows for the days)
+    // and takes it with Enter: the way to a picker whose field another
+    // control covers.
+    void PickDate(DatePicker &p, double date);
     // Empties a text box or an editable combo (Home, Shift+End, Delete) and
     // types the text.
     void Retype(Control &c, const std::string &text);
@@ -148,9 +154,10 @@ class Robot {
     void PressKey(Control &c, int keyCode, int shift = 0);
     // Presses one key in the window's focused control.
     void PressKey(Form &f, int keyCode, int shift = 0);
-    // Gives the control the focus as a user does: a click into a box, a
-    // click on a tab control's current tab, else Tab (or Shift+Tab) until
-    // the focus is there.
+    // Gives the control the focus as a user does: a click into a box, on a
+    // tab control's current tab, on a list's chosen row (below its rows when
+    // none is chosen); a button, check or option box, combo, grid or
+    // calendar that a click would act on is reached with Tab (or Shift+Tab).
     void Focus(Control &c);
     // Gives the control the focus with Tab (or Shift+Tab, the shorter way),
     // as a user moving through the window by the keys does.
@@ -159,7 +166,8 @@ class Robot {
     // click on its first column, or anywhere along it with full-row select;
     // `shift` held); a list box entry (a click on it, on its check box in a
     // list with check boxes) or a combo entry (the list opened with the
-    // arrow and the entry clicked) by index (0-based) or text.
+    // arrow, the entry reached with the keys there and taken with Enter) by
+    // index (0-based) or text.
     void ChooseRow(ListView &lv, int index, int shift = 0);
     void ChooseRow(Form &f, const std::string &control, int index) { ChooseRow(Get<ListView>(f, control), index); }
     void ChooseRow(ListView &lv, const std::string &text);
@@ -236,9 +244,11 @@ class Robot {
     QPoint naturalPoint(Control &c);
     void clickIntoText(Control &c);
     void tabTo(Control &c);
-    // Where a click gives the control the focus and does the least: below
-    // a list's last row, else the middle.
+    // Where a click gives the control the focus and does the least: on a
+    // list's chosen row, else below its last row, else the middle.
     QPoint quietPoint(Control &c);
+    // Whether a click on the control does more than give it the focus.
+    static bool clickActs(Control &c);
     void clickMenu(Menu &m);
     void typeKey(Form &f, int keyCode, int shift, int ch, int qtKey = 0);
     void sendKeyCode(Form &f, int keyCode, int shift);

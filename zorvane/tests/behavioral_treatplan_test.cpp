@@ -475,13 +475,14 @@ TEST_F(TreatPlanTest, CtrlTMovesBetweenPages) {
         EXPECT_EQ(w.SSTab1.Tab(), 1);
         r.PressKey(w.txtNarrative, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
-        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        // Wherever the focus went: the window takes the key first.
+        r.PressKey(w, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 0);
         r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask | zor::vbShiftMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         // A disabled page is skipped.
         w.SSTab1.SetTabEnabled(1, false);
-        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        r.PressKey(w, zor::vbKeyT, zor::vbCtrlMask);
         r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.SSTab1.SetTabEnabled(1, true);

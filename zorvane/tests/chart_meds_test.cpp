@@ -48,8 +48,9 @@ Profile Seen() {
     return p;
 }
 
+// The user types the date into the picker.
 void SetPicker(zor::DatePicker &p, int y, int m, int d) {
-    p.SetValue(rt::DateSerial(y, m, d)->Serial());
+    Robot::Get().Type(p, rt::Format(*rt::DateSerial(y, m, d), "mm/dd/yyyy"));
 }
 
 TEST_F(MedsTest, ChartLoadListsTheVisitMedicationsOfTheView) {

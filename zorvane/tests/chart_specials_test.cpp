@@ -400,7 +400,7 @@ TEST_F(SpecialsTest, TroubleShootOpensTheTroubleShootingWindow) {
             shown = true;
             f.Unload();
         });
-        c.cmdTroubleShoot.Click();
+        c.cmdTroubleShoot.Click(); // hidden: no user reaches it
         EXPECT_TRUE(shown);
     });
 }

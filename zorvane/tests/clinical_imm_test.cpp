@@ -145,8 +145,8 @@ protected:
                 inside(window);
                 if (window.IsLoaded()) r.Click(window.cmdImmAddExit);
             });
-            (edit ? chart.cmdImmEdit : chart.cmdImmAdd).Click();
-            if (chart.IsLoaded()) chart.CloseBox();
+            r.Click(edit ? chart.cmdImmEdit : chart.cmdImmAdd);
+            if (chart.IsLoaded()) r.CloseWindow(chart);
         });
         ShowChart();
     }
@@ -222,7 +222,7 @@ TEST_F(ImmEntry, TheLoadersLoadTheWindowHiddenAndItsFirstActivationKeepsTheRows)
             EXPECT_EQ(gsChosenLocationIEN, "1");
             r.Click(w.cmdImmAddExit);
         });
-        chart.cmdImmAdd.Click();
+        r.Click(chart.cmdImmAdd);
         // Closed, then loaded again (hidden) by the chart's reload.
         EXPECT_TRUE(ImmAddWindow().IsLoaded());
         EXPECT_FALSE(ImmAddWindow().Visible());
@@ -311,8 +311,8 @@ TEST_F(ImmEntry, AnImmunizationIsFiledOnTheStandInAndShowsInTheChartAndTheWindow
             EXPECT_EQ(chart.lvImmHistory.ListItems().Count(), 7); // with two skin tests
             r.Click(w.cmdImmAddExit);
         });
-        chart.cmdImmAdd.Click();
-        chart.CloseBox();
+        r.Click(chart.cmdImmAdd);
+        r.CloseWindow(chart);
     });
     ShowChart();
     // A new visit today at the location, with the entry on it.

@@ -136,10 +136,10 @@ protected:
                 if (window.IsLoaded()) window.CloseBox();
             });
             if (std::string(name) == "frmSkinAdd")
-                (edit ? chart.cmdSkinEdit : chart.cmdSkinAdd).Click();
+                r.Click(edit ? chart.cmdSkinEdit : chart.cmdSkinAdd);
             else
-                (edit ? chart.cmdImmEdit : chart.cmdImmAdd).Click();
-            if (chart.IsLoaded()) chart.CloseBox();
+                r.Click(edit ? chart.cmdImmEdit : chart.cmdImmAdd);
+            if (chart.IsLoaded()) r.CloseWindow(chart);
         });
         ShowChart();
     }
@@ -222,8 +222,9 @@ TEST_F(SkinEntry, ADateReadIsSentWithoutItsTimeAndTheTestIsFiled) {
         Robot &r = Robot::Get();
         Choose(w.cmdSkinAddType, "PPD");
         r.Choose(w.cbSkinAddResults, "Positive");
-        w.dtpSkinAddDateRead.SetChecked(true);
-        w.dtpSkinAddDateRead.SetValue(rt::Date().Serial() + 0.5); // noon today
+        // Its "no date" box ticked, then today typed.
+        r.ClickAt(w.dtpSkinAddDateRead, 105, float(w.dtpSkinAddDateRead.Height() / 2));
+        r.Type(w.dtpSkinAddDateRead, rt::Format(rt::Date(), "mm/dd/yyyy"));
         r.Click(w.cmdSkinAddSave);
         EXPECT_FALSE(w.cmdSkinAddSave.Enabled());
         EXPECT_EQ(w.lvSkinAddHistory.ListItems()(1).SubItem(1), "PPD");

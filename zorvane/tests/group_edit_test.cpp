@@ -100,7 +100,7 @@ TEST_F(GroupEditTest, OnlyTheseEditsMarkTheHeaderChanged) {
     auto &r = Robot::Get();
     const std::vector<Case> cases = {
         {"encounter date typed", [&](frmGroupEncounter &e) { r.Retype(e.txtEncounterDate, "T"); }, true},
-        {"date picker", [&](frmGroupEncounter &e) { e.dtpEncounterDate.SetValue(rt::Date().Serial() - 1); }, true},
+        {"date picker", [&](frmGroupEncounter &e) { r.PickDate(e.dtpEncounterDate, rt::Date().Serial() - 1); }, true},
         {"arrival time typed", [&](frmGroupEncounter &e) { r.Retype(e.txtArrivalTime, "1300"); }, true},
         {"activity time clicked", [&](frmGroupEncounter &e) { r.Click(e.txtActivityTime); }, true},
         {"program chosen", [&](frmGroupEncounter &e) { r.Choose(e.cmbProgram, "SOCIAL SERVICES"); }, true},

@@ -433,7 +433,7 @@ TEST_F(StartupOptions, ButtonsOpenTheirWindowsOnceAtATime) {
         ++patients;
         EXPECT_EQ(gbChartMode, kTrue);
         // A second click while the first is handled does nothing.
-        if (patients == 1) w->cmdOption[0].Click();
+        if (patients == 1) Robot::Get().Click(w->cmdOption[0]);
     };
     Openers().MyLabs = [&] { ++labs; };
     Openers().Telnet = [&] { ++telnet; };
