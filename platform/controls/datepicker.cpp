@@ -189,8 +189,11 @@ class DateField : public QDateTimeEdit {
         }
         if (y < 1 || m < 1 || m > 12) return;
         day = std::clamp(day, 1, QDate(y, m, 1).daysInMonth());
+        // A date past the limits stops at them, with its time of day.
+        const QDate date = std::clamp(QDate(y, m, day), minimumDate(), maximumDate());
+        const QDateTime when = std::clamp(QDateTime(date, QTime(h, mi, sec)), minimumDateTime(), maximumDateTime());
         const int index = currentSectionIndex();
-        setDateTime(QDateTime(QDate(y, m, day), QTime(h, mi, sec)));
+        setDateTime(when);
         setCurrentSectionIndex(index);
         setSelectedSection(currentSection());
     }

@@ -373,7 +373,7 @@ TEST_F(VisitNavTest, PagesLoadOnceAndKeepTheChosenView) {
         r.ClickTab(w.SSTab1, P::kPageWellness);
         EXPECT_TRUE(w.rbDispBH0.Value());
         EXPECT_EQ(Focused(w), "lvBHWellness");
-        w.rbDispBH1.SetValue(true);
+        r.Click(w.rbDispBH1);
         r.ClickTab(w.SSTab1, P::kPagePOV);
         EXPECT_EQ(Focused(w), "cmdAxis1Add");
         r.ClickTab(w.SSTab1, P::kPageWellness);

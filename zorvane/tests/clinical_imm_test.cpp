@@ -145,7 +145,9 @@ protected:
                 inside(window);
                 if (window.IsLoaded()) r.Click(window.cmdImmAddExit);
             });
-            r.Click(edit ? chart.cmdImmEdit : chart.cmdImmAdd);
+            // The chart's Immunizations page is hidden for every user: its
+            // buttons' handlers open the window.
+            (edit ? chart.cmdImmEdit : chart.cmdImmAdd).Click();
             if (chart.IsLoaded()) r.CloseWindow(chart);
         });
         ShowChart();
@@ -222,7 +224,7 @@ TEST_F(ImmEntry, TheLoadersLoadTheWindowHiddenAndItsFirstActivationKeepsTheRows)
             EXPECT_EQ(gsChosenLocationIEN, "1");
             r.Click(w.cmdImmAddExit);
         });
-        r.Click(chart.cmdImmAdd);
+        chart.cmdImmAdd.Click(); // on the hidden Immunizations page
         // Closed, then loaded again (hidden) by the chart's reload.
         EXPECT_TRUE(ImmAddWindow().IsLoaded());
         EXPECT_FALSE(ImmAddWindow().Visible());
@@ -311,7 +313,7 @@ TEST_F(ImmEntry, AnImmunizationIsFiledOnTheStandInAndShowsInTheChartAndTheWindow
             EXPECT_EQ(chart.lvImmHistory.ListItems().Count(), 7); // with two skin tests
             r.Click(w.cmdImmAddExit);
         });
-        r.Click(chart.cmdImmAdd);
+        chart.cmdImmAdd.Click(); // on the hidden Immunizations page
         r.CloseWindow(chart);
     });
     ShowChart();

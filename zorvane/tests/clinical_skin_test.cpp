@@ -135,10 +135,12 @@ protected:
                 inside(window);
                 if (window.IsLoaded()) window.CloseBox();
             });
+            // The chart's Immunizations page is hidden for every user: its
+            // buttons' handlers open the windows.
             if (std::string(name) == "frmSkinAdd")
-                r.Click(edit ? chart.cmdSkinEdit : chart.cmdSkinAdd);
+                (edit ? chart.cmdSkinEdit : chart.cmdSkinAdd).Click();
             else
-                r.Click(edit ? chart.cmdImmEdit : chart.cmdImmAdd);
+                (edit ? chart.cmdImmEdit : chart.cmdImmAdd).Click();
             if (chart.IsLoaded()) r.CloseWindow(chart);
         });
         ShowChart();
