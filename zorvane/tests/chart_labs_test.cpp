@@ -255,6 +255,8 @@ TEST_F(LabsTab, AllResultsGroupByDateAndPanel) {
     });
 }
 
+// The specimen frame is hidden and nothing shows it: no user reaches its
+// boxes and buttons, so these tests set them as the window's code does.
 TEST_F(LabsTab, SpecimenMaskFiltersAndNamesTheTypes) {
     struct Case {
         std::vector<int> ticked;

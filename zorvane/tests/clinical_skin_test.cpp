@@ -270,8 +270,10 @@ TEST_F(SkinEntry, TheReadingTakesDigitsOnlyTypedOrPasted) {
         EXPECT_EQ(box.Text(), "12");
         r.Type(box, "\b");
         EXPECT_EQ(box.Text(), "1");
-        box.SetText("7|9^"); // pasted
-        EXPECT_EQ(box.Text(), "79");
+        // Pasted: cut to the two characters the box holds, then to digits.
+        r.Retype(box, "");
+        testenv::Paste(box, "|9^");
+        EXPECT_EQ(box.Text(), "9");
     });
 }
 
@@ -371,7 +373,7 @@ TEST_F(SkinEntry, AContraindicationIsFiledWithAListedReason) {
         EXPECT_EQ(Selected(w.cbImmAddReason), "(none)");
         r.ExpectMsgBox("No Contraindication Reason Selected!");
         r.Click(w.cmdImmAddSave);
-        w.cbImmAddReason.SetText("SOMETHING ELSE");
+        r.Retype(w.cbImmAddReason, "SOMETHING ELSE");
         r.ExpectMsgBox("No Contraindication Reason Selected!");
         r.Click(w.cmdImmAddSave);
         // A second click reloads the list with none chosen.

@@ -511,7 +511,8 @@ TEST_F(LabOrder, SignOrSymptomRefusesSeparatorsTypedAndPasted) {
         Robot &r = Robot::Get();
         r.Retype(w, "txtComments", "a?b;c^d");
         EXPECT_EQ(w.txtComments.Text(), "abcd");
-        w.txtComments.SetText("COUGH^FEVER;?");
+        r.Retype(w, "txtComments", "");
+        testenv::Paste(w.txtComments, "COUGH^FEVER;?");
         EXPECT_EQ(w.txtComments.Text(), "COUGHFEVER");
         EXPECT_EQ(w.txtComments.MaxLength(), 80);
     });

@@ -230,14 +230,16 @@ TEST_F(SigTest, ExpansionInTheEntryWindow) {
         EXPECT_EQ(w.txtSIG.Text(), "1 TAB PO QHS");
         EXPECT_EQ(w.txtExpandSig.Text(), "1 TABLET BY MOUTH AT BEDTIME");
         // A pasted separator is never sent.
+        r.Retype(w.txtSIG, "");
         const int sent = env->Server().requestCount("ZOR RX EXPAND SIG");
-        w.txtSIG.SetText("1 TAB^PO");
+        testenv::Paste(w.txtSIG, "1 TAB^PO");
         r.ExpectMsgBox("The SIG Holds A Character That Cannot Be Sent");
-        r.Focus(w.txtSIG);
+        r.Focus(w.txtRemarks);
         r.CheckAllUsed();
         EXPECT_EQ(env->Server().requestCount("ZOR RX EXPAND SIG"), sent);
-        // Without a reply.
-        w.txtSIG.SetText("1 TAB PO QD");
+        // Without a reply (the box's focus tries the pasted SIG once more).
+        r.ExpectMsgBox("The SIG Holds A Character That Cannot Be Sent");
+        r.Retype(w.txtSIG, "1 TAB PO QD");
         Answer("ZOR RX EXPAND SIG", std::string());
         r.ExpectMsgBox("No Expanded SIG Returned!");
         r.Focus(w.txtRemarks);
@@ -253,7 +255,7 @@ TEST_F(SigTest, TheSigChooser) {
         r.Click(w.cmdDrug);
         r.Type(w.txtQty, "20");
         r.Focus(w.txtRemarks);
-        w.txtSIG.SetText("");
+        r.Retype(w.txtSIG, "");
         bool shown = false;
         r.OnModal("frmOrdSIG", [&](zor::Form &f) {
             shown = true;

@@ -93,6 +93,11 @@ protected:
     static void ChooseIn(zor::Form &f, const std::string &text) {
         auto &r = Robot::Get();
         auto &dlg = dynamic_cast<frmChoose &>(f);
+        if (dlg.lvItems.ListItems().Count() == 0) {
+            // A chooser that opens empty lists everything for "?".
+            r.Retype(dlg.txtEntry, "?");
+            r.Click(dlg.cmdDisplay);
+        }
         r.ChooseRow(dlg.lvItems, text);
         r.Click(dlg.cmdOK);
     }

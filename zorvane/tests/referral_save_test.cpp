@@ -35,8 +35,10 @@ protected:
         auto &r = Robot::Get();
         r.Type(f.txtPurpose, "knee");
         r.Type(f.txtPriority, "2");
-        gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
-        gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+        r.Click(f.cmdICD);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.Click(f.cmdCPT);
         r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
         r.Click(f.cmdVendor);
     }
@@ -52,31 +54,36 @@ TEST_F(ReferralSave, TheChecksInOrderFileNothing) {
             zor::Control *focus;
         };
         const Step steps[] = {
-            {[&] { f.txtInitDate.SetText(""); }, "Initiated Date Not Entered!", &f.txtInitDate},
-            {[&] { f.txtInitDate.SetText("XYZ"); }, "Initiated Date Is Not A Proper Date!", &f.txtInitDate},
-            {[&] { f.txtInitDate.SetText("T"); }, "Purpose Of Referral Not Entered!", &f.txtPurpose},
-            {[&] { f.txtPurpose.SetText("KNEE"); }, "Priority Not Entered!", &f.txtPriority},
-            {[&] { f.txtPriority.SetText("00"); }, "Priorities Must Be Between 1 and 99!", &f.txtPriority},
+            {[&] { r.Retype(f.txtInitDate, ""); }, "Initiated Date Not Entered!", &f.txtInitDate},
+            {[&] { r.Retype(f.txtInitDate, "XYZ"); }, "Initiated Date Is Not A Proper Date!", &f.txtInitDate},
+            {[&] { r.Retype(f.txtInitDate, "T"); }, "Purpose Of Referral Not Entered!", &f.txtPurpose},
+            {[&] { r.Retype(f.txtPurpose, "KNEE"); }, "Priority Not Entered!", &f.txtPriority},
+            {[&] { r.Retype(f.txtPriority, "00"); }, "Priorities Must Be Between 1 and 99!", &f.txtPriority},
             {[&] {
-                 f.txtPriority.SetText("1");
+                 r.Retype(f.txtPriority, "1");
                  r.OnModal("frmChoose", [&](zor::Form &d) { r.Click(d, "cmdExit"); });
              },
              "ICD Category Was Not Chosen!", nullptr},
             {[&] {
-                 gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
+                 r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+                 r.Click(f.cmdICD);
                  r.OnModal("frmChoose", [&](zor::Form &d) { r.Click(d, "cmdExit"); });
              },
              "CPT Category Was Not Chosen!", nullptr},
-            {[&] { gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1"; }, "Primary Vendor Was Not Chosen!",
-             &f.rbRefType[0]},
             {[&] {
-                 gsRefVendor = "VALLEY ORTHOPEDICS", gsRefVendorIEN = "1";
+                 r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+                 r.Click(f.cmdCPT);
+             },
+             "Primary Vendor Was Not Chosen!", &f.rbRefType[0]},
+            {[&] {
+                 r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
+                 r.Click(f.cmdVendor);
                  r.Click(f.cmdAddFindings);
              },
              "Click OK or Cancel to continue!", &f.cmdOkFindings},
             {[&] {
                  r.Click(f.cmdCancelFindings);
-                 f.txtPurpose.SetText("KNEE^HIP");
+                 r.Retype(f.txtPurpose, "KNEE^HIP");
              },
              "Purpose Of Referral", &f.txtPurpose},
         };
@@ -399,10 +406,6 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
          [](frmSivra &) { gsPatientIEN = "99"; },
          {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
          true},
-        {"referral",
-         [](frmSivra &f) { f.txtPurpose.SetText(std::string(241, 'A')); },
-         {notOpen + "SIVRA REFERRAL File Update failed! - "},
-         true},
         {"diagnosis",
          [](frmSivra &) {
              gbRefHasDiagnoses = true;
@@ -411,16 +414,29 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
          },
          {"SIVRA DIAGNOSIS File Update failed! - "},
          false},
+        // The server refuses the findings line's filing.
         {"findings line",
-         [](frmSivra &f) {
+         [this](frmSivra &f) {
+             varnix::Server &server = env->Server();
+             const varnix::Procedure filer = server.procedure("WEX FILER");
+             server.registerProcedure("WEX FILER", [filer](varnix::Session &s, const varnix::Request &q) {
+                 if (q.text.find("90001.03") == std::string::npos && q.text.find("SIVRA COMMENTS") == std::string::npos)
+                     return filer(s, q);
+                 return std::string("-1\x1e" "The record is locked.\x1e");
+             });
              auto &robot = Robot::Get();
              robot.Click(f.cmdAddFindings);
-             robot.Type(f.txtFindings, "line without a date");
+             robot.Type(f.txtFindings, "line without a home");
              robot.Click(f.cmdOkFindings);
-             f.lvMedHXFindings.ListItems()(1).SetText("");
          },
          {"SIVRA COMMENTS File Update failed! - "},
          false},
+        // The chosen vendor is removed on the server before the save (last:
+        // it stays removed).
+        {"referral",
+         [this](frmSivra &) { env->Server().globals().kill("SIVRAVEN", {"1"}); },
+         {notOpen + "SIVRA REFERRAL File Update failed! - "},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
