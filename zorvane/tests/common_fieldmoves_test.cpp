@@ -27,8 +27,9 @@ const std::string RS = "\x1e";
 class frmVisit : public zor::Form {
   public:
     frmVisit() : Form("frmVisit") {
+        Move(0, 0, 9000, 6000);
         txtNote.Move(0, 0, 2400, 2000);
-        txtWide.Move(2500, 0, 120000, 600);
+        txtWide.Move(0, 4000, 120000, 600);
         dtpPlain.SetValue(zor::DateSerialOf(2001, 5, 6));
         dtpOptional.SetCheckBox(true);
         dtpOptional.SetValue(zor::DateSerialOf(2001, 5, 6));

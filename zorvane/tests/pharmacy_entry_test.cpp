@@ -218,12 +218,19 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         r.ExpectMsgBox("No Expanded SIG Returned!");
         r.Focus(w.txtQty); // leaving the SIG expands it
         EXPECT_EQ(w.txtExpandSig.Text(), "");
-        // The failure puts the focus on the SIG; leaving it asks again.
-        both("No Expanded SIG Entered!", "-", [&] {
-            if (!w.txtSIG.HasFocus()) return;
+        // The failure puts the focus on the SIG, whose focus asks the server
+        // again, and so does leaving it.
+        for (zor::CommandButton *b : {&w.cmdSave, &w.cmdPrintPrescription}) {
+            SCOPED_TRACE(b->Name());
+            if (w.txtSIG.HasFocus()) {
+                r.ExpectMsgBox("No Expanded SIG Returned!");
+                r.Focus(w.txtQty);
+            }
+            r.ExpectMsgBox("No Expanded SIG Entered!");
             r.ExpectMsgBox("No Expanded SIG Returned!");
-            r.Focus(w.txtQty);
-        });
+            r.Click(*b);
+            r.CheckAllUsed();
+        }
         server.registerProcedure("ZOR RX EXPAND SIG", expand);
         r.Focus(w.txtSIG);
         r.Focus(w.txtQty);
