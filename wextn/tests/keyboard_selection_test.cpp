@@ -4,6 +4,8 @@
 #include "screen_support.h"
 #include "telnet_support.h"
 
+#include "platform/testing/robot.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -68,10 +70,12 @@ protected:
         return QPoint((column - 1) * tn->Picture().CellWidth + 1,
                       (row - 1) * tn->Picture().CellHeight + 1);
     }
+    // A drag with the mouse between two points of the terminal's picture.
     void Drag(QPoint from, QPoint to) {
-        tn->MouseDown(from.x(), from.y());
-        tn->MouseMove(to.x(), to.y());
-        tn->MouseUp();
+        QWidget *host = window->tnTelnet.Widget();
+        const QPoint a = tn->Window()->mapTo(host, from), b = tn->Window()->mapTo(host, to);
+        const float k = zor::TwipsPerPixel;
+        zor::robot::Robot::Get().DragTo(window->tnTelnet, a.x() * k, a.y() * k, window->tnTelnet, b.x() * k, b.y() * k);
     }
     ScriptedPeer peer;
     std::unique_ptr<TerminalWindow> window;
@@ -220,7 +224,9 @@ TEST_F(User, ADragBackOnOneLine) {
     tn->Model().ProcessText("0123456789abcdef");
     Drag(Cell(10, 1), Cell(4, 1));
     EXPECT_EQ(tn->SelectedText(), "3456789");
-    EXPECT_EQ(selects, std::vector<int>{1});
+    // Each move of the drag says one line is selected.
+    ASSERT_FALSE(selects.empty());
+    EXPECT_EQ(selects, std::vector<int>(selects.size(), 1));
 }
 
 TEST_F(User, AKeyAfterASelectionUnselectsBeforeItIsSent) {

@@ -94,6 +94,15 @@ TEST_F(ProblemEdit, TheKeysChooseAProblemAsAClickDoes) {
         }
         EXPECT_EQ(byMouse[0].buttons, "111100");
         EXPECT_NE(byMouse[0].notes, byMouse[1].notes);
+        // A click on any column of the row chooses it as well.
+        zor::ListView &list = c.lvProblems;
+        for (int col = 2; col <= list.ColumnHeaders().Count(); ++col) {
+            const int x = list.ColumnLeft(col) + 60;
+            if (x >= list.Width() - 300) break;
+            c.GetProbData();
+            r.ClickAt(list, float(x), float(list.RowTop(2) + list.RowHeight() / 2));
+            EXPECT_TRUE(chosen() == byMouse[1]) << "column " << col;
+        }
         // From a list reloaded with nothing chosen: Tab to it, then the arrows.
         c.GetProbData();
         EXPECT_EQ(Buttons(c), "000000");
