@@ -414,7 +414,10 @@ TEST_F(EduTest, ValidationRulesStopTheSaveInTheirOrder) {
                     r.Click(w.cmdICD9Code);
                 }
                 if (c.noProvider) {
-                    w.entry().sProvider.clear();
+                    // The provider's chooser cleared.
+                    NextChoice("", "", "cmdClear");
+                    r.Click(w.cmdProvider);
+                    ASSERT_EQ(w.lblProvider.Caption(), "");
                     // Rule 2 opens the provider chooser: left as it was.
                     NextChoice("", "", "cmdExit");
                 }

@@ -399,14 +399,16 @@ TEST(TabPages, FocusOnAPageNotShownTurnsThePage) {
     Robot::Get().Reset();
     frmPaged f;
     f.Show();
-    f.txtLast.SetFocus();
+    // The boxes away from the shown page are reached with Tab.
+    auto &r = Robot::Get();
+    r.Focus(f.txtLast);
     NextTabPageFromControl(f.txtLast, f.tabMain, false);
     EXPECT_EQ(f.tabMain.Tab(), 0); // the focus stays on the shown page
-    f.txtAway.SetFocus();
+    r.TabTo(f.txtAway);
     ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtAway);
     NextTabPageFromControl(f.txtLast, f.tabMain, false);
     EXPECT_EQ(f.tabMain.Tab(), 1);
-    f.txtInFrame.SetFocus();
+    r.TabTo(f.txtInFrame);
     ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtInFrame);
     NextTabPageFromControl(f.txtAway, f.tabMain, true);
     EXPECT_EQ(f.tabMain.Tab(), 0);
