@@ -370,6 +370,9 @@ TEST_F(LabsTab, AVisitClickedBesideItsFirstColumnShowsItsResults) {
         Robot::Get().ClickAt(c.lvLabVisit, 300,
                              float(c.lvLabVisit.RowTop(2) + 2 * c.lvLabVisit.RowHeight()));
         EXPECT_EQ(c.frLabResults.Caption(), before);
+        // A press on the visit's own column chooses it as well.
+        Robot::Get().ChooseRow(c.lvLabVisit, 2);
+        EXPECT_EQ(c.frLabResults.Caption(), " 6 Tests For Chosen Visit: 01/05/26@09:30  <All>");
 
         // Filtered to urine, the first visit has nothing to show.
         for (int i : {0, 2, 3})

@@ -245,6 +245,9 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         both("Days Supply Not Entered!");
         testenv::Paste(w.txtDaysSupply, "3 0"); // the digits stay
         EXPECT_EQ(w.txtDaysSupply.Text(), "30");
+        // No chooser empties the provider or the clinic once chosen (Clear
+        // keeps the shared variables): their labels are emptied here as no
+        // user can.
         gsChosenProvider = "PRESCRIBER-LONGNAME,PAULA";
         gsChosenProviderIEN = "20";
         both("No Provider Chosen!", "", [&] { w.lblProvider.SetCaption(""); });
@@ -254,7 +257,12 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         both("No Clinic Chosen!", "GENERAL MEDICINE", [&] { w.lblClinic.SetCaption(""); });
         EXPECT_EQ(w.lblClinic.Caption(), "GENERAL MEDICINE");
         EXPECT_EQ(gsChosenLocationIEN, "1");
-        both("No Clerk Chosen!", "RECORDS,REX", [&] { w.lblClerk.SetCaption(""); });
+        // The clerk is emptied as the user empties it: Clear in its chooser.
+        const auto emptyClerk = [&] {
+            r.OnModal("frmChoose", [&r](zor::Form &f) { r.Click(f, "cmdClear"); });
+            r.Click(w.cmdClerk);
+        };
+        both("No Clerk Chosen!", "RECORDS,REX", emptyClerk);
         EXPECT_EQ(w.lblClerk.Caption(), "RECORDS,REX");
         EXPECT_EQ(w.sClerkIEN, "2");
         // Pasted text with a separator is refused before anything is sent.
