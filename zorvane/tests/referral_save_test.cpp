@@ -2,6 +2,10 @@
 // globals for a new referral, a modified one and its findings lines.
 #include "referral_form_env.h"
 
+#include "zorvane/referral/frmListDX.h"
+#include "zorvane/referral/frmSCat.h"
+#include "zorvane/referral/frmSivraDocuments.h"
+
 #include <algorithm>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -175,17 +179,35 @@ TEST_F(ReferralSave, AnInPatientReferralFilesItsStayDiagnosesAndProcedures) {
     auto &r = Robot::Get();
     OpenForm(0, [&](frmSivra &f) {
         FillNew(f);
-        gnRefPatTypeIndex = 0;
-        gsRefExpAdmissionDate = "03/20/26";
-        gsRefEstLOS = "5";
-        gsRefVisits = "4";
-        // One narrative on file, one new, one diagnosis without.
-        gbRefHasDiagnoses = true;
-        gaRefDxIEN = {"", "1", "2"};
-        gaRefDxNarrative = {"", "KNEE PAIN", ""};
-        gbRefHasProcedures = true;
-        gaRefPxIEN = {"", "1"};
-        gaRefPxNarrative = {"", "SCOPE OF THE RIGHT KNEE"};
+        r.Click(f.rbPatType[0]);
+        r.OnModal("frmPatType", [&](zor::Form &d) {
+            auto &p = dynamic_cast<frmPatType &>(d);
+            r.Retype(p.txtAdmDate, "03/20/26");
+            r.Type(p.txtLengthOfStay, "5");
+            r.Click(p.cmdOK);
+        });
+        r.Click(f.cmdPatType);
+        // One narrative on file, one new, one diagnosis without: each code
+        // found alone is chosen at once and asks for its narrative.
+        auto pick = [&](zor::TextBox &box, zor::CommandButton &display, const std::string &code,
+                        const std::string &narrative) {
+            r.Retype(box, code);
+            r.ExpectInputBox("Enter Narrative:", narrative);
+            r.Click(display);
+        };
+        r.OnModal("frmListDX", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmListDX &>(form);
+            pick(d.txtDx, d.cmdDisplay, "M17", "knee pain");
+            pick(d.txtDx, d.cmdDisplay, "M25", "");
+            r.Click(d.cmdOK);
+        });
+        r.Click(f.cmdDx);
+        r.OnModal("frmListDX", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmListDX &>(form);
+            pick(d.txtDx, d.cmdDisplay, "29881", "scope of the right knee");
+            r.Click(d.cmdOK);
+        });
+        r.Click(f.cmdPx);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
@@ -205,20 +227,41 @@ TEST_F(ReferralSave, AnInPatientReferralFilesItsStayDiagnosesAndProcedures) {
 
 TEST_F(ReferralSave, ModifyFilesOnlyConfirmedDocuments) {
     auto &r = Robot::Get();
-    // Untouched documents stay as stored when none were confirmed.
+    env->SetUserKeys([] {
+        auto keys = kAllKeys;
+        keys.push_back("GTKUKCR"); // the documents' OK
+        return keys;
+    }(), false);
+    auto move = [&](zor::ListView &from, const std::string &text) {
+        r.ChooseRow(from, text);
+        r.DblClick(from);
+    };
+    // Untouched documents stay as stored when the dialog was closed.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
-        gaRefDocuments[2] = "SPECIALTY CLINIC NOTES^Y";
+        r.OnModal("frmSivraDocuments", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmSivraDocuments &>(form);
+            move(d.lvSivra, "SPECIALTY CLINIC NOTES");
+            r.Click(d.cmdCancel);
+        });
+        r.Click(f.cmdInclude);
+        EXPECT_FALSE(f.bDcmtsRequested);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(Node("SIVRAREF", {"21", "4"}), "Y^^^^Y");
     EXPECT_EQ(Node("SIVRAREF", {"21", "5", "2", "0"}), "PHOTOS OF THE WOUND");
+    // Confirmed: the visit form goes, the clinic notes come, the face
+    // sheet stays; the misc text replaces the stored lines.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
-        f.bDcmtsRequested = true;
-        gaRefDocuments[1] = "POLVAN VISIT FORM^N"; // any other value deletes
-        gaRefDocuments[2] = "SPECIALTY CLINIC NOTES^Y";
-        gaRefDocuments[5] = "FACE SHEET^"; // empty: untouched
-        f.sMiscDocs = "ONLY THE LAST NOTE";
+        r.OnModal("frmSivraDocuments", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmSivraDocuments &>(form);
+            move(d.lvChosenSivra, "POLVAN VISIT FORM");
+            move(d.lvSivra, "SPECIALTY CLINIC NOTES");
+            r.Retype(d.txtMiscDoc, "ONLY THE LAST NOTE");
+            r.Click(d.cmdOK);
+        });
+        r.Click(f.cmdInclude);
+        EXPECT_TRUE(f.bDcmtsRequested);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
@@ -239,29 +282,56 @@ TEST_F(ReferralSave, ConfirmedCategoriesAreReconciledWithTheStoredOnes) {
         return out;
     };
     using Lines = std::vector<std::string>;
-    // Not confirmed: whatever the arrays hold, the multiple is untouched.
+    auto move = [&](zor::ListView &from, const std::string &text) {
+        r.ChooseRow(from, text);
+        r.DblClick(from);
+    };
+    // Under the site's rule 1 the categories' dialog follows the choice of
+    // the CPT category.
+    auto categories = [&](frmSivra &f, const std::function<void(frmSCat &)> &steps) {
+        gnRefServiceCategoryRule = 1;
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.OnModal("frmSCat", [&](zor::Form &form) { steps(dynamic_cast<frmSCat &>(form)); });
+        r.Click(f.cmdCPT);
+        gnRefServiceCategoryRule = 0;
+    };
+    // Not confirmed: what was moved in the dialog, the multiple is untouched.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
         EXPECT_FALSE(gbRefHasServiceCategories);
         EXPECT_EQ(gaRefServiceCategoryIENs, (Lines{"", "2", "1"}));
         EXPECT_EQ(f.aStoredServiceCategories, (Lines{"", "2^21,1", "1^21,2"}));
-        gaRefServiceCategoryIENs = {"", "3"};
+        categories(f, [&](frmSCat &d) {
+            move(d.lvChosenSCat, "IMAGING");
+            move(d.lvSCat, "CARDIOLOGY");
+            r.Click(d.cmdCancel);
+        });
+        EXPECT_FALSE(gbRefHasServiceCategories);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(stored("21"), (Lines{"2", "1", "", ""}));
     // Confirmed: 2 goes, 1 stays in its entry, 3 is a new entry.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
-        gbRefHasServiceCategories = true;
-        gaRefServiceCategoryIENs = {"", "1", "3"};
+        categories(f, [&](frmSCat &d) {
+            move(d.lvChosenSCat, "IMAGING");
+            move(d.lvSCat, "CARDIOLOGY");
+            r.Click(d.cmdOK);
+        });
+        EXPECT_TRUE(gbRefHasServiceCategories);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(stored("21"), (Lines{"", "1", "3", ""}));
-    // A new referral files its categories under the new record.
+    // A new referral files its categories under the new record; it starts
+    // without those the referral before it confirmed.
     OpenForm(0, [&](frmSivra &f) {
         FillNew(f);
-        gbRefHasServiceCategories = true;
-        gaRefServiceCategoryIENs = {"", "2", "", "1"};
+        categories(f, [&](frmSCat &d) {
+            EXPECT_EQ(d.lvChosenSCat.ListItems().Count(), 0);
+            move(d.lvSCat, "IMAGING");
+            move(d.lvSCat, "ORTHOPEDICS");
+            r.Click(d.cmdOK);
+        });
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
