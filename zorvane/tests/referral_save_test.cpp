@@ -468,19 +468,30 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
         std::function<void(frmSivra &)> set;
         std::vector<std::string> messages;
         bool staysOpen;
+        const char *putBack = nullptr; // the global whose entry 1 returns after the case
     };
     const std::string notOpen = " File Update failed! - ";
+    // The cases remove on the server, while the form is open, what the
+    // save needs, as another user might.
+    varnix::Globals &g = env->Server().globals();
     const Case cases[] = {
-        {"LOCATION", [](frmSivra &) { gsRefFromFacilityIEN = "99"; }, {notOpen + "LOCATION is not open!"}, true},
+        {"LOCATION", [&](frmSivra &) { g.kill("ZORLOC", {"1"}); }, {notOpen + "LOCATION is not open!"}, true, "ZORLOC"},
         {"PATIENT",
-         [](frmSivra &) { gsPatientIEN = "99"; },
+         [&](frmSivra &) { g.kill("KEMRAPAT", {"1"}); },
          {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
-         true},
+         true,
+         "KEMRAPAT"},
         {"diagnosis",
-         [](frmSivra &) {
-             gbRefHasDiagnoses = true;
-             gaRefDxIEN = {"", "99"};
-             gaRefDxNarrative = {"", ""};
+         [&](frmSivra &f) {
+             r.OnModal("frmListDX", [&](zor::Form &form) {
+                 auto &d = dynamic_cast<frmListDX &>(form);
+                 r.Retype(d.txtDx, "M25");
+                 r.ExpectInputBox("Enter Narrative:", "");
+                 r.Click(d.cmdDisplay);
+                 r.Click(d.cmdOK);
+             });
+             r.Click(f.cmdDx);
+             g.kill("SIVRADXC", {"2"});
          },
          {"SIVRA DIAGNOSIS File Update failed! - "},
          false},
@@ -512,15 +523,22 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
         SCOPED_TRACE(c.name);
         bool open = true;
         gsReferralIEN.clear();
+        // Entry 1's nodes of the global the case removes, to put back.
+        std::vector<std::pair<varnix::Subs, std::string>> kept;
+        std::function<void(varnix::Subs)> keep = [&](varnix::Subs subs) {
+            std::string value;
+            if (g.get(c.putBack, subs, &value)) kept.push_back({subs, value});
+            subs.push_back("");
+            while (!(subs.back() = g.order(c.putBack, subs)).empty())
+                keep(subs);
+        };
+        if (c.putBack) keep({"1"});
         OpenForm(0, [&](frmSivra &f) {
-            const std::string facility = gsRefFromFacilityIEN;
             FillNew(f);
             c.set(f);
             for (const std::string &m : c.messages) r.ExpectMsgBox(m);
             r.Click(f.cmdSave);
             open = f.IsLoaded();
-            gsPatientIEN = "1";
-            gsRefFromFacilityIEN = facility;
         });
         EXPECT_FALSE(r.PendingScripts());
         EXPECT_EQ(open, c.staysOpen);
@@ -531,6 +549,8 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
                       !Node("SIVRAREF", {gsReferralIEN, "0"}).empty(),
                   filed)
             << gsReferralIEN;
+        for (const auto &[subs, value] : kept)
+            g.set(c.putBack, subs, value);
     }
     EXPECT_EQ(Node("SIVRADX", {"1", "0"}), "");
     EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
