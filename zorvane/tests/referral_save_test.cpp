@@ -2,7 +2,6 @@
 // globals for a new referral, a modified one and its findings lines.
 #include "referral_form_env.h"
 
-#include "zorvane/referral/frmListDX.h"
 #include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivraDocuments.h"
 
@@ -187,27 +186,9 @@ TEST_F(ReferralSave, AnInPatientReferralFilesItsStayDiagnosesAndProcedures) {
             r.Click(p.cmdOK);
         });
         r.Click(f.cmdPatType);
-        // One narrative on file, one new, one diagnosis without: each code
-        // found alone is chosen at once and asks for its narrative.
-        auto pick = [&](zor::TextBox &box, zor::CommandButton &display, const std::string &code,
-                        const std::string &narrative) {
-            r.Retype(box, code);
-            r.ExpectInputBox("Enter Narrative:", narrative);
-            r.Click(display);
-        };
-        r.OnModal("frmListDX", [&](zor::Form &form) {
-            auto &d = dynamic_cast<frmListDX &>(form);
-            pick(d.txtDx, d.cmdDisplay, "M17", "knee pain");
-            pick(d.txtDx, d.cmdDisplay, "M25", "");
-            r.Click(d.cmdOK);
-        });
-        r.Click(f.cmdDx);
-        r.OnModal("frmListDX", [&](zor::Form &form) {
-            auto &d = dynamic_cast<frmListDX &>(form);
-            pick(d.txtDx, d.cmdDisplay, "29881", "scope of the right knee");
-            r.Click(d.cmdOK);
-        });
-        r.Click(f.cmdPx);
+        // One narrative on file, one new, one diagnosis without.
+        ChooseCodes(f.cmdDx, {{"M17", "knee pain"}, {"M25", ""}});
+        ChooseCodes(f.cmdPx, {{"29881", "scope of the right knee"}});
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
@@ -483,14 +464,7 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
          "KEMRAPAT"},
         {"diagnosis",
          [&](frmSivra &f) {
-             r.OnModal("frmListDX", [&](zor::Form &form) {
-                 auto &d = dynamic_cast<frmListDX &>(form);
-                 r.Retype(d.txtDx, "M25");
-                 r.ExpectInputBox("Enter Narrative:", "");
-                 r.Click(d.cmdDisplay);
-                 r.Click(d.cmdOK);
-             });
-             r.Click(f.cmdDx);
+             ChooseCodes(f.cmdDx, {{"M25", ""}});
              g.kill("SIVRADXC", {"2"});
          },
          {"SIVRA DIAGNOSIS File Update failed! - "},
