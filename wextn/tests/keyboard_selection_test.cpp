@@ -34,8 +34,9 @@ protected:
         tn->SetPort(static_cast<int16_t>(peer.Port()));
         ASSERT_TRUE(tn->Connect());
         ASSERT_TRUE(WaitFor([&] { return peer.Accepted(); }));
-        tn->Window()->setFocus();
-        tn->FocusIn();
+        // A click into the terminal gives it the focus.
+        zor::robot::Robot::Get().Click(window->tnTelnet);
+        ASSERT_TRUE(tn->Window()->hasFocus());
         tn->OnSelect = [&](int16_t n) { selects.push_back(n); };
         tn->OnUnSelect = [&] { events.push_back("unselect"); };
     }
@@ -262,12 +263,20 @@ TEST_F(User, ClearSelectionAndTheTexts) {
 }
 
 TEST_F(User, FocusMakesAndTakesTheCaret) {
-    tn->FocusOut();
+    auto &r = zor::robot::Robot::Get();
+    // A click into another window takes the focus away, one into the
+    // terminal brings it back.
+    zor::Form other("frmOther");
+    zor::TextBox txtOther{other, "txtOther"};
+    txtOther.Move(120, 120, 2400, 300);
+    other.Show();
+    r.Click(txtOther);
     EXPECT_FALSE(tn->Picture().CaretShown);
     tn->Model().ProcessText("abc");
-    tn->FocusIn();
+    r.Click(window->tnTelnet);
     EXPECT_TRUE(tn->Picture().CaretShown);
     EXPECT_EQ(tn->Picture().CaretPosition, QPoint(3 * tn->Picture().CellWidth + 2, 2));
+    other.Unload();
 }
 
 } // namespace
