@@ -5,6 +5,7 @@
 #include "platform/forms/runtime_p.h"
 
 #include <QFrame>
+#include <QRegion>
 #include <QStyle>
 #include <QWidget>
 
@@ -22,6 +23,22 @@ Control *TabPage::HostControl() { return tc_; }
 void TabPage::ChildAdded(Control &c) {
     controls_.push_back(&c);
     if (c.Widget()) c.Widget()->setVisible(c.Visible() && number_ == tc_->Tab());
+    tc_->fitPage(*this);
+}
+
+void TabPage::ChildChanged(Control &) {
+    if (tc_) tc_->fitPage(*this);
+}
+
+void TabControl::fitPage(TabPage &p) {
+    if (!p.widget_ || !bar_) return;
+    // The bar's bottom in the page's own coordinates (pages start below the
+    // rows beyond the first).
+    const int below = bar_->geometry().bottom() + 1 - p.widget_->y();
+    QRegion shown(0, below, p.widget_->width(), std::max(0, p.widget_->height() - below));
+    for (Control *c : p.controls_)
+        if (c->Visible() && c->Widget() && c->Widget()->parentWidget() == p.widget_) shown += c->Widget()->geometry();
+    p.widget_->setMask(shown);
 }
 
 TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
@@ -118,9 +135,11 @@ void TabControl::ApplyGeometry() {
     pane_->lower();
     // Pages start below the rows of tabs beyond the first: their controls
     // keep their places under the tabs however many rows the tabs take.
-    for (auto &p : pages_)
+    for (auto &p : pages_) {
         p->widget_->setGeometry(0, extra, w, std::max(0, h - extra));
-    bar_->raise();
+        p->widget_->raise();
+        fitPage(*p);
+    }
 }
 
 void TabControl::SetTabHeight(int twips) {
@@ -138,7 +157,6 @@ void TabControl::showCurrent() {
     syncing_ = true;
     bar_->setCurrentIndex(current_);
     syncing_ = false;
-    bar_->raise();
 }
 
 void TabControl::SetTab(int i) {

@@ -245,7 +245,7 @@ TEST_F(ReviewsTest, CancelAndTheCloseBoxKeepTheRowsAndTheMembers) {
             GoTo(2, 0);
             r.PressKey(grid(), zor::vbKeyDelete);
             r.Retype(f.txtProgress, "Other text");
-            f.dtpReviewDate.SetValue(zor::DateSerialOf(2006, 1, 2));
+            r.Type(f.dtpReviewDate, "01/02/2006");
             if (closeBox)
                 r.CloseWindow(f);
             else

@@ -307,7 +307,7 @@ TEST_F(TreatPlanTest, AnActivePlanAsksForAMissingNextReviewDate) {
         EXPECT_TRUE(w.IsLoaded());
         // Leaving the review page while it is open is refused.
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(0);
+        Robot::Get().ClickTab(w.SSTab1, 0);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.PlaceReviewButtons(false);
     });
@@ -452,7 +452,7 @@ TEST_F(TreatPlanTest, TheParticipantCheck) {
         // put away meanwhile) is refused.
         w.cmdOK.SetVisible(false);
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(1);
+        Robot::Get().ClickTab(w.SSTab1, 1);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
         EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOkPartcp");
@@ -491,13 +491,14 @@ TEST_F(TreatPlanTest, CtrlTMovesBetweenPages) {
         EXPECT_EQ(w.SSTab1.Tab(), 1);
         r.PressKey(w.txtNarrative, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
-        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        // Wherever the focus went: the window takes the key first.
+        r.PressKey(w, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 0);
         r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask | zor::vbShiftMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         // A disabled page is skipped.
         w.SSTab1.SetTabEnabled(1, false);
-        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        r.PressKey(w, zor::vbKeyT, zor::vbCtrlMask);
         r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.SSTab1.SetTabEnabled(1, true);
@@ -616,27 +617,28 @@ int RowOf(zor::ListView &list, const std::string &text) {
     return 0;
 }
 
+// The row with that text, clicked.
 void Pick(zor::ListView &list, const std::string &text) {
     const int row = RowOf(list, text);
     ASSERT_GT(row, 0) << text;
-    list.SetSelectedItem(&list.ListItems()(row));
+    Robot::Get().ChooseRow(list, row);
 }
 
 TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.dtpResolveBy.SetValue(rt::DateSerial(2025, 3, 4)->Serial());
+        Robot::Get().PickDate(w.dtpResolveBy, rt::DateSerial(2025, 3, 4)->Serial());
         EXPECT_EQ(w.txtResolveBy.Text(), "03/04/25");
         // Status "A" empties and disables the closing date; another enables it.
         auto choose = [&w](bool active) {
             for (int i = 0; i < w.cmbStatus.ListCount(); ++i) {
-                w.cmbStatus.SetListIndex(i);
+                Robot::Get().Choose(w.cmbStatus, i);
                 std::string text;
                 if ((GetComboCode(w.cmbStatus, w.sStatusFieldDef, text, false) == "A") == active) return;
             }
         };
         choose(false);
         EXPECT_TRUE(w.txtClosedResolved.Enabled());
-        w.txtClosedResolved.SetText("06/01/24");
+        Robot::Get().Retype(w.txtClosedResolved, "06/01/24");
         choose(true);
         EXPECT_EQ(w.txtClosedResolved.Text(), "");
         EXPECT_FALSE(w.txtClosedResolved.Enabled());
@@ -646,7 +648,7 @@ TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
         const int before = w.lvAxis4.ListItems().Count();
         ASSERT_GE(before, 1);
         const std::string iens = w.lvAxis4.ListItems()(1).SubItem(frmTreatmentPlan::kAx4ColIEN);
-        w.lvAxis4.SetSelectedItem(&w.lvAxis4.ListItems()(1));
+        Robot::Get().ChooseRow(w.lvAxis4, 1);
         Robot::Get().Click(w.cmdAxis4Delete);
         EXPECT_EQ(w.lvAxis4.ListItems().Count(), before - 1);
         ASSERT_GE(w.aDeletedAxis4IENS.size(), 3u);
@@ -671,8 +673,8 @@ TEST_F(TreatPlanTest, TheReviewEditor) {
         r.Click(w.cmdAdd);
         EXPECT_TRUE(w.cmdOK.Visible());
         EXPECT_EQ(w.lblRevProvChoose.Caption(), w.lblPrimaryProvider.Caption());
-        w.txtReviewDate.SetText("05/01/24");
-        w.txtRevNxt.SetText("08/01/24");
+        Robot::Get().Retype(w.txtReviewDate, "05/01/24");
+        Robot::Get().Retype(w.txtRevNxt, "08/01/24");
         r.Click(w.cmdOK);
         EXPECT_FALSE(w.cmdOK.Visible());
         ASSERT_EQ(rows.Count(), count);
@@ -695,7 +697,7 @@ TEST_F(TreatPlanTest, TheReviewEditor) {
         // Re-dating queues the old entry; the row becomes an addition.
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
-        w.txtReviewDate.SetText("04/15/24");
+        Robot::Get().Retype(w.txtReviewDate, "04/15/24");
         r.Click(w.cmdOK);
         row = RowOf(w.lvReviewDates, "04/15/24");
         ASSERT_GT(row, 0);
@@ -721,18 +723,18 @@ TEST_F(TreatPlanTest, TheParticipantEditor) {
         r.Click(w.cmdOK);
         EXPECT_TRUE(w.cmdOK.Visible());
         r.ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(0);
+        r.ClickTab(w.SSTab1, 0);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
-        w.txtParticipant.SetText("DOE,JANE");
-        w.txtRelationship.SetText("AUNT");
+        Robot::Get().Retype(w.txtParticipant, "DOE,JANE");
+        Robot::Get().Retype(w.txtRelationship, "AUNT");
         r.Click(w.cmdOkPartcp);
         ASSERT_EQ(parts.Count(), 2);
         EXPECT_EQ(parts(2).SubItem(frmTreatmentPlan::kPartColFlag), "A");
         // Edit of the stored one keeps its entry.
-        w.lvParticipants.SetSelectedItem(&parts(1));
+        Robot::Get().ChooseRow(w.lvParticipants, 1);
         r.Click(w.cmdEditPartcp);
         EXPECT_EQ(w.txtParticipant.Text(), "BEHAV,FATHER");
-        w.txtRelationship.SetText("DAD");
+        Robot::Get().Retype(w.txtRelationship, "DAD");
         r.Click(w.cmdOkPartcp);
         EXPECT_EQ(parts(1).SubItem(1), "DAD");
         EXPECT_EQ(parts(1).SubItem(frmTreatmentPlan::kPartColFlag), "E");
@@ -754,7 +756,7 @@ TEST_F(TreatPlanTest, TheParticipantEditor) {
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdEdit);
         ASSERT_EQ(parts.Count(), 3);
-        w.lvParticipants.SetSelectedItem(&parts(2));
+        Robot::Get().ChooseRow(w.lvParticipants, 2);
         r.Click(w.cmdDeletePartcp);
         EXPECT_EQ(parts.Count(), 2);
         r.Click(w.cmdOK);
@@ -774,7 +776,7 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
         w.ShowPage(2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
-        w.txtReviewDate.SetText("04/15/24");
+        Robot::Get().Retype(w.txtReviewDate, "04/15/24");
         r.Click(w.cmdOK);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdDelete);
@@ -810,9 +812,9 @@ TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
     const std::string today = "3240601";
     InPlan("", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.txtEstablish.SetText("01/02/24");
-        w.txtCaseAdmit.SetText("01/01/24");
-        w.txtProblem.SetText("SLEEP");
+        Robot::Get().Retype(w.txtEstablish, "01/02/24");
+        Robot::Get().Retype(w.txtCaseAdmit, "01/01/24");
+        Robot::Get().Retype(w.txtProblem, "SLEEP");
         // A code as the Axis IV chooser adds it.
         auto &code = w.lvAxis4.ListItems().Add(-1, "", "1");
         code.SetSubItem(1, "PROBLEMS WITH PRIMARY SUPPORT GROUP");
@@ -820,11 +822,11 @@ TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
         code.SetSubItem(4, "A");
         w.ShowPage(2);
         r.Click(w.cmdAdd);
-        w.txtReviewDate.SetText("06/01/24");
-        w.txtRevNxt.SetText("09/01/24");
+        Robot::Get().Retype(w.txtReviewDate, "06/01/24");
+        Robot::Get().Retype(w.txtRevNxt, "09/01/24");
         r.Click(w.cmdAddPartcp);
-        w.txtParticipant.SetText("DOE,JANE");
-        w.txtRelationship.SetText("AUNT");
+        Robot::Get().Retype(w.txtParticipant, "DOE,JANE");
+        Robot::Get().Retype(w.txtRelationship, "AUNT");
         r.Click(w.cmdOkPartcp);
         r.Click(w.cmdOK);
         ASSERT_FALSE(w.cmdOK.Visible());
@@ -841,7 +843,7 @@ TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     InPlan("1", [&](frmTreatmentPlan &w) {
-        w.txtAxis5.SetText("60");
+        Robot::Get().Retype(w.txtAxis5, "60");
         Robot::Get().Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -974,7 +976,7 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
         w.ShowPage(2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
-        w.txtReviewDate.SetText("04/15/24");
+        Robot::Get().Retype(w.txtReviewDate, "04/15/24");
         r.Click(w.cmdOK);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdDelete);
@@ -1016,8 +1018,8 @@ TEST_F(TreatPlanTest, TheChartListsTheSavedPlan) {
         const int before = c.lvTreatPlan.ListItems().Count();
         Robot::Get().OnModal("frmTreatmentPlan", [&](zor::Form &f) {
             auto &w = dynamic_cast<frmTreatmentPlan &>(f);
-            w.txtEstablish.SetText("03/03/24");
-            w.txtProblem.SetText("NEW PLAN");
+            Robot::Get().Retype(w.txtEstablish, "03/03/24");
+            Robot::Get().Retype(w.txtProblem, "NEW PLAN");
             Robot::Get().Click(w.cmdSave);
             EXPECT_FALSE(w.IsLoaded());
         });

@@ -373,7 +373,7 @@ TEST_F(VisitNavTest, PagesLoadOnceAndKeepTheChosenView) {
         r.ClickTab(w.SSTab1, P::kPageWellness);
         EXPECT_TRUE(w.rbDispBH0.Value());
         EXPECT_EQ(Focused(w), "lvBHWellness");
-        w.rbDispBH1.SetValue(true);
+        r.Click(w.rbDispBH1);
         r.ClickTab(w.SSTab1, P::kPagePOV);
         EXPECT_EQ(Focused(w), "cmdAxis1Add");
         r.ClickTab(w.SSTab1, P::kPageWellness);
@@ -397,15 +397,17 @@ TEST_F(VisitNavTest, LeavingAPageTurnsToTheNextShownPage) {
 
         // The staging editor's Cancel leads on only after the editor was once confirmed.
         r.ClickTab(w.SSTab1, P::kPageCDStaging);
-        w.ShowStagingEditorButtons(true);
-        r.Focus(w.cmdCancelCDStg);
+        // A number typed opens the editor; Tab leads on to its Cancel.
+        r.Retype(w.txtDaysHospitalized, "2");
+        EXPECT_TRUE(w.cmdCancelCDStg.Visible());
+        r.TabTo(w.cmdCancelCDStg);
         r.PressKey(w.cmdCancelCDStg, zor::vbKeyTab);
         EXPECT_EQ(w.SSTab1.Tab(), P::kPageCDStaging);
         EXPECT_EQ(Focused(w), "cmdSave"); // the pages not shown are passed over
         w.ShowStagingEditorButtons(false);
         w.bCDStagingConfirmed = true;
         w.cmdCancelCDStg.SetVisible(true);
-        r.Focus(w.cmdCancelCDStg);
+        r.TabTo(w.cmdCancelCDStg); // Shift+Tab from Save
         r.PressKey(w.cmdCancelCDStg, zor::vbKeyTab);
         EXPECT_EQ(w.SSTab1.Tab(), P::kPageWellness); // "CD Data" to "SAN (F/U)" are hidden
         EXPECT_EQ(Focused(w), "lvBHWellness");
@@ -451,14 +453,15 @@ TEST_F(VisitNavTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
 TEST_F(VisitNavTest, ThePickersFillTheirBoxes) {
     Open("S", "106", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
-        w.dtpEncounterDate.SetValue(rt::CDate("12/01/26")->Serial());
+        // The box covers the picker's field: its calendar picks the day.
+        r.PickDate(w.dtpEncounterDate, rt::CDate("12/01/26")->Serial());
         EXPECT_EQ(w.txtEncounterDate.Text(), "12/01/26");
         // Leaving a picker hands the focus to its box.
-        r.Focus(w.dtpEncounterDate);
-        r.Focus(w.cmdSave);
+        EXPECT_EQ(Focused(w), "dtpEncounterDate");
+        r.PressKey(w, zor::vbKeyTab);
         EXPECT_EQ(Focused(w), "txtEncounterDate");
         r.ClickTab(w.SSTab1, P::kPageSanNew);
-        w.dtpSanNewExam.SetValue(rt::CDate("11/30/26")->Serial());
+        r.PickDate(w.dtpSanNewExam, rt::CDate("11/30/26")->Serial());
         EXPECT_EQ(w.txtSanNewExam.Text(), "11/30/26");
         // A box that cannot take the focus keeps it where it went.
         w.txtSanNewComplaintFiled.SetEnabled(false);

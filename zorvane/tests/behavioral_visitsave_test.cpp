@@ -561,9 +561,8 @@ TEST_F(AssignPolvanTest, TheMatchingVisitsAreListedAndOneIsChosen) {
         // The close box is refused while the choice is open.
         Robot::Get().ExpectMsgBox("Click Select, New or Cancel to continue!");
         EXPECT_FALSE(a.CloseBox());
-        // A double click without a selected row does nothing.
-        a.lvVisit.SetSelectedItem(nullptr);
-        Robot::Get().DblClick(a.lvVisit);
+        // A double click below the rows, none selected, does nothing.
+        Robot::Get().DblClickAt(a.lvVisit, 300, float(a.lvVisit.RowTop(2) + 2 * a.lvVisit.RowHeight()));
         EXPECT_TRUE(a.IsLoaded());
         Robot::Get().ChooseRow(a.lvVisit, 2);
         EXPECT_TRUE(a.cmdOK.Enabled());

@@ -565,8 +565,8 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
                                             return "1" + RS + "DATA`3251105" + RS;
                                         });
         c.LoadRefs();
-        PressRow(c.lvSpecials, 2);
-        Robot::Get().DblClick(c.lvSpecials);
+        // Its first press fetches the page; the second edits no row.
+        Robot::Get().DblClickAt(c.lvSpecials, 200, float(c.lvSpecials.RowTop(2) + c.lvSpecials.RowHeight() / 2));
         EXPECT_EQ(Rows(c.lvSpecials).back(), "2025-0012|<NONE>|<NONE>|<NONE>|12");
         EXPECT_TRUE(opened.empty());
         // ... while a double-click on a referral row edits it.

@@ -148,7 +148,7 @@ TEST_F(SpecialsTest, AllergyRowsAndTheMouse) {
             // Add in this view opens the allergy-tracking window.
             int opened = 0;
             ChartOpeners().AllergyTrack = [&] { ++opened; };
-            c.Specials().cmdAdd.Click();
+            c.Specials().cmdAdd.Click(); // hidden: no user reaches it
             EXPECT_EQ(opened, 1);
         });
     }

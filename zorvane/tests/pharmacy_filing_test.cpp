@@ -419,7 +419,7 @@ TEST_F(FilingTest, TheExpirationAndNextFillOfAnEdit) {
             SCOPED_TRACE(std::string(k.days) + " days, " + k.refills + " refills");
             env->Server().globals().set("PSRX", {"900", "3"}, "^^3000101");
             EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", k.days, k.refills);
-            w.dtpRXAddIssueDate.SetValue(rt::DateSerial(2005, 6, 1)->Serial());
+            Robot::Get().Type(w.dtpRXAddIssueDate, "06/01/2005");
             SaveEdit(w);
             EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "2"}), '^', 6), k.expires);
             EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "3"}), '^', 3), k.nextFill);
@@ -433,7 +433,7 @@ TEST_F(FilingTest, AnEditIsFiledWithItsVisitMedicationAndVisit) {
         Robot &r = Robot::Get();
         EditAs(w, "890001", "IBUPROFEN 400MG TAB", "40", "10", "2");
         r.Type(w.txtRemarks, "with milk");
-        w.dtpRXAddIssueDate.SetValue(rt::DateSerial(2005, 12, 1)->Serial());
+        r.Type(w.dtpRXAddIssueDate, "12/01/2005");
         gbRXListUnchanged = kTrue;
         SaveEdit(w);
         EXPECT_TRUE(Sent().empty()) << "an edit is no new request";
