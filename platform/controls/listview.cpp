@@ -294,10 +294,6 @@ ListItem &ListItemList::Add(int index, const std::string &key, const std::string
     it->row_->setData(0, Qt::UserRole + 1, QVariant::fromValue(quintptr(&ref)));
     lv_.updating_ = true;
     lv_.tree_->insertTopLevelItem(int(pos), it->row_);
-    // The first row of a list filled from empty takes the focus mark (it
-    // is the current row), without being chosen.
-    if (!lv_.tree_->currentItem())
-        lv_.tree_->setCurrentItem(it->row_, 0, QItemSelectionModel::NoUpdate);
     lv_.updating_ = false;
     items_.insert(items_.begin() + long(pos), std::move(it));
     lv_.refreshRow(ref);
@@ -572,8 +568,7 @@ void ListView::SortBy(const std::function<bool(const ListItem &, const ListItem 
 void ListView::reorderWidget() {
     updating_ = true;
     QTreeWidgetItem *cur = tree_->currentItem();
-    // A chosen row stays in sight; a row with only the focus mark (the first
-    // one added) does not pull the list down to where the order put it.
+    // A chosen row stays in sight; otherwise the list keeps its place.
     const bool chosen = cur && cur->isSelected();
     const int down = tree_->verticalScrollBar()->value();
     std::vector<QTreeWidgetItem *> sel;
@@ -605,7 +600,9 @@ ListItem *ListView::SelectedItem() const {
 }
 
 ListItem *ListView::CurrentItem() const {
-    return fromRow(tree_->currentItem());
+    // Until a row is chosen or moved to, the first row stands for the list.
+    if (QTreeWidgetItem *cur = tree_->currentItem()) return fromRow(cur);
+    return items_.items_.empty() ? nullptr : items_.items_.front().get();
 }
 
 void ListView::SetSelectedItem(ListItem *item) {

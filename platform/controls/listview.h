@@ -182,9 +182,8 @@ class ListView : public Control {
     // nullptr when no row is selected.
     ListItem *SelectedItem() const;
     void SetSelectedItem(ListItem *item);
-    // The row with the focus mark, chosen or not: the first row of a list
-    // filled from empty, then the row last chosen or moved to; nullptr for
-    // an empty list.
+    // The row that stands for the list, chosen or not: the row last chosen
+    // or moved to, else the first row; nullptr for an empty list.
     ListItem *CurrentItem() const;
     // The row shown as the drop target (nullptr: none).
     ListItem *DropHighlight() const { return dropHighlight_; }

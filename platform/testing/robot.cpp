@@ -821,10 +821,9 @@ void Robot::ClickColumn(ListView &lv, int column) {
 }
 
 QPoint Robot::tabPoint(TabControl &tc, int page) {
-    auto *bar = tc.Widget()->findChild<QTabBar *>();
-    const QRect r = bar ? bar->tabRect(page) : QRect();
+    const QRect r = tc.TabRect(page);
     if (r.isEmpty()) fail("tab control " + describe(tc) + " shows no tab for page " + std::to_string(page));
-    return pointOn(tc, QRect(bar->mapTo(tc.Widget(), r.topLeft()), r.size()));
+    return pointOn(tc, r);
 }
 
 void Robot::ClickTab(TabControl &tc, int page) {

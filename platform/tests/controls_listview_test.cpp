@@ -263,8 +263,8 @@ TEST_F(ListViewTest, KeysAreUniqueAndRemovingRenumbers) {
 }
 
 // A column widens to show its widest cell whole, and goes back to its
-// designed width when the list is emptied. The first row of a list filled
-// from empty is its current row, though not a chosen one.
+// designed width when the list is emptied. The first row stands for a list
+// nothing was chosen in, though it is not chosen.
 TEST_F(ListViewTest, AColumnWidensToItsWidestCellAndTheFirstRowIsCurrent) {
     QTreeWidget *t = f.lvItems.Tree();
     const int designed = t->columnWidth(0);
@@ -301,8 +301,10 @@ TEST_F(ListViewTest, AClickNeverScrollsTheListSideways) {
     }
     const int across = t->horizontalScrollBar()->value();
     ASSERT_GT(across, 0);
-    // A press and release on a row, well down the list.
-    const QPoint at(t->viewport()->width() - 10,
+    // A press and release on a row's first column, well down the list.
+    const int firstEnds = t->header()->sectionViewportPosition(0) + t->header()->sectionSize(0);
+    ASSERT_GT(firstEnds, 10);
+    const QPoint at(std::min(t->viewport()->width(), firstEnds) - 10,
                     t->visualItemRect(t->topLevelItem(5)).center().y());
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, at, t->viewport()->mapToGlobal(at), Qt::LeftButton,
@@ -318,8 +320,8 @@ TEST_F(ListViewTest, AClickNeverScrollsTheListSideways) {
     EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
 }
 
-// A list sorted after it was filled shows its top: its first row added,
-// which has the focus mark, does not pull it down to where the order put it.
+// A list sorted after it was filled shows its top, and its first row in
+// the new order stands for it.
 TEST_F(ListViewTest, AListSortedAfterItsFillShowsItsTop) {
     ListView &lv = f.lvItems;
     lv.ListItems().Clear();
@@ -332,7 +334,7 @@ TEST_F(ListViewTest, AListSortedAfterItsFillShowsItsTop) {
     lv.SetSortKey(0);
     lv.SetSorted(true);
     EXPECT_EQ(lv.ListItems()(1).Text(), "N01");
-    EXPECT_EQ(lv.CurrentItem()->Text(), "N40");
+    EXPECT_EQ(lv.CurrentItem()->Text(), "N01");
     EXPECT_EQ(lv.Tree()->verticalScrollBar()->value(), 0);
 }
 

@@ -139,10 +139,8 @@ TEST_F(ProblemEdit, RefilledNotesForgetTheNoteChosen) {
         // The item event of a user without the note keys enables nothing.
         env->SetUserKeys({"ZORTPR"});
         r.Focus(c.lvNotes);
-        // The refilled list's first note is its current row: Down goes on
-        // to the second.
         r.PressKey(c.lvNotes, zor::vbKeyDown);
-        EXPECT_EQ(gsSelectedNoteRecord, gaProblemRecords[9]);
+        EXPECT_EQ(gsSelectedNoteRecord, gaProblemRecords[8]);
         EXPECT_FALSE(c.cmdChangeNote.Enabled());
         EXPECT_FALSE(c.cmdRemoveNote.Enabled());
     });

@@ -823,9 +823,12 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
     EXPECT_EQ(UnlistedKeysAsked(), std::vector<std::string>());
 
     if (f->IsShown()) {
+        // The window system's answer lands before the checks, as on a desktop.
         f->SetWindowState(zor::vbMaximized);
+        QApplication::processEvents();
         ExpectReadable(*f, "maximised", wc);
         f->SetWindowState(zor::vbNormal);
+        QApplication::processEvents();
         ExpectWhole(*f, "restored", wc);
     }
     f->Move(f->Left(), f->Top(), f->Width() * 5 / 4, f->Height() * 5 / 4);
