@@ -178,9 +178,20 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
     EXPECT_EQ(links[0], "ZORBH POLVAN LINK ADD/EDIT^101^");
 }
 
-TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
+// Every form the time check takes is typed key by key into the arrival time
+// and filed as the time meant.
+TEST_F(VisitSaveTest, ArrivalTimesAsTyped) {
     for (const auto &one : std::vector<std::pair<std::string, std::string>>{
-             {"0000", "3261213"}, {"1430", "3261213.143"}, {"0905", "3261213.0905"}, {"1200", "3261213.12"}}) {
+             {"0000", "3261213"},
+             {"1430", "3261213.143"},
+             {"0905", "3261213.0905"},
+             {"1200", "3261213.12"},
+             {"10:30", "3261213.103"},
+             {"12:45", "3261213.1245"},
+             {"11:30P", "3261213.233"},
+             {"1:15A", "3261213.0115"},
+             {"12:30 PM", "3261213.123"},
+             {"12:30 A.M.", "3261213.003"}}) {
         const std::string &typed = one.first;
         const std::string &stored = one.second;
         SCOPED_TRACE(typed);
@@ -188,6 +199,7 @@ TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
         Open("C", "", [&](frmVisitReg &w) {
             FillNewVisit(w);
             Robot::Get().Retype(w.txtArrivalTime, typed);
+            EXPECT_EQ(w.txtArrivalTime.Text(), typed);
             Robot::Get().Click(w.cmdSave);
             visit = w.sSavedVisitIEN;
         });
