@@ -265,11 +265,28 @@ TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
         std::string visit;
         SaveNew("I", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            // The staging page as its OK leaves it: confirmed, the buttons hidden.
-            bh_env::Enter(w.txtDaysUsedAlcohol, "3");
-            w.cmdOKCDStg.SetVisible(false);
-            w.cmdCancelCDStg.SetVisible(false);
-            w.bCDStagingConfirmed = true;
+            // The staging page filled in and confirmed with its OK.
+            for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
+                                      &w.txtDaysHospitalized})
+                bh_env::Enter(*box, box == &w.txtDaysUsedAlcohol ? "3" : "0");
+            for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
+                                      &w.edtStage6, &w.edtStage7})
+                bh_env::Enter(*box, "3");
+            // The tobacco use and a drug type: the first of the whole lists.
+            for (zor::CommandButton *button : {&w.cmdTobaccoUse, &w.cmdDrugsAdd}) {
+                r.OnModal("frmChoose", [&r](zor::Form &f) {
+                    r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, 1);
+                    r.Click(f, "cmdOK");
+                });
+                r.Click(*button);
+            }
+            for (zor::CommandButton *placement : {&w.cmdRcmdPlacement, &w.cmdActualPlacement}) {
+                bh_env::ChooseNext("OUTPATIENT");
+                r.Click(*placement);
+            }
+            r.Click(w.cmdOKCDStg);
+            ASSERT_TRUE(w.bCDStagingConfirmed);
+            ASSERT_FALSE(w.cmdOKCDStg.Visible());
             bh_env::Enter(w.txtIntake, "Line one\r\nLine two");
             r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
             r.Click(w.cmdSave);
@@ -294,14 +311,14 @@ TEST_F(VisitSaveTest, AnOpenEditorStopsTheSaveBeforeAnythingIsFiled) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     SaveNew("R", [&](frmVisitReg &w) {
-        w.cmdOKCDStg.SetVisible(true);
-        w.cmdCancelCDStg.SetVisible(true);
+        // A day count typed opens the staging editor.
+        bh_env::Enter(w.txtDaysUsedAlcohol, "3");
+        ASSERT_TRUE(w.cmdOKCDStg.Visible());
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
         Robot::Get().Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(w.txtChiefComplaint.Text(), "Tired");
-        w.cmdOKCDStg.SetVisible(false);
-        w.cmdCancelCDStg.SetVisible(false);
+        Robot::Get().Click(w.cmdCancelCDStg);
     });
     EXPECT_TRUE(tap.requests.empty());
     EXPECT_EQ(NewVisits(), 0);
