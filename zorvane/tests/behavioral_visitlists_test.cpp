@@ -747,7 +747,7 @@ TEST_F(VisitListsTest, AStagingRecordIsFiledWithItsDrugTypes) {
     auto &r = Robot::Get();
     // Visit 101's staging record: a drug type removed and one added, a day count changed.
     Open("", "101", [&](frmVisitReg &w) {
-        w.txtVisitFlag.SetText(""); // the fixture's flag is no number
+        bh_env::Enter(w.txtVisitFlag, ""); // the fixture's flag is no number
         r.ClickTab(w.SSTab1, frmVisitReg::kPageCDStaging);
         r.Retype(w.txtDaysUsedAlcohol, "21");
         r.ChooseRow(w.lvDrugs, 1);

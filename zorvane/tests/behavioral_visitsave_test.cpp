@@ -81,8 +81,8 @@ protected:
         r.Retype(w.txtArrivalTime, "1430");
         r.Type(w.txtAxis5, "60");
         // The other pages' boxes, as their pages would leave them.
-        w.txtChiefComplaint.SetText("Tired");
-        w.txtSOAP.SetText("Slept badly.");
+        bh_env::Enter(w.txtChiefComplaint, "Tired");
+        bh_env::Enter(w.txtSOAP, "Slept badly.");
         AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^1^PROBLEMS WITH PRIMARY SUPPORT GROUP^A", {"1"}, 4);
         AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^2^HOUSING PROBLEMS^A", {"2"}, 4);
         AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^2^PSYTX OFF 45-50 MIN^A", {"90806"}, 0);
@@ -159,9 +159,9 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
                                     });
     Open("", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
-        w.txtChiefComplaint.SetText("");
+        bh_env::Enter(w.txtChiefComplaint, "");
         // The fixture's flag is no number: the checks would refuse it.
-        w.txtVisitFlag.SetText("");
+        bh_env::Enter(w.txtVisitFlag, "");
         r.Retype(w.txtArrivalTime, "0905");
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
@@ -178,9 +178,20 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
     EXPECT_EQ(links[0], "ZORBH POLVAN LINK ADD/EDIT^101^");
 }
 
-TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
+// Every form the time check takes is typed key by key into the arrival time
+// and filed as the time meant.
+TEST_F(VisitSaveTest, ArrivalTimesAsTyped) {
     for (const auto &one : std::vector<std::pair<std::string, std::string>>{
-             {"0000", "3261213"}, {"1430", "3261213.143"}, {"0905", "3261213.0905"}, {"1200", "3261213.12"}}) {
+             {"0000", "3261213"},
+             {"1430", "3261213.143"},
+             {"0905", "3261213.0905"},
+             {"1200", "3261213.12"},
+             {"10:30", "3261213.103"},
+             {"12:45", "3261213.1245"},
+             {"11:30P", "3261213.233"},
+             {"1:15A", "3261213.0115"},
+             {"12:30 PM", "3261213.123"},
+             {"12:30 A.M.", "3261213.003"}}) {
         const std::string &typed = one.first;
         const std::string &stored = one.second;
         SCOPED_TRACE(typed);
@@ -188,6 +199,7 @@ TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
         Open("C", "", [&](frmVisitReg &w) {
             FillNewVisit(w);
             Robot::Get().Retype(w.txtArrivalTime, typed);
+            EXPECT_EQ(w.txtArrivalTime.Text(), typed);
             Robot::Get().Click(w.cmdSave);
             visit = w.sSavedVisitIEN;
         });
@@ -254,11 +266,11 @@ TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
         SaveNew("I", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
             // The staging page as its OK leaves it: confirmed, the buttons hidden.
-            w.txtDaysUsedAlcohol.SetText("3");
+            bh_env::Enter(w.txtDaysUsedAlcohol, "3");
             w.cmdOKCDStg.SetVisible(false);
             w.cmdCancelCDStg.SetVisible(false);
             w.bCDStagingConfirmed = true;
-            w.txtIntake.SetText("Line one\r\nLine two");
+            bh_env::Enter(w.txtIntake, "Line one\r\nLine two");
             r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
             r.Click(w.cmdSave);
             ASSERT_TRUE(w.IsLoaded());
@@ -458,7 +470,7 @@ TEST_F(AssignPolvanTest, AListThatCannotBeReadEndsTheSaveAsCancel) {
 
 TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
     Open("", "101", [&](frmVisitReg &w) {
-        w.txtVisitFlag.SetText("");
+        bh_env::Enter(w.txtVisitFlag, "");
         Robot::Get().Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -513,7 +525,7 @@ TEST_F(SuicidePromptTest, AUserWithoutTheKeyIsNotAsked) {
 TEST_F(SuicidePromptTest, AStoredSuicideProblemDoesNotAsk) {
     ConnectSuicide();
     Open("", "101", [&](frmVisitReg &w) {
-        w.txtVisitFlag.SetText("");
+        bh_env::Enter(w.txtVisitFlag, "");
         AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "3^2^SUICIDE ATTEMPT^ ", {"300.02", "SUICIDE ATTEMPT"}, 0);
         w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SetSubItem(5, "SUICIDE ATTEMPT");
         Robot::Get().Click(w.cmdSave);

@@ -78,6 +78,23 @@ struct FilerTap {
     }
 };
 
+// Brings the page holding the control to the front as a user does: the tab
+// of each tab control holding it clicked, the outermost first.
+inline void ShowPageOf(zor::Control &c) {
+    std::vector<std::pair<zor::TabControl *, int>> tabs;
+    for (zor::Control *k = c.Container(); k; k = k->Container())
+        if (auto *tc = dynamic_cast<zor::TabControl *>(k)) tabs.insert(tabs.begin(), {tc, tc->PageOf(c)});
+    for (auto [tc, page] : tabs)
+        if (tc->Tab() != page) Robot::Get().ClickTab(*tc, page);
+}
+
+// What a user does to put a text in a box: its page shown, the box emptied
+// and the text typed.
+inline void Enter(zor::Control &box, const std::string &text) {
+    ShowPageOf(box);
+    Robot::Get().Retype(box, text);
+}
+
 // Answers the chooser that opens next: the entry typed, then the first row
 // found (a single find may already have closed it).
 inline void ChooseNext(const std::string &typed) {
