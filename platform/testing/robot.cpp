@@ -375,14 +375,17 @@ void Robot::Click(Control &c) {
     press(c, pointOn(c), vbLeftButton, 0, 1);
 }
 
-void Robot::ClickAt(Control &c, float x, float y, int button, int shift) {
-    requireUsable(c, "click");
+void Robot::ClickAt(Control &c, float x, float y, int button, int shift) { pressAt(c, x, y, button, shift, 1); }
+
+void Robot::pressAt(Control &c, float x, float y, int button, int shift, int clicks) {
+    const char *what = clicks > 1 ? "double-click" : "click";
+    requireUsable(c, what);
     prepare(*c.Parent());
     const QPoint p = pixels(c, x, y);
     if (!reaches(c, p))
-        fail("cannot click " + describe(c) + " at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
-             ": the point is not on it");
-    press(c, p, button, shift, 1);
+        fail(std::string("cannot ") + what + " " + describe(c) + " at " + std::to_string(int(x)) + ", " +
+             std::to_string(int(y)) + ": the point is not on it");
+    press(c, p, button, shift, clicks);
 }
 
 QPoint Robot::naturalPoint(Control &c) {
@@ -421,15 +424,7 @@ void Robot::DblClick(Control &c) {
     press(c, naturalPoint(c), vbLeftButton, 0, 2);
 }
 
-void Robot::DblClickAt(Control &c, float x, float y) {
-    requireUsable(c, "double-click");
-    prepare(*c.Parent());
-    const QPoint p = pixels(c, x, y);
-    if (!reaches(c, p))
-        fail("cannot double-click " + describe(c) + " at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
-             ": the point is not on it");
-    press(c, p, vbLeftButton, 0, 2);
-}
+void Robot::DblClickAt(Control &c, float x, float y) { pressAt(c, x, y, vbLeftButton, 0, 2); }
 
 void Robot::Focus(Control &c) {
     requireUsable(c, "focus");

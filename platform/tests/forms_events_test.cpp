@@ -19,7 +19,8 @@
 //   ListView row     MouseDown, ItemClick; Click, MouseUp   arrows, Home, End: ItemClick
 //   ListView header  ColumnClick (no mouse events)
 //   ListView box     MouseDown; Click, MouseUp, ItemCheck   Space: ItemCheck
-//   DTPicker         MouseDown; MouseUp; a day: Change      digits per part: Change; Up/Down: Change
+//   DTPicker         MouseDown; MouseUp; the calendar:     digits per part: Change; Up/Down: Change
+//                    Change per day moved, CloseUp
 //   MonthView        a day: DateClick, Click; DblClick      arrows: DateClick, Click
 //   TabControl       a tab: MouseDown, TabClick(prev),      Right/Left, Ctrl+Tab, access key:
 //                    Click; MouseUp                         TabClick, Click
@@ -43,6 +44,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -517,6 +519,17 @@ TEST_F(EventsTest, DatePickerTypingAndItsNoDateBox) {
     r.PressKey(f.dtpWhen, vbKeyUp); // the year, where the typing ended
     EXPECT_EQ(f.dtpWhen.Value(), DateSerialOf(2025, 10, 5));
     EXPECT_EQ(f.events, (Events{"KeyDown(38,0)", "Change", "KeyUp(38,0)"}));
+    // A day picked in the calendar its arrow opens: Change for each day the
+    // keys move it to, then CloseUp as Enter takes it.
+    f.events.clear();
+    r.PickDate(f.dtpWhen, DateSerialOf(2025, 11, 20));
+    EXPECT_EQ(f.dtpWhen.Value(), DateSerialOf(2025, 11, 20));
+    own.clear();
+    for (auto &e : f.events)
+        if (e.find('(') == std::string::npos) own.push_back(e);
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_EQ(own.back(), "CloseUp");
+    EXPECT_EQ(std::count(own.begin(), own.end(), "Change"), long(own.size() - 1));
 
     // The "no date" box: ticked, the date can be typed.
     EXPECT_TRUE(f.dtpNone.IsNull());

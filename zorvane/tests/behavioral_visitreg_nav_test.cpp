@@ -151,7 +151,7 @@ TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
         // An inpatient visit's clinic is released; its name stays.
         MakeValid(w);
         w.sTypeOfContactName = "INPATIENT";
-        w.lblClinic.SetCaption("MENTAL HEALTH");
+        ASSERT_NE(w.lblClinic.Caption(), "");
         ASSERT_TRUE(w.ValidateVisit());
         EXPECT_EQ(w.sClinicIEN, "");
         EXPECT_EQ(w.lblClinic.Caption(), "");
@@ -169,7 +169,7 @@ TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
 TEST_F(VisitNavTest, TheSanDatesAreCheckedOnASanVisit) {
     Open("S", "106", [&](frmVisitReg &w) {
         EXPECT_EQ(w.sVisitTypeCode, "S");
-        w.lvAxis1.ListItems().Add(-1, "", "1"); // the fixture's SAN visit has no POV
+        ASSERT_GT(w.lvAxis1.ListItems().Count(), 0);
         w.sActivityText = "SCREENING";
         w.sProgramCode = "S";
         w.sLocationName = "NORTHSIDE CLINIC";

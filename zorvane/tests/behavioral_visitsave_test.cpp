@@ -79,7 +79,7 @@ protected:
         // The header and the problem.
         FillNewVisitHeader(w);
         r.Retype(w.txtArrivalTime, "1430");
-        r.Type(w.txtAxis5, "60");
+        bh_env::Enter(w.txtAxis5, "60");
         // The other pages' boxes, as their pages would leave them.
         bh_env::Enter(w.txtChiefComplaint, "Tired");
         bh_env::Enter(w.txtSOAP, "Slept badly.");

@@ -110,7 +110,7 @@ protected:
         w.sCommunityName = "EAGLE BUTTE";
         w.sActivityIEN = "1";
         w.sActivityText = "INDIVIDUAL THERAPY";
-        w.txtActivityTime.SetText("45");
+        bh_env::Enter(w.txtActivityTime, "45");
         // One problem, as the problem chooser adds it.
         w.aPOVRows.assign({"", "+^1^LOW MOOD SINCE SPRING^A"});
         w.nPOVRows = 1;
