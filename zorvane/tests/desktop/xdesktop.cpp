@@ -148,14 +148,15 @@ bool Desktop::Start(const std::string &workDir, std::string *error, bool *missin
         return false;
     }
     // Xvfb chooses a free display itself and writes its number once it
-    // takes connections.
+    // takes connections. Without GLX (the windows draw without OpenGL) it
+    // starts in half the time.
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
     const bool started = xvfb_.Start({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                      "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"},
+                                      "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
                                      {}, workDir + "/xvfb.log", error, ready[1]);
     close(ready[1]);
     std::string number;
