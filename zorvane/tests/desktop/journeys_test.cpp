@@ -75,7 +75,8 @@ class DesktopJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         if (desktop::FindProgram("Xvfb").empty() || desktop::FindProgram("openbox").empty()) {
-            if (std::getenv("CI")) FAIL() << "Xvfb and openbox must be installed (scripts/test installs them)";
+            if (std::getenv("CI"))
+                FAIL() << "Xvfb and openbox must be installed (scripts/test installs them)";
             GTEST_SKIP() << "no Xvfb or openbox here";
         }
         const char *tmp = std::getenv("TMPDIR");
@@ -84,8 +85,7 @@ protected:
         work = dir;
 
         std::string error;
-        bool missing = false;
-        ASSERT_TRUE(screen.Start(work, &error, &missing)) << error;
+        ASSERT_TRUE(screen.Start(work, &error)) << error;
 
         varnix::ServerOptions so;
         so.fixture = "demo";
@@ -99,12 +99,14 @@ protected:
         // terminal's port closed).
         for (const char *lib : {"libvantor.so", "libzorlib.so", "libwextn.so"})
             ASSERT_EQ(zor::com::RegisterLibrary(BinDir() + "/" + lib, &error), 0) << error;
-        ASSERT_EQ(zor::com::PutServerFirst("127.0.0.1", server->port(), &error, ClosedLoopbackPort()), 0)
+        ASSERT_EQ(
+            zor::com::PutServerFirst("127.0.0.1", server->port(), &error, ClosedLoopbackPort()), 0)
             << error;
 
         auto env = screen.Environment();
         env["QT_QPA_PLATFORM"] = "xcb";
-        ASSERT_TRUE(program.Start({BinDir() + "/zorvane"}, env, work + "/zorvane.log", &error)) << error;
+        ASSERT_TRUE(program.Start({BinDir() + "/zorvane"}, env, work + "/zorvane.log", &error))
+            << error;
         SignOn();
     }
 
@@ -113,7 +115,8 @@ protected:
             const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
             const std::string folder = BinDir() + "/../Testing/desktop";
             std::filesystem::create_directories(folder);
-            const std::string shot = folder + "/" + info->test_suite_name() + "." + info->name() + ".png";
+            const std::string shot =
+                folder + "/" + info->test_suite_name() + "." + info->name() + ".png";
             if (screen.SaveShot(shot)) std::cerr << "The screen at the failure: " << shot << "\n";
             std::ifstream log(work + "/zorvane.log");
             std::cerr << "The program's output:\n" << log.rdbuf() << "\n";
@@ -136,11 +139,14 @@ protected:
     }
     std::string Shown() {
         std::string out;
-        for (const Window &w : screen.Windows()) out += "\"" + w.title + "\" ";
+        for (const Window &w : screen.Windows())
+            out += "\"" + w.title + "\" ";
         return out + (program.Running() ? "" : "(the program has ended)");
     }
     // A place in a window in twips, as the forms give it.
-    static QPoint At(const Window &w, int x, int y) { return w.rect.topLeft() + QPoint(x / 15, y / 15); }
+    static QPoint At(const Window &w, int x, int y) {
+        return w.rect.topLeft() + QPoint(x / 15, y / 15);
+    }
     void Settle(const Window &w) { screen.WaitStill(w.rect, kShort); }
 
     void SignOn() {
@@ -165,7 +171,8 @@ protected:
     // to the right, or to the left when negative.
     void ChartTab(const Window &chart, int steps) {
         screen.Click(At(chart, 360, 585)); // on the first tab
-        for (int i = 0; i < std::abs(steps); ++i) screen.Key(steps > 0 ? "Right" : "Left");
+        for (int i = 0; i < std::abs(steps); ++i)
+            screen.Key(steps > 0 ? "Right" : "Left");
         Settle(chart);
     }
     // The middle of row `row` (from 1) of a list whose top left corner is
@@ -271,7 +278,8 @@ TEST_F(DesktopJourney, TheLabsTabComesBackAfterPlusAndMinus) {
     // "Microbiology" and "Interim Labs", second and fifth of the buttons
     // at the foot of the tab.
     screen.Click(At(chart, 60 + 120 + 1335 + 637, 405 + 5100 + 187));
-    EXPECT_TRUE(desktop::Desktop::Poll(askedForMicrobiology, kShort)) << "Microbiology did not answer";
+    EXPECT_TRUE(desktop::Desktop::Poll(askedForMicrobiology, kShort))
+        << "Microbiology did not answer";
     Settle(chart);
     screen.Click(At(chart, 60 + 120 + 4 * 1335 + 637, 405 + 5100 + 187));
     EXPECT_TRUE(Await("Interim Labs")) << "Interim Labs did not answer";

@@ -29,12 +29,18 @@ namespace desktop {
 
 namespace {
 
-::Display *X(void *p) { return static_cast<::Display *>(p); }
+::Display *X(void *p) {
+    return static_cast<::Display *>(p);
+}
 
 // A window that goes away between two requests is no failure of the test.
-int IgnoreXError(::Display *, XErrorEvent *) { return 0; }
+int IgnoreXError(::Display *, XErrorEvent *) {
+    return 0;
+}
 
-void Sleep(milliseconds d) { std::this_thread::sleep_for(d); }
+void Sleep(milliseconds d) {
+    std::this_thread::sleep_for(d);
+}
 
 } // namespace
 
@@ -51,8 +57,9 @@ std::string FindProgram(const std::string &name) {
 
 // ---- Child -------------------------------------------------------------
 
-bool Child::Start(const std::vector<std::string> &argv, const std::map<std::string, std::string> &env,
-                  const std::string &logPath, std::string *error, int keepFd) {
+bool Child::Start(const std::vector<std::string> &argv,
+                  const std::map<std::string, std::string> &env, const std::string &logPath,
+                  std::string *error, int keepFd) {
     Stop();
     // Everything the child needs is made before the fork: the test runs
     // threads (the stand-in server's), so the child may only call exec.
@@ -69,12 +76,15 @@ bool Child::Start(const std::vector<std::string> &argv, const std::map<std::stri
             all[k] = v;
     }
     std::vector<std::string> envText;
-    for (const auto &[k, v] : all) envText.push_back(k + "=" + v);
+    for (const auto &[k, v] : all)
+        envText.push_back(k + "=" + v);
     std::vector<char *> envp, args;
-    for (std::string &s : envText) envp.push_back(s.data());
+    for (std::string &s : envText)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<std::string> argText = argv;
-    for (std::string &s : argText) args.push_back(s.data());
+    for (std::string &s : argText)
+        args.push_back(s.data());
     args.push_back(nullptr);
 
     const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -136,14 +146,14 @@ void Child::Stop() {
 
 // ---- Desktop -----------------------------------------------------------
 
-Desktop::~Desktop() { Stop(); }
+Desktop::~Desktop() {
+    Stop();
+}
 
-bool Desktop::Start(const std::string &workDir, std::string *error, bool *missing) {
-    *missing = false;
+bool Desktop::Start(const std::string &workDir, std::string *error) {
     workDir_ = workDir;
     const std::string xvfb = FindProgram("Xvfb"), openbox = FindProgram("openbox");
     if (xvfb.empty() || openbox.empty()) {
-        *missing = true;
         *error = std::string(xvfb.empty() ? "Xvfb" : "openbox") + " is not installed";
         return false;
     }
@@ -155,9 +165,10 @@ bool Desktop::Start(const std::string &workDir, std::string *error, bool *missin
         *error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    const bool started = xvfb_.Start({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                                      "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
-                                     {}, workDir + "/xvfb.log", error, ready[1]);
+    const bool started =
+        xvfb_.Start({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                     "-dpi", "96", "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
+                    {}, workDir + "/xvfb.log", error, ready[1]);
     close(ready[1]);
     std::string number;
     if (started) {
@@ -191,9 +202,10 @@ bool Desktop::Start(const std::string &workDir, std::string *error, bool *missin
             int format = 0;
             unsigned long n = 0, after = 0;
             unsigned char *data = nullptr;
-            const bool has = XGetWindowProperty(X(dpy_), DefaultRootWindow(X(dpy_)), check, 0, 1, False,
-                                                XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
-                             n == 1;
+            const bool has =
+                XGetWindowProperty(X(dpy_), DefaultRootWindow(X(dpy_)), check, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+                n == 1;
             if (data) XFree(data);
             return has;
         },
@@ -239,7 +251,9 @@ void Desktop::Stop() {
     xvfb_.Stop();
 }
 
-unsigned long Desktop::atom(const char *name) { return XInternAtom(X(dpy_), name, False); }
+unsigned long Desktop::atom(const char *name) {
+    return XInternAtom(X(dpy_), name, False);
+}
 
 std::vector<Window> Desktop::Windows() {
     std::vector<Window> out;
@@ -250,11 +264,12 @@ std::vector<Window> Desktop::Windows() {
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(d, root, atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW, &type,
-                           &format, &n, &after, &data) != Success ||
+    if (XGetWindowProperty(d, root, atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) != Success ||
         !data)
         return out;
-    std::vector<::Window> ids(reinterpret_cast<::Window *>(data), reinterpret_cast<::Window *>(data) + n);
+    std::vector<::Window> ids(reinterpret_cast<::Window *>(data),
+                              reinterpret_cast<::Window *>(data) + n);
     XFree(data);
     const Atom netName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
     for (::Window id : ids) {
@@ -263,8 +278,8 @@ std::vector<Window> Desktop::Windows() {
         Window w;
         w.id = id;
         unsigned char *name = nullptr;
-        if (XGetWindowProperty(d, id, netName, 0, 1024, False, utf8, &type, &format, &n, &after, &name) ==
-                Success &&
+        if (XGetWindowProperty(d, id, netName, 0, 1024, False, utf8, &type, &format, &n, &after,
+                               &name) == Success &&
             name) {
             w.title.assign(reinterpret_cast<char *>(name), n);
             XFree(name);
@@ -308,8 +323,8 @@ unsigned long Desktop::ActiveWindow() {
     unsigned long n = 0, after = 0;
     unsigned char *data = nullptr;
     unsigned long id = 0;
-    if (XGetWindowProperty(X(dpy_), DefaultRootWindow(X(dpy_)), atom("_NET_ACTIVE_WINDOW"), 0, 1, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+    if (XGetWindowProperty(X(dpy_), DefaultRootWindow(X(dpy_)), atom("_NET_ACTIVE_WINDOW"), 0, 1,
+                           False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
         data) {
         if (n == 1) id = *reinterpret_cast<::Window *>(data);
         XFree(data);
@@ -382,10 +397,12 @@ void Desktop::keyEvent(unsigned long keysym, bool down) {
 }
 
 void Desktop::tapKeysym(unsigned long keysym, const std::vector<unsigned long> &modifiers) {
-    for (unsigned long m : modifiers) keyEvent(m, true);
+    for (unsigned long m : modifiers)
+        keyEvent(m, true);
     keyEvent(keysym, true);
     keyEvent(keysym, false);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) keyEvent(*it, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        keyEvent(*it, false);
 }
 
 void Desktop::Type(const std::string &text) {
@@ -397,7 +414,8 @@ void Desktop::Type(const std::string &text) {
         // upper row's signs.
         const bool shifted = XkbKeycodeToKeysym(X(dpy_), code, 0, 0) != sym &&
                              XkbKeycodeToKeysym(X(dpy_), code, 0, 1) == sym;
-        tapKeysym(sym, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+        tapKeysym(sym,
+                  shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
     }
 }
 
@@ -422,17 +440,20 @@ QImage Desktop::Shot(const QRect &area) {
     const QRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
     const QRect r = area.isNull() ? screen : area.intersected(screen);
     if (r.isEmpty()) return {};
-    XImage *img = XGetImage(d, DefaultRootWindow(d), r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
+    XImage *img =
+        XGetImage(d, DefaultRootWindow(d), r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
     if (!img) return {};
     QImage out;
     if (img->bits_per_pixel == 32)
-        out = QImage(reinterpret_cast<uchar *>(img->data), r.width(), r.height(), img->bytes_per_line,
-                     QImage::Format_RGB32)
+        out = QImage(reinterpret_cast<uchar *>(img->data), r.width(), r.height(),
+                     img->bytes_per_line, QImage::Format_RGB32)
                   .copy();
     XDestroyImage(img);
     return out;
 }
 
-bool Desktop::SaveShot(const std::string &path) { return Shot().save(QString::fromStdString(path), "PNG"); }
+bool Desktop::SaveShot(const std::string &path) {
+    return Shot().save(QString::fromStdString(path), "PNG");
+}
 
 } // namespace desktop

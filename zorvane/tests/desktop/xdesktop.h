@@ -37,7 +37,6 @@ public:
     bool Running();
     // Ends the program and whatever it started: SIGTERM, then SIGKILL.
     void Stop();
-    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1;
@@ -61,9 +60,8 @@ public:
     Desktop &operator=(const Desktop &) = delete;
 
     // Starts Xvfb on a free display and openbox on it, their files under
-    // `workDir`. False with a reason; `missing` tells that Xvfb or openbox
-    // is not installed.
-    bool Start(const std::string &workDir, std::string *error, bool *missing);
+    // `workDir`. False with a reason.
+    bool Start(const std::string &workDir, std::string *error);
     void Stop();
     // ":N", for the programs started on this desktop.
     const std::string &Display() const { return display_; }
