@@ -232,13 +232,12 @@ TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
 }
 
 // The terminal's port closed: opening the telnet window tries once and
-// says so once, in an information box. (The box's text cannot be read back
-// here: a message box copies it only on other systems.)
+// says so once.
 TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
     screen.Key("alt+t");
-    int said = 0;
-    for (Window box = Await("Information"); box && said < 3;) {
-        ++said;
+    std::vector<bool> said; // each box shows "Unable To Connect!"
+    for (Window box = Await("Information"); box && said.size() < 3;) {
+        said.push_back(desktop::ShowsText(screen.Shot(box.rect), "Unable To Connect!"));
         screen.Key("Return");
         ASSERT_TRUE(desktop::Desktop::Poll(
             [&] {
@@ -252,7 +251,8 @@ TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
         box = screen.WaitFor("Information", milliseconds(1000));
         if (box) screen.WaitReady(box, kShort);
     }
-    EXPECT_EQ(said, 1);
+    EXPECT_EQ(said, std::vector<bool>{true})
+        << "the boxes shown, each true when it said \"Unable To Connect!\"";
     EXPECT_TRUE(Await("Telnet Session"));
 }
 

@@ -1,6 +1,8 @@
 #include "xdesktop.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cerrno>
@@ -53,6 +55,47 @@ std::string FindProgram(const std::string &name) {
         if (access(full.c_str(), X_OK) == 0) return full;
     }
     return {};
+}
+
+bool ShowsText(const QImage &picture, const std::string &text) {
+    if (picture.isNull()) return false;
+    const QImage have = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = have.pixel(2, 2);
+    QImage ink(text.size() * 16 + 20, 40, QImage::Format_RGB32);
+    ink.setDotsPerMeterX(3780);
+    ink.setDotsPerMeterY(3780);
+    ink.fill(ground);
+    {
+        QPainter p(&ink);
+        p.setFont(QFont("Sans Serif", 9));
+        p.setPen(Qt::black);
+        p.drawText(10, 25, QString::fromStdString(text));
+    }
+    // Only the inked part is looked for.
+    QRect inked;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (ink.pixel(x, y) != ground) inked |= QRect(x, y, 1, 1);
+    if (inked.isEmpty()) return false;
+    const QImage want = ink.copy(inked);
+    // A little off in a colour channel still matches.
+    constexpr int kSlack = 16;
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= kSlack && std::abs(qGreen(a) - qGreen(b)) <= kSlack &&
+               std::abs(qBlue(a) - qBlue(b)) <= kSlack;
+    };
+    for (int y = 0; y + want.height() <= have.height(); ++y)
+        for (int x = 0; x + want.width() <= have.width(); ++x) {
+            bool same = true;
+            for (int j = 0; j < want.height() && same; ++j) {
+                const QRgb *a = reinterpret_cast<const QRgb *>(want.constScanLine(j));
+                const QRgb *b = reinterpret_cast<const QRgb *>(have.constScanLine(y + j)) + x;
+                for (int i = 0; i < want.width() && same; ++i)
+                    same = near(a[i], b[i]);
+            }
+            if (same) return true;
+        }
+    return false;
 }
 
 // ---- Child -------------------------------------------------------------

@@ -3,7 +3,8 @@
 // it, and a user's hands: the mouse and the keyboard go through the X
 // server's test extension, so a program gets them as from real devices.
 // Windows are found by their titles; what the screen shows is read back as
-// pictures, to tell when a window has settled and for a failure's record.
+// pictures: to tell when a window has settled, to find a text a message box
+// shows, and for a failure's record.
 #pragma once
 
 #include <QImage>
@@ -44,6 +45,12 @@ private:
 
 // The path of a program found on PATH, empty when there is none.
 std::string FindProgram(const std::string &name);
+
+// Whether the picture shows the text as the program's windows write it:
+// black, in the desktop's default font ("Sans Serif", 9 points at 96 dots an
+// inch), on the colour of the picture's top left corner. The text is drawn
+// here the same way and looked for, pixel by pixel.
+bool ShowsText(const QImage &picture, const std::string &text);
 
 struct Window {
     unsigned long id = 0;
