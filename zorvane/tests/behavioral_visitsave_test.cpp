@@ -265,11 +265,28 @@ TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
         std::string visit;
         SaveNew("I", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            // The staging page as its OK leaves it: confirmed, the buttons hidden.
-            bh_env::Enter(w.txtDaysUsedAlcohol, "3");
-            w.cmdOKCDStg.SetVisible(false);
-            w.cmdCancelCDStg.SetVisible(false);
-            w.bCDStagingConfirmed = true;
+            // The staging page filled in and confirmed with its OK.
+            for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
+                                      &w.txtDaysHospitalized})
+                bh_env::Enter(*box, box == &w.txtDaysUsedAlcohol ? "3" : "0");
+            for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
+                                      &w.edtStage6, &w.edtStage7})
+                bh_env::Enter(*box, "3");
+            // The tobacco use and a drug type: the first of the whole lists.
+            for (zor::CommandButton *button : {&w.cmdTobaccoUse, &w.cmdDrugsAdd}) {
+                r.OnModal("frmChoose", [&r](zor::Form &f) {
+                    r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, 1);
+                    r.Click(f, "cmdOK");
+                });
+                r.Click(*button);
+            }
+            for (zor::CommandButton *placement : {&w.cmdRcmdPlacement, &w.cmdActualPlacement}) {
+                bh_env::ChooseNext("OUTPATIENT");
+                r.Click(*placement);
+            }
+            r.Click(w.cmdOKCDStg);
+            ASSERT_TRUE(w.bCDStagingConfirmed);
+            ASSERT_FALSE(w.cmdOKCDStg.Visible());
             bh_env::Enter(w.txtIntake, "Line one\r\nLine two");
             r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
             r.Click(w.cmdSave);
@@ -294,14 +311,14 @@ TEST_F(VisitSaveTest, AnOpenEditorStopsTheSaveBeforeAnythingIsFiled) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     SaveNew("R", [&](frmVisitReg &w) {
-        w.cmdOKCDStg.SetVisible(true);
-        w.cmdCancelCDStg.SetVisible(true);
+        // A day count typed opens the staging editor.
+        bh_env::Enter(w.txtDaysUsedAlcohol, "3");
+        ASSERT_TRUE(w.cmdOKCDStg.Visible());
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
         Robot::Get().Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(w.txtChiefComplaint.Text(), "Tired");
-        w.cmdOKCDStg.SetVisible(false);
-        w.cmdCancelCDStg.SetVisible(false);
+        Robot::Get().Click(w.cmdCancelCDStg);
     });
     EXPECT_TRUE(tap.requests.empty());
     EXPECT_EQ(NewVisits(), 0);
@@ -478,6 +495,19 @@ TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
 
 class SuicidePromptTest : public VisitSaveTest {
 protected:
+    // Problems of suicide and one whose first word only begins alike; visit
+    // 101 has the first of them stored.
+    void SetUp() override {
+        std::string globals;
+        int ien = 20;
+        for (const char *code : {"E950.0^SUICIDE ATTEMPT BY OVERDOSE", "E958.9^SUICIDE ATTEMPT", "V62.84^SUICIDAL THOUGHTS"}) {
+            const std::string n = std::to_string(ien++), c = GetPiece(code, "^", 1), d = GetPiece(code, "^", 2);
+            globals += "^KELVOPOV(" + n + ",0)=\"" + code + "\"\n^KELVOPOV(\"B\",\"" + c + "\"," + n +
+                       ")=\"\"\n^KELVOPOV(\"C\",\"" + d + "\"," + n + ")=\"\"\n";
+        }
+        globals += "^KELVORPOV(50,0)=\"21^1^101\"\n^KELVORPOV(\"AD\",101,50)=\"\"\n";
+        Start("CLIN1234", "CLIN!5678", visitreg_env::kToday, globals);
+    }
     int opened = 0;
     SuicideFormPresets seen;
     void ConnectSuicide() {
@@ -487,11 +517,21 @@ protected:
             EXPECT_EQ(gbEditMode, kFalse);
         };
     }
-    void SaveWithProblem(const std::string &narrative) {
+    // A new visit saved with the problem of that description added to it.
+    void SaveWithProblem(const std::string &description) {
         SaveNew("C", [&](frmVisitReg &w) {
-            AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^2^" + narrative + "^A", {"300.02", narrative}, 4);
-            w.lvAxis1.ListItems()(w.nPOVRows).SetSubItem(5, narrative);
-            Robot::Get().Click(w.cmdSave);
+            auto &r = Robot::Get();
+            r.OnModal("frmChoose", [&r, description](zor::Form &f) {
+                auto &d = dynamic_cast<frmChoose &>(f);
+                r.Retype(d.txtEntry, "SUICID");
+                r.Click(d.cmdDisplay);
+                r.ChooseRow(d.lvItems, description);
+                r.Click(d.cmdOK);
+            });
+            bh_env::ShowPageOf(w.cmdAxis1Add);
+            r.Click(w.cmdAxis1Add);
+            EXPECT_EQ(w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SubItem(5), description);
+            r.Click(w.cmdSave);
         });
     }
 };
@@ -499,7 +539,7 @@ protected:
 TEST_F(SuicidePromptTest, YesOpensTheSuicideFormWithTheProvider) {
     ConnectSuicide();
     Robot::Get().ExpectMsgBox("Suicide POV was entered!\r\n\r\nEnter a Suicide Form?", zor::vbYes);
-    SaveWithProblem("suicide attempt by overdose");
+    SaveWithProblem("SUICIDE ATTEMPT BY OVERDOSE");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(seen.sCfrmPrimaryProvider, "CLINICIAN,CASEY");
     EXPECT_EQ(seen.sCfrmPrimaryProvider_IEN, "2");
@@ -526,8 +566,11 @@ TEST_F(SuicidePromptTest, AStoredSuicideProblemDoesNotAsk) {
     ConnectSuicide();
     Open("", "101", [&](frmVisitReg &w) {
         bh_env::Enter(w.txtVisitFlag, "");
-        AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "3^2^SUICIDE ATTEMPT^ ", {"300.02", "SUICIDE ATTEMPT"}, 0);
-        w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SetSubItem(5, "SUICIDE ATTEMPT");
+        int stored = 0;
+        for (int i = 1; i <= w.lvAxis1.ListItems().Count(); ++i)
+            if (w.lvAxis1.ListItems()(i).SubItem(2) == "E958.9" && w.lvAxis1.ListItems()(i).SubItem(4).empty())
+                stored = i;
+        ASSERT_GT(stored, 0) << "the stored suicide problem is listed";
         Robot::Get().Click(w.cmdSave);
     });
     EXPECT_EQ(opened, 0);

@@ -60,6 +60,8 @@ inline varnix::Procedure FailingList(const std::string &file) {
 // The record-set requests as the stand-in answers them, keeping every
 // "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`,
 // and so does the first request for the file `failFile` (then cleared).
+// What the choosers file in their most-recently-used lists is answered and
+// neither kept nor counted.
 struct FilerTap {
     std::vector<std::string> requests;
     int failAt = 0;
@@ -67,6 +69,7 @@ struct FilerTap {
     std::string failText = "The filing broke.";
     varnix::Procedure Procedure() {
         return [this](varnix::Session &s, const varnix::Request &r) -> std::string {
+            if (varnix::Piece(r.text, '^', 2) == "WEX MOST RECENTLY USED ITEMS") return StandInRecordSet(s, r);
             requests.push_back(r.text);
             if (int(requests.size()) == failAt) return "-1\x1e" + failText + "\x1e";
             if (!failFile.empty() && varnix::Piece(r.text, '^', 2) == failFile) {
