@@ -112,12 +112,7 @@ bool Child::Start(const std::vector<std::string> &argv,
         const size_t eq = kv.find('=');
         if (eq != std::string::npos) all[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
-    for (const auto &[k, v] : env) {
-        if (v == "\x01")
-            all.erase(k);
-        else
-            all[k] = v;
-    }
+    for (const auto &[k, v] : env) all[k] = v;
     std::vector<std::string> envText;
     for (const auto &[k, v] : all)
         envText.push_back(k + "=" + v);

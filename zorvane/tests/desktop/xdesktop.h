@@ -31,8 +31,8 @@ public:
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
-    // `env` is added to (and overrides) the test's own environment; a value
-    // of "\x01" removes the name. `keepFd` is left open in the child.
+    // `env` is added to (and overrides) the test's own environment.
+    // `keepFd` is left open in the child.
     bool Start(const std::vector<std::string> &argv, const std::map<std::string, std::string> &env,
                const std::string &logPath, std::string *error, int keepFd = -1);
     bool Running();
