@@ -80,13 +80,24 @@ protected:
         FillNewVisitHeader(w);
         r.Retype(w.txtArrivalTime, "1430");
         bh_env::Enter(w.txtAxis5, "60");
-        // The other pages' boxes, as their pages would leave them.
+        // The other pages' boxes and lists.
         bh_env::Enter(w.txtChiefComplaint, "Tired");
         bh_env::Enter(w.txtSOAP, "Slept badly.");
-        AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^1^PROBLEMS WITH PRIMARY SUPPORT GROUP^A", {"1"}, 4);
-        AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^2^HOUSING PROBLEMS^A", {"2"}, 4);
-        AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^2^PSYTX OFF 45-50 MIN^A", {"90806"}, 0);
-        AddRow(w.lvSecondaryProviders, w.aSecProviderRows, w.nSecProviderRows, "+^32^PROVIDER,TWO^A", {}, 3);
+        const struct {
+            zor::CommandButton &add;
+            const char *search;
+            std::vector<std::string> rows;
+        } lists[] = {{w.cmdAxis4Add, "", {"1", "2"}},
+                     {w.cmdCptAdd, "90806", {"90806"}},
+                     {w.cmdSecondaryProviderAdd, "PROVIDER,TW", {"PROVIDER,TWO"}}};
+        for (const auto &l : lists) {
+            bh_env::ShowPageOf(l.add);
+            bh_env::ChooseRows(l.search, l.rows);
+            r.Click(l.add);
+        }
+        EXPECT_EQ(w.lvAxis4.ListItems().Count(), 2);
+        EXPECT_EQ(w.lvCpt.ListItems().Count(), 1);
+        EXPECT_EQ(w.lvSecondaryProviders.ListItems().Count(), 1);
     }
     // A row as the entry lists add one: the record, and the list row whose
     // text is its index, with "+" as its entry and its mark.

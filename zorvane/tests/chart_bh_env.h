@@ -111,6 +111,36 @@ inline void ChooseNext(const std::string &typed) {
     });
 }
 
+// Answers the multi-select chooser that opens next: `search` typed (when
+// not empty), then the rows of those texts chosen together.
+inline void ChooseRows(const std::string &search, const std::vector<std::string> &rows) {
+    auto &r = Robot::Get();
+    r.OnModal("frmChoose", [=, &r](zor::Form &f) {
+        auto &items = r.Get<zor::ListView>(f, "lvItems");
+        if (!search.empty()) {
+            r.Retype(f, "txtEntry", search);
+            r.Click(f, "cmdDisplay");
+            if (!f.IsLoaded()) return;
+        }
+        bool first = true;
+        for (const std::string &text : rows) {
+            int index = 0;
+            for (int i = 1; i <= items.ListItems().Count(); ++i)
+                if (items.ListItems()(i).Text() == text) index = i;
+            if (index == 0) {
+                std::string all;
+                for (int i = 1; i <= items.ListItems().Count(); ++i) all += items.ListItems()(i).Text() + ";";
+                ADD_FAILURE() << text << " is not listed: " << all;
+                r.Click(f, "cmdExit");
+                return;
+            }
+            r.ChooseRow(items, index, first ? 0 : zor::vbCtrlMask);
+            first = false;
+        }
+        r.Click(f, "cmdOK");
+    });
+}
+
 // The Specials tab's world with the behavioral fixture, on the "BH" tab.
 class BHTest : public specials_env::SpecialsTest {
 protected:
