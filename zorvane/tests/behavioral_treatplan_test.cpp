@@ -182,7 +182,8 @@ TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
     const std::vector<PlanCase> cases = {
         {"no establishment date", set(&W::txtEstablish, ""),
          "No value entered for required field Date Treatment Plan Established!", "txtEstablish", 0},
-        // A plan filed without a program: the list offers no empty entry.
+        // No input empties the program (the list has no empty entry, and a
+        // plan filed without one shows the default): code empties it.
         {"no program", [](W &w) { w.cmbProgram.SetListIndex(-1); }, "No value entered for required field Program!",
          "cmbProgram", 0},
         {"establishment not a date", set(&W::txtEstablish, "13/45/24"),
