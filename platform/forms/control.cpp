@@ -228,6 +228,14 @@ int ShiftFromQt(Qt::KeyboardModifiers m) {
     return s;
 }
 
+Qt::KeyboardModifiers ModifiersFromShift(int shift) {
+    Qt::KeyboardModifiers m;
+    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
+    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
+    if (shift & vbAltMask) m |= Qt::AltModifier;
+    return m;
+}
+
 int ButtonFromQt(Qt::MouseButton b) {
     if (b == Qt::RightButton) return vbRightButton;
     if (b == Qt::MiddleButton) return vbMiddleButton;

@@ -115,9 +115,7 @@ void sendKey(int keyCode, int shift, int ch, int qtKey = 0) {
     // The keys go where typed keys go: the widget holding the window's focus.
     QWidget *w = c->Widget()->window()->focusWidget();
     if (!w) w = c->Widget();
-    Qt::KeyboardModifiers m;
-    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
-    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
+    const Qt::KeyboardModifiers m = ModifiersFromShift(shift);
     QString text = ch ? QString(QChar(ch)) : QString();
     int qk = qtKey ? qtKey : QtKeyFromKeyCode(keyCode);
     if (keyCode == vbKeyTab && (shift & vbShiftMask)) qk = Qt::Key_Backtab;

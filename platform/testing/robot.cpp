@@ -205,14 +205,6 @@ ulong &clock() {
 }
 ulong nextClick() { return clock() += 2000; }
 
-Qt::KeyboardModifiers modifiersOf(int shift) {
-    Qt::KeyboardModifiers m;
-    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
-    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
-    if (shift & vbAltMask) m |= Qt::AltModifier;
-    return m;
-}
-
 Qt::MouseButton qtButton(int button) {
     if (button == vbRightButton) return Qt::RightButton;
     if (button == vbMiddleButton) return Qt::MiddleButton;
@@ -326,7 +318,7 @@ void Robot::press(Control &c, QPoint p, int button, int shift, int clicks, bool 
     QWidget *top = topOf(c);
     const QPoint at = c.Widget()->mapTo(top, p);
     const Qt::MouseButton b = qtButton(button);
-    const Qt::KeyboardModifiers m = modifiersOf(shift);
+    const Qt::KeyboardModifiers m = ModifiersFromShift(shift);
     QPointer<QWidget> alive = top;
     ulong t = nextClick();
     mouse(top, at, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, m, t);
@@ -383,14 +375,17 @@ void Robot::Click(Control &c) {
     press(c, pointOn(c), vbLeftButton, 0, 1);
 }
 
-void Robot::ClickAt(Control &c, float x, float y, int button, int shift) {
-    requireUsable(c, "click");
+void Robot::ClickAt(Control &c, float x, float y, int button, int shift) { pressAt(c, x, y, button, shift, 1); }
+
+void Robot::pressAt(Control &c, float x, float y, int button, int shift, int clicks) {
+    const char *what = clicks > 1 ? "double-click" : "click";
+    requireUsable(c, what);
     prepare(*c.Parent());
     const QPoint p = pixels(c, x, y);
     if (!reaches(c, p))
-        fail("cannot click " + describe(c) + " at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
-             ": the point is not on it");
-    press(c, p, button, shift, 1);
+        fail(std::string("cannot ") + what + " " + describe(c) + " at " + std::to_string(int(x)) + ", " +
+             std::to_string(int(y)) + ": the point is not on it");
+    press(c, p, button, shift, clicks);
 }
 
 QPoint Robot::naturalPoint(Control &c) {
@@ -429,15 +424,7 @@ void Robot::DblClick(Control &c) {
     press(c, naturalPoint(c), vbLeftButton, 0, 2);
 }
 
-void Robot::DblClickAt(Control &c, float x, float y) {
-    requireUsable(c, "double-click");
-    prepare(*c.Parent());
-    const QPoint p = pixels(c, x, y);
-    if (!reaches(c, p))
-        fail("cannot double-click " + describe(c) + " at " + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
-             ": the point is not on it");
-    press(c, p, vbLeftButton, 0, 2);
-}
+void Robot::DblClickAt(Control &c, float x, float y) { pressAt(c, x, y, vbLeftButton, 0, 2); }
 
 void Robot::Focus(Control &c) {
     requireUsable(c, "focus");
@@ -552,7 +539,7 @@ void Robot::typeKey(Form &f, int keyCode, int shift, int ch, int qtKey) {
     int qk = qtKey ? qtKey : QtKeyFromKeyCode(keyCode);
     if (keyCode == vbKeyTab && (shift & vbShiftMask)) qk = Qt::Key_Backtab;
     QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : f.Widget();
-    key(to, qk, modifiersOf(shift), keyText(keyCode, shift, ch));
+    key(to, qk, ModifiersFromShift(shift), keyText(keyCode, shift, ch));
 }
 
 void Robot::Type(Control &c, const std::string &text) {
@@ -569,9 +556,11 @@ void Robot::Type(Control &c, const std::string &text) {
         Focus(c);
     }
     Form &f = *c.Parent();
-    for (char ch : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
         if (!f.IsLoaded() || !f.IsShown()) break;
-        unsigned char u = (unsigned char)ch;
+        const unsigned char u = (unsigned char)text[i];
+        // A line break is one Enter, "\r\n" too.
+        if (u == '\n' && i > 0 && text[i - 1] == '\r') continue;
         if (u == '\r' || u == '\n') typeKey(f, vbKeyReturn, 0, 13);
         else if (u == '\t') typeKey(f, vbKeyTab, 0, 0);
         else if (u == 27) typeKey(f, vbKeyEscape, 0, 27);

@@ -136,8 +136,8 @@ class Robot {
     void ClickAt(Control &c, float x, float y, int button = vbLeftButton, int shift = 0);
     // Focuses the control and types each character as key presses with the
     // keys of a US keyboard: "." is key 190, "#" Shift+3; KeyPress sees the
-    // character itself. "\r" is Enter, "\t" Tab, "\x1b" Escape, "\b"
-    // Backspace. A date picker is clicked on its first part (the month of
+    // character itself. "\r" is Enter ("\n" and "\r\n" too), "\t" Tab,
+    // "\x1b" Escape, "\b" Backspace. A date picker is clicked on its first part (the month of
     // "M/d/yyyy") and the date typed from there: "3/15/2024".
     void Type(Control &c, const std::string &text);
     void Type(Form &f, const std::string &control, const std::string &text) { Type(Find(f, control), text); }
@@ -241,6 +241,8 @@ class Robot {
     // Moves the pointer to the point and clicks there `clicks` times (the
     // last press held when `release` is false).
     void press(Control &c, QPoint p, int button, int shift, int clicks, bool release = true);
+    // The same at a point given in twips, which must reach the control.
+    void pressAt(Control &c, float x, float y, int button, int shift, int clicks);
     QPoint naturalPoint(Control &c);
     void clickIntoText(Control &c);
     void tabTo(Control &c);

@@ -1,7 +1,35 @@
 // The events each kind of control raises from real input, in order and with
 // their arguments (button, shift, x and y in twips): mouse and keys reach Qt
 // as the window system hands them over, and the run time turns them into
-// the control's events (the table is platform/forms/events.md).
+// the control's events (platform/forms/events.md has the whole table).
+//
+//   kind             mouse                                  keys
+//   CommandButton    MouseDown; MouseUp, Click              Enter: KeyDown, KeyPress, Click, KeyUp;
+//                                                           Space: KeyDown, KeyPress, KeyUp, Click
+//   Label, Image     MouseDown; MouseUp, Click              (label's access key: focus to the next control)
+//   Frame            as a label, beside its controls        (access key: as a label)
+//   TextBox          MouseDown; MouseUp, Click              KeyDown, KeyPress, Change, KeyUp; MaxLength
+//                                                           stops typing; KeyAscii 0 swallows the key
+//   ComboBox 0/1/2   the arrow: DropDown; entry: Click      arrows: Click; typing (0, 1): Change;
+//                                                           Alt+Down: KeyDown, DropDown
+//   ListBox          MouseDown, Click; MouseUp              arrows: Click; style 1 Space: ItemCheck
+//   CheckBox         MouseDown; MouseUp, Click              Space: KeyDown, KeyPress, KeyUp, Click
+//   OptionButton     MouseDown; MouseUp, Click              arrows: next option GotFocus, Click
+//   PictureBox       MouseDown; MouseUp, Click              KeyDown, KeyPress, KeyUp
+//   ListView row     MouseDown, ItemClick; Click, MouseUp   arrows, Home, End: ItemClick
+//   ListView header  ColumnClick (no mouse events)
+//   ListView box     MouseDown; Click, MouseUp, ItemCheck   Space: ItemCheck
+//   DTPicker         MouseDown; MouseUp; the calendar:     digits per part: Change; Up/Down: Change
+//                    Change per day moved, CloseUp
+//   MonthView        a day: DateClick, Click; DblClick      arrows: DateClick, Click
+//   TabControl       a tab: MouseDown, TabClick(prev),      Right/Left, Ctrl+Tab, access key:
+//                    Click; MouseUp                         TabClick, Click
+//   MSFlexGrid       LeaveCell, EnterCell, RowColChange,    arrows: LeaveCell, EnterCell, RowColChange
+//                    MouseDown; MouseUp, Click
+//   Menu             title: Click; item: Click              Alt+letter, letter, shortcut: Click
+//   Focus            a press or Tab: Validate of the control left, LostFocus, GotFocus of the next
+//                    (Validate's Cancel keeps the focus and the press does nothing more)
+// A control that takes the focus gets GotFocus before its first mouse event.
 #include "platform/controls/datepicker.h"
 #include "platform/controls/flexgrid.h"
 #include "platform/controls/listview.h"
@@ -16,6 +44,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -273,6 +302,60 @@ TEST_F(EventsTest, KeysOnButtonsBoxesAndOptions) {
     }
 }
 
+// Focus moves by a press or Tab: Validate of the control left, LostFocus,
+// GotFocus of the next; Validate's Cancel keeps the focus and the press does
+// nothing more. A label's or a frame's access key sends the focus to the
+// control after it; Alt+Down opens a combo's list; a picture box takes keys
+// as every control.
+TEST_F(EventsTest, FocusAccessKeysAndKeysOfOtherKinds) {
+    bool refuse = true;
+    f.txtName.Validate = [&](bool &cancel) {
+        f.events.push_back("txtName.Validate");
+        cancel = refuse;
+    };
+    f.txtName.LostFocus = [&] { f.events.push_back("txtName.LostFocus"); };
+    start();
+    f.named = true;
+    r.Focus(f.txtName);
+    f.events.clear();
+    r.ClickAt(f.cmdGo, 300, 150);
+    EXPECT_EQ(f.events, (Events{"txtName.Validate"}));
+    EXPECT_EQ(f.ActiveControl(), &f.txtName);
+    refuse = false;
+    f.events.clear();
+    r.PressKey(f.txtName, vbKeyTab);
+    EXPECT_EQ(f.events, (Events{"txtName.KeyDown(9,0)", "txtName.Validate", "txtName.LostFocus", "cmbDrop.GotFocus",
+                                "cmbDrop.KeyUp(9,0)"}));
+
+    struct Case {
+        const char *name;
+        Control *from;
+        int letter;
+        Control *to;
+    } keys[] = {{"a label's", &f.txtOther, 'N', &f.txtName}, {"a frame's", &f.txtOther, 'P', &f.optA}};
+    f.lblName.SetCaption("&Name");
+    f.fraOpts.SetCaption("O&ptions");
+    for (const Case &k : keys) {
+        SCOPED_TRACE(k.name);
+        r.Focus(*k.from);
+        r.PressKey(*k.from, k.letter, vbAltMask);
+        EXPECT_EQ(f.ActiveControl(), k.to);
+    }
+
+    r.Focus(f.cmbList);
+    f.events.clear();
+    r.PressKey(f.cmbList, vbKeyDown, vbAltMask);
+    // The key's release reaches the list that opened.
+    EXPECT_EQ(f.events, (Events{"cmbList.KeyDown(40,4)", "cmbList.DropDown"}));
+    EXPECT_TRUE(QApplication::activePopupWidget());
+
+    r.Focus(f.picBox);
+    f.events.clear();
+    r.PressKey(f.picBox, 'A');
+    EXPECT_EQ(f.events, (Events{"picBox.KeyDown(65,0)", "picBox.KeyPress(97)", "picBox.KeyUp(65,0)"}));
+    f.named = false;
+}
+
 // Typed text: each key is KeyDown, KeyPress and KeyUp, with Change as the
 // text changes; KeyAscii 0 swallows the key and MaxLength stops typing.
 TEST_F(EventsTest, TypingIntoATextBoxRaisesChangeForEachChange) {
@@ -436,6 +519,17 @@ TEST_F(EventsTest, DatePickerTypingAndItsNoDateBox) {
     r.PressKey(f.dtpWhen, vbKeyUp); // the year, where the typing ended
     EXPECT_EQ(f.dtpWhen.Value(), DateSerialOf(2025, 10, 5));
     EXPECT_EQ(f.events, (Events{"KeyDown(38,0)", "Change", "KeyUp(38,0)"}));
+    // A day picked in the calendar its arrow opens: Change for each day the
+    // keys move it to, then CloseUp as Enter takes it.
+    f.events.clear();
+    r.PickDate(f.dtpWhen, DateSerialOf(2025, 11, 20));
+    EXPECT_EQ(f.dtpWhen.Value(), DateSerialOf(2025, 11, 20));
+    own.clear();
+    for (auto &e : f.events)
+        if (e.find('(') == std::string::npos) own.push_back(e);
+    ASSERT_GE(own.size(), 2u);
+    EXPECT_EQ(own.back(), "CloseUp");
+    EXPECT_EQ(std::count(own.begin(), own.end(), "Change"), long(own.size() - 1));
 
     // The "no date" box: ticked, the date can be typed.
     EXPECT_TRUE(f.dtpNone.IsNull());

@@ -183,20 +183,23 @@ struct PlanCase {
 
 TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
     using W = frmTreatmentPlan;
-    auto set = [](zor::TextBox W::*box, const char *text) {
-        return [box, text](W &w) { (w.*box).SetText(text); };
+    auto set = [](zor::TextBox W::*box, const std::string &text) {
+        return [box, text](W &w) { bh_env::Enter(w.*box, text); };
     };
     // The closing date is open to entry on a plan that is not active.
     auto setClosed = [](const std::string &text) {
         return [text](W &w) {
-            w.txtClosedResolved.SetEnabled(true);
-            w.txtClosedResolved.SetText(text);
+            bh_env::ShowPageOf(w.cmbStatus);
+            Robot::Get().Choose(w.cmbStatus, "INACTIVE");
+            bh_env::Enter(w.txtClosedResolved, text);
         };
     };
     const std::string tomorrow = rt::Format(*rt::DateAdd("d", 1, rt::Date()), "mm/dd/yy");
     const std::vector<PlanCase> cases = {
         {"no establishment date", set(&W::txtEstablish, ""),
          "No value entered for required field Date Treatment Plan Established!", "txtEstablish", 0},
+        // No input empties the program (the list has no empty entry, and a
+        // plan filed without one shows the default): code empties it.
         {"no program", [](W &w) { w.cmbProgram.SetListIndex(-1); }, "No value entered for required field Program!",
          "cmbProgram", 0},
         {"establishment not a date", set(&W::txtEstablish, "13/45/24"),
@@ -207,11 +210,11 @@ TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
         {"concur not a date", set(&W::txtConcurSup, "xx"), "Enter a date for Concurring Date!", "txtConcurSup", -1},
         {"closed not a date", setClosed("xx"), "Enter a date for Date Closed/Resolved!",
          "txtClosedResolved", -1},
-        {"established tomorrow", [tomorrow](W &w) { w.txtEstablish.SetText(tomorrow); },
+        {"established tomorrow", set(&W::txtEstablish, tomorrow),
          "Date Treatment Plan Established cannot be later than Today!", "txtEstablish", 0},
-        {"admitted tomorrow", [tomorrow](W &w) { w.txtCaseAdmit.SetText(tomorrow); },
+        {"admitted tomorrow", set(&W::txtCaseAdmit, tomorrow),
          "Case Admit Date cannot be later than Today!", "txtCaseAdmit", 0},
-        {"concurred tomorrow", [tomorrow](W &w) { w.txtConcurSup.SetText(tomorrow); },
+        {"concurred tomorrow", set(&W::txtConcurSup, tomorrow),
          "Concurring Date cannot be later than Today!", "txtConcurSup", 0},
         {"closed tomorrow", setClosed(tomorrow),
          "Date Closed/Resolved cannot be later than Today!", "txtClosedResolved", 0},
@@ -236,8 +239,8 @@ TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
     for (const PlanCase &k : cases) {
         SCOPED_TRACE(k.name);
         InPlan("1", [&](W &w) {
-            w.ShowPage(2);
             k.change(w);
+            Robot::Get().ClickTab(w.SSTab1, 2);
             Robot::Get().ExpectMsgBox(k.message);
             w.CollectPlanValues();
             EXPECT_FALSE(w.ValidateTreatmentPlan());
@@ -253,10 +256,10 @@ TEST_F(TreatPlanTest, AcceptablePlansPass) {
     using W = frmTreatmentPlan;
     const std::vector<std::pair<const char *, std::function<void(W &)>>> cases = {
         {"as stored", [](W &) {}},
-        {"admitted on the establishment date", [](W &w) { w.txtCaseAdmit.SetText("02/01/24"); }},
-        {"Axis V 50", [](W &w) { w.txtAxis5.SetText("50"); }},
-        {"Axis V empty", [](W &w) { w.txtAxis5.SetText(""); }},
-        {"Axis V 0 and 100", [](W &w) { w.txtAxis5.SetText("100"); }},
+        {"admitted on the establishment date", [](W &w) { bh_env::Enter(w.txtCaseAdmit, "02/01/24"); }},
+        {"Axis V 50", [](W &w) { bh_env::Enter(w.txtAxis5, "50"); }},
+        {"Axis V empty", [](W &w) { bh_env::Enter(w.txtAxis5, ""); }},
+        {"Axis V 0 and 100", [](W &w) { bh_env::Enter(w.txtAxis5, "100"); }},
     };
     for (const auto &one : cases) {
         const auto &name = one.first;
@@ -328,7 +331,7 @@ TEST_F(TreatPlanTest, AClosedPlanDropsNextReviewsAfterClosing) {
     });
     // Without a closing date nothing is dropped and the plan passes.
     InPlan("3", [](frmTreatmentPlan &w) {
-        w.txtClosedResolved.SetText("");
+        bh_env::Enter(w.txtClosedResolved, "");
         w.CollectPlanValues();
         EXPECT_TRUE(w.ValidateTreatmentPlan());
         EXPECT_EQ(w.txtNextReview.Text(), "11/01/23");
@@ -384,26 +387,31 @@ TEST_F(TreatPlanTest, TheReviewCheck) {
     for (const ReviewCase &k : cases) {
         SCOPED_TRACE(k.name);
         InPlan("1", [&](frmTreatmentPlan &w) {
-            w.txtCaseAdmit.SetText(k.admit);
+            auto &r = Robot::Get();
+            bh_env::Enter(w.txtCaseAdmit, k.admit);
             if (*k.status) {
-                Robot::Get().Choose(w.cmbStatus, k.status == std::string("C") ? "CLOSED" : "INACTIVE");
-                w.txtClosedResolved.SetText(k.closed);
+                bh_env::ShowPageOf(w.cmbStatus);
+                r.Choose(w.cmbStatus, k.status == std::string("C") ? "CLOSED" : "INACTIVE");
+                bh_env::Enter(w.txtClosedResolved, k.closed);
             }
-            w.ShowPage(2);
-            w.PlaceReviewButtons(true);
-            w.EnableReviewFields(true);
-            w.bEditingSavedReview = k.savedReview;
-            w.txtReviewDate.SetText(k.review);
-            w.txtRevNxt.SetText(k.next);
-            if (*k.message) Robot::Get().ExpectMsgBox(k.message);
-            w.CollectPlanValues();
-            w.CollectProgressSummary();
-            EXPECT_EQ(w.ValidateReview(), !*k.message);
+            r.ClickTab(w.SSTab1, 2);
+            // A new review, or the stored one of that date opened.
+            if (k.savedReview) {
+                r.ChooseRow(w.lvReviewDates, k.review);
+                r.Click(w.cmdEdit);
+            } else {
+                r.Click(w.cmdAdd);
+            }
+            r.Retype(w.txtReviewDate, k.review);
+            r.Retype(w.txtRevNxt, k.next);
+            if (*k.message) r.ExpectMsgBox(k.message);
+            r.Click(w.cmdOK);
+            EXPECT_EQ(w.cmdOK.Visible(), bool(*k.message));
             if (*k.message) {
                 ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
                 EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+                r.Click(w.cmdCancel);
             }
-            w.PlaceReviewButtons(false);
         });
         Robot::Get().CheckAllUsed();
     }
@@ -411,54 +419,61 @@ TEST_F(TreatPlanTest, TheReviewCheck) {
 
 TEST_F(TreatPlanTest, AnAcceptedReviewMovesThePlansNextReviewOn) {
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.txtReviewDate.SetText("07/15/24");
-        w.txtRevNxt.SetText("10/15/24");
-        w.CollectPlanValues();
-        EXPECT_TRUE(w.ValidateReview());
-        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kRevDate], "3240715");
+        auto &r = Robot::Get();
+        auto review = [&](const char *date, const char *next) {
+            r.ClickTab(w.SSTab1, 2);
+            r.Click(w.cmdAdd);
+            r.Retype(w.txtReviewDate, date);
+            r.Retype(w.txtRevNxt, next);
+            r.Click(w.cmdOK);
+            EXPECT_FALSE(w.cmdOK.Visible());
+        };
+        review("07/15/24", "10/15/24");
         EXPECT_EQ(w.txtNextReview.Text(), "10/15/24");
         EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kNextReview], "3241015");
         // An earlier next date leaves the plan's alone.
-        w.txtReviewDate.SetText("06/20/24");
-        w.txtRevNxt.SetText("07/20/24");
-        w.CollectPlanValues();
-        EXPECT_TRUE(w.ValidateReview());
+        review("06/20/24", "07/20/24");
         EXPECT_EQ(w.txtNextReview.Text(), "10/15/24");
     });
 }
 
 TEST_F(TreatPlanTest, TheParticipantCheck) {
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.ShowPage(2);
-        w.PlaceReviewButtons(true);
-        bool open = true;
-        w.SetParticipantControls(open);
+        auto &r = Robot::Get();
+        r.ClickTab(w.SSTab1, 2);
+        r.Click(w.cmdAdd);
+        r.Click(w.cmdAddPartcp);
         struct Case {
             const char *name, *relationship, *message, *focus;
         };
         for (const Case &k : {Case{"", "MOTHER", "No value entered for Participant Name!", "txtParticipant"},
                               Case{"BEHAV,MOTHER", "", "No value entered for Relationship!", "txtRelationship"},
                               Case{"BEHAV,MOTHER", "MOTHER", "", ""}}) {
-            w.txtParticipant.SetText(k.name);
-            w.txtRelationship.SetText(k.relationship);
-            w.CollectParticipantValues();
-            if (*k.message) Robot::Get().ExpectMsgBox(k.message);
-            EXPECT_EQ(w.ValidateParticipant(), !*k.message) << k.name;
+            if (!w.cmdOkPartcp.Visible()) r.Click(w.cmdAddPartcp);
+            r.Retype(w.txtParticipant, k.name);
+            r.Retype(w.txtRelationship, k.relationship);
+            if (*k.message) r.ExpectMsgBox(k.message);
+            r.Click(w.cmdOkPartcp);
+            EXPECT_EQ(w.cmdOkPartcp.Visible(), bool(*k.message)) << k.name;
             if (*k.message) {
                 EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
             }
         }
-        // Leaving the page with a participant open (the review's own OK
-        // put away meanwhile) is refused.
-        w.cmdOK.SetVisible(false);
-        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        Robot::Get().ClickTab(w.SSTab1, 1);
+        // A participant open again.
+        r.Click(w.cmdAddPartcp);
+        // Leaving the page with a participant open in the review is
+        // refused: the review's OK is the way on.
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.ClickTab(w.SSTab1, 1);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+        EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOK");
+        // Its OK then sends the user to the participant's.
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.Click(w.cmdOK);
         EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOkPartcp");
-        open = false;
-        w.PlaceReviewButtons(false);
-        w.SetParticipantControls(open);
+        r.Click(w.cmdCancelPartcp);
+        r.Click(w.cmdCancel);
     });
 }
 
@@ -508,7 +523,7 @@ TEST_F(TreatPlanTest, CtrlTMovesBetweenPages) {
 TEST_F(TreatPlanTest, TheClosingQuestion) {
     // Cancel keeps the window with its entries; No closes it unsaved.
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.txtProblem.SetText("CHANGED");
+        bh_env::Enter(w.txtProblem, "CHANGED");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbCancel);
         w.CloseBox();
         EXPECT_TRUE(w.IsLoaded());
@@ -524,7 +539,7 @@ TEST_F(TreatPlanTest, TheClosingQuestion) {
     EXPECT_FALSE(gbDataChanged);
     // Yes with a failing check keeps the window, its entries and the focus.
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.txtAxis5.SetText("101");
+        bh_env::Enter(w.txtAxis5, "101");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
         Robot::Get().ExpectMsgBox("Axis V:  (GAF) cannot be greater than 100!");
         w.CloseBox();
@@ -659,7 +674,7 @@ TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
 TEST_F(TreatPlanTest, TheReviewEditor) {
     InPlan("1", [](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         auto &rows = w.lvReviewDates.ListItems();
         const int count = rows.Count();
         ASSERT_EQ(count, 3);
@@ -711,7 +726,7 @@ TEST_F(TreatPlanTest, TheReviewEditor) {
 TEST_F(TreatPlanTest, TheParticipantEditor) {
     InPlan("1", [](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdEdit);
         auto &parts = w.lvParticipants.ListItems();
@@ -773,7 +788,7 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
     auto &g = env->Server().globals();
     InPlan("1", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
         Robot::Get().Retype(w.txtReviewDate, "04/15/24");
@@ -820,7 +835,7 @@ TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
         code.SetSubItem(1, "PROBLEMS WITH PRIMARY SUPPORT GROUP");
         code.SetSubItem(3, "0");
         code.SetSubItem(4, "A");
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         r.Click(w.cmdAdd);
         Robot::Get().Retype(w.txtReviewDate, "06/01/24");
         Robot::Get().Retype(w.txtRevNxt, "09/01/24");
@@ -857,7 +872,7 @@ TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
 TEST_F(TreatPlanTest, TheProviderChoosers) {
     InPlan("1", [](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
         struct Case {
@@ -953,7 +968,7 @@ TEST_F(TreatPlanTest, TheNextReviewFollowsTheLatestReview) {
                      "^KELVOTP(5,41,\"B\",3240401,3240401)=\"\"\n"
                      "^KELVOTP(5,41,\"B\",3240501,3240501)=\"\"\n");
         InPlan("5", [](frmTreatmentPlan &w) {
-            w.ShowPage(2);
+            Robot::Get().ClickTab(w.SSTab1, 2);
             Pick(w.lvReviewDates, "05/01/24");
             Robot::Get().Click(w.cmdDelete);
             Robot::Get().Click(w.cmdSave);
@@ -973,7 +988,7 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
     auto &g = env->Server().globals();
     InPlan("1", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
         Robot::Get().Retype(w.txtReviewDate, "04/15/24");
