@@ -147,6 +147,9 @@ protected:
     static QPoint At(const Window &w, int x, int y) {
         return w.rect.topLeft() + QPoint(x / 15, y / 15);
     }
+    // The rows of tabs beyond the first move the chart's pages down, and the
+    // chart grows by them from its designed 6795 twips.
+    static int Rows(const Window &chart) { return std::max(0, chart.rect.height() * 15 - 6795); }
     void Settle(const Window &w) { screen.WaitStill(w.rect, kShort); }
 
     void SignOn() {
@@ -170,7 +173,7 @@ protected:
     // Steps the chart's tabs from the first by the arrow keys: `steps`
     // to the right, or to the left when negative.
     void ChartTab(const Window &chart, int steps) {
-        screen.Click(At(chart, 360, 585)); // on the first tab
+        screen.Click(At(chart, 360, 585 + Rows(chart))); // on the first tab
         for (int i = 0; i < std::abs(steps); ++i)
             screen.Key(steps > 0 ? "Right" : "Left");
         Settle(chart);
@@ -205,9 +208,9 @@ TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
     ChartTab(chart, 2);
     // The tab's list stands at (240, 720) of the tab control at (60, 405);
     // its second problem is HYPOTHYROIDISM.
-    screen.Click(Row(chart, 300, 1125, 1500, 2));
+    screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
     // "Add Note" under the notes.
-    screen.Click(At(chart, 60 + 120 + 750, 405 + 5085 + 170));
+    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
     ASSERT_TRUE(Await("Qorvel Zorvane - Add Note"));
     screen.Type(note);
     screen.Key("alt+s");
@@ -264,9 +267,9 @@ TEST_F(DesktopJourney, TheLabsTabComesBackAfterPlusAndMinus) {
     ChartTab(chart, 4);
     // "+" at the top right of the results' frame at (120, 2280); the frame
     // then fills the tab control, "-" in the same corner.
-    screen.Click(At(chart, 60 + 120 + 8955 + 187, 405 + 2280 + 127));
+    screen.Click(At(chart, 60 + 120 + 8955 + 187, 405 + Rows(chart) + 2280 + 127));
     Settle(chart);
-    screen.Click(At(chart, 60 + 8955 + 187, 405 + 127));
+    screen.Click(At(chart, 60 + 8955 + 187, 405 + 2 * Rows(chart) + 127));
     Settle(chart);
     auto askedForMicrobiology = [&] {
         for (const char *name : {"WEX GETDE", "WEX GENLIST"})
@@ -277,11 +280,11 @@ TEST_F(DesktopJourney, TheLabsTabComesBackAfterPlusAndMinus) {
     ASSERT_FALSE(askedForMicrobiology());
     // "Microbiology" and "Interim Labs", second and fifth of the buttons
     // at the foot of the tab.
-    screen.Click(At(chart, 60 + 120 + 1335 + 637, 405 + 5100 + 187));
+    screen.Click(At(chart, 60 + 120 + 1335 + 637, 405 + Rows(chart) + 5100 + 187));
     EXPECT_TRUE(desktop::Desktop::Poll(askedForMicrobiology, kShort))
         << "Microbiology did not answer";
     Settle(chart);
-    screen.Click(At(chart, 60 + 120 + 4 * 1335 + 637, 405 + 5100 + 187));
+    screen.Click(At(chart, 60 + 120 + 4 * 1335 + 637, 405 + Rows(chart) + 5100 + 187));
     EXPECT_TRUE(Await("Interim Labs")) << "Interim Labs did not answer";
 }
 
@@ -302,8 +305,8 @@ TEST_F(DesktopJourney, AnArrivalTimeTypedWithPIsFiledAsTheEvening) {
     ChartTab(chart, -1); // the last tab, "BH", on its visits
     // The visits' list at (120, 420) of the pages at (120, 540) of the tab
     // control; "Edit" the second button under it.
-    screen.Click(Row(chart, 60 + 120 + 120, 405 + 540 + 420, 1500, 1));
-    screen.Click(At(chart, 60 + 120 + 120 + 1335 + 607, 405 + 540 + 4395 + 187));
+    screen.Click(Row(chart, 60 + 120 + 120, 405 + Rows(chart) + 540 + 420, 1500, 1));
+    screen.Click(At(chart, 60 + 120 + 120 + 1335 + 607, 405 + Rows(chart) + 540 + 4395 + 187));
     Window visit = Await("Behavioral Health - Edit Regular Visit");
     ASSERT_TRUE(visit);
     screen.Click(At(visit, 4455 + 450, 960 + 240 + 157));
