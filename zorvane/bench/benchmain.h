@@ -8,10 +8,29 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "platform/com/com.h"
 
 namespace zorbench {
+
+// Registers the program's libraries that lie beside the benchmark program
+// (the chart loads its terminal control, its record sets and its routine
+// library by name); a library that cannot be registered ends the run.
+inline void RegisterLibraries(std::initializer_list<const char *> names) {
+    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
+    for (const char *name : names) {
+        std::string why;
+        if (zor::com::RegisterLibrary(bin + "/" + name, &why) != 0) {
+            std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+            std::abort();
+        }
+    }
+}
 
 inline int RunBenchmarks(int argc, char **argv, const std::function<void()> &before = {},
                          const std::function<void()> &after = {}) {

@@ -57,11 +57,9 @@ varnix::Server &StandIn() {
 }
 
 void SignOn() {
-    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
-    for (const char *lib : {"libvantor.so", "libzorlib.so"}) {
-        std::string why;
-        if (zor::com::RegisterLibrary(bin + "/" + lib, &why) != 0) Fail(why);
-    }
+    // The chart's load creates its record sets, its routine library and its
+    // terminal control by name.
+    zorbench::RegisterLibraries({"libvantor.so", "libzorlib.so", "libwextn.so"});
     using SetWait = void(int);
     auto *wait =
         zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi");

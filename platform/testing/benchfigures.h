@@ -1,0 +1,76 @@
+// What the benchmark programs share for their figures: a clock, the median
+// of a run's samples, and a figure measured in a process of its own. Each
+// benchmark times its reference (a bare socket read, a plain split) in the
+// same run as its own figure, so the two compare under the same load.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace zorbench {
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Seconds that `f` takes.
+template <class F> double Seconds(F &&f) {
+    const double start = Now();
+    f();
+    return Now() - start;
+}
+
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs this program again with `arg` as its only argument and reads the
+// number of seconds it prints: a figure taken in a fresh process, where
+// nothing the run did before has warmed the heap. Negative on failure.
+inline double SecondsInFreshProcess(const char *arg) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char self[] = "/proc/self/exe";
+    std::string argument(arg);
+    char *argv[] = {self, argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buf[128];
+    for (ssize_t got; rc == 0 && (got = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(got));
+    close(out[0]);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// In the fresh process: prints the figure for SecondsInFreshProcess.
+inline int PrintSeconds(double seconds) {
+    std::printf("%.9f\n", seconds);
+    return 0;
+}
+
+} // namespace zorbench
