@@ -45,6 +45,7 @@ bool IsLoopback(const std::string &address) { return address.rfind("127.", 0) ==
 int ReplyWaitMs = 100;
 int CallbackWaitMs = 30000;
 bool PumpUntilIdleOn = false;
+double WaitedTotal = 0;
 
 } // namespace
 
@@ -55,6 +56,7 @@ void SetCallbackWait(int milliseconds) { CallbackWaitMs = milliseconds < 1 ? 1 :
 int CallbackWait() { return CallbackWaitMs; }
 void SetPumpUntilIdle(bool on) { PumpUntilIdleOn = on; }
 bool PumpUntilIdle() { return PumpUntilIdleOn; }
+double WaitedSeconds() { return WaitedTotal; }
 void ResetWaits() {
     ReplyWaitMs = 100;
     CallbackWaitMs = 30000;
@@ -542,6 +544,11 @@ bool Server::SendRequest(const std::string &text) {
 }
 
 void Server::PumpBeforeReply() {
+    using Clock = std::chrono::steady_clock;
+    struct Tally {
+        Clock::time_point start = Clock::now();
+        ~Tally() { WaitedTotal += std::chrono::duration<double>(Clock::now() - start).count(); }
+    } tally;
     int wait = testsupport::ReplyWait();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     QCoreApplication *app = QCoreApplication::instance();

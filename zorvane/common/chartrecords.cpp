@@ -6,6 +6,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/startup/frmChoosePat.h"
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -51,10 +52,20 @@ std::string LabResultFromRecord(const std::string &labRecord) {
     return out;
 }
 
+void LetMessagesRun() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last;
+    if (Clock::now() - last < std::chrono::milliseconds(5)) return;
+    zor::DoEvents();
+    last = Clock::now();
+}
+
 bool ParseChartData() {
-    const std::string reply = StripEndByte(gsChartDataReply);
+    // The reply is read where it lies: a long chart's is a megabyte.
+    std::string_view reply(gsChartDataReply);
+    reply = reply.substr(0, reply.find('\x04'));
     // A count beyond 16 bits reads 0 and is refused like one.
-    const int16_t count = ReplyCount(reply);
+    const int16_t count = ReplyCount(gsChartDataReply);
     const char sep = gsRecordSep.empty() ? '\x1e' : gsRecordSep[0];
 
     std::string_view rest(reply);
@@ -71,7 +82,7 @@ bool ParseChartData() {
         return false;
     }
     if (count < 1) {
-        ErrMsg("No Records Were Sent Back! Data Sent: " + reply);
+        ErrMsg("No Records Were Sent Back! Data Sent: " + std::string(reply));
         gsChartDataReply = "ERROR";
         return false;
     }
@@ -79,7 +90,7 @@ bool ParseChartData() {
     std::vector<std::string> records(static_cast<size_t>(count) + 1);
     std::vector<std::string> labs(1);
     for (int r = 1; r <= count; ++r) {
-        zor::DoEvents();
+        LetMessagesRun();
         const std::string_view record = nextRecord();
         records[r].assign(record);
         if (PieceOf(record, 2) == "LAB") labs.push_back(LabResultFromRecord(records[r]));
