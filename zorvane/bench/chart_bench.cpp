@@ -125,6 +125,7 @@ void ChoiceToChartShown(benchmark::State &state) {
         }
     };
     std::vector<double> total, waits, beyond, bareRead;
+    std::string reply; // the bare read's, which keeps its room
     for (auto _ : state) {
         const double waited = gWaited();
         const double start = zorbench::Now();
@@ -133,8 +134,7 @@ void ChoiceToChartShown(benchmark::State &state) {
         waits.push_back(waitedAtShown - waited);
         beyond.push_back(total.back() - waits.back());
         state.SetIterationTime(total.back());
-        std::string reply;
-        bareRead.push_back(zorbench::Seconds([&] { reply = bare.call(request); }));
+        bareRead.push_back(zorbench::Seconds([&] { bare.sendRequest(request) && bare.readReply(&reply); }));
         if (reply.empty()) Fail("no bare reply");
     }
     zor::Hooks().modalShown = nullptr;
