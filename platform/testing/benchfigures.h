@@ -1,8 +1,10 @@
-// What the benchmark programs share for their figures: a clock, the median
-// of a run's samples, and a figure measured in a process of its own. Each
+// What the benchmark programs share: their start, a clock, the median of a
+// run's samples, and a figure measured in a process of its own. Each
 // benchmark times its reference (a bare socket read, a plain split) in the
 // same run as its own figure, so the two compare under the same load.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +46,60 @@ inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The program's arguments for the benchmark library, with a minimum time of
+// `seconds` per benchmark unless one was given: long enough for steady
+// figures when run by hand, while the test run asks for a brief one.
+// The texts live as long as the program.
+inline std::vector<char *> WithMinTime(int argc, char **argv, const char *seconds) {
+    static std::string flag;
+    std::vector<char *> args(argv, argv + argc);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--benchmark_min_time", 0) == 0) return args;
+    flag = std::string("--benchmark_min_time=") + seconds;
+    args.insert(args.begin() + 1, flag.data());
+    return args;
+}
+
+// A reporter that also counts the benchmarks that failed.
+template <class Reporter> class CountingFailures : public Reporter {
+public:
+    using Reporter::Reporter;
+    int failed = 0;
+    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run> &runs) override {
+        for (const auto &run : runs) failed += run.error_occurred ? 1 : 0;
+        Reporter::ReportRuns(runs);
+    }
+};
+
+// Runs the registered benchmarks, each for `minSeconds` at least unless the
+// command line says otherwise (all of them when null). The program fails
+// when a benchmark did, so that a run in the tests catches a broken bench.
+inline int RunAll(int argc, char **argv, const char *minSeconds = nullptr) {
+    std::vector<char *> args =
+        minSeconds ? WithMinTime(argc, argv, minSeconds) : std::vector<char *>(argv, argv + argc);
+    std::string format = "console";
+    for (char *a : args)
+        if (std::string(a).rfind("--benchmark_format=", 0) == 0) format = std::string(a).substr(19);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    int failed = 0;
+    if (format == "json") {
+        CountingFailures<benchmark::JSONReporter> reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        failed = reporter.failed;
+    } else {
+        CountingFailures<benchmark::ConsoleReporter> reporter(
+            isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
+                                  : benchmark::ConsoleReporter::OO_None);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        failed = reporter.failed;
+    }
+    benchmark::Shutdown();
+    if (failed) std::fprintf(stderr, "%d benchmark(s) failed\n", failed);
+    return failed ? 1 : 0;
 }
 
 // Runs this program again with `arg` as its only argument and reads the

@@ -4,6 +4,7 @@
 //
 // - FirstOpen: the first open in a fresh process (each sample a process of
 //   its own), beside a plain split of the same reply, also fresh.
+// Each runs for two seconds at least unless the command line says otherwise.
 // - BM_OpenTenThousandRecords: an open in a warm process, beside a plain
 //   split of the same reply timed between the opens.
 // - BM_ReadEveryValue: every value of every record read back.
@@ -180,7 +181,7 @@ void FirstOpen(benchmark::State &state) {
     state.counters["x_split"] = o / s;
 }
 // First, while this process has done nothing else.
-BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_OpenTenThousandRecords(benchmark::State &state) {
     PreparedServer server;
@@ -240,8 +241,5 @@ BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strncmp(argv[1], "--first-", 8) == 0) return FreshProcessFigure(argv[1]);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zorbench::RunAll(argc, argv, "2");
 }

@@ -1,8 +1,7 @@
 // The start every benchmark program shares: headless, with a settings store
-// of its own so a run never touches the user's, then the registered runs.
+// of its own so a run never touches the user's, then the registered runs,
+// each for two seconds at least unless the command line says otherwise.
 #pragma once
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,8 +12,10 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/com/com.h"
+#include "platform/testing/benchfigures.h"
 
 namespace zorbench {
 
@@ -40,11 +41,9 @@ inline int RunBenchmarks(int argc, char **argv, const std::function<void()> &bef
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     if (before) before();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = RunAll(argc, argv, "2");
     if (after) after();
-    return 0;
+    return rc;
 }
 
 } // namespace zorbench

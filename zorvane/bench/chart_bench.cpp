@@ -163,8 +163,8 @@ void ParseAndLists(benchmark::State &state) {
     state.counters["bytes"] = double(reply.size());
 }
 
-BENCHMARK(ChoiceToChartShown)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(ParseAndLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ChoiceToChartShown)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(ParseAndLists)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
