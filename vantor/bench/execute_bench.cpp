@@ -94,15 +94,21 @@ void Pump() {
     for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// A bare socket client signed on to the stand-in; false (the benchmark
+// failed) when it cannot be.
+bool SignOnBare(benchmark::State &state, varnix::RawClient &raw) {
+    std::string err;
+    if (raw.connect("127.0.0.1", StandIn().port(), &err) &&
+        raw.signOn("BENCH123", "BENCH!456").substr(0, 1) != "0")
+        return true;
+    state.SkipWithError("sign-on failed");
+    return false;
+}
+
 void Execute(benchmark::State &state, const char *request) {
     vantor::Server &client = Client();
     varnix::RawClient raw;
-    std::string err;
-    if (!raw.connect("127.0.0.1", StandIn().port(), &err) ||
-        raw.signOn("BENCH123", "BENCH!456").substr(0, 1) == "0") {
-        state.SkipWithError("sign-on failed");
-        return;
-    }
+    if (!SignOnBare(state, raw)) return;
     // The references, after the Executes, which run back to back as a
     // program's requests do.
     std::vector<double> execute, bare, pump;
@@ -141,12 +147,7 @@ void Execute(benchmark::State &state, const char *request) {
 
 void ServerOnly(benchmark::State &state, const char *request) {
     varnix::RawClient raw;
-    std::string err;
-    if (!raw.connect("127.0.0.1", StandIn().port(), &err) ||
-        raw.signOn("BENCH123", "BENCH!456").substr(0, 1) == "0") {
-        state.SkipWithError("sign-on failed");
-        return;
-    }
+    if (!SignOnBare(state, raw)) return;
     for (auto _ : state) benchmark::DoNotOptimize(raw.call(request));
 }
 

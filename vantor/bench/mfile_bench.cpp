@@ -162,6 +162,15 @@ int FreshProcessFigure(const char *what) {
     return values.size() == kRecords * (kFields + 1) ? zorbench::PrintSeconds(seconds) : 1;
 }
 
+// The open's figure beside the split's, medians of the run.
+void ReportBesideSplit(benchmark::State &state, const std::vector<double> &open,
+                       const std::vector<double> &split) {
+    const double o = zorbench::Median(open), s = zorbench::Median(split);
+    state.counters["open_ms"] = o * 1e3;
+    state.counters["split_ms"] = s * 1e3;
+    state.counters["x_split"] = o / s;
+}
+
 void FirstOpen(benchmark::State &state) {
     std::vector<double> open, split;
     for (auto _ : state) {
@@ -175,10 +184,7 @@ void FirstOpen(benchmark::State &state) {
         split.push_back(s);
         state.SetIterationTime(o);
     }
-    const double o = zorbench::Median(open), s = zorbench::Median(split);
-    state.counters["open_ms"] = o * 1e3;
-    state.counters["split_ms"] = s * 1e3;
-    state.counters["x_split"] = o / s;
+    ReportBesideSplit(state, open, split);
 }
 // First, while this process has done nothing else.
 BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -202,10 +208,7 @@ void BM_OpenTenThousandRecords(benchmark::State &state) {
         split.push_back(s);
         state.SetIterationTime(o);
     }
-    const double o = zorbench::Median(open), s = zorbench::Median(split);
-    state.counters["open_ms"] = o * 1e3;
-    state.counters["split_ms"] = s * 1e3;
-    state.counters["x_split"] = o / s;
+    ReportBesideSplit(state, open, split);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_OpenTenThousandRecords)->Unit(benchmark::kMillisecond)->UseManualTime();
