@@ -102,12 +102,19 @@ inline int RunAll(int argc, char **argv, const char *minSeconds = nullptr) {
     return failed ? 1 : 0;
 }
 
+// A figure taken in a fresh process, where nothing the run did before has
+// warmed the heap: its seconds and the page faults it took.
+struct FreshFigure {
+    double seconds = -1;
+    double pageFaults = 0;
+};
+
 // Runs this program again with `arg` as its only argument and reads the
-// number of seconds it prints: a figure taken in a fresh process, where
-// nothing the run did before has warmed the heap. Negative on failure.
-inline double SecondsInFreshProcess(const char *arg) {
+// figure it prints (FreshFigure.seconds negative on failure).
+inline FreshFigure FigureInFreshProcess(const char *arg) {
+    FreshFigure figure;
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return figure;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -124,16 +131,23 @@ inline double SecondsInFreshProcess(const char *arg) {
     for (ssize_t got; rc == 0 && (got = read(out[0], buf, sizeof buf)) > 0;)
         text.append(buf, static_cast<size_t>(got));
     close(out[0]);
-    if (rc != 0) return -1;
+    if (rc != 0) return figure;
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
-    return std::strtod(text.c_str(), nullptr);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lf %lf", &figure.seconds, &figure.pageFaults) != 2)
+        figure.seconds = -1;
+    return figure;
 }
 
-// In the fresh process: prints the figure for SecondsInFreshProcess.
-inline int PrintSeconds(double seconds) {
-    std::printf("%.9f\n", seconds);
+// In the fresh process: times `f` and prints the figure for
+// FigureInFreshProcess; `f` returns false when it failed.
+template <class F> int PrintFreshFigure(F &&f) {
+    const double faults = ThreadPageFaults();
+    bool ok = false;
+    const double seconds = Seconds([&] { ok = f(); });
+    if (!ok) return 1;
+    std::printf("%.9f %.0f\n", seconds, ThreadPageFaults() - faults);
     return 0;
 }
 

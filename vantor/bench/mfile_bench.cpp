@@ -3,7 +3,8 @@
 // figures are the record set's own work, without a network.
 //
 // - FirstOpen: the first open in a fresh process (each sample a process of
-//   its own), beside a plain split of the same reply, also fresh.
+//   its own), beside a plain split of the same reply, also fresh, with the
+//   page faults each took (the memory it touched first).
 // Each runs for two seconds at least unless the command line says otherwise.
 // - BM_OpenTenThousandRecords: an open in a warm process, beside a plain
 //   split of the same reply timed between the opens.
@@ -152,14 +153,10 @@ std::vector<std::string> PlainSplit(const std::string &reply) {
 int FreshProcessFigure(const char *what) {
     PreparedServer server;
     Prepare(server);
-    if (std::strcmp(what, "--first-open") == 0) {
-        std::shared_ptr<IMFile> file;
-        const double seconds = zorbench::Seconds([&] { file = Opened(server); });
-        return file ? zorbench::PrintSeconds(seconds) : 1;
-    }
-    std::vector<std::string> values;
-    const double seconds = zorbench::Seconds([&] { values = PlainSplit(server.list); });
-    return values.size() == kRecords * (kFields + 1) ? zorbench::PrintSeconds(seconds) : 1;
+    if (std::strcmp(what, "--first-open") == 0)
+        return zorbench::PrintFreshFigure([&] { return Opened(server) != nullptr; });
+    return zorbench::PrintFreshFigure(
+        [&] { return PlainSplit(server.list).size() == kRecords * (kFields + 1); });
 }
 
 // The open's figure beside the split's, medians of the run.
@@ -172,19 +169,23 @@ void ReportBesideSplit(benchmark::State &state, const std::vector<double> &open,
 }
 
 void FirstOpen(benchmark::State &state) {
-    std::vector<double> open, split;
+    std::vector<double> open, split, openFaults, splitFaults;
     for (auto _ : state) {
-        const double o = zorbench::SecondsInFreshProcess("--first-open");
-        const double s = zorbench::SecondsInFreshProcess("--first-split");
-        if (o < 0 || s < 0) {
+        const zorbench::FreshFigure o = zorbench::FigureInFreshProcess("--first-open");
+        const zorbench::FreshFigure s = zorbench::FigureInFreshProcess("--first-split");
+        if (o.seconds < 0 || s.seconds < 0) {
             state.SkipWithError("the fresh process failed");
             return;
         }
-        open.push_back(o);
-        split.push_back(s);
-        state.SetIterationTime(o);
+        open.push_back(o.seconds);
+        split.push_back(s.seconds);
+        openFaults.push_back(o.pageFaults);
+        splitFaults.push_back(s.pageFaults);
+        state.SetIterationTime(o.seconds);
     }
     ReportBesideSplit(state, open, split);
+    state.counters["open_page_faults"] = zorbench::Median(openFaults);
+    state.counters["split_page_faults"] = zorbench::Median(splitFaults);
 }
 // First, while this process has done nothing else.
 BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
