@@ -1,8 +1,34 @@
 #include "vantor/strmap_core.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace vantor {
+
+namespace {
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+// From half a large page on, a block is rounded up to whole large pages.
+constexpr std::size_t kOnLargePages = kLargePage / 2;
+}
+
+void *AllocateRoom(std::size_t bytes) {
+    if (bytes < kOnLargePages) return ::operator new(bytes);
+    const std::size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    void *block = std::aligned_alloc(kLargePage, rounded);
+    if (!block) throw std::bad_alloc();
+    madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeRoom(void *block, std::size_t bytes) {
+    if (bytes < kOnLargePages)
+        ::operator delete(block);
+    else
+        std::free(block);
+}
 
 uint32_t OrderedMap::HashOf(std::string_view key) {
     return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
@@ -18,7 +44,7 @@ size_t OrderedMap::Probe(std::string_view key, uint32_t hash) const {
 }
 
 void OrderedMap::Rehash(size_t places) {
-    std::vector<Slot> old = std::move(slots_);
+    std::vector<Slot, RoomAllocator<Slot>> old = std::move(slots_);
     slots_.assign(places, Slot{});
     used_ = 0;
     const size_t mask = places - 1;
@@ -133,9 +159,9 @@ void OrderedMap::Clear() {
 
 void OrderedMap::Compact() {
     if (live_ == entries_.size()) return;
-    std::vector<Entry> kept;
+    std::vector<Entry, RoomAllocator<Entry>> kept;
     kept.reserve(live_);
-    std::string keys;
+    Keys keys;
     for (Entry &e : entries_) {
         if (!e.alive) continue;
         Entry &k = kept.emplace_back(std::move(e));

@@ -18,6 +18,22 @@
 
 namespace vantor {
 
+// Allocates blocks of 1 MB and more on large pages (2 MB each) where the system allows:
+// a fresh process pays a page fault per 4 KB it touches first, and a map of
+// a hundred thousand entries touches several megabytes. Smaller blocks come
+// from the usual heap.
+void *AllocateRoom(std::size_t bytes);
+void FreeRoom(void *block, std::size_t bytes);
+
+template <class T> struct RoomAllocator {
+    using value_type = T;
+    RoomAllocator() = default;
+    template <class U> RoomAllocator(const RoomAllocator<U> &) {}
+    T *allocate(std::size_t n) { return static_cast<T *>(AllocateRoom(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) { FreeRoom(p, n * sizeof(T)); }
+    template <class U> bool operator==(const RoomAllocator<U> &) const { return true; }
+};
+
 class OrderedMap {
 public:
     OrderedMap() = default;
@@ -101,10 +117,12 @@ private:
     template <class F> void VisitPrefix(std::string_view prefix, F &&f) const;
     static bool BucketOf(std::string_view key, std::string_view &bucket);
 
+    using Keys = std::basic_string<char, std::char_traits<char>, RoomAllocator<char>>;
+
     bool overlay_ = true;
-    std::vector<Entry> entries_;
-    std::string keys_;        // the keys of entries_, one after another
-    std::vector<Slot> slots_; // a power of two in size, at most half used
+    std::vector<Entry, RoomAllocator<Entry>> entries_;
+    Keys keys_;                                    // the keys of entries_, one after another
+    std::vector<Slot, RoomAllocator<Slot>> slots_; // a power of two in size, at most half used
     size_t used_ = 0;         // slots not free, removed ones included
     size_t live_ = 0;
     // Keys with two commas or more, grouped by their text up to the second

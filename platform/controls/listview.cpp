@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <optional>
 
 namespace zor {
 
@@ -376,10 +377,11 @@ void ListView::refreshRow(ListItem &it, bool fresh) {
     int n = std::max(1, columns_.Count());
     // A cell without an alignment or a font of its own is drawn left-aligned
     // in the list's font: only the others carry them.
-    QFont bold;
+    // Only a bold row builds a font: most rows of a long list are plain.
+    std::optional<QFont> bold;
     if (it.bold_) {
         bold = tree_->font();
-        bold.setBold(true);
+        bold->setBold(true);
     }
     static const std::string none;
     // Last cell first, so that the row takes its size at once. A new row's
@@ -394,7 +396,7 @@ void ListView::refreshRow(ListItem &it, bool fresh) {
             it.row_->setData(c, Qt::TextAlignmentRole, QVariant());
         if (it.fore_ >= 0) it.row_->setForeground(c, ToQColor(it.fore_));
         if (it.bold_)
-            it.row_->setFont(c, bold);
+            it.row_->setFont(c, *bold);
         else if (!fresh && it.row_->data(c, Qt::FontRole).isValid())
             it.row_->setData(c, Qt::FontRole, QVariant());
     }

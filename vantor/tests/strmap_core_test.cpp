@@ -189,3 +189,23 @@ TEST(OrderedMap, MixedStoresAndRemovalsAgreeWithAPlainList) {
         }
     }
 }
+
+// A map of megabytes lives in large blocks; removing most of it compacts it
+// into small ones. Both hold what was stored, in order.
+TEST(OrderedMap, LargeBlocksGrowAndCompactKeepingTheEntries) {
+    OrderedMap m;
+    const int n = 60000;
+    for (int i = 0; i < n; ++i) m.Put("ITEM," + std::to_string(i) + ",", "value " + std::to_string(i));
+    ASSERT_EQ(m.Count(), n);
+    for (int i = 0; i < n; ++i)
+        if (i % 3 != 0) m.Remove("ITEM," + std::to_string(i) + ",");
+    ASSERT_EQ(m.Count(), n / 3);
+    for (int k = 1; k <= m.Count(); ++k) {
+        const int i = 3 * (k - 1);
+        ASSERT_EQ(m.KeyByNo(k), "ITEM," + std::to_string(i) + ",");
+        ASSERT_EQ(m.ValByNo(k), "value " + std::to_string(i));
+    }
+    EXPECT_EQ(m.Get("ITEM,3,"), "value 3");
+    EXPECT_EQ(m.Find("ITEM,4,"), nullptr);
+    EXPECT_EQ(m.CountPrefix("ITEM,"), n / 3);
+}
