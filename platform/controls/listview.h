@@ -141,6 +141,15 @@ class ListItemList {
 
 class ListView : public Control {
   public:
+    // Rows added at the end of the list between BeginFill and EndFill reach
+    // the widget together at EndFill, in one insertion: a list of thousands
+    // of rows fills in one pass rather than a row and its cells at a time.
+    // The items are in ListItems() at once; a call that needs a row on
+    // screen (selection, hit test, removal, sorting) places the rows added
+    // so far first. Fills nest.
+    void BeginFill() { ++filling_; }
+    void EndFill();
+
     ListView(ControlHost &host, std::string name, int index = -1);
     ~ListView() override;
     ControlKind Kind() const override { return ControlKind::ListView; }
@@ -223,12 +232,15 @@ class ListView : public Control {
     friend class ColumnHeader;
     void rebuildHeaders();
     int columnPixels(const ColumnHeader &c) const;
-    void refreshRow(ListItem &it);
+    // Shows the item's cells in its row; a fresh row has none set yet.
+    void refreshRow(ListItem &it, bool fresh = false);
     void applySort();
     bool sortLess(const ListItem &a, const ListItem &b) const;
     void reorderWidget();
     ListItem *fromRow(QTreeWidgetItem *r) const;
     void onCurrentChanged();
+    // Places the rows of an open fill in the widget.
+    void placeFilled();
     ColumnHeaderList columns_;
     ListItemList items_;
     QTreeWidget *tree_ = nullptr;
@@ -238,6 +250,20 @@ class ListView : public Control {
     int sortKey_ = 0, sortOrder_ = lvwAscending;
     bool updating_ = false;
     ListItem *dropHighlight_ = nullptr;
+    int filling_ = 0;
+    std::vector<QTreeWidgetItem *> filled_; // rows added by the open fill, not yet placed
+};
+
+// A fill of a list view for the length of a scope (BeginFill to EndFill).
+class ListFill {
+  public:
+    explicit ListFill(ListView &list) : list_(list) { list_.BeginFill(); }
+    ~ListFill() { list_.EndFill(); }
+    ListFill(const ListFill &) = delete;
+    ListFill &operator=(const ListFill &) = delete;
+
+  private:
+    ListView &list_;
 };
 
 } // namespace zor
