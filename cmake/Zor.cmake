@@ -139,17 +139,33 @@ function(zor_tests dir)
     PROPERTIES ${properties})
 endfunction()
 
-# zor_benchmarks(DIR LIBS...): one benchmark program per DIR/*.cpp (not run by ctest).
+# zor_benchmarks(DIR LIBS... [NEEDS TARGETS...]): one benchmark program per
+# DIR/*.cpp, linked with LIBS; NEEDS names the libraries it loads by name.
+# The programs are built with the rest, and each runs once, briefly, as a
+# test of its own (label "bench"), so that a bench that no longer builds or
+# runs fails the tests; its figures are not judged there. Run one by hand,
+# on an optimised build, for its figures.
 function(zor_benchmarks dir)
   if(NOT ZOR_BENCHMARKS)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "NEEDS")
   file(GLOB benches CONFIGURE_DEPENDS ${dir}/*.cpp)
+  get_filename_component(folder ${dir} DIRECTORY)
+  get_filename_component(folder ${folder} NAME)
   foreach(b IN LISTS benches)
     get_filename_component(name ${b} NAME_WE)
-    get_filename_component(folder ${dir} DIRECTORY)
-    get_filename_component(folder ${folder} NAME)
-    add_executable(${folder}_${name} ${b})
-    target_link_libraries(${folder}_${name} PRIVATE ${ARGN} zor_qt benchmark::benchmark)
+    set(exe ${folder}_${name})
+    add_executable(${exe} ${b})
+    target_link_libraries(${exe} PRIVATE ${arg_UNPARSED_ARGUMENTS} zor_qt benchmark::benchmark)
+    if(ZOR_PCH)
+      target_precompile_headers(${exe} REUSE_FROM zor_pch)
+    endif()
+    if(arg_NEEDS)
+      add_dependencies(${exe} ${arg_NEEDS})
+    endif()
+    add_test(NAME Bench.${exe} COMMAND ${exe} --benchmark_min_time=0.01)
+    set_tests_properties(Bench.${exe} PROPERTIES LABELS bench TIMEOUT 300
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()

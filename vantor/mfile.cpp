@@ -590,6 +590,11 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
     if (moreCount_ >= 1 && n < max_) moreCount_ = 0;
     recordCount_ = base + static_cast<int32_t>(n);
     current_ = base + 1;
+    // Room ahead for an entry number and a value per field of each record
+    // the reply holds, so the values map fills without growing.
+    const size_t held = static_cast<size_t>(std::count(all.begin(), all.end(), kListSep));
+    ext_.plain.Reserve(static_cast<size_t>(ext_.plain.Count()) +
+                       std::min(static_cast<size_t>(n), held) * (1 + defCache_.size()));
 
     // Records are introduced by char 175: record k is piece k + 1.
     size_t at = all.find(kListSep);

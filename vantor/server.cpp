@@ -45,6 +45,7 @@ bool IsLoopback(const std::string &address) { return address.rfind("127.", 0) ==
 int ReplyWaitMs = 100;
 int CallbackWaitMs = 30000;
 bool PumpUntilIdleOn = false;
+double WaitedTotal = 0;
 
 } // namespace
 
@@ -55,6 +56,7 @@ void SetCallbackWait(int milliseconds) { CallbackWaitMs = milliseconds < 1 ? 1 :
 int CallbackWait() { return CallbackWaitMs; }
 void SetPumpUntilIdle(bool on) { PumpUntilIdleOn = on; }
 bool PumpUntilIdle() { return PumpUntilIdleOn; }
+double WaitedSeconds() { return WaitedTotal; }
 void ResetWaits() {
     ReplyWaitMs = 100;
     CallbackWaitMs = 30000;
@@ -542,6 +544,11 @@ bool Server::SendRequest(const std::string &text) {
 }
 
 void Server::PumpBeforeReply() {
+    using Clock = std::chrono::steady_clock;
+    struct Tally {
+        Clock::time_point start = Clock::now();
+        ~Tally() { WaitedTotal += std::chrono::duration<double>(Clock::now() - start).count(); }
+    } tally;
     int wait = testsupport::ReplyWait();
     if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     QCoreApplication *app = QCoreApplication::instance();
@@ -558,8 +565,15 @@ void Server::PumpBeforeReply() {
 }
 
 std::string Server::ReadReply() {
+    std::string reply;
+    ReadReply(reply);
+    return reply;
+}
+
+// The reply is gathered in the room of the last one and copied out once:
+// a megabyte reply then costs no fresh memory and no growing copies.
+void Server::ReadReply(std::string &out) {
     PumpBeforeReply();
-    ReplyAssembler reply;
     char buffer[256];
     auto receive = [this](char *block, size_t capacity, size_t &got) {
         return callback_.Receive(block, capacity, got, -1);
@@ -568,15 +582,15 @@ std::string Server::ReadReply() {
         size_t received = 0;
         long rc = chunks_.Read(receive, buffer, 255, received);
         if (rc != 0 || received == 0) break;
-        reply.Add(buffer, received);
-        if (reply.Complete()) break;
+        reply_.Add(buffer, received);
+        if (reply_.Complete()) break;
     }
-    return reply.Take();
+    reply_.CopyOut(out);
 }
 
-std::string Server::ReceiveReply() {
-    std::string reply = ReadReply();
-    if (!reply.empty() || !isOpen_) return reply;
+void Server::ReceiveReply(std::string &reply) {
+    ReadReply(reply);
+    if (!reply.empty() || !isOpen_) return;
 
     // The connection was lost: connect again, and send the request again
     // only when it cannot have changed anything on the server.
@@ -585,16 +599,15 @@ std::string Server::ReceiveReply() {
     for (int attempt = 0; attempt < kReconnections; ++attempt) {
         DropCallback();
         isOpen_ = false;
-        if (!ConnectToServer(server_, accessCode_, verifyCode_, uci_, true)) return {};
-        if (!resend) return {};
+        if (!ConnectToServer(server_, accessCode_, verifyCode_, uci_, true)) return;
+        if (!resend) return;
         lastRequest_ = frame;
         callback_.SendAll(frame);
-        reply = ReadReply();
-        if (!reply.empty()) return reply;
+        ReadReply(reply);
+        if (!reply.empty()) return;
     }
     DropCallback();
     isOpen_ = false;
-    return {};
 }
 
 void Server::DropCallback() {
@@ -608,7 +621,7 @@ long Server::Execute(const std::string &sString, std::string &sRet) {
     // wait gets nothing rather than interleaving frames.
     if (busy_ || !isOpen_) return zor::com::kOk;
     busy_ = true;
-    if (SendRequest(sString)) sRet = ReceiveReply();
+    if (SendRequest(sString)) ReceiveReply(sRet);
     busy_ = false;
     return zor::com::kOk;
 }

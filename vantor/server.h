@@ -80,8 +80,9 @@ private:
     void EndSignOn();
 
     bool SendRequest(const std::string &text);
-    std::string ReceiveReply();
+    void ReceiveReply(std::string &reply);
     std::string ReadReply();
+    void ReadReply(std::string &reply);
     void PumpBeforeReply();
     void DropCallback();
 
@@ -121,6 +122,7 @@ private:
     bool countedInRecord_ = false; // this process added itself to "RefCount"
     zor::net::Socket callback_;
     ChunkReader chunks_; // what has arrived on callback_ and is not yet read
+    ReplyAssembler reply_; // the reply being read, in the room of the last
     std::string lastRequest_;
     std::string signOnData_;
     std::shared_ptr<IMFile> latestRecordSet_;

@@ -1,11 +1,77 @@
 #include "vantor/strmap_core.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
+
 namespace vantor {
 
+namespace {
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+// From half a large page on, a block is rounded up to whole large pages.
+constexpr std::size_t kOnLargePages = kLargePage / 2;
+}
+
+void *AllocateRoom(std::size_t bytes) {
+    if (bytes < kOnLargePages) return ::operator new(bytes);
+    const std::size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    void *block = std::aligned_alloc(kLargePage, rounded);
+    if (!block) throw std::bad_alloc();
+    madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+}
+
+void FreeRoom(void *block, std::size_t bytes) {
+    if (bytes < kOnLargePages)
+        ::operator delete(block);
+    else
+        std::free(block);
+}
+
+uint32_t OrderedMap::HashOf(std::string_view key) {
+    return static_cast<uint32_t>(std::hash<std::string_view>{}(key));
+}
+
+size_t OrderedMap::Probe(std::string_view key, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &s = slots_[i];
+        if (s.id == 0) return i;
+        if (s.id != kRemoved && s.hash == hash && Key(entries_[s.id - 1]) == key) return i;
+    }
+}
+
+void OrderedMap::Rehash(size_t places) {
+    std::vector<Slot, RoomAllocator<Slot>> old = std::move(slots_);
+    slots_.assign(places, Slot{});
+    used_ = 0;
+    const size_t mask = places - 1;
+    for (const Slot &s : old) {
+        if (s.id == 0 || s.id == kRemoved) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].id != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+        ++used_;
+    }
+}
+
+void OrderedMap::Reserve(size_t entries, size_t keyLength) {
+    // A list read page by page keeps the vectors' doubling.
+    if (entries > entries_.capacity())
+        entries_.reserve(std::max(entries, 2 * entries_.capacity()));
+    if (entries * keyLength > keys_.capacity())
+        keys_.reserve(std::max(entries * keyLength, 2 * keys_.capacity()));
+    size_t places = slots_.empty() ? 16 : slots_.size();
+    while (places < 2 * entries) places *= 2;
+    if (places != slots_.size()) Rehash(places);
+}
+
 const std::string *OrderedMap::Find(std::string_view key) const {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    return &entries_[it->second].value;
+    if (live_ == 0) return nullptr;
+    const Slot &s = slots_[Probe(key, HashOf(key))];
+    return s.id == 0 ? nullptr : &entries_[s.id - 1].value;
 }
 
 bool OrderedMap::BucketOf(std::string_view key, std::string_view &bucket) {
@@ -18,9 +84,16 @@ bool OrderedMap::BucketOf(std::string_view key, std::string_view &bucket) {
 }
 
 void OrderedMap::Put(std::string_view key, std::string_view value) {
-    auto it = index_.find(key);
-    if (it != index_.end()) {
-        std::string &held = entries_[it->second].value;
+    if (2 * (used_ + 1) > slots_.size()) {
+        // A quarter full afterwards, the places of removed keys freed.
+        size_t places = 16;
+        while (places < 4 * (live_ + 1)) places *= 2;
+        Rehash(places);
+    }
+    const uint32_t hash = HashOf(key);
+    Slot &slot = slots_[Probe(key, hash)];
+    if (slot.id != 0) {
+        std::string &held = entries_[slot.id - 1].value;
         if (overlay_) {
             held.assign(value);
         } else {
@@ -30,8 +103,14 @@ void OrderedMap::Put(std::string_view key, std::string_view value) {
         return;
     }
     const uint32_t id = static_cast<uint32_t>(entries_.size());
-    entries_.push_back(Entry{std::string(key), std::string(value), true});
-    index_.emplace(entries_.back().key, id);
+    Entry &e = entries_.emplace_back();
+    e.value.assign(value);
+    e.keyAt = static_cast<uint32_t>(keys_.size());
+    e.keyLength = static_cast<uint32_t>(key.size());
+    e.alive = 1;
+    keys_.append(key);
+    slot = Slot{id + 1, hash};
+    ++used_;
     ++live_;
     if (bucketsBuilt_) {
         std::string_view b;
@@ -52,13 +131,12 @@ void OrderedMap::Set(std::string_view key, std::string_view value) {
 }
 
 void OrderedMap::Remove(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return;
-    Entry &e = entries_[it->second];
-    index_.erase(it);
-    e.alive = false;
-    e.key.clear();
-    e.key.shrink_to_fit();
+    if (live_ == 0) return;
+    Slot &slot = slots_[Probe(key, HashOf(key))];
+    if (slot.id == 0) return;
+    Entry &e = entries_[slot.id - 1];
+    slot.id = kRemoved;
+    e.alive = 0;
     e.value.clear();
     e.value.shrink_to_fit();
     --live_;
@@ -68,7 +146,9 @@ void OrderedMap::Remove(std::string_view key) {
 
 void OrderedMap::Clear() {
     entries_.clear();
-    index_.clear();
+    keys_.clear();
+    slots_.clear();
+    used_ = 0;
     live_ = 0;
     bucketIds_.clear();
     buckets_.clear();
@@ -79,14 +159,27 @@ void OrderedMap::Clear() {
 
 void OrderedMap::Compact() {
     if (live_ == entries_.size()) return;
-    std::vector<Entry> kept;
+    std::vector<Entry, RoomAllocator<Entry>> kept;
     kept.reserve(live_);
-    for (Entry &e : entries_)
-        if (e.alive) kept.push_back(std::move(e));
+    Keys keys;
+    for (Entry &e : entries_) {
+        if (!e.alive) continue;
+        Entry &k = kept.emplace_back(std::move(e));
+        k.keyAt = static_cast<uint32_t>(keys.size());
+        keys.append(Key(e));
+    }
     entries_ = std::move(kept);
-    index_.clear();
-    index_.reserve(entries_.size());
-    for (uint32_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+    keys_ = std::move(keys);
+    size_t places = 16;
+    while (places < 4 * (live_ + 1)) places *= 2;
+    slots_.assign(places, Slot{});
+    used_ = entries_.size();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        const uint32_t hash = HashOf(Key(entries_[i]));
+        size_t at = hash & (places - 1);
+        while (slots_[at].id != 0) at = (at + 1) & (places - 1);
+        slots_[at] = Slot{i + 1, hash};
+    }
     bucketIds_.clear();
     buckets_.clear();
     bucketsBuilt_ = false;
@@ -98,7 +191,7 @@ void OrderedMap::BuildBuckets() const {
     for (uint32_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].alive) continue;
         std::string_view b;
-        if (!BucketOf(entries_[i].key, b)) continue;
+        if (!BucketOf(Key(entries_[i]), b)) continue;
         auto [bit, inserted] =
             bucketIds_.try_emplace(std::string(b), static_cast<uint32_t>(buckets_.size()));
         if (inserted) buckets_.emplace_back();
@@ -115,18 +208,18 @@ template <class F> void OrderedMap::VisitPrefix(std::string_view prefix, F &&f) 
         if (it == bucketIds_.end()) return;
         for (uint32_t id : buckets_[it->second]) {
             const Entry &e = entries_[id];
-            if (e.alive && e.key.compare(0, prefix.size(), prefix) == 0) f(e);
+            if (e.alive && Key(e).substr(0, prefix.size()) == prefix) f(e);
         }
         return;
     }
     for (const Entry &e : entries_)
-        if (e.alive && e.key.compare(0, prefix.size(), prefix) == 0) f(e);
+        if (e.alive && Key(e).substr(0, prefix.size()) == prefix) f(e);
 }
 
 std::string OrderedMap::KeyByNo(int n) {
     if (n < 1 || n > Count()) return {};
     Compact();
-    return entries_[n - 1].key;
+    return std::string(Key(entries_[n - 1]));
 }
 
 std::string OrderedMap::ValByNo(int n) {
@@ -139,7 +232,7 @@ int OrderedMap::CreateKeySet(std::string_view prefix) {
     setKeys_.clear();
     setVals_.clear();
     VisitPrefix(prefix, [&](const Entry &e) {
-        setKeys_.push_back(e.key);
+        setKeys_.emplace_back(Key(e));
         setVals_.push_back(e.value);
     });
     return static_cast<int>(setKeys_.size());
@@ -153,7 +246,7 @@ int OrderedMap::CountPrefix(std::string_view prefix) const {
 
 std::vector<std::string> OrderedMap::KeysWithPrefix(std::string_view prefix) const {
     std::vector<std::string> keys;
-    VisitPrefix(prefix, [&](const Entry &e) { keys.push_back(e.key); });
+    VisitPrefix(prefix, [&](const Entry &e) { keys.emplace_back(Key(e)); });
     return keys;
 }
 

@@ -17,6 +17,10 @@ int CallbackWait();
 void SetPumpUntilIdle(bool on);
 bool PumpUntilIdle();
 
+// Seconds spent so far in the waits before replies (the sleep and the pump
+// passes), so a benchmark can tell the client's own time from them.
+double WaitedSeconds();
+
 // Restores the defaults.
 void ResetWaits();
 

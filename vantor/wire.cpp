@@ -44,6 +44,13 @@ std::string ReplyAssembler::Take() {
     return out;
 }
 
+void ReplyAssembler::CopyOut(std::string &out) {
+    out.assign(text_);
+    text_.clear();
+    if (text_.capacity() > kKeptRoom) std::string().swap(text_);
+    complete_ = false;
+}
+
 namespace {
 
 // Text after the first occurrence of key, cut before the first of the stops.

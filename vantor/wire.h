@@ -28,10 +28,17 @@ std::string ConnectMessage(const std::string &localAddress, int listenerPort,
 // loses its leading NUL bytes and everything from a later NUL on.
 class ReplyAssembler {
 public:
+    // Room kept for the next reply after a large one: up to this much, a
+    // reply lands in memory that is already in place.
+    static constexpr std::size_t kKeptRoom = 16 << 20;
+
     void Add(const char *data, std::size_t size);
     bool Complete() const { return complete_; }
     const std::string &Text() const { return text_; }
     std::string Take();
+    // Copies the reply into `out` (into the room `out` has) and starts the
+    // next one in this reply's room.
+    void CopyOut(std::string &out);
 
 private:
     std::string text_;

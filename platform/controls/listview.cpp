@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zor {
 
@@ -229,7 +230,11 @@ std::string ListItem::SubItem(int i) const {
 
 void ListItem::SetSubItem(int i, const std::string &t) {
     if (i < 1) return;
-    if (int(sub_.size()) < i) sub_.resize(size_t(i));
+    if (int(sub_.size()) < i) {
+        // Rows are filled column by column: room for them all at once.
+        if (lv_ && sub_.capacity() < size_t(i)) sub_.reserve(size_t(std::max(i, lv_->columns_.Count() - 1)));
+        sub_.resize(size_t(i));
+    }
     sub_[size_t(i - 1)] = t;
     if (lv_ && row_ && i < std::max(1, lv_->columns_.Count())) {
         lv_->updating_ = true;
@@ -243,6 +248,7 @@ bool ListItem::Selected() const { return row_ && row_->isSelected(); }
 
 void ListItem::SetSelected(bool on) {
     if (!lv_ || !row_) return;
+    lv_->placeFilled();
     lv_->updating_ = true;
     if (on && !lv_->multi_) {
         lv_->tree_->setCurrentItem(row_);
@@ -270,7 +276,9 @@ void ListItem::SetBold(bool on) {
 }
 
 void ListItem::EnsureVisible() {
-    if (lv_ && row_) lv_->tree_->scrollToItem(row_);
+    if (!lv_ || !row_) return;
+    lv_->placeFilled();
+    lv_->tree_->scrollToItem(row_);
 }
 
 ListItem &ListItemList::Add(int index, const std::string &key, const std::string &text) {
@@ -290,18 +298,26 @@ ListItem &ListItemList::Add(int index, const std::string &key, const std::string
                                    });
         pos = size_t(at - items_.begin());
     }
+    // The row gets its cells before it joins the widget, which then has
+    // one insertion to show instead of a change per cell.
     it->row_ = new QTreeWidgetItem();
     it->row_->setData(0, Qt::UserRole + 1, QVariant::fromValue(quintptr(&ref)));
-    lv_.updating_ = true;
-    lv_.tree_->insertTopLevelItem(int(pos), it->row_);
-    lv_.updating_ = false;
+    lv_.refreshRow(ref, true);
+    if (lv_.filling_ && pos == items_.size()) {
+        lv_.filled_.push_back(it->row_);
+    } else {
+        lv_.placeFilled();
+        lv_.updating_ = true;
+        lv_.tree_->insertTopLevelItem(int(pos), it->row_);
+        lv_.updating_ = false;
+    }
     items_.insert(items_.begin() + long(pos), std::move(it));
-    lv_.refreshRow(ref);
     return ref;
 }
 
 void ListItemList::Remove(int index) {
     if (index < 1 || index > Count()) return;
+    lv_.placeFilled();
     if (lv_.dropHighlight_ == items_[size_t(index - 1)].get()) lv_.dropHighlight_ = nullptr;
     lv_.updating_ = true;
     delete items_[size_t(index - 1)]->row_;
@@ -314,6 +330,8 @@ void ListItemList::Clear() {
     lv_.updating_ = true;
     lv_.tree_->clear();
     lv_.updating_ = false;
+    for (QTreeWidgetItem *row : lv_.filled_) delete row;
+    lv_.filled_.clear();
     items_.clear();
     // The columns go back to their designed widths, the list to its left
     // edge.
@@ -383,8 +401,23 @@ ListView::ListView(ControlHost &host, std::string name, int index)
     SetHideSelection(true);
 }
 
+void ListView::EndFill() {
+    if (filling_ > 0 && --filling_ == 0) placeFilled();
+}
+
+void ListView::placeFilled() {
+    if (filled_.empty()) return;
+    QList<QTreeWidgetItem *> rows(filled_.begin(), filled_.end());
+    filled_.clear();
+    updating_ = true;
+    tree_->addTopLevelItems(rows);
+    updating_ = false;
+}
+
 ListView::~ListView() {
     dropHighlight_ = nullptr;
+    for (QTreeWidgetItem *row : filled_) delete row;
+    filled_.clear();
     items_.items_.clear();
     columns_.cols_.clear();
 }
@@ -452,19 +485,35 @@ void ListView::ApplyLook() {
     if (tree_) rebuildHeaders();
 }
 
-void ListView::refreshRow(ListItem &it) {
+void ListView::refreshRow(ListItem &it, bool fresh) {
     if (!it.row_) return;
     updating_ = true;
     int n = std::max(1, columns_.Count());
-    for (int c = 0; c < n; ++c) {
-        std::string t = c == 0 ? it.text_ : it.SubItem(c);
-        it.row_->setText(c, qs(t));
-        fitCell(c, t, it.bold_);
-        if (c < columns_.Count()) it.row_->setTextAlignment(c, alignOf(columns_.cols_[size_t(c)]->alignment_));
+    // A cell without an alignment or a font of its own is drawn left-aligned
+    // in the list's font: only the others carry them.
+    // Only a bold row builds a font: most rows of a long list are plain.
+    std::optional<QFont> bold;
+    if (it.bold_) {
+        bold = tree_->font();
+        bold->setBold(true);
+    }
+    static const std::string none;
+    // Last cell first, so that the row takes its size at once. A new row's
+    // empty cells are empty already, but its last is set all the same.
+    for (int c = n - 1; c >= 0; --c) {
+        const std::string &text = c == 0 ? it.text_ : c <= int(it.sub_.size()) ? it.sub_[size_t(c - 1)] : none;
+        if (!fresh || !text.empty() || c == n - 1) it.row_->setText(c, qs(text));
+        fitCell(c, text, it.bold_);
+        const int align = c < columns_.Count() ? columns_.cols_[size_t(c)]->alignment_ : lvwColumnLeft;
+        if (align != lvwColumnLeft)
+            it.row_->setTextAlignment(c, alignOf(align));
+        else if (!fresh && it.row_->data(c, Qt::TextAlignmentRole).isValid())
+            it.row_->setData(c, Qt::TextAlignmentRole, QVariant());
         if (it.fore_ >= 0) it.row_->setForeground(c, ToQColor(it.fore_));
-        QFont f = tree_->font();
-        f.setBold(it.bold_);
-        it.row_->setFont(c, f);
+        if (it.bold_)
+            it.row_->setFont(c, *bold);
+        else if (!fresh && it.row_->data(c, Qt::FontRole).isValid())
+            it.row_->setData(c, Qt::FontRole, QVariant());
     }
     if (checkboxes_) it.row_->setCheckState(0, it.checked_ ? Qt::Checked : Qt::Unchecked);
     updating_ = false;
@@ -566,6 +615,7 @@ void ListView::SortBy(const std::function<bool(const ListItem &, const ListItem 
 }
 
 void ListView::reorderWidget() {
+    filled_.clear(); // every row is placed again below
     updating_ = true;
     QTreeWidgetItem *cur = tree_->currentItem();
     // A chosen row stays in sight; otherwise the list keeps its place.
@@ -610,6 +660,7 @@ void ListView::SetSelectedItem(ListItem *item) {
         ClearSelection();
         return;
     }
+    placeFilled();
     updating_ = true;
     // The row's first cell (the whole row with full-row select), as a press
     // on it chooses it: a row chosen whole in a list that chooses cells
@@ -634,6 +685,7 @@ void ListView::ClearSelection() {
 }
 
 int ListView::RowHeight() const {
+    const_cast<ListView *>(this)->placeFilled();
     int h = items_.items_.empty() ? 0 : tree_->visualItemRect(items_.items_.front()->row_).height();
     if (h <= 0) h = QFontMetrics(tree_->font()).height() + 2;
     return PixelsToTwips(h);
@@ -641,6 +693,7 @@ int ListView::RowHeight() const {
 
 int ListView::RowTop(int index) const {
     if (index < 1 || index > items_.Count()) return -1;
+    const_cast<ListView *>(this)->placeFilled();
     QRect r = tree_->visualItemRect(items_.items_[size_t(index - 1)]->row_);
     QPoint p = tree_->viewport()->mapTo(tree_, r.topLeft());
     return PixelsToTwips(p.y());
@@ -654,6 +707,7 @@ int ListView::ColumnLeft(int index) const {
 }
 
 ListItem *ListView::HitTest(float x, float y) const {
+    const_cast<ListView *>(this)->placeFilled();
     QPoint p(TwipsToPixels(int(x)), TwipsToPixels(int(y)));
     QPoint vp = tree_->viewport()->mapFrom(tree_, p);
     if (vp.y() < 0 || vp.x() < 0 || vp.x() >= tree_->viewport()->width() || vp.y() >= tree_->viewport()->height())

@@ -141,6 +141,15 @@ class ListItemList {
 
 class ListView : public Control {
   public:
+    // Rows added at the end of the list between BeginFill and EndFill reach
+    // the widget together at EndFill, in one insertion: a list of thousands
+    // of rows fills in one pass rather than a row and its cells at a time.
+    // The items are in ListItems() at once; a call that needs a row on
+    // screen (selection, hit test, removal, sorting) places the rows added
+    // so far first. Fills nest.
+    void BeginFill() { ++filling_; }
+    void EndFill();
+
     ListView(ControlHost &host, std::string name, int index = -1);
     ~ListView() override;
     ControlKind Kind() const override { return ControlKind::ListView; }
@@ -230,12 +239,15 @@ class ListView : public Control {
     // column widens to its widest cell.
     int cellPixels(int column, const std::string &text, bool bold) const;
     void fitCell(int column, const std::string &text, bool bold);
-    void refreshRow(ListItem &it);
+    // Shows the item's cells in its row; a fresh row has none set yet.
+    void refreshRow(ListItem &it, bool fresh = false);
     void applySort();
     bool sortLess(const ListItem &a, const ListItem &b) const;
     void reorderWidget();
     ListItem *fromRow(QTreeWidgetItem *r) const;
     void onCurrentChanged();
+    // Places the rows of an open fill in the widget.
+    void placeFilled();
     ColumnHeaderList columns_;
     ListItemList items_;
     QTreeWidget *tree_ = nullptr;
@@ -246,6 +258,20 @@ class ListView : public Control {
     bool updating_ = false;
     ListItem *dropHighlight_ = nullptr;
     std::vector<int> fit_; // the widest cell of each column, in pixels
+    int filling_ = 0;
+    std::vector<QTreeWidgetItem *> filled_; // rows added by the open fill, not yet placed
+};
+
+// A fill of a list view for the length of a scope (BeginFill to EndFill).
+class ListFill {
+  public:
+    explicit ListFill(ListView &list) : list_(list) { list_.BeginFill(); }
+    ~ListFill() { list_.EndFill(); }
+    ListFill(const ListFill &) = delete;
+    ListFill &operator=(const ListFill &) = delete;
+
+  private:
+    ListView &list_;
 };
 
 } // namespace zor

@@ -367,6 +367,89 @@ TEST_F(ListViewTest, DropHighlightMarksOneRowAndGoesWithIt) {
     EXPECT_EQ(lv.DropHighlight(), nullptr);
 }
 
+// The rows as the widget shows them: each row's cells joined by "|".
+std::vector<std::string> Shown(ListView &lv) {
+    std::vector<std::string> out;
+    QTreeWidget *t = lv.Tree();
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        std::string row;
+        for (int c = 0; c < 3; ++c) row += (c ? "|" : "") + t->topLevelItem(i)->text(c).toStdString();
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(ListViewTest, AFillShowsItsRowsTogetherInOrderWithTheirCells) {
+    ListView &lv = f.lvItems;
+    lv.ListItems().Clear();
+    {
+        ListFill fill(lv);
+        f.row("Brown", "03/04/01", "5", "21");
+        f.row("Avery", "", "7", "22");
+        // The items are there at once; the widget gets them when the fill ends.
+        EXPECT_EQ(texts(), (std::vector<std::string>{"Brown", "Avery"}));
+        EXPECT_EQ(lv.ListItems()(2).SubItem(2), "7");
+        EXPECT_TRUE(Shown(lv).empty());
+    }
+    EXPECT_EQ(Shown(lv), (std::vector<std::string>{"Brown|03/04/01|5", "Avery||7"}));
+    QTreeWidgetItem *avery = lv.Tree()->topLevelItem(1);
+    EXPECT_EQ(avery->textAlignment(1), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_EQ(avery->textAlignment(2), int(Qt::AlignRight | Qt::AlignVCenter));
+    r.ChooseRow(lv, 2);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"ItemClick:Avery"}));
+    EXPECT_EQ(lv.SelectedItem()->Tag(), "22");
+}
+
+TEST_F(ListViewTest, WhatNeedsARowOnScreenDuringAFillPlacesTheRowsFirst) {
+    ListView &lv = f.lvItems;
+    {
+        ListFill fill(lv);
+        f.row("Baker", "01/01/01", "1", "30");
+        lv.ListItems()(4).SetSelected(true);
+        EXPECT_EQ(lv.SelectedItem()->Text(), "Baker");
+        f.row("Cole", "02/02/02", "2", "31");
+        lv.ListItems().Remove(1); // Smith
+        f.row("Dunn", "03/03/03", "3", "32");
+        lv.ListItems().Add(1, "", "First"); // a place of its own
+        EXPECT_NE(lv.HitTest(60, float(lv.RowTop(5) + 30)), nullptr);
+    }
+    EXPECT_EQ(texts(), (std::vector<std::string>{"First", "adams", "Jones", "Baker", "Cole", "Dunn"}));
+    EXPECT_EQ(Shown(lv), (std::vector<std::string>{"First||", "adams|12/31/98|9", "Jones|06/15/00|100",
+                                                   "Baker|01/01/01|1", "Cole|02/02/02|2", "Dunn|03/03/03|3"}));
+    // A list emptied during a fill shows only what came after.
+    {
+        ListFill fill(lv);
+        f.row("Gone", "", "", "40");
+        lv.ListItems().Clear();
+        f.row("Kept", "", "", "41");
+    }
+    EXPECT_EQ(Shown(lv), (std::vector<std::string>{"Kept||"}));
+    // A sorted list takes each row at its place, fill or not.
+    lv.SetSorted(true);
+    {
+        ListFill fill(lv);
+        lv.ListItems().Add(-1, "", "Zed");
+        lv.ListItems().Add(-1, "", "Abel");
+    }
+    EXPECT_EQ(Shown(lv), (std::vector<std::string>{"Abel||", "Kept||", "Zed||"}));
+}
+
+TEST_F(ListViewTest, ARowsLookFollowsItsBoldAndItsColumns) {
+    ListView &lv = f.lvItems;
+    ListItem &smith = lv.ListItems()(1);
+    QTreeWidgetItem *row = lv.Tree()->topLevelItem(0);
+    smith.SetBold(true);
+    EXPECT_TRUE(row->font(0).bold());
+    smith.SetBold(false);
+    EXPECT_FALSE(row->font(0).bold());
+    EXPECT_EQ(row->textAlignment(2), int(Qt::AlignRight | Qt::AlignVCenter));
+    lv.ColumnHeaders()(3).SetAlignment(lvwColumnLeft);
+    EXPECT_EQ(row->textAlignment(2) & Qt::AlignRight, 0);
+    // A new row takes the columns' look too.
+    EXPECT_EQ(f.row("New", "", "4", "50").Text(), "New");
+    EXPECT_EQ(lv.Tree()->topLevelItem(3)->textAlignment(1), int(Qt::AlignHCenter | Qt::AlignVCenter));
+}
+
 TEST_F(ListViewTest, InsertAtAPosition) {
     f.lvItems.ListItems().Add(1, "", "First");
     f.lvItems.ListItems().Add(3, "", "Third");

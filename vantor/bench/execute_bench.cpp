@@ -2,10 +2,17 @@
 // framing, the pump passes, reading 255 bytes at a time and assembling the
 // reply, for a 1 KB and a 1 MB reply from the stand-in over loopback. The
 // fixed 100 ms sleep is set to 0 here; everything else runs as in the
-// program. "Pump1000" times the pump passes alone; "ServerOnly" times the same replies read by a bare socket
-// client, so the difference is what the Server object adds.
+// program. "Pump1000" times the pump passes alone; "ServerOnly" times the
+// same replies read by a bare socket client.
+//
+// Execute1K and Execute1M time, after their Executes, a bare socket read of
+// the same reply and the 1,000 pump passes, and report beside their time
+// bare_ms and pump_ms; beyond_ms, what an Execute costs beyond the two
+// (medians of the run), per MB for the large reply; and page_faults, the
+// memory an Execute touches fresh.
 #include <benchmark/benchmark.h>
 
+#include "platform/testing/benchfigures.h"
 #include "varnix/server/raw_client.h"
 #include "varnix/server/server.h"
 #include "vantor/server.h"
@@ -19,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,37 +90,70 @@ vantor::Server &Client() {
     return *s;
 }
 
+void Pump() {
+    for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A bare socket client signed on to the stand-in; false (the benchmark
+// failed) when it cannot be.
+bool SignOnBare(benchmark::State &state, varnix::RawClient &raw) {
+    std::string err;
+    if (raw.connect("127.0.0.1", StandIn().port(), &err) &&
+        raw.signOn("BENCH123", "BENCH!456").substr(0, 1) != "0")
+        return true;
+    state.SkipWithError("sign-on failed");
+    return false;
+}
+
 void Execute(benchmark::State &state, const char *request) {
     vantor::Server &client = Client();
+    varnix::RawClient raw;
+    if (!SignOnBare(state, raw)) return;
+    // The references, after the Executes, which run back to back as a
+    // program's requests do.
+    std::vector<double> execute, bare, pump;
+    std::string bareReply; // keeps its room from one read to the next
+    auto references = [&] {
+        for (int i = 0; i < 10; ++i) {
+            bare.push_back(zorbench::Seconds([&] { raw.sendRequest(request) && raw.readReply(&bareReply); }));
+            pump.push_back(zorbench::Seconds(Pump));
+        }
+    };
     size_t bytes = 0;
+    std::vector<double> faults;
     for (auto _ : state) {
         std::string reply;
-        client.Execute(request, reply);
+        const double before = zorbench::ThreadPageFaults();
+        execute.push_back(zorbench::Seconds([&] { client.Execute(request, reply); }));
+        faults.push_back(zorbench::ThreadPageFaults() - before);
         if (reply.empty()) {
             state.SkipWithError("no reply");
             break;
         }
         bytes = reply.size();
+        state.SetIterationTime(execute.back());
     }
+    references();
+    const double beyond = zorbench::Median(execute) - zorbench::Median(bare) - zorbench::Median(pump);
+    const double mb = static_cast<double>(bytes) / (1 << 20);
     state.counters["reply_bytes"] = static_cast<double>(bytes);
+    state.counters["page_faults"] = zorbench::Median(faults);
+    state.counters["bare_ms"] = zorbench::Median(bare) * 1e3;
+    state.counters["pump_ms"] = zorbench::Median(pump) * 1e3;
+    state.counters["beyond_ms"] = beyond * 1e3;
+    if (mb >= 1) state.counters["beyond_ms_per_MB"] = beyond * 1e3 / mb;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 void ServerOnly(benchmark::State &state, const char *request) {
     varnix::RawClient raw;
-    std::string err;
-    if (!raw.connect("127.0.0.1", StandIn().port(), &err) ||
-        raw.signOn("BENCH123", "BENCH!456").substr(0, 1) == "0") {
-        state.SkipWithError("sign-on failed");
-        return;
-    }
+    if (!SignOnBare(state, raw)) return;
     for (auto _ : state) benchmark::DoNotOptimize(raw.call(request));
 }
 
 // The fixed part of the wait besides the sleep: 1,000 passes of the pump.
 void Pump1000(benchmark::State &state) {
-    for (auto _ : state)
-        for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    for (auto _ : state) Pump();
 }
 
 void Execute1K(benchmark::State &state) { Execute(state, "ZZ BLOCK^K"); }
@@ -121,9 +162,9 @@ void ServerOnly1K(benchmark::State &state) { ServerOnly(state, "ZZ BLOCK^K"); }
 void ServerOnly1M(benchmark::State &state) { ServerOnly(state, "ZZ BLOCK^M"); }
 
 BENCHMARK(Pump1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Execute1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Execute1K)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(ServerOnly1K)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Execute1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(Execute1M)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(ServerOnly1M)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -135,8 +176,5 @@ int main(int argc, char **argv) {
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv); // the pump passes run as in the program
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zorbench::RunAll(argc, argv);
 }

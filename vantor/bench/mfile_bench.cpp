@@ -1,13 +1,29 @@
 // Opening a record set whose list reply holds 10,000 records of ten fields,
 // and reading every value back. The replies are prepared in memory: the
 // figures are the record set's own work, without a network.
+//
+// - FirstOpen: the first open in a fresh process (each sample a process of
+//   its own), beside a plain split of the same reply, also fresh, with the
+//   page faults each took (the memory it touched first).
+// Each runs for two seconds at least unless the command line says otherwise.
+// - BM_OpenTenThousandRecords: an open in a warm process, beside a plain
+//   split of the same reply timed between the opens.
+// - BM_ReadEveryValue: every value of every record read back.
+//
+// The plain split is the reference: the reply cut into its records, each
+// record's entry number and its values (the "^"-pieces of its items) kept
+// as texts in one vector: what the record set holds, without its maps.
 
+#include "platform/testing/benchfigures.h"
 #include "vantor/factories.h"
 #include "vantor/iserver.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -104,20 +120,99 @@ std::shared_ptr<IMFile> Opened(PreparedServer &server) {
     return ok ? file : nullptr;
 }
 
+std::vector<std::string> PlainSplit(const std::string &reply) {
+    std::vector<std::string> values;
+    std::string_view rest(reply);
+    rest = rest.substr(0, rest.find('\x04'));
+    size_t at = rest.find('\xaf');
+    while (at != std::string_view::npos) {
+        const size_t next = rest.find('\xaf', at + 1);
+        std::string_view record = rest.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+        at = next;
+        const size_t c20 = record.find('\x14');
+        values.emplace_back(record.substr(0, c20));
+        if (c20 == std::string_view::npos) continue;
+        std::string_view items = record.substr(c20 + 1);
+        while (!items.empty()) {
+            const size_t c30 = items.find('\x1e');
+            std::string_view item = items.substr(0, c30);
+            items = c30 == std::string_view::npos ? std::string_view() : items.substr(c30 + 1);
+            std::string_view value = item.substr(std::min(item.size(), item.find('\x19') + 1));
+            for (;;) {
+                const size_t caret = value.find('^');
+                values.emplace_back(value.substr(0, caret));
+                if (caret == std::string_view::npos) break;
+                value = value.substr(caret + 1);
+            }
+        }
+    }
+    return values;
+}
+
+// The figures of the fresh processes this program starts.
+int FreshProcessFigure(const char *what) {
+    PreparedServer server;
+    Prepare(server);
+    if (std::strcmp(what, "--first-open") == 0)
+        return zorbench::PrintFreshFigure([&] { return Opened(server) != nullptr; });
+    return zorbench::PrintFreshFigure(
+        [&] { return PlainSplit(server.list).size() == kRecords * (kFields + 1); });
+}
+
+// The open's figure beside the split's, medians of the run.
+void ReportBesideSplit(benchmark::State &state, const std::vector<double> &open,
+                       const std::vector<double> &split) {
+    const double o = zorbench::Median(open), s = zorbench::Median(split);
+    state.counters["open_ms"] = o * 1e3;
+    state.counters["split_ms"] = s * 1e3;
+    state.counters["x_split"] = o / s;
+}
+
+void FirstOpen(benchmark::State &state) {
+    std::vector<double> open, split, openFaults, splitFaults;
+    for (auto _ : state) {
+        const zorbench::FreshFigure o = zorbench::FigureInFreshProcess("--first-open");
+        const zorbench::FreshFigure s = zorbench::FigureInFreshProcess("--first-split");
+        if (o.seconds < 0 || s.seconds < 0) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        open.push_back(o.seconds);
+        split.push_back(s.seconds);
+        openFaults.push_back(o.pageFaults);
+        splitFaults.push_back(s.pageFaults);
+        state.SetIterationTime(o.seconds);
+    }
+    ReportBesideSplit(state, open, split);
+    state.counters["open_page_faults"] = zorbench::Median(openFaults);
+    state.counters["split_page_faults"] = zorbench::Median(splitFaults);
+}
+// First, while this process has done nothing else.
+BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_OpenTenThousandRecords(benchmark::State &state) {
     PreparedServer server;
     Prepare(server);
+    std::vector<double> open, split;
     for (auto _ : state) {
-        auto file = Opened(server);
-        if (!file) state.SkipWithError("OpenFile failed");
-        benchmark::DoNotOptimize(file);
-        state.PauseTiming();
+        std::shared_ptr<IMFile> file;
+        const double o = zorbench::Seconds([&] { file = Opened(server); });
+        if (!file) {
+            state.SkipWithError("OpenFile failed");
+            return;
+        }
         file.reset(); // releasing the maps is not part of opening
-        state.ResumeTiming();
+        std::vector<std::string> values;
+        const double s = zorbench::Seconds([&] { values = PlainSplit(server.list); });
+        benchmark::DoNotOptimize(values);
+        open.push_back(o);
+        split.push_back(s);
+        state.SetIterationTime(o);
     }
+    ReportBesideSplit(state, open, split);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_OpenTenThousandRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTenThousandRecords)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ReadEveryValue(benchmark::State &state) {
     PreparedServer server;
@@ -148,4 +243,7 @@ BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (argc == 2 && std::strncmp(argv[1], "--first-", 8) == 0) return FreshProcessFigure(argv[1]);
+    return zorbench::RunAll(argc, argv, "2");
+}

@@ -81,6 +81,31 @@ TEST(WireReply, ChunksAreJoinedWithoutTheirNuls) {
     }
 }
 
+// One assembler serves reply after reply in the room of the largest: each
+// reply comes out whole and alone.
+TEST(WireReply, EachReplyComesOutAloneFromTheRoomOfTheLast) {
+    ReplyAssembler reply;
+    const std::string large = std::string(300000, 'x') + "\x04";
+    for (size_t at = 0; at < large.size(); at += 255)
+        reply.Add(large.data() + at, std::min<size_t>(255, large.size() - at));
+    std::string out = "held before";
+    reply.CopyOut(out);
+    EXPECT_EQ(out, large);
+    EXPECT_FALSE(reply.Complete());
+    EXPECT_EQ(reply.Text(), "");
+    reply.Add("AB", 2);
+    EXPECT_FALSE(reply.Complete());
+    reply.Add("\x04", 1);
+    reply.CopyOut(out);
+    EXPECT_EQ(out, "AB\x04");
+    // A reply too large to keep room for leaves none behind.
+    const std::string huge(ReplyAssembler::kKeptRoom + 1, 'y');
+    reply.Add(huge.data(), huge.size());
+    reply.CopyOut(out);
+    EXPECT_EQ(out.size(), huge.size());
+    EXPECT_EQ(reply.Text().capacity() <= ReplyAssembler::kKeptRoom, true);
+}
+
 TEST(WireReply, ChunksOf255ComeFromOneReceivedBlock) {
     // What the socket delivers per receive call: 600 bytes, then 10, then
     // the connection closes; an error number after that.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 using vantor::OrderedMap;
 
@@ -151,4 +155,57 @@ TEST(OrderedMap, HundredThousandKeysStayQuick) {
     EXPECT_EQ(found, 30000);
     // A walk of the whole map per look-up would take minutes.
     EXPECT_LT(cpuMs() - t0, 4000);
+}
+
+// Stores, replacements and removals mixed at random, the table growing and
+// compacting underneath: the map answers as a plain list of pairs would.
+TEST(OrderedMap, MixedStoresAndRemovalsAgreeWithAPlainList) {
+    OrderedMap m;
+    m.Reserve(50);
+    std::vector<std::pair<std::string, std::string>> plain;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 300; };
+    for (int step = 0; step < 20000; ++step) {
+        const std::string key = "F" + std::to_string(next() % 7) + "," + std::to_string(next());
+        auto held = std::find_if(plain.begin(), plain.end(), [&](const auto &p) { return p.first == key; });
+        if (next() % 3 == 0) {
+            m.Remove(key);
+            if (held != plain.end()) plain.erase(held);
+        } else {
+            const std::string value = std::to_string(step);
+            m.Put(key, value);
+            if (held != plain.end())
+                held->second = value;
+            else
+                plain.emplace_back(key, value);
+        }
+        if (step % 2500 == 0 || step == 19999) {
+            ASSERT_EQ(m.Count(), static_cast<int>(plain.size())) << step;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                ASSERT_EQ(m.KeyByNo(static_cast<int>(i + 1)), plain[i].first) << step;
+                ASSERT_EQ(m.Get(plain[i].first), plain[i].second) << step;
+            }
+            ASSERT_EQ(m.Find("F9,1"), nullptr);
+        }
+    }
+}
+
+// A map of megabytes lives in large blocks; removing most of it compacts it
+// into small ones. Both hold what was stored, in order.
+TEST(OrderedMap, LargeBlocksGrowAndCompactKeepingTheEntries) {
+    OrderedMap m;
+    const int n = 60000;
+    for (int i = 0; i < n; ++i) m.Put("ITEM," + std::to_string(i) + ",", "value " + std::to_string(i));
+    ASSERT_EQ(m.Count(), n);
+    for (int i = 0; i < n; ++i)
+        if (i % 3 != 0) m.Remove("ITEM," + std::to_string(i) + ",");
+    ASSERT_EQ(m.Count(), n / 3);
+    for (int k = 1; k <= m.Count(); ++k) {
+        const int i = 3 * (k - 1);
+        ASSERT_EQ(m.KeyByNo(k), "ITEM," + std::to_string(i) + ",");
+        ASSERT_EQ(m.ValByNo(k), "value " + std::to_string(i));
+    }
+    EXPECT_EQ(m.Get("ITEM,3,"), "value 3");
+    EXPECT_EQ(m.Find("ITEM,4,"), nullptr);
+    EXPECT_EQ(m.CountPrefix("ITEM,"), n / 3);
 }

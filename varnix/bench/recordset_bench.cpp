@@ -1,5 +1,7 @@
 // Server time of the record-set requests: a list page from a large file and
 // an add with many fields and a text.
+#include "platform/testing/benchfigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -152,9 +154,7 @@ BENCHMARK(BM_FilerAddTenFieldsAndTextOnDisk)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int rc = zorbench::RunAll(argc, argv);
   std::error_code ec;
   std::filesystem::remove(std::filesystem::temp_directory_path() /
                               ("varnix-bench-" + std::to_string(::getpid()) + ".db"),
@@ -163,5 +163,5 @@ int main(int argc, char **argv) {
     std::filesystem::remove(std::filesystem::temp_directory_path() /
                                 ("varnix-bench-" + std::to_string(::getpid()) + ".db" + suffix),
                             ec);
-  return 0;
+  return rc;
 }

@@ -1,5 +1,7 @@
 // Requests per second of a trivial remote procedure over loopback, on one
 // session and on eight sessions at once (each its own call-back connection).
+#include "platform/testing/benchfigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -59,4 +61,4 @@ BENCHMARK(requests)->Name("trivial_procedure/eight_sessions")->Threads(8)->UseRe
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return zorbench::RunAll(argc, argv); }

@@ -3,6 +3,8 @@
 // socket delivers, with a picture that draws nothing.
 #include "wextn/screen.h"
 
+#include "platform/testing/benchfigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,4 +44,4 @@ BENCHMARK(ProcessListing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return zorbench::RunAll(argc, argv); }

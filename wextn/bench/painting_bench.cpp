@@ -3,6 +3,8 @@
 // bytes through the interpreter into the off-screen picture.
 #include "wextn/wextnctrl.h"
 
+#include "platform/testing/benchfigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -47,7 +49,5 @@ BENCHMARK(ScrollScreen24Times)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return zorbench::RunAll(argc, argv);
 }

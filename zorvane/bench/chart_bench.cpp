@@ -2,14 +2,20 @@
 // reply) from the stand-in over loopback:
 //
 // - ChoiceToChartShown: from the chart's opening (the patient just chosen)
-//   to the chart window shown with its lists filled: the loading window, the
-//   chart-data request, the parse and the three lists. The fixed 100 ms wait
-//   before each reply is set to 0; everything else runs as in the program.
+//   to the chart window shown with its lists filled: the loading window, its
+//   ten requests, the parse and the lists. The argument is the wait before
+//   each reply in milliseconds (0, and the program's 100); the pump passes
+//   before each reply run as in the program. Beside the time: waits_ms, the
+//   time spent in those waits; beyond_waits_ms, the rest, the client's own
+//   work; bare_ms, a bare socket read of the same chart data, timed between
+//   the loads; x_bare, the one over the other (medians of the run).
 // - ParseAndLists: ParseChartData of that reply and the three list fillers
 //   (lab visits, measurements, purposes of visit), without the request.
 //
 // Run headless: QT_QPA_PLATFORM=offscreen bin/zorvane_chart_bench
 #include "benchmain.h"
+
+#include "platform/testing/benchfigures.h"
 
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
@@ -17,6 +23,7 @@
 #include "platform/forms/hooks.h"
 #include "platform/forms/msgbox.h"
 #include "varnix/procedures/chart.h"
+#include "varnix/server/raw_client.h"
 #include "varnix/server/server.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/chartload.h"
@@ -30,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace zorvane;
 
@@ -56,17 +64,21 @@ varnix::Server &StandIn() {
     return *s;
 }
 
+using SetWait = void(int);
+using WaitedSeconds = double();
+SetWait *gSetWait = nullptr;
+WaitedSeconds *gWaited = nullptr;
+
 void SignOn() {
-    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
-    for (const char *lib : {"libvantor.so", "libzorlib.so"}) {
-        std::string why;
-        if (zor::com::RegisterLibrary(bin + "/" + lib, &why) != 0) Fail(why);
-    }
-    using SetWait = void(int);
-    auto *wait =
+    // The chart's load creates its record sets, its routine library and its
+    // terminal control by name.
+    zorbench::RegisterLibraries({"libvantor.so", "libzorlib.so", "libwextn.so"});
+    gSetWait =
         zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi");
-    if (!wait) Fail("no reply-wait hook");
-    wait(0);
+    gWaited = zor::com::ResolveExportAs<WaitedSeconds>(
+        "vantor", "_ZN6vantor11testsupport13WaitedSecondsEv");
+    if (!gSetWait || !gWaited) Fail("no reply-wait hooks");
+    gSetWait(0);
     std::string why;
     if (zor::com::PutServerFirst("127.0.0.1", StandIn().port(), &why) != 0) Fail(why);
     auto server = goServer.Get();
@@ -91,22 +103,48 @@ void SignOn() {
 }
 
 void ChoiceToChartShown(benchmark::State &state) {
+    varnix::RawClient bare;
+    std::string why;
+    if (!bare.connect("127.0.0.1", StandIn().port(), &why) ||
+        bare.signOn("CLIN1234", "CLIN!5678").substr(0, 1) == "0")
+        Fail("bare sign-on failed: " + why);
+    const std::string request = ChartDataRequest();
+    gSetWait(static_cast<int>(state.range(0)));
     int rows = 0;
     size_t records = 0;
+    double shown = 0, waitedAtShown = 0;
     // The chart is shown with its lists filled; it empties its records when
-    // it closes, so they are counted here.
+    // it closes, so they are counted here, and its closing is not timed.
     zor::Hooks().modalShown = [&](zor::Form &f) {
         if (auto *chart = dynamic_cast<frmChart *>(&f)) {
+            shown = zorbench::Now();
+            waitedAtShown = gWaited();
             rows = chart->lvMeasurements.ListItems().Count();
             records = gaChartRecords.size() - 1;
             chart->Unload();
         }
     };
-    for (auto _ : state)
+    std::vector<double> total, waits, beyond, bareRead;
+    std::string reply; // the bare read's, which keeps its room
+    for (auto _ : state) {
+        const double waited = gWaited();
+        const double start = zorbench::Now();
         ShowChart();
+        total.push_back(shown - start);
+        waits.push_back(waitedAtShown - waited);
+        beyond.push_back(total.back() - waits.back());
+        state.SetIterationTime(total.back());
+        bareRead.push_back(zorbench::Seconds([&] { bare.sendRequest(request) && bare.readReply(&reply); }));
+        if (reply.empty()) Fail("no bare reply");
+    }
     zor::Hooks().modalShown = nullptr;
+    gSetWait(0);
     state.counters["records"] = double(records);
     state.counters["measurements"] = rows;
+    state.counters["waits_ms"] = zorbench::Median(waits) * 1e3;
+    state.counters["beyond_waits_ms"] = zorbench::Median(beyond) * 1e3;
+    state.counters["bare_ms"] = zorbench::Median(bareRead) * 1e3;
+    state.counters["x_bare"] = zorbench::Median(beyond) / zorbench::Median(bareRead);
 }
 
 void ParseAndLists(benchmark::State &state) {
@@ -125,8 +163,8 @@ void ParseAndLists(benchmark::State &state) {
     state.counters["bytes"] = double(reply.size());
 }
 
-BENCHMARK(ChoiceToChartShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ParseAndLists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ChoiceToChartShown)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(ParseAndLists)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

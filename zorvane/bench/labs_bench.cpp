@@ -82,8 +82,8 @@ void ActivationAfterADialog(benchmark::State &state) {
     state.counters["rows"] = chart.lvLabResults.ListItems().Count();
 }
 
-BENCHMARK(AllResults15000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ActivationAfterADialog)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(AllResults15000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ActivationAfterADialog)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

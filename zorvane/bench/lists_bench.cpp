@@ -56,11 +56,9 @@ using SetWait = void(int);
 SetWait *gSetWait = nullptr;
 
 void SignOn() {
-    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
-    for (const char *lib : {"libvantor.so", "libzorlib.so"}) {
-        std::string why;
-        if (zor::com::RegisterLibrary(bin + "/" + lib, &why) != 0) Fail(why);
-    }
+    // The chart's load creates its record sets, its routine library and its
+    // terminal control by name.
+    zorbench::RegisterLibraries({"libvantor.so", "libzorlib.so", "libwextn.so"});
     gSetWait =
         zor::com::ResolveExportAs<SetWait>("vantor", "_ZN6vantor11testsupport12SetReplyWaitEi");
     if (!gSetWait) Fail("no reply-wait hook");
@@ -105,7 +103,7 @@ void ChartListsLoaded(benchmark::State &state) {
     state.counters["radiology"] = radiology;
 }
 
-BENCHMARK(ChartListsLoaded)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ChartListsLoaded)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

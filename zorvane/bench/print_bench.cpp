@@ -74,8 +74,8 @@ void RecordedAndPdf(benchmark::State &state) {
     Report(state, true);
 }
 
-BENCHMARK(Recorded)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RecordedAndPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Recorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordedAndPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

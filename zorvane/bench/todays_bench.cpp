@@ -68,8 +68,8 @@ void PrintToPdf(benchmark::State &state) {
     window.Discard();
 }
 
-BENCHMARK(LoadWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LoadWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

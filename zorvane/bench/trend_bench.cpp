@@ -98,9 +98,9 @@ void OpenMeasTrends(benchmark::State &state) {
     }
 }
 
-BENCHMARK(ChooseTest)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OpenMeasTrends)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ChooseTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenMeasTrends)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -45,6 +45,24 @@ frmMessage *LoadingWindow() {
 
 constexpr const char *kLoadDateTimeFormat = "mm/dd/yy@hh:nn";
 
+// A record's date and time as the lists show it. The records of one visit
+// follow one another with the same date, so the last one converted is kept.
+class ShownDate {
+public:
+    const std::string &Of(std::string_view internal) {
+        if (!held_ || internal != internal_) {
+            internal_.assign(internal);
+            shown_ = ConvertDT(internal_, kLoadDateTimeFormat);
+            held_ = true;
+        }
+        return shown_;
+    }
+
+private:
+    bool held_ = false;
+    std::string internal_, shown_;
+};
+
 } // namespace
 
 void LoadChartData() {
@@ -104,7 +122,8 @@ std::string ChartDataRequest() {
 void LoadLabData() {
     gsChartDataReply.clear();
     if (auto server = goServer.Get()) server->Execute(ChartDataRequest(), gsChartDataReply);
-    const std::string reply = StripEndByte(gsChartDataReply);
+    std::string_view reply(gsChartDataReply);
+    reply = reply.substr(0, reply.find('\x04'));
     bool parsed = false;
     if (!reply.empty() && reply != "ERROR") parsed = ParseChartData();
     if (!parsed) InfoMsg("Unable To Collect Lab Data!");
@@ -129,15 +148,16 @@ std::string LabVisitsCaption(int count) {
 void ShowLabVisits(frmChart &chart) {
     zor::ListView &list = chart.lvLabVisit;
     list.ListItems().Clear();
+    zor::ListFill fill(list);
     int n = 0;
+    ShownDate date;
     for (size_t k = 1; k < gaChartRecords.size(); ++k) {
-        zor::DoEvents();
+        LetMessagesRun();
         const std::string &record = gaChartRecords[k];
         if (PieceOf(record, 2) != "VISIT") continue;
         const std::string_view flags = PieceOf(record, 6);
         if (flags.find('L') == std::string_view::npos) continue;
-        zor::ListItem &row =
-            list.ListItems().Add(-1, "", ConvertDT(LoadPiece(record, 1), kLoadDateTimeFormat));
+        zor::ListItem &row = list.ListItems().Add(-1, "", date.Of(PieceOf(record, 1)));
         row.SetSubItem(1, LoadPiece(record, 4));
         row.SetSubItem(2, std::string(flags));
         row.SetTag(std::to_string(k));
@@ -149,9 +169,11 @@ void ShowLabVisits(frmChart &chart) {
 void ShowMeasurements(frmChart &chart) {
     zor::ListView &list = chart.lvMeasurements;
     list.ListItems().Clear();
+    zor::ListFill fill(list);
     chart.cmdEditMeas.SetEnabled(false);
+    ShownDate date;
     for (size_t k = 1; k < gaChartRecords.size(); ++k) {
-        zor::DoEvents();
+        LetMessagesRun();
         const std::string &record = gaChartRecords[k];
         if (PieceOf(record, 1) == "SITEP") {
             int16_t types = 0;
@@ -160,8 +182,7 @@ void ShowMeasurements(frmChart &chart) {
                 if (PieceOf(record, i + 2).substr(0, 1) == "Y") types += weights[i];
             gnLabCollectTypes = types;
         } else if (PieceOf(record, 2) == "MEAS") {
-            zor::ListItem &row =
-                list.ListItems().Add(-1, "", ConvertDT(LoadPiece(record, 1), kLoadDateTimeFormat));
+            zor::ListItem &row = list.ListItems().Add(-1, "", date.Of(PieceOf(record, 1)));
             row.SetSubItem(1, LoadPiece(record, 3));
             row.SetSubItem(2, LoadPiece(record, 4));
             row.SetSubItem(3, LoadPiece(record, 5));
@@ -172,12 +193,14 @@ void ShowMeasurements(frmChart &chart) {
 void ShowPOVs(frmChart &chart) {
     zor::ListView &list = chart.lvPOVs;
     list.ListItems().Clear();
+    zor::ListFill fill(list);
     std::string previous;
+    ShownDate shown;
     for (size_t k = 1; k < gaChartRecords.size(); ++k) {
-        zor::DoEvents();
+        LetMessagesRun();
         const std::string &record = gaChartRecords[k];
         if (PieceOf(record, 2) != "POV") continue;
-        const std::string date = ConvertDT(LoadPiece(record, 1), kLoadDateTimeFormat);
+        const std::string &date = shown.Of(PieceOf(record, 1));
         zor::ListItem &row = list.ListItems().Add(-1, "", date != previous ? date : " ");
         row.SetSubItem(1, LoadPiece(record, 3));
         row.SetSubItem(2, LoadPiece(record, 4));

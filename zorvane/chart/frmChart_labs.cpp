@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace zorvane {
 
@@ -70,18 +71,33 @@ zor::ListItem &PanelRow(zor::ListView &list, zor::ListItem &row, const std::stri
     return row;
 }
 
-void FillResultRow(zor::ListItem &row, const std::string &record) {
-    row.SetSubItem(1, P(record, 2));
-    row.SetSubItem(2, P(record, 4) + "  " + P(record, 5));
-    row.SetSubItem(3, P(record, 6));
-    const std::string low = P(record, 7), high = P(record, 8);
+// The pieces 1 to 9 of a LabResultRecord, cut in one pass: a long history
+// has tens of thousands of results to list.
+struct LabPieces {
+    std::string_view at[10];
+    explicit LabPieces(std::string_view record) {
+        for (int n = 1; n <= 9; ++n) {
+            const size_t mark = record.find('^');
+            at[n] = record.substr(0, mark);
+            if (mark == std::string_view::npos) break;
+            record.remove_prefix(mark + 1);
+        }
+    }
+    std::string operator()(int n) const { return std::string(at[n]); }
+};
+
+void FillResultRow(zor::ListItem &row, const LabPieces &p) {
+    row.SetSubItem(1, p(2));
+    row.SetSubItem(2, p(4) + "  " + p(5));
+    row.SetSubItem(3, p(6));
+    const std::string low = p(7), high = p(8);
     std::string normals;
     if (!low.empty() && !high.empty())
         normals = high + "-" + low;
     else
         normals = !high.empty() ? high : low;
     row.SetSubItem(4, normals);
-    row.SetSubItem(5, P(record, 9));
+    row.SetSubItem(5, p(9));
 }
 
 struct LabListColumn {
@@ -487,26 +503,26 @@ void frmChart::GetLabResults() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     lvLabResults.ListItems().Clear();
     SetLabColumns(*this, 32);
+    zor::ListFill fill(lvLabResults);
     int count = 0;
     ResultRun run;
     for (size_t i = 1; i <= LabUpperBound(); ++i) {
-        const std::string &record = LabEntry(i);
-        if (!(SpecimenClass(P(record, 9)) & gnLabSpecimenTypes)) continue;
+        const LabPieces p(LabEntry(i));
+        if (!(SpecimenClass(p(9)) & gnLabSpecimenTypes)) continue;
         ++count;
-        const std::string key = P(record, 1);
         zor::ListItem *row = nullptr;
-        if (key != run.lastKey) {
+        if (p.at[1] != run.lastKey) {
             lvLabResults.ListItems().Add(-1, "", " ");
-            row = &lvLabResults.ListItems().Add(-1, "", ConvertDT(key, kKeyFormat));
+            row = &lvLabResults.ListItems().Add(-1, "", ConvertDT(p(1), kKeyFormat));
             run.lastPanel.clear();
             run.lastTest.clear();
         } else {
             row = &lvLabResults.ListItems().Add(-1, "", " ");
         }
-        const std::string test = P(record, 2);
+        const std::string test = p(2);
         row = &PanelRow(lvLabResults, *row, test, run);
-        FillResultRow(*row, record);
-        run.lastKey = key;
+        FillResultRow(*row, p);
+        run.lastKey = p.at[1];
         run.lastTest = test;
     }
     frLabResults.SetCaption(" All Tests (" + rt::Format(count, "###") + ") " + GetTypeString());
@@ -524,23 +540,24 @@ void frmChart::GetVisitResults(zor::ListItem &visitRow) {
         visitKey = P(gaChartRecords[static_cast<size_t>(index)], 1);
     lvLabResults.ListItems().Clear();
     SetLabColumns(*this, 16);
+    zor::ListFill fill(lvLabResults);
     int count = 0;
     ResultRun run;
     for (size_t i = 1; i <= LabUpperBound(); ++i) {
-        const std::string &record = LabEntry(i);
-        if (P(record, 1) != visitKey) continue;
-        if (!(SpecimenClass(P(record, 9)) & gnLabSpecimenTypes)) continue;
+        const LabPieces p(LabEntry(i));
+        if (p.at[1] != visitKey) continue;
+        if (!(SpecimenClass(p(9)) & gnLabSpecimenTypes)) continue;
         zor::ListItem *row = nullptr;
         if (count == 0) {
-            row = &lvLabResults.ListItems().Add(-1, "", ConvertDT(P(record, 1), kKeyFormat));
+            row = &lvLabResults.ListItems().Add(-1, "", ConvertDT(p(1), kKeyFormat));
             run.lastPanel.clear();
             run.lastTest.clear();
         } else {
             row = &lvLabResults.ListItems().Add(-1, "", " ");
         }
-        const std::string test = P(record, 2);
+        const std::string test = p(2);
         row = &PanelRow(lvLabResults, *row, test, run);
-        FillResultRow(*row, record);
+        FillResultRow(*row, p);
         ++count;
         run.lastTest = test;
     }

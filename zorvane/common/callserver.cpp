@@ -17,11 +17,6 @@ constexpr char kServerErrorMark = '\x18';
 constexpr int kHourglass = 11;
 constexpr int kDefaultPointer = 0;
 
-std::string FirstRecord(const std::string &reply) {
-    size_t p = reply.find(kCallRS);
-    return p == std::string::npos ? reply : reply.substr(0, p);
-}
-
 } // namespace
 
 std::string StripEndByte(const std::string &reply) {
@@ -31,7 +26,9 @@ std::string StripEndByte(const std::string &reply) {
 
 int16_t ReplyCount(const std::string &reply, bool *inRange) {
     if (inRange) *inRange = true;
-    const std::string rec = FirstRecord(StripEndByte(reply));
+    // Record 1 of the reply without its end byte, read in place.
+    std::string_view rec = std::string_view(reply).substr(0, reply.find(kCallRS));
+    rec = rec.substr(0, rec.find('\x04'));
     size_t i = 0;
     bool negative = false;
     if (i < rec.size() && (rec[i] == '+' || rec[i] == '-')) negative = rec[i++] == '-';
@@ -45,8 +42,11 @@ int16_t ReplyCount(const std::string &reply, bool *inRange) {
         fracEnd = i;
     }
     if (intEnd == digitsStart && fracEnd == fracStart) return 0;
-    std::string number = rec.substr(digitsStart, intEnd - digitsStart);
-    if (fracEnd > fracStart) number += "." + rec.substr(fracStart, fracEnd - fracStart);
+    std::string number(rec.substr(digitsStart, intEnd - digitsStart));
+    if (fracEnd > fracStart) {
+        number += '.';
+        number += rec.substr(fracStart, fracEnd - fracStart);
+    }
     if (number.size() > 30) {
         if (inRange) *inRange = false;
         return 0;

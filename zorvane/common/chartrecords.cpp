@@ -7,6 +7,7 @@
 #include "zorvane/startup/frmChoosePat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -52,10 +53,20 @@ std::string LabResultFromRecord(const std::string &labRecord) {
     return out;
 }
 
+void LetMessagesRun() {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last;
+    if (Clock::now() - last < std::chrono::milliseconds(5)) return;
+    zor::DoEvents();
+    last = Clock::now();
+}
+
 bool ParseChartData() {
-    const std::string reply = StripEndByte(gsChartDataReply);
+    // The reply is read where it lies: a long chart's is a megabyte.
+    std::string_view reply(gsChartDataReply);
+    reply = reply.substr(0, reply.find('\x04'));
     // A count beyond 16 bits reads 0 and is refused like one.
-    const int16_t count = ReplyCount(reply);
+    const int16_t count = ReplyCount(gsChartDataReply);
     const char sep = gsRecordSep.empty() ? '\x1e' : gsRecordSep[0];
 
     std::string_view rest(reply);
@@ -74,7 +85,7 @@ bool ParseChartData() {
     // Only the records the reply carries are read, however many it counts:
     // the separator that ends the last one starts none.
     if (count < 1 || rest.empty()) {
-        ErrMsg("No Records Were Sent Back! Data Sent: " + reply);
+        ErrMsg("No Records Were Sent Back! Data Sent: " + std::string(reply));
         gsChartDataReply = "ERROR";
         return false;
     }
@@ -85,7 +96,7 @@ bool ParseChartData() {
                              1 + static_cast<size_t>(std::count(rest.begin(), rest.end(), sep))));
     std::vector<std::string> labs(1);
     for (int r = 1; r <= count && !rest.empty(); ++r) {
-        zor::DoEvents();
+        LetMessagesRun();
         const std::string_view record = nextRecord();
         records.emplace_back(record);
         if (PieceOf(record, 2) == "LAB") labs.push_back(LabResultFromRecord(records.back()));

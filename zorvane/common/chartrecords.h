@@ -13,4 +13,11 @@ std::string LabResultFromRecord(const std::string &labRecord);
 // it; false (arrays kept) when the reply carries no records.
 bool ParseChartData();
 
+// Lets the message loop run while a loader walks its records, so that the
+// windows keep painting. The loaders call it for every record; it passes
+// the call on at most every few milliseconds, since each pass is a trip
+// through the event dispatcher and a long chart has tens of thousands of
+// records.
+void LetMessagesRun();
+
 } // namespace zorvane
