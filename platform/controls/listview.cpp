@@ -14,6 +14,7 @@
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -425,6 +426,7 @@ ListView::~ListView() {
 void ListView::rebuildHeaders() {
     QStringList labels;
     for (auto &c : columns_.cols_) labels << qs(c->text_);
+    metrics_.reset(); // the font may have changed
     fit_.assign(columns_.cols_.size(), 0);
     for (auto &it : items_.items_)
         for (size_t c = 0; c < fit_.size(); ++c)
@@ -454,21 +456,56 @@ int ListView::columnPixels(const ColumnHeader &c) const {
     return std::max({data, caption, widest});
 }
 
+struct ListView::CellMetrics {
+    QFontMetricsF plain, bold;
+    double widestPlain, widestBold;
+    int checkbox;
+    // Each ASCII letter's advance alone, plain and bold.
+    std::array<double, 128> asciiPlain{}, asciiBold{};
+};
+
+const ListView::CellMetrics &ListView::cellMetrics() const {
+    if (!metrics_) {
+        QFont b = tree_->font();
+        b.setBold(true);
+        QFontMetricsF plain(tree_->font()), bold(b);
+        metrics_.reset(new CellMetrics{plain, bold, plain.maxWidth(), bold.maxWidth(),
+                                       tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) +
+                                           2 * CellPadding});
+        // Control letters count as the widest: a tab may stand for a gap.
+        metrics_->asciiPlain.fill(metrics_->widestPlain);
+        metrics_->asciiBold.fill(metrics_->widestBold);
+        for (int c = 32; c < 127; ++c) {
+            metrics_->asciiPlain[size_t(c)] = plain.horizontalAdvance(QChar(c));
+            metrics_->asciiBold[size_t(c)] = bold.horizontalAdvance(QChar(c));
+        }
+    }
+    return *metrics_;
+}
+
 int ListView::cellPixels(int column, const std::string &text, bool bold) const {
     if (text.empty()) return 0;
-    QFont f = tree_->font();
-    f.setBold(bold);
+    const CellMetrics &m = cellMetrics();
     // The text's advance, and a pixel for its last letter's overhang.
-    int w = int(std::ceil(QFontMetricsF(f).horizontalAdvance(qs(text)))) + 1 + 2 * CellPadding;
+    int w = int(std::ceil((bold ? m.bold : m.plain).horizontalAdvance(qs(text)))) + 1 + 2 * CellPadding;
     // The check box stands before the first column's text.
-    if (column == 0 && checkboxes_)
-        w += tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) +
-             2 * CellPadding;
+    if (column == 0 && checkboxes_) w += m.checkbox;
     return w;
 }
 
 void ListView::fitCell(int column, const std::string &text, bool bold) {
     if (column < 0 || size_t(column) >= fit_.size()) return;
+    // A text whose width, letter by letter, falls well short of the widest
+    // cell cannot widen the column: it is not measured (most cells of a long
+    // fill). A letter outside ASCII counts as the font's widest.
+    const CellMetrics &m = cellMetrics();
+    const auto &ascii = bold ? m.asciiBold : m.asciiPlain;
+    const double widest = bold ? m.widestBold : m.widestPlain;
+    double letters = 0;
+    for (unsigned char ch : text)
+        letters += ch < 128 ? ascii[ch] : widest;
+    const double bound = letters * 1.1 + 2 + 2 * CellPadding + (column == 0 && checkboxes_ ? m.checkbox : 0);
+    if (bound <= fit_[size_t(column)]) return;
     const int w = cellPixels(column, text, bold);
     if (w <= fit_[size_t(column)]) return;
     fit_[size_t(column)] = w;

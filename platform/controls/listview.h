@@ -258,6 +258,11 @@ class ListView : public Control {
     bool updating_ = false;
     ListItem *dropHighlight_ = nullptr;
     std::vector<int> fit_; // the widest cell of each column, in pixels
+    // The list's plain and bold metrics, and the widest letter of each:
+    // measured once per font, since every cell of a fill is fitted.
+    struct CellMetrics;
+    mutable std::unique_ptr<CellMetrics> metrics_;
+    const CellMetrics &cellMetrics() const;
     int filling_ = 0;
     std::vector<QTreeWidgetItem *> filled_; // rows added by the open fill, not yet placed
 };
