@@ -571,6 +571,16 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         return false;
     }
     const long long n = LeadingNumber(all);
+    // A head that announces more records than the reply holds is a cut or
+    // forged reply: nothing of it is kept, and the count is never trusted
+    // further than the records themselves.
+    const int base = more ? recordCount_ : 0;
+    if (n > static_cast<long long>(std::count(all.begin(), all.end(), kListSep)) ||
+        n > static_cast<long long>(INT32_MAX) - base) {
+        lastError_ = kUnreadableList;
+        moreCount_ = 0;
+        return false;
+    }
     moreCount_ = static_cast<int32_t>(LeadingNumber(PieceOf(first, '^', 2)));
     if (n <= 0) {
         moreCount_ = 0;
@@ -578,13 +588,12 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
     }
     bof_ = eof_ = false;
     if (moreCount_ >= 1 && n < max_) moreCount_ = 0;
-    const int base = more ? recordCount_ : 0;
     recordCount_ = base + static_cast<int32_t>(n);
     current_ = base + 1;
 
     // Records are introduced by char 175: record k is piece k + 1.
     size_t at = all.find(kListSep);
-    for (int k = 1; k <= n; ++k) {
+    for (long long k = 1; k <= n; ++k) {
         std::string_view rec;
         if (at != std::string_view::npos) {
             size_t next = all.find(kListSep, at + 1);
@@ -592,7 +601,7 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
                                                                      : next - at - 1);
             at = next;
         }
-        const int index = base + k;
+        const int index = base + static_cast<int>(k);
         std::string_view ien = PieceOf(rec, kIenSep, 1);
         ext_.plain.Set(IenKey(index), ien);
         const size_t sep = rec.find(kIenSep);
@@ -705,9 +714,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
     std::string_view v = sep == std::string_view::npos ? std::string_view() : item.substr(sep + 1);
 
     if (StartsWith(p, "SF:")) {
-        // A field the server computes may hold ":" itself: the whole text first.
-        const std::string *m = fieldNumbers_.Find(p.substr(3));
-        if (!m || m->empty()) m = fieldNumbers_.Find(PieceOf(p.substr(3), ':', 1));
+        const std::string *m = fieldNumbers_.Find(PieceOf(p.substr(3), ':', 1));
         if (!m || m->empty()) return;
         JoinInto(ext_.plain, ValueKey(*m, index), v, true);
         return;

@@ -135,24 +135,29 @@ int Screen::CountParameter() const {
     return n == 0 ? 1 : n;
 }
 
+void Screen::PlaceCursor(int column, int row) {
+    WrapPending = false;
+    MoveCursor(column, row);
+}
+
 void Screen::CursorUp() {
-    MoveCursor(CursorColumn, CursorRow - CountParameter());
+    PlaceCursor(CursorColumn, CursorRow - CountParameter());
 }
 void Screen::CursorDown() {
-    MoveCursor(CursorColumn, CursorRow + CountParameter());
+    PlaceCursor(CursorColumn, CursorRow + CountParameter());
 }
 // Forward and back stop at the edges of the row.
 void Screen::CursorForward() {
-    MoveCursor(std::min(CursorColumn + CountParameter(), Columns), CursorRow);
+    PlaceCursor(std::min(CursorColumn + CountParameter(), Columns), CursorRow);
 }
 void Screen::CursorBack() {
-    MoveCursor(std::max(CursorColumn - CountParameter(), 1), CursorRow);
+    PlaceCursor(std::max(CursorColumn - CountParameter(), 1), CursorRow);
 }
 
 void Screen::CursorPosition() {
     const int row = LeadingNumber(GetPiece(EscParams, ";", 1));
     const int column = LeadingNumber(GetPiece(EscParams, ";", 2));
-    MoveCursor(column == 0 ? 1 : column, row == 0 ? 1 : row);
+    PlaceCursor(column == 0 ? 1 : column, row == 0 ? 1 : row);
 }
 
 void Screen::EraseInLine() {
@@ -222,7 +227,7 @@ void Screen::SaveCursor() {
 }
 
 void Screen::RestoreCursor() {
-    MoveCursor(SavedColumn, SavedRow);
+    PlaceCursor(SavedColumn, SavedRow);
 }
 void Screen::LineDrawingOn() {
     LineDrawing = true;
@@ -248,32 +253,39 @@ void Screen::ProcessPlainText(std::string_view text) {
     lines.push_back(text.substr(start));
 
     for (size_t n = 0; n < lines.size(); ++n) {
-        const bool lastLine = n + 1 == lines.size();
-        std::string line = RemoveBells(lines[n]);
-        const size_t ff = line.find(kFf);
-        if (ff != std::string::npos) {
-            line.erase(0, ff + 1);
-            EraseDisplay("2");
-            MoveCursor(1, 1);
-        }
+        const std::string line = RemoveBells(lines[n]);
         std::string_view rest = line;
-        for (;;) {
-            const size_t cr = rest.find(kCr);
-            std::string_view segment = rest.substr(0, cr);
-            if (segment.find(kBs) != std::string_view::npos) segment = ApplyBackspaces(segment);
-            segment = WrapText(segment);
-            if (cr != std::string_view::npos) {
-                WriteText(CursorColumn, CursorRow, std::string(segment));
-                CarriageReturn();
-                rest = rest.substr(cr + 1);
-                continue;
-            }
-            if (lastLine)
-                WriteText(CursorColumn, CursorRow, std::string(segment));
-            else
-                WriteLine(std::string(segment));
-            break;
+        // Every form feed: the text before it is written, then the screen
+        // goes to scroll-back and the text after it starts at the top.
+        for (size_t ff = rest.find(kFf); ff != std::string_view::npos; ff = rest.find(kFf)) {
+            WriteRow(rest.substr(0, ff), false);
+            EraseDisplay("2");
+            PlaceCursor(1, 1);
+            rest = rest.substr(ff + 1);
         }
+        WriteRow(rest, n + 1 < lines.size());
+    }
+}
+
+// Text of one row: a lone CR returns to column 1 of the row; `endsLine`
+// moves to the next row after the text.
+void Screen::WriteRow(std::string_view rest, bool endsLine) {
+    for (;;) {
+        const size_t cr = rest.find(kCr);
+        std::string_view segment = rest.substr(0, cr);
+        if (segment.find(kBs) != std::string_view::npos) segment = ApplyBackspaces(segment);
+        segment = WrapText(segment);
+        if (cr != std::string_view::npos) {
+            WriteText(CursorColumn, CursorRow, std::string(segment));
+            CarriageReturn();
+            rest = rest.substr(cr + 1);
+            continue;
+        }
+        if (endsLine)
+            WriteLine(std::string(segment));
+        else
+            WriteText(CursorColumn, CursorRow, std::string(segment));
+        return;
     }
 }
 
@@ -291,8 +303,13 @@ std::string Screen::RemoveBells(std::string_view line) {
 
 std::string_view Screen::ApplyBackspaces(std::string_view line) {
     for (size_t bs = line.find(kBs); bs != std::string_view::npos; bs = line.find(kBs)) {
-        WriteText(CursorColumn, CursorRow, std::string(line.substr(0, bs)));
-        // Column 0 after a backspace in column 1: the next write starts at column 1 again.
+        // The text before it wraps as any text does (which moves the cursor).
+        const std::string rest(WrapText(line.substr(0, bs)));
+        WriteText(CursorColumn, CursorRow, rest);
+        // From the last column, whether or not a character waits to wrap,
+        // one step back is the column before it. Column 0 after a backspace
+        // in column 1: the next write starts at column 1 again.
+        WrapPending = false;
         CursorColumn -= 1;
         line = line.substr(bs + 1);
     }
@@ -300,6 +317,9 @@ std::string_view Screen::ApplyBackspaces(std::string_view line) {
 }
 
 std::string_view Screen::WrapText(std::string_view line) {
+    if (line.empty()) return line;
+    // The character waiting in the last column moves the cursor on first.
+    if (WrapPending) WriteLine(std::string());
     size_t room = static_cast<size_t>(Columns - std::max(CursorColumn, 1) + 1);
     while (line.size() > room) {
         WriteLine(std::string(line.substr(0, room)));
@@ -310,7 +330,7 @@ std::string_view Screen::WrapText(std::string_view line) {
 }
 
 void Screen::CarriageReturn() {
-    MoveCursor(1, CursorRow);
+    PlaceCursor(1, CursorRow);
 }
 
 std::string Screen::TranslateLineDrawing(std::string_view text) const {

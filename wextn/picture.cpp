@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ QColor ColourOf(long colour) {
 void TerminalPicture::SetFont(const QFont &font, const std::string &faceName) {
     font_ = font;
     faceName_ = faceName;
+    glyphs_ = QRawFont::fromFont(font_);
 }
 
 void TerminalPicture::Measure() {
@@ -70,10 +72,29 @@ void TerminalPicture::DrawRun(QImage &image, const QRect &rect, const std::strin
     QPainter painter(&image);
     painter.setClipRect(rect);
     painter.fillRect(rect, background);
-    painter.setFont(font_);
+    // Each character goes into its own cell and stays inside it, so a cell
+    // looks the same however the text around it arrived: one glyph per cell,
+    // a control character (a tab among them) as a blank that moves nothing.
+    QString cells = QString::fromLatin1(text);
+    for (QChar &ch : cells)
+        if (ch.unicode() < 32 || ch.unicode() == 127) ch = QLatin1Char(' ');
+    const QList<quint32> indexes = glyphs_.glyphIndexesForString(cells);
+    const QPointF origin(0, QFontMetrics(font_).ascent());
+    const bool lined = font_.underline() || font_.strikeOut();
     painter.setPen(textColour);
-    const QFontMetrics metrics(font_);
-    painter.drawText(rect.left(), rect.top() + metrics.ascent(), QString::fromLatin1(text));
+    for (qsizetype i = 0; i < std::min(indexes.size(), cells.size()); ++i) {
+        if (cells[i] == QLatin1Char(' ') && !lined) continue;
+        const QRect cell(rect.left() + static_cast<int>(i) * CellWidth, rect.top(), CellWidth,
+                         rect.height());
+        painter.setClipRect(cell);
+        QGlyphRun run;
+        run.setRawFont(glyphs_);
+        run.setGlyphIndexes({indexes[i]});
+        run.setPositions({origin});
+        run.setUnderline(font_.underline());
+        run.setStrikeOut(font_.strikeOut());
+        painter.drawGlyphRun(cell.topLeft(), run);
+    }
 }
 
 void TerminalPicture::DrawText(int column, int row, const std::string &text, bool reverseVideo,

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRawFont>
 #include <QPoint>
 
 #include <memory>
@@ -94,6 +95,8 @@ private:
     int columns_ = 80;
     int rows_ = 24;
     QFont font_;
+    // The font's glyphs, placed one to a cell.
+    QRawFont glyphs_;
     std::string faceName_;
     std::unique_ptr<QImage> screenBitmap_;
     std::unique_ptr<QImage> savedScreen_;

@@ -44,7 +44,7 @@ void Screen::ResetState() {
     ScrollBottom = Rows;
     ScreenBottom = Rows;
     CursorLine = 1;
-    ReverseVideo = Bold = LineDrawing = NewlinePending = false;
+    ReverseVideo = Bold = LineDrawing = NewlinePending = WrapPending = false;
     InEscape = false;
     EscIntroducer.clear();
     EscParams.clear();
@@ -72,17 +72,22 @@ void Screen::MoveCursor(int column, int row) {
     if (HasFocus) painter_->PlaceCaret(CursorColumn, CursorRow);
 }
 
+// Past the capacity the oldest lines go, one for each line too many; the
+// screen's own lines always stay.
 void Screen::TrimBuffer() {
     if (LineCount <= Lines) return;
-    std::vector<std::string> screen;
-    screen.reserve(static_cast<size_t>(Rows));
-    for (int n = ScreenTop; n <= ScreenBottom; ++n)
-        screen.push_back(LineText(n));
-    if (static_cast<int>(LineBuffer.size()) < Rows) LineBuffer.resize(static_cast<size_t>(Rows));
-    std::move(screen.begin(), screen.end(), LineBuffer.begin());
-    ScreenTop = 1;
-    ScreenBottom = Rows;
-    LineCount = Rows;
+    const int dropped = std::min(LineCount - Lines, ScreenTop - 1);
+    if (dropped <= 0) return;
+    LineBuffer.erase(LineBuffer.begin(), LineBuffer.begin() + dropped);
+    LineCount -= dropped;
+    ScreenTop -= dropped;
+    ScreenBottom -= dropped;
+    CursorLine -= dropped;
+    if (Viewing) {
+        ViewTop = std::max(ViewTop - dropped, 1);
+        ViewBottom = ViewTop + Rows - 1;
+    }
+    if (onLinesDropped) onLinesDropped(dropped);
 }
 
 void Screen::WriteText(int column, int row, std::string text) {
@@ -104,6 +109,9 @@ void Screen::WriteText(int column, int row, std::string text) {
     if (!text.empty()) line.replace(static_cast<size_t>(column - 1), text.size(), text);
     if (!text.empty()) painter_->DrawText(column, row, text, ReverseVideo, Bold);
     MoveCursor(column + static_cast<int>(text.size()), row);
+    // A text reaching the last column leaves the cursor there, waiting to wrap.
+    if (!text.empty()) WrapPending = column + static_cast<int>(text.size()) > Columns;
+    TrimBuffer();
 }
 
 void Screen::WriteLine(std::string text) {
@@ -111,26 +119,31 @@ void Screen::WriteLine(std::string text) {
     if (CursorRow < 1) CursorRow = 1;
     TrimBuffer();
     if (LineDrawing) text = TranslateLineDrawing(text);
-    if (CursorRow > ScrollBottom) {
+    // A line end left pending on the region's last row scrolls the region
+    // now; a cursor placed below the region writes where it is.
+    if (CursorRow > ScrollBottom && NewlinePending) {
         Index();
         CursorRow = ScrollBottom;
     }
-    NewlinePending = true;
+    WrapPending = false;
     CursorRow = std::min(CursorRow, Rows);
     CursorLine = ScreenTop + CursorRow - 1;
     std::string &line = ReadyLine(CursorLine);
     const size_t room = static_cast<size_t>(Columns - CursorColumn + 1);
     if (text.size() > room) text.resize(room);
+    // Only the cells under the text change, on the line as in the picture.
     if (!text.empty()) {
-        line.resize(static_cast<size_t>(CursorColumn - 1));
-        line += text;
-        FitLine(line, Columns);
+        line.replace(static_cast<size_t>(CursorColumn - 1), text.size(), text);
         painter_->DrawText(CursorColumn, CursorRow, text, ReverseVideo, Bold);
     }
     MoveCursor(CursorColumn, CursorRow);
-    // The cursor goes below the row without scrolling; the next write scrolls.
-    ++CursorRow;
+    // From the region's last row the cursor goes below it without scrolling:
+    // the next write scrolls. Elsewhere it goes down a row, but not off the
+    // screen.
+    NewlinePending = CursorRow == ScrollBottom;
+    if (NewlinePending || CursorRow < Rows) ++CursorRow;
     CursorColumn = 1;
+    TrimBuffer();
 }
 
 void Screen::ClearCells(int c1, int r1, int c2, int r2) {
@@ -148,6 +161,7 @@ void Screen::ClearCells(int c1, int r1, int c2, int r2) {
             line.replace(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1),
                          static_cast<size_t>(to - from + 1), ' ');
     }
+    TrimBuffer();
 }
 
 void Screen::EraseToLineEnd() {

@@ -72,10 +72,19 @@ public:
     bool Bold = false;
     bool LineDrawing = false;
     bool NewlinePending = false;
+    // The last character went into the last column: the cursor stays on it
+    // and the next character is written at the start of the next row. Kept
+    // from one received stretch to the next, so that where the network cuts
+    // the text does not change the screen.
+    bool WrapPending = false;
     int ViewTop = 0;
     int ViewBottom = 0;
     bool Viewing = false;
     bool HasFocus = false;
+
+    // Told how many of the oldest lines a trim dropped (line numbers above
+    // the screen move up by as many).
+    std::function<void(int)> onLinesDropped;
 
     // Escape state, carried from one received stretch to the next.
     bool InEscape = false;
@@ -122,10 +131,13 @@ private:
     std::string_view ParseEscape(std::string_view text);
     void ExecuteEscape();
     void ProcessPlainText(std::string_view text);
+    void WriteRow(std::string_view text, bool endsLine);
     std::string RemoveBells(std::string_view line);
     std::string_view ApplyBackspaces(std::string_view line);
     std::string_view WrapText(std::string_view line);
     void CarriageReturn();
+    // A cursor move asked by the host: a character waiting to wrap no longer does.
+    void PlaceCursor(int column, int row);
 
     // Actions of the sequence table.
     void CursorUp();

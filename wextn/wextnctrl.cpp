@@ -94,6 +94,11 @@ CWexTNCtrl::CWexTNCtrl() {
     screen_.SetSender([this](const std::string &reply) { SendToHost(reply); });
     telnet_.onData = [this](std::string_view data) { screen_.ProcessText(data); };
     telnet_.onClosed = [this] { HostClosed(); };
+    // A trim renumbers the lines that stay: the selection keeps to its text.
+    screen_.onLinesDropped = [this](int dropped) {
+        if (SelAnchorLine > 0) SelAnchorLine = std::max(SelAnchorLine - dropped, 1);
+        if (SelEndLine > 0) SelEndLine = std::max(SelEndLine - dropped, 1);
+    };
     telnet_.windowSize = [this](int &columns, int &rows) {
         columns = screen_.Columns;
         rows = screen_.Rows;
@@ -592,6 +597,14 @@ void CWexTNCtrl::OnDraw(QPainter &painter, const QRect &bounds) {
             if (screen_.HasFocus && !screen_.Viewing) MakeCaret();
         }
         picture_.PaintScreen(painter);
+        // The screen of a session the host ended shows faded.
+        if (ended_) {
+            QColor wash = ColourOf(backColor_);
+            wash.setAlpha(160);
+            painter.fillRect(QRect(2, 2, screen_.Columns * picture_.CellWidth + 2,
+                                   screen_.Rows * picture_.CellHeight),
+                             wash);
+        }
         if (picture_.CaretShown)
             painter.fillRect(QRect(picture_.CaretPosition, QSize(2, picture_.CellHeight)),
                              ColourOf(foreColor_));

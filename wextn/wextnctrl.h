@@ -150,6 +150,8 @@ public:
 
     // Set while the control is connected to a host.
     bool Connected = false;
+    // The host closed the connection and no new one has been made since.
+    bool SessionEnded() const { return ended_; }
     // Whether a put changed a saved property since the last save.
     bool Modified = false;
 
@@ -215,8 +217,10 @@ private:
     zor::ControlSite *site_ = nullptr;
     TelnetConnection telnet_;
     int scrollPosition_ = 500;
-    // The host closed: the screen stays until the next Disconnect resets it.
-    bool resetPending_ = false;
+    // The host closed the connection: the last screen stays, shown as ended
+    // and without a caret, until the next Disconnect resets it or a Connect
+    // opens a new session.
+    bool ended_ = false;
 };
 
 } // namespace wextn

@@ -13,26 +13,34 @@ bool CWexTNCtrl::Connect() {
     if (Connected) return true;
     if (host_.empty() || port_ < 1) return false;
     Connected = telnet_.Connect(host_, port_, ConnectTimeoutMs);
+    if (Connected && ended_) {
+        ended_ = false;
+        if (screen_.HasFocus) MakeCaret();
+        Redraw();
+    }
     return Connected;
 }
 
 bool CWexTNCtrl::Disconnect() {
-    if (!Connected && !resetPending_) return true;
+    if (!Connected && !ended_) return true;
     telnet_.Disconnect();
     ResetScreen();
     return true;
 }
 
 // The host closed the connection or the socket failed: the control is no
-// longer connected and keeps its last screen until the next Disconnect.
+// longer connected, so typing is refused, and it shows its last screen as
+// ended, without a caret, until the next Disconnect.
 void CWexTNCtrl::HostClosed() {
     if (!Connected) return;
     Connected = false;
-    resetPending_ = true;
+    ended_ = true;
+    picture_.CaretShown = false;
+    Redraw();
 }
 
 void CWexTNCtrl::ResetScreen() {
-    resetPending_ = false;
+    ended_ = false;
     picture_.Viewing = false;
     picture_.ClearArea(1, 1, screen_.Columns, screen_.Rows);
     Connected = false;

@@ -75,6 +75,11 @@ void CWexTNCtrl::KeyDown(int keyCode, int repeat) {
             bytes = Esc("O") + static_cast<char>('P' + (keyCode - zor::vbKeyF1));
         break;
     }
+    // Without a connection a key for the host is refused, the selection kept.
+    if (!Connected) {
+        if (!bytes.empty()) picture_.Beep();
+        return;
+    }
     if (keyCode != zor::vbKeyF1 + 10 && keyCode != zor::vbKeyShift && keyCode != zor::vbKeyControl)
         UnselectText();
     if (!bytes.empty())
@@ -84,6 +89,10 @@ void CWexTNCtrl::KeyDown(int keyCode, int repeat) {
 
 void CWexTNCtrl::KeyChar(unsigned char code, int repeat) {
     if (screen_.Viewing) return;
+    if (!Connected) {
+        picture_.Beep();
+        return;
+    }
     if (repeat <= 0) repeat = 1;
     UnselectText();
     const char byte = static_cast<char>(code);
@@ -337,7 +346,7 @@ void CWexTNCtrl::MouseMove(int x, int y) {
 }
 
 void CWexTNCtrl::MouseUp() {
-    if (screen_.HasFocus && !screen_.Viewing) picture_.CaretShown = true;
+    if (screen_.HasFocus && !screen_.Viewing && !ended_) picture_.CaretShown = true;
     Selecting = false;
     if (window_) window_->update();
 }
@@ -345,7 +354,8 @@ void CWexTNCtrl::MouseUp() {
 // ---------------------------------------------------------------- focus
 
 void CWexTNCtrl::MakeCaret() {
-    if (screen_.Viewing) return;
+    // No caret in the scroll-back view, nor on the screen of an ended session.
+    if (screen_.Viewing || ended_) return;
     picture_.CaretShown = true;
     screen_.MoveCursor(screen_.CursorColumn, screen_.CursorRow);
 }

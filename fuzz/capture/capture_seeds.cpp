@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
     }
     gRoot = argv[1];
     varnix::Server &server = DemoServer();
-    RolledBack tx(server.globals());
+    RolledBack tx(server);
     varnix::Session before(server);
     varnix::Session session(server);
     session.signedOn = true;
@@ -120,9 +120,11 @@ int main(int argc, char **argv) {
             size_t next = reply.find('\x1e', at);
             if (next == std::string::npos) next = reply.size();
             const std::string record = reply.substr(at, next - at);
-            if (record.rfind("DATA", 0) == 0)
+            if (record.rfind("DATA", 0) == 0) {
                 Write("zorvane_referral", std::string("referral_") + referral + "_" + std::to_string(mode),
-                      std::string(1, static_cast<char>(mode++)) + record);
+                      std::string(1, static_cast<char>(mode)) + record);
+                ++mode;
+            }
             at = next + 1;
         }
     }

@@ -1,6 +1,5 @@
-// The stand-in server with the demo clinic, loaded once for a fuzz run.
-// Each input runs inside one store transaction that is rolled back after
-// it, so every input meets the same data.
+// The stand-in server with the demo clinic, loaded once for a fuzz run;
+// every input meets the same data.
 #pragma once
 
 #include "varnix/server/server.h"
@@ -26,13 +25,20 @@ inline varnix::Server &DemoServer() {
     return *server;
 }
 
+// One input's stay: its store transaction is rolled back after it, and what
+// its procedures recorded or logged is forgotten. An input that left
+// anything behind would have the fuzzer scan the whole heap (the demo
+// clinic) for leaks after it, which costs a fifth of a second each time.
 class RolledBack {
 public:
-    explicit RolledBack(varnix::Globals &g) : g_(g) { g_.begin(); }
-    ~RolledBack() { g_.rollback(); }
+    explicit RolledBack(varnix::Server &s) : s_(s) { s_.globals().begin(); }
+    ~RolledBack() {
+        s_.globals().rollback();
+        s_.forgetRecords();
+    }
 
 private:
-    varnix::Globals &g_;
+    varnix::Server &s_;
 };
 
 } // namespace zorfuzz

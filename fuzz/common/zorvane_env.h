@@ -8,6 +8,8 @@
 #include "zorvane/common/globals.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,8 +26,10 @@ inline void StartZorvane() {
     if (started) return;
     started = true;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static char dir[] = "/tmp/zorfuzz-XXXXXX";
-    if (mkdtemp(dir)) setenv("XDG_CONFIG_HOME", dir, 1);
+    // Settings in a folder of the run's own, removed when the run ends.
+    static QTemporaryDir *dir = new QTemporaryDir(QDir::tempPath() + "/zorfuzz-XXXXXX");
+    if (dir->isValid()) setenv("XDG_CONFIG_HOME", dir->path().toLocal8Bit().constData(), 1);
+    std::atexit([] { delete dir; });
     static int argc = 1;
     static char name[] = "zorfuzz";
     static char *argv[] = {name, nullptr};

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ZORFUZZ_CHECK(message.rfind("TCPconnect^", 0) == 0);
     }
 
-    RolledBack tx(server.globals());
+    RolledBack tx(server);
     varnix::Session session(server);
     session.id = 1;
     session.peerAddress = "127.0.0.1";

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     varnix::Server &server = DemoServer();
-    RolledBack tx(server.globals());
+    RolledBack tx(server);
     varnix::RecordSetSession walks;
     varnix::RecordSetContext ctx(server.globals(), server.dictionary());
     ctx.signedOn = true;

@@ -1,10 +1,8 @@
 // The terminal's interpreter on arbitrary host text, run whole and cut at
 // points the input chooses. Text and the caret must fall on the screen and
-// the buffer must stay whole after every stretch. (Whole and cut runs may
-// differ: wrapping, line ends and backspaces follow the interpreter's
-// per-stretch rules, and text ending on the last column leaves the cursor
-// there for the next stretch to replace the cell.) A first byte with its
-// top bit set makes a small screen.
+// the buffer must stay whole after every stretch, and however the text is
+// cut, the terminal ends the same: screen, scroll-back, cursor and replies.
+// A first byte with its top bit set makes a small screen.
 #include "fuzz/common/fuzz_support.h"
 #include "wextn/screen.h"
 
@@ -51,6 +49,15 @@ struct Run {
         }
         screen.ScreenBottom = screen.ScreenTop + screen.Rows - 1;
     }
+    bool SameAs(const Run &other) const {
+        const wextn::Screen &a = screen, &b = other.screen;
+        if (a.CursorColumn != b.CursorColumn || a.CursorRow != b.CursorRow ||
+            a.ScreenTop != b.ScreenTop || a.LineCount != b.LineCount || sent != other.sent)
+            return false;
+        for (int n = 1; n <= a.LineCount; ++n)
+            if (a.LineText(n) != b.LineText(n)) return false;
+        return true;
+    }
     void Check() const {
         const wextn::Screen &s = screen;
         // Column 0 after a backspace in column 1, and the row below the
@@ -81,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         cut.screen.ProcessText(stretch);
         cut.Check();
     }
+    ZORFUZZ_CHECK(cut.SameAs(whole));
     return 0;
 }

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         chart->GetMore(more);
     }
     // Edit and Display act only on a row whose IEN column is an entry number.
-    for (int i = 0; i <= rows.Count() + 1 && i <= 64; ++i) {
-        chart->nHitRow = i;
-        const std::string ien = chart->Specials().HitReferralIEN();
+    for (int i = 1; i <= rows.Count() && i <= 64; ++i) {
+        chart->lvSpecials.SetSelectedItem(&rows(i));
+        const std::string ien = chart->Specials().SelectedReferralIEN();
         for (char c : ien) ZORFUZZ_CHECK((c >= '0' && c <= '9') || c == '.');
     }
     return 0;

@@ -97,11 +97,19 @@ void TabControl::SetTabs(int n) {
     showCurrent();
 }
 
+int TabControl::ClientTop() const {
+    return PixelsToTwips(barHeight());
+}
+
+int TabControl::barHeight() const {
+    return std::max(bar_->sizeHint().height(), TwipsToPixels(tabHeight_));
+}
+
 void TabControl::ApplyGeometry() {
     Control::ApplyGeometry();
     if (!bar_) return;
     int w = std::max(0, TwipsToPixels(Width())), h = std::max(0, TwipsToPixels(Height()));
-    int barH = std::max(bar_->sizeHint().height(), TwipsToPixels(tabHeight_));
+    int barH = barHeight();
     bar_->setGeometry(0, 0, w, barH);
     // The selected tab joins the panel below it.
     int overlap = bar_->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, bar_);

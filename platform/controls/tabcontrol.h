@@ -55,6 +55,9 @@ class TabControl : public Control {
     void SetTabEnabled(int i, bool on);
     int TabHeight() const { return tabHeight_; }
     void SetTabHeight(int twips);
+    // Where the pages show, in twips from the control's top: below the tab
+    // strip, which covers whatever of a page lies above it.
+    int ClientTop() const;
 
     TabPage &Page(int i);
     // Which page a control sits on (-1: not on this control).
@@ -75,6 +78,7 @@ class TabControl : public Control {
   private:
     friend class TabPage;
     void showCurrent();
+    int barHeight() const; // pixels
     std::vector<std::unique_ptr<TabPage>> pages_;
     QTabBar *bar_ = nullptr;
     QWidget *area_ = nullptr;

@@ -468,3 +468,55 @@ TEST_F(RecordSetLoopback, RepliesOfAnotherFormAreFailures) {
         list.Close();
     }
 }
+
+TEST_F(RecordSetLoopback, ListHeadCountingMoreRecordsThanItHoldsIsRefused) {
+    // The stand-in's own walk, with the count of its reply's head replaced.
+    const varnix::Procedure walk = standIn->procedure("WEX GENLIST");
+    ASSERT_TRUE(walk);
+    std::string count; // empty keeps the walk's own
+    standIn->registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &r) {
+        std::string reply = walk(s, r);
+        if (!count.empty()) reply = count + reply.substr(reply.find('^'));
+        return reply;
+    });
+    // The walk holds three patients. Counts past 32 bits too: nothing is
+    // counted out one by one.
+    for (const std::string claim : {"4", "10000000", "2147483647", "2147483648", "4294967299",
+                                    "99999999999999999999"}) {
+        count = claim;
+        Rs rs = Patients();
+        rs->put_XRef("B");
+        EXPECT_FALSE(rs.Open()) << claim;
+        EXPECT_EQ(rs.Error(), "The server's reply to the record list could not be read.") << claim;
+        EXPECT_EQ(rs.Count(), 0) << claim;
+        EXPECT_FALSE(rs.IsOpen()) << claim;
+        EXPECT_EQ(rs.Value("NAME"), "") << claim;
+    }
+    // A head that counts what it holds, or fewer, reads that many.
+    for (const std::string claim : {"3", "2"}) {
+        count = claim;
+        Rs rs = Patients();
+        rs->put_XRef("B");
+        ASSERT_TRUE(rs.Open()) << claim << ": " << rs.Error();
+        EXPECT_EQ(rs.Count(), std::stoi(claim));
+        EXPECT_EQ(rs.Value("NAME"), "DOE,JANE");
+        rs.Close();
+    }
+    // A further page that overstates its count adds nothing to the first.
+    count.clear();
+    Rs rs = Patients();
+    rs->put_XRef("B");
+    rs->put_Max(2);
+    ASSERT_TRUE(rs.Open()) << rs.Error();
+    ASSERT_EQ(rs.Count(), 2);
+    ASSERT_TRUE(rs.IsMore());
+    count = "2"; // the last page holds one patient
+    EXPECT_FALSE(rs.More());
+    EXPECT_EQ(rs.Error(), "The server's reply to the record list could not be read.");
+    EXPECT_EQ(rs.Count(), 2);
+    EXPECT_FALSE(rs.IsMore());
+    EXPECT_TRUE(rs.IsOpen());
+    rs->MoveLast();
+    EXPECT_EQ(rs.Value("NAME"), "POE,EDGAR");
+    rs.Close();
+}

@@ -437,6 +437,31 @@ TEST_F(RecordSetRead, SeekMemoryIsPerRecordSet) {
     EXPECT_EQ(other.Current(), 1);
 }
 
+// A value the server computes for a field of another file (its FieldSpec
+// carries code after the field path) comes as a flagged item of the chain;
+// a field item names a field by the text up to its first ":", so one that
+// repeats the whole FieldSpec names none.
+TEST_F(RecordSetRead, ComputedValuesOfAnotherFileComeAsFlaggedChainedItems) {
+    const std::string number = "F90001.31:.01~\"0\":.07:D SAVNUMEP|ZORRC3";
+    rs->put_File("LOCATION");
+    rs->put_Field("YEAR", "F90001.31:.01~\"0\":.02");
+    rs->put_Field("NUMBER", number);
+    rs->put_Field("OLD FORM", "F4:.01~\"0\":.05:D X");
+    server.Reply("3{RS}F90001.31:.02^^0^2^^^F^{RS}F90001.31:SF:.07^^ ^^^^C^{RS}"
+                 "SF:F4:.01~\"0\":.05:D X^^^^^^C^{RS}");
+    server.Reply("1^0{LS}1{IS}.01~\"0\"->F90001.31:0{NS}1^26^^^^^0041{RS}"
+                 ".01~\"0\"->F90001.31:SF:.07{NS}0041{RS}SF:F4:.01~\"0\":.05:D X{NS}7{RS}");
+    ASSERT_TRUE(rs.Open());
+    EXPECT_EQ(rs.Def("NUMBER"), ".01~\"0\"->F90001.31->.07^^ ^^^^C^");
+    EXPECT_EQ(rs.Value("YEAR"), "26");
+    EXPECT_EQ(rs.Value("NUMBER"), "0041");
+    EXPECT_EQ(rs.Value("OLD FORM"), "");
+    // Read only, like every field reached through another file.
+    rs->Edit();
+    rs.Put("NUMBER", "", "42");
+    EXPECT_EQ(rs.Error(), "NUMBER Is A READ ONLY Field. It's Value Can't Be Set!");
+}
+
 TEST_F(RecordSetRead, ItemsWithoutDefinitionAndFlaggedItems) {
     rs->put_File("1");
     rs->put_Field("A", ".01");

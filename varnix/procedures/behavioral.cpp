@@ -17,10 +17,11 @@
 //       records of the same date and time continuing in entry order.
 //       Listed by date and time, then entry number ("B" backwards).
 //   "SC:ADM|ZORBHSC"     the administrative entries: the visits ("KELVO
-//       RECORD") that name no patient, paged as "SC:AD|ZORBHSC". The
-//       routine is also answered as spelled "ZorBHSC".
+//       RECORD") that name no patient, paged as "SC:AD|ZORBHSC".
 //   "SC:MHGRP|ZORBHSC"   every group meeting ("KELVO GROUP"), paged the
 //       same way by the group's date and time.
+//   Every walk of ZORBHSC (with "SC:MHSUI|ZORBHSC" of specials.cpp) is also
+//   answered as spelled "ZorBHSC", as some windows send it.
 //   "SC:VSDTRNG|ZORSC2"  the patient's visits ("VISIT"): Start is the
 //       patient, Finish the first and last dates joined by the grave accent
 //       (further pieces are not read). Listed by date, then entry number.
@@ -28,9 +29,11 @@
 //       visit, providers, education and health-factor entries; the reply
 //       counts the entries deleted. Needs the key "ZORBHDEL".
 //   "ZORBH POLVAN LINK ADD/EDIT^<visit>^<Polvan visit>" links the visit to
-//       that "VISIT" entry (field .16); with no Polvan visit it makes one for
-//       the visit's patient, date, location and clinic and links that. The
-//       reply is "1"; an unknown visit or Polvan visit the error reply.
+//       that "VISIT" entry (field .16); with no Polvan visit it keeps the
+//       visit the record is linked to already, and only a record without
+//       one gets a new "VISIT" entry made for its patient, date, location
+//       and clinic. The reply is "1"; an unknown visit or Polvan visit the
+//       error reply.
 //
 // Deleting a case or a treatment plan through a record set also needs
 // "ZORBHDEL".
@@ -262,6 +265,12 @@ std::string linkPolvanVisit(Session &s, const Request &r) {
     if (!link) return ErrorReply("The visit file has no Polvan visit field.");
     const ListRef polvanList = records.topList(*polvanVisits);
     std::string target = polvan;
+    // A record saved again keeps the visit it is linked to: a new Polvan
+    // visit is made only for a record that has none (or whose visit is gone).
+    if (target.empty()) {
+        const std::string linked = records.internalValue(visit, *link);
+        if (!linked.empty() && records.exists(records.entry(polvanList, linked))) target = linked;
+    }
     if (!target.empty()) {
         if (!IsCanonicalNumber(target) || target[0] == '-' ||
             !records.exists(records.entry(polvanList, target)))
@@ -322,28 +331,28 @@ std::vector<std::string> groupFirstPOV(const RecordSetContext &ctx, const FileDe
 
 } // namespace
 
+void RegisterBehavioralWalk(const std::string &tag, const ScreenedWalker &walker) {
+    for (const char *routine : {"ZORBHSC", "ZorBHSC"})
+        RegisterScreenedXRef(tag, routine, walker);
+}
+
 void RegisterBehavioralProcedures(Server &server) {
     ProcedureOptions del;
-    del.requiredKey = "ZORBHDEL";
     del.transaction = true;
     server.registerProcedure("ZORBH DELETE RECORD", deleteVisit, del);
     ProcedureOptions link;
     link.transaction = true;
     server.registerProcedure("ZORBH POLVAN LINK ADD/EDIT", linkPolvanVisit, link);
-    RegisterScreenedXRef("MHRC", "ZORBHSC", patientWalk("9002011", "AC"));
-    RegisterScreenedXRef("MHCASE", "ZORBHSC", patientWalk("9002011.57", "AC"));
-    RegisterScreenedXRef("MHTREAT", "ZORBHSC", patientWalk("9002011.59", "AC"));
+    RegisterBehavioralWalk("MHRC", patientWalk("9002011", "AC"));
+    RegisterBehavioralWalk("MHCASE", patientWalk("9002011.57", "AC"));
+    RegisterBehavioralWalk("MHTREAT", patientWalk("9002011.59", "AC"));
     RegisterScreenedXRef("VSDTRNG", "ZORSC2", visitWalk);
-    RegisterScreenedXRef("AD", "ZORBHSC", allPatientWalk("9002011", 1));
-    RegisterScreenedXRef("MHSUIV", "ZORBHSC", allPatientWalk("9002011.65", 6));
-    RegisterScreenedXRef("ADM", "ZORBHSC", allPatientWalk("9002011", 1, true));
-    RegisterScreenedXRef("ADM", "ZorBHSC", allPatientWalk("9002011", 1, true));
-    RegisterDeleteKey("KELVO CASE DATES", "ZORBHDEL");
-    RegisterDeleteKey("KELVO PATIENT TREATMENT PLANS", "ZORBHDEL");
+    RegisterBehavioralWalk("AD", allPatientWalk("9002011", 1));
+    RegisterBehavioralWalk("MHSUIV", allPatientWalk("9002011.65", 6));
+    RegisterBehavioralWalk("ADM", allPatientWalk("9002011", 1, true));
     // Group meetings: every group of a date range, paged like the visits of
     // every patient; 88888 and 99999 for the list.
-    RegisterScreenedXRef("MHGRP", "ZORBHSC", allPatientWalk("9002011.6", 1));
-    RegisterDeleteKey("KELVO GROUP", "ZORBHDEL");
+    RegisterBehavioralWalk("MHGRP", allPatientWalk("9002011.6", 1));
     RegisterComputedField("9002011.6", "88888", groupPrimaryProvider);
     RegisterComputedField("9002011.6", "99999", groupFirstPOV);
 }

@@ -511,11 +511,7 @@ void planPart(const BhreportsReader &rd, const EntryRef &plan, Lines &out) {
         }
     }
     out.field("AXIS V (GAF)", rd.shown(plan, "1601"));
-    const std::string problem = rd.shown(plan, "1101");
-    if (!problem.empty()) {
-        out.heading("PROBLEM(S)");
-        out.wrapped(problem);
-    }
+    textBlock(rd, plan, "1101", "PROBLEM(S)", out);
     textBlock(rd, plan, "1800", "PROBLEMS/GOALS/OBJECTIVES/METHODS", out);
 }
 

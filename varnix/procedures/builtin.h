@@ -2,12 +2,16 @@
 // record-set requests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace varnix {
 
 class Server;
+class Records;
+struct EntryRef;
+struct FieldDef;
 struct ScreenedWalk;
 struct Session;
 struct Request;
@@ -48,6 +52,10 @@ std::string GetAgentsReply(Session &s, const Request &r);
 void RegisterReferralProcedures(Server &server);
 // "ZOR GETREFLETTER": a referral's letter record.
 void RegisterReferralLetterProcedures(Server &server);
+// A referral's text kept as lines (its purpose, its notes) in the one line
+// of a reply: the lines joined by a blank (referrals.cpp).
+std::string JoinedReferralLines(const Records &records, const EntryRef &entry,
+                                const FieldDef &field);
 // The referral save's computed fields of LOCATION and PATIENT.
 void RegisterReferralFilingFields();
 // "ZOR GETHSDATA", "ZOR GETTARSELDATA" and "ZOR RXALLERGY DATA": the chart's
@@ -62,6 +70,12 @@ void RegisterImmunizationProcedures(Server &server);
 // Behavioral health: the visit, case and treatment-plan walks, the Polvan
 // visit walk "SC:VSDTRNG|ZORSC2" and "ZORBH DELETE RECORD".
 void RegisterBehavioralProcedures(Server &server);
+// A walk of the behavioral-health routine, under both of its spellings
+// ("SC:<tag>|ZORBHSC" and "SC:<tag>|ZorBHSC").
+void RegisterBehavioralWalk(
+    const std::string &tag,
+    const std::function<bool(const ScreenedWalk &, std::vector<std::string> &, std::string &)>
+        &walker);
 // Behavioral health's printed reports ("ZORBH ENCOUNTER FORM" and the others).
 void RegisterBehavioralReportProcedures(Server &server);
 // Lab orders: "ZOR GETPICKLIST", "ZOR ORDERSCREEN", "ZOR ORDER LABS" and

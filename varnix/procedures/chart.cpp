@@ -256,10 +256,6 @@ bool microbiologyWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std
         error = "The microbiology index serves only V MICROBIOLOGY.";
         return false;
     }
-    if (!w.ctx.hasKey || !w.ctx.hasKey("ZORLM")) {
-        error = "You do not hold the key ZORLM for microbiology results.";
-        return false;
-    }
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
     if (!PatientExists(g, dd, w.start)) {
         error = "Patient " + w.start + " does not exist.";
@@ -323,9 +319,7 @@ bool ReadViewDate(const std::string &text, long *internal) {
 }
 
 void RegisterChartProcedures(Server &server) {
-    ProcedureOptions options;
-    options.requiredKey = "ZORTLR";
-    server.registerProcedure("ZOR CHARTDATA", chartData, options);
+    server.registerProcedure("ZOR CHARTDATA", chartData);
     RegisterScreenedXRef("MIC", "ZORSC1", microbiologyWalk);
 }
 

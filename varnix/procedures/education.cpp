@@ -209,9 +209,6 @@ std::string updatePolvanFile(Session &s, const Request &r) {
     const std::string file = r.piece(2), action = r.piece(3);
     if (file != "V PATIENT ED") return ErrorReply("The file \"" + file + "\" is not filed here.");
     if (action != "C" && action != "M") return ErrorReply("The action \"" + action + "\" is not offered.");
-    const char *key = action == "C" ? "ZOREDA" : "ZOREDE";
-    if (!s.hasKey(key))
-        return ErrorReply(std::string("You do not hold the security key ") + key + " that this needs.");
     if (r.pieceCount() != 4)
         return ErrorReply("The request's pieces do not count right; a separator may stand in a value.");
     Pairs p;

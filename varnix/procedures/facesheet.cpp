@@ -220,9 +220,7 @@ std::string faceData(Session &s, const Request &r) {
 } // namespace
 
 void RegisterFaceSheetProcedures(Server &server) {
-    ProcedureOptions options;
-    options.requiredKey = "ZORTFS";
-    server.registerProcedure("ZOR GETFACEDATA", faceData, options);
+    server.registerProcedure("ZOR GETFACEDATA", faceData);
 }
 
 } // namespace varnix

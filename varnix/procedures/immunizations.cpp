@@ -108,9 +108,6 @@ std::string visitSave(Session &s, const Request &r) {
     const std::string &kind = field(1);
     if (kind != "I" && kind != "S") return ErrorReply("Unknown record type \"" + kind + "\".");
     const bool imm = kind == "I";
-    const char *key = imm ? "ZORIMA" : "ZORSKA";
-    if (!s.hasKey(key))
-        return ErrorReply(std::string("You do not hold the security key ") + key + ".");
 
     Globals &g = s.globals();
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
@@ -241,9 +238,6 @@ void RegisterImmunizationProcedures(Server &server) {
     write.transaction = true;
     server.registerProcedure("ZOR IMM VISIT SAVE", visitSave, write);
     server.registerProcedure("ZOR IMM HIDOSE", highestDose);
-    // Changing a recorded immunization or skin test is the editors' alone.
-    RegisterEditKey("V IMMUNIZATION", "ZORIME");
-    RegisterEditKey("V SKIN TEST", "ZORSKE");
 }
 
 } // namespace varnix

@@ -11,7 +11,12 @@
 // access and verify codes), so the comparison is made here. Reply records,
 // each ended by character 30: "1" the code is right (or, with an empty
 // parameter, one is defined), "0" it is not, "-1" and a message when the
-// user has none or the parameter holds a separator.
+// user has none or the parameter holds a separator. As the window does, the
+// check takes three wrong codes in a row: after the third, every code is
+// refused ("-1") for the rest of the session, so a user who mistyped signs on
+// again (a new session starts the count afresh); a right code before the
+// third starts the count again. Asking whether a code is defined counts no
+// try.
 #include <cstdlib>
 #include <mutex>
 
@@ -60,6 +65,10 @@ bool InteractionWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std:
     return true;
 }
 
+// Wrong codes in a row, kept in the session.
+const char *const kWrongCodes = "ZOR ESIG CHECK wrong codes";
+constexpr int kSignatureTries = 3;
+
 std::string SignatureProcedure(Session &s, const Request &r) {
     auto status = [](const std::string &code, const std::string &text = {}) {
         std::string out = code + kRecordSep;
@@ -70,15 +79,19 @@ std::string SignatureProcedure(Session &s, const Request &r) {
     if (r.pieceCount() > 2) return status("-1", "The code holds a \"^\".");
     for (unsigned char c : code)
         if (c < 33 || c > 126) return status("-1", "The code did not arrive in the form the program sends.");
-    switch (CheckSignatureCode(s.globals(), s.duz, code)) {
-    case SignatureCheck::None:
+    const SignatureCheck check = CheckSignatureCode(s.globals(), s.duz, code);
+    if (check == SignatureCheck::None)
         return status("-1", "No electronic signature code is defined for this user.");
-    case SignatureCheck::Equal:
-        return status("1");
-    case SignatureCheck::Different:
-        return status(code.empty() ? "1" : "0");
+    if (code.empty()) return status("1");
+    std::any &held = s.data[kWrongCodes];
+    int wrong = held.has_value() ? std::any_cast<int>(held) : 0;
+    if (wrong >= kSignatureTries) {
+        s.server.log("session " + std::to_string(s.id) + ": electronic signature of user " + s.duz +
+                     " refused after " + std::to_string(wrong) + " wrong codes");
+        return status("-1", "Too many wrong electronic signature codes: sign on again to try once more.");
     }
-    return status("0");
+    held = check == SignatureCheck::Equal ? 0 : wrong + 1;
+    return status(check == SignatureCheck::Equal ? "1" : "0");
 }
 
 } // namespace

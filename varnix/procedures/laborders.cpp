@@ -317,11 +317,8 @@ void RegisterLabOrderProcedures(Server &server) {
     server.registerProcedure("ZOR ORDERSCREEN", orderScreen);
     ProcedureOptions write;
     write.transaction = true;
-    write.requiredKey = "ZORLO";
     server.registerProcedure("ZOR ORDER LABS", placeOrder, write);
-    ProcedureOptions print;
-    print.requiredKey = "ZORLO";
-    server.registerProcedure("ZOR PRINT LAB ORDER", printOrder, print);
+    server.registerProcedure("ZOR PRINT LAB ORDER", printOrder);
 }
 
 } // namespace varnix

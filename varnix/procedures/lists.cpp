@@ -176,16 +176,12 @@ std::string lastRecordReply(const std::vector<std::string> &records, const std::
 
 // A walk over the entries of one visit file for one patient in a data view.
 bool visitFileWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error,
-                   const char *fileNumber, const char *key, const char *index) {
+                   const char *fileNumber, const char *index) {
     Globals &g = w.ctx.globals;
     const Dictionary &dd = w.ctx.dictionary;
     if (w.file.number != fileNumber) {
         error = std::string("The index ") + index + " serves only " +
                 (dd.fileByNumber(fileNumber) ? dd.fileByNumber(fileNumber)->name : "") + ".";
-        return false;
-    }
-    if (w.ctx.hasKey && !w.ctx.hasKey(key)) {
-        error = std::string("You do not hold the security key ") + key + ".";
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
@@ -357,20 +353,18 @@ std::string immunizationForecast(Session &s, const Request &r) {
 } // namespace
 
 void RegisterListProcedures(Server &server) {
-    ProcedureOptions appts;
-    appts.requiredKey = "ZORTAP";
-    server.registerProcedure("ZOR GET SD APPT DATA", appointments, appts);
+    server.registerProcedure("ZOR GET SD APPT DATA", appointments);
     server.registerProcedure("ZOR GET IMM HISTORY DATA", immunizationHistory);
     server.registerProcedure("ZOR GET IMM FORECAST DATA", immunizationForecast);
     RegisterScreenedXRef(
         "VED", "ZORSC2",
         [](const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
-            return visitFileWalk(w, iens, error, "9000010.16", "ZORTEP", "SC:VED|ZORSC2");
+            return visitFileWalk(w, iens, error, "9000010.16", "SC:VED|ZORSC2");
         });
     RegisterScreenedXRef(
         "RAD", "ZORSC1",
         [](const ScreenedWalk &w, std::vector<std::string> &iens, std::string &error) {
-            return visitFileWalk(w, iens, error, "9000010.22", "ZORTXR", "SC:RAD|ZORSC1");
+            return visitFileWalk(w, iens, error, "9000010.22", "SC:RAD|ZORSC1");
         });
 }
 

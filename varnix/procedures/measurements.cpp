@@ -189,7 +189,6 @@ void RegisterMeasurementProcedures(Server &server) {
     server.registerProcedure("ZOR MEASTYPE HELP", MeasTypeHelpProcedure);
     server.registerProcedure("ZOR MEASVAL VALIDATE", MeasValidateProcedure);
     ProcedureOptions write;
-    write.requiredKey = "ZORMSS";
     write.transaction = true;
     server.registerProcedure("ZOR MEASVISIT SAVE", MeasVisitSaveProcedure, write);
 }

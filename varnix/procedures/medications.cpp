@@ -14,9 +14,12 @@
 //   start    first day, "mm/dd/yy", "m/d/yy", "mm/dd/yyyy" or an internal
 //            date (YYYMMDD, a time behind it is not read); empty: open
 //   end      last day, the whole day included, same forms; empty: open
-//   number   the newest visits taken: a whole number from 1; 9999 (or more)
-//            takes them all; empty or 0 takes 10
-//   "0", "2" fixed pieces the client always sends; not read
+//   number   how many visits option 1 takes: a whole number from 1; 9999
+//            (or more) takes them all; empty or 0 takes 10
+//   "0"      a fixed piece the client always sends; not read
+//   option   1: the newest <number> visits of the range; 2, 0 or empty:
+//            every visit in the range (the number is not read). The client
+//            sends 2: a date range lists every visit in it.
 // A start after the end lists nothing. The medications come newest day
 // first and, within a day, in the order they were recorded (entry number),
 // so the medications of two visits of one day may alternate.
@@ -114,8 +117,18 @@ bool VisitMedicationWalk(const ScreenedWalk &w, std::vector<std::string> &iens,
         error = "Not a number of visits: " + numberText + ".";
         return false;
     }
-    long number = numberText.empty() ? 0 : std::atol(numberText.c_str());
-    if (number == 0) number = 10;
+    const std::string option = piece(4);
+    if (!option.empty() && option != "0" && option != "1" && option != "2") {
+        error = "Unknown medication view option " + option + ".";
+        return false;
+    }
+    long number = 9999;
+    if (option == "1") {
+        number = numberText.empty()        ? 0
+                 : numberText.size() >= 10 ? 9999
+                                           : std::atol(numberText.c_str());
+        if (number == 0) number = 10;
+    }
     if (thru && from > thru) return true;
 
     // The patient's medications in the range with the day and time of their visit.

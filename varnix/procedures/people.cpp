@@ -351,6 +351,13 @@ std::string UserName(Globals &g, const std::string &duz) {
     return Piece(g.get(kPersonGlobal, {kPersonFile, duz, "0"}), '^', 1);
 }
 
+void GrantKeys(Globals &g, const std::string &duz, const std::vector<std::string> &keys) {
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    for (const std::string &key : keys)
+        if (!key.empty() && !UserHoldsKey(g, duz, key))
+            addMultipleEntry(g, {kPersonFile, duz, "51"}, "200.051", key, key);
+}
+
 bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key) {
     if (duz.empty() || key.empty()) return false;
     return g.data(kPersonGlobal, {kPersonFile, duz, "51", "B", key.substr(0, 30)}) != 0;

@@ -67,6 +67,8 @@ SignatureCheck CheckSignatureCode(Globals &g, const std::string &duz, const std:
 
 std::string UserName(Globals &g, const std::string &duz);
 bool UserHoldsKey(Globals &g, const std::string &duz, const std::string &key);
+// Adds the keys the user does not hold yet.
+void GrantKeys(Globals &g, const std::string &duz, const std::vector<std::string> &keys);
 bool UserIsProgrammer(Globals &g, const std::string &duz);
 // The user's divisions in their order: (number, name).
 std::vector<std::pair<std::string, std::string>> UserDivisions(Globals &g, const std::string &duz);

@@ -357,17 +357,11 @@ std::string EditProblemProcedure(Session &s, const Request &r) {
     const std::string action = r.piece(2);
     if (action == "A" || action == "E") {
         const bool add = action == "A";
-        if (!s.hasKey(add ? "ZORPRA" : "ZORPRE"))
-            return ErrorReply(std::string("You do not hold the security key ") +
-                              (add ? "ZORPRA that adding" : "ZORPRE that changing") +
-                              " a problem needs.");
         if (!piecesCountRight(r)) return ErrorReply(kMiscounted);
         std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
         return add ? addProblem(s, requestPieces(r)) : editProblem(s, requestPieces(r));
     }
     if (action != "D") return ErrorReply("The problem action \"" + action + "\" is not offered.");
-    if (!s.hasKey("ZORPRD"))
-        return ErrorReply("You do not hold the security key ZORPRD that deleting a problem needs.");
     const std::string ien = requestPieces(r)[7];
     if (ien.empty()) return ErrorReply("No problem was named for deletion.");
     Globals &g = s.globals();
@@ -385,17 +379,11 @@ std::string EditNoteProcedure(Session &s, const Request &r) {
     const std::string action = r.piece(2);
     if (action == "A" || action == "E") {
         const bool add = action == "A";
-        if (!s.hasKey(add ? "ZORPRNA" : "ZORPRNC"))
-            return ErrorReply(std::string("You do not hold the security key ") +
-                              (add ? "ZORPRNA that adding" : "ZORPRNC that changing") +
-                              " a note needs.");
         if (!piecesCountRight(r)) return ErrorReply(kMiscounted);
         std::lock_guard<std::recursive_mutex> lock(s.globals().mutex());
         return addOrEditNote(s, requestPieces(r), !add);
     }
     if (action != "D") return ErrorReply("The note action \"" + action + "\" is not offered.");
-    if (!s.hasKey("ZORPRNR"))
-        return ErrorReply("You do not hold the security key ZORPRNR that deleting a note needs.");
     const std::vector<std::string> p = requestPieces(r);
     const std::string &problem = p[0], &note = p[1], &number = p[7];
     if (problem.empty() || note.empty()) return ErrorReply("No note was named for deletion.");
@@ -419,9 +407,7 @@ std::string EditNoteProcedure(Session &s, const Request &r) {
 }
 
 void RegisterProblemProcedures(Server &server) {
-    ProcedureOptions read;
-    read.requiredKey = "ZORTPR";
-    server.registerProcedure("ZOR GETPROBLEMS", GetProblemsProcedure, read);
+    server.registerProcedure("ZOR GETPROBLEMS", GetProblemsProcedure);
     ProcedureOptions write;
     write.transaction = true;
     server.registerProcedure("ZOR EDITPROBLEM", EditProblemProcedure, write);

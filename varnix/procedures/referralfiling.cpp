@@ -132,11 +132,14 @@ void RegisterReferralFilingFields() {
                           [](const RecordSetContext &ctx, const FileDef &, const std::string &ien) {
                               return std::vector<std::string>{flagsAt(ctx.globals, ien, today())};
                           });
-    RegisterNamedFieldSpec("9999999.06", [](const std::string &spec, ComputedField &compute) {
-        if (spec != kNumberSpec) return false;
-        compute = nextNumber;
-        return true;
-    });
+    RegisterNamedFieldSpec(
+        "9999999.06",
+        [](const std::string &spec, ComputedField &compute) {
+            if (spec != kNumberSpec) return false;
+            compute = nextNumber;
+            return true;
+        },
+        true);
     RegisterNamedFieldSpec("9000001", [](const std::string &spec, ComputedField &compute) {
         std::string patient, date;
         if (!insuranceInfo(spec, patient, date)) return false;

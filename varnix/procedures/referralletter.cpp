@@ -148,7 +148,8 @@ std::string referralLetter(Session &s, const Request &r) {
     p[29] = shownReferralletter(ref.internal("1107"));
     p[30] = ref.internal("1111");
     p[31] = ref.internal("1109");
-    p[32] = ref.internal("1201");
+    if (const FieldDef *purpose = ref.entry.file ? ref.entry.file->field("1201") : nullptr)
+        p[32] = JoinedReferralLines(records, ref.entry, *purpose);
     p[33] = ref.external(".34");
     // The history: every findings line, then each diagnosis.
     std::vector<std::string> history;
@@ -172,7 +173,9 @@ std::string referralLetter(Session &s, const Request &r) {
         const ReferralletterReader d{records, e};
         const ReferralletterReader code{records, top("90001.17", d.internal(".01"))};
         std::string text = code.internal(".01") + " " + code.internal("3");
-        if (!d.internal(".06").empty()) text += " - " + d.internal(".06");
+        // The narrative's text, not its entry number.
+        const std::string narrative = d.external(".06");
+        if (!narrative.empty()) text += " - " + narrative;
         history.push_back(cleanReferralletter(text));
     });
     for (size_t i = 0; i < history.size(); ++i)
@@ -212,9 +215,7 @@ std::string referralLetter(Session &s, const Request &r) {
 } // namespace
 
 void RegisterReferralLetterProcedures(Server &server) {
-    ProcedureOptions keyed;
-    keyed.requiredKey = "ZORSPRC";
-    server.registerProcedure("ZOR GETREFLETTER", referralLetter, keyed);
+    server.registerProcedure("ZOR GETREFLETTER", referralLetter);
 }
 
 } // namespace varnix

@@ -137,17 +137,13 @@ void RegisterReferralTemplateProcedures(Server &server);
 
 void RegisterReferralListProcedures(Server &server) {
     RegisterReferralTemplateProcedures(server);
-    ProcedureOptions keyed;
-    keyed.requiredKey = "ZORSPRC";
     server.registerProcedure(
-        "ZOR GETDXLIST", [](Session &s, const Request &r) { return pagedList(s, r, {"90001.17", "3"}); },
-        keyed);
+        "ZOR GETDXLIST", [](Session &s, const Request &r) { return pagedList(s, r, {"90001.17", "3"}); });
     server.registerProcedure(
-        "ZOR GETCPTLIST", [](Session &s, const Request &r) { return pagedList(s, r, {"90001.18", "2"}); },
-        keyed);
+        "ZOR GETCPTLIST", [](Session &s, const Request &r) { return pagedList(s, r, {"90001.18", "2"}); });
     server.registerProcedure(
         "ZOR GETLOCALSERVICECAT",
-        [](Session &s, const Request &r) { return pagedList(s, r, {"90001.14", nullptr}); }, keyed);
+        [](Session &s, const Request &r) { return pagedList(s, r, {"90001.14", nullptr}); });
     // The server list chooser's lists: rows name^entry.
     const std::pair<const char *, ListSpec> chooserLists[] = {
         {"ZOR GETLOCATIONS", {"4", nullptr}},
@@ -165,7 +161,7 @@ void RegisterReferralListProcedures(Server &server) {
     for (const auto &[name, spec] : chooserLists) {
         const ListSpec kept = spec;
         server.registerProcedure(
-            name, [kept](Session &s, const Request &r) { return pagedList(s, r, kept); }, keyed);
+            name, [kept](Session &s, const Request &r) { return pagedList(s, r, kept); });
     }
 }
 

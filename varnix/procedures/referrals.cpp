@@ -18,7 +18,8 @@
 //       referral has them "SVCC"`count and "SVCD"`entry`name per local
 //       service category, "DXC"`count and "DXS"`entry`code`description`
 //       narrative`type ("F" final, "P" provisional), "PXC"/"PXS" the same
-//       for procedures. "0" for an unknown referral.
+//       for procedures; the narrative is the text of the provider narrative
+//       the entry points to. "0" for an unknown referral.
 //
 // Each request's text is recorded under "referrals" for the tests.
 #include <algorithm>
@@ -65,6 +66,11 @@ struct ReferralsReader {
     std::string day(const char *field) const {
         const std::string v = internal(field);
         return v.substr(0, v.find('.'));
+    }
+    // A text kept as lines, as one line: the lines joined by a blank.
+    std::string joined(const char *field) const {
+        const FieldDef *f = file.field(field);
+        return f ? JoinedReferralLines(records, entry, *f) : std::string();
     }
 };
 
@@ -118,10 +124,11 @@ std::string referralList(Session &s, const Request &r) {
         ReferralsReader e{records, *file, records.entry(top, ien)};
         if (!records.exists(e.entry)) continue;
         const std::string date = e.day(".01");
-        rows.push_back(
-            {std::atol(date.c_str()), std::atol(ien.c_str()),
-             ien + "^" + cleanReferrals(e.internal(".02"), false) + "^" + cleanReferrals(e.internal("1201"), false) +
-                 "^" + cleanReferrals(e.external(".06"), false) + "^" + e.internal(".04") + "^" + date});
+        rows.push_back({std::atol(date.c_str()), std::atol(ien.c_str()),
+                        ien + "^" + cleanReferrals(e.internal(".02"), false) + "^" +
+                            cleanReferrals(e.joined("1201"), false) + "^" +
+                            cleanReferrals(e.external(".06"), false) + "^" + e.internal(".04") +
+                            "^" + date});
     }
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         return std::tie(a.date, a.ien) > std::tie(b.date, b.ien);
@@ -156,13 +163,14 @@ std::string referralData(Session &s, const Request &r) {
 
     auto x = [&](const char *field) { return cleanReferrals(e.external(field), true); };
     auto in = [&](const char *field) { return cleanReferrals(e.internal(field), true); };
+    auto text = [&](const char *field) { return cleanReferrals(e.joined(field), true); };
     const std::vector<std::string> data = {
         "DATA",     e.day(".01"), in(".06"),     x(".06"),      in(".04"),     in(".05"),
         x(".05"),   in(".07"),    x(".07"),      in(".08"),     x(".08"),      in(".09"),
         x(".09"),   in(".11"),    in(".12"),     x(".12"),      in(".13"),     x(".13"),
         in(".14"),  in(".23"),    x(".23"),      in(".03"),     x(".25"),      e.day(".26"),
         in(".32"),  in(".34"),    e.day("1105"), e.day("1107"), e.day("1113"), e.day("1115"),
-        in("1109"), in("1117"),   in("1111"),    in("1201"),    in("1301"),    in("1302"),
+        in("1109"), in("1117"),   in("1111"),    text("1201"),  text("1301"),  in("1302"),
         in(".21"),  x(".21"),     in(".02"),     in(".15"),     e.day(".27")};
     std::vector<std::string> out;
     std::string record;
@@ -208,8 +216,9 @@ std::string referralData(Session &s, const Request &r) {
                     description = records.internalValue(
                         records.entry(records.topList(*codes), d.internal(".01")), *df);
             rows.push_back(std::string(rowTag) + "`" + d.internal(".01") + "`" +
-                           cleanReferrals(d.external(".01"), true) + "`" + cleanReferrals(description, true) + "`" +
-                           cleanReferrals(d.internal(".06"), true) + "`" + d.internal(".04"));
+                           cleanReferrals(d.external(".01"), true) + "`" +
+                           cleanReferrals(description, true) + "`" +
+                           cleanReferrals(d.external(".06"), true) + "`" + d.internal(".04"));
         }
         if (rows.empty()) return;
         out.push_back(std::string(countTag) + "`" + std::to_string(rows.size()));
@@ -222,12 +231,18 @@ std::string referralData(Session &s, const Request &r) {
 
 } // namespace
 
+std::string JoinedReferralLines(const Records &records, const EntryRef &entry,
+                                const FieldDef &field) {
+    std::string text;
+    for (const std::string &line : records.wpLines(entry, field))
+        text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
 void RegisterReferralProcedures(Server &server) {
-    ProcedureOptions keyed;
-    keyed.requiredKey = "ZORSPRC";
-    server.registerProcedure("ZOR GETRCSITEPARAM", siteParameters, keyed);
-    server.registerProcedure("ZOR GETREFERRALS", referralList, keyed);
-    server.registerProcedure("ZOR GETREFERRALDATA", referralData, keyed);
+    server.registerProcedure("ZOR GETRCSITEPARAM", siteParameters);
+    server.registerProcedure("ZOR GETREFERRALS", referralList);
+    server.registerProcedure("ZOR GETREFERRALDATA", referralData);
     RegisterReferralFilingFields();
     RegisterReferralListProcedures(server);
 }

@@ -130,9 +130,7 @@ std::string referralTemplate(Session &s, const Request &r) {
 } // namespace
 
 void RegisterReferralTemplateProcedures(Server &server) {
-    ProcedureOptions keyed;
-    keyed.requiredKey = "ZORSPRC";
-    server.registerProcedure("ZOR GETREFERRALDEF", referralTemplate, keyed);
+    server.registerProcedure("ZOR GETREFERRALDEF", referralTemplate);
 }
 
 } // namespace varnix

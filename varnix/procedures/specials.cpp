@@ -222,12 +222,9 @@ bool suicideForms(const ScreenedWalk &w, std::vector<std::string> &iens, std::st
 } // namespace
 
 void RegisterSpecialsProcedures(Server &server) {
-    ProcedureOptions summary;
-    summary.requiredKey = "ZORSPDS";
-    server.registerProcedure("ZOR GETDBS", diabetesSummary, summary);
+    server.registerProcedure("ZOR GETDBS", diabetesSummary);
     server.registerProcedure("ZOR GETALLERG", allergyList);
-    RegisterScreenedXRef("MHSUI", "ZORBHSC", suicideForms);
-    RegisterDeleteKey("KELVO SUICIDE FORMS", "ZORBHDEL");
+    RegisterBehavioralWalk("MHSUI", suicideForms);
 }
 
 } // namespace varnix

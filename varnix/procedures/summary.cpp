@@ -459,12 +459,8 @@ std::string RxAllergyProcedure(Session &s, const Request &r) {
 }
 
 void RegisterSummaryProcedures(Server &server) {
-    ProcedureOptions summary;
-    summary.requiredKey = "ZORHSD";
-    server.registerProcedure("ZOR GETHSDATA", HealthSummaryProcedure, summary);
-    ProcedureOptions womens;
-    womens.requiredKey = "ZORTARSELD";
-    server.registerProcedure("ZOR GETTARSELDATA", WomensHealthProcedure, womens);
+    server.registerProcedure("ZOR GETHSDATA", HealthSummaryProcedure);
+    server.registerProcedure("ZOR GETTARSELDATA", WomensHealthProcedure);
     server.registerProcedure("ZOR RXALLERGY DATA", RxAllergyProcedure);
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -17,7 +18,7 @@ namespace {
 
 struct PatternUnit {
   int min = 0, max = INT_MAX;
-  std::string literal; // when not empty (or isLiteral)
+  std::string literal; // when isLiteral
   bool isLiteral = false;
   std::string codes;
 };
@@ -37,6 +38,13 @@ bool codeMatches(const std::string &codes, unsigned char c) {
   return false;
 }
 
+// A repeat count; counts too large to write stand at INT_MAX.
+int countOf(const std::string &digits) {
+  long long n = 0;
+  for (char c : digits) n = std::min<long long>(n * 10 + (c - '0'), INT_MAX);
+  return static_cast<int>(n);
+}
+
 bool parsePattern(const std::string &p, std::vector<PatternUnit> &units) {
   size_t i = 0;
   while (i < p.size()) {
@@ -51,10 +59,10 @@ bool parsePattern(const std::string &p, std::vector<PatternUnit> &units) {
     }
     if (a.empty() && !dot) return false;
     if (!dot) {
-      u.min = u.max = std::atoi(a.c_str());
+      u.min = u.max = countOf(a);
     } else {
-      u.min = a.empty() ? 0 : std::atoi(a.c_str());
-      u.max = b.empty() ? INT_MAX : std::atoi(b.c_str());
+      u.min = a.empty() ? 0 : countOf(a);
+      u.max = b.empty() ? INT_MAX : countOf(b);
     }
     if (i < p.size() && p[i] == '"') {
       u.isLiteral = true;
@@ -70,21 +78,59 @@ bool parsePattern(const std::string &p, std::vector<PatternUnit> &units) {
   return !units.empty();
 }
 
-bool matchFrom(const std::string &v, size_t at, const std::vector<PatternUnit> &units, size_t k) {
-  if (k == units.size()) return at == v.size();
-  const PatternUnit &u = units[k];
-  size_t pos = at;
-  for (int n = 0;; ++n) {
-    if (n >= u.min && matchFrom(v, pos, units, k + 1)) return true;
-    if (n >= u.max) return false;
-    if (u.isLiteral) {
-      if (u.literal.empty() || v.compare(pos, u.literal.size(), u.literal) != 0) return false;
-      pos += u.literal.size();
-    } else {
-      if (pos >= v.size() || !codeMatches(u.codes, static_cast<unsigned char>(v[pos]))) return false;
-      ++pos;
-    }
+// The positions of `v` a unit can end at, given those it can start at
+// (reach[p] for p = 0 .. v.size()). Every start p that the unit's runs
+// carry to p + w, 2w, ... reaches the stretch of ends from its least to its
+// most repeats; the stretches are summed as differences along steps of w,
+// so a unit costs the value's length (times a literal's length) however
+// many starts there are: no choice is ever tried again.
+std::vector<char> unitEnds(const std::string &v, const std::vector<char> &reach, const PatternUnit &u) {
+  const size_t n = v.size();
+  std::vector<char> out(n + 1, 0);
+  const size_t w = u.isLiteral ? u.literal.size() : 1;
+  if (w == 0) {
+    // An empty literal takes no characters, and matches only where it may
+    // be left out.
+    if (u.min == 0) out = reach;
+    return out;
   }
+  // runs[p]: how many times in a row the unit's text stands from p on.
+  std::vector<size_t> runs(n + 1, 0);
+  for (size_t p = n + 1; p-- > 0;) {
+    bool here;
+    if (u.isLiteral)
+      here = p + w <= n && v.compare(p, w, u.literal) == 0;
+    else
+      here = p < n && codeMatches(u.codes, static_cast<unsigned char>(v[p]));
+    runs[p] = here ? 1 + (p + w <= n ? runs[p + w] : 0) : 0;
+  }
+  std::vector<long> diff(n + 1 + w, 0);
+  bool any = false;
+  for (size_t p = 0; p <= n; ++p) {
+    if (!reach[p]) continue;
+    const size_t least = static_cast<size_t>(u.min);
+    const size_t most = std::min(static_cast<size_t>(u.max), runs[p]);
+    if (least > most) continue;
+    ++diff[p + least * w];
+    --diff[p + (most + 1) * w];
+    any = true;
+  }
+  if (!any) return out;
+  for (size_t q = 0; q <= n; ++q) {
+    if (q >= w) diff[q] += diff[q - w];
+    out[q] = diff[q] > 0;
+  }
+  return out;
+}
+
+bool matches(const std::string &v, const std::vector<PatternUnit> &units) {
+  std::vector<char> reach(v.size() + 1, 0);
+  reach[0] = 1;
+  for (const PatternUnit &u : units) {
+    reach = unitEnds(v, reach, u);
+    if (std::find(reach.begin(), reach.end(), 1) == reach.end()) return false;
+  }
+  return reach[v.size()] != 0;
 }
 
 // Words outside quotes.
@@ -143,7 +189,7 @@ bool MPatternMatch(const std::string &value, const std::string &pattern, bool *v
   std::vector<PatternUnit> units;
   bool ok = parsePattern(pattern, units);
   if (valid) *valid = ok;
-  return ok && matchFrom(value, 0, units, 0);
+  return ok && matches(value, units);
 }
 
 std::unique_ptr<EntryCondition> EntryCondition::Parse(const std::string &text) {

@@ -36,6 +36,9 @@ public:
   bool bind(const FileDef &file, const Dictionary &dictionary, std::string *error);
   // The multiple of the listed file whose entries the condition chooses.
   const FieldDef *multiple() const { return multiple_; }
+  // The file whose entries the condition reads besides the listed one (a
+  // "<file>;<field>" operand); null when there is none.
+  const FileDef *pointedTo() const { return pointedTo_; }
   // Whether an entry of that multiple passes.
   bool passes(const Records &records, const EntryRef &entry) const;
 
@@ -61,7 +64,8 @@ private:
 void ObserveListConditions(std::function<void(const std::string &condition)> observe);
 void NotifyListCondition(const std::string &condition);
 
-// M pattern match: "1""ZOR"".E" style patterns.
+// M pattern match: "1""ZOR"".E" style patterns, in time of the value's length
+// times the pattern's units whatever the pattern.
 bool MPatternMatch(const std::string &value, const std::string &pattern, bool *valid = nullptr);
 
 } // namespace varnix

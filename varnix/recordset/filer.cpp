@@ -8,6 +8,7 @@
 #include "varnix/recordset/expr.h"
 #include "varnix/recordset/plans.h"
 #include "varnix/recordset/recordset.h"
+#include "varnix/server/gates.h"
 
 namespace varnix {
 
@@ -18,28 +19,9 @@ constexpr unsigned char kSeparator255 = 255;
 
 std::string failure(const std::string &text) { return std::string("-1") + kRS + text + kRS; }
 
-std::mutex &deleteKeyMutex() {
+std::mutex &followUpMutex() {
   static std::mutex m;
   return m;
-}
-std::map<std::string, std::string> &deleteKeys() {
-  static std::map<std::string, std::string> keys;
-  return keys;
-}
-std::string deleteKey(const std::string &fileName) {
-  std::lock_guard lock(deleteKeyMutex());
-  auto it = deleteKeys().find(fileName);
-  return it == deleteKeys().end() ? std::string() : it->second;
-}
-
-std::map<std::string, std::string> &editKeys() {
-  static std::map<std::string, std::string> keys;
-  return keys;
-}
-std::string editKey(const std::string &fileName) {
-  std::lock_guard lock(deleteKeyMutex());
-  auto it = editKeys().find(fileName);
-  return it == editKeys().end() ? std::string() : it->second;
 }
 
 bool digitsBetween(const std::string &s, size_t from, size_t to) {
@@ -462,16 +444,6 @@ private:
 
 } // namespace
 
-void RegisterDeleteKey(const std::string &fileName, const std::string &key) {
-  std::lock_guard lock(deleteKeyMutex());
-  deleteKeys()[fileName] = key;
-}
-
-void RegisterEditKey(const std::string &fileName, const std::string &key) {
-  std::lock_guard lock(deleteKeyMutex());
-  editKeys()[fileName] = key;
-}
-
 namespace {
 std::map<std::string, FilingFollowUp> &followUps() {
   static std::map<std::string, FilingFollowUp> m;
@@ -480,7 +452,7 @@ std::map<std::string, FilingFollowUp> &followUps() {
 } // namespace
 
 void RegisterFilingFollowUp(const std::string &fileName, FilingFollowUp followUp) {
-  std::lock_guard lock(deleteKeyMutex());
+  std::lock_guard lock(followUpMutex());
   followUps()[fileName] = std::move(followUp);
 }
 
@@ -515,16 +487,8 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     return failure("File " + fileName + " does not exist.");
   if (file->patientData && !ctx.signedOn)
     return failure("File " + file->name + " may be read and written only by a signed-on user.");
-  if (mode == "M") {
-    const std::string key = editKey(file->name);
-    if (!key.empty() && !(ctx.hasKey && ctx.hasKey(key)))
-      return failure("You do not hold the security key " + key + " to change " + file->name + ".");
-  }
-  if (mode == "D") {
-    const std::string key = deleteKey(file->name);
-    if (!key.empty() && !(ctx.hasKey && ctx.hasKey(key)))
-      return failure("You do not hold the security key " + key + " to delete from " + file->name + ".");
-  }
+  if (const std::string refusal = FilingRefusal(file->name, mode, ctx.hasKey); !refusal.empty())
+    return failure(refusal);
 
   std::vector<Item> items;
   for (const auto &text : SplitPieces(itemsText, kRec)) {
@@ -548,6 +512,14 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
         it.wp = true;
         it.field.pop_back();
       }
+      if (it.field[0] == 'F') {
+        // Another file's field, reached from this one: read only, and refused
+        // as that file's own filing would be to a user who may not change it.
+        if (auto plan = MakePlan(ctx.dictionary, *file, it.field, error))
+          if (const std::string refusal = ReachRefusal(*plan, mode, ctx.hasKey); !refusal.empty())
+            return failure(refusal);
+        return failure("Field " + it.field + " is another file's and cannot be filed through " + file->name + ".");
+      }
       if (!ResolvePath(ctx.dictionary, *file, it.field, it.path, error))
         return failure(error);
       if (it.path.last().type == 'C')
@@ -564,7 +536,7 @@ std::string FileRecords(RecordSetContext &ctx, const std::string &requestText) {
     return failure(error); // the transaction rolls back
   FilingFollowUp followUp;
   {
-    std::lock_guard lock(deleteKeyMutex());
+    std::lock_guard lock(followUpMutex());
     auto it = followUps().find(file->name);
     if (it != followUps().end())
       followUp = it->second;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "varnix/server/gates.h"
+
 namespace varnix {
 
 namespace {
@@ -164,9 +166,24 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
     return p;
   }
 
-  if (ComputedField named = FindNamedFieldSpec(base.number, fieldSpec)) {
+  bool namedChanges = false;
+  if (ComputedField named = FindNamedFieldSpec(base.number, fieldSpec, &namedChanges)) {
+    // Code for the server after the field path: the value is computed, not
+    // stored on a node, so it goes as a flagged item of the chain, matched
+    // by a definition whose node is one blank.
+    const std::vector<std::string> parts = SplitPieces(fieldSpec, ':');
+    if (parts.size() < 3 || parts[1].empty()) {
+      error = "FieldSpec " + fieldSpec + " is not served here.";
+      return nullptr;
+    }
+    const std::string id = parts[0] + ":SF:" + parts[2];
+    const FileDef *target = dd.fileByNumber(parts[0].substr(1));
+    const FieldDef *field = target ? target->field(parts[2]) : nullptr;
     p->named = std::move(named);
-    p->definition = "SF:" + fieldSpec + "^COMPUTED^^^^^C^";
+    p->namedChanges = namedChanges;
+    p->target = target && !target->isSubFile() ? target : nullptr;
+    p->namedPath = parts[1] + "->" + id;
+    p->definition = id + "^" + (field ? field->label : std::string("COMPUTED")) + "^ ^^^^C^";
     return p;
   }
   std::vector<std::string> parts = SplitOutsideQuotes(fieldSpec, ':');
@@ -277,6 +294,23 @@ std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, c
   return nullptr;
 }
 
+std::string ReachRefusal(const FieldPlan &p, const std::string &changeMode,
+                         const std::function<bool(const std::string &key)> &hasKey) {
+  const bool filing = !changeMode.empty();
+  std::vector<const FileDef *> read;
+  if (p.target && !filing)
+    read.push_back(p.target);
+  for (const ChainStep &s : p.chain)
+    if (s.kind == ChainStep::Reached && !s.path.steps.empty())
+      read.push_back(s.path.steps.front().file);
+  for (const FileDef *f : read)
+    if (std::string refusal = ListRefusal(f->name, "", hasKey); !refusal.empty())
+      return refusal;
+  if (p.target && (filing || p.namedChanges))
+    return FilingRefusal(p.target->name, filing ? changeMode : "M", hasKey);
+  return "";
+}
+
 // ---------------------------------------------------------------------------
 
 void RecordWriter::emit(bool internal, const std::string &path, const std::string &value, bool once) {
@@ -311,7 +345,7 @@ void RecordWriter::build(const EntryRef &entry, const std::vector<std::unique_pt
     if (p->named) {
       if (ctx_)
         for (const auto &v : p->named(*ctx_, *entry.file, entry.ien()))
-          emit(false, "SF:" + p->fieldSpec, v, false);
+          emit(false, p->namedPath, v, false);
     } else if (!p->own.empty()) {
       std::string v = p->own == ".001" ? entry.ien() : subscript_;
       if (!v.empty())

@@ -67,13 +67,26 @@ struct FieldPlan {
   // ".001" (the entry number) or ".0001" (the index value the walk found the
   // entry under): values without storage, sent as field items.
   std::string own;
-  // A FieldSpec recognised by its form (RegisterNamedFieldSpec): its values.
+  // A FieldSpec recognised by its form (RegisterNamedFieldSpec): its values,
+  // sent as flagged items with this path.
   ComputedField named;
+  std::string namedPath;
+  bool namedChanges = false; // its computation changes the target file
 };
 
 // nullptr and a reason for a FieldSpec that names nothing the dictionary knows.
 std::unique_ptr<FieldPlan> MakePlan(const Dictionary &dd, const FileDef &base, const std::string &fieldSpec,
                                     std::string &error);
+
+// Whether the user may read the files other than the listed one whose
+// entries the FieldSpec reads (its target, the file of a "<file>;<field>"
+// first step) and change its target, as a request on each file itself
+// would be let (varnix/server/gates.h): "" or the refusal's text. Filed in
+// mode `changeMode` ("C", "M"), the target asks its key for changing
+// alone; read, its key for reading, and also for changing when a named
+// FieldSpec's computation changes it.
+std::string ReachRefusal(const FieldPlan &p, const std::string &changeMode,
+                         const std::function<bool(const std::string &key)> &hasKey);
 
 // Builds the items of one record.
 class RecordWriter {

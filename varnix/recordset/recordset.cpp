@@ -1,4 +1,5 @@
 #include "varnix/recordset/recordset.h"
+#include "varnix/server/gates.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,24 +110,31 @@ ComputedField FindComputedField(const std::string &fileNumber, const std::string
 }
 
 namespace {
-std::multimap<std::string, NamedFieldSpec> &namedSpecs() {
-  static std::multimap<std::string, NamedFieldSpec> n;
+struct NamedSpec {
+  NamedFieldSpec match;
+  bool changes;
+};
+std::multimap<std::string, NamedSpec> &namedSpecs() {
+  static std::multimap<std::string, NamedSpec> n;
   return n;
 }
 } // namespace
 
-void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match) {
+void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match, bool changes) {
   std::lock_guard lock(walkerMutex());
-  namedSpecs().emplace(fileNumber, std::move(match));
+  namedSpecs().emplace(fileNumber, NamedSpec{std::move(match), changes});
 }
 
-ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec) {
+ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec, bool *changes) {
   std::lock_guard lock(walkerMutex());
   auto [from, to] = namedSpecs().equal_range(fileNumber);
   for (auto it = from; it != to; ++it) {
     ComputedField compute;
-    if (it->second(fieldSpec, compute) && compute)
+    if (it->second.match(fieldSpec, compute) && compute) {
+      if (changes)
+        *changes = it->second.changes;
       return compute;
+    }
   }
   return ComputedField();
 }
@@ -404,11 +412,20 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   const FileDef *file = openFile(ctx, fileName, error);
   if (!file)
     return listError(error);
+  if (const std::string refusal = ListRefusal(file->name, xref, ctx.hasKey); !refusal.empty())
+    return listError(refusal);
   std::vector<std::unique_ptr<FieldPlan>> plans;
   if (!makePlans(ctx, *file, fieldList, plans, error))
     return listError(error);
+  // Other files the request reads answer as they would be listed themselves.
+  for (const auto &p : plans)
+    if (const std::string refusal = ReachRefusal(*p, "", ctx.hasKey); !refusal.empty())
+      return listError(refusal);
   if (entryCondition && !entryCondition->bind(*file, ctx.dictionary, &error))
     return listError(error);
+  if (const FileDef *other = entryCondition ? entryCondition->pointedTo() : nullptr)
+    if (const std::string refusal = ListRefusal(other->name, "", ctx.hasKey); !refusal.empty())
+      return listError(refusal);
 
   Records records(ctx.globals, ctx.dictionary);
   RecordWriter writer(records, &ctx);
@@ -420,13 +437,14 @@ std::string GetRecordList(RecordSetContext &ctx, const std::string &requestText)
   env.duz = ctx.duz;
   env.duz2 = ctx.duz2;
   env.field = [&](const std::string &f, const std::string &field) { return writer.screenValue(f, field); };
-  // A screen may test the nodes of the dictionary's files, nothing else.
+  // A screen may test the nodes of the dictionary's files, nothing else, and
+  // of those only the ones the user may read.
   env.data = [&](const std::string &global, const std::vector<std::string> &subs) -> int {
     for (const FileDef *f : ctx.dictionary.files()) {
       if (f->isSubFile() || f->global != global || subs.size() < f->rootSubs.size() ||
           !std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
         continue;
-      if (f->patientData && !ctx.signedOn)
+      if ((f->patientData && !ctx.signedOn) || !ListRefusal(f->name, "", ctx.hasKey).empty())
         return 0;
       return ctx.globals.data(global, Subs(subs.begin(), subs.end()));
     }

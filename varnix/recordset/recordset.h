@@ -103,16 +103,18 @@ ComputedField FindComputedField(const std::string &fileNumber, const std::string
 
 // FieldSpecs that carry code for the server, recognised by their form and
 // answered as computed fields of the file (the code is never run): the
-// matcher sets `compute` and answers true for a field it takes.
+// matcher sets `compute` and answers true for a field it takes. Registered
+// under the listed file's number; one whose computation `changes` the file
+// its FieldSpec names is served only to a user who may change that file.
 using NamedFieldSpec = std::function<bool(const std::string &fieldSpec, ComputedField &compute)>;
-void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match);
-ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec);
+void RegisterNamedFieldSpec(const std::string &fileNumber, NamedFieldSpec match, bool changes = false);
+ComputedField FindNamedFieldSpec(const std::string &fileNumber, const std::string &fieldSpec,
+                                 bool *changes = nullptr);
 
-// Deleting entries of the file (by name) through "WEX FILER" needs the key;
-// a user without it gets the error reply.
-void RegisterDeleteKey(const std::string &fileName, const std::string &key);
-// Changes to entries of the file (filing mode "M") need the key.
-void RegisterEditKey(const std::string &fileName, const std::string &key);
+// Reading and filing the files, and the screened walks, that a security key
+// guards answer a user with the key alone (varnix/server/gates.h); so does
+// every other file a request reads through its FieldSpecs, its condition or
+// its screen.
 
 // Runs after a filing into the file (by name) has been stored and before it
 // is committed, with the entry numbers the filing answered ("ien" or

@@ -1,4 +1,5 @@
 #include "varnix/server/server.h"
+#include "varnix/server/gates.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -219,6 +220,12 @@ void Server::record(const std::string &kind, const std::string &text) {
     records_[kind].push_back(text);
 }
 
+void Server::forgetRecords() {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    records_.clear();
+    logLines_.clear();
+}
+
 std::vector<std::string> Server::recorded(const std::string &kind) const {
     std::lock_guard<std::mutex> lock(recordMutex_);
     auto it = records_.find(kind);
@@ -264,6 +271,11 @@ void Server::registerProcedure(const std::string &name, Procedure handler,
                                ProcedureOptions options) {
     std::unique_lock<std::shared_mutex> lock(proceduresMutex_);
     procedures_[name] = Entry{std::move(handler), std::move(options)};
+}
+
+void Server::removeProcedure(const std::string &name) {
+    std::unique_lock<std::shared_mutex> lock(proceduresMutex_);
+    procedures_.erase(name);
 }
 
 Procedure Server::procedure(const std::string &name) const {
@@ -584,6 +596,12 @@ std::string Server::dispatch(Session &session, const std::string &requestText, b
         log(tag + "no remote procedure \"" + request.name.substr(0, 60) + "\"");
         return ErrorReply("Remote procedure \"" + request.name.substr(0, 60) +
                           "\" doesn't exist on the server.");
+    }
+    const std::string refusal =
+        ProcedureRefusal(request, [&session](const std::string &key) { return session.hasKey(key); });
+    if (!refusal.empty()) {
+        log(tag + "\"" + request.name + "\" refused: " + refusal);
+        return ErrorReply(refusal);
     }
     if (!entry.options.requiredKey.empty() && !session.hasKey(entry.options.requiredKey)) {
         log(tag + "\"" + request.name + "\" refused: key " + entry.options.requiredKey +

@@ -104,7 +104,9 @@ using Procedure = std::function<std::string(Session &, const Request &)>;
 
 struct ProcedureOptions {
     bool beforeSignOn = false; // answered before sign-on (sign-on requests only)
-    std::string requiredKey;   // user must hold this key, else the error reply
+    // The user must hold this key, else the error reply (for procedures a
+    // test adds; the stand-in's own keys are in varnix/server/gates.h).
+    std::string requiredKey;
     bool transaction = false;  // run inside one store transaction
 };
 
@@ -163,6 +165,9 @@ public:
     // Registers (or replaces) a remote procedure by its name.
     void registerProcedure(const std::string &name, Procedure handler,
                            ProcedureOptions options = {});
+    // Takes the procedure away, so that a test can stand for a server that
+    // does not offer it.
+    void removeProcedure(const std::string &name);
     // The handler registered under the name (empty when there is none), so
     // a test can stand in front of it.
     Procedure procedure(const std::string &name) const;
@@ -173,6 +178,9 @@ public:
     // Things procedures record for tests to read ("mail", "bulletin" ...).
     void record(const std::string &kind, const std::string &text);
     std::vector<std::string> recorded(const std::string &kind) const;
+    // Forgets what was recorded and logged, so that a run of many requests
+    // against one server keeps nothing of each.
+    void forgetRecords();
 
     // Server log lines (also written to stderr unless switched off).
     void log(const std::string &line);

@@ -11,7 +11,7 @@ namespace bhreports_raw_test_cases {
 
 const char *kSite = R"(
 division 1 "NORTHSIDE CLINIC" station=101
-user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE"
+user 2 "CLINICIAN,CASEY" access=CLIN1234 verify=CLIN!5678 divisions=1 keys="ZORVANE;ZORBHT"
 user 5 "THERAPIST,TOM" access=THER1234 verify=THER!5678 divisions=1
 user 6 "WORKER,SOCIAL" access=WORK1234 verify=WORK!5678 divisions=1
 )";
@@ -32,19 +32,12 @@ bool Has(const std::string &reply, const std::string &part) {
     return reply.find(part) != std::string::npos;
 }
 
-class BHReportsRaw : public ::testing::Test {
+class BHReportsRaw : public ::testing::Test, protected SignedOnStandIn {
 protected:
     void SetUp() override {
-        ServerOptions o;
-        ASSERT_TRUE(FixtureSiteOptions(o, kSite, "tests/behavioral/behavioral.glo", kMore));
-        server = StartServer(o);
-        c = std::make_unique<RawClient>();
-        std::string err;
-        ASSERT_TRUE(c->connect("127.0.0.1", server->port(), &err)) << err;
-        EXPECT_EQ(c->signOn("CLIN1234", "CLIN!5678").substr(0, 9), "CLINICIAN");
+        Start(kSite, "tests/behavioral/behavioral.glo", kMore, "CLIN1234", "CLIN!5678",
+              "CLINICIAN");
     }
-    std::unique_ptr<Server> server;
-    std::unique_ptr<RawClient> c;
 };
 
 TEST_F(BHReportsRaw, WhatCannotBeReadGivesTheErrorReply) {

@@ -520,7 +520,7 @@ TEST(ChartData, MicrobiologyGroupsEachVisitByCultureAndOrganism) {
     RawClient nokey;
     Connect(nokey, *server);
     nokey.signOn("WEST1234", "WEST!5678");
-    EXPECT_EQ(list(nokey), "error: You do not hold the key ZORLM for microbiology results.");
+    EXPECT_EQ(list(nokey), "error: You do not hold the security key ZORLM that the walk SC:MIC|ZORSC1 needs.");
     RawClient root;
     Connect(root, *server);
     root.signOn("ROOT1234", "ROOT!5678");

@@ -62,6 +62,8 @@ protected:
     ctx.signedOn = true;
     ctx.duz = "2";
     ctx.duz2 = "1";
+    // The clinician holds the chart's medication key.
+    ctx.hasKey = [](const std::string &key) { return key == "ZORTRX"; };
     const std::string request = "WEX GENLIST^" + file + "^^1^" + xref + "^^" + start + "^" + finish + "^" + fields +
                                 "^^^OBJ" + std::to_string(++id) + "^" + condition;
     return parse(RecordSetRequest(ctx, request));
@@ -79,8 +81,15 @@ TEST_F(Medications, VisitMedicationsNewestDayFirstInEntryOrderWithinADay) {
   const V year = {"1", "2", "3", "4", "5", "6"};
   EXPECT_EQ(walk("1", "01/01/05`12/31/05`10`0`2").iens, year);
   EXPECT_EQ(walk("1", "3050101`3051231`9999`0`2").iens, year) << "internal dates read the same";
-  EXPECT_EQ(walk("1", "1/1/2005`12/31/2005`0`0`2").iens, year) << "0 takes ten visits";
-  EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`2").iens, (V{"1", "2", "4"})) << "the two newest visits";
+  EXPECT_EQ(walk("1", "1/1/2005`12/31/2005`0`0`2").iens, year);
+  // A date-range view lists every visit in the range whatever the number;
+  // option 1 takes the newest visits.
+  EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`2").iens, year) << "the range, not two visits";
+  EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`").iens, year) << "no option: the range";
+  EXPECT_EQ(walk("1", "01/01/05`12/31/05`2`0`1").iens, (V{"1", "2", "4"}))
+      << "the two newest visits";
+  EXPECT_EQ(walk("1", "01/01/05`12/31/05`0`0`1").iens, year) << "0 takes ten visits";
+  EXPECT_EQ(walk("1", "01/01/05`12/31/05`99999999999`0`1").iens, year) << "a number past 9999";
   EXPECT_EQ(walk("1", "03/15/05`03/15/05`9999`0`2").iens, (V{"3", "4", "5"})) << "one whole day";
   EXPECT_EQ(walk("1", "``9999`0`2").iens, (V{"8", "1", "2", "3", "4", "5", "6", "7"})) << "open both ways";
   EXPECT_TRUE(walk("1", "12/31/05`01/01/05`9999`0`2").iens.empty()) << "start after end";
@@ -93,6 +102,7 @@ TEST_F(Medications, VisitMedicationsNewestDayFirstInEntryOrderWithinADay) {
       {"1", "02/30/05`12/31/05`10`0`2", "Not a date: 02/30/05."},
       {"1", "01/01/05`3051332`10`0`2", "Not a date: 3051332."},
       {"1", "01/01/05`12/31/05`ten`0`2", "Not a number of visits: ten."},
+      {"1", "01/01/05`12/31/05`10`0`3", "Unknown medication view option 3."},
   };
   for (const auto &r : refused) {
     List l = walk(r.patient, r.finish);

@@ -127,6 +127,8 @@ protected:
     ctx.signedOn = signedOn;
     ctx.duz = "1";
     ctx.duz2 = "500";
+    // The visit's education, read through the patient, asks its key.
+    ctx.hasKey = [](const std::string &key) { return key == "ZORTEP"; };
     ctx.session = &session;
     std::string reply = RecordSetRequest(ctx, request);
     EXPECT_FALSE(reply.empty());

@@ -93,7 +93,8 @@ TEST(SignOnDemo, PackagesAndParametersStartUpReads) {
 TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
     Demo d;
     auto &g = *d.g;
-    int patients = 0, atDivision1 = 0, atDivision2 = 0, atBoth = 0, inactive = 0, withoutSSN = 0;
+    int patients = 0, atDivision1 = 0, atDivision2 = 0, atBoth = 0, inactive = 0, withoutSSN = 0,
+        withoutBirth = 0;
     std::set<std::string> ssns, charts;
     for (std::string ien = g.order("DPT", {""}); !ien.empty() && IsCanonicalNumber(ien);
          ien = g.order("DPT", {ien})) {
@@ -103,7 +104,14 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
                     ssn = d.piece(zero, 9);
         EXPECT_NE(name.find(','), std::string::npos) << ien;
         EXPECT_TRUE(sex == "M" || sex == "F") << ien;
-        EXPECT_EQ(dob.size(), 7u) << ien;
+        if (dob.empty()) {
+            // Registered with the name and sex alone: no age either.
+            ++withoutBirth;
+            EXPECT_EQ(zero, name + "^" + sex) << ien;
+        } else {
+            EXPECT_EQ(dob.size(), 7u) << ien;
+            EXPECT_FALSE(d.piece(zero, 14).empty()) << "age of " << ien;
+        }
         if (ssn.empty()) {
             // A few patients have no social security number on file.
             ++withoutSSN;
@@ -112,7 +120,6 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
             EXPECT_EQ(ssn[0], '9') << ien;
             EXPECT_TRUE(ssns.insert(ssn).second) << "SSN repeats: " << ssn;
         }
-        EXPECT_FALSE(d.piece(zero, 14).empty()) << "age of " << ien;
         EXPECT_EQ(g.data("DPT", {"B", name.substr(0, 30), ien}), 1) << ien;
         bool one = g.data("KEMRAPAT", {ien, "41", "1"}) != 0,
              two = g.data("KEMRAPAT", {ien, "41", "2"}) != 0;
@@ -130,6 +137,7 @@ TEST(SignOnDemo, PatientsHaveInventedIdentitiesAndChartsPerDivision) {
     EXPECT_GE(patients, 300);
     EXPECT_GE(withoutSSN, 1);
     EXPECT_LT(withoutSSN, 10);
+    EXPECT_EQ(withoutBirth, 1);
     EXPECT_GT(atDivision1, 20);
     EXPECT_GT(atDivision2, 5);
     EXPECT_GT(atBoth, 3);

@@ -73,4 +73,21 @@ inline void Connect(RawClient &c, Server &s) {
     ASSERT_TRUE(c.connect("127.0.0.1", s.port(), &err)) << err;
 }
 
+// A stand-in on the demo dictionary, the site and a fixture file (then
+// `more`), and a raw client on it signed on with the codes; the sign-on
+// reply must begin with the user's name `user`.
+struct SignedOnStandIn {
+    std::unique_ptr<Server> server;
+    std::unique_ptr<RawClient> c;
+    void Start(const char *site, const std::string &glo, const std::string &more,
+               const std::string &access, const std::string &verify, const std::string &user) {
+        ServerOptions o;
+        ASSERT_TRUE(FixtureSiteOptions(o, site, glo, more));
+        server = StartServer(o);
+        c = std::make_unique<RawClient>();
+        Connect(*c, *server);
+        EXPECT_EQ(c->signOn(access, verify).substr(0, user.size()), user);
+    }
+};
+
 } // namespace varnix::testing

@@ -9,7 +9,7 @@ namespace summary_raw_test_cases {
 
 const char *kSummarySite = R"(
 division 1 "EAST WING"
-user 10 "TESTER,ALL" access=ALL1234 verify=ALL!5678 divisions=1 keys="ZORVANE;ZORHSD;ZORTARSELD"
+user 10 "TESTER,ALL" access=ALL1234 verify=ALL!5678 divisions=1 keys="ZORVANE;ZORHSD;ZORTARSELD;ZORTRX"
 user 12 "TESTER,NONE" access=NONE1234 verify=NONE!5678 divisions=1 keys="ZORVANE"
 user 14 "TESTER,ROOT" access=ROOT1234 verify=ROOT!5678 access-string=@ divisions=1
 )";
@@ -84,7 +84,7 @@ TEST_F(SummaryRaw, TheScreeningsAndTheirKey) {
 }
 
 TEST_F(SummaryRaw, TheAllergyListCountsToItsLastRecord) {
-    auto c = As("NONE1234", "NONE!5678");
+    auto c = As("ALL1234", "ALL!5678");
     EXPECT_EQ(
         c->call("ZOR RXALLERGY DATA^1"),
         Reply({"3", "PENICILLIN^DRUG^VERIFIED^HIVES^ALLERGY^OBSERVED^IGE MEDIATED^HIVES;ITCHING",

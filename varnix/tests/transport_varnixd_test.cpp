@@ -26,9 +26,12 @@ struct Daemon {
     std::string firstLine;
 
     // Starts varnixd with the arguments; reads its first line of output.
+    // varnixd is looked for in $ZOR_BIN_DIR, else beside this test program.
     bool start(const std::vector<std::string> &args) {
         const char *bin = std::getenv("ZOR_BIN_DIR");
-        std::string path = std::string(bin ? bin : ".") + "/varnixd";
+        const std::string dir =
+            bin ? std::string(bin) : std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+        std::string path = dir + "/varnixd";
         int fds[2];
         if (::pipe(fds) != 0) return false;
         pid = ::fork();
@@ -93,7 +96,7 @@ TEST(TransportVarnixd, ServesTheDemoClinicWithItsPrintedCodes) {
 
     // Every user CODES.txt lists signs on (or is refused) as it says.
     std::istringstream codes(
-        readFile(std::string(std::getenv("ZOR_SOURCE_DIR")) + "/varnix/fixtures/demo/CODES.txt"));
+        readFile(std::string(VARNIX_FIXTURE_DIR) + "/demo/CODES.txt"));
     std::map<std::string, std::string> replies;
     std::string line;
     while (std::getline(codes, line)) {

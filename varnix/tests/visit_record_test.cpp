@@ -77,6 +77,7 @@ protected:
   std::string call(const std::string &request, const std::string &division = "1") {
     RecordSetContext ctx(*g, dd);
     ctx.signedOn = true;
+    ctx.hasKey = [](const std::string &) { return true; }; // a holder of every key
     ctx.duz = "31";
     ctx.duz2 = division;
     ctx.session = &session;
@@ -443,7 +444,7 @@ TEST(VisitRecordDelete, RemovesTheVisitsEntriesInEveryFile) {
   o.fixture = kVisitFixture;
   o.dictionaryText = VisitDictionaries();
   o.siteText = "division 1 \"NORTHSIDE CLINIC\"\n"
-               "user 2 \"CLINICIAN,CASEY\" access=CLIN1234 verify=CLIN!5678 divisions=1 keys=\"ZORVANE;ZORBHDEL\"\n";
+               "user 2 \"CLINICIAN,CASEY\" access=CLIN1234 verify=CLIN!5678 divisions=1 keys=\"ZORVANE;ZORBHDEL;ZORBHT;ZORBHV\"\n";
   o.logToStderr = false;
   auto server = StartServer(o);
   RawClient c;

@@ -243,6 +243,36 @@ TEST_F(Control, RenditionColoursInThePicture) {
     }
 }
 
+// A tab is one cell of the screen, as every character is: the text after it
+// is painted in the cells the screen holds it in, the same pixels as the
+// text written there by itself or one character at a time.
+TEST_F(Control, EachCharacterIsPaintedInItsOwnCell) {
+    CWexTNCtrl &tn = Show();
+    const std::string name = "WINTERBOURNE";
+    tn.Model().ProcessText("name:\t" + name);
+    tn.Model().ProcessText(Bytes("^[2;1Hname:^[2;7H" + name));
+    std::string oneByOne = Bytes("^[3;1Hname:");
+    for (size_t i = 0; i < name.size(); ++i)
+        oneByOne += Bytes("^[3;" + std::to_string(7 + i) + "H") + name[i];
+    tn.Model().ProcessText(oneByOne + Bytes("^[10;1H")); // the caret out of the way
+    Settle();
+    EXPECT_EQ(tn.ScreenText().substr(0, 18), "name:\t" + name);
+
+    const TerminalPicture &p = tn.Picture();
+    const QImage shown = tn.Window()->grab().toImage();
+    auto row = [&](int r) {
+        return shown.copy(2, (r - 1) * p.CellHeight + 2, 80 * p.CellWidth, p.CellHeight);
+    };
+    EXPECT_EQ(row(1), row(2));
+    EXPECT_EQ(row(1), row(3));
+    // The name ends in column 18; the tab's cell and column 19 stay blank.
+    const QColor blue(0, 0, 255);
+    EXPECT_FALSE(CellHasColour(shown, p, 6, 1, blue));
+    for (int column = 7; column <= 18; ++column)
+        EXPECT_TRUE(CellHasColour(shown, p, column, 1, blue)) << column;
+    EXPECT_FALSE(CellHasColour(shown, p, 19, 1, blue));
+}
+
 TEST_F(Control, AFirstDrawingInReverseFillsThePictureWithForeColor) {
     CWexTNCtrl &tn = Show();
     tn.Model().ProcessText(Bytes("^[7mR"));

@@ -59,15 +59,21 @@ TEST_F(Buffer, CursorBelowAPartialRegion) {
     StartScreen(screen, 10, 4, {"r1", "r2", "r3", "r4"});
     screen.ScrollTop = 1;
     screen.ScrollBottom = 2;
-    screen.MoveCursor(1, 4);
-    // A write there does not scroll ...
-    screen.WriteText(1, 4, "x");
-    EXPECT_EQ(ScreenLines(screen), Lines({"r1", "r2", "r3", "x4"}));
-    // ... a line does: the region scrolls and the line goes on its last row.
-    screen.MoveCursor(1, 4);
+    // Lines below the region neither scroll it nor leave the screen: the
+    // cursor goes down to the last row and stays there.
+    screen.MoveCursor(1, 3);
+    screen.WriteLine("x");
+    EXPECT_EQ(screen.CursorRow, 4);
     screen.WriteLine("new");
-    EXPECT_EQ(ScreenLines(screen), Lines({"r2", "new", "r3", "x4"}));
+    EXPECT_EQ(screen.CursorRow, 4);
+    screen.WriteText(screen.CursorColumn, screen.CursorRow, "z");
+    EXPECT_EQ(ScreenLines(screen), Lines({"r1", "r2", "x3", "zew"}));
     EXPECT_EQ(screen.ScrollBackCount(), 0);
+    // A line end on the region's last row scrolls the region at the next write.
+    screen.MoveCursor(1, 2);
+    screen.WriteLine("b");
+    screen.WriteText(screen.CursorColumn, screen.CursorRow, "c");
+    EXPECT_EQ(ScreenLines(screen), Lines({"b2", "c", "x3", "zew"}));
 }
 
 TEST_F(Buffer, OnlyTheWholeScreenAddsScrollBack) {
@@ -116,21 +122,35 @@ TEST_F(Buffer, EraseInDisplay) {
     }
 }
 
-TEST_F(Buffer, TrimDropsTheWholeScrollBackOncePastLines) {
+TEST_F(Buffer, PastItsCapacityOnlyTheOldestLinesGo) {
     screen.Lines = 50;
-    auto line = [&](int i) {
-        screen.WriteLine("L" + std::to_string(i));
-        screen.WriteText(screen.CursorColumn, screen.CursorRow, "");
-    };
+    int dropped = 0;
+    screen.onLinesDropped = [&](int n) { dropped += n; };
     for (int i = 1; i <= 50; ++i)
-        line(i);
-    EXPECT_EQ(screen.LineCount, 51);
-    EXPECT_EQ(screen.ScrollBackCount(), 47);
+        screen.ProcessText("L" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(screen.LineCount, 50);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(screen.LineText(1), "L2        ");
 
-    screen.WriteLine("L51");
-    EXPECT_EQ(screen.LineCount, 4);
-    EXPECT_EQ(screen.ScreenTop, 1);
-    EXPECT_EQ(ScreenLines(screen), Lines({"L48", "L49", "L50", "L51"}));
+    for (int i = 51; i <= 130; ++i)
+        screen.ProcessText("L" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(screen.LineCount, 50);
+    EXPECT_EQ(dropped, 81);
+    EXPECT_EQ(screen.ScrollBackCount(), 46);
+    EXPECT_EQ(screen.LineText(1), "L82       ");
+    EXPECT_EQ(ScreenLines(screen), Lines({"L128", "L129", "L130"}));
+    EXPECT_EQ(screen.CursorRow, 4);
+    EXPECT_EQ(screen.CursorLine, 50);
+
+    // A screen taller than the capacity keeps its own lines.
+    Screen tall;
+    StartScreen(tall, 10, 60, {});
+    tall.Lines = 50;
+    for (int i = 1; i <= 70; ++i)
+        tall.ProcessText("M" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(tall.LineCount, 60);
+    EXPECT_EQ(tall.ScrollBackCount(), 0);
+    EXPECT_EQ(tall.LineText(1), "M12       ");
 }
 
 TEST_F(Buffer, LinesSkippedByAJumpAreBlanks) {

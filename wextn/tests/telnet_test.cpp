@@ -5,6 +5,8 @@
 #include "screen_support.h"
 #include "telnet_support.h"
 
+#include "platform/testing/robot.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -223,19 +225,64 @@ TEST_F(Telnet, DisconnectResetsOnceAndPutsWaitForIt) {
     EXPECT_EQ(tn->Port(), 2323);
 }
 
-TEST_F(Telnet, AHostClosingIsNoticed) {
+// The host ending the session: the control is no longer connected; its last
+// screen stays, faded and without a caret; typing is refused. A new
+// connection brings the caret and typing back.
+TEST_F(Telnet, AHostClosingEndsTheSessionVisiblyAndRefusesTyping) {
+    auto &robot = zor::robot::Robot::Get();
     ConnectToPeer();
+    robot.Focus(window->tnTelnet);
     peer.Send("goodbye");
     ASSERT_TRUE(WaitFor([&] { return tn->Model().LineCount == 1; }));
+    Settle();
+    const TerminalPicture &p = tn->Picture();
+    const QColor blue(0, 0, 255), white(255, 255, 255);
+    EXPECT_TRUE(p.CaretShown);
+    EXPECT_TRUE(CellHasColour(tn->Window()->grab().toImage(), p, 1, 1, blue));
+
     peer.Close();
     ASSERT_TRUE(WaitFor([&] { return !tn->Connected; }));
-    // The last screen stays; keys go nowhere; a new Connect works.
+    Settle();
+    EXPECT_TRUE(tn->SessionEnded());
+    EXPECT_FALSE(p.CaretShown);
     EXPECT_EQ(tn->ScreenText().substr(0, 7), "goodbye");
-    tn->KeyChar('x', 1);
+    // The text still shows, in a faded colour.
+    const QImage ended = tn->Window()->grab().toImage();
+    for (int column = 1; column <= 7; ++column) {
+        EXPECT_FALSE(CellHasColour(ended, p, column, 1, blue)) << column;
+        bool shows = false;
+        for (int y = 0; y < p.CellHeight; ++y)
+            for (int x = 0; x < p.CellWidth; ++x)
+                shows = shows || CellBackground(ended, p, column, 1, QPoint(x, y)) != white;
+        EXPECT_TRUE(shows) << column;
+    }
+    // Typed keys go nowhere, now or later; the focus brings no caret.
+    robot.Type(window->tnTelnet, "lost");
+    robot.PressKey(window->tnTelnet, zor::vbKeyUp);
+    robot.Focus(window->tnTelnet);
+    EXPECT_FALSE(p.CaretShown);
+
+    // Connecting again, as the windows reconnect: Disconnect, then Connect.
     EXPECT_TRUE(tn->Disconnect());
     EXPECT_EQ(tn->ScreenText(), "");
+    EXPECT_FALSE(tn->SessionEnded());
+    const size_t before = peer.ReceivedSize();
     ConnectToPeer();
-    EXPECT_TRUE(tn->Connected);
+    Settle();
+    EXPECT_TRUE(p.CaretShown);
+    robot.Type(window->tnTelnet, "ok");
+    ASSERT_TRUE(WaitFor([&] { return peer.ReceivedSize() >= before + 2; }));
+    EXPECT_EQ(peer.Received().substr(before), "ok");
+
+    // A host that closes again, then a Connect without a Disconnect: the
+    // session is live again on the kept screen.
+    peer.Send("second");
+    ASSERT_TRUE(WaitFor([&] { return tn->ScreenText().substr(0, 6) == "second"; }));
+    peer.Close();
+    ASSERT_TRUE(WaitFor([&] { return tn->SessionEnded(); }));
+    ConnectToPeer();
+    EXPECT_FALSE(tn->SessionEnded());
+    EXPECT_EQ(tn->ScreenText().substr(0, 6), "second");
 }
 
 } // namespace

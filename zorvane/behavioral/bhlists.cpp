@@ -4,13 +4,14 @@
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
+#include "zorvane/chart/frmChart.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/fieldspec.h"
 #include "zorvane/common/libcalls.h"
-#include "zorvane/common/recordsets.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
-#include "zorvane/chart/frmChart.h"
 
 #include <algorithm>
 
@@ -331,7 +332,8 @@ void LoadBHTreatmentPlanList() {
                           list.ListItems().Add(-1, "", ShownDate(FieldValue(file, "DateEstablished")));
                       row.SetSubItem(1, FieldValue(file, "Program"));
                       row.SetSubItem(2, FieldValue(file, "Status"));
-                      row.SetSubItem(3, FieldValue(file, "Problem", "1"));
+                      // The problems are lines: the list shows the first.
+                      row.SetSubItem(3, GetPiece(TextAt(file, "Problem", ien), "\r\n", 1));
                       row.SetSubItem(4, FieldValue(file, "Provider"));
                       row.SetSubItem(5, ShownDate(FieldValue(file, "ReviewDate")));
                       row.SetSubItem(6, ien);

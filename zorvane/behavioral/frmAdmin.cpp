@@ -271,8 +271,9 @@ void frmAdmin::SetAdminDefaults() {
         txtDate.SetText(msEncounterDate);
     }
     ReadSiteParameters();
-    for (std::string *s : {&msActivityTime, &msPOVText, &msPOVIEN, &msProviderNarrative, &msActivityText,
-                           &msActivityIEN, &msComment, &msSavedProvider, &msSavedPOVIEN, &msSavedNarrative})
+    for (std::string *s : {&msActivityTime, &msPOVText, &msPOVIEN, &msProviderNarrative,
+                           &msActivityText, &msActivityIEN, &msComment, &msSavedProvider,
+                           &msSavedPOVIEN, &msSavedNarrative, &msEncounterTime})
         s->clear();
 }
 
@@ -320,6 +321,7 @@ bool frmAdmin::OpenAdminRecord() {
         msProgram = FieldValue(file, "PROGRAM");
         msActivityIEN = FieldValue(file, "ACTIVITY CODE-P");
         msNbrServed = FieldValue(file, "sNbrServed");
+        msEncounterTime = GetPiece(FieldValue(file, "ENCOUNTER DATE"), ".", 2);
         std::string ien;
         file.get_Value("IEN", "0", ien);
         msComment = GetMultipleValues(file, "COMMENT", ien);
@@ -477,7 +479,9 @@ bool frmAdmin::SaveAdminRecord() {
         file.put_Value("POSTING DATE", "0", today);
         file.put_Value("TYPE OF CONTACT", "0", "1");
     }
-    file.put_Value("ENCOUNTER DATE", "0", msEncounterDate);
+    file.put_Value("ENCOUNTER DATE", "0",
+                   msEncounterTime.empty() ? msEncounterDate
+                                           : msEncounterDate + "." + msEncounterTime);
     file.put_Value("PROGRAM", "0", msProgram);
     file.put_Value("ACTIVITY CODE", "0", msActivityIEN);
     // Emptied on an edit: the number served is removed.

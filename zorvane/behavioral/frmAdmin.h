@@ -79,6 +79,9 @@ private:
     std::string msRecordIEN;
     std::string msProgram;
     std::string msEncounterDate;
+    // The time of day of an edited entry's stored date ("" for none): the
+    // window shows the date alone, and an edit keeps the time.
+    std::string msEncounterTime;
     std::string msPrimaryProvider, msPrimaryProviderIEN;
     std::string msActivityText, msActivityIEN;
     std::string msActivityTime;

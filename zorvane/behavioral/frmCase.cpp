@@ -5,12 +5,13 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
-#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/fieldspec.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
@@ -209,7 +210,7 @@ void frmCase::LoadCaseFields() {
         sCfrmPOV_IEN = FieldValue(file, "PRIMARY PROBLEM-P");
         sCfrmPrimaryProv = FieldValue(file, "PROVIDER");
         sCfrmPrimaryProv_IEN = FieldValue(file, "PROVIDER-P");
-        sComment = FieldValue(file, "COMMENT");
+        sComment = TextAt(file, "COMMENT", gsBHRecordIEN);
         sProgram = FieldValue(file, "PROGRAM AFFILIATION");
         sAdmitDate = ConvertDateText(FieldValue(file, "ADMIT DATE"), true);
         sClosedDate = ConvertDateText(FieldValue(file, "CLOSED DATE"), true);
@@ -348,7 +349,13 @@ bool frmCase::Save(bool unloadAfter) {
     file.put_Value("DISPOSITION", "0", NullToAt(sDispositionIEN));
     file.put_Value("PROVIDER", "0", NullToAt(sCfrmPrimaryProv_IEN));
     file.put_Value("PRIMARY PROBLEM", "0", NullToAt(sCfrmPOV_IEN));
-    file.put_Value("COMMENT", "0", NullToAt(txtComment.Text()));
+    // The comment keeps the lines typed in its box.
+    const std::string record = gbEditMode ? gsBHRecordIEN : std::string("+1");
+    const std::string comment = txtComment.Text();
+    if (comment.empty())
+        file.put_Value("COMMENT", record, "@");
+    else
+        SetWordProcessingField(file, "COMMENT", record, comment);
     zor::Screen::SetMousePointer(zor::vbHourglass);
     file.Update();
     zor::Screen::SetMousePointer(zor::vbDefault);

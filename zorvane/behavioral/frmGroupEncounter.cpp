@@ -635,7 +635,17 @@ void frmGroupEncounter::Form_KeyDown(int &KeyCode, int Shift) {
 
 void frmGroupEncounter::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     if (ViewOnly() || gbDataChanged || !moVisitFile) return;
-    if (!MayCloseAfterSaveQuestion([this] { return SaveGroupEncounter(); })) Cancel = 1;
+    if (!MayCloseAfterSaveQuestion([this] { return SaveGroupEncounter(); })) {
+        Cancel = 1;
+        return;
+    }
+    // Closed unsaved after a save that stopped part way: what is on the
+    // server stays there, and the user is told what it is.
+    if (gbDataChanged) return;
+    const std::string unfinished = UnfinishedFiling();
+    if (!unfinished.empty())
+        zor::MsgBox("The group was not saved.\r\n\r\n" + unfinished,
+                    zor::vbOKOnly + zor::vbExclamation, "Group Encounter");
 }
 
 void frmGroupEncounter::Form_Unload(int & /*Cancel*/) {

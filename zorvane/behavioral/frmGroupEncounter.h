@@ -165,6 +165,7 @@ public:
         int providersFiled = 0;      // secondary-provider entries done (array index)
         int povsFiled = 0;           // POV rows done
         int cptsFiled = 0;           // CPT entries done (array index)
+        int povsToFile = 0;          // POV rows of the visit
         bool linked = false;         // the link procedure took the visit
     };
     std::vector<GroupVisitFiling> maVisitFilings;
@@ -175,6 +176,10 @@ public:
     void AddGroupToList();
     // The visit list of the filed visits, in the order of the patient rows.
     std::string FiledVisitList();
+    // After a save that stopped part way: the visits filed (and what each
+    // still lacks) and what is not filed, the group record among it; ""
+    // when no visit is filed.
+    std::string UnfinishedFiling();
 
     // ---- the patient entry grid ------------------------------------------------------
     void LoadEntryRow();

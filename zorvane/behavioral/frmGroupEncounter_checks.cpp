@@ -74,7 +74,13 @@ bool frmGroupEncounter::ValidateGroupHeader() {
     if (!RequireValue(lblTypeofContactCaption.Caption(), msContactType)) return fail(cmdTypeOfContact);
     if (!RequireValue(lblCommunityCaption.Caption(), msCommunity)) return fail(cmdCommunityOfService);
     if (!RequireValue(lblActivityCaption.Caption(), msActivityText)) return fail(cmdActivity);
-    if (!RequireValue(lblActivityTime.Caption(), txtActivityTime.Text())) return fail(txtActivityTime);
+    const std::string timeCaption = lblActivityTime.Caption();
+    if (!RequireValue(timeCaption, txtActivityTime.Text())) return fail(txtActivityTime);
+    // Whole minutes above 0: each visit files its share, and a time of 0
+    // would make every attendee a no-show.
+    if (!CheckWholeNumber(timeCaption, txtActivityTime.Text()) ||
+        CheckNumberOrder(timeCaption, txtActivityTime.Text(), "0", "0", true, true))
+        return fail(txtActivityTime);
 
     // A changed activity time moves the rows that followed the old one.
     if (lvPatEntry.ListItems().Count() > 0 && rt::Val(msActivityTime) != rt::Val(txtActivityTime.Text()) &&

@@ -185,6 +185,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 row.SetSubItem(7, kGroupNoShowSOAP);
                 povText = std::string("8^") + kGroupNoShowPOV + "^" + msNoShowPOVIEN + "^A";
             }
+            filing->povsToFile = int(GroupPOVRows(povText).size());
 
             if (filing->visitIEN.empty()) {
                 vantor::IMFile &visit = *moVisitFile;
@@ -332,12 +333,10 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupFile, true);
         // The window stays open with what is left to file; a patient whose
         // visit is on the server keeps it, and it goes into the group.
-        std::string filed;
-        for (const auto &f : maVisitFilings)
-            if (!f.visitIEN.empty()) filed += (filed.empty() ? "" : "; ") + f.patientName;
         std::string text = " File Update failed! - " + gsLastError;
-        if (!filed.empty()) {
-            text += "\r\n\r\nVisits filed for: " + filed + ".\r\nSave again to file the rest and the group.";
+        const std::string unfinished = UnfinishedFiling();
+        if (!unfinished.empty()) {
+            text += "\r\n\r\n" + unfinished + "\r\n\r\nSave again to file the rest and the group.";
             // A patient whose visit is filed stays in the group.
             cmdDeletePts.SetEnabled(false);
         }
@@ -374,6 +373,44 @@ std::string frmGroupEncounter::FiledVisitList() {
     // A filed visit whose row has gone still belongs to the group.
     for (size_t k = 0; k < maVisitFilings.size(); ++k) add(k);
     return list;
+}
+
+std::string frmGroupEncounter::UnfinishedFiling() {
+    std::string filed, missing;
+    auto line = [](std::string &list, const std::string &text) { list += "\r\n  " + text; };
+    auto anyLeft = [](const std::vector<std::string> &entries, int done, int count) {
+        for (int k = done + 1; k <= count; ++k)
+            if (GroupEntryToFile(entries, k)) return true;
+        return false;
+    };
+    for (const auto &f : maVisitFilings) {
+        if (f.visitIEN.empty()) continue;
+        std::vector<std::string> lacks;
+        if (!f.linked) {
+            if (anyLeft(maSecondaryProviders, f.providersFiled, mnSecondaryCount))
+                lacks.push_back("secondary providers");
+            if (f.povsFiled < f.povsToFile) lacks.push_back("purposes of visit");
+            if (anyLeft(maCPTs, f.cptsFiled, mnCPTCount)) lacks.push_back("procedures");
+            lacks.push_back("Polvan link");
+        }
+        std::string text = f.patientName;
+        for (size_t k = 0; k < lacks.size(); ++k)
+            text += (k == 0                  ? ", without its "
+                     : k + 1 == lacks.size() ? " and its "
+                                             : ", its ") +
+                    lacks[k];
+        line(filed, text);
+    }
+    if (filed.empty()) return std::string();
+    auto &rows = lvPatEntry.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i) {
+        bool has = false;
+        for (const auto &f : maVisitFilings)
+            if (f.patientIEN == rows(i).SubItem(5) && !f.visitIEN.empty()) has = true;
+        if (!has) line(missing, "the visit of " + rows(i).Text());
+    }
+    line(missing, "the group record");
+    return "Filed without their group, the visits of:" + filed + "\r\nNot filed:" + missing;
 }
 
 // ---- the group record -----------------------------------------------------------------

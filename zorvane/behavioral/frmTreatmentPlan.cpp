@@ -45,12 +45,13 @@ void Bordered(zor::Label &l) {
     l.SetBackColor(zor::vbWindowBackground);
 }
 
+// The problems are a text of lines, as typed in their box.
 constexpr const char *kFieldList =
     "DATE TREATMENT PLAN ESTAB,.01\\Patient Name,.02,P\\Revise/Resolve by date,.03\\"
     "Responsible Therapist,.04,P\\Concurring Therapist,.05,P\\Date Supervisor Concurred,.06\\"
     "Next Review Date,.09\\Date Closed/Resolved,.12\\Status,.15\\Date Admitted,.16\\Program,.17\\"
     "AxisI,6!.01,W\\AxisII,8!.01,W\\AxisIII,7!.01,W\\AxisIV,9!.01\\AxisV,1601\\"
-    "Problem Description,1101\\Narrative,1800!.01,W\\Rev Date,4101!.01\\Next Rev Date,4101!.02\\"
+    "Problem Description,1101,W\\Narrative,1800!.01,W\\Rev Date,4101!.01\\Next Rev Date,4101!.02\\"
     "Rev Therapist,4101!.03,P\\Rev Physician,4101!.04,P\\Outcome,4101!1!.01,W\\"
     "Participant Name,4101!1200!.01\\Relationship,4101!1200!.02\\"
     "Axis 4 Narrative,F9002012.9:9!.01~\"0\":.02";

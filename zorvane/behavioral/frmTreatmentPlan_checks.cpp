@@ -8,13 +8,14 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/formstate.h"
 
-#include <algorithm>
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/separators.h"
 #include "zorvane/common/validation.h"
+#include <algorithm>
 
 namespace zorvane {
 
@@ -194,6 +195,15 @@ bool frmTreatmentPlan::ValidateParticipant() {
     }
     if (aPlanValues[kRelationship].empty()) {
         RequireListColumn(kRelationship, aPlanFields);
+        Focus(txtRelationship);
+        return false;
+    }
+    // The two travel as "^"-pieces of the participant's staging slot.
+    if (!CheckSeparators(lblParticipant.Caption(), aPlanValues[kParticipant])) {
+        Focus(txtParticipant);
+        return false;
+    }
+    if (!CheckSeparators(lblRelationship.Caption(), aPlanValues[kRelationship])) {
         Focus(txtRelationship);
         return false;
     }

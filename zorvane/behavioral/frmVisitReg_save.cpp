@@ -438,7 +438,10 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         staging.put_Value("sDaysHospitalized", "0", txtDaysHospitalized.Text());
         staging.put_Value("sDaysUsedAlcohol", "0", txtDaysUsedAlcohol.Text());
         staging.put_Value("sDaysUsedDrugs", "0", txtDaysUsedDrugs.Text());
-        staging.put_Value("sDifferenceReason", "0", sDiffReasonIEN);
+        // Equal placements need no reason: one kept from before is removed.
+        staging.put_Value("sDifferenceReason", "0",
+                          sActualPlacementName != sRcmdPlacementName ? sDiffReasonIEN
+                                                                     : std::string("@"));
         staging.put_Value("sRcmdPlacement", "0", sRcmdPlacementIEN);
         const auto stages = StageBoxes();
         for (size_t s = 0; s < stages.size(); ++s)

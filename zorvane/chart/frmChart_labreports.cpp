@@ -9,6 +9,8 @@
 #include "platform/printer/printer.h"
 #include "platform/runtime/runtime.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,61 @@ void SplitResult(const std::string &joined, std::string &result, std::string &fl
     flag = joined.substr(at + 2);
 }
 
+// The lines of each field of a row, in its column: a text wider than its
+// column (up to one width before the next field the row fills) goes on
+// under itself, so that no field runs under another. The last field of a
+// row prints as it comes, on one line.
+std::vector<std::vector<std::string>> FieldLines(const std::vector<double> &starts,
+                                                 const std::vector<std::string> &texts) {
+    const double xw = report::XWidth();
+    std::vector<std::vector<std::string>> lines;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        size_t next = i + 1;
+        while (next < texts.size() && texts[next].find_first_not_of(' ') == std::string::npos)
+            ++next;
+        if (next >= texts.size() || next >= starts.size())
+            lines.push_back({texts[i]});
+        else
+            lines.push_back(report::LinesInWidth(texts[i], starts[next] - starts[i] - xw));
+    }
+    return lines;
+}
+
+// The body of both reports from line 9 of page 1: each row on as many lines
+// as its longest field takes. A row that would run past the page's last
+// line goes whole onto the next page ("Continued" under the last row);
+// later pages begin on line 10.
+void PrintLabRows(int count, const std::vector<double> &starts,
+                  const std::function<std::vector<std::string>(int)> &texts,
+                  const std::function<void()> &nextPage) {
+    const int maxLines =
+        static_cast<int>(rt::RoundHalfEven(P().ScaleHeight() / (1.1 * report::LineHeight()) - 4));
+    int line = 8;
+    bool pageEmpty = true;
+    for (int r = 1; r <= count; ++r) {
+        const auto fields = FieldLines(starts, texts(r));
+        size_t height = 1;
+        for (const auto &f : fields)
+            height = std::max(height, f.size());
+        ++line;
+        const int last = line + static_cast<int>(height) - 1;
+        if (line > maxLines || (last > maxLines && !pageEmpty)) {
+            report::PrintContinued(report::ToWhole(GridY(line)));
+            P().NewPage();
+            nextPage();
+            line = 10;
+        }
+        pageEmpty = false;
+        for (size_t k = 0; k < height; ++k) {
+            const double y = report::ToWhole(GridY(line + static_cast<int>(k)));
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (k < fields[i].size() && !fields[i][k].empty())
+                    report::PrintAt(starts[i], y, fields[i][k]);
+        }
+        line += static_cast<int>(height) - 1;
+    }
+}
+
 // The lab-style heading on the current page, `page` telling page 1 from
 // the later ones.
 void PrintLabStyleHeading(frmChart &chart, const std::string &title, int page,
@@ -102,36 +159,20 @@ void frmChart::PrintPatReport() {
     P().SetPaperSize(zor::printer::kPaperLetter);
     P().Print(" ");
     report::SetFont("Courier New", 8);
-    const int maxLines =
-        static_cast<int>(rt::RoundHalfEven(P().ScaleHeight() / (1.1 * report::LineHeight()) - 4));
     int page = 1;
     const std::string title = frLabResults.Caption();
     PrintHeading(title, page);
     zor::ListItemList &rows = lvLabResults.ListItems();
-    const int count = rows.Count();
-    std::vector<double> starts;
-    int line = 8;
-    for (int r = 1; r <= count; ++r) {
-        ++line;
-        if (line > maxLines) {
-            report::PrintContinued(report::ToWhole(GridY(line)));
-            P().NewPage();
-            ++page;
-            PrintHeading(title, page);
-            line = 10;
-        }
-        if (starts.empty()) starts = Starts(kLabColumns);
-        const double y = report::ToWhole(GridY(line));
-        const zor::ListItem &row = rows(r);
-        std::string result, flag;
-        SplitResult(row.SubItem(2), result, flag);
-        report::PrintAt(starts[0], y, row.Text());
-        report::PrintAt(starts[1], y, Cut(row.SubItem(1), 38));
-        report::PrintAt(starts[2], y, result);
-        report::PrintAt(starts[3], y, flag);
-        report::PrintAt(starts[4], y, Cut(row.SubItem(3), 7));
-        report::PrintAt(starts[5], y, row.SubItem(4));
-    }
+    PrintLabRows(
+        rows.Count(), Starts(kLabColumns),
+        [&](int r) {
+            const zor::ListItem &row = rows(r);
+            std::string result, flag;
+            SplitResult(row.SubItem(2), result, flag);
+            return std::vector<std::string>{row.Text(), Cut(row.SubItem(1), 38), result,
+                                            flag,       Cut(row.SubItem(3), 7),  row.SubItem(4)};
+        },
+        [&] { PrintHeading(title, ++page); });
     job.Finish();
 }
 
@@ -147,32 +188,21 @@ void frmChart::PrintMicroReport() {
     P().SetPaperSize(zor::printer::kPaperLetter);
     P().Print(" ");
     report::SetFont("Courier New", 8);
-    const int maxLines =
-        static_cast<int>(rt::RoundHalfEven(P().ScaleHeight() / (1.1 * report::LineHeight()) - 4));
     PrintMicroHeading();
     zor::ListItemList &rows = lvLabResults.ListItems();
-    const int count = rows.Count();
-    std::vector<double> starts;
-    int line = 8;
-    for (int r = 1; r <= count; ++r) {
-        ++line;
-        if (line > maxLines) {
-            report::PrintContinued(report::ToWhole(GridY(line)));
-            P().NewPage();
-            PrintMicroHeading();
-            line = 10;
-        }
-        if (starts.empty()) starts = Starts(kMicroColumns);
-        const double y = report::ToWhole(GridY(line));
-        const zor::ListItem &row = rows(r);
-        report::PrintAt(starts[0], y, row.Text());
-        report::PrintAt(starts[1], y, Cut(row.SubItem(1), 25));
-        report::PrintAt(starts[2], y, Cut(row.SubItem(2), 7));
-        report::PrintAt(starts[3], y, Cut(row.SubItem(3), 25));
-        report::PrintAt(starts[4], y, row.SubItem(4));
-        report::PrintAt(starts[5], y, Cut(row.SubItem(5), 13));
-        report::PrintAt(starts[6], y, Cut(row.SubItem(6), 10));
-    }
+    PrintLabRows(
+        rows.Count(), Starts(kMicroColumns),
+        [&](int r) {
+            const zor::ListItem &row = rows(r);
+            return std::vector<std::string>{row.Text(),
+                                            Cut(row.SubItem(1), 25),
+                                            Cut(row.SubItem(2), 7),
+                                            Cut(row.SubItem(3), 25),
+                                            row.SubItem(4),
+                                            Cut(row.SubItem(5), 13),
+                                            Cut(row.SubItem(6), 10)};
+        },
+        [&] { PrintMicroHeading(); });
     job.Finish();
 }
 

@@ -16,6 +16,7 @@
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zorvane {
@@ -340,14 +341,25 @@ void frmChart::LabsTab::Plus_Click() {
         f.cmdMicro.SetVisible(false);
         f.cmdLabs.SetVisible(false);
         f.cmdIntLabs.SetVisible(false);
-        frame.Move(0, 0, f.tabChart.Width(), f.tabChart.Height());
+        // The enlarged frame fills the page from under the tab strip (which
+        // would hide its caption and "-") down to the buttons that stay
+        // shown (which would cover its rows).
+        const int top = f.tabChart.ClientTop();
+        int bottom = f.tabChart.Height();
+        for (zor::CommandButton *b :
+             {&f.cmdTrends, &f.cmdOrderLabs, &f.cmdChangeVView, &f.cmdPrintLabs})
+            if (b->Visible() && b->Top() > top) bottom = std::min(bottom, b->Top() - 60);
+        frame.Move(0, top, f.tabChart.Width(), bottom - top);
         list.Move(list.Left(), list.Top(), frame.Width() - 2 * list.Left(),
                   static_cast<int>(frame.Height() - 1.3 * list.Top()));
+        // The visits it covers would show through the frame's caption row.
+        f.frLabVisits.SetVisible(false);
         cmdPlus.SetCaption("-");
     } else {
         f.cmdMicro.SetVisible(true);
         f.cmdLabs.SetVisible(true);
         f.cmdIntLabs.SetVisible(true);
+        f.frLabVisits.SetVisible(true);
         frame.Move(nSavedFrameLeft, nSavedFrameTop, nSavedFrameWidth, nSavedFrameHeight);
         list.Move(list.Left(), list.Top(), nSavedListWidth, nSavedListHeight);
         cmdPlus.SetCaption("+");

@@ -38,15 +38,6 @@ std::string RowRecord(const zor::ListItem &row) {
     return row.Text() + "^" + row.SubItem(1) + "^" + row.SubItem(2) + "^" + row.SubItem(3);
 }
 
-// The date key of a record: its "mm/dd/yy@hh:nn" as a date and time; a
-// text that is none sorts as the earliest.
-double DateKey(const std::string &record) {
-    std::string text = MeasP(record, 1);
-    std::replace(text.begin(), text.end(), '@', ' ');
-    if (auto d = rt::CDate(text)) return d->Serial();
-    return 0;
-}
-
 // Positions 0 .. keys-1 in the order that puts `before` pairs first; equal
 // keys keep their order.
 template <class Key, class Before>
@@ -69,6 +60,13 @@ long EntryNumber(const std::string &text) {
 }
 
 } // namespace
+
+double MeasurementDateKey(const std::string &record) {
+    std::string text = MeasP(record, 1);
+    std::replace(text.begin(), text.end(), '@', ' ');
+    if (auto d = rt::CDate(text)) return d->Serial();
+    return 0;
+}
 
 void AddMeasurementRecord(const std::string &typeName, const std::string &value,
                           const std::string &ien) {
@@ -158,7 +156,7 @@ void frmChart::MeasTab::DisplayMeasurements() {
     } else {
         std::vector<double> keys;
         for (const std::string &r : records)
-            keys.push_back(DateKey(r));
+            keys.push_back(MeasurementDateKey(r));
         order = SortedOrder(keys, [](double a, double b) { return a > b; });
     }
     for (size_t i : order)

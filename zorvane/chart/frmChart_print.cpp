@@ -3,6 +3,7 @@
 // referral-letter sequence.
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/chart/frmChart_problems.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -13,9 +14,6 @@
 
 #include <QWhatsThis>
 #include <QWidget>
-
-#include <algorithm>
-#include <cctype>
 
 namespace zorvane {
 
@@ -49,6 +47,15 @@ void PrintProblemList(frmChart &f) {
     if (AskPrinter(f, false)) f.PrintList();
 }
 
+// The problem highlighted in the list, whichever way the highlight moved.
+void PrintProblem(frmChart &f) {
+    if (!f.Problems().TakeHighlightedProblem()) {
+        f.cmdPrint.SetEnabled(false);
+        return;
+    }
+    if (AskPrinter(f, false)) f.PrintProb();
+}
+
 void PrintLabs(frmChart &f) {
     if (!AskPrinter(f, false)) return;
     if (GetNumOfPieces(f.frLabResults.Caption(), "Microbiology") >= 2)
@@ -57,18 +64,9 @@ void PrintLabs(frmChart &f) {
         f.PrintPatReport();
 }
 
-bool IsReferralIEN(const std::string &s) {
-    return !s.empty() &&
-           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 // The letter of the referral in the selected row of lvSpecials, the row
 // that Edit and Display act on.
-void PrintReferralLetterOfSelectedRow(frmChart &f) {
-    const zor::ListItem *row = f.lvSpecials.SelectedItem();
-    if (!row) return;
-    const std::string ien = row->SubItem(4);
-    if (!IsReferralIEN(ien)) return;
+void PrintReferralLetterOfSelectedRow(frmChart &f, const std::string &ien) {
     gsReferralIEN = ien;
     gsLetterReferralIEN = ien;
     // Loaded as for modifying, whatever button was pressed last: empty
@@ -87,6 +85,19 @@ void PrintReferralLetterOfSelectedRow(frmChart &f) {
 }
 
 void PrintSpecials(frmChart &f) {
+    // Without a referral in the highlighted row no letter can print: the
+    // user is told so before any printer is asked for.
+    std::string referral;
+    if (f.Specials().CurrentView() == frmChart::SpecialsTab::View::Referral) {
+        referral = f.Specials().SelectedReferralIEN();
+        if (referral.empty()) {
+            auto &rows = f.lvSpecials.ListItems();
+            InfoMsg(rows.Count() == 1 && rows(1).Text() == "No Referrals"
+                        ? "There Are No Referrals To Print On This Patient!"
+                        : "Choose A Referral To Print Its Letter!");
+            return;
+        }
+    }
     if (!AskPrinter(f, false)) return;
     // The view shown, not the state of its button: a button is also
     // disabled for a user who lacks its key.
@@ -95,7 +106,7 @@ void PrintSpecials(frmChart &f) {
         f.PrintDiabCare();
         break;
     case frmChart::SpecialsTab::View::Referral:
-        PrintReferralLetterOfSelectedRow(f);
+        PrintReferralLetterOfSelectedRow(f, referral);
         break;
     case frmChart::SpecialsTab::View::Allergy:
         f.PrintAllergyReport();
@@ -111,7 +122,7 @@ void PrintSpecials(frmChart &f) {
 void ConnectChartPrinting() {
     ChartPrintCommands &p = ChartPrinters();
     p.PrintFaceSheet = Command(true, &frmChart::PrintFaceSheet);
-    p.PrintProblem = Command(false, &frmChart::PrintProb);
+    p.PrintProblem = PrintProblem;
     p.PrintProblemList = PrintProblemList;
     p.PrintMedications = Command(true, &frmChart::PrintMedProfile);
     p.PrintLabs = PrintLabs;

@@ -147,6 +147,8 @@ frmChart::ProblemsTab::ProblemsTab(frmChart &chart)
     f.lvProblems.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvProblems, x, y); };
     f.lvNotes.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvNotes, x, y); };
     f.lvProblems.Click = [this] { ProblemClick(); };
+    // A keyboard move onto a row chooses it as a click does.
+    f.lvProblems.ItemClick = [this](zor::ListItem &row) { ProblemChosen(row); };
     f.lvNotes.Click = [this] { NoteClick(); };
     f.lvNotes.ItemClick = [this](zor::ListItem &row) { NoteItemClick(row); };
     f.cmdAddProb.Click = [this] { AddOrEditProblem(false); };
@@ -253,11 +255,22 @@ void frmChart::ProblemsTab::ProblemClick() {
     if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return;
     zor::ListItem &row = rows(f.nHitRow);
     f.lvProblems.SetSelectedItem(&row);
+    ProblemChosen(row);
+}
+
+void frmChart::ProblemsTab::ProblemChosen(zor::ListItem &row) {
     if (row.Text() == kNoProblems) return;
     if (UserHasKey("ZORPRE")) f.cmdEditProb.SetEnabled(true);
     if (UserHasKey("ZORPRD")) f.cmdDelProb.SetEnabled(true);
     if (UserHasKey("ZORPRP")) f.cmdPrint.SetEnabled(true);
-    f.DisplayNotes(f.nHitRow);
+    f.DisplayNotes(row.Index());
+}
+
+bool frmChart::ProblemsTab::TakeHighlightedProblem() {
+    zor::ListItem *row = f.lvProblems.SelectedItem();
+    if (!row || TagIndex(*row) < 0) return false;
+    if (RecordOfRow(*row) != gsSelectedProblemRecord) f.DisplayNotes(row->Index());
+    return true;
 }
 
 void frmChart::ProblemsTab::NoteClick() {
@@ -280,7 +293,7 @@ void frmChart::ProblemsTab::NoteItemClick(zor::ListItem &row) {
 }
 
 void frmChart::ProblemsTab::AddOrEditProblem(bool edit) {
-    if (edit && !ListHasSelection(f.lvProblems)) {
+    if (edit && (!ListHasSelection(f.lvProblems) || !TakeHighlightedProblem())) {
         f.cmdEditProb.SetEnabled(false);
         return;
     }
@@ -293,6 +306,21 @@ void frmChart::ProblemsTab::AddOrEditProblem(bool edit) {
 }
 
 void frmChart::ProblemsTab::AddOrEditNote(bool edit) {
+    // The note goes to the highlighted problem; an edit takes the
+    // highlighted note of that problem.
+    zor::CommandButton &pressed = edit ? f.cmdChangeNote : f.cmdAddNote;
+    if (!TakeHighlightedProblem()) {
+        pressed.SetEnabled(false);
+        return;
+    }
+    if (edit) {
+        zor::ListItem *note = f.lvNotes.SelectedItem();
+        if (!note || RecordOfRow(*note).empty()) {
+            pressed.SetEnabled(false);
+            return;
+        }
+        gsSelectedNoteRecord = RecordOfRow(*note);
+    }
     gbDialogOK = kFalse;
     gnOptionMode = edit ? 1 : 0;
     if (ChartOpeners().AddNote) ChartOpeners().AddNote();
@@ -300,7 +328,7 @@ void frmChart::ProblemsTab::AddOrEditNote(bool edit) {
 }
 
 void frmChart::ProblemsTab::DeleteProblemClick() {
-    if (!ListHasSelection(f.lvProblems)) {
+    if (!ListHasSelection(f.lvProblems) || !TakeHighlightedProblem()) {
         f.cmdDelProb.SetEnabled(false);
         return;
     }
@@ -314,7 +342,9 @@ void frmChart::ProblemsTab::DeleteProblemClick() {
 }
 
 void frmChart::ProblemsTab::DeleteNoteClick() {
-    if (!ListHasSelection(f.lvNotes)) {
+    // A note of another problem than the highlighted one is never deleted:
+    // choosing that problem lists its own notes, none of them highlighted.
+    if (!TakeHighlightedProblem() || !ListHasSelection(f.lvNotes)) {
         f.cmdRemoveNote.SetEnabled(false);
         return;
     }

@@ -22,6 +22,12 @@ public:
     // The request of the problem list for the current patient and view.
     static std::string ProblemListRequest();
 
+    // Makes the problem highlighted in lvProblems the chosen one (its notes
+    // listed) when it is not already; false when no problem is highlighted.
+    // Every action of the tab starts from it, so that a move of the
+    // highlight by keyboard or mouse is never lost.
+    bool TakeHighlightedProblem();
+
     // Frames around the two lists.
     zor::Frame frProblems;
     zor::Frame frNotes;
@@ -43,6 +49,8 @@ private:
     static std::string RecordOfRow(const zor::ListItem &row);
 
     void ProblemClick();
+    // A problem row chosen, by a press or by a keyboard move onto it.
+    void ProblemChosen(zor::ListItem &row);
     void NoteClick();
     void NoteItemClick(zor::ListItem &row);
     void AddOrEditProblem(bool edit);

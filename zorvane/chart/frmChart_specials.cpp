@@ -19,6 +19,7 @@
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmTroubleShoot.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -54,6 +55,26 @@ void PutMapValue(SharedObject<vantor::IStrMap> &map, const std::string &key,
 
 void ClearMap(SharedObject<vantor::IStrMap> &map) {
     if (auto m = map.Get()) m->Clear();
+}
+
+// The whole part of a number the server sent; numbers past the range of a
+// 32-bit count stop at its ends (converting them would be undefined).
+long WholeNumber(const std::string &text) {
+    const double v = rt::Val(text);
+    if (v >= 2147483647.0) return 2147483647L;
+    if (v <= -2147483648.0) return -2147483647L - 1;
+    return static_cast<long>(v);
+}
+
+// The most records a counted reply can announce (counts are 16-bit, as the
+// program's other counted replies are read); a larger count is refused
+// rather than read as that many empty rows.
+constexpr long kMaxReplyCount = 32767;
+
+bool CountTooLarge(long count, const std::string &reply) {
+    if (count <= kMaxReplyCount) return false;
+    ErrMsg("Invalid Data Returned!: " + reply);
+    return true;
 }
 
 // Pieces of a text cut at every occurrence of `sep`; one empty piece for "".
@@ -209,12 +230,16 @@ frmChart::SpecialsTab::SpecialsTab(frmChart &chart)
         if (ChartOpeners().TroubleShoot) ChartOpeners().TroubleShoot();
     };
     f.lvSpecials.MouseDown = [this](int, int, float x, float y) { Specials_MouseDown(x, y); };
-    f.lvSpecials.DblClick = [this] { Specials_DblClick(); };
+    f.lvSpecials.DblClick = [this] {
+        if (!pagingPressed_) Specials_DblClick();
+    };
+    f.lvSpecials.KeyDown = [this](int &, int) { pagingPressed_ = false; };
     f.lvSpecials.KeyPress = [this](int &key) { Specials_KeyPress(key); };
 }
 
 void frmChart::SpecialsTab::Load() {
     view_ = View::None;
+    pagingPressed_ = false;
 }
 
 // ---- view buttons -------------------------------------------------------------
@@ -286,16 +311,18 @@ void frmChart::GetDBSum() {
         return;
     }
     auto &rows = lvSpecials.ListItems();
-    const long count = static_cast<long>(rt::Val(first));
+    const long count = WholeNumber(first);
     if (count == 0) {
         rows.Add(-1, "", kNoDiabetesData);
         return;
     }
+    if (CountTooLarge(count, reply)) return;
     rows.Clear();
-    for (long i = 2; i <= count + 1; ++i) {
-        const std::string line = ReplyRecord(reply, static_cast<int>(i));
-        if (!line.empty()) rows.Add(-1, "", line);
-    }
+    // The records cut once; a count past them adds nothing more.
+    const std::vector<std::string> records = SplitAt(reply, "\x1e");
+    const size_t last = std::min<size_t>(count < 0 ? 0 : size_t(count) + 1, records.size());
+    for (size_t i = 2; i <= last; ++i)
+        if (!records[i - 1].empty()) rows.Add(-1, "", records[i - 1]);
 }
 
 void frmChart::SpecialsTab::Suicide_Click() {
@@ -369,6 +396,7 @@ void frmChart::SpecialsTab::SuiPrint_Click() {
 void frmChart::SpecialsTab::Specials_MouseDown(float x, float y) {
     if (view_ == View::Diabetes || view_ == View::None) return;
     zor::ListView &list = f.lvSpecials;
+    pagingPressed_ = false;
     f.nHitRow = -1;
     list.SetDropHighlight(nullptr);
     zor::ListItem *row = list.HitTest(x, y);
@@ -387,6 +415,8 @@ void frmChart::SpecialsTab::Specials_MouseDown(float x, float y) {
         // The paging row is gone (or still a paging row): a double-click
         // that began on it must not edit the row now at its place.
         f.nHitRow = -1;
+        list.ClearSelection();
+        pagingPressed_ = true;
         return;
     }
     const bool allergyRow = view_ == View::Allergy && row->Text() != kNoAllergiesNoted &&
@@ -723,26 +753,6 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// The whole part of a number the server sent; numbers past the range of a
-// 32-bit count stop at its ends (converting them would be undefined).
-long WholeNumber(const std::string &text) {
-    const double v = rt::Val(text);
-    if (v >= 2147483647.0) return 2147483647L;
-    if (v <= -2147483648.0) return -2147483647L - 1;
-    return static_cast<long>(v);
-}
-
-// The most records a counted reply can announce (counts are 16-bit, as the
-// program's other counted replies are read); a larger count is refused
-// rather than read as that many empty rows.
-constexpr long kMaxReplyCount = 32767;
-
-bool CountTooLarge(long count, const std::string &reply) {
-    if (count <= kMaxReplyCount) return false;
-    ErrMsg("Invalid Data Returned!: " + reply);
-    return true;
-}
-
 } // namespace
 
 void frmChart::SpecialsTab::ReferredCare_Click() {
@@ -785,17 +795,17 @@ void frmChart::SpecialsTab::ReferredCare_Click() {
     f.frSpecials.SetVisible(true);
 }
 
-std::string frmChart::SpecialsTab::HitReferralIEN() const {
-    auto &rows = f.lvSpecials.ListItems();
-    if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return {};
-    const std::string ien = rows(f.nHitRow).SubItem(4);
+std::string frmChart::SpecialsTab::SelectedReferralIEN() const {
+    const zor::ListItem *row = f.lvSpecials.SelectedItem();
+    if (!row) return {};
+    const std::string ien = row->SubItem(4);
     return IsEntryNumber(ien) ? ien : std::string();
 }
 
 void frmChart::SpecialsTab::EditOrDisplay(bool display) {
-    // Only a referral row is edited or shown: nHitRow may name no row, or a
-    // row of another chart list.
-    const std::string ien = HitReferralIEN();
+    // Only a referral row is edited or shown: the highlight may stand on the
+    // paging row or on "No Referrals".
+    const std::string ien = SelectedReferralIEN();
     if (ien.empty()) return;
     gnReferralMode = display ? 4 : 3;
     gsReferralIEN = ien;

@@ -65,10 +65,10 @@ public:
     // record received; empty before a first page and after a last one.
     std::string sReferralMoreKey;
 
-    // The referral entry number of the row nHitRow names; empty when that is
-    // no referral row of lvSpecials (Edit, Display and the letter act only
-    // on such a row).
-    std::string HitReferralIEN() const;
+    // The referral entry number of the highlighted row of lvSpecials; empty
+    // when that is no referral row. Edit, Display and the letter act on it
+    // alone, wherever a sort or a keyboard move has taken the highlight.
+    std::string SelectedReferralIEN() const;
 
 private:
     void ReferredCare_Click();
@@ -88,6 +88,10 @@ private:
     void CentrePrintButton();
 
     View view_ = View::None;
+    // The last press in the list was on the paging row: the row that took
+    // its place is no row the user chose, so a double-click that began
+    // there edits nothing. The next press or key in the list forgets it.
+    bool pagingPressed_ = false;
 };
 
 } // namespace zorvane

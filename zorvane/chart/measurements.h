@@ -8,6 +8,10 @@
 
 namespace zorvane {
 
+// The date and time of a record ("mm/dd/yy@hh:nn") as a serial date; a
+// text that is none gives 0, the earliest.
+double MeasurementDateKey(const std::string &record);
+
 // A measurement just added: today at "@12:00", its type, value and new
 // entry number. It takes entry 1 while that entry is empty, else it goes
 // at the end.

@@ -279,6 +279,10 @@ bool ReadPrescriptionArrays(const std::string &start, const std::string &end) {
 
 // ---- Pharmacy site parameters ----------------------------------------------
 
+void LoadPatientStatusesIfNeeded() {
+    if (gaRXPatientStatusList.empty()) ReadPharmacySiteParameters(false);
+}
+
 void ReadPharmacySiteParameters(bool chartCopy) {
     if (chartCopy) gbAssignRX = kFalse;
     gbPolvanRunning = kFalse;

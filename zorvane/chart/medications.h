@@ -92,4 +92,9 @@ std::string PrescriptionCondition(const std::string &start, const std::string &e
 // user when the site cannot be read; the loading window's copy is silent.
 void ReadPharmacySiteParameters(bool chartCopy);
 
+// The patient statuses for a window that offers them, read (silently, with
+// the site parameters) when no chart load has read them yet: the chart reads
+// them only for a user who holds its lab key.
+void LoadPatientStatusesIfNeeded();
+
 } // namespace zorvane

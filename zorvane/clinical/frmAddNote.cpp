@@ -25,6 +25,8 @@ frmAddNote::frmAddNote() : Form("frmAddNote") {
     PlaceEntryBanner(*this, panStatus);
     panStatus.Move(3840, 120, 4080, 315);
     cmdExit.Move(8160, 120, 1215, 375);
+    lblProblem.Move(3840, 495, 5535, 450);
+    lblProblem.SetWordWrap(true);
     frStatus.Move(120, 1020, 1560, 1200);
     rbStatus.Add(0, frStatus, "&Active").Move(120, 330, 1320, 255);
     rbStatus.Add(1, frStatus, "&Inactive").Move(120, 720, 1320, 255);
@@ -50,6 +52,9 @@ void frmAddNote::Form_Load() {
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     ShowEntryBanner(*this, panStatus);
+    // The user sees which problem the note is for before typing it.
+    lblProblem.SetCaption("Problem " + GetPiece(gsSelectedProblemRecord, "^", 2) + ": " +
+                          GetPiece(gsSelectedProblemRecord, "^", 6));
     if (gnOptionMode != 0) {
         SetCaption("Qorvel Zorvane - Edit Note");
     } else {

@@ -22,6 +22,8 @@ public:
     zor::Label lblSex{*this, "lblSex"};
     zor::Label lblAge{*this, "lblAge"};
     zor::Label panStatus{*this, "panStatus"};
+    // The problem the note belongs to: its ID and narrative.
+    zor::Label lblProblem{*this, "lblProblem"};
     zor::CommandButton cmdExit{*this, "cmdExit", "&Close"};
     zor::Frame frStatus{*this, "frStatus", " Status "};
     zor::ControlArray<zor::OptionButton> rbStatus{"rbStatus"};

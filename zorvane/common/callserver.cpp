@@ -6,6 +6,7 @@
 #include "zorvane/common/libcalls.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace zorvane {
 
@@ -61,16 +62,18 @@ int16_t ReplyCount(const std::string &reply, bool *inRange) {
 }
 
 std::string ReplyRecord(const std::string &reply, int n) {
-    const std::string text = StripEndByte(reply);
+    // Read in place: windows call this once per record of a long reply.
+    std::string_view text(reply);
+    text = text.substr(0, text.find('\x04'));
     if (n < 1) return std::string();
     size_t start = 0;
     for (int i = 1; i < n; ++i) {
         size_t p = text.find(kCallRS, start);
-        if (p == std::string::npos) return std::string();
+        if (p == std::string_view::npos) return std::string();
         start = p + 1;
     }
     size_t end = text.find(kCallRS, start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
@@ -131,7 +134,18 @@ bool ReadCountedReply(const std::string &reply, const std::string &noDataMessage
         ErrMsg(ReplyRecord(text, 2));
         return false;
     }
-    for (int i = 2; i <= count + 1; ++i) records.push_back(ReplyRecord(text, i));
+    // Records 2 to count+1 in one pass; those the reply does not hold are empty.
+    std::string_view rest(text);
+    const size_t first = rest.find(kCallRS);
+    rest = first == std::string_view::npos ? std::string_view() : rest.substr(first + 1);
+    bool more = first != std::string_view::npos;
+    if (count > 0) records.reserve(static_cast<size_t>(count));
+    for (int i = 2; i <= count + 1; ++i) {
+        const size_t end = rest.find(kCallRS);
+        records.emplace_back(more ? rest.substr(0, end) : std::string_view());
+        more = more && end != std::string_view::npos;
+        rest = more ? rest.substr(end + 1) : std::string_view();
+    }
     return true;
 }
 

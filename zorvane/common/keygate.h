@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zor {
 class Form;
@@ -26,5 +27,9 @@ bool UserHasKey(const std::string &key);
 // Whether the key itself is among the user's keys; a programmer's access
 // does not count.
 bool UserHoldsKey(const std::string &key);
+
+// Keys the gates were asked about that the program's key list
+// (programkeys.h) lacks: start-up never loads them.
+std::vector<std::string> UnlistedKeysAsked();
 
 } // namespace zorvane

@@ -61,6 +61,50 @@ void PrintAt(double x, double y, const std::string &text) {
     P().Print(text);
 }
 
+std::string NextLineInWidth(const std::string &text, size_t &pos, double width) {
+    const size_t start = pos;
+    if (start >= text.size()) return {};
+    // The longest part from `start` that fits, one character at least.
+    size_t end = start + 1;
+    // Half a twip to spare: column starts are brought to whole twips.
+    while (end < text.size() && P().TextWidth(text.substr(start, end + 1 - start)) <= width + 0.5)
+        ++end;
+    size_t next = end;
+    if (end < text.size()) {
+        // The rest goes on below: break at the part's last blank, or after
+        // its last "/", ",", ";" or "-".
+        for (size_t p = end; p > start; --p) {
+            if (text[p] == ' ') {
+                end = p;
+                next = p + 1;
+                break;
+            }
+            const char c = text[p - 1];
+            if (p - 1 > start && (c == '/' || c == ',' || c == ';' || c == '-')) {
+                end = next = p;
+                break;
+            }
+        }
+    }
+    std::string line = text.substr(start, end - start);
+    if (next < text.size())
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+    // A line that goes on does not begin with the blanks it broke at.
+    while (next < text.size() && text[next] == ' ')
+        ++next;
+    pos = next;
+    return line;
+}
+
+std::vector<std::string> LinesInWidth(const std::string &text, double width) {
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < text.size();)
+        lines.push_back(NextLineInWidth(text, pos, width));
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
 void SetFont(const std::string &name, double size) {
     P().SetFontName(name);
     P().SetFontSize(size);

@@ -48,6 +48,14 @@ double XWidth();
 
 // Prints a text with its top-left corner at (x, y).
 void PrintAt(double x, double y, const std::string &text);
+// A text as the lines it takes in a column `width` twips wide, in the
+// printer's current font: broken at a blank (which goes) or after "/", ",",
+// ";" or "-" where it can be, else inside a word too wide for the column
+// (never fewer than one character a line). An empty text is one empty line.
+std::vector<std::string> LinesInWidth(const std::string &text, double width);
+// One such line: the next part of `text` from `pos` that fits `width`;
+// `pos` moves past it and past the blanks it broke at.
+std::string NextLineInWidth(const std::string &text, size_t &pos, double width);
 // Sets the printer's font: name and size, neither bold nor italic.
 void SetFont(const std::string &name, double size);
 // A rule across the page, from x = 1 to the printable width.

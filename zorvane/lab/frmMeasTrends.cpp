@@ -1,6 +1,7 @@
 #include "zorvane/lab/frmMeasTrends.h"
 
 #include "platform/runtime/runtime.h"
+#include "zorvane/chart/measurements.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
@@ -8,6 +9,7 @@
 #include "zorvane/common/pieces.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zorvane {
 
@@ -109,11 +111,19 @@ void frmMeasTrends::ShowMeasResults() {
     zor::ListItemList &rows = lvMeasResults.ListItems();
     rows.Clear();
     const int c = MeasCount(sMeasType);
-    for (int n = c; n >= 1; --n) {
-        const std::string &record = values_[{sMeasType, n}];
+    // The type's values by their date and time, oldest first: a value added
+    // in this session comes last, after the readings of the years before.
+    // Values of one time keep the list's order, read from its end.
+    std::vector<double> when;
+    for (int n = c; n >= 1; --n)
+        when.push_back(MeasurementDateKey(values_[{sMeasType, n}]));
+    const std::vector<size_t> order = OldestFirst(when);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const std::string &record = values_[{sMeasType, c - int(order[k])}];
         const std::string value = P(record, 3);
+        // A value left out keeps its number: the numbers shown tell the gaps.
         if (bNumbersOnly && !TrendIsNumeric(value)) continue;
-        zor::ListItem &row = rows.Add(-1, "", std::to_string(c - n + 1));
+        zor::ListItem &row = rows.Add(-1, "", std::to_string(k + 1));
         row.SetSubItem(1, P(record, 1));
         row.SetSubItem(2, value);
     }

@@ -224,6 +224,10 @@ frmOrderTests::frmOrderTests() : Form("frmOrderTests") {
     lvTests.DblClick = [this] {
         if (bTestsHit) MoveToChosen();
     };
+    // Enter in the pick list moves its test: while the list has the focus,
+    // Print (visible once an order is placed) is not the default button.
+    lvTests.GotFocus = [this] { cmdPrint.SetDefault(false); };
+    lvTests.LostFocus = [this] { cmdPrint.SetDefault(true); };
     lvTests.KeyPress = [this](int &KeyAscii) {
         if (KeyAscii != 13) return;
         KeyAscii = 0;

@@ -11,6 +11,7 @@
 #include "zorvane/common/pieces.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zorvane {
 
@@ -92,10 +93,17 @@ void frmTrend::ItemChosen(const std::string &item) {
 void frmTrend::ShowTrendResults() {
     zor::ListItemList &rows = lvLabTrendResults.ListItems();
     rows.Clear();
-    int16_t counter = 0;
+    // The test's results, oldest first by the time of the result.
+    std::vector<size_t> entries;
+    std::vector<double> when;
     for (size_t k = 1; k < gaLabResults.size(); ++k) {
-        const std::string &entry = gaLabResults[k];
-        if (rt::UCase(rt::LTrim(TrendPiece(entry, 2))) != sTestName) continue;
+        if (rt::UCase(rt::LTrim(TrendPiece(gaLabResults[k], 2))) != sTestName) continue;
+        entries.push_back(k);
+        when.push_back(rt::Val(TrendPiece(gaLabResults[k], 10)));
+    }
+    int16_t counter = 0;
+    for (size_t i : OldestFirst(when)) {
+        const std::string &entry = gaLabResults[entries[i]];
         const std::string result = TrendPiece(entry, 4);
         if (bNumbersOnly && !TrendIsNumeric(result)) continue;
         if (counter == INT16_MAX) break; // the table's numbers end here

@@ -133,7 +133,9 @@ void LabRangeWindow::GetData() {
         ErrMsg(records.size() > 1 ? records[1] : std::string());
         return;
     } else {
-        const long long last = std::min<long long>(count + 1, (long long)records.size() - 1);
+        // records[0] is the count: the data records are records[1] to
+        // records[count], as far as the reply holds them.
+        const long long last = std::min<long long>(count, (long long)records.size() - 1);
         for (long long k = 1; k <= last; ++k)
             if (!records[size_t(k)].empty()) list_.ListItems().Add(-1, "", records[size_t(k)]);
         print_.SetEnabled(UserHasKey(PrintKey()));

@@ -64,6 +64,15 @@ bool TrendIsNumeric(const std::string &text) {
     return rt::IsNumeric(text);
 }
 
+std::vector<size_t> OldestFirst(const std::vector<double> &when) {
+    std::vector<size_t> order(when.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return when[a] < when[b]; });
+    return order;
+}
+
 TrendWindow::TrendWindow(const std::string &formName, const Layout &layout)
     : Form(formName), lvResults(frResults, layout.resultsName), layout_(layout) {
     StartUpPosition = zor::StartUpCenterScreen;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zorvane {
 
@@ -31,6 +32,10 @@ std::string TrendValueText(const std::string &cell);
 double TrendLeadingNumber(const std::string &text);
 // Whether the whole text is a number (blanks around allowed; "" is not).
 bool TrendIsNumeric(const std::string &text);
+// The positions of the values in the order of their times, oldest first;
+// values of the same time keep their order. The table and the graph run
+// from the first reading to the last.
+std::vector<size_t> OldestFirst(const std::vector<double> &when);
 
 class TrendWindow : public zor::Form {
 public:

@@ -7,6 +7,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
+#include "zorvane/chart/medications.h"
 #include "zorvane/chart/summaryload.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
@@ -258,6 +259,7 @@ void frmAddRx::Form_Load() {
     ShowActivePrescriptions();
     if (!gbRXAllergyLoaded) GetRxAllergyData();
     LoadRXAllergies(lvRXAddAllergy, *this);
+    LoadPatientStatusesIfNeeded();
     ResetPrescriptionEntry();
     lblDrug.SetCaption("Press Drug Down Arrow to Begin");
 }
@@ -690,6 +692,7 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
         zor::Screen::SetMousePointer(zor::vbDefault);
         return;
     }
+    nLoadedIndex = i;
     gsRXEntryNumber = gaRXNumber[i];
     txtRXNo.SetText(gsRXEntryNumber);
     txtRXNo.SetLocked(true);
@@ -799,7 +802,7 @@ bool frmAddRx::RXNumberIsFree(const std::string &number) {
 
 bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
     // In the edit mode the edited prescription is no duplicate of itself.
-    const size_t own = gnRXAction == 5 ? ChosenIndex() : 0;
+    const size_t own = gnRXAction == 5 ? LoadedIndex() : 0;
     const size_t held = std::min<size_t>(gnRXCount > 0 ? size_t(gnRXCount) : 0,
                                          gaRXNumber.empty() ? 0 : gaRXNumber.size() - 1);
     for (size_t i = 1; i <= held; ++i) {
@@ -828,6 +831,7 @@ bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
 }
 
 bool frmAddRx::CheckDrugInteractions() {
+    sCheckedDrugIEN = gsChosenDrugIEN;
     InteractionCheck check;
     check.checkOnly = bInteractionCheckOnly;
     check.status = &lblStatus;
@@ -955,18 +959,21 @@ bool frmAddRx::SupplyFitsRange() {
     return false;
 }
 
-size_t frmAddRx::ChosenIndex() {
-    if (nChosenRow < 1 || nChosenRow > lvOrdMedications.ListItems().Count()) return 0;
-    const double tag = rt::Val(lvOrdMedications.ListItems()(nChosenRow).Tag());
-    if (!std::isfinite(tag) || tag < 1 || tag >= static_cast<double>(gaRXNumber.size())) return 0;
-    return static_cast<size_t>(tag);
+size_t frmAddRx::LoadedIndex() const {
+    // Only an element every array the edit reads and writes holds.
+    size_t held = gnRXCount > 0 ? static_cast<size_t>(gnRXCount) : 0;
+    for (const auto *a : {&gaRXNumber, &gaRXIEN, &gaRXDrugName, &gaRXDrugIEN, &gaRXSig, &gaRXQty,
+                          &gaRXIssueDate, &gaRXLastFill, &gaRXRefillsOrdered, &gaRXRefillsDone,
+                          &gaRXRefillsLeft, &gaRXDaysSupply, &gaRXStatus})
+        held = std::min(held, a->empty() ? size_t(0) : a->size() - 1);
+    return nLoadedIndex <= held ? nLoadedIndex : 0;
 }
 
 bool frmAddRx::FileEditedPrescription() {
     bInteractionCheckOnly = false;
     // The chart reloads its list after any filing, failed or not.
     gbRXListUnchanged = kFalse;
-    const size_t i = ChosenIndex();
+    const size_t i = LoadedIndex();
     const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
@@ -1176,7 +1183,10 @@ void frmAddRx::PrintPrescriptionRequest() {
         pages.RowDone();
     }
 
-    const bool comment = !gsInterventionComment.empty();
+    // A comment left by a check of another drug (or of another window) is
+    // not this request's.
+    const bool comment = !gsInterventionComment.empty() && !gsChosenDrugIEN.empty() &&
+                         sCheckedDrugIEN == gsChosenDrugIEN;
     // The block never runs off the page: when its last line (the signature)
     // would pass the page's lines, it starts on a page of its own.
     int n = pages.Line();

@@ -88,6 +88,13 @@ public:
     // window.
     bool bRowChosen = false;
     int nChosenRow = 0;
+    // The element of the prescription arrays that the last loaded row
+    // stands for, kept from its loading on: a sort moves the rows, not
+    // the prescription an edit is filed over.
+    size_t nLoadedIndex = 0;
+    // The drug the window's last interaction check was made for: its
+    // comment is printed only with that drug.
+    std::string sCheckedDrugIEN;
     bool bInteractionCheckOnly = false;
     std::string sClerk, sClerkIEN;
 
@@ -145,8 +152,8 @@ private:
     void QtyLostFocus();
     void RowMouseDown(float x, float y);
     void FocusOn(zor::Control &control);
-    // The arrays' index of the chosen row (its Tag); 0 when there is none.
-    size_t ChosenIndex();
+    // The loaded prescription's element of the arrays; 0 when none is held.
+    size_t LoadedIndex() const;
     // Carries the edit over to the visit medication `link` and stamps its
     // visit; failures are told, the prescription stays filed.
     void UpdateVisitMedication(double link, const std::string &today);

@@ -8,6 +8,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -120,14 +121,27 @@ void frmIntervene::Form_Resize() {
 }
 
 void frmIntervene::Form_Unload(int &) {
-    // The typed code goes with the window.
+    // The typed code and the stored one go with the window.
     txtSig.SetText("");
+    Wipe(sStoredCode);
 }
 
 bool frmIntervene::HasSignatureCode() {
-    // The empty code asks only whether one is stored.
+    // The empty code asks only whether one is stored; a server that offers
+    // no such check answers otherwise, and the stored code is read instead.
+    Wipe(sStoredCode);
     const StatusReply reply = ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^"));
-    return !reply.empty && reply.Record(1) == "1";
+    bServerCheck = !reply.empty && reply.Record(1) == "1";
+    if (bServerCheck) return true;
+    sStoredCode = GetSignatureCode();
+    return !sStoredCode.empty();
+}
+
+std::string frmIntervene::GetSignatureCode() {
+    const std::string duz = rt::NumberToText(rt::Int(rt::Val(ServerDUZ())));
+    std::string code = GetFieldByIEN("NEW PERSON", "20.4", duz);
+    if (code == "???") code.clear();
+    return code;
 }
 
 bool frmIntervene::CheckElectronicSignature() {
@@ -136,6 +150,11 @@ bool frmIntervene::CheckElectronicSignature() {
     Wipe(typed);
     // The scrambled form never holds "^"; an empty one is never right.
     if (scrambled.empty() || HoldsRequestSeparator(scrambled)) return false;
+    if (!bServerCheck) {
+        const bool equal = !sStoredCode.empty() && scrambled == sStoredCode;
+        Wipe(scrambled);
+        return equal;
+    }
     std::string request = "ZOR ESIG CHECK^" + scrambled;
     const StatusReply reply = ReadStatusReply(ExecuteRequest(request));
     Wipe(request);

@@ -31,11 +31,15 @@ protected:
     void Form_Unload(int &cancel) override;
 
 private:
-    // The typed code, scrambled, compared by the server with the user's
-    // stored code (which never leaves the server).
+    // The typed code, scrambled, compared with the user's stored code: by
+    // the server where it offers the check, else here with the code read.
     bool CheckElectronicSignature();
-    // Whether the user has a stored code at all.
+    // Whether the user has a stored code at all; where the server offers no
+    // check, the code is read into sStoredCode.
     bool HasSignatureCode();
+    // The user's stored code ("NEW PERSON" field 20.4, scrambled); "" when
+    // there is none or it cannot be read.
+    std::string GetSignatureCode();
     void LoadInterventionTypes();
     void FileIntervention();
     void SubmitSignature();
@@ -45,6 +49,8 @@ private:
 
     int nTries = 0;
     bool bNoSignature = false;
+    bool bServerCheck = false;
+    std::string sStoredCode; // cleared when the window closes
 };
 
 } // namespace zorvane

@@ -2,6 +2,7 @@
 
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
+#include "zorvane/chart/medications.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
@@ -75,6 +76,7 @@ void frmNewRXPat::Form_Load() {
     optCap[0].SetValue(true);
     nCap = 0;
     cbStatus.Clear();
+    LoadPatientStatusesIfNeeded();
     // A list never loaded, or a site without statuses, offers none.
     const bool none = gaRXPatientStatusList.empty() ||
                       (gaRXPatientStatusList.size() == 1 && gaRXPatientStatusList[0].empty());

@@ -425,8 +425,15 @@ std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &
                   {"Days", ".07"},
                   {"Provider", "1202"},
                   {"Order Date", "1211"}});
+    // A visit made for a visit medication that is not made goes again.
+    const std::string orphaned =
+        "RX #" + RXElement(gaRXNumber, n) +
+        " Is Refilled Without A Visit Medication, But The Visit Made For It "
+        "Could Not Be Removed:";
     if (!OpenRecordSet(f)) {
         ErrMsg("Unable To Open V Med File!");
+        RemoveRefillLink("", visitMade, orphaned);
+        visitMade.clear();
         return "";
     }
     f.AddNew();
@@ -443,10 +450,15 @@ std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &
     f.get_LastError(error);
     if (error.empty()) link = FieldValue(f, "IEN");
     CloseRecordSet(f);
+    if (link.empty()) {
+        RemoveRefillLink("", visitMade, orphaned);
+        visitMade.clear();
+    }
     return link;
 }
 
-void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::string &visit) {
+void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::string &visit,
+                                   const std::string &failed) {
     std::string failures;
     if (!medication.empty()) {
         const std::string error = DeleteRefillRecord("V MEDICATION", medication);
@@ -456,9 +468,7 @@ void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::str
         const std::string error = DeleteRefillRecord("VISIT", visit);
         if (!error.empty()) failures += kRefillCrLf + "VISIT " + visit + ": " + error;
     }
-    if (!failures.empty())
-        ErrMsg("The Entries Made For A Refill That Was Not Filed Could Not Be Removed:" + kRefillCrLf +
-               failures);
+    if (!failures.empty()) ErrMsg(failed + kRefillCrLf + failures);
 }
 
 void frmRefillRX::RefillPrescriptions() {
@@ -524,7 +534,9 @@ void frmRefillRX::RefillPrescriptions() {
                 SetRefillElement(gaRXRefillsLeft, n, std::to_string(left < 0 ? 0 : left));
                 outcome = RowOutcome::Filed;
             } else {
-                RemoveRefillLink(link, visitMade);
+                RemoveRefillLink(
+                    link, visitMade,
+                    "The Entries Made For A Refill That Was Not Filed Could Not Be Removed:");
                 outcome = RowOutcome::Refused;
             }
         }

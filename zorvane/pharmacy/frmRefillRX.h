@@ -85,12 +85,14 @@ private:
     void FileSelectedRows(const Filing &filing);
 
     // The visit medication of a refill when the site runs Polvan: its entry
-    // number, "" when none was made; `visitMade` the visit added for it.
+    // number, "" when none was made; `visitMade` the visit added for it, which
+    // goes again when the visit medication is not made.
     std::string AddRefillVisitMedication(int16_t n, const std::string &today,
                                          std::string &visitMade);
-    // Removes what a refill that was not filed left behind; false (with the
-    // reason told) when it could not.
-    void RemoveRefillLink(const std::string &medication, const std::string &visit);
+    // Removes the visit medication and the visit made for a refill (either
+    // may be ""); what could not be removed is told after `failed`.
+    void RemoveRefillLink(const std::string &medication, const std::string &visit,
+                          const std::string &failed);
 
     std::shared_ptr<vantor::IMFile> oRXFile;
 };

@@ -1,13 +1,17 @@
 #include "zorvane/referral/frmDispRef.h"
 
+#include "platform/forms/textmeasure.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/formstate.h"
+#include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/referral/currentreferral.h"
+
+#include <algorithm>
 
 namespace zorvane {
 
@@ -65,7 +69,10 @@ frmDispRef::frmDispRef() : Form("frmDispRef") {
     cmdPrint.Click = [this] { cmdPrint_Click(); };
     cmdExit.Click = [this] { Unload(); };
     lvReferralRec.ColumnClick = [this](zor::ColumnHeader &header) {
-        SortListView(lvReferralRec, header);
+        if (mode_ == kReferralMode)
+            SortReferralRows(header.Index());
+        else
+            SortListView(lvReferralRec, header);
     };
 }
 
@@ -95,18 +102,36 @@ void frmDispRef::Form_Load() {
         SplitFaceSheetReply();
         ShowFaceSheetRows();
     }
+    FitColumns();
 }
 
 void frmDispRef::Form_Resize() {
     SyncWindowState(*this);
 }
 
+zor::ListItem &frmDispRef::AddRow(const std::string &item) {
+    zor::ListItem &row = lvReferralRec.ListItems().Add(-1, "", item);
+    if (!inSection_) ++block_;
+    row.SetTag(std::to_string(block_));
+    return row;
+}
+
 void frmDispRef::Row(const std::string &item, const std::string &data) {
-    lvReferralRec.ListItems().Add(-1, "", item).SetSubItem(1, data);
+    AddRow(item).SetSubItem(1, data);
+}
+
+void frmDispRef::BeginSection(const std::string &caption) {
+    inSection_ = false;
+    Row(caption, kAsterisks);
+    inSection_ = true;
+}
+
+void frmDispRef::EndSection() {
+    inSection_ = false;
 }
 
 void frmDispRef::Blank() {
-    lvReferralRec.ListItems().Add(-1, "", " ");
+    AddRow(" ");
 }
 
 void frmDispRef::Continuation(const std::string &data) {
@@ -115,6 +140,8 @@ void frmDispRef::Continuation(const std::string &data) {
 
 void frmDispRef::ShowReferralRows() {
     lvReferralRec.ListItems().Clear();
+    block_ = 0;
+    inSection_ = false;
     Row("Date Initiated", gsRefDateInitiated);
     Row("Referral #", gsRefNumber);
     Row("Status", gsRefStatus);
@@ -193,22 +220,24 @@ const std::string &At(const std::vector<std::string> &array, size_t i) {
 } // namespace
 
 void frmDispRef::AddServiceCategoryRows() {
-    Row("Local Service Categories", kAsterisks);
+    BeginSection("Local Service Categories");
     EachEntry(gaRefServiceCategories, [&](size_t i) {
         if (!gaRefServiceCategories[i].empty()) Continuation(gaRefServiceCategories[i]);
     });
     Continuation(kAsterisks);
+    EndSection();
 }
 
 void frmDispRef::AddHistoryRows() {
-    Row("Pertinent Med HX,Lab", kAsterisks);
+    BeginSection("Pertinent Med HX,Lab");
     EachEntry(gaRefComments, [&](size_t i) {
         if (!gaRefComments[i].empty()) Continuation(gaRefComments[i]);
     });
+    EndSection();
 }
 
 void frmDispRef::AddDiagnosisRows() {
-    Row("Sivra DXs", kAsterisks);
+    BeginSection("Sivra DXs");
     EachEntry(gaRefDxCode, [&](size_t i) {
         if (gaRefDxCode[i].empty()) return;
         Blank();
@@ -218,10 +247,11 @@ void frmDispRef::AddDiagnosisRows() {
         Row("Diagnosis Narrative", At(gaRefDxNarrative, i));
         Blank();
     });
+    EndSection();
 }
 
 void frmDispRef::AddProcedureRows() {
-    Row("Sivra Procedures", kAsterisks);
+    BeginSection("Sivra Procedures");
     EachEntry(gaRefPxCode, [&](size_t i) {
         if (gaRefPxCode[i].empty()) return;
         Blank();
@@ -231,6 +261,64 @@ void frmDispRef::AddProcedureRows() {
         Row("Procedure Narrative", At(gaRefPxNarrative, i));
         Blank();
     });
+    EndSection();
+}
+
+// ---- sorting and column widths -------------------------------------------------
+
+void frmDispRef::SortReferralRows(int column) {
+    struct Cells {
+        std::string item, data, tag;
+        bool hasData;
+    };
+    // The blocks in their present order: rows of one Tag stand together.
+    std::vector<std::vector<Cells>> blocks;
+    zor::ListItemList &rows = lvReferralRec.ListItems();
+    for (int r = 1; r <= rows.Count(); ++r) {
+        zor::ListItem &row = rows(r);
+        if (blocks.empty() || blocks.back().front().tag != row.Tag()) blocks.emplace_back();
+        blocks.back().push_back({row.Text(), row.SubItem(1), row.Tag(), row.SubItemCount() > 0});
+    }
+    if (blocks.size() < 2) return;
+    // Each block sorts by its first row, as the list's sort would sort it.
+    zor::ListView &heads = EmptyForm().ListView;
+    CopyColumnHeaders(lvReferralRec, heads);
+    heads.ListItems().Clear();
+    for (const auto &block : blocks)
+        heads.ListItems().Add(-1, "", block.front().item).SetSubItem(1, block.front().data);
+    std::vector<std::string> entries;
+    bool continuation = false;
+    BuildSortKeys(heads, entries, column, continuation);
+    heads.ListItems().Clear();
+    std::vector<size_t> order;
+    for (const std::string &entry : entries)
+        order.push_back(static_cast<size_t>(std::stoi(entry.substr(entry.rfind('\x1e') + 1))) - 1);
+    // Already in this order: the second click reverses it.
+    bool changed = false;
+    for (size_t i = 0; i < order.size(); ++i)
+        changed = changed || order[i] != i;
+    if (!changed) std::reverse(order.begin(), order.end());
+
+    rows.Clear();
+    for (size_t b : order)
+        for (const Cells &c : blocks[b]) {
+            zor::ListItem &row = rows.Add(-1, "", c.item);
+            if (c.hasData) row.SetSubItem(1, c.data);
+            row.SetTag(c.tag);
+        }
+}
+
+void frmDispRef::FitColumns() {
+    zor::ColumnHeaderList &columns = lvReferralRec.ColumnHeaders();
+    zor::ListItemList &rows = lvReferralRec.ListItems();
+    for (int c = 1; c <= columns.Count(); ++c) {
+        int widest = columns(c).Width();
+        for (int r = 1; r <= rows.Count(); ++r) {
+            const std::string text = c == 1 ? rows(r).Text() : rows(r).SubItem(c - 1);
+            widest = std::max(widest, zor::TextWidthInFont(lvReferralRec.Font(), text));
+        }
+        columns(c).SetWidth(widest);
+    }
 }
 
 // ---- the face sheet: the split and rows the chart's face sheet uses -----------

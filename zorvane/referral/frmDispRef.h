@@ -49,14 +49,27 @@ private:
     void SplitFaceSheetReply();
     void ShowFaceSheetRows();
     void cmdPrint_Click();
+    // A referral's rows sorted by a column as whole sections: a section
+    // (its header, its rows) moves as one and keeps its order, so that no
+    // row comes apart from the caption it belongs under.
+    void SortReferralRows(int column);
+    // Each column as wide as its widest text, the designed width at least.
+    void FitColumns();
 
     // A caption row, a blank row (Item " ", no Data), a continuation row.
+    // Each row's Tag names the block it moves with in a sort: a row of its
+    // own, or the section open while it was added.
+    zor::ListItem &AddRow(const std::string &item);
     void Row(const std::string &item, const std::string &data);
     void Blank();
     void Continuation(const std::string &data);
+    void BeginSection(const std::string &caption);
+    void EndSection();
 
     int16_t mode_ = 0;
     FaceSheetSections sections_;
+    int block_ = 0;
+    bool inSection_ = false;
 };
 
 // Shows frmDispRef modally in gnRefDisplayMode.

@@ -43,24 +43,31 @@ std::string Today(const std::string &pattern) {
     return rt::Format(rt::Date(), pattern);
 }
 
-// Characters that would shift the pieces of the replies these texts come
-// back in (letter record, template): "^", "~", "`" and control characters;
-// `lines` lets CR LF through as the text's line breaks.
-bool HoldsSeparator(const std::string &text, bool lines) {
+// The first character of `text` that the referral's records cannot carry
+// ("^", "~", "`" shift the pieces of the replies the text comes back in;
+// control characters have no place in a filed text), named as the user
+// would know it; "" when there is none. With `lines`, CR LF between lines
+// passes: such a text is filed as its lines.
+std::string RefusedCharacter(const std::string &text, bool lines) {
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (lines && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             ++i;
             continue;
         }
-        if (c == '^' || c == '~' || c == '`' || c < 32 || c == 127 || c == 255) return true;
+        if (c == '^' || c == '~' || c == '`') return "\"" + std::string(1, char(c)) + "\"";
+        if (c == '\t') return "a tab";
+        if (c == '\r' || c == '\n') return "a line break";
+        if (c < 32 || c == 127) return "a control character (character " + std::to_string(c) + ")";
+        if (c == 255) return "the character 255";
     }
-    return false;
+    return std::string();
 }
 
 bool SeparatorRefused(const std::string &field, const std::string &text, bool lines, zor::Control *focus) {
-    if (!HoldsSeparator(text, lines)) return false;
-    ErrMsg("Remove ^, ~, ` and control characters from " + field + "!");
+    const std::string refused = RefusedCharacter(text, lines);
+    if (refused.empty()) return false;
+    ErrMsg(field + " Holds " + refused + ", Which Cannot Be Filed. Please Remove It!");
     if (focus && focus->CanFocus()) focus->SetFocus();
     return true;
 }
@@ -139,8 +146,9 @@ bool CheckEntries(frmSivra &f) {
     }
     if (f.IsFindingEntryOpen()) return false;
 
-    if (SeparatorRefused("Purpose Of Referral", f.txtPurpose.Text(), false, &f.txtPurpose) ||
-        SeparatorRefused("Notes to Scheduler", f.txtNotes.Text(), false, &f.txtNotes) ||
+    // The two boxes are filed as the lines they show.
+    if (SeparatorRefused("Purpose Of Referral", TextBoxToText(f.txtPurpose), true, &f.txtPurpose) ||
+        SeparatorRefused("Notes to Scheduler", TextBoxToText(f.txtNotes), true, &f.txtNotes) ||
         SeparatorRefused("Documents To Include", f.sMiscDocs, true, &f.cmdInclude))
         return false;
     auto &rows = f.lvMedHXFindings.ListItems();
@@ -221,14 +229,22 @@ bool ReadPatientSnapshot(frmSivra &f) {
     return true;
 }
 
+// One part of a save after the referral record: how many entries it has
+// to file and how many reached the server.
+struct SavePart {
+    const char *one, *many;
+    int total = 0, filed = 0;
+};
+
 // Step 12 or 13: the chosen diagnoses or procedures as new entries.
-bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field, const char *narrativeField,
-                 const std::vector<std::string> &iens, const std::vector<std::string> &narratives) {
+bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field,
+                 const char *narrativeField, const std::vector<std::string> &iens,
+                 const std::vector<std::string> &narratives, SavePart &part) {
     if (!IsOpen(file)) {
         gsLastError = FileNotOpen(fileName, true);
         return false;
     }
-    for (size_t i = 1; i < iens.size(); ++i) {
+    for (size_t i = 1; i < iens.size(); ++i, ++part.filed) {
         file.AddNew();
         Put(file, field, iens[i]);
         Put(file, "PATIENT", gsPatientIEN);
@@ -244,7 +260,7 @@ bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field, 
 }
 
 // Steps 14 and 15: removed findings lines, then new and changed ones.
-bool FileFindings(frmSivra &f) {
+bool FileFindings(frmSivra &f, SavePart &removed, SavePart &written) {
     vantor::IMFile &comments = *f.oCommentFile;
     Close(comments);
     for (const std::string &entry : f.aDeletedCommentIENs) {
@@ -265,6 +281,7 @@ bool FileFindings(frmSivra &f) {
         // The opener leaves the entry number set; a new line must not land
         // on the line just deleted.
         comments.put_IEN("");
+        ++removed.filed;
     }
     auto &rows = f.lvMedHXFindings.ListItems();
     for (int i = 1; i <= rows.Count(); ++i) {
@@ -284,13 +301,34 @@ bool FileFindings(frmSivra &f) {
         SetWordProcessingField(comments, "COMMENTS", f.sCommentEntry, row.SubItem(3));
         comments.Update();
         if (CheckFileUpdate(comments, gsLastError, true)) return false;
+        ++written.filed;
     }
     return true;
 }
 
-void ShowFailure(const std::string &what) {
-    std::string message = " File Update failed! - " + gsLastError;
-    if (!what.empty()) message += "\r\n\r\nThe referral was filed; its " + what + " were not.";
+// "1 diagnosis", "2 of 3 diagnoses".
+std::string Counted(int count, const SavePart &part) {
+    const std::string noun = part.total == 1 ? part.one : part.many;
+    if (count == part.total) return std::to_string(count) + " " + noun;
+    return std::to_string(count) + " of " + std::to_string(part.total) + " " + noun;
+}
+
+// The failure of a save, and exactly what of it reached the server and
+// what did not: nothing when the referral itself was not filed.
+void ShowFailure(bool referralFiled, const std::vector<SavePart> &parts) {
+    std::string message = " File Update failed! - " + gsLastError + "\r\n\r\n";
+    if (!referralFiled) {
+        ErrMsg(message + "Nothing was filed.");
+        return;
+    }
+    std::string filed = "the referral", notFiled;
+    for (const SavePart &part : parts) {
+        if (part.filed > 0) filed += ", " + Counted(part.filed, part);
+        if (part.filed < part.total)
+            notFiled += (notFiled.empty() ? "" : ", ") + Counted(part.total - part.filed, part);
+    }
+    message += "Filed: " + filed + ".";
+    if (!notFiled.empty()) message += "\r\nNot filed: " + notFiled + ".";
     ErrMsg(message);
 }
 
@@ -378,8 +416,10 @@ bool FileReferral(frmSivra &f) {
     Put(file, "EXPECTED END DOS", NullToAt(ConvertDateText(gsRefExpEndDOS, false)));
     Put(file, "INP ESTIMATED LOS", NullToAt(gsRefEstLOS));
     Put(file, "OUTP NUMBER OF VISITS", NullToAt(gsRefVisits));
-    Put(file, "PURPOSE OF REFERRAL", f.txtPurpose.Text());
-    Put(file, "NOTES TO SCHEDULER", NullToAt(f.txtNotes.Text()));
+    // Kept as the lines the boxes show, as the referral's other texts are.
+    SetWordProcessingField(file, "PURPOSE OF REFERRAL", gsReferralIEN, TextBoxToText(f.txtPurpose));
+    const std::string notes = TextBoxToText(f.txtNotes);
+    SetWordProcessingField(file, "NOTES TO SCHEDULER", gsReferralIEN, notes.empty() ? "@" : notes);
     Put(file, "SCHEDULE W/I # DAYS", NullToAt(f.txtWithinDays.Text()));
     if (gbRefHasServiceCategories) {
         auto chosen = [](const std::string &category) {
@@ -434,21 +474,38 @@ bool SaveReferral(frmSivra &f) {
     filed = filed && FileReferral(f);
     if (!filed) {
         zor::Screen::SetMousePointer(zor::vbDefault);
-        if (!gsLastError.empty()) ShowFailure("");
+        if (!gsLastError.empty()) ShowFailure(false, {});
         return false;
     }
-    std::string notFiled;
-    if (gbRefHasDiagnoses &&
-        !FileEntries(*f.oDiagnosisFile, "SIVRA DIAGNOSIS", "DIAGNOSIS", "DIAGNOSIS NARRATIVE", gaRefDxIEN,
-                     gaRefDxNarrative))
-        notFiled = gbRefHasProcedures ? "diagnoses, procedures and findings lines" : "diagnoses and findings lines";
-    else if (gbRefHasProcedures && !FileEntries(*f.oProcedureFile, "SIVRA PROCEDURE", "PROCEDURE",
-                                                "PROCEDURE NARRATIVE", gaRefPxIEN, gaRefPxNarrative))
-        notFiled = "procedures and findings lines";
-    else if (!FileFindings(f))
-        notFiled = "findings lines";
+    // What is left to file, counted before the first entry is.
+    auto entries = [](bool chosen, const std::vector<std::string> &iens) {
+        return chosen && iens.size() > 1 ? static_cast<int>(iens.size()) - 1 : 0;
+    };
+    std::vector<SavePart> parts = {
+        {"diagnosis", "diagnoses"},
+        {"procedure", "procedures"},
+        {"findings line to remove", "findings lines to remove"},
+        {"new or changed findings line", "new or changed findings lines"}};
+    SavePart &diagnoses = parts[0], &procedures = parts[1], &removed = parts[2],
+             &written = parts[3];
+    diagnoses.total = entries(gbRefHasDiagnoses, gaRefDxIEN);
+    procedures.total = entries(gbRefHasProcedures, gaRefPxIEN);
+    for (const std::string &entry : f.aDeletedCommentIENs)
+        if (!entry.empty()) ++removed.total;
+    auto &rows = f.lvMedHXFindings.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (rows(i).SubItem(4) == "Y") ++written.total;
+
+    // The first failure ends the save: what follows it is not filed.
+    if ((!gbRefHasDiagnoses ||
+         FileEntries(*f.oDiagnosisFile, "SIVRA DIAGNOSIS", "DIAGNOSIS", "DIAGNOSIS NARRATIVE",
+                     gaRefDxIEN, gaRefDxNarrative, diagnoses)) &&
+        (!gbRefHasProcedures ||
+         FileEntries(*f.oProcedureFile, "SIVRA PROCEDURE", "PROCEDURE", "PROCEDURE NARRATIVE",
+                     gaRefPxIEN, gaRefPxNarrative, procedures)))
+        FileFindings(f, removed, written);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!gsLastError.empty()) ShowFailure(notFiled);
+    if (!gsLastError.empty()) ShowFailure(true, parts);
     return true;
 }
 

@@ -352,7 +352,10 @@ void frmChoosePat::FillPatientList(vantor::IMFile &file) {
                 -1, "", FieldValue(file, bIdentifierSearch ? "Name" : "XRef Sub"));
             row.SetSubItem(1, FieldValue(file, "SSN"));
             row.SetSubItem(2, FieldValue(file, "Chart Number", entry));
-            row.SetSubItem(3, ConvertDT(FieldValue(file, "DOB"), "mm/dd/yyyy"));
+            // A patient registered without a date of birth shows none, not
+            // the date routine's text for an empty date.
+            const std::string dob = FieldValue(file, "DOB");
+            row.SetSubItem(3, dob.empty() ? std::string() : ConvertDT(dob, "mm/dd/yyyy"));
             row.SetSubItem(4, FieldValue(file, "IEN"));
             row.SetSubItem(5, FieldValue(file, "Sex"));
             row.SetSubItem(6, FieldValue(file, "Age"));

@@ -3,6 +3,7 @@
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
 #include "zorvane/common/keygate.h"
+#include "zorvane/common/programkeys.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -130,8 +131,8 @@ void frmMessage::LoadUserKeys() {
         file->put_Field("DUZ0", "3");
         file->put_Field("SSN", "9");
         file->put_Field("Keys", "51!.01");
-        file->put_Condition(
-            "51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E");
+        // Every key the program checks: the beginnings that cover them.
+        file->put_Condition(KeyLoadCondition());
         int16_t opened = 0;
         file->OpenFile(opened);
         if (opened != 0) {

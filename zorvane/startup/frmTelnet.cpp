@@ -78,9 +78,12 @@ void frmTelnet::Form_Load() {
 
 void frmTelnet::Form_Activate() {
     vsElasticLight1.SetActive(true);
+    // Cleared before connecting: connecting lets waiting events run (and
+    // "Unable To Connect!" waits for the user), and an activation among them
+    // must not connect a second time.
     if (bConnectPending) {
-        ConnectTelnet();
         bConnectPending = false;
+        ConnectTelnet();
     }
 }
 

@@ -477,6 +477,45 @@ TEST_F(AdmTest, EditsFileOnlyWhatChanged) {
     list.Unload();
 }
 
+// The editor shows an entry's date without its time of day; an edit keeps
+// the time, also when the day is changed.
+TEST_F(AdmTest, AnEditKeepsTheTimeOfTheEncounterDate) {
+    AddEntries(1, [](int) { return 10; });
+    Load("^KELVOREC(2001,0)=\"" + Internal(10) + ".133^M^" + Internal(10) +
+         "^1^1^3^1^^4^^^45^^^^^^^2\"\n");
+    frmAdm &list = zor::DefaultForm<frmAdm>();
+    list.Show();
+    Robot::Get().Click(list.cmdDisplay);
+    const struct {
+        const char *what;
+        std::function<void(frmAdmin &)> change;
+        int day;
+    } cases[] = {
+        {"the activity time", [](frmAdmin &w) { Robot::Get().Retype(w.txtTime, "50"); }, 10},
+        {"the day",
+         [](frmAdmin &w) {
+             Robot::Get().Retype(
+                 w.txtDate,
+                 rt::Format(*rt::DateAdd("d", 10, *rt::CDate("01/01/2011")), "mm/dd/yy"));
+         },
+         11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Robot::Get().ChooseRow(list.lvAdmin, 1);
+        Robot::Get().OnModal("frmAdmin", [&](zor::Form &f) {
+            frmAdmin &w = dynamic_cast<frmAdmin &>(f);
+            c.change(w);
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        Robot::Get().Click(list.cmdEdit);
+        EXPECT_EQ(varnix::Piece(Node("KELVOREC", {"2001", "0"}), '^', 1), Internal(c.day) + ".133");
+    }
+    EXPECT_EQ(varnix::Piece(Node("KELVOREC", {"2001", "0"}), '^', 12), "50");
+    list.Unload();
+}
+
 // ---------------------------------------------------------------------------
 // The list
 

@@ -62,6 +62,15 @@ protected:
     std::string Case(const std::string &ien, const std::string &node = "0") {
         return env->Server().globals().get("KELVOCD", {ien, node});
     }
+    // The comment's lines as filed.
+    std::vector<std::string> Comment(const std::string &ien) {
+        std::vector<std::string> lines;
+        const auto &g = env->Server().globals();
+        for (std::string k = g.order("KELVOCD", {ien, "11", "0"}); !k.empty();
+             k = g.order("KELVOCD", {ien, "11", k}))
+            lines.push_back(g.get("KELVOCD", {ien, "11", k, "0"}));
+        return lines;
+    }
 };
 
 TEST_F(CaseTest, TheChecksRunInOrderWithTheirMessagesAndFocus) {
@@ -187,7 +196,7 @@ TEST_F(CaseTest, EmptyingTheClosedDateClearsTheDispositionAndTheCommentStopsAt24
     EXPECT_EQ(GetPiece(stored, "^", 5), "");
     EXPECT_EQ(GetPiece(stored, "^", 6), "");
     EXPECT_EQ(GetPiece(stored, "^", 9), "1");
-    EXPECT_EQ(Case("2", "11"), std::string(240, 'C'));
+    EXPECT_EQ(Comment("2"), std::vector<std::string>{std::string(240, 'C')});
 }
 
 TEST_F(CaseTest, AFailedUpdateKeepsTheWindowAndTheSecondSaveFilesOnce) {
@@ -227,7 +236,7 @@ TEST_F(CaseTest, AFailedUpdateKeepsTheWindowAndTheSecondSaveFilesOnce) {
     EXPECT_EQ(GetPiece(Case("3"), "^", 3), "C");
     EXPECT_EQ(GetPiece(Case("3"), "^", 11), VADT(DaysFromToday(0)));
     EXPECT_EQ(GetPiece(Case("3"), "^", 8), "2");
-    EXPECT_EQ(Case("3", "11"), "First visit.");
+    EXPECT_EQ(Comment("3"), std::vector<std::string>{"First visit."});
 }
 
 TEST_F(CaseTest, ChoosersFillTheProblemAndTheDisposition) {
@@ -275,6 +284,34 @@ TEST_F(CaseTest, ACaseThatCannotBeOpenedLeavesOnlyClose) {
         EXPECT_TRUE(w.cmdClose.Enabled());
         Robot::Get().Click(w.cmdClose);
         EXPECT_FALSE(w.IsLoaded());
+    });
+}
+
+// A comment typed on several lines is filed line by line and shows so
+// again; emptied, it is removed.
+TEST_F(CaseTest, TheCommentKeepsItsLines) {
+    InChart([&](frmChart &c) {
+        // The case of entry 2 among the chart's cases.
+        Robot::Get().ClickTab(c.tabBHV, 2);
+        int row = 0;
+        for (int i = 1; i <= c.lvCase.ListItems().Count(); ++i)
+            if (c.lvCase.ListItems()(i).SubItem(6) == "2") row = i;
+        ASSERT_GT(row, 0);
+        EditCase(c, row, [&](frmCase &w) {
+            EXPECT_EQ(w.txtComment.Text(), "Seen weekly until the move.");
+            Robot::Get().Retype(w.txtComment, "Seen weekly.\r\rMoved away in May.");
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        EXPECT_EQ(Comment("2"),
+                  (std::vector<std::string>{"Seen weekly.", "", "Moved away in May."}));
+        EditCase(c, row, [&](frmCase &w) {
+            EXPECT_EQ(w.txtComment.Text(), "Seen weekly.\r\n\r\nMoved away in May.");
+            Robot::Get().Retype(w.txtComment, "");
+            Robot::Get().Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        EXPECT_TRUE(Comment("2").empty());
     });
 }
 

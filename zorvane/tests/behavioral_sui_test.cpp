@@ -341,7 +341,11 @@ TEST_F(SuiTest, DeleteAsksThenRemovesTheFormAndItsRow) {
 }
 
 TEST_F(SuiTest, WithoutTheKeyNoPathDeletesAndTheStandInRefuses) {
-    StartAs("CLERK123", "CLERK!456", bh_env::kClerkKeys);
+    // The suicide list's key, as its button in the options asks, but not
+    // the key to delete.
+    std::vector<std::string> keys = bh_env::kClerkKeys;
+    keys.push_back("ZORSUI");
+    StartAs("CLERK123", "CLERK!456", keys);
     Prepare();
     frmSui &w = Window();
     EXPECT_FALSE(w.cmdDelete.Enabled());

@@ -1011,4 +1011,61 @@ TEST_F(TreatPlanTest, TheChartListsTheSavedPlan) {
     });
 }
 
+// What is typed is what is filed: the problems with their line breaks, and
+// a participant of a saved review whose name or relationship holds the
+// separator "^", refused until it is taken out.
+TEST_F(TreatPlanTest, TypedTextsAreFiledAsTyped) {
+    auto &r = Robot::Get();
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        r.Retype(w.txtProblem, "DEPRESSION\rPOOR SLEEP");
+        r.ClickTab(w.SSTab1, 2);
+        r.ChooseRow(w.lvReviewDates, RowOf(w.lvReviewDates, "05/01/24"));
+        r.Click(w.cmdEdit);
+        const struct {
+            const char *name, *relationship, *refused, *fixed;
+        } typed[] = {
+            {"SMITH^JOHN", "UNCLE", "Participant", "SMITH,JOHN"},
+            {"DOE,JANE", "AUNT^MOTHER'S SIDE", "Relationship to Patient", "AUNT"},
+        };
+        for (const auto &t : typed) {
+            SCOPED_TRACE(t.name);
+            r.Click(w.cmdAddPartcp);
+            r.Type(w.txtParticipant, t.name);
+            r.Type(w.txtRelationship, t.relationship);
+            r.ExpectMsgBox(std::string("Remove ^ and control characters from ") + t.refused + "!");
+            r.Click(w.cmdOkPartcp);
+            EXPECT_TRUE(w.cmdOkPartcp.Visible());
+            zor::TextBox &box =
+                std::string(t.refused) == "Participant" ? w.txtParticipant : w.txtRelationship;
+            EXPECT_EQ(zor::Screen::ActiveControl(), &box);
+            r.Retype(box, t.fixed);
+            r.Click(w.cmdOkPartcp);
+            EXPECT_FALSE(w.cmdOkPartcp.Visible());
+        }
+        r.Click(w.cmdOK);
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    auto &g = env->Server().globals();
+    std::vector<std::string> problems, participants;
+    for (std::string k = g.order("KELVOTP", {"1", "11", "0"}); !k.empty();
+         k = g.order("KELVOTP", {"1", "11", k}))
+        problems.push_back(g.get("KELVOTP", {"1", "11", k, "0"}));
+    EXPECT_EQ(problems, (std::vector<std::string>{"DEPRESSION", "POOR SLEEP"}));
+    auto entry = [](const std::string &k, bool node0) {
+        varnix::Subs subs = {"1", "41", "3240501", "12", k};
+        if (node0) subs.push_back("0");
+        return subs;
+    };
+    for (std::string k = g.order("KELVOTP", entry("0", false)); !k.empty();
+         k = g.order("KELVOTP", entry(k, false)))
+        participants.push_back(g.get("KELVOTP", entry(k, true)));
+    EXPECT_EQ(participants, (std::vector<std::string>{"BEHAV,FATHER^FATHER", "SMITH,JOHN^UNCLE",
+                                                      "DOE,JANE^AUNT"}));
+    // Opened again, the problems show on their lines.
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        EXPECT_EQ(w.txtProblem.Text(), "DEPRESSION\r\nPOOR SLEEP");
+    });
+}
+
 } // namespace behavioral_treatplan_test_cases

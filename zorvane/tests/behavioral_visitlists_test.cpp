@@ -584,6 +584,30 @@ TEST_F(VisitListsTest, EqualPlacementsTakeNoReason) {
     });
 }
 
+// The staging record kept a reason for its different placements; made
+// equal, the reason is removed with the staging's save.
+TEST_F(VisitListsTest, EqualPlacementsFileNoReason) {
+    auto &r = Robot::Get();
+    auto &g = env->Server().globals();
+    ASSERT_EQ(GetPiece(g.get("KELVOSTG", {"1", "0"}), "^", 23), "1");
+    Open("R", "101", [&](frmVisitReg &w) {
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+        r.Retype(w.txtVisitFlag, "");
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageCDStaging);
+        Chooser("ok", "INT", "INTENSIVE OUTPATIENT");
+        r.Click(w.cmdActualPlacement);
+        ASSERT_FALSE(w.cmdDifferenceReason.Enabled());
+        r.Click(w.cmdOKCDStg);
+        ASSERT_TRUE(w.bCDStagingConfirmed);
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    const std::string staging = g.get("KELVOSTG", {"1", "0"});
+    EXPECT_EQ(GetPiece(staging, "^", 21), "2");
+    EXPECT_EQ(GetPiece(staging, "^", 22), "2");
+    EXPECT_EQ(GetPiece(staging, "^", 23), "");
+}
+
 TEST_F(VisitListsTest, StagingOKTurnsThePageAndCancelBringsBackTheLastOK) {
     auto &r = Robot::Get();
     Open("R", "101", [&](frmVisitReg &w) {

@@ -4,9 +4,11 @@
 // suicide-form prompt.
 #include "visitreg_env.h"
 
+#include <cctype>
 #include <chrono>
 #include <iostream>
 
+#include "varnix/store/globals.h"
 #include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmVisit.h"
@@ -193,6 +195,71 @@ TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
         });
         EXPECT_EQ(Node0("KELVOREC", visit, 1), stored);
     }
+}
+
+// Visit 101 edited as a user edits it: the arrival time typed, the flag
+// the fixture holds (no number) emptied, then Save.
+class VisitEditTest : public VisitSaveTest {
+protected:
+    void EditAndSave(const std::string &arrival) {
+        Open("", "101", [&](frmVisitReg &w) {
+            auto &r = Robot::Get();
+            r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+            r.Retype(w.txtVisitFlag, "");
+            r.Retype(w.txtArrivalTime, arrival);
+            r.Click(w.cmdSave);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+    }
+    // The entries of the Polvan "VISIT" file.
+    std::vector<std::string> PolvanVisits() {
+        std::vector<std::string> out;
+        for (std::string ien = env->Server().globals().order("KEMRAVSIT", {""}); !ien.empty();
+             ien = env->Server().globals().order("KEMRAVSIT", {ien}))
+            if (ien != "0" && std::isdigit(static_cast<unsigned char>(ien[0]))) out.push_back(ien);
+        return out;
+    }
+};
+
+// Every form the time check accepts goes into the box whole, and the visit
+// files the time of day it names.
+TEST_F(VisitEditTest, TheArrivalTimeIsFiledAsTyped) {
+    const struct {
+        const char *typed, *filed;
+    } cases[] = {
+        {"10:30", "3241105.103"},  {"12:45", "3241105.1245"},     {"11:30P", "3241105.233"},
+        {"1:15A", "3241105.0115"}, {"11:30 P.M.", "3241105.233"}, {"2330", "3241105.233"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditAndSave(c.typed);
+        EXPECT_EQ(Node0("KELVOREC", "101", 1), c.filed);
+    }
+}
+
+// Saving a visit again keeps the Polvan visit it is linked to; only a
+// visit without one gets a new Polvan visit.
+TEST_F(VisitEditTest, ASavedVisitKeepsItsPolvanLink) {
+    const auto before = PolvanVisits();
+    EditAndSave("1430");
+    const std::string made = Node0("KELVOREC", "101", 16);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(PolvanVisits().size(), before.size() + 1);
+    EditAndSave("1500");
+    EditAndSave("1530");
+    EXPECT_EQ(Node0("KELVOREC", "101", 16), made);
+    EXPECT_EQ(PolvanVisits().size(), before.size() + 1);
+
+    // Linked to a visit of the fixture's clinic beforehand: it stays.
+    std::string error;
+    ASSERT_TRUE(varnix::LoadGlobalsText(
+        env->Server().globals(),
+        "^KEMRAVSIT(50,0)=\"3241105.143^^^^1^1^A^1\"\n^KEMRAVSIT(\"C\",1,50)=\"\"\n", &error))
+        << error;
+    ASSERT_TRUE(SendPolvanLink("101", std::string("50"), error)) << error;
+    EditAndSave("1430");
+    EXPECT_EQ(Node0("KELVOREC", "101", 16), "50");
+    EXPECT_EQ(PolvanVisits().size(), before.size() + 2);
 }
 
 // A failure at each filing step keeps the form with what was entered; the

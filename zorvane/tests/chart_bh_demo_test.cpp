@@ -159,6 +159,52 @@ TEST_F(DemoBH, EveryVisitOfTheChartOpensInTheVisitForm) {
         frmChart::TabBH, 3);
 }
 
+// ALDERWOOD,ADA's newest visit edited twice from the chart: each save files
+// the arrival time as typed; the first links the visit to a new Polvan
+// visit, the second keeps that link and adds none.
+TEST_F(DemoBH, AlderwoodsVisitSavedTwiceKeepsItsLinkAndFilesItsTime) {
+    auto &r = Robot::Get();
+    ConnectBehavioral();
+    auto &g = standIn->globals();
+    auto polvanVisits = [&g] {
+        int n = 0;
+        for (std::string v = g.order("KEMRAVSIT", {""}); !v.empty(); v = g.order("KEMRAVSIT", {v}))
+            if (v != "0" && varnix::IsCanonicalNumber(v)) ++n;
+        return n;
+    };
+    const int visitsBefore = polvanVisits();
+    InChartOf(
+        "ALDERWOOD,ADA",
+        [&](frmChart &c) {
+            r.ClickTab(c.tabBHV, 1);
+            const std::string visit = c.lvVisit.ListItems()(1).SubItem(8);
+            std::string link;
+            const std::string day =
+                GetPiece(GetPiece(g.get("KELVOREC", {visit, "0"}), "^", 1), ".", 1);
+            for (const auto &one : {std::pair{"11:30P", ".233"}, std::pair{"1:15A", ".0115"}}) {
+                const std::string typed = one.first, time = one.second;
+                SCOPED_TRACE(typed);
+                const int row = RowWith(c.lvVisit, 8, visit);
+                ASSERT_GT(row, 0);
+                r.ChooseRow(c.lvVisit, row);
+                r.OnModal("frmVisitReg", [&](zor::Form &f) {
+                    auto &w = dynamic_cast<frmVisitReg &>(f);
+                    r.Retype(w.txtArrivalTime, typed);
+                    r.Click(w.cmdSave);
+                    EXPECT_FALSE(w.IsLoaded());
+                });
+                r.DblClick(c.lvVisit);
+                const std::string node0 = g.get("KELVOREC", {visit, "0"});
+                EXPECT_EQ(GetPiece(node0, "^", 1), day + time);
+                if (link.empty()) link = GetPiece(node0, "^", 16);
+                EXPECT_FALSE(link.empty());
+                EXPECT_EQ(GetPiece(node0, "^", 16), link);
+            }
+        },
+        frmChart::TabBH, 3);
+    EXPECT_EQ(polvanVisits(), visitsBefore + 1);
+}
+
 // BRISTLECONE,ADAM's current plan falls due today. The clinician reviews it
 // with two participants and re-dates the earlier review, then adds a plan
 // with Axis IV codes, a review and two participants; both show on the tab.

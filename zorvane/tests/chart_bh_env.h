@@ -18,10 +18,12 @@ using specials_env::ReadText;
 using specials_env::Rows;
 using zor::robot::Robot;
 
+// The chart's BH tab, and the visit, administrative and group lists of the
+// BH options.
 inline const std::vector<std::string> kKeys = {"ZORVANE", "ZORBHT", "ZORSUI", "ZORBHDEL", "ZORTSP",
-                                               "ZORSPP"};
+                                               "ZORSPP",  "ZORBHV", "ZORBHA", "ZORBHG"};
 // Without "ZORBHDEL" and "ZORSUI".
-inline const std::vector<std::string> kClerkKeys = {"ZORVANE", "ZORBHT", "ZORTSP"};
+inline const std::vector<std::string> kClerkKeys = {"ZORVANE", "ZORBHT", "ZORTSP", "ZORBHV", "ZORBHA", "ZORBHG"};
 
 using specials_env::KeyList;
 

@@ -100,7 +100,7 @@ protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678", {"ZORTFS"}); }
 
     void Start(const std::string &access, const std::string &verify,
-               const std::vector<std::string> &keys) {
+               const std::vector<std::string> &keys, bool keysOnServer = true) {
         env.reset();
         Robot::Get().Reset();
         rt::ResetClock();
@@ -109,6 +109,7 @@ protected:
         o.fixture = "tests/facesheet";
         o.dictionaryText = ReadText(std::string(VARNIX_FIXTURE_DIR) + "/demo/patients.dd");
         o.siteText = Site();
+        o.keysOnServer = keysOnServer;
         o.accessCode = access;
         o.verifyCode = verify;
         env = std::make_unique<zorvane::testenv::TestEnv>(o);

@@ -115,7 +115,7 @@ TEST_F(FaceServer, RefusesUnknownPatientsAndUsersWithoutTheKey) {
     for (const auto &[request, message] : cases)
         EXPECT_EQ(Records(Ask(request)), (std::vector<std::string>{"-1", message})) << request;
 
-    Start("CLERK123", "CLERK!456", {"ZORTFS"});
+    Start("CLERK123", "CLERK!456", {"ZORTFS"}, false);
     const auto refused = Records(Ask("ZOR GETFACEDATA^1^"));
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0], "-1");
@@ -167,7 +167,8 @@ TEST_F(DemoFaceSheets, EveryPatientHasOne) {
     // Registered with the name and sex alone.
     const std::string bare = Ask("35");
     EXPECT_EQ(bare.substr(0, 2), "1" + RS);
-    EXPECT_NE(bare.find("DATA`SPARROWHAWK,SYLVIE```3250314``FEMALE`"), std::string::npos);
+    EXPECT_EQ(bare.substr(0, bare.find(RS, 2)),
+              "1" + RS + "DATA`SPARROWHAWK,SYLVIE`````FEMALE" + std::string(43, '`'));
     EXPECT_EQ(bare.find("`Y`"), std::string::npos);
 }
 

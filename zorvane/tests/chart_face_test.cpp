@@ -212,7 +212,7 @@ TEST_F(Face, ProgrammerAccessLoadsTheFaceSheet) {
 
 TEST_F(Face, RequestSentWithoutTheServersKeyIsRefusedAndShown) {
     // The program's key map says yes; the stand-in knows better.
-    Start("CLERK123", "CLERK!456", {"ZORTFS"});
+    Start("CLERK123", "CLERK!456", {"ZORTFS"}, false);
     Robot::Get().ExpectMsgBox("You do not hold the security key ZORTFS");
     InChart([&](frmChart &c) { EXPECT_EQ(c.lvReferralRec.ListItems().Count(), 0); });
     EXPECT_EQ(FaceRequests(), 1);

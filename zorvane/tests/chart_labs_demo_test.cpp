@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -77,6 +78,23 @@ protected:
     }
     std::unique_ptr<testenv::TestEnv> env;
 };
+
+// Whether the rows' dates and times (sub-item 1, "mm/dd/yy@hh:nn" with or
+// without blanks by the "@") run from the oldest to the newest.
+::testing::AssertionResult OldestToNewest(zor::ListView &list) {
+    double last = 0;
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        std::string text = list.ListItems()(i).SubItem(1);
+        std::replace(text.begin(), text.end(), '@', ' ');
+        const auto when = rt::CDate(text);
+        if (!when) return ::testing::AssertionFailure() << "row " << i << ": " << text;
+        if (when->Serial() < last)
+            return ::testing::AssertionFailure()
+                   << "row " << i << " (" << text << ") is older than row " << i - 1;
+        last = when->Serial();
+    }
+    return ::testing::AssertionSuccess();
+}
 
 TEST_F(LabsDemo, AYearOfResultsCulturesAndMeasurements) {
     InChart("19", [&](frmChart &c) {
@@ -157,6 +175,8 @@ TEST_F(LabsDemo, GraphDrawsATestOverTheYearsPrintsAndExports) {
             Robot::Get().ChooseRow(f.lvLabTestTrend, "HGB A1C");
             const int rows = f.lvLabTrendResults.ListItems().Count();
             EXPECT_GT(rows, 25);
+            // Oldest to newest, as the measurements run; the graph follows.
+            EXPECT_TRUE(OldestToNewest(f.lvLabTrendResults));
             EXPECT_EQ(f.lvLabTestTrend.SelectedItem()->SubItem(1), std::to_string(rows));
             ASSERT_TRUE(f.grphTrends.Engine().Drawn());
             EXPECT_EQ(f.grphTrends.Engine().LabelEvery(), 3);
@@ -237,14 +257,28 @@ TEST_F(LabsDemo, MeasurementsAddedAndCorrectedShowInTheListAndTheGraph) {
         EXPECT_GT(rowWith("WEIGHT", "189"), 0);
         EXPECT_EQ(list.ListItems().Count(), before + 2);
 
+        // The values added today stand among the newest, after years of
+        // readings: the table and the graph run oldest to newest.
         Robot::Get().OnModal("frmMeasTrends", [&](zor::Form &form) {
             auto &f = dynamic_cast<frmMeasTrends &>(form);
+            zor::ListItemList &rows = f.lvMeasResults.ListItems();
+            const std::string today = rt::Format(rt::Date(), "mm/dd/yy") + "@12:00";
+            auto rowOf = [&](const std::string &value) {
+                for (int i = 1; i <= rows.Count(); ++i)
+                    if (rows(i).SubItem(2) == value && rows(i).SubItem(1) == today) return i;
+                return 0;
+            };
             Robot::Get().ChooseRow(f.lvMeasTrend, "WEIGHT");
-            EXPECT_GT(f.lvMeasResults.ListItems().Count(), 25);
-            EXPECT_EQ(f.lvMeasResults.ListItems()(1).SubItem(2), "189");
+            EXPECT_GT(rows.Count(), 25);
+            EXPECT_TRUE(OldestToNewest(f.lvMeasResults));
+            EXPECT_GT(rowOf("189"), rows.Count() - 3);
             Robot::Get().ChooseRow(f.lvMeasTrend, "SYSTOLIC BP");
-            EXPECT_EQ(f.lvMeasResults.ListItems()(1).SubItem(2), "128");
-            EXPECT_TRUE(f.grphTrends.Engine().Drawn());
+            EXPECT_TRUE(OldestToNewest(f.lvMeasResults));
+            const int added = rowOf("128");
+            EXPECT_GT(added, rows.Count() - 3);
+            ASSERT_TRUE(f.grphTrends.Engine().Drawn());
+            ASSERT_EQ(int(f.grphTrends.Engine().DrawnValues().size()), rows.Count());
+            EXPECT_EQ(f.grphTrends.Engine().DrawnValues()[size_t(added - 1)], 128);
             f.Unload();
         });
         Robot::Get().Click(c, "cmdGraphMeas");

@@ -9,6 +9,8 @@
 #include "varnix/recordset/recordset.h"
 #include "zorvane/chart/frmChart_labs.h"
 
+#include <QWidget>
+
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
 namespace chart_labs_test_cases {
@@ -495,7 +497,7 @@ TEST_F(LabsTab, MicrobiologyFollowsTheKeyAndSurvivesARefusal) {
     // A server that refuses the walk: an empty list, the pointer back.
     env->Disconnect();
     ASSERT_TRUE(env->Connect("CLERK123", "CLERK!456")) << env->Error();
-    env->SetUserKeys({"ZORTLR", "ZORLM"});
+    env->SetClientKeys({"ZORTLR", "ZORLM"});
     InChart([&](frmChart &c) {
         Robot::Get().Click(c, "cmdMicro");
         EXPECT_EQ(c.lvLabResults.ListItems().Count(), 0);
@@ -532,7 +534,26 @@ TEST_F(LabsTab, ActivationInMicroReturnsToLabsButKeepsTheVisitsOff) {
     });
 }
 
+// A control's place on its window, in pixels.
+QRect OnWindow(frmChart &c, zor::Control &k) {
+    QWidget *w = k.Widget();
+    return QRect(w->mapTo(c.Widget(), QPoint(0, 0)), w->size());
+}
+
+// Whether a click at the middle of the control would reach it: the widget
+// the window finds there is the control's own, or one inside it.
+bool ReachedAtItsMiddle(frmChart &c, zor::Control &k) {
+    QWidget *top = c.Widget();
+    QWidget *hit = top->childAt(OnWindow(c, k).center());
+    return hit && (hit == k.Widget() || k.Widget()->isAncestorOf(hit));
+}
+
 TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
+    Robot::Get().OnModal("frmEmpty", [](zor::Form &f) { f.Unload(); });
+    ChartOpeners().Trend = [] {
+        zor::Form dialog("frmEmpty");
+        dialog.Show(zor::vbModal);
+    };
     InChart([&](frmChart &c) {
         auto &plus = Robot::Get().Get<zor::CommandButton>(c, "cmdPlus");
         EXPECT_EQ(plus.Caption(), "+");
@@ -548,23 +569,43 @@ TEST_F(LabsTab, PlusEnlargesTheListAndRestoresTheLayout) {
         const Layout before = layout();
         Robot::Get().Click(plus);
         EXPECT_EQ(plus.Caption(), "-");
+        // The whole page from under the tab strip down to the buttons that
+        // stay: the caption and "-" in reach, no button over a row.
         EXPECT_EQ(c.frLabResults.Left(), 0);
-        EXPECT_EQ(c.frLabResults.Top(), 0);
+        EXPECT_EQ(c.frLabResults.Top(), c.tabChart.ClientTop());
         EXPECT_EQ(c.frLabResults.Width(), c.tabChart.Width());
-        EXPECT_EQ(c.frLabResults.Height(), c.tabChart.Height());
+        EXPECT_EQ(c.frLabResults.Top() + c.frLabResults.Height(), c.cmdTrends.Top() - 60);
+        EXPECT_GT(c.frLabResults.Height(), before.fh + c.frLabVisits.Height());
         EXPECT_EQ(c.lvLabResults.Width(), c.tabChart.Width() - 2 * c.lvLabResults.Left());
-        EXPECT_EQ(c.lvLabResults.Height(), int(c.tabChart.Height() - 1.3 * c.lvLabResults.Top()));
+        EXPECT_EQ(c.lvLabResults.Height(),
+                  int(c.frLabResults.Height() - 1.3 * c.lvLabResults.Top()));
         for (zor::CommandButton *b : {&c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs})
             EXPECT_FALSE(b->Visible()) << b->Name();
+        EXPECT_FALSE(c.frLabVisits.Visible()) << "covered, and hidden so as not to show through";
         EXPECT_TRUE(c.cmdTrends.Visible());
-        // The enlarged list keeps its size across views.
-        PressVisit(c, 1);
+        // What a click at each control's middle reaches is that control.
+        for (zor::Control *k : std::initializer_list<zor::Control *>{
+                 &plus, &c.cmdTrends, &c.cmdOrderLabs, &c.cmdChangeVView, &c.cmdPrintLabs})
+            EXPECT_TRUE(ReachedAtItsMiddle(c, *k)) << k->Name();
+        const QRect rows = OnWindow(c, c.lvLabResults);
+        for (zor::Control *k : std::initializer_list<zor::Control *>{
+                 &c.cmdTrends, &c.cmdOrderLabs, &c.cmdChangeVView, &c.cmdPrintLabs})
+            EXPECT_FALSE(rows.intersects(OnWindow(c, *k))) << k->Name();
+        // The enlarged list keeps its size across views: a window opened and
+        // closed redisplays the results.
+        Robot::Get().Click(c.cmdTrends);
+        EXPECT_EQ(c.frLabResults.Caption(), " All Tests (12) <All>");
         EXPECT_EQ(c.frLabResults.Width(), c.tabChart.Width());
+        ASSERT_TRUE(ReachedAtItsMiddle(c, plus));
         Robot::Get().Click(plus);
         EXPECT_EQ(plus.Caption(), "+");
         EXPECT_TRUE(layout() == before);
         for (zor::CommandButton *b : {&c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs})
             EXPECT_TRUE(b->Visible()) << b->Name();
+        EXPECT_TRUE(c.frLabVisits.Visible());
+        for (zor::Control *k : std::initializer_list<zor::Control *>{
+                 &plus, &c.lvLabVisit, &c.cmdMicro, &c.cmdLabs, &c.cmdIntLabs, &c.cmdTrends})
+            EXPECT_TRUE(ReachedAtItsMiddle(c, *k)) << k->Name();
     });
 }
 

@@ -48,7 +48,7 @@ std::string ReadText(const std::string &path) {
 std::string Site() {
     return "division 1 \"NORTHSIDE CLINIC\" station=101\n"
            "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
-           "keys=\"ZORVANE;ZORTAP;ZORTXR;ZORTEP\"\n"
+           "keys=\"ZORVANE;ZORTAP;ZORTXR;ZORTEP;ZORIMDH;ZORIMDF\"\n"
            "user 3 \"CLERK,CORA\" initials=CO access=CLERK123 verify=CLERK!456 divisions=1 "
            "keys=\"ZORVANE;ZORTAP\"\n";
 }
@@ -110,7 +110,8 @@ class ChartLists : public ::testing::Test {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
 
-    void Start(const std::string &access, const std::string &verify) {
+    // `keysOnServer` off: the user's keys on the stand-in stay the fixture's.
+    void Start(const std::string &access, const std::string &verify, bool keysOnServer = true) {
         env.reset();
         Robot::Get().Reset();
         rt::ResetClock();
@@ -121,9 +122,12 @@ protected:
         o.siteText = Site();
         o.accessCode = access;
         o.verifyCode = verify;
+        o.keysOnServer = keysOnServer;
         env = std::make_unique<testenv::TestEnv>(o);
         ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys({"ZORTAP", "ZORTXR", "ZORTEP"});
+        // The chart's appointment, radiology and education tabs, and the
+        // immunization history and forecast lists.
+        env->SetUserKeys({"ZORTAP", "ZORTXR", "ZORTEP", "ZORIMDH", "ZORIMDF"});
         gsPatientIEN = "1";
         gsPatientName = "LISTS,LARA";
         gsDataViewStart = "01/01/26";
@@ -294,7 +298,7 @@ TEST_F(ChartLists, AnEmptyChartShowsTheNoDataRows) {
 
 TEST_F(ChartLists, AFileThatWillNotOpenIsReportedAndTheListKept) {
     // The clerk's keys on the server lack education and radiology.
-    Start("CLERK123", "CLERK!456");
+    Start("CLERK123", "CLERK!456", false);
     Robot::Get().ExpectMsgBox("V RADIOLOGY is not open!");
     Robot::Get().ExpectMsgBox("V PATIENT ED is not open!");
     InChart([&](frmChart &) {});
@@ -728,7 +732,7 @@ protected:
         o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users
         env = std::make_unique<testenv::TestEnv>(o);
         ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys({"ZORTAP", "ZORTXR", "ZORTEP"});
+        env->SetUserKeys({"ZORTAP", "ZORTXR", "ZORTEP", "ZORIMDH", "ZORIMDF"});
         const rt::DateTime today = rt::Date();
         gsDataViewStart = rt::Format(*rt::DateAdd("d", -365, today), "mm/dd/yy");
         gsDataViewEnd = rt::Format(today, "mm/dd/yy");

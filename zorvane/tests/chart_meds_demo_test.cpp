@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
@@ -108,6 +109,32 @@ TEST_F(DemoMeds, APatientWithoutAPharmacyRecord) {
         Robot::Get().Click(c.cmdMedProfile);
         EXPECT_EQ(pharmacyPatient, kFalse);
         EXPECT_EQ(gnRXCount, 0);
+    });
+}
+
+// A date range lists the medications of every visit in it, not of the
+// newest ten: two years of monthly visits show as many visits on the Meds
+// tab as on the POVs tab.
+TEST_F(DemoMeds, ADateRangeListsEveryVisitInIt) {
+    env->SetUserKeys({"ZORTRX", "ZORTLR", "ZORTPV", "ZORRXPMR", "ZORRXPMD"});
+    gsPatientIEN = "4";
+    gsPatientName = "DUNMORROW,BRUNO D";
+    gsDataViewStart = rt::Format(*rt::DateAdd("d", -730, rt::Date()), "mm/dd/yy");
+    auto dated = [](zor::ListView &list) {
+        std::set<std::string> out;
+        for (int i = 1; i <= list.ListItems().Count(); ++i) {
+            const std::string text = list.ListItems()(i).Text();
+            if (text.find_first_not_of(' ') != std::string::npos) out.insert(text);
+        }
+        return out;
+    };
+    InChart([&](frmChart &c) {
+        const std::set<std::string> visits = dated(c.lvPOVs), meds = dated(c.lvMedications);
+        EXPECT_GE(visits.size(), 20u);
+        EXPECT_EQ(meds, visits);
+        // Refresh over the same two years lists them again.
+        Robot::Get().Click(c.cmdMedRefresh);
+        EXPECT_EQ(dated(c.lvMedications), visits);
     });
 }
 

@@ -41,15 +41,22 @@ inline std::string Dictionary() {
     return window_env::DemoDictionary({"site.dd", "patients.dd", "choosers.dd", "chart.dd", "meds.dd"});
 }
 
+// The pharmacy windows' keys: the profile, new, edit, refill, cancel and
+// reinstate.
+inline const char *kPrescriptionKeys = "ZORRXMP;ZORRXNX;ZORRXEX;ZORRXRX;ZORRXCX;ZORRXIX";
+
 inline std::string Site() {
     return "division 1 \"NORTHSIDE CLINIC\" station=101\n"
            "division 2 \"RIVERBEND HEALTH CENTER\" station=102\n"
            "user 1 \"PROGRAMMER,PAT\" initials=PP access=PROG1234 verify=PROG!5678 "
            "access-string=\"@\" divisions=1 keys=\"ZORVANE\"\n"
            "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
-           "keys=\"ZORVANE;ZORTRX;ZORTLR\"\n"
+           "keys=\"ZORVANE;ZORTRX;ZORTLR;" + std::string(kPrescriptionKeys) + "\"\n"
            "user 4 \"WESTON,WREN\" initials=WW access=WEST1234 verify=WEST!5678 divisions=2 "
-           "keys=\"ZORVANE;ZORTRX;ZORTLR\"\n";
+           "keys=\"ZORVANE;ZORTRX;ZORTLR;" + kPrescriptionKeys + "\"\n"
+           // Without the lab key: the chart never reads the pharmacy's site.
+           "user 6 \"NOLAB,NELL\" initials=NL access=NOLB1234 verify=NOLB!5678 divisions=1 "
+           "keys=\"ZORVANE;ZORTRX;ZORRXNX\"\n";
 }
 
 

@@ -72,15 +72,12 @@ TEST_F(MedsTest, ChartLoadListsTheVisitMedicationsOfTheView) {
     EXPECT_EQ(gbRXArraysLoaded, kFalse);
     EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
 
-    // All visits: 9999 in the walk's Finish; two visits take the newest two.
+    // The number of the view goes in the walk's Finish; a date range lists
+    // every visit in it whatever the number (two visits would be fewer).
     gnViewNumber = 9999;
     InChart([&](frmChart &c) { EXPECT_EQ(Rows(c.lvMedications).size(), 6u); });
     gnViewNumber = 2;
-    InChart([&](frmChart &c) {
-        EXPECT_EQ(Rows(c.lvMedications),
-                  (std::vector<std::string>{kYear2005[0], kYear2005[1],
-                                            "03/15/05@14:30" + kYear2005[3].substr(14)}));
-    });
+    InChart([&](frmChart &c) { EXPECT_EQ(Rows(c.lvMedications), kYear2005); });
     EXPECT_EQ(Finishes().at(1), "01/01/05`12/31/05`9999`0`2");
     EXPECT_EQ(Finishes().at(2), "01/01/05`12/31/05`2`0`2");
 }

@@ -54,7 +54,11 @@ protected:
 
 TEST_F(PrintCommandsTest, CancelPrintsNothingAndTheUnmarkedCommandsKeepTheFlags) {
     InChart([&](frmChart &c) {
-        c.lvProblems.ListItems().Add(-1, "", "1");
+        // A problem highlighted for "Print Problem".
+        gaProblemRecords = {"", "PROB^1^I10^ACTIVE^^NARRATIVE^1^3200115^3260301^P^1"};
+        c.lvProblems.ListItems().Add(-1, "", "1").SetTag("1");
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
+        Robot::Get().ChooseRow(c.lvProblems, 1);
         // Before any marked command: the four unmarked ones show the
         // dialog as it was designed, print-to-file offered.
         ClickPrint(c, c.cmdPrint, frmChart::TabProb);

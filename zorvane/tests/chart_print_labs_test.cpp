@@ -7,6 +7,7 @@
 #include "chart_print_env.h"
 
 #include "platform/forms/environment.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/reports.h"
 
 #include <QTemporaryDir>
@@ -95,6 +96,24 @@ protected:
                 l.x2 == sw)
                 return true;
         return false;
+    }
+    // Whether every text of the page stands clear of the others on its line.
+    static ::testing::AssertionResult NothingOverprinted(const printer::Page &page) {
+        for (const printer::TextRun &a : page.texts)
+            for (const printer::TextRun &b : page.texts) {
+                if (&a == &b || std::abs(a.y - b.y) > kNear || a.x > b.x) continue;
+                if (a.text.find_first_not_of(' ') == std::string::npos ||
+                    b.text.find_first_not_of(' ') == std::string::npos)
+                    continue;
+                // a starts first: its inked part (the report fonts are of one
+                // width a character) must end before b starts.
+                const double ink =
+                    a.width * double(a.text.find_last_not_of(' ') + 1) / double(a.text.size());
+                if (a.x + ink > b.x + kNear && !(a.x == b.x && &a > &b))
+                    return ::testing::AssertionFailure()
+                           << "\"" << a.text << "\" runs under \"" << b.text << "\"";
+            }
+        return ::testing::AssertionSuccess();
     }
     static size_t Count(const printer::Document &doc, const std::string &text) {
         size_t n = 0;
@@ -278,6 +297,9 @@ TEST_F(LabReportsTest, SeparatorRowsTakeALineEach) {
 
 // ---- columns ---------------------------------------------------------------------
 
+// Every field whole and clear of the next: a text too wide for its column
+// goes on under itself in the column, the row taking as many lines as its
+// longest field; the cuts of the test name and the units stay.
 TEST_F(LabReportsTest, ResultsFlagsAndCuts) {
     const std::string longTest(50, 'T'), longUnits = "MILLIGRAMS", longNormals(30, 'N');
     const std::string longRow = "03/01/26 09:30 AND MORE TEXT THAN A DATE";
@@ -286,43 +308,77 @@ TEST_F(LabReportsTest, ResultsFlagsAndCuts) {
         c.frLabResults.SetCaption(" All Tests (  4) <All> ");
         SetRows(c, {{longRow, longTest, "5.2  H", longUnits, longNormals},
                     {" ", "GLUCOSE", "5.2  ", "mg/dL", "70-99"},
-                    {" ", "ANA SCREEN", "POS 1:80  A", "", ""},
+                    {" ", "ANA SCREEN", "POS 1:160  A", "", ""},
                     {" ", "NO FLAG AT ALL", "7.1", "", ""},
-                    {" ", "LONG RESULT", "GREATER THAN 1000 UNITS PER MILLILITRE  HH", "", ""}});
+                    {" ", "LONG RESULT", "GREATER THAN 1000 UNITS PER MILLILITRE  HH", "", ""},
+                    {" ", "LAST", "1", "", ""}});
         PrintLabs(c);
     });
     const printer::Page &page = printer::LastDocument()->pages[0];
+    EXPECT_TRUE(NothingOverprinted(page));
     const std::vector<double> x = LabStarts();
-    struct Row {
-        int line;
-        const char *result, *flag;
+    // The texts of a column from one line on, as printed line by line.
+    auto column = [&](int col, int from, int to) {
+        std::vector<std::string> out;
+        for (int line = from; line <= to; ++line)
+            for (const printer::TextRun &run : page.texts)
+                if (run.x == x[size_t(col)] && std::abs(run.y - RowY(line)) < kNear &&
+                    !run.text.empty())
+                    out.push_back(run.text);
+        return out;
     };
-    for (const Row &r : {Row{9, "5.2", "H"}, Row{10, "5.2", ""}, Row{11, "POS 1:80", "A"},
-                         Row{12, "7.1", ""},
-                         Row{13, "GREATER THAN 1000 UNITS PER MILLILITRE", "HH"}}) {
-        SCOPED_TRACE(r.result);
-        const printer::TextRun *result = At(page, r.result, RowY(r.line));
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->x, x[2]);
-        // An empty flag leaves the column empty.
-        const printer::TextRun *flag = nullptr;
-        for (const printer::TextRun &run : page.texts)
-            if (run.x == x[3] && std::abs(run.y - RowY(r.line)) < kNear && !run.text.empty())
-                flag = &run;
-        if (*r.flag) {
-            ASSERT_TRUE(flag);
-            EXPECT_EQ(flag->text, r.flag);
-        } else {
-            EXPECT_FALSE(flag) << flag->text;
-        }
-    }
-    // Test names to 38, units to 7; row texts and normals whole.
-    EXPECT_EQ(At(page, longTest.substr(0, 38), RowY(9))->x, x[1]);
-    EXPECT_EQ(At(page, "MILLIGR", RowY(9))->x, x[4]);
-    EXPECT_EQ(At(page, longNormals, RowY(9))->x, x[5]);
-    EXPECT_EQ(At(page, longRow, RowY(9))->x, 1);
+    // Row 1 on lines 9 to 11: the row text in its 17 widths.
+    EXPECT_EQ(column(0, 9, 11),
+              (std::vector<std::string>{"03/01/26 09:30", "AND MORE TEXT", "THAN A DATE"}));
+    EXPECT_EQ(column(1, 9, 11), std::vector<std::string>{longTest.substr(0, 38)});
+    EXPECT_EQ(column(2, 9, 11), std::vector<std::string>{"5.2"});
+    EXPECT_EQ(column(3, 9, 11), std::vector<std::string>{"H"});
+    EXPECT_EQ(column(4, 9, 11), std::vector<std::string>{"MILLIGR"});
+    EXPECT_EQ(column(5, 9, 11), std::vector<std::string>{longNormals});
+    // An empty flag leaves the column empty.
+    EXPECT_EQ(column(2, 12, 12), std::vector<std::string>{"5.2"});
+    EXPECT_TRUE(column(3, 12, 12).empty());
+    // A titre longer than its column: on two lines, its flag beside the first.
+    EXPECT_EQ(column(2, 13, 14), (std::vector<std::string>{"POS", "1:160"}));
+    EXPECT_EQ(column(3, 13, 14), std::vector<std::string>{"A"});
+    EXPECT_EQ(column(1, 13, 14), std::vector<std::string>{"ANA SCREEN"});
+    EXPECT_EQ(column(2, 15, 15), std::vector<std::string>{"7.1"});
+    EXPECT_TRUE(column(3, 15, 15).empty());
+    // A word longer than the column is cut inside itself.
+    EXPECT_EQ(column(2, 16, 22), (std::vector<std::string>{"GREATER", "THAN", "1000", "UNITS",
+                                                           "PER", "MILLILI", "TRE"}));
+    EXPECT_EQ(column(3, 16, 22), std::vector<std::string>{"HH"});
+    EXPECT_EQ(column(1, 23, 23), std::vector<std::string>{"LAST"});
     // The specimen (sub-item 5) is not printed.
     EXPECT_TRUE(page.Find("BLOOD").empty());
+}
+
+// A row is never split over two pages: one that would run past the last
+// line goes whole onto the next page.
+TEST_F(LabReportsTest, ARowOfSeveralLinesStaysOnOnePage) {
+    InChart([&](frmChart &c) {
+        SetBanner(c);
+        SetRows(c, {});
+        PrintLabs(c);
+    });
+    const int m = MaxLines(*printer::LastDocument());
+    auto rows = LabRows(m - 9);
+    rows.push_back({" ", "ANA SCREEN", "POS 1:160  A", "", ""});
+    printer::ClearFinishedDocuments();
+    InChart([&](frmChart &c) {
+        SetBanner(c);
+        SetRows(c, rows);
+        PrintLabs(c);
+    });
+    const printer::Document *doc = printer::LastDocument();
+    ASSERT_TRUE(doc && doc->printed);
+    ASSERT_EQ(doc->pages.size(), 2u);
+    // Rows 1 to m - 9 on lines 9 to m - 1; the titre, two lines, goes on.
+    EXPECT_TRUE(At(doc->pages[0], "Row " + std::to_string(m - 9), RowY(m - 1)));
+    EXPECT_TRUE(At(doc->pages[0], "Continued", RowY(m)));
+    EXPECT_TRUE(At(doc->pages[1], "POS", RowY(10)));
+    EXPECT_TRUE(At(doc->pages[1], "1:160", RowY(11)));
+    EXPECT_TRUE(At(doc->pages[1], "A", RowY(10)));
 }
 
 TEST_F(LabReportsTest, MicroColumnsAndCuts) {
@@ -337,15 +393,19 @@ TEST_F(LabReportsTest, MicroColumnsAndCuts) {
     const printer::Page &page = printer::LastDocument()->pages[0];
     const std::vector<double> x = MicroStarts();
     const std::pair<const char *, int> cells[] = {
-        {"03/01/26 09:30", 0}, {"URINE CULTURE, CLEAN CATC", 1}, {"In Lab ", 2},
-        {"ESCHERICHIA COLI, MORE TH", 3}, {"TRIMETHOPRIM/SULFAMETHOXAZOLE", 4},
-        {"SUSCEPTIBLE A", 5}, {"URINE, CLE", 6},
+        {"03/01/26 09:30", 0}, {"URINE CULTURE, CLEAN CATC", 1},
+        {"In Lab ", 2},        {"ESCHERICHIA COLI, MORE TH", 3},
+        {"TRIMETHOPRIM/", 4},  {"SUSCEPTIBLE A", 5},
+        {"URINE, CLE", 6},
     };
     for (const auto &[text, column] : cells) {
         const printer::TextRun *run = At(page, text, RowY(9));
         ASSERT_TRUE(run) << text;
         EXPECT_EQ(run->x, x[size_t(column)]) << text;
     }
+    // A drug wider than its column goes on under itself.
+    EXPECT_EQ(At(page, "SULFAMETHOXAZOLE", RowY(10))->x, x[4]);
+    EXPECT_TRUE(NothingOverprinted(page));
     // Accession and collection date are not printed.
     EXPECT_TRUE(page.Find("MI 26 101").empty());
 }
@@ -404,9 +464,10 @@ protected:
         p.SetFontItalic(fresh.FontItalic());
         Measure(fresh.FontName(), fresh.FontSize());
     }
-    static std::string Prob(const std::string &id, const std::string &onset = "3200115") {
-        return "PROB^" + id + "^I10;ESSENTIAL (PRIMARY) HYPERTENSION^ACTIVE^" + onset +
-               "^NARRATIVE " + id + "^1^3200115^3260301^P^1";
+    static std::string Prob(const std::string &id, const std::string &onset = "3200115",
+                            const std::string &dx = "I10;ESSENTIAL (PRIMARY) HYPERTENSION") {
+        return "PROB^" + id + "^" + dx + "^ACTIVE^" + onset + "^NARRATIVE " + id +
+               "^1^3200115^3260301^P^1";
     }
     static std::string Note(int number, const std::string &text,
                             const std::string &modified = "3260301") {
@@ -424,11 +485,18 @@ protected:
         Robot::Get().AnswerPrintDialog(true);
         Robot::Get().Click(c.cmdPrintList);
     }
-    // The picked problem and its notes list: a row per note, Tag = entry.
+    // The problem picked in the list and its notes list: a row per note,
+    // Tag = entry.
     static void PrintProblem(frmChart &c, const std::string &problem,
                              const std::vector<std::pair<std::string, int>> &notes) {
         Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
-        gsSelectedProblemRecord = problem;
+        auto &rows = c.lvProblems.ListItems();
+        rows.Clear();
+        for (size_t i = 1; i < gaProblemRecords.size(); ++i)
+            if (gaProblemRecords[i] == problem)
+                rows.Add(-1, "", GetPiece(problem, "^", 2)).SetTag(std::to_string(i));
+        Robot::Get().ChooseRow(c.lvProblems, 1);
+        ASSERT_EQ(gsSelectedProblemRecord, problem);
         c.lvNotes.ListItems().Clear();
         for (const auto &[text, tag] : notes)
             c.lvNotes.ListItems().Add(-1, "", text).SetTag(std::to_string(tag));
@@ -461,19 +529,22 @@ TEST_F(ProblemReportsTest, TwoProblemsOnePageAsLaidOut) {
         const char *text;
         double line, x;
     };
+    // The diagnosis, wider than its column, goes on under itself across
+    // the line once Status and Onset are past.
     const Cell cells[] = {
         {"1)", 6, 1},
         {"Problem ID: NC1", 6, x1},
-        {"DX: I10;ESSENTIAL (PRIMARY) HYPERTENSION", 6, x2},
+        {"DX: I10;", 6, x2},
+        {"ESSENTIAL (PRIMARY) HYPERTENSION", 7, x2},
         {"Status: ACTIVE", 6, x3},
         {"Onset: 01/15/20", 6, x4},
-        {"Provider Narrative: NARRATIVE NC1", 7, x1},
-        {"Notes:", 8, NX(7 * w)},
-        {" Note 1", 9, NX(9 * w)},
-        {" Note 2", 10, NX(9 * w)},
-        {"2)", 11, 1},
-        {"Onset: ", 11, x4},
-        {"Provider Narrative: NARRATIVE NC2", 12, x1},
+        {"Provider Narrative: NARRATIVE NC1", 8, x1},
+        {"Notes:", 9, NX(7 * w)},
+        {" Note 1", 10, NX(9 * w)},
+        {" Note 2", 11, NX(9 * w)},
+        {"2)", 12, 1},
+        {"Onset: ", 12, x4},
+        {"Provider Narrative: NARRATIVE NC2", 14, x1},
     };
     for (const Cell &cell : cells) {
         const printer::TextRun *run = At(page, cell.text, Grid(cell.line));
@@ -482,15 +553,17 @@ TEST_F(ProblemReportsTest, TwoProblemsOnePageAsLaidOut) {
     }
     // The note's date one width after " Note 1", its narrative one after that.
     const double xd = NX(w + 7 * w + NX(9 * w));
-    EXPECT_EQ(At(page, "03/01/26", Grid(9))->x, xd);
-    EXPECT_EQ(At(page, "FIRST NOTE", Grid(9))->x, NX(w + 8 * w + xd));
+    EXPECT_EQ(At(page, "03/01/26", Grid(10))->x, xd);
+    EXPECT_EQ(At(page, "FIRST NOTE", Grid(10))->x, NX(w + 8 * w + xd));
     EXPECT_EQ(page.Find("Notes:").size(), 1u);
     EXPECT_TRUE(page.Find("Continued").empty());
+    EXPECT_TRUE(NothingOverprinted(page));
 }
 
 TEST_F(ProblemReportsTest, EntriesThatAreNotProblemsPrintAsNotes) {
     FreshPrinterFont();
-    SetRecords({Note(7, "BEFORE ANY PROBLEM"), "", Prob("NC1"), "", "STRAY^X^Y^3"});
+    SetRecords(
+        {Note(7, "BEFORE ANY PROBLEM"), "", Prob("NC1", "3200115", "I10"), "", "STRAY^X^Y^3"});
     InChart([&](frmChart &c) {
         SetBanner(c);
         PrintList(c);
@@ -514,7 +587,7 @@ TEST_F(ProblemReportsTest, ALastEntryPastTheLastLineGivesAHeadingOnlyPage) {
     const int k = (m - 6) / 2 + 1;
     std::vector<std::string> records;
     for (int i = 1; i <= k; ++i)
-        records.push_back(Prob("NC" + std::to_string(i)));
+        records.push_back(Prob("NC" + std::to_string(i), "3200115", "I10"));
     SetRecords(records);
     InChart([&](frmChart &c) {
         SetBanner(c);
@@ -578,14 +651,16 @@ TEST_F(ProblemReportsTest, AProblemWithoutNotes) {
     ASSERT_TRUE(doc && doc->printed);
     const printer::Page &page = doc->pages[0];
     EXPECT_EQ(At(page, "Problem ID: NC1", Grid(6))->x, 1);
-    EXPECT_EQ(At(page, "DX: I10;ESSENTIAL (PRIMARY) HYPERTENSION", Grid(6))->x, NX(18 * w + 1));
+    EXPECT_EQ(At(page, "DX: I10;", Grid(6))->x, NX(18 * w + 1));
+    EXPECT_EQ(At(page, "ESSENTIAL (PRIMARY) HYPERTENSION", Grid(7))->x, NX(18 * w + 1));
     // An onset the conversion cannot read prints as it gives it.
     EXPECT_TRUE(At(page, "Onset: INVALID DATE STRING SENT", Grid(6)));
-    EXPECT_EQ(At(page, "Provider Narrative: NARRATIVE NC1", Grid(7))->x, 1);
-    EXPECT_EQ(At(page, "No Notes", Grid(8))->x, NX(3 * w + 1));
-    // Three body lines, nothing under them.
+    EXPECT_EQ(At(page, "Provider Narrative: NARRATIVE NC1", Grid(8))->x, 1);
+    EXPECT_EQ(At(page, "No Notes", Grid(9))->x, NX(3 * w + 1));
+    EXPECT_TRUE(NothingOverprinted(page));
+    // Four body lines, nothing under them.
     for (const printer::TextRun &run : page.texts)
-        EXPECT_LT(run.y, Grid(8) + kNear) << run.text;
+        EXPECT_LT(run.y, Grid(9) + kNear) << run.text;
 }
 
 TEST_F(ProblemReportsTest, NotesInTheListsOrderOverPages) {
@@ -595,7 +670,7 @@ TEST_F(ProblemReportsTest, NotesInTheListsOrderOverPages) {
     // m - 8 notes fill page 1; two more go to page 2. Entry 2 has a date
     // the conversion cannot read.
     const int notes = m - 6;
-    std::vector<std::string> records{Prob("NC1")};
+    std::vector<std::string> records{Prob("NC1", "3200115", "I10")};
     for (int i = 1; i <= notes; ++i)
         records.push_back(Note(i, "NOTE TEXT " + std::to_string(i), i == 2 ? "3261399" : "3260301"));
     SetRecords(records);
@@ -656,10 +731,9 @@ TEST_F(ProblemReportsTest, BothReportsFollowThePrintersFont) {
         double xw, size;
         bool list;
     };
-    for (const Expect &e : {Expect{0, "Problem ID: NC1", w10, 10, true},
-                            Expect{1, "DX: I10;ESSENTIAL (PRIMARY) HYPERTENSION", w10, 10, false},
-                            Expect{3, "Problem ID: NC1", w8, 8, true},
-                            Expect{4, "DX: I10;ESSENTIAL (PRIMARY) HYPERTENSION", w8, 8, false}}) {
+    for (const Expect &e :
+         {Expect{0, "Problem ID: NC1", w10, 10, true}, Expect{1, "DX: I10;", w10, 10, false},
+          Expect{3, "Problem ID: NC1", w8, 8, true}, Expect{4, "DX: I10;", w8, 8, false}}) {
         SCOPED_TRACE(e.doc);
         const printer::TextRun *run = Printed(docs[e.doc].pages[0], e.text);
         ASSERT_TRUE(run);
@@ -726,10 +800,10 @@ TEST_F(ProblemReportsTest, EachReportPrintsToAPdfFile) {
     });
     for (const auto &d : printer::FinishedDocuments())
         ASSERT_TRUE(d.printed) << d.error;
-    EXPECT_TRUE(InOrder(PdfText(lab),
-                        {"03/09/26", "Patient Result Report", "All Tests (100) <All>", "DOE,JANE",
-                         "000-12-3456 10234 04/05/61", "Date/Time", "Normals", "Row 1",
-                         "POS 1:80", "A", "Continued", "Page -", "Row 100"}));
+    EXPECT_TRUE(
+        InOrder(PdfText(lab), {"03/09/26", "Patient Result Report", "All Tests (100) <All>",
+                               "DOE,JANE", "000-12-3456 10234 04/05/61", "Date/Time", "Normals",
+                               "Row 1", "POS", "A", "1:80", "Continued", "Page -", "Row 100"}));
     EXPECT_TRUE(InOrder(PdfText(micro),
                         {"Patient Result Report", "Microbiology Results For 03/01/26", "Culture",
                          "Organism", "URINE CULTURE", "Done", "ESCHERICHIA COLI", "AMPICILLIN",

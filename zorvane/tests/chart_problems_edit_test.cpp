@@ -163,7 +163,7 @@ TEST_F(ProblemEdit, RefusedDeletionsReloadNothing) {
 TEST_F(ProblemEdit, StandInRefusesAUserWithoutTheKeys) {
     // The clerk's client believes it holds the keys; the stand-in knows better.
     TearDown();
-    Start("CLERK123", "CLERK!456", kAllProblemKeys);
+    Start("CLERK123", "CLERK!456", kAllProblemKeys, false, false);
     InChart([&](frmChart &c) {
         auto &r = Robot::Get();
         r.ChooseRow(c.lvProblems, 1);

@@ -69,7 +69,7 @@ protected:
     // Starts the stand-in and signs on; the client's keys are what start-up
     // would have loaded.
     void Start(const std::string &access, const std::string &verify,
-               const std::vector<std::string> &keys, bool programmer = false) {
+               const std::vector<std::string> &keys, bool programmer = false, bool keysOnServer = true) {
         Robot::Get().Reset();
         rt::ResetClock();
         using namespace zorvane;
@@ -81,6 +81,7 @@ protected:
                            FixtureText("demo/choosers.dd");
         o.globalsText = FixtureText("tests/problems/problems.glo");
         o.siteText = ProblemSite();
+        o.keysOnServer = keysOnServer;
         o.accessCode = access;
         o.verifyCode = verify;
         env = std::make_unique<zorvane::testenv::TestEnv>(o);

@@ -49,6 +49,38 @@ protected:
     }
 };
 
+// Press the second referral, sort by purpose, Edit: the pressed referral
+// opens, not the one the sort put in its place; a keyboard move, then
+// Display, shows the referral moved to.
+TEST_F(DemoReferrals, EditAndDisplayTakeTheHighlightedReferral) {
+    ASSERT_TRUE(ServerOpen());
+    std::vector<std::string> opened;
+    ChartOpeners().Sivra = [&] { opened.push_back("edit " + gsReferralIEN); };
+    ChartOpeners().DispRef = [&] { opened.push_back("display " + gsReferralIEN); };
+    std::vector<std::string> expected;
+    InChartOf("galloway", [&](frmChart &c) {
+        auto &r = Robot::Get();
+        r.Click(c.cmdReferredCare);
+        zor::ListView &list = c.lvSpecials;
+        auto press = [&](int row) {
+            list.ListItems()(row).EnsureVisible();
+            r.ClickAt(list, 200, float(list.RowTop(row) + list.RowHeight() / 2));
+        };
+        press(2);
+        const std::string pressed = list.ListItems()(2).SubItem(4);
+        r.ClickColumn(list, 2);
+        ASSERT_NE(list.ListItems()(2).SubItem(4), pressed) << "the sort moved the rows";
+        r.Click(c.Specials().cmdModify);
+        expected.push_back("edit " + pressed);
+        // The list is the first page again, in the server's order.
+        press(2);
+        r.PressKey(list, zor::vbKeyDown);
+        expected.push_back("display " + list.ListItems()(3).SubItem(4));
+        r.Click(c.Specials().cmdDisplay);
+    });
+    EXPECT_EQ(opened, expected);
+}
+
 TEST_F(DemoReferrals, ThirtyAtATimeAndADisplayedReferral) {
     ASSERT_TRUE(ServerOpen());
     std::string displayed;

@@ -28,8 +28,8 @@ std::string ManyReferrals(int n) {
         const int date = 3250000 + (12 - (i - 1) / 28) * 100 + 28 - (i - 1) % 28;
         out += "^SIVRAREF(" + std::to_string(ien) + ",0)=\"" + std::to_string(date) + "^R-" +
                std::to_string(ien) + "^3\"\n";
-        out +=
-            "^SIVRAREF(" + std::to_string(ien) + ",12)=\"PURPOSE " + std::to_string(ien) + "\"\n";
+        out += "^SIVRAREF(" + std::to_string(ien) + ",12,1,0)=\"PURPOSE " + std::to_string(ien) +
+               "\"\n";
         out += "^SIVRAREF(\"AC\",3," + std::to_string(ien) + ")=\"\"\n";
     }
     return out;
@@ -475,8 +475,10 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
         };
         ASSERT_EQ(listLoads(), 1);
 
-        // No row pressed yet (or a press in another list): nothing.
-        for (int hit : {-1, 0, 9}) {
+        // No row highlighted yet (a press in another list notwithstanding):
+        // nothing.
+        ASSERT_EQ(c.lvSpecials.SelectedItem(), nullptr);
+        for (int hit : {-1, 1, 9}) {
             c.nHitRow = hit;
             s.cmdModify.SetEnabled(true);
             s.cmdDisplay.SetEnabled(true);
@@ -545,6 +547,66 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
         Robot::Get().DblClick(c.lvSpecials);
         EXPECT_TRUE(opened.empty());
     });
+}
+
+// Edit, Display and the letter take the highlighted row, wherever a sort or
+// a keyboard move has taken it since the row was pressed.
+TEST_F(ReferralTest, EveryActionTakesTheHighlightedRow) {
+    ConnectChartPrinting();
+    std::vector<std::string> opened;
+    ChartOpeners().Sivra = [&] { opened.push_back("Sivra " + gsReferralIEN + " " + gsRefNumber); };
+    ChartOpeners().DispRef = [&] {
+        opened.push_back("DispRef " + gsReferralIEN + " " + gsRefNumber);
+    };
+    ChartOpeners().SivraLetter = [&] {
+        opened.push_back("Letter " + gsLetterReferralIEN + " " + gsRefNumber);
+        gbDialogOK = kFalse;
+    };
+    InChart([&](frmChart &c) {
+        auto &r = Robot::Get();
+        auto &s = c.Specials();
+        r.Click(c.cmdReferredCare);
+        // Row 1 is 2025-0011 (KNEE REPLACEMENT CONSULT); by purpose it goes
+        // last, after the two without one, and stays highlighted.
+        PressRow(c.lvSpecials, 1);
+        r.ClickColumn(c.lvSpecials, 2);
+        ASSERT_EQ(c.lvSpecials.ListItems()(3).SubItem(4), "11");
+        ASSERT_TRUE(c.lvSpecials.ListItems()(3).Selected());
+        r.Click(s.cmdModify);
+        // The list is loaded again in its own order, 11 first: a keyboard
+        // move down highlights 2025-0012.
+        PressRow(c.lvSpecials, 1);
+        r.PressKey(c.lvSpecials, zor::vbKeyDown);
+        r.Click(s.cmdDisplay);
+        PressRow(c.lvSpecials, 1);
+        r.PressKey(c.lvSpecials, zor::vbKeyEnd);
+        r.AnswerPrintDialog(true);
+        r.Click(c.cmdPrintSpec);
+        // Enter on the highlighted row edits it.
+        PressRow(c.lvSpecials, 1);
+        r.PressKey(c.lvSpecials, zor::vbKeyDown);
+        r.PressKey(c.lvSpecials, zor::vbKeyReturn);
+    });
+    EXPECT_EQ(opened, (std::vector<std::string>{"Sivra 11 2025-0011", "DispRef 12 2025-0012",
+                                                "Letter 13 2024-0013", "Sivra 12 2025-0012"}));
+}
+
+// Print Referral Letter without a referral in the highlighted row says why
+// nothing prints, before any printer is asked for.
+TEST_F(ReferralTest, NoLetterWithoutAReferral) {
+    ConnectChartPrinting();
+    gsPatientIEN = "2";
+    InChart([&](frmChart &c) {
+        auto &r = Robot::Get();
+        r.Click(c.cmdReferredCare);
+        ASSERT_EQ(Rows(c.lvSpecials), (std::vector<std::string>{"No Referrals"}));
+        PressRow(c.lvSpecials, 1);
+        ASSERT_TRUE(c.cmdPrintSpec.Enabled());
+        r.ExpectMsgBox("There Are No Referrals To Print On This Patient!");
+        r.Click(c.cmdPrintSpec);
+        EXPECT_EQ(r.PrintDialogsShown(), 0);
+    });
+    EXPECT_EQ(Robot::Get().MessageBoxes().at(0).Caption, "Information");
 }
 
 // The stand-in takes the three requests only in the form the program sends.

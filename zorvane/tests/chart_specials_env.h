@@ -43,16 +43,18 @@ struct User {
     bool programmer = false;
 };
 
-inline const std::vector<std::string> kAllKeys = {"ZORVANE", "ZORTSP", "ZORSPDS",  "ZORSPRC",
-                                                  "ZORSUI",  "ZORSPP", "ZORBHDEL", "ZORBHT"};
+// Every user holds the allergy view's key "ZORSPDA": the view's button is
+// off for everyone, and the tests reach the view through its handler.
+inline const std::vector<std::string> kAllKeys = {"ZORVANE", "ZORTSP",   "ZORSPDS", "ZORSPRC", "ZORSUI",
+                                                  "ZORSPP",  "ZORBHDEL", "ZORBHT",  "ZORSPDA"};
 inline const User kProgrammer{"PROG1234", "PROG!5678", {"ZORVANE"}, true};
 inline const User kClinician{"CLIN1234", "CLIN!5678", kAllKeys};
 // Without "ZORSPDS" (diabetes) and "ZORBHDEL" (deletions).
 inline const User kClerk{
-    "CLERK123", "CLERK!456", {"ZORVANE", "ZORTSP", "ZORSPRC", "ZORSUI", "ZORSPP"}};
+    "CLERK123", "CLERK!456", {"ZORVANE", "ZORTSP", "ZORSPRC", "ZORSUI", "ZORSPP", "ZORSPDA"}};
 // Without the program's key "ZORVANE".
 inline const User kNurse{
-    "NURS1234", "NURS!5678", {"ZORTSP", "ZORSPDS", "ZORSPRC", "ZORSUI", "ZORBHDEL"}};
+    "NURS1234", "NURS!5678", {"ZORTSP", "ZORSPDS", "ZORSPRC", "ZORSUI", "ZORBHDEL", "ZORSPDA"}};
 
 inline std::string KeyList(const std::vector<std::string> &keys) {
     std::string out;

@@ -3,6 +3,8 @@
 // the list's mouse and keys.
 #include "chart_specials_env.h"
 
+#include <QElapsedTimer>
+
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
 #include "zorvane/behavioral/bhlists.h"
@@ -143,6 +145,19 @@ TEST_F(SpecialsTest, DiabetesRepliesAsATable) {
         {"not a number", "abc" + RS + "x" + RS, {none}, ""},
         {"the error form", "-1" + RS + "Summary not available" + RS, {}, "Summary not available"},
         {"another negative count", "-2" + RS + "x" + RS, {}, ""},
+        {"a count past the records",
+         "5" + RS + "first" + RS + "second" + RS,
+         {"first", "second"},
+         ""},
+        // Counts are capped as the referral list caps them: what is past the
+        // cap is refused, at once, with the usual text.
+        {"the largest count", "32767" + RS + "first" + RS, {"first"}, ""},
+        {"past the cap", "32768" + RS + "first" + RS, {}, "Invalid Data Returned!: 32768" + RS},
+        {"99,999,999 lines",
+         "99999999" + RS + "first" + RS,
+         {},
+         "Invalid Data Returned!: 99999999"},
+        {"out of any range", "1E30" + RS + "first" + RS, {}, "Invalid Data Returned!: 1E30"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -152,7 +167,10 @@ TEST_F(SpecialsTest, DiabetesRepliesAsATable) {
             "ZOR GETDBS", [reply](varnix::Session &, const varnix::Request &) { return reply; });
         InChart([&](frmChart &c) {
             if (!k.error.empty()) Robot::Get().ExpectMsgBox(k.error);
+            QElapsedTimer took;
+            took.start();
             Robot::Get().Click(c.cmdDiabCare);
+            EXPECT_LT(took.elapsed(), 2000);
             EXPECT_EQ(Rows(c.lvSpecials), k.rows);
         });
     }

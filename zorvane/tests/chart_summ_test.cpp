@@ -182,7 +182,8 @@ TEST_F(HealthSummaryTest, PrintFollowsTheKeyAfterADisplay) {
 TEST_F(HealthSummaryTest, TheStandInRefusesAUserWithoutTheDisplayKey) {
     // The viewer sees the tab (and is given the button here) but the server
     // answers only holders of ZORHSD.
-    Start(kViewer, {"ZORTHS", "ZORHSD"});
+    Start(kViewer, {"ZORTHS"});
+    env->SetClientKeys({"ZORTHS", "ZORHSD"});
     InChart(frmChart::TabHlthSum, [&](frmChart &chart) {
         Robot::Get().ExpectMsgBox("ZORHSD");
         Robot::Get().Click(chart.cmdHSDisplay);
@@ -254,7 +255,15 @@ TEST_F(WomensHealthTest, APatientWithoutScreeningsGetsAnEmptyList) {
 
 // ---------------------------------------------------------------- allergies
 
-class RxAllergyTest : public SummaryTest {};
+// The pharmacy's allergy list is reached from the chart's medications.
+class RxAllergyTest : public SummaryTest {
+protected:
+    void SetUp() override {
+        std::vector<std::string> keys = kClinicianKeys;
+        keys.push_back("ZORTRX");
+        Start(kClinician, keys);
+    }
+};
 
 TEST_F(RxAllergyTest, TheDataAreFetchedOncePerChartLoad) {
     InChart(-1, [&](frmChart &) {

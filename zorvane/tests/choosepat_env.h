@@ -182,10 +182,12 @@ protected:
         rt::ResetClock();
     }
 
-    // Starts the stand-in and signs on; `keys` is what start-up would load.
+    // Starts the stand-in and signs on; `keys` is what start-up would load
+    // (and, unless `keysOnServer` is off, what the user holds on the stand-in).
     void Start(const User &user, const std::vector<std::string> &keys = {"ZORVANE"},
-               bool programmer = false) {
+               bool programmer = false, bool keysOnServer = true) {
         zorvane::testenv::Options o;
+        o.keysOnServer = keysOnServer;
         o.fixture.clear();
         o.dictionaryText = ReadDemo("site.dd") + ReadDemo("patients.dd") + ReadDemo("security.dd");
         o.globalsText = Globals();

@@ -87,11 +87,13 @@ class ImmEntry : public ::testing::Test {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
 
-    void Start(const std::string &access, const std::string &verify) {
+    // `keysOnServer` off: the user's keys on the stand-in stay the fixture's.
+    void Start(const std::string &access, const std::string &verify, bool keysOnServer = true) {
         env.reset();
         Robot::Get().Reset();
         rt::ResetClock();
         testenv::Options o;
+        o.keysOnServer = keysOnServer;
         o.fixture = "tests/imm";
         for (const char *dd :
              {"site.dd", "patients.dd", "chart.dd", "choosers.dd", "lists.dd", "immunizations.dd"})
@@ -627,7 +629,7 @@ TEST_F(ImmEntry, AReactionEditWithoutAReactionOrOnAnEmptyRowWritesNothing) {
 
 TEST_F(ImmEntry, ARefusedReactionEditShowsTheErrorAndKeepsSave) {
     // The nurse may add but not change immunizations on the server.
-    Start("NURSE123", "NURSE!456");
+    Start("NURSE123", "NURSE!456", false);
     InWindow(true, [&](frmImmAdd &w) {
         Robot &r = Robot::Get();
         zor::ListView &list = w.lvImmAddHistory;

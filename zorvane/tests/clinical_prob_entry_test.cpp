@@ -4,6 +4,9 @@
 // boxes, and the chart following what was filed.
 #include "clinical_prob_env.h"
 
+#include "platform/printer/printer.h"
+#include "zorvane/chart/chart.h"
+
 #include "platform/controls/listview.h"
 #include "zorvane/startup/startup.h"
 
@@ -441,6 +444,69 @@ TEST_F(ProbEntry, TheChartFollowsWhatWasFiled) {
         r.Click(c.cmdEditProb);
         EXPECT_EQ(c.lvProblems.ListItems()(5).SubItem(1), "NEW RASH");
         EXPECT_EQ(varnix::Piece(gaProblemRecords.back(), '^', 11), "31");
+    });
+}
+
+// After the highlight moves by keyboard, or after a sort, every action of
+// the tab takes the highlighted problem: the note window names it and the
+// note is filed under it, an edit opens it, a print prints it.
+TEST_F(ProbEntry, EveryActionTakesTheHighlightedProblem) {
+    auto &r = Robot::Get();
+    InChart([&](frmChart &c) {
+        r.ChooseRow(c.lvProblems, 1);
+        ASSERT_EQ(Column(c.lvNotes), (std::vector<std::string>{"NC1:1", "NC1:2"}));
+        // Down to NC2: its notes show and the note window names it.
+        r.PressKey(c.lvProblems, zor::vbKeyDown);
+        ASSERT_EQ(c.lvProblems.SelectedItem()->Text(), "NC2");
+        EXPECT_EQ(Column(c.lvNotes), (std::vector<std::string>{"No Notes"}));
+        std::string named;
+        r.OnModal("frmAddNote", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmAddNote &>(f);
+            named = w.lblProblem.Caption();
+            r.Type(w.txtNarrative, "ask about siblings");
+            r.Click(w.cmdOK);
+            r.Click(w.cmdExit);
+        });
+        r.Click(c.cmdAddNote);
+        EXPECT_EQ(named, "Problem NC2: FAMILY HISTORY OF DIABETES, MOTHER");
+        ASSERT_EQ(Requests("ZOR EDITNOTE").size(), 1u);
+        EXPECT_EQ(Requests("ZOR EDITNOTE")[0].rfind("ZOR EDITNOTE^A^2;", 0), 0u)
+            << Requests("ZOR EDITNOTE")[0];
+        // Filed under problem 2 on the server, none under problem 1.
+        auto &g = env->Server().globals();
+        EXPECT_EQ(varnix::Piece(g.get("KEMRAPROB", {"2", "11", "1", "0"}), '^', 3),
+                  "ASK ABOUT SIBLINGS");
+        EXPECT_EQ(g.data("KEMRAPROB", {"1", "11", "3"}), 0);
+        EXPECT_EQ(c.lvProblems.SelectedItem()->Text(), "NC2");
+        EXPECT_EQ(Column(c.lvNotes, 1), (std::vector<std::string>{"ASK ABOUT SIBLINGS"}));
+
+        // Sorted by narrative (DIZZY, FAMILY, HYPERTENSION, OLD) with NC2
+        // highlighted, then one up: DIZZY SPELLS, NC4.
+        r.ClickColumn(c.lvProblems, 2);
+        r.PressKey(c.lvProblems, zor::vbKeyUp);
+        ASSERT_EQ(c.lvProblems.SelectedItem()->Text(), "NC4");
+        std::string edited;
+        ChartOpeners().AddProb = [&] {
+            edited = gsSelectedProblemIEN + " " + GetPiece(gsSelectedProblemRecord, "^", 6);
+        };
+        r.Click(c.cmdEditProb);
+        EXPECT_EQ(edited, "4 DIZZY SPELLS");
+
+        // End takes the last row, OLD BACK PAIN (NC3), which prints with its
+        // note.
+        r.PressKey(c.lvProblems, zor::vbKeyEnd);
+        ASSERT_EQ(c.lvProblems.SelectedItem()->Text(), "NC3");
+        ASSERT_TRUE(c.cmdPrint.Enabled());
+        zor::printer::SetRenderHook(
+            [](const zor::printer::Document &, std::string *) { return true; });
+        r.AnswerPrintDialog(true);
+        r.Click(c.cmdPrint);
+        zor::printer::SetRenderHook(nullptr);
+        const zor::printer::Document *doc = zor::printer::LastDocument();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->pages[0].Find("Problem ID: NC3").size(), 1u);
+        EXPECT_EQ(doc->pages[0].Find("OLD BACK PAIN").size(), 1u);
+        EXPECT_EQ(doc->pages[0].Find("PHYSICAL THERAPY DONE").size(), 1u);
     });
 }
 

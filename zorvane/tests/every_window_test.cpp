@@ -46,6 +46,8 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/keygate.h"
+#include "zorvane/common/programkeys.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/lab/frmMeasTrends.h"
 #include "zorvane/lab/frmOrderTests.h"
@@ -499,6 +501,11 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
     if (wc.fill) wc.fill(*f);
     ShowForALook(wc.name);
     ExpectWhole(*f, "as designed", wc.pastTheEdge);
+    // Every key the window's controls are bound to, and every key its code
+    // asked the gate about, is one that start-up loads.
+    for (zor::Control *c : f->Controls())
+        if (c && !c->KeyTag().empty()) EXPECT_TRUE(IsProgramKey(c->KeyTag())) << c->Name() << ": " << c->KeyTag();
+    EXPECT_EQ(UnlistedKeysAsked(), std::vector<std::string>());
 
     if (f->IsShown()) {
         f->SetWindowState(zor::vbMaximized);

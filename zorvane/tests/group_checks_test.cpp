@@ -75,6 +75,41 @@ TEST_F(GroupCheckTest, HeaderStopsAtTheFirstMissingOrWrongValue) {
     }
 }
 
+// The activity time is whole minutes above 0: anything else stops the
+// save at the header, before any visit is filed.
+TEST_F(GroupCheckTest, TheActivityTimeIsWholeMinutesAboveZero) {
+    const struct {
+        const char *typed, *message;
+    } cases[] = {
+        {"one", "Enter a number for Activity Time!"},
+        {"1.5", "Enter a whole number for Activity Time, no decimal!"},
+        {"0", "Activity Time must be greater than 0!"},
+        {"-5", "Activity Time must be greater than 0!"},
+    };
+    auto &g = env->Server().globals();
+    auto records = [&g] {
+        int n = 0;
+        for (std::string v = g.order("KELVOREC", {""}); !v.empty(); v = g.order("KELVOREC", {v}))
+            if (varnix::IsCanonicalNumber(v)) ++n;
+        return n;
+    };
+    const int before = records();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        InNewGroup([&](frmGroupEncounter &e) {
+            auto &r = Robot::Get();
+            FillHeader(e, false);
+            r.Retype(e.txtActivityTime, c.typed);
+            r.ExpectMsgBox(c.message);
+            r.Click(e.cmdSave);
+            EXPECT_TRUE(e.IsLoaded());
+            EXPECT_EQ(e.SSTab1.Tab(), 0);
+            EXPECT_EQ(Focused(), "txtActivityTime");
+        });
+        EXPECT_EQ(records(), before) << "no visit filed";
+    }
+}
+
 TEST_F(GroupCheckTest, AnInpatientContactDropsTheClinicAnyOtherNeedsOne) {
     Load("^KELVOTOC(3,0)=\"INPATIENT^I\"\n^KELVOTOC(\"B\",\"INPATIENT\",3)=\"\"\n");
     InNewGroup([&](frmGroupEncounter &e) {

@@ -73,18 +73,13 @@ protected:
     }
 };
 
+// The clinician holds "ZORDIVALL" in the program and on the stand-in.
 class GroupAllDivisionsTest : public GroupEditTest {
 protected:
     void StartUser() override {
         auto keys = kKeys;
         keys.push_back("ZORDIVALL");
         StartAs(keys, "CLIN1234", "CLIN!5678");
-    }
-    std::string SiteText() override {
-        std::string site = GroupEditTest::SiteText();
-        const std::string last = "ZORSPP\"\n";
-        site.replace(site.find(last), last.size(), "ZORSPP;ZORDIVALL\"\n");
-        return site;
     }
 };
 

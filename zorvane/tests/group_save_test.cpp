@@ -301,10 +301,8 @@ TEST_F(GroupSaveTest, ActivityTimeShareArrivalTimeAndClinic) {
         const char *share, *date; // date: the part after today's date
         bool inpatient;
     } cases[] = {
-        {"90", "1200", 4, "22", ".12", false},
-        {"91.5", "0930", 1, "92", ".093", false},
-        {"90.5", "1205", 1, "90", ".1205", false},
-        {"5", "0000", 7, "0", "", false},
+        {"90", "1200", 4, "22", ".12", false},   {"91", "0930", 1, "91", ".093", false},
+        {"90", "1205", 1, "90", ".1205", false}, {"5", "0000", 7, "0", "", false},
         {"60", "1200", 1, "60", ".12", true},
     };
     FilerTap tap;
@@ -374,9 +372,16 @@ TEST_F(GroupSaveTest, TheLinkReplies) {
         InNewGroup([&](frmGroupEncounter &e) {
             FillHeader(e);
             AddEntryRows(e, {"60", "60"});
-            if (!c.saved) Robot::Get().ExpectMsgBox(c.message);
-            Robot::Get().Click(e.cmdSave);
+            auto &r = Robot::Get();
+            if (!c.saved) r.ExpectMsgBox(c.message);
+            r.Click(e.cmdSave);
             EXPECT_EQ(e.IsLoaded(), !c.saved);
+            if (c.saved) return;
+            // Closed unsaved: the visit filed without its group is named.
+            r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            r.ExpectMsgBox("The group was not saved.");
+            r.Click(e.cmdClose);
+            EXPECT_FALSE(e.IsLoaded());
         });
         // A refused link stops at the first visit: filed, not in a group.
         EXPECT_EQ(links.size(), c.saved ? 2u : 1u);
@@ -428,7 +433,9 @@ TEST_F(GroupSaveTest, AFailurePartWayKeepsTheWindowAndTheNextSaveFilesTheRest) {
             r.Click(e.cmdSave);
             ASSERT_TRUE(e.IsLoaded());
             const std::string shown = r.MessageBoxes().back().Text;
-            EXPECT_NE(shown.find("Visits filed for: PATIENT,21"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("Filed without their group, the visits of:\r\n  PATIENT,21"),
+                      std::string::npos)
+                << shown;
             EXPECT_TRUE(reports.empty());
             EXPECT_TRUE(Groups().empty());
             int filed = 0;
@@ -527,6 +534,51 @@ TEST_F(GroupSaveDuplicateTest, ADuplicateSavedFromTheFirstPageFilesTheGroupsValu
             povs.push_back(GetPiece(g.get("KELVORPOV", {e, "0"}), "^", 1));
         EXPECT_EQ(povs, (std::vector<std::string>{"1", "2"}));
     }
+}
+
+// A save that stopped part way, then the window closed unsaved: before it
+// closes, the user reads which visits are on the server (and what each
+// lacks) and what is not; what is filed stays.
+TEST_F(GroupSaveDuplicateTest, ClosingAGroupFiledPartWayTellsWhatIsFiledAndWhatIsNot) {
+    auto &g = env->Server().globals();
+    auto visits = [&g](const std::string &patient) {
+        int n = 0;
+        for (std::string v = g.order("KELVOREC", {"AC", patient, ""}); !v.empty();
+             v = g.order("KELVOREC", {"AC", patient, v}))
+            ++n;
+        return n;
+    };
+    const int before[] = {visits("21"), visits("22"), visits("23")};
+    // The second visit's procedure is refused.
+    GroupFilingFault fault{"KELVO RECORD PROCEDURES (CPT)", 2};
+    env->Server().registerProcedure("WEX FILER", fault.Procedure());
+    auto &r = Robot::Get();
+    Open(
+        "cmdDuplicate",
+        [&](frmGroupEncounter &e) {
+            r.ExpectMsgBox("KELVO RECORD PROCEDURES (CPT) File Update failed! - The server refused "
+                           "the entry.");
+            r.Click(e.cmdSave);
+            ASSERT_TRUE(e.IsLoaded());
+            r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            r.ExpectMsgBox("The group was not saved.");
+            r.Click(e.cmdClose);
+            EXPECT_FALSE(e.IsLoaded());
+        },
+        false);
+    const auto &shown = Robot::Get().MessageBoxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().Text, "The group was not saved.\r\n\r\n"
+                                 "Filed without their group, the visits of:\r\n"
+                                 "  GROUP,ANNA\r\n"
+                                 "  GROUP,BEN, without its procedures and its Polvan link\r\n"
+                                 "Not filed:\r\n"
+                                 "  the visit of GROUP,CARA\r\n"
+                                 "  the group record");
+    EXPECT_EQ(visits("21"), before[0] + 1);
+    EXPECT_EQ(visits("22"), before[1] + 1);
+    EXPECT_EQ(visits("23"), before[2]);
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace group_save_test_cases

@@ -62,7 +62,9 @@ protected:
         o.globalsText = kLabs;
         env = std::make_unique<testenv::TestEnv>(o);
         ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys({"ZORLILR", "ZORLILP", "ZORLILC", "ZORMNMLR", "ZORMNMLP"});
+        // The windows' own keys (the Labs tab's Interim Labs, the start-up
+        // window's My Labs) and their buttons'.
+        env->SetUserKeys({"ZORLIL", "ZORMNML", "ZORLILR", "ZORLILP", "ZORLILC", "ZORMNMLR", "ZORMNMLP"});
         Tap(env->Server(), "ZOR GETINTERIMLABS", varnix::InterimLabsProcedure, {});
         Tap(env->Server(), "ZOR GETMYLABS", varnix::MyLabsProcedure, {});
         StartRecording();
@@ -169,6 +171,10 @@ TEST_F(LabRangeTest, MyLabsAskForTheLastWeekAndRefuseAnEndBeforeTheStart) {
         EXPECT_EQ(Requests("ZOR GETMYLABS").back(), "ZOR GETMYLABS^CLINICIAN,CASEY^3260312^3260312");
         EXPECT_EQ(Rows(w.lvMyLabs),
                   std::vector<std::string>{"No Lab Data Returned for This Date Range!"});
+        // A reply counting two records lists two, whatever follows them.
+        Answer("ZOR GETMYLABS", Counted({"Patient: DOE,JANE", "LINE", "PAST THE COUNT"}, "2"));
+        Robot::Get().Click(w.cmdMyLabsRefresh);
+        EXPECT_EQ(Rows(w.lvMyLabs), (std::vector<std::string>{"Patient: DOE,JANE", "LINE"}));
     });
 }
 
@@ -180,7 +186,7 @@ TEST_F(LabRangeTest, TheStandInRefusesAnotherUsersName) {
 }
 
 TEST_F(LabRangeTest, CountsAndThePrintGate) {
-    env->SetUserKeys({"ZORLILR"});
+    env->SetUserKeys({"ZORLIL", "ZORLILR"});
     InWindow<frmIntLabs>([&](frmIntLabs &w) {
         // Without the print key: disabled by the gate and after data.
         EXPECT_FALSE(w.cmdIntLabsPrint.Enabled());
@@ -192,12 +198,16 @@ TEST_F(LabRangeTest, CountsAndThePrintGate) {
         const Case cases[] = {
             {Counted({"ONE", "", "THREE"}), {"ONE", "THREE"}, nullptr},
             {Counted({"ONE", "TWO", "THREE"}), {"ONE", "TWO", "THREE"}, nullptr},
+            // The count rules: records past it are not listed.
+            {Counted({"ONE", "TWO", "THREE"}, "2"), {"ONE", "TWO"}, nullptr},
+            {Counted({"ONE", "TWO", "THREE"}, "1"), {"ONE"}, nullptr},
+            {Counted({"ONE"}, "4"), {"ONE"}, nullptr},
             {Counted({}), {"No Interim Labs Data Returned for This Date Range!"}, nullptr},
             {Counted({"Patient has no lab file."}, "-1"), {}, "Patient has no lab file."},
             {"-1", {}, ""},
             // More records than a 16-bit count holds.
-            {Counted(std::vector<std::string>(33000, "LINE")), std::vector<std::string>(33000, "LINE"),
-             nullptr},
+            {Counted(std::vector<std::string>(33000, "LINE")),
+             std::vector<std::string>(33000, "LINE"), nullptr},
         };
         for (const Case &k : cases) {
             SCOPED_TRACE(k.reply.substr(0, 20));

@@ -1,5 +1,5 @@
 // The measurement trend window on the chart's gaMeasurements: the types and
-// their counts (blood pressure split in two), a type's values newest first,
+// their counts (blood pressure split in two), a type's values oldest first,
 // the numbers-only switch with its gaps, the chart's empty placeholder, the
 // printout, and the first row made current on every activation.
 #include "testenv.h"
@@ -8,6 +8,7 @@
 #include "platform/printer/printer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
+#include "zorvane/chart/measurements.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/lab/frmMeasTrends.h"
 
@@ -79,14 +80,15 @@ TEST_F(MeasTrend, TypesInTheOrderOfTheirFirstValueWithBloodPressureSplit) {
     EXPECT_FALSE(f.cmdPlus.Enabled());
     EXPECT_EQ(f.FindControl("cmdExport"), nullptr);
 
-    // Newest first, numbered from the newest; the graph follows the rows.
+    // Oldest first, numbered from the oldest; the graph follows the rows.
     Choose("WEIGHT");
     EXPECT_EQ(f.sMeasType, "WEIGHT");
     EXPECT_EQ(f.frResults.Caption(), " WEIGHT ");
     EXPECT_EQ(Column(f.lvMeasResults, 0), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(Column(f.lvMeasResults, 1), (std::vector<std::string>{"03/02/26@10:15", "03/01/26@10:15"}));
-    EXPECT_EQ(Column(f.lvMeasResults, 2), (std::vector<std::string>{"178", "180"}));
-    EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{178, 180}));
+    EXPECT_EQ(Column(f.lvMeasResults, 1),
+              (std::vector<std::string>{"03/01/26@10:15", "03/02/26@10:15"}));
+    EXPECT_EQ(Column(f.lvMeasResults, 2), (std::vector<std::string>{"180", "178"}));
+    EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{180, 178}));
     EXPECT_EQ(f.grphTrends.Engine().Title(), " WEIGHT  TREND GRAPH");
     EXPECT_TRUE(f.cmdPrint.Enabled());
     Choose("SYSTOLIC BP");
@@ -126,9 +128,9 @@ TEST_F(MeasTrend, NumbersOnlyKeepsTheNumbersOfLeftOutValues) {
     EXPECT_FALSE(f.grphTrends.Engine().Drawn());
     EXPECT_TRUE(f.cmdPlus.Enabled());
     Robot::Get().Click(f.ckNumeric);
-    EXPECT_EQ(Column(f.lvMeasResults, 0), (std::vector<std::string>{"1", "3", "4", "5"}));
-    EXPECT_EQ(Column(f.lvMeasResults, 2), (std::vector<std::string>{"176", "178", "179", "180"}));
-    EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{176, 178, 179, 180}));
+    EXPECT_EQ(Column(f.lvMeasResults, 0), (std::vector<std::string>{"1", "2", "3", "5"}));
+    EXPECT_EQ(Column(f.lvMeasResults, 2), (std::vector<std::string>{"180", "179", "178", "176"}));
+    EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{180, 179, 178, 176}));
     EXPECT_TRUE(f.cmdPrint.Enabled());
 }
 
@@ -157,8 +159,29 @@ TEST_F(MeasTrend, ThePrintoutHasNoRefRange) {
     EXPECT_FALSE(page.Find("DOE,JANE").empty());
     EXPECT_EQ(page.pictures.size(), 1u);
     const std::string text = page.Text();
-    EXPECT_NE(text.find("1 03/03/26@10:15 76"), std::string::npos) << text;
-    EXPECT_NE(text.find("3 03/01/26@10:15 72"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 03/01/26@10:15 72"), std::string::npos) << text;
+    EXPECT_NE(text.find("3 03/03/26@10:15 76"), std::string::npos) << text;
+}
+
+// The chart keeps its measurements newest first and puts one added in the
+// session at the end; the table and the graph run oldest to newest by date
+// all the same, readings of one time in the list's order read from its end.
+TEST_F(MeasTrend, ValuesRunOldestToNewestWhateverTheirPlaceInTheArray) {
+    rt::SetFixedNow(*rt::MakeDateTime(2026, 3, 20, 9, 0));
+    gaMeasurements = {"", "03/09/26@10:15^WEIGHT^179^3", "03/09/26@10:15^WEIGHT^178^4",
+                      "01/02/25@08:00^WEIGHT^190^2", "11/30/99@16:45^WEIGHT^201^1"};
+    AddMeasurementRecord("WEIGHT", "176", "9");
+    frmMeasTrends &f =
+        Open(std::vector<std::string>(gaMeasurements.begin() + 1, gaMeasurements.end()));
+    Choose("WEIGHT");
+    EXPECT_EQ(Column(f.lvMeasResults, 1),
+              (std::vector<std::string>{"11/30/99@16:45", "01/02/25@08:00", "03/09/26@10:15",
+                                        "03/09/26@10:15", "03/20/26@12:00"}));
+    EXPECT_EQ(Column(f.lvMeasResults, 2),
+              (std::vector<std::string>{"201", "190", "178", "179", "176"}));
+    EXPECT_EQ(Column(f.lvMeasResults, 0), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(f.grphTrends.Engine().DrawnValues(), (std::vector<double>{201, 190, 178, 179, 176}));
+    rt::ResetClock();
 }
 
 TEST_F(MeasTrend, TheFirstRowIsCurrentOnEveryActivation) {

@@ -144,14 +144,11 @@ protected:
         }
         varnix::ProcedureOptions write;
         write.transaction = true;
-        write.requiredKey = "ZORLO";
-        varnix::ProcedureOptions print;
-        print.requiredKey = "ZORLO";
-        // The stand-in's own procedures stay behind the tap.
+        // The stand-in's own procedures stay behind the tap (its keys too).
         Wrap("ZOR GETPICKLIST", {});
         Wrap("ZOR ORDERSCREEN", {});
         Wrap("ZOR ORDER LABS", write);
-        Wrap("ZOR PRINT LAB ORDER", print);
+        Wrap("ZOR PRINT LAB ORDER", {});
         gsPatientIEN = "1";
         gsPatientName = "ORDER,OLIVE";
         gsUserName = "CLINICIAN,CASEY";
@@ -557,6 +554,32 @@ TEST_F(LabOrder, TheOrderRequestCarriesEveryPieceAndResetsTheLists) {
               (std::vector<std::string>{
                   "ZOR ORDER LABS^1;1,4,10;WC;ROUTINE;GENERAL MEDICINE;" + today + ";FEVER;15;2;1",
                   "ZOR ORDER LABS^1;;SP;;GENERAL MEDICINE;" + today + ";   ;1;2;1"}));
+}
+
+// Once an order is placed Print is shown, and it is the window's default
+// button; Enter in the pick list still moves the highlighted test there,
+// and presses Print only from outside the list.
+TEST_F(LabOrder, EnterInThePickListMovesTheTestAfterAnOrder) {
+    InWindow([&](frmOrderTests &w) {
+        Robot &r = Robot::Get();
+        Choose(w, 1);
+        ReadyToSave(w);
+        r.Click(w, "cmdPlaceOrder");
+        ASSERT_TRUE(w.cmdPrint.Visible());
+        ASSERT_EQ(zor::Screen::ActiveControl(), &w.lvTests);
+        // The first row is test 2 now: Down and Enter move test 3.
+        r.ChooseRow(w.lvTests, 1);
+        r.PressKey(w.lvTests, zor::vbKeyDown);
+        r.PressKey(w.lvTests, zor::vbKeyReturn);
+        EXPECT_EQ(Numbers(w.lvChosenTests), (std::vector<int>{3}));
+        EXPECT_EQ(r.PrintDialogsShown(), 0);
+        // From the sign or symptom, Enter presses Print.
+        r.AnswerPrintDialog(false);
+        r.PressKey(w.txtComments, zor::vbKeyReturn);
+        EXPECT_EQ(r.PrintDialogsShown(), 1);
+        EXPECT_EQ(Numbers(w.lvChosenTests), (std::vector<int>{3}));
+    });
+    EXPECT_TRUE(tap.Requests("ZOR PRINT LAB ORDER").empty());
 }
 
 TEST_F(LabOrder, SaveChecksInOrderAndSendsNothingUntilAllIsThere) {

@@ -257,6 +257,26 @@ TEST_F(LabTrend, TestNamesRangesAndTheRowsOfOneTest) {
     EXPECT_EQ(f.sTestName, "HGB");
 }
 
+// The chart keeps its results newest visit first; the table and the graph
+// run oldest to newest by the result's time, results of one time in the
+// chart's order.
+TEST_F(LabTrend, ResultsRunOldestToNewestByTheirTime) {
+    auto entry = [](const std::string &value, const std::string &when) {
+        return "3260101.08^GLUCOSE^1^" + value + "^^mg/dL^70^110^SERUM^" + when;
+    };
+    gaLabResults = {"", entry("130", "3260301.0915"), entry("125", "3251201.1"),
+                    entry("121", "3251201.1"), entry("150", "3230615.14")};
+    frmTrend &f = Open();
+    Robot::Get().ChooseRow(f.lvLabTestTrend, 1);
+    EXPECT_EQ(Column(f.lvLabTrendResults, 1),
+              (std::vector<std::string>{"06/15/23 @ 14:00", "12/01/25 @ 10:00", "12/01/25 @ 10:00",
+                                        "03/01/26 @ 09:15"}));
+    EXPECT_EQ(Column(f.lvLabTrendResults, 2),
+              (std::vector<std::string>{"150 ", "125 ", "121 ", "130 "}));
+    EXPECT_EQ(Column(f.lvLabTrendResults, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(Graph().DrawnValues(), (std::vector<double>{150, 125, 121, 130}));
+}
+
 TEST_F(LabTrend, PlusEnlargesTheTableAndRestoresItByTheKey) {
     for (bool withKey : {false, true}) {
         SCOPED_TRACE(withKey ? "with ZORVANE" : "without ZORVANE");

@@ -145,8 +145,9 @@ TEST_F(DemoPharmacy, AllergiesOfAPatient) {
 TEST_F(DemoPharmacy, ANewDrugMeetsTheCurrentPrescriptions) {
     gsPatientIEN = "63";
     gsPatientName = "PEBBLECOMBE,MORDECAI D";
-    // The intervention data show to holders of ZORVANE.
-    env->SetUserKeys({"ZORVANE", "ZORTRX", "ZORTLR"});
+    // The intervention data show to holders of ZORVANE; a new prescription
+    // is the New RX button's ("ZORRXNx").
+    env->SetUserKeys({"ZORVANE", "ZORTRX", "ZORTLR", "ZORRXNX"});
     Robot &r = Robot::Get();
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);

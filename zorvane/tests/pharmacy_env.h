@@ -47,12 +47,13 @@ class PharmacyTest : public meds_env::MedsTest {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
 
-    void Start(const std::string &access, const std::string &verify) {
+    void Start(const std::string &access, const std::string &verify,
+               const std::string &dictionary = Dictionary()) {
         using namespace zorvane;
         TearDownWorld();
         zorvane::testenv::Options o;
         o.fixture = "tests/pharmacy";
-        o.dictionaryText = Dictionary();
+        o.dictionaryText = dictionary;
         o.siteText = Site();
         o.accessCode = access;
         o.verifyCode = verify;

@@ -12,8 +12,11 @@
 #include "zorvane/common/reports.h"
 #include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmIntervene.h"
+#include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/rxentry.h"
+
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
@@ -45,16 +48,20 @@ protected:
         gsInteractionIENs.clear();
         gnInteractionSeverity = 0;
         SetKeys({"ZORVANE"});
+        ChooseFiler();
+        printer::SetRenderHook([this](const printer::Document &, std::string *error) {
+            if (printerFails && error) *error = "the printer is out of paper";
+            return !printerFails;
+        });
+    }
+    // The patient whose prescriptions are filed.
+    static void ChooseFiler() {
         gsPatientIEN = "9";
         gsPatientName = "FILER,FELIX";
         gsPatientSex = "M";
         gsPatientDOB = "01/01/50";
         gsPatientSSN = "000-88-8888";
         gsPatientChartNo = "8008";
-        printer::SetRenderHook([this](const printer::Document &, std::string *error) {
-            if (printerFails && error) *error = "the printer is out of paper";
-            return !printerFails;
-        });
     }
     void TearDown() override {
         StopRecording();
@@ -210,6 +217,34 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
     EXPECT_EQ(Global("PSRX", {ien, "3"}), "KEEP DRY");
     EXPECT_EQ(Global("PSRX", {"B", "900000", ien}), "");
     EXPECT_EQ(env->Server().globals().data("PSRX", {"B", "900000", ien}), 1);
+}
+
+// A user without the lab key, whose chart never reads the pharmacy's site
+// parameters: the entry window reads the patient statuses it offers, and the
+// prescription is filed.
+TEST_F(FilingTest, APrescriptionIsFiledByAUserWithoutTheLabKey) {
+    // A new start clears the chart's openers and the clock.
+    Start("NOLB1234", "NOLB!5678");
+    rt::SetFixedNow(*rt::MakeDateTime(2006, 1, 1, 10, 0));
+    ChartOpeners().AddRx = ShowAddRx;
+    SetKeys({"ZORVANE", "ZORRXNX"});
+    ChooseFiler();
+    gaRXPatientStatusList.clear();
+    gsDefaultPatientStatus.clear();
+    InChart([&](frmChart &c) {
+        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+            Robot &r = Robot::Get();
+            EXPECT_GT(w.cbStatus.ListCount(), 0) << "the statuses are offered";
+            Fill(w, "CODEINE 30MG TAB");
+            r.ExpectMsgBox("No Drug Interactions Found");
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.lblStatus.Caption(), "RX #  900000  Request Sent to Pharmacy");
+        });
+    });
+    const std::string ien = varnix::Piece(Global("PS", {"55", "9", "P", "5", "0"}), '^', 1);
+    ASSERT_FALSE(ien.empty()) << "filed on the server";
+    EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "0"}), '^', 1), "900000");
 }
 
 TEST_F(FilingTest, TheReplysStatusDecides) {
@@ -408,6 +443,99 @@ TEST_F(FilingTest, NoVisitNoStampNoLinkNoVisitMedication) {
     });
 }
 
+// Loaded by Enter on its row, as the user loads it.
+void LoadByEnter(frmAddRx &w, const std::string &number) {
+    Robot &r = Robot::Get();
+    r.ChooseRow(w.lvOrdMedications, number);
+    r.PressKey(w.lvOrdMedications, zor::vbKeyReturn);
+    ASSERT_EQ(w.txtRXNo.Text(), number);
+}
+
+// The loaded prescription is the one filed, wherever a sort moved its row:
+// 890001 loaded from the last row, the list sorted by RX # (the last row now
+// 890003), the drug kept. The edit is no duplicate of itself (Yes would have
+// cancelled it), and 890003 stays as it was.
+TEST_F(FilingTest, AnEditAfterASortIsFiledOverTheLoadedPrescription) {
+    const std::string lisinopril = Global("PSRX", {"902", "0"});
+    InEntry(true, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        EXPECT_EQ(Numbers(w.lvOrdMedications),
+                  (std::vector<std::string>{"890003", "890002", "890001"}));
+        LoadByEnter(w, "890001");
+        r.ClickColumn(w.lvOrdMedications, 1);
+        ASSERT_EQ(Numbers(w.lvOrdMedications),
+                  (std::vector<std::string>{"890001", "890002", "890003"}));
+        PickNext("IBUPROFEN 400MG TAB");
+        r.Click(w.cmdDrug);
+        r.Type(w.txtSIG, "1 TAB PO Q6H PRN");
+        r.Retype(w.txtQty, "60");
+        r.Retype(w.txtDaysSupply, "15");
+        PickNext("GENERAL MEDICINE");
+        r.Click(w.cmdClinic);
+        // Only the interaction check speaks: no duplicate is offered.
+        SaveEdit(w);
+        r.CheckAllUsed();
+        EXPECT_FALSE(w.frData.Visible()) << "filed";
+        EXPECT_EQ(gsRXEntryNumber, "890001");
+        EXPECT_EQ(gaRXQty[1], "60");
+        EXPECT_EQ(gaRXQty[3], "30");
+    });
+    const std::string ibuprofen = Global("PSRX", {"900", "0"});
+    EXPECT_EQ(varnix::Piece(ibuprofen, '^', 1), "890001");
+    EXPECT_EQ(varnix::Piece(ibuprofen, '^', 7), "60");
+    EXPECT_EQ(varnix::Piece(ibuprofen, '^', 8), "15");
+    EXPECT_EQ(Global("PSRX", {"900", "STA"}), "0") << "not cancelled as its own duplicate";
+    EXPECT_EQ(Global("PSRX", {"902", "0"}), lisinopril);
+    EXPECT_EQ(Global("PSRX", {"902", "STA"}), "1");
+}
+
+// A drug changed by an edit is the prescription's drug everywhere: in the
+// pharmacy record the lists are read from, in the cancel window's list read
+// afresh, and in the duplicate check of the next new prescription.
+TEST_F(FilingTest, ADrugChangedByAnEditIsTheDrugOfTheNextReads) {
+    ChartOpeners().RefillRX = ShowRefillRX;
+    InChart([&](frmChart &c) {
+        Robot &r = Robot::Get();
+        ReadPharmacySiteParameters(false);
+        InWindow<frmAddRx>(
+            "frmAddRx", [&] { c.Meds().cmdEditRX_Click(); },
+            [&](frmAddRx &w) {
+                LoadByEnter(w, "890003");
+                PickNext("CODEINE 30MG TAB");
+                r.Click(w.cmdDrug);
+                r.Retype(w.txtQty, "10");
+                PickNext("GENERAL MEDICINE");
+                r.Click(w.cmdClinic);
+                SaveEdit(w);
+                r.CheckAllUsed();
+            });
+        EXPECT_EQ(Global("PS", {"55", "9", "P", "3", "0"}), "902^4^NON-VERIFIED");
+        EXPECT_EQ(varnix::Piece(Global("PSRX", {"902", "0"}), '^', 6), "4");
+        // The cancel window reads the prescriptions afresh.
+        InWindow<frmRefillRX>(
+            "frmRefillRX", [&] { c.Meds().cmdCancelRX_Click(); },
+            [&](frmRefillRX &w) {
+                bool listed = false;
+                for (const std::string &row : Rows(w.lvMedications))
+                    if (varnix::Piece(row, '|', 1) == "890003") {
+                        listed = true;
+                        EXPECT_EQ(varnix::Piece(row, '|', 2), "CODEINE 30MG TAB") << row;
+                    }
+                EXPECT_TRUE(listed);
+            });
+        InWindow<frmAddRx>(
+            "frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
+            [&](frmAddRx &w) {
+                Fill(w, "CODEINE 30MG TAB");
+                r.ExpectMsgBox("RX #: 890003\r\nDrug: CODEINE 30MG TAB", zor::vbNo);
+                r.ExpectMsgBox("Entered RX Will Not Be Filed!");
+                r.Click(w.cmdSave);
+                r.CheckAllUsed();
+            });
+    });
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(FilingTest, ARefusedEditLeavesTheArraysAndTheEntry) {
     InEntry(true, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
@@ -517,9 +645,11 @@ TEST_F(FilingTest, AnEmptyListAndTheInterventionComment) {
     InEntry(false, [&](frmAddRx &w) {
         Robot &r = Robot::Get();
         w.lvOrdMedications.ListItems().Clear();
-        Fill(w, "CODEINE 30MG TAB");
-        gsInterventionComment = "CRITICAL DRUG INTERACTION DETECTED !!\r\n\r\nProcess: Adding RX\r\n"
-                                "CODEINE Interacts with:\r\n\r\nRX No: 890001";
+        Fill(w, "DIAZEPAM 5MG TAB");
+        // The zinc oxide, then the lisinopril: the comment is the last's.
+        r.ExpectMsgBox("RX No: 890002");
+        r.ExpectMsgBox("RX No: 890003");
+        r.Click(w.cmdInteraction);
         r.AnswerPrintDialog(true);
         r.Click(w.cmdPrintPrescription);
     });
@@ -530,17 +660,68 @@ TEST_F(FilingTest, AnEmptyListAndTheInterventionComment) {
     // on 25, lines 4 to 10 behind 25 blanks on 26 to 32 (2 and 3 left out).
     EXPECT_TRUE(RuleOn(page, 13));
     EXPECT_EQ(Line(page, 12), "(none)");
-    EXPECT_EQ(Line(page, 15), "Drug Requested:  CODEINE 30MG TAB");
-    EXPECT_EQ(Line(page, 24), "Days Supply:  5");
+    EXPECT_EQ(Line(page, 15), "Drug Requested:  DIAZEPAM 5MG TAB");
+    EXPECT_EQ(Line(page, 24).rfind("Days Supply:  ", 0), 0u);
     EXPECT_EQ(Line(page, 25), "Intervention Comment:  CRITICAL DRUG INTERACTION DETECTED !!");
     const std::string blanks(25, ' ');
-    EXPECT_EQ(Line(page, 26), blanks + "CODEINE Interacts with:");
+    EXPECT_EQ(Line(page, 26), blanks + "DIAZEPAM 5MG TAB Interacts with:");
     EXPECT_EQ(Line(page, 27), blanks);
-    EXPECT_EQ(Line(page, 28), blanks + "RX No: 890001");
-    EXPECT_EQ(Line(page, 32), blanks);
+    EXPECT_EQ(Line(page, 28), blanks + "RX No: 890003");
+    EXPECT_EQ(Line(page, 32), blanks + "Status: NON-VERIFIED");
     EXPECT_EQ(Line(page, 34), "Patient Status Chosen:  OUTPATIENT");
     EXPECT_EQ(Line(page, 42), kSignature);
     EXPECT_EQ(page.Find("Process:").size(), 0u);
+}
+
+// The request carries the comment of a check made for the drug printed,
+// never one left by a check of another drug: DIAZEPAM checked, PHENOBARBITAL
+// chosen and printed without a comment; PHENOBARBITAL checked and printed
+// with its own; DIAZEPAM chosen again prints without it. Read from the PDF.
+TEST_F(FilingTest, ThePrintedRequestCarriesOnlyTheCheckOfItsDrug) {
+    printer::SetRenderHook(nullptr);
+    QTemporaryDir dir;
+    auto pdf = [&](const std::string &name) {
+        return dir.path().toStdString() + "/" + name + ".pdf";
+    };
+    InEntry(false, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        auto print = [&](const std::string &name) {
+            r.AnswerPrintDialogToPdf(pdf(name));
+            r.Click(w.cmdPrintPrescription);
+            r.CheckAllUsed();
+        };
+        Fill(w, "DIAZEPAM 5MG TAB");
+        r.ExpectMsgBox("DIAZEPAM 5MG TAB Interacts with:");
+        r.ExpectMsgBox("DIAZEPAM 5MG TAB Interacts with:");
+        r.Click(w.cmdInteraction);
+        print("diazepam");
+        Fill(w, "PHENOBARBITAL 30MG TAB");
+        print("unchecked");
+        r.ExpectMsgBox("PHENOBARBITAL 30MG TAB Interacts with:");
+        r.Click(w.cmdInteraction);
+        print("phenobarbital");
+        Fill(w, "DIAZEPAM 5MG TAB");
+        print("diazepam again");
+    });
+    const std::string diazepam = PdfText(pdf("diazepam"));
+    EXPECT_TRUE(InOrder(diazepam, {"Drug Requested:", "DIAZEPAM 5MG TAB",
+                                   "Intervention Comment:", "CRITICAL DRUG INTERACTION DETECTED !!",
+                                   "DIAZEPAM 5MG TAB Interacts with:", "RX No: 890003",
+                                   "Patient Status Chosen:"}));
+    const std::string unchecked = PdfText(pdf("unchecked"));
+    EXPECT_TRUE(InOrder(unchecked, {"Drug Requested:", "PHENOBARBITAL 30MG TAB", "Days Supply:",
+                                    "Patient Status Chosen:", "Ordering Provider Signature"}));
+    EXPECT_EQ(unchecked.find("Intervention Comment"), std::string::npos) << unchecked;
+    EXPECT_EQ(unchecked.find("DIAZEPAM"), std::string::npos) << unchecked;
+    const std::string phenobarbital = PdfText(pdf("phenobarbital"));
+    EXPECT_TRUE(
+        InOrder(phenobarbital, {"Drug Requested:", "PHENOBARBITAL 30MG TAB",
+                                "Intervention Comment:", "SIGNIFICANT DRUG INTERACTION DETECTED !!",
+                                "PHENOBARBITAL 30MG TAB Interacts with:", "RX No: 890002",
+                                "Drug: ZINC OXIDE OINTMENT"}));
+    const std::string again = PdfText(pdf("diazepam again"));
+    EXPECT_TRUE(InOrder(again, {"Drug Requested:", "DIAZEPAM 5MG TAB", "Patient Status Chosen:"}));
+    EXPECT_EQ(again.find("Intervention Comment"), std::string::npos) << again;
 }
 
 TEST_F(FilingTest, LongListsGoOnOnNewPagesAndTheBlockWithThem) {

@@ -302,8 +302,8 @@ TEST_F(InteractionTest, AFailedInterventionFilesNothing) {
             }
             EXPECT_FALSE(i.IsLoaded()) << "closed after the third";
         };
+        // Three wrong codes lock the user's signature on the server too: last.
         const Case cases[] = {
-            {"WARFARIN 5MG TAB", wrongThrice},
             {"WARFARIN 5MG TAB", [&r](frmIntervene &i) { r.Click(i.cmdCancel1); }},
             {"PHENOBARBITAL 30MG TAB", [&r](frmIntervene &i) { r.Click(i.cmdCancel2); }},
             // Severity none: the signature, then no type chosen for the user.
@@ -313,6 +313,7 @@ TEST_F(InteractionTest, AFailedInterventionFilesNothing) {
                  EXPECT_EQ(i.cbType.ListIndex(), -1);
                  r.Click(i.cmdCancel2);
              }},
+            {"WARFARIN 5MG TAB", wrongThrice},
         };
         for (const Case &k : cases) {
             SCOPED_TRACE(k.drug);
@@ -324,7 +325,7 @@ TEST_F(InteractionTest, AFailedInterventionFilesNothing) {
             EXPECT_FALSE(gbDialogOK);
             EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
         }
-        EXPECT_EQ(gnInteractionSeverity, 0) << "FLUCONAZOLE's interaction has no severity";
+        EXPECT_EQ(gnInteractionSeverity, 1) << "WARFARIN's interaction is critical";
     });
     EXPECT_EQ(Filed({"1", "0"}), "") << "no intervention filed";
 }
@@ -454,6 +455,79 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
     EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 5), "3");
     EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 15), "700001");
     EXPECT_EQ(Filed({"2", "0"}), "") << "the cancelled one filed nothing";
+}
+
+// Three wrong codes in a row end the server's check for the session: the
+// right code is refused after them, in a new window as over the wire, until
+// the user signs on again.
+TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        std::string right;
+        goServer.Get()->EncriptString("SIGN2ME", 1, right);
+        const auto answer = [](const std::string &request) {
+            return ReadStatusReply(ExecuteRequest(request)).Record(1);
+        };
+        EXPECT_EQ(answer("ZOR ESIG CHECK^" + right), "1");
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(answer("ZOR ESIG CHECK^" + right + "X"), "0") << k;
+        EXPECT_EQ(answer("ZOR ESIG CHECK^" + right), "1") << "a right code starts the count again";
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(answer("ZOR ESIG CHECK^" + right + "X"), "0") << k;
+        EXPECT_EQ(answer("ZOR ESIG CHECK^" + right), "-1");
+        EXPECT_EQ(answer("ZOR ESIG CHECK^"), "1") << "asking whether a code is defined is no try";
+        Fill(w, "WARFARIN 5MG TAB");
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("", [&r](frmIntervene &i) {
+            r.ExpectMsgBox("Electronic Signature Not Correct!");
+            r.Type(i.txtSig, "SIGN2ME\r");
+            EXPECT_TRUE(i.frSig.Visible());
+            r.Click(i.cmdCancel1);
+        });
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(gbDialogOK);
+    });
+    EXPECT_EQ(Filed({"1", "0"}), "");
+    // A new session starts the count afresh.
+    env->Disconnect();
+    ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+    std::string right;
+    goServer.Get()->EncriptString("SIGN2ME", 1, right);
+    EXPECT_EQ(ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^" + right)).Record(1), "1");
+}
+
+// A server without the check procedure: the window reads the code stored
+// in the user's own "NEW PERSON" entry and compares it itself.
+TEST_F(InteractionTest, WithoutTheServersCheckTheWindowComparesTheStoredCode) {
+    std::string dictionary = Dictionary();
+    const std::string division = "field 16 \"DIVISION\" 16;0 M200.02\n";
+    ASSERT_NE(dictionary.find(division), std::string::npos);
+    dictionary.insert(dictionary.find(division) + division.size(),
+                      "field 20.4 \"ELECTRONIC SIGNATURE CODE\" 20;4 F\n");
+    Start("CLIN1234", "CLIN!5678", dictionary);
+    Prepare();
+    gsOutpatientSiteIEN = "1";
+    env->Server().removeProcedure("ZOR ESIG CHECK");
+    std::string stored;
+    goServer.Get()->EncriptString("SIGN2ME", 1, stored);
+    env->Server().globals().set("VA", {"200", "2", "20"}, "^^^" + stored);
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "WARFARIN 5MG TAB");
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("", [&r](frmIntervene &i) {
+            r.ExpectMsgBox("Electronic Signature Not Correct!");
+            r.Type(i.txtSig, "SIGN2ME!\r");
+            r.Retype(i.txtSig, "SIGN2ME\r");
+            EXPECT_FALSE(i.frSig.Visible());
+            EXPECT_TRUE(i.frData.Visible());
+            Intervene(i, "", "CHECKED WITH THE PRESCRIBER");
+            // Asked once the intervention is filed.
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        });
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy")
+            << "the check let the filing go on";
+    });
+    EXPECT_NE(Filed({"1", "0"}), "") << "the intervention is filed";
 }
 
 TEST_F(InteractionTest, TheSignatureCodeNeverLeavesTheServer) {

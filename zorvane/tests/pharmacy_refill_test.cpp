@@ -465,4 +465,54 @@ TEST_F(RefillWindowTest, ARefusedRefillIsReportedAndLeavesNoVisitMedicationOrVis
     EXPECT_EQ(RX({"809", "STA"}), "0");
 }
 
+// A visit medication that cannot be made costs the refill its link only:
+// the visit made for it goes again, or the user is told it could not.
+TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
+    env->Server().globals().kill("KEMRAVSIT", {"800"});
+    env->Server().globals().kill("KEMRAVSIT", {"AC", "8", "800"});
+    polvan = true;
+    // Every visit medication is refused; with `keepVisits` the visits'
+    // removal too.
+    auto refuse = [&](bool keepVisits) {
+        varnix::Procedure real = env->Server().procedure("WEX FILER");
+        env->Server().registerProcedure(
+            "WEX FILER", [real, keepVisits](varnix::Session &s, const varnix::Request &r) {
+                if (r.text.rfind("WEX FILER^V MEDICATION^", 0) == 0)
+                    return varnix::ErrorReply("No visit medications today.");
+                if (keepVisits && r.text.rfind("WEX FILER^VISIT^", 0) == 0 &&
+                    r.text.find("^D^") != std::string::npos)
+                    return varnix::ErrorReply("Visits stay.");
+                return real(s, r);
+            });
+    };
+    const std::vector<std::string> visits = Visits();
+    refuse(false);
+    InRefill(6, [&](frmRefillRX &w) {
+        Select(w, {kAmoxicillin});
+        Robot::Get().ExpectMsgBox(
+            Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
+        Robot::Get().Click(w.cmdOK);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(Visits(), visits) << "the visit made for it is gone";
+    EXPECT_TRUE(Medications().empty());
+    EXPECT_EQ(GetPiece(RX({"802", "1", "2", "0"}), "^", 1), "3240325") << "refilled";
+    EXPECT_EQ(RX({"802", "1", "2", "9999999"}), "") << "without a link";
+
+    refuse(true);
+    InRefill(6, [&](frmRefillRX &w) {
+        Select(w, {kWarfarin});
+        Robot::Get().ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
+        Robot::Get().ExpectMsgBox(
+            "RX #" + kWarfarin +
+            " Is Refilled Without A Visit Medication, But The Visit Made For It "
+            "Could Not Be Removed:" +
+            CRLF + CRLF + "VISIT ");
+        Robot::Get().ExpectMsgBox(
+            Summary("The Following RX Numbers Have Been Refilled:", {kWarfarin}));
+        Robot::Get().Click(w.cmdOK);
+    });
+    EXPECT_EQ(Visits().size(), visits.size() + 1) << "kept, and the user told";
+}
+
 } // namespace pharmacy_refill_test_cases

@@ -6,6 +6,9 @@
 #include "zorvane/referral/frmListDX.h"
 #include "zorvane/referral/frmSCat.h"
 #include "zorvane/referral/frmSivraDocuments.h"
+#include "zorvane/startup/frmMessage.h"
+#include "zorvane/common/keygate.h"
+#include "varnix/procedures/people.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
@@ -351,6 +354,39 @@ TEST_F(ReferralDialogs, DocumentsWithoutPicksOrWithoutTheKey) {
         r.Click(f.cmdInclude);
         EXPECT_FALSE(f.bDcmtsRequested);
         EXPECT_EQ(gaRefDocuments[1], "POLVAN VISIT FORM^@");
+    });
+}
+
+// A holder of the documents' key, signed on, with the keys start-up loads
+// from the server: OK confirms the documents.
+TEST_F(ReferralDialogs, DocumentsOKIsEnabledForAHolderAfterARealSignOn) {
+    auto &r = Robot::Get();
+    std::string error;
+    ASSERT_TRUE(varnix::LoadSiteText(env->Server().globals(),
+                                     "user 9 \"HOLDER,HAL\" initials=HH access=HOLD1234 verify=HOLD!5678 "
+                                     "divisions=1 keys=\"ZORVANE;ZORTSP;ZORSPRC;GTKUKCR\"\n",
+                                     &error))
+        << error;
+    env->Disconnect();
+    ASSERT_TRUE(env->Connect("HOLD1234", "HOLD!5678")) << env->Error();
+    env->SetUserKeys({}, false);
+    {
+        frmMessage loading;
+        loading.LoadUserKeys();
+    }
+    ASSERT_TRUE(UserHoldsKey("GTKUKCR"));
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        bool shown = false;
+        r.OnModal("frmSivraDocuments", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmSivraDocuments &>(form);
+            shown = true;
+            EXPECT_TRUE(d.cmdOK.Enabled());
+            r.Click(d.cmdOK);
+        });
+        f.bDcmtsRequested = false;
+        r.Click(f.cmdInclude);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(f.bDcmtsRequested);
     });
 }
 

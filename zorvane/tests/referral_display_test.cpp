@@ -7,6 +7,7 @@
 #include "chart_referral_env.h"
 #include "referral_form_env.h"
 
+#include "platform/forms/textmeasure.h"
 #include "zorvane/chart/facesheet.h"
 #include "zorvane/common/frmEmpty.h"
 #include "zorvane/common/listsort.h"
@@ -209,8 +210,20 @@ TEST_F(DisplayTest, WindowCaptionsAndColumnsInTheReferralMode) {
         ASSERT_EQ(headers.Count(), 2);
         EXPECT_EQ(headers(1).Text(), "Item");
         EXPECT_EQ(headers(2).Text(), "Data");
-        EXPECT_EQ(headers(1).Width(), 20 * win.TextWidth("X"));
-        EXPECT_EQ(headers(2).Width(), 70 * win.TextWidth("X"));
+        // As designed at least, and as wide as the widest text they show.
+        EXPECT_GE(headers(1).Width(), 20 * win.TextWidth("X"));
+        EXPECT_GE(headers(2).Width(), 70 * win.TextWidth("X"));
+        auto &rows = win.lvReferralRec.ListItems();
+        for (int i = 1; i <= rows.Count(); ++i) {
+            EXPECT_LE(zor::TextWidthInFont(win.lvReferralRec.Font(), rows(i).Text()),
+                      headers(1).Width())
+                << rows(i).Text();
+            EXPECT_LE(zor::TextWidthInFont(win.lvReferralRec.Font(), rows(i).SubItem(1)),
+                      headers(2).Width())
+                << rows(i).SubItem(1);
+        }
+        EXPECT_GT(headers(1).Width(), 20 * win.TextWidth("X"))
+            << "\"Send Additional Medical Info?\" is longer";
         EXPECT_EQ(gnRefDisplayMode, 11);
     });
 }
@@ -320,29 +333,85 @@ TEST_F(DisplayTest, OptionalRowsCategoriesAndSections) {
     EXPECT_EQ(off, withoutCategories);
 }
 
-TEST_F(DisplayTest, AColumnSortReordersEveryRowAndThePrintFollows) {
+// A column sort moves whole sections: each section's header keeps its rows
+// behind it in their order (no blank or continuation row comes apart from
+// the caption it stands under, and none shows another's caption), the
+// other rows and the sections sort by the clicked column, a second click
+// reverses them, and the print follows the order shown.
+TEST_F(DisplayTest, AColumnSortMovesWholeSectionsAndThePrintFollows) {
     Display(1, [&](frmDispRef &win) {
         const std::vector<std::string> before = Rows(win.lvReferralRec);
-        Robot::Get().ClickColumn(win.lvReferralRec, 2);
-        const std::vector<std::string> sorted = Rows(win.lvReferralRec);
-        ASSERT_EQ(sorted.size(), before.size());
-        // Every row takes part: the Data column is the same values, now
-        // ascending, so the sections' rows no longer stand together.
-        auto data = [](zor::ListView &list) {
+        // Each section's rows as built: those behind its header up to its
+        // closing row, the next header or the end.
+        auto isHeader = [](const std::string &row) {
+            return row[0] != ' ' && row.size() > kStars.size() &&
+                   row.compare(row.size() - kStars.size(), kStars.size(), kStars) == 0;
+        };
+        std::map<std::string, std::vector<std::string>> sections;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (!isHeader(before[i])) continue;
+            std::vector<std::string> &rows = sections[before[i]];
+            for (size_t j = i + 1; j < before.size() && !isHeader(before[j]); ++j) {
+                rows.push_back(before[j]);
+                if (before[j] == " |" + kStars) break;
+            }
+        }
+        ASSERT_EQ(sections.size(), 4u);
+        // The Data of each block's first row, in list order; every section
+        // stands whole behind its header.
+        auto blocks = [&](const std::vector<std::string> &rows) {
+            std::vector<std::string> a = before, b = rows;
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_EQ(a, b) << "the same rows, none rewritten";
+            std::vector<std::string> heads;
+            for (size_t i = 0; i < rows.size();) {
+                heads.push_back(rows[i]);
+                if (!isHeader(rows[i])) {
+                    EXPECT_NE(rows[i][0], ' ') << "a row apart from its section: " << rows[i];
+                    ++i;
+                    continue;
+                }
+                const std::vector<std::string> &body = sections[rows[i]];
+                for (size_t k = 0; k < body.size(); ++k)
+                    EXPECT_EQ(i + 1 + k < rows.size() ? rows[i + 1 + k] : "(end)", body[k])
+                        << rows[i];
+                i += 1 + body.size();
+            }
+            return heads;
+        };
+        auto data = [](const std::vector<std::string> &heads) {
             std::vector<std::string> out;
-            for (int i = 1; i <= list.ListItems().Count(); ++i)
-                out.push_back(list.ListItems()(i).SubItem(1));
+            for (const std::string &row : heads)
+                out.push_back(row.substr(row.find('|') + 1));
             return out;
         };
-        std::vector<std::string> a;
-        for (const std::string &r : before)
-            a.push_back(r.find('|') == std::string::npos ? "" : r.substr(r.find('|') + 1));
-        std::vector<std::string> b = data(win.lvReferralRec);
-        EXPECT_TRUE(std::is_sorted(b.begin(), b.end()));
-        std::sort(a.begin(), a.end());
-        EXPECT_EQ(a, b);
-        EXPECT_NE(sorted, before);
+        auto &r = Robot::Get();
+        r.ClickColumn(win.lvReferralRec, 2);
+        const std::vector<std::string> sorted = Rows(win.lvReferralRec);
+        std::vector<std::string> heads = data(blocks(sorted));
+        EXPECT_TRUE(std::is_sorted(heads.begin(), heads.end()));
+        EXPECT_EQ(sorted.front(), "Local Service Categories|" + kStars)
+            << "the rule sorts before any text";
         EXPECT_EQ(sorted.back(), "Send Additional Medical Info?|YES");
+
+        r.ClickColumn(win.lvReferralRec, 2);
+        const std::vector<std::string> reversed = Rows(win.lvReferralRec);
+        heads = data(blocks(reversed));
+        EXPECT_TRUE(std::is_sorted(heads.rbegin(), heads.rend()));
+        EXPECT_EQ(reversed.front(), "Send Additional Medical Info?|YES");
+        EXPECT_EQ(reversed.back(), " |" + kStars) << "the categories' closing row last";
+
+        r.ClickColumn(win.lvReferralRec, 1);
+        const std::vector<std::string> byItem = Rows(win.lvReferralRec);
+        std::vector<std::string> items = blocks(byItem);
+        for (std::string &item : items) {
+            item = item.substr(0, item.find('|'));
+            std::transform(item.begin(), item.end(), item.begin(),
+                           [](unsigned char c) { return std::toupper(c); });
+        }
+        EXPECT_TRUE(std::is_sorted(items.begin(), items.end()));
+        EXPECT_EQ(byItem.front(), "Actual Begin DOS|DEC 02, 2025");
 
         Print(win);
         const printer::Document *doc = printer::LastDocument();
@@ -351,23 +420,23 @@ TEST_F(DisplayTest, AColumnSortReordersEveryRowAndThePrintFollows) {
         const double dataX = report::ToWhole(30 * w + 1);
         for (const printer::Page &page : doc->pages)
             for (int line = 8; line <= LastLine(*doc); ++line) {
-                std::string item, data;
+                std::string item, text;
                 bool any = false;
                 for (const printer::TextRun &run : page.texts) {
                     if (run.y != line * h) continue;
                     any = true;
-                    (run.x == 1 ? item : data) = run.text;
+                    (run.x == 1 ? item : text) = run.text;
                     if (run.x != 1) {
                         EXPECT_EQ(run.x, dataX);
                     }
                 }
-                if (any) printed.push_back(item + "|" + data);
+                if (any) printed.push_back(item + "|" + text);
             }
-        std::vector<std::string> expected = sorted;
-        for (std::string &r : expected)
-            if (r.find('|') == std::string::npos) r += "|";
-        for (std::string &r : printed)
-            if (r == " ") r = " |";
+        std::vector<std::string> expected = byItem;
+        for (std::string &row : expected)
+            if (row.find('|') == std::string::npos) row += "|";
+        for (std::string &row : printed)
+            if (row == " ") row = " |";
         EXPECT_EQ(printed, expected);
     });
 }

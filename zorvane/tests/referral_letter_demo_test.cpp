@@ -61,14 +61,14 @@ TEST_F(DemoLetters, TheKneeReferralPrintsAsBothLetters) {
     const printer::Document *doc = printer::LastDocument();
     ASSERT_TRUE(doc && doc->printed) << (doc ? doc->error : "");
     EXPECT_EQ(doc->pages.size(), 2u);
-    EXPECT_TRUE(InOrder(PdfText(standard),
-                        {"Referral For Contract Professional Services", "ALDERWOOD,ADA",
-                         "Referral Number:", "101-26-9001", "Referred To:",
-                         "Purpose/Services Requested:", "TOTAL KNEE REPLACEMENT",
-                         "Pertinent Diagnostic/HX Data:", "FOLLOW-UP NOTE 1:", "FOLLOW-UP NOTE 40:",
-                         "M17.11 PRIMARY OSTEOARTHRITIS", "** Continued **", "Page - 2",
-                         "NORTHSIDE CLINIC", "Referring Provider:",
-                         "TO THE CONTRACT PROVIDER:"}));
+    EXPECT_TRUE(InOrder(
+        PdfText(standard),
+        {"Referral For Contract Professional Services", "ALDERWOOD,ADA", "Referral Number:",
+         "101-26-9001", "Referred To:", "Purpose/Services Requested:", "TOTAL KNEE REPLACEMENT",
+         "Pertinent Diagnostic/HX Data:", "FOLLOW-UP NOTE 1:", "FOLLOW-UP NOTE 40:",
+         "M17.11 PRIMARY OSTEOARTHRITIS",
+         "I25.10 ATHEROSCLEROTIC HEART DISEASE - NOTED AT PRE-OPERATIVE VISIT", "** Continued **",
+         "Page - 2", "NORTHSIDE CLINIC", "Referring Provider:", "TO THE CONTRACT PROVIDER:"}));
 
     const std::string form = dir.path().toStdString() + "/form.pdf";
     PrintKneeReferral("SMAP REFERRAL FORM", form);

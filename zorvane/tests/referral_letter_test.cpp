@@ -6,6 +6,8 @@
 #include "referral_form_env.h"
 
 #include "zorvane/common/reports.h"
+#include "zorvane/referral/frmDispRef.h"
+#include "zorvane/referral/frmListDX.h"
 #include "zorvane/referral/frmSivraLetter.h"
 #include "zorvane/referral/referralletters.h"
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <tuple>
 
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
@@ -579,6 +582,70 @@ TEST_F(LetterTest, ATwoPageLetterPrintsToAPdfFile) {
                          "Purpose/Services Requested:", "HIP REPLACEMENT", "HISTORY LINE 1",
                          "** Continued **", "Page - 2", "HISTORY LINE 90",
                          "TO THE CONTRACT PROVIDER: Dunmo funds are not authorized"}));
+}
+
+// Narratives typed in the diagnosis and procedure dialogs are filed as
+// provider narratives and come back as their text: in the display and on
+// both letters, read from the PDF files.
+TEST_F(LetterTest, NarrativesTypedInTheDialogsShowAndPrintAsTheirText) {
+    ConnectReferralForm();
+    auto &r = Robot::Get();
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        for (const auto &[button, search, narrative] :
+             {std::tuple{&f.cmdDx, "K80", "stones in the duct"},
+              std::tuple{&f.cmdPx, "29", "scope first"}}) {
+            r.OnModal("frmListDX", [&, search = search, narrative = narrative](zor::Form &form) {
+                auto &d = dynamic_cast<frmListDX &>(form);
+                r.Type(d.txtDx, search);
+                r.ExpectInputBox("Enter Narrative:", narrative);
+                r.Click(d.cmdDisplay);
+                r.Click(d.cmdOK);
+            });
+            r.Click(*button);
+        }
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    std::vector<std::string> rows;
+    InChart([&](frmChart &c) {
+        r.Click(c.cmdReferredCare);
+        auto &list = c.lvSpecials;
+        r.ClickAt(list, 200, float(list.RowTop(kRow21) + list.RowHeight() / 2));
+        r.OnModal("frmDispRef", [&](zor::Form &form) {
+            auto &win = dynamic_cast<frmDispRef &>(form);
+            for (int i = 1; i <= win.lvReferralRec.ListItems().Count(); ++i)
+                rows.push_back(win.lvReferralRec.ListItems()(i).Text() + "|" +
+                               win.lvReferralRec.ListItems()(i).SubItem(1));
+            r.Click(win.cmdExit);
+        });
+        r.Click(c.Specials().cmdDisplay);
+    });
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Diagnosis Narrative|STONES IN THE DUCT"),
+              rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Procedure Narrative|SCOPE FIRST"), rows.end());
+
+    printer::SetRenderHook(nullptr);
+    QTemporaryDir dir;
+    for (const auto &[letter, name] : {std::pair{"STANDARD QORVEL REFERRAL LETTER", "standard"},
+                                       std::pair{"SMAP REFERRAL FORM", "state"}}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.path().toStdString() + "/" + name + ".pdf";
+        InChart([&, letter = letter](frmChart &c) {
+            r.Click(c.cmdReferredCare);
+            auto &list = c.lvSpecials;
+            r.ClickAt(list, 200, float(list.RowTop(kRow21) + list.RowHeight() / 2));
+            r.OnModal("frmSivraLetter", [&](zor::Form &f) {
+                auto &d = dynamic_cast<frmSivraLetter &>(f);
+                r.ChooseRow(d.lvLetters, letter);
+                r.Click(d.cmdOK);
+            });
+            r.AnswerPrintDialogToPdf(path);
+            r.Click(c.cmdPrintSpec);
+        });
+        ASSERT_TRUE(printer::LastDocument()->printed) << printer::LastDocument()->error;
+        const std::string text = PdfText(path);
+        EXPECT_NE(text.find("K80.20 GALLSTONES - STONES IN THE DUCT"), std::string::npos) << text;
+    }
 }
 
 // ---- the state Medicaid referral form ---------------------------------------------------

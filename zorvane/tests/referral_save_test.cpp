@@ -2,6 +2,9 @@
 // globals for a new referral, a modified one and its findings lines.
 #include "referral_form_env.h"
 
+#include "varnix/server/reply.h"
+#include "zorvane/referral/frmListDX.h"
+
 #include <algorithm>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -16,7 +19,9 @@ protected:
     void SetUp() override {
         ReferralForm::SetUp();
         ConnectReferralForm();
+        real_ = env->Server().procedure("WEX FILER");
     }
+    varnix::Procedure real_;
     std::string Node(const std::string &global, const varnix::Subs &subs) {
         return env->Server().globals().get(global, subs);
     }
@@ -31,9 +36,9 @@ protected:
         return t.substr(s, t.find('^', s) - s);
     }
     // The least a new referral needs to pass the checks.
-    static void FillNew(frmSivra &f) {
+    static void FillNew(frmSivra &f, const std::string &purpose = "knee") {
         auto &r = Robot::Get();
-        r.Type(f.txtPurpose, "knee");
+        r.Type(f.txtPurpose, purpose);
         r.Type(f.txtPriority, "2");
         gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
         gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
@@ -120,8 +125,10 @@ TEST_F(ReferralSave, AModifiedReferralIsFiledInPlace) {
         EXPECT_FALSE(f.IsLoaded());
     });
     const std::string zero = Node("SIVRAREF", {"21", "0"});
-    EXPECT_EQ(Node("SIVRAREF", {"21", "12"}), "HIP REVISION");
-    EXPECT_EQ(varnix::Subs{}.size(), 0u);
+    EXPECT_EQ(Node("SIVRAREF", {"21", "12", "1", "0"}), "HIP REVISION");
+    // The notes emptied in the box are gone; the days to schedule stay.
+    EXPECT_EQ(env->Server().globals().data("SIVRAREF", {"21", "15"}), 0);
+    EXPECT_EQ(Node("SIVRAREF", {"21", "13"}), "^30");
     auto piece = [](const std::string &t, int n) {
         size_t s = 0;
         for (int i = 1; i < n; ++i) s = t.find('^', s) + 1;
@@ -155,6 +162,8 @@ TEST_F(ReferralSave, ANewReferralTakesTheNextNumbers) {
         const std::string zero = Node("SIVRAREF", {gsReferralIEN, "0"});
         EXPECT_NE(zero.find(expected), std::string::npos) << zero;
     }
+    // The facility's last number handed out counted up with each read.
+    EXPECT_EQ(Piece(Node("SIVRAYR", {"1", "0"}), 7), "43");
     // The snapshot of the patient and the coverage at today.
     const std::string exp = Node("SIVRAREF", {gsReferralIEN, "51"});
     EXPECT_EQ(exp.substr(0, exp.find('^')), "REFERRAL,RUTH");
@@ -394,13 +403,24 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
     };
     const std::string notOpen = " File Update failed! - ";
     const Case cases[] = {
-        {"LOCATION", [](frmSivra &) { gsRefFromFacilityIEN = "99"; }, {notOpen + "LOCATION is not open!"}, true},
+        {"LOCATION",
+         [](frmSivra &) { gsRefFromFacilityIEN = "99"; },
+         {notOpen + "LOCATION is not open!"},
+         true},
         {"PATIENT",
          [](frmSivra &) { gsPatientIEN = "99"; },
          {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
          true},
         {"referral",
-         [](frmSivra &f) { f.txtPurpose.SetText(std::string(241, 'A')); },
+         [this](frmSivra &) {
+             varnix::Procedure real = real_;
+             env->Server().registerProcedure(
+                 "WEX FILER", [real](varnix::Session &s, const varnix::Request &q) {
+                     if (q.text.rfind("WEX FILER^SIVRA REFERRAL^", 0) == 0)
+                         return varnix::ErrorReply("Refused for the test.");
+                     return real(s, q);
+                 });
+         },
          {notOpen + "SIVRA REFERRAL File Update failed! - "},
          true},
         {"diagnosis",
@@ -435,6 +455,7 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
             open = f.IsLoaded();
             gsPatientIEN = "1";
             gsRefFromFacilityIEN = facility;
+            env->Server().registerProcedure("WEX FILER", real_);
         });
         EXPECT_FALSE(r.PendingScripts());
         EXPECT_EQ(open, c.staysOpen);
@@ -448,6 +469,143 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
     }
     EXPECT_EQ(Node("SIVRADX", {"1", "0"}), "");
     EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
+}
+
+// Enter in the purpose and the notes starts a new line; the lines are
+// filed as lines and come back as one text. A separator typed is refused
+// with a message naming it, and nothing is filed.
+TEST_F(ReferralSave, PurposeAndNotesAreFiledAsTheirLines) {
+    auto &r = Robot::Get();
+    OpenForm(0, [&](frmSivra &f) {
+        FillNew(f, "knee\rpain");
+        EXPECT_EQ(f.txtPurpose.LineCount(), 2);
+        const int before = Filings();
+        r.Type(f.txtNotes, "mornings^only");
+        r.ExpectMsgBox("Notes to Scheduler Holds \"^\", Which Cannot Be Filed. Please Remove It!");
+        r.Click(f.cmdSave);
+        ASSERT_TRUE(f.IsLoaded());
+        EXPECT_TRUE(f.txtNotes.HasFocus());
+        EXPECT_EQ(Filings(), before);
+        r.Retype(f.txtNotes, "call first\rmornings only");
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
+    });
+    const std::string ien = gsReferralIEN, number = gsRefNumber;
+    EXPECT_EQ(Node("SIVRAREF", {ien, "12", "1", "0"}), "KNEE");
+    EXPECT_EQ(Node("SIVRAREF", {ien, "12", "2", "0"}), "PAIN");
+    EXPECT_EQ(Node("SIVRAREF", {ien, "15", "1", "0"}), "CALL FIRST");
+    EXPECT_EQ(Node("SIVRAREF", {ien, "15", "2", "0"}), "MORNINGS ONLY");
+    // Opened again (the newest referral, first in the list): one text each.
+    OpenForm(1, [&](frmSivra &f) {
+        EXPECT_EQ(f.lblTitle.Caption(), "Modify Referral #" + number);
+        EXPECT_EQ(f.txtPurpose.Text(), "KNEE PAIN");
+        EXPECT_EQ(f.txtNotes.Text(), "CALL FIRST MORNINGS ONLY");
+    });
+}
+
+// After a failure part way, the message says exactly which parts reached
+// the server and which did not, and the server holds just that.
+TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
+    auto &r = Robot::Get();
+    // The n-th filing of `file` is refused.
+    auto refuse = [&](const std::string &file, int n) {
+        varnix::Procedure real = env->Server().procedure("WEX FILER");
+        auto count = std::make_shared<int>(0);
+        env->Server().registerProcedure(
+            "WEX FILER", [real, file, n, count](varnix::Session &s, const varnix::Request &q) {
+                if (q.text.rfind("WEX FILER^" + file + "^", 0) == 0 && ++*count == n)
+                    return varnix::ErrorReply("Refused for the test.");
+                return real(s, q);
+            });
+    };
+    // Codes chosen in the dialog of `button` by searching `search` (a
+    // search that finds one code chooses it at once), without narratives.
+    auto choose = [&](zor::CommandButton &button, const std::string &search,
+                      const std::vector<std::string> &codes) {
+        r.OnModal("frmListDX", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmListDX &>(form);
+            r.Type(d.txtDx, search);
+            if (codes.empty()) r.ExpectInputBox("Enter Narrative:", "");
+            r.Click(d.cmdDisplay);
+            for (const std::string &code : codes) {
+                r.ExpectInputBox("Enter Narrative:", "");
+                r.ChooseRow(d.lvDxs, code);
+                r.DblClick(d.lvDxs);
+            }
+            r.Click(d.cmdOK);
+        });
+        r.Click(button);
+    };
+    auto entries = [&](const std::string &global, const std::string &referral) {
+        int n = 0;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order(global, {"AD", referral, ""}); !e.empty();
+             e = g.order(global, {"AD", referral, e}))
+            ++n;
+        return n;
+    };
+    struct Case {
+        const char *file;
+        int refused;
+        std::string message;
+        int diagnoses, procedures, lines;
+    };
+    const Case cases[] = {
+        {"SIVRA DIAGNOSIS", 2,
+         "Filed: the referral, 1 of 3 diagnoses.\r\n"
+         "Not filed: 2 of 3 diagnoses, 1 procedure, 1 new or changed findings line.",
+         1, 0, 0},
+        {"SIVRA PROCEDURE", 1,
+         "Filed: the referral, 3 diagnoses.\r\nNot filed: 1 procedure, 1 new or changed findings "
+         "line.",
+         3, 0, 0},
+        {"SIVRA COMMENTS", 1,
+         "Filed: the referral, 3 diagnoses, 1 procedure.\r\nNot filed: 1 new or changed findings "
+         "line.",
+         3, 1, 0},
+    };
+    // Modify: one of two stored lines removed before the refusal.
+    refuse("SIVRA COMMENTS", 2);
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        r.ChooseRow(f.lvMedHXFindings, 2);
+        r.Click(f.cmdDeleteFindings);
+        r.ChooseRow(f.lvMedHXFindings, 1);
+        r.Click(f.cmdDeleteFindings);
+        r.Click(f.cmdAddFindings);
+        r.Type(f.txtFindings, "new line");
+        r.Click(f.cmdOkFindings);
+        r.ExpectMsgBox(
+            "\r\n\r\nFiled: the referral, 1 of 2 findings lines to remove.\r\n"
+            "Not filed: 1 of 2 findings lines to remove, 1 new or changed findings line.");
+        r.Click(f.cmdSave);
+    });
+    env->Server().registerProcedure("WEX FILER", real_);
+    EXPECT_EQ(Node("SIVRACOM", {"3", "0"}), "");
+    EXPECT_NE(Node("SIVRACOM", {"1", "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        refuse(c.file, c.refused);
+        OpenForm(0, [&](frmSivra &f) {
+            FillNew(f);
+            choose(f.cmdDx, "K", {"K35.80", "K40.90", "K80.20"});
+            choose(f.cmdPx, "29", {});
+            r.Click(f.cmdAddFindings);
+            r.Type(f.txtFindings, "pain at rest");
+            r.Click(f.cmdOkFindings);
+            r.ExpectMsgBox(" File Update failed! - " + std::string(c.file) +
+                           " File Update failed! - ");
+            r.Click(f.cmdSave);
+            EXPECT_FALSE(f.IsLoaded());
+        });
+        ASSERT_EQ(
+            r.MessageBoxes().back().Text.substr(r.MessageBoxes().back().Text.find("\r\n\r\n") + 4),
+            c.message);
+        EXPECT_EQ(entries("SIVRADX", gsReferralIEN), c.diagnoses);
+        EXPECT_EQ(entries("SIVRAPX", gsReferralIEN), c.procedures);
+        EXPECT_EQ(entries("SIVRACOM", gsReferralIEN), c.lines);
+        env->Server().registerProcedure("WEX FILER", real_);
+    }
 }
 
 } // namespace referral_save_test_cases

@@ -276,13 +276,23 @@ TEST_F(ReferralTemplates, SaveFilesTheTemplatesReferralWhole) {
     EXPECT_EQ(piece(zero, 13), "1");
     EXPECT_EQ(piece(zero, 14), "O");
     EXPECT_EQ(piece(Node("SIVRAREF", {gsReferralIEN, "11"}), 11), "3");
-    EXPECT_EQ(Node("SIVRAREF", {gsReferralIEN, "12"}), "KNEE PAIN EVALUATION");
+    EXPECT_EQ(Node("SIVRAREF", {gsReferralIEN, "12", "1", "0"}), "KNEE PAIN EVALUATION");
+    EXPECT_EQ(Node("SIVRAREF", {gsReferralIEN, "15", "1", "0"}), "CALL BEFORE SCHEDULING");
     EXPECT_EQ(Node("SIVRAREF", {gsReferralIEN, "21", "1", "0"}), "1");
     EXPECT_EQ(Node("SIVRAREF", {gsReferralIEN, "21", "2", "0"}), "4");
     // Both diagnoses and the procedure, on this referral.
     EXPECT_EQ(piece(Node("SIVRADX", {"1", "0"}), 3), gsReferralIEN);
     EXPECT_EQ(piece(Node("SIVRADX", {"2", "0"}), 1), "2");
     EXPECT_EQ(piece(Node("SIVRAPX", {"1", "0"}), 1), "2");
+    // The template's narrative is filed as a provider narrative, and the
+    // referral comes back with its text.
+    EXPECT_EQ(Node("ZORPN", {piece(Node("SIVRADX", {"1", "0"}), 6), "0"}), "RIGHT KNEE");
+    std::string reply;
+    if (auto server = goServer.Get())
+        server->Execute("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ", reply);
+    EXPECT_NE(reply.find("DXS`1`M17.11`PRIMARY OSTEOARTHRITIS, RIGHT KNEE`RIGHT KNEE`P"),
+              std::string::npos)
+        << reply;
     // The confirmed history lines as one findings comment.
     EXPECT_EQ(Node("SIVRACOM", {"4", "1", "3", "0"}), "XRAY: BONE ON BONE");
     EXPECT_EQ(piece(Node("SIVRACOM", {"4", "0"}), 3), gsReferralIEN);

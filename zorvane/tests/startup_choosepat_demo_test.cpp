@@ -81,6 +81,24 @@ TEST_F(DemoSelection, SelectPatientFindsAndChoosesWithTheChecks) {
     EXPECT_EQ(charts, (std::vector<std::string>{"EVERHART,CLEMENTINE", "BRISTLECONE,ADAM"}));
 }
 
+TEST_F(DemoSelection, APatientRegisteredWithNameAndSexAloneIsChosen) {
+    StartDemo("CLERK123", "CLERK!456");
+    ASSERT_TRUE(ServerOpen());
+    auto &r = Robot::Get();
+    r.OnModal("frmChoosePat", [&](zor::Form &f) {
+        auto &p = dynamic_cast<frmChoosePat &>(f);
+        r.Retype(p.txtEntry, "sparrowhawk");
+        r.Click(p, "cmdDisplay");
+        r.Click(p, "cmdExit");
+    });
+    r.Click(*w, "cmdOption", 0);
+    EXPECT_EQ(charts, std::vector<std::string>{"SPARROWHAWK,SYLVIE"});
+    // No date of birth is shown as none.
+    EXPECT_EQ(gsPatientDOB, "");
+    EXPECT_EQ(gsPatientAge, "");
+    EXPECT_EQ(gsPatientSSN, "");
+}
+
 TEST_F(DemoSelection, TheDemoClinicFillsPagesAndShowsItsCases) {
     StartDemo("CLERK123", "CLERK!456");
     ASSERT_TRUE(ServerOpen());

@@ -233,7 +233,7 @@ TEST_F(ChoosePat, ChartNumberSearchWithAllDivisionsShowsEveryPatientUnderTheType
 // The stand-in keeps the division screen itself: a client that sends none
 // still sees only the patients of its division.
 TEST_F(ChoosePat, TheServerScreensByDivisionWhateverTheClientSends) {
-    Start(kClinician, {"ZORVANE", "ZORDIVALL"}); // the server's user lacks the key
+    Start(kClinician, {"ZORVANE", "ZORDIVALL"}, false, false); // the server's user lacks the key
     InWindow([&](frmChoosePat &w) {
         Robot::Get().ExpectMsgBox("No Records Were Sent Back! ");
         Search(w, "adams,b");

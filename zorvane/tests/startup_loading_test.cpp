@@ -3,6 +3,8 @@
 #include "startup_env.h"
 
 #include "zorvane/startup/frmMessage.h"
+#include "zorvane/common/programkeys.h"
+#include "testenv.h"
 #include "zorvane/startup/startup.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -135,6 +137,46 @@ TEST_F(StartupLoading, KeysOutsideTheProgramsNamespacesAreLeftOut) {
     EXPECT_EQ(gbProgrammer, kFalse);
     EXPECT_EQ(gsUserSSN, "900000003");
     EXPECT_EQ(gsUserAccessCode, "");
+}
+
+// The key load asks for every key the program checks, the ones outside its
+// namespaces by name, in the condition's own form.
+TEST_F(StartupLoading, EveryKeyTheProgramChecksIsLoaded) {
+    Options o;
+    o.moreSite = "user 6 \"REFERRER,RITA\" access=REFR1234 verify=REFR!5678 ssn=900000010 divisions=1 "
+                 "keys=\"ZORVANE;GTKUKCR;GTKOTHER;DG SENSITIVITY\"\n";
+    StartStandIn(o);
+    zorvane::testenv::ProcedureTap tap;
+    tap.Tap(*standIn, "WEX GENLIST", standIn->procedure("WEX GENLIST"), {});
+    Connect("REFR1234", "REFR!5678");
+    RunLoader();
+    EXPECT_TRUE(HasKey("ZORVANE"));
+    EXPECT_TRUE(HasKey("GTKUKCR"));
+    EXPECT_TRUE(HasKey("DG SENSITIVITY"));
+    EXPECT_FALSE(HasKey("GTKOTHER"));
+    std::string condition;
+    for (const std::string &request : tap.Requests("WEX GENLIST"))
+        if (request.rfind("WEX GENLIST^NEW PERSON^", 0) == 0) condition = request.substr(request.rfind('^') + 1);
+    EXPECT_EQ(condition, "51!.01 .PM. 1\"ZOR\".E OR 51!.01 .PM. 1\"DG SE\".E OR 51!.01 .PM. 1\"DG REC\".E OR "
+                         "51!.01 .PM. 1\"XZORMNPOXXX\".E OR 51!.01 .PM. 1\"GTKUKCR\".E");
+    EXPECT_EQ(condition, KeyLoadCondition());
+    // Each key the program checks begins with one of the condition's texts.
+    std::vector<std::string> clauses;
+    for (size_t from = 0;;) {
+        const size_t at = condition.find(" OR ", from);
+        clauses.push_back(condition.substr(from, at == std::string::npos ? at : at - from));
+        if (at == std::string::npos) break;
+        from = at + 4;
+    }
+    for (const std::string &key : ProgramKeys()) {
+        bool covered = false;
+        for (const std::string &clause : clauses) {
+            const size_t open = clause.find('"');
+            const std::string text = clause.substr(open + 1, clause.find('"', open + 1) - open - 1);
+            if (open != std::string::npos && key.rfind(text, 0) == 0) covered = true;
+        }
+        EXPECT_TRUE(covered) << key;
+    }
 }
 
 TEST_F(StartupLoading, ProgrammerWithoutKeys) {

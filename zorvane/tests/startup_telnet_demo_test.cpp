@@ -89,16 +89,24 @@ protected:
         EXPECT_TRUE(Shows(tn, "Select option:"));
     }
 
+    // The clinician's "&Telnet" on the start-up window: the terminal window
+    // (none when the demo could not start).
+    frmTelnet *OpenTerminalWindow() {
+        StartDemo("CLIN1234", "CLIN!5678");
+        if (HasFatalFailure() || !ServerOpen()) return nullptr;
+        Robot::Get().Click(*w, "cmdOption", 5);
+        if (!Robot::Get().IsLoaded("frmTelnet")) return nullptr;
+        return &zor::DefaultForm<frmTelnet>();
+    }
+
     std::unique_ptr<frmOptions> w;
 };
 
 TEST_F(DemoTerminal, TelnetButtonOpensTheTerminalWhereAPatientIsLookedUp) {
-    StartDemo("CLIN1234", "CLIN!5678");
-    ASSERT_TRUE(ServerOpen());
+    frmTelnet *opened = OpenTerminalWindow();
+    ASSERT_TRUE(opened);
     auto &r = Robot::Get();
-    r.Click(*w, "cmdOption", 5);
-    ASSERT_TRUE(r.IsLoaded("frmTelnet"));
-    auto &t = zor::DefaultForm<frmTelnet>();
+    auto &t = *opened;
     // Not modal: the start-up window stays usable beside it.
     EXPECT_FALSE(t.IsModal());
     EXPECT_TRUE(w->Enabled());
@@ -130,6 +138,63 @@ TEST_F(DemoTerminal, TelnetButtonOpensTheTerminalWhereAPatientIsLookedUp) {
     r.CloseWindow(*w);
     EXPECT_FALSE(t.IsLoaded());
     EXPECT_TRUE(WaitFor([&] { return Opened(*standIn) == 1 && StillOpen(*standIn) == 0; }));
+}
+
+// The patient list runs far past the screen: the terminal keeps as many
+// lines as its capacity and drops only the oldest, so the whole list can be
+// scrolled back to. Halt ends the session: the window shows it ended, and
+// Reconnect starts a new one.
+TEST_F(DemoTerminal, TheWholePatientListStaysInScrollBackAndHaltEndsTheSession) {
+    frmTelnet *opened = OpenTerminalWindow();
+    ASSERT_TRUE(opened);
+    auto &r = Robot::Get();
+    auto &t = *opened;
+    ASSERT_TRUE(SignOn(t.Telnet, "clin1234", "CLIN!5678"));
+    r.Type(t.Telnet, "1\r");
+    ASSERT_TRUE(Shows(t.Telnet, "Press RETURN to continue"));
+
+    const std::vector<std::string> buffer = TextLines(BufferText(t.Telnet));
+    EXPECT_EQ(Get(t.Telnet, 15).ToLong(), 500); // LineCount: the capacity
+    EXPECT_EQ(buffer.size(), 500u);
+    size_t header = 0, total = 0;
+    long patients = 0;
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        if (buffer[i].rfind("  IEN  NAME", 0) == 0) header = i;
+        if (buffer[i].find(" patients.") != std::string::npos) {
+            total = i;
+            patients = std::atol(buffer[i].c_str());
+        }
+    }
+    ASSERT_GT(header, 0u);
+    EXPECT_GT(patients, 400);
+    EXPECT_EQ(static_cast<long>(total - header - 1), patients);
+
+    // By keys back to the oldest line kept (F11 enters the view, Home goes
+    // to its top), and End back to the live screen.
+    r.PressKey(t.Telnet, zor::vbKeyF1 + 10);
+    r.PressKey(t.Telnet, zor::vbKeyHome);
+    const std::vector<std::string> viewed = TextLines(ScreenText(t.Telnet));
+    EXPECT_EQ(viewed, std::vector<std::string>(buffer.begin(), buffer.begin() + 24));
+    r.PressKey(t.Telnet, zor::vbKeyEnd);
+    EXPECT_NE(ScreenText(t.Telnet).find("Press RETURN to continue"), std::string::npos);
+    EXPECT_GT(TextColourPixels(t.Telnet), 0);
+
+    r.Type(t.Telnet, "\r");
+    ASSERT_TRUE(Shows(t.Telnet, "Select option:"));
+    r.Type(t.Telnet, "4\r");
+    ASSERT_TRUE(Shows(t.Telnet, "Goodbye."));
+    ASSERT_TRUE(WaitFor([&] { return StillOpen(*standIn) == 0; }));
+    // The last screen stays, faded; typing goes nowhere.
+    EXPECT_TRUE(WaitFor([&] { return TextColourPixels(t.Telnet) == 0; }));
+    EXPECT_NE(ScreenText(t.Telnet).find("Goodbye."), std::string::npos);
+    r.Type(t.Telnet, "1\r");
+    EXPECT_EQ(TextColourPixels(t.Telnet), 0);
+
+    r.ClickMenu(t, "mnuReconnect");
+    ASSERT_TRUE(Shows(t.Telnet, "ACCESS CODE:"));
+    EXPECT_EQ(Opened(*standIn), 2u);
+    EXPECT_GT(TextColourPixels(t.Telnet), 0);
+    EXPECT_TRUE(r.MessageBoxes().empty());
 }
 
 TEST_F(DemoTerminal, ChartTelnetTabConnectsAndLooksAPatientUp) {

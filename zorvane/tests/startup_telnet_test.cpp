@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cstdlib>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -98,6 +100,31 @@ TEST_F(TelnetWindow, AClosedPortSaysUnableToConnectAndReconnectTriesTheSamePort)
     EXPECT_EQ(Port(w.Telnet), closed);
     EXPECT_TRUE(w.IsLoaded());
     EXPECT_EQ(Opened(Service()), 0u);
+}
+
+// Connecting lets waiting events run; an activation among them (the window
+// system activating another window and this one again) finds the first
+// connection already under way: one attempt, one "Unable To Connect!".
+TEST_F(TelnetWindow, AnActivationWhileItConnectsDoesNotConnectAgain) {
+    SetTelnetPort(ClosedPort());
+    zor::Form other("frmOther");
+    other.Show();
+    bool duringTheFirstConnect = false;
+    QTimer::singleShot(0, [&] {
+        duringTheFirstConnect = zor::DefaultForm<frmTelnet>().IsLoaded() &&
+                                Robot::Get().MessageBoxes().empty();
+        other.SetFocus();
+        zor::DefaultForm<frmTelnet>().SetFocus();
+    });
+    Robot::Get().ExpectMsgBox("Unable To Connect!");
+    frmTelnet &w = Open();
+    EXPECT_TRUE(duringTheFirstConnect);
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_EQ(Robot::Get().MessageBoxes().size(), 1u);
+    // Later activations connect nothing either.
+    other.SetFocus();
+    w.SetFocus();
+    EXPECT_EQ(Robot::Get().MessageBoxes().size(), 1u);
 }
 
 TEST_F(TelnetWindow, APortTheTerminalRefusesNeverReachesItsEarlierPort) {

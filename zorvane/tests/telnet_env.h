@@ -7,6 +7,7 @@
 #include "varnix/server/server.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -88,6 +89,27 @@ inline void Type(zor::OleControl &terminal, const std::string &text) {
 inline void Key(zor::OleControl &terminal, int qtKey) {
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
     QApplication::sendEvent(KeyTarget(terminal), &press);
+}
+
+// Pixels of the terminal painted in its text colour (blue): text of a live
+// session shows in it, the faded text of an ended one does not.
+inline int TextColourPixels(zor::OleControl &terminal) {
+    const QImage image = terminal.Widget()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == qRgb(0, 0, 255);
+    return n;
+}
+
+// The lines of a terminal text.
+inline std::vector<std::string> TextLines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    return lines;
 }
 
 // Signs on at the terminal's sign-on screen with these codes.

@@ -3,6 +3,8 @@
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
 #include "zorvane/common/globals.h"
+#include "varnix/procedures/people.h"
+#include "varnix/server/gates.h"
 
 #include <cstdlib>
 
@@ -116,12 +118,26 @@ void TestEnv::Disconnect() {
     if (open) goServer->Disconnect(done);
 }
 
-void TestEnv::SetUserKeys(const std::vector<std::string> &keys, bool programmer) {
+void TestEnv::SetClientKeys(const std::vector<std::string> &keys, bool programmer) {
     if (auto map = goUserKeys.Get()) {
         map->Clear();
         for (const std::string &k : keys) map->put_Value(k, "1");
     }
     gbProgrammer = programmer ? kTrue : kFalse;
+}
+
+void TestEnv::SetUserKeys(const std::vector<std::string> &keys, bool programmer) {
+    SetClientKeys(keys, programmer);
+    if (!options_.keysOnServer || !server_ || !goServer.Exists()) return;
+    std::string duz;
+    goServer->get_DUZ(duz);
+    if (duz.empty()) return;
+    std::vector<std::string> granted = keys;
+    if (programmer)
+        for (const varnix::Gate &g : varnix::Gates())
+            for (const char *column : {g.read, g.change, g.remove})
+                for (const std::string &k : varnix::GateKeys(column)) granted.push_back(k);
+    varnix::GrantKeys(server_->globals(), duz, granted);
 }
 
 } // namespace zorvane::testenv

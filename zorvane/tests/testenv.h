@@ -38,6 +38,8 @@ struct Options {
     std::string verifyCode = "CLIN!5678";
     // Sign goServer on when the environment starts.
     bool connect = true;
+    // SetUserKeys gives the keys to the signed-on user on the stand-in too.
+    bool keysOnServer = true;
     // Shorten the data-access library's wait before each reply.
     bool fastReplies = true;
 };
@@ -66,8 +68,15 @@ public:
     // Signs goServer on with these codes; false with Error() on failure.
     bool Connect(const std::string &access, const std::string &verify);
     void Disconnect();
-    // Fills goUserKeys (key name to "1") and gbProgrammer as start-up does.
+    // Fills goUserKeys (key name to "1") and gbProgrammer as start-up does,
+    // and (unless keysOnServer is off) gives the signed-on user those keys
+    // on the stand-in too, every key it guards anything by for a programmer,
+    // so that both sides agree as after a real key load.
     void SetUserKeys(const std::vector<std::string> &keys, bool programmer = false);
+    // Fills goUserKeys and gbProgrammer alone: the user's keys on the
+    // stand-in stay as they are (a test of the stand-in refusing what the
+    // client lets through).
+    void SetClientKeys(const std::vector<std::string> &keys, bool programmer = false);
 
 private:
     Options options_;
