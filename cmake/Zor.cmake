@@ -76,12 +76,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
 endif()
 
-# zor_tests(DIR LIBS...): one test program, <folder>_tests, built from every
-# DIR/*.cpp (the *_test.cpp files and their helpers). ctest still runs each test
-# case on its own, in a process of its own, headless, with its own settings
-# folder, so the cases of several files never share state; one program per
-# folder saves building and linking a program per file.
+# zor_tests(DIR [NAME PROGRAM] [LABEL LABEL] [COST N] LIBS...): one test
+# program, <folder>_tests (or PROGRAM), built from every DIR/*.cpp (the
+# *_test.cpp files and their helpers), its tests labelled LABEL and costed N
+# (ctest starts costly tests first until it has timed them) when given. ctest
+# still runs each test case on its own, in a process of its own, headless, with
+# its own settings folder, so the cases of several files never share state; one
+# program per folder saves building and linking a program per file.
 function(zor_tests dir)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;LABEL;COST" "")
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT tests)
@@ -90,8 +93,11 @@ function(zor_tests dir)
   get_filename_component(folder ${dir} DIRECTORY)
   get_filename_component(folder ${folder} NAME)
   set(exe ${folder}_tests)
+  if(arg_NAME)
+    set(exe ${arg_NAME})
+  endif()
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${ARGN} zor_test_main zor_qt GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${arg_UNPARSED_ARGUMENTS} zor_test_main zor_qt GTest::gtest GTest::gmock)
   # Tables of cases leave their trailing fields to the defaults.
   target_compile_options(${exe} PRIVATE -Wno-missing-field-initializers)
   if(ZOR_PCH)
@@ -100,13 +106,20 @@ function(zor_tests dir)
     target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
   endif()
   zor_unity(${exe})
+  # One value per property: test discovery splits lists apart.
+  set(properties ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+                 ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
+                 TIMEOUT 120)
+  if(arg_LABEL)
+    list(APPEND properties LABELS ${arg_LABEL})
+  endif()
+  if(arg_COST)
+    list(APPEND properties COST ${arg_COST})
+  endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    # One value per property: test discovery splits lists apart.
-    PROPERTIES ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-               ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
-               TIMEOUT 120)
+    PROPERTIES ${properties})
 endfunction()
 
 # zor_benchmarks(DIR LIBS...): one benchmark program per DIR/*.cpp (not run by ctest).

@@ -4,7 +4,7 @@ ZOR_BUILD=${ZOR_BUILD:-$ZOR_ROOT/build}
 
 ZOR_PACKAGES=(cmake ninja-build g++ clang pkg-config ccache lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libsqlite3-dev libxlsxwriter-dev libgtest-dev libgmock-dev libfmt-dev
+  libsqlite3-dev libxlsxwriter-dev libgtest-dev libgmock-dev libfmt-dev libxtst-dev
   poppler-utils fonts-dejavu-core fonts-liberation xdg-utils)
 
 zor_install_packages() {

@@ -4,6 +4,8 @@
 #include "zorvane/common/chartrecords.h"
 #include "zorvane/startup/frmChoosePat.h"
 
+#include <algorithm>
+
 using namespace zorfuzz;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -17,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zorvane::gsChartDataReply = reply;
     const auto keptRecords = zorvane::gaChartRecords;
     if (zorvane::ParseChartData()) {
-        // Entry 0 unused, then one entry per counted record.
+        // Entry 0 unused, then one entry per record carried, up to the count:
+        // each record but the first follows a separator.
         ZORFUZZ_CHECK(zorvane::gaChartRecords.size() >= 2);
+        ZORFUZZ_CHECK(zorvane::gaChartRecords.size() - 1 <=
+                      static_cast<size_t>(std::count(reply.begin(), reply.end(), '\x1e')));
         ZORFUZZ_CHECK(!zorvane::gaLabResults.empty());
         ZORFUZZ_CHECK(zorvane::gaLabResults.size() <= zorvane::gaChartRecords.size());
         for (const std::string &record : zorvane::gaChartRecords)

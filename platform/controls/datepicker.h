@@ -52,8 +52,6 @@ class DatePicker : public Control {
     Event<> Change;
     Event<> CloseUp;
 
-    void ApplyKey(int keyCode, int shift) override;
-
   private:
     void toWidget();
     void fromWidget();

@@ -74,11 +74,6 @@ protected:
     // Keys reach the grid through the run time; the scroll area's own
     // scrolling by keys would move the view without the current cell.
     void keyPressEvent(QKeyEvent *e) override { e->ignore(); }
-    void mouseReleaseEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && viewport()->rect().contains(e->position().toPoint()))
-            g_.Click();
-    }
-    void mouseDoubleClickEvent(QMouseEvent *) override { g_.DblClick(); }
 
     void paintEvent(QPaintEvent *) override {
         QPainter p(viewport());

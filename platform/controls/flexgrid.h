@@ -81,6 +81,9 @@ public:
     Event<> EnterCell;
     Event<> RowColChange;
 
+protected:
+    void ApplyGeometry() override;
+    void ApplyLook() override;
     // Arrow keys, Home, End, PageUp and PageDown move the current cell over
     // the scrolling cells (columns of width 0 are stepped over); the window's
     // KeyDown sees the key first and may swallow it.
@@ -90,10 +93,8 @@ public:
     // A press on a cell makes it current before MouseDown is raised.
     void DeliverMouseDown(int button, int shift, float x, float y) override;
     void ApplyKey(int keyCode, int shift) override;
-
-protected:
-    void ApplyGeometry() override;
-    void ApplyLook() override;
+    // A click on the grid is the grid's (its widget has no click of its own).
+    bool ClickOnRelease() const override { return true; }
 
 private:
     friend class FlexGridView;

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -57,12 +59,75 @@ class TreeWidget : public QTreeWidget {
   public:
     using QTreeWidget::QTreeWidget;
     std::function<void(QTreeWidgetItem *)> onPress;
+    bool fullRow = false;
 
   protected:
     void mousePressEvent(QMouseEvent *e) override {
+        // Without full-row select only the first column holds the row: a
+        // press beside it chooses nothing (the window's MouseDown may look
+        // along the line itself). A press where there is no row has let the
+        // selection go before MouseDown (DeliverMouseDown); what the window
+        // chose in MouseDown stays.
+        const QModelIndex at = indexAt(e->position().toPoint());
+        skipRelease = !at.isValid() || (!fullRow && at.column() != 0);
+        if (skipRelease) {
+            e->accept();
+            return;
+        }
+        // A press on a row's check box ticks it (as it is let go) and
+        // chooses nothing.
+        const bool onBox = at.isValid() && at.data(Qt::CheckStateRole).isValid() && checkRect(at).contains(e->position().toPoint());
         QTreeWidget::mousePressEvent(e);
-        if (onPress && e->button() == Qt::LeftButton) onPress(itemAt(e->position().toPoint()));
+        if (onPress && e->button() == Qt::LeftButton && at.isValid() && !onBox) onPress(itemFromIndex(at));
     }
+    QRect checkRect(const QModelIndex &i) const {
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        opt.rect = visualRect(i);
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, this);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (skipRelease) {
+            skipRelease = false;
+            e->accept();
+            return;
+        }
+        QTreeWidget::mouseReleaseEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override {
+        // No selecting by sweeping from a press that chose nothing.
+        if (skipRelease) return;
+        QTreeWidget::mouseMoveEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        if (!at.isValid() || (!fullRow && at.column() != 0)) {
+            skipRelease = true;
+            e->accept();
+            return;
+        }
+        QTreeWidget::mouseDoubleClickEvent(e);
+    }
+    void focusInEvent(QFocusEvent *e) override {
+        // Getting the focus makes no row current: the first arrow then
+        // chooses the first row.
+        const bool had = currentIndex().isValid();
+        QTreeWidget::focusInEvent(e);
+        if (!had && currentIndex().isValid() && onFocusCurrent) onFocusCurrent();
+    }
+    void keyPressEvent(QKeyEvent *e) override {
+        // Only a key moves the current row as the user choosing it (the
+        // view also makes a row current when it gets the focus).
+        keying = true;
+        QTreeWidget::keyPressEvent(e);
+        keying = false;
+    }
+
+  public:
+    bool keying = false;
+    bool skipRelease = false;
+    std::function<void()> onFocusCurrent;
 };
 } // namespace
 
@@ -271,6 +336,11 @@ ListView::ListView(ControlHost &host, std::string name, int index)
     t->header()->setSectionsMovable(false);
     t->header()->setStretchLastSection(false);
     t->setHeaderLabels({});
+    t->onFocusCurrent = [this] {
+        updating_ = true;
+        tree_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        updating_ = false;
+    };
     t->onPress = [this](QTreeWidgetItem *r) {
         if (quiet_ || updating_ || !r) return;
         if (ListItem *it = fromRow(r)) ItemClick(*it);
@@ -279,13 +349,9 @@ ListView::ListView(ControlHost &host, std::string name, int index)
         if (quiet_) return;
         if (s >= 0 && s < columns_.Count()) ColumnClick(columns_(s + 1));
     });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem *, int) {
-        if (!quiet_) DblClick();
-    });
-    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem *cur, QTreeWidgetItem *) {
+    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this, t](QTreeWidgetItem *cur, QTreeWidgetItem *) {
         // Keyboard moves raise ItemClick, as the user choosing a row.
-        if (quiet_ || updating_ || !cur || (QApplication::mouseButtons() & Qt::LeftButton)) return;
-        if (!HasFocus()) return;
+        if (quiet_ || updating_ || !cur || !t->keying || !cur->isSelected()) return;
         if (ListItem *it = fromRow(cur)) ItemClick(*it);
     });
     QObject::connect(t, &QTreeWidget::itemChanged, t, [this](QTreeWidgetItem *r, int col) {
@@ -382,6 +448,7 @@ void ListView::SetDropHighlight(ListItem *item) {
 
 void ListView::SetFullRowSelect(bool on) {
     fullRow_ = on;
+    static_cast<TreeWidget *>(tree_)->fullRow = on;
     tree_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     tree_->setAllColumnsShowFocus(on);
 }
@@ -460,8 +527,12 @@ void ListView::reorderWidget() {
     rows.reserve(qsizetype(items_.items_.size()));
     for (auto &i : items_.items_) rows.append(i->row_);
     tree_->addTopLevelItems(rows);
+    // Chosen again as they were: the first cell, or the whole row with
+    // full-row select.
+    for (QTreeWidgetItem *r : sel)
+        tree_->setCurrentItem(r, 0, QItemSelectionModel::Select |
+                                        (fullRow_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     if (cur) tree_->setCurrentItem(cur, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem *r : sel) r->setSelected(true);
     updating_ = false;
 }
 
@@ -481,8 +552,12 @@ void ListView::SetSelectedItem(ListItem *item) {
         return;
     }
     updating_ = true;
-    tree_->setCurrentItem(item->row_);
-    item->row_->setSelected(true);
+    // The row's first cell (the whole row with full-row select), as a press
+    // on it chooses it: a row chosen whole in a list that chooses cells
+    // would be let go by the view as the next press on it ends.
+    tree_->setCurrentItem(item->row_, 0,
+                          QItemSelectionModel::ClearAndSelect |
+                              (fullRow_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     updating_ = false;
 }
 
@@ -557,42 +632,26 @@ int ListView::FindExactText(const std::string &text) const {
     return -1;
 }
 
-void ListView::UserColumnClick(int index) {
-    if (index < 1 || index > columns_.Count()) return;
-    ColumnClick(columns_(index));
-}
-
-void ListView::UserItemClick(int index, int shift) {
-    if (index < 1 || index > items_.Count()) return;
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
-    ListItem &it = items_(index);
-    updating_ = true;
-    if (multi_ && (shift & vbCtrlMask)) {
-        tree_->setCurrentItem(it.row_, 0, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
-    } else {
-        tree_->setCurrentItem(it.row_);
-        it.row_->setSelected(true);
+void ListView::DeliverMouseDown(int button, int shift, float x, float y) {
+    // A plain press where no row is lets the selection go, before the
+    // window hears of the press.
+    if (button == vbLeftButton && shift == 0 && !quiet_) {
+        QPoint p(TwipsToPixels(int(x)), TwipsToPixels(int(y)));
+        QPoint vp = tree_->viewport()->mapFrom(tree_, p);
+        if (tree_->viewport()->rect().contains(vp) && !tree_->indexAt(vp).isValid()) ClearSelection();
     }
-    updating_ = false;
-    float y = float(RowTop(index) + RowHeight() / 2);
-    MouseDown(vbLeftButton, shift, float(PixelsToTwips(4)), y);
-    ItemClick(it);
-    Click();
-    MouseUp(vbLeftButton, shift, float(PixelsToTwips(4)), y);
+    MouseDown(button, shift, x, y);
 }
 
-void ListView::ApplyKey(int keyCode, int) {
-    int n = items_.Count();
-    if (n == 0) return;
-    ListItem *cur = SelectedItem();
-    int i = cur ? cur->Index() : 0;
-    if (keyCode == vbKeyDown) i = std::min(n, i + 1);
-    else if (keyCode == vbKeyUp) i = std::max(1, i - 1);
-    else if (keyCode == vbKeyHome) i = 1;
-    else if (keyCode == vbKeyEnd) i = n;
-    else return;
-    SetSelectedItem(&items_(i));
-    ItemClick(items_(i));
+void ListView::DeliverMouseUp(int button, int shift, float x, float y, bool over, bool afterDouble) {
+    // A click on the list raises Click before MouseUp; the release that ends
+    // a double click raises MouseUp alone.
+    if (button == vbLeftButton && over && !afterDouble && !quiet_) Click();
+    MouseUp(button, shift, x, y);
+}
+
+void ListView::DeliverDblClick() {
+    if (!quiet_) DblClick();
 }
 
 } // namespace zor

@@ -208,16 +208,13 @@ class ListView : public Control {
     Event<ColumnHeader &> ColumnClick;
     Event<ListItem &> ItemCheck;
 
-    // The user clicking a column header / a row (robot).
-    void UserColumnClick(int index);
-    void UserItemClick(int index, int shift = 0);
-
     QTreeWidget *Tree() const { return tree_; }
-
-    void ApplyKey(int keyCode, int shift) override;
 
   protected:
     void ApplyLook() override;
+    void DeliverMouseDown(int button, int shift, float x, float y) override;
+    void DeliverMouseUp(int button, int shift, float x, float y, bool over, bool afterDouble) override;
+    void DeliverDblClick() override;
 
   private:
     friend class ColumnHeaderList;

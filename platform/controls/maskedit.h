@@ -24,6 +24,7 @@ class MaskEdBox : public TextBox {
     // Whether the text fits the mask, place by place (an empty text fits).
     bool FitsMask(const std::string &text) const;
 
+  protected:
     void InsertTypedChar(char c) override;
 
   private:

@@ -4,6 +4,7 @@
 #include "platform/forms/runtime_p.h"
 #include "platform/runtime/runtime.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDate>
 #include <cmath>
@@ -29,13 +30,13 @@ MonthView::MonthView(ControlHost &host, std::string name, int index)
     w->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     w->setFirstDayOfWeek(Qt::Sunday);
     QObject::connect(w, &QCalendarWidget::clicked, w, [this](const QDate &d) {
-        if (!quiet_) UserPick(fromQt(d));
+        if (!quiet_) userPick(fromQt(d));
     });
     QObject::connect(w, &QCalendarWidget::selectionChanged, w, [this, w] {
-        if (quiet_) return;
-        // Keys move the selection too.
+        // Keys move the selection too; a press picks its day as it is let go.
+        if (quiet_ || (QApplication::mouseButtons() & Qt::LeftButton)) return;
         double d = fromQt(w->selectedDate());
-        if (d != value_) UserPick(d);
+        if (d != value_) userPick(d);
     });
     QObject::connect(w, &QCalendarWidget::activated, w, [this](const QDate &d) {
         if (quiet_) return;
@@ -43,7 +44,8 @@ MonthView::MonthView(ControlHost &host, std::string name, int index)
         DblClick();
     });
     AttachWidget(w);
-    WatchWidget(*this, w);
+    // Presses and keys reach the calendar's table of days.
+    if (auto *days = w->findChild<QAbstractItemView *>()) WatchWidget(*this, days);
     toWidget();
 }
 
@@ -57,15 +59,11 @@ void MonthView::SetValue(double d) {
     toWidget();
 }
 
-void MonthView::UserPick(double d) {
+void MonthView::userPick(double d) {
     value_ = std::floor(d);
     toWidget();
     DateClick();
     Click();
-}
-
-void MonthView::UserDblClick() {
-    DblClick();
 }
 
 int MonthView::Year() const {

@@ -1,4 +1,5 @@
 // Month view: a calendar of one month on which the user picks a day. A
+// click on a day (or a move of the keys) raises DateClick and Click; a
 // double-click on a day (or Enter in the calendar) raises DblClick.
 //
 // Dates are day numbers as the run time counts them (see datepicker.h);
@@ -24,11 +25,9 @@ class MonthView : public Control {
     // The user picked a day (the value has changed to it).
     Event<> DateClick;
 
-    // What a user's pick does (the robot and the widget both come here).
-    void UserPick(double d);
-    void UserDblClick() override;
-
   private:
+    // A day picked by the mouse or the keys.
+    void userPick(double d);
     void toWidget();
     double value_;
 };

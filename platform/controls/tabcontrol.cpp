@@ -4,6 +4,7 @@
 #include "platform/forms/runtime_p.h"
 
 #include <QFrame>
+#include <QRegion>
 #include <QStyle>
 #include <QTabBar>
 #include <QWidget>
@@ -22,7 +23,49 @@ Control *TabPage::HostControl() { return tc_; }
 void TabPage::ChildAdded(Control &c) {
     controls_.push_back(&c);
     if (c.Widget()) c.Widget()->setVisible(c.Visible() && number_ == tc_->Tab());
+    tc_->fitPage(*this);
 }
+
+void TabPage::ChildChanged(Control &) {
+    if (tc_) tc_->fitPage(*this);
+}
+
+void TabControl::fitPage(TabPage &p) {
+    if (!p.widget_ || !bar_) return;
+    const int below = bar_->geometry().bottom() + 1;
+    QRegion shown(0, below, p.widget_->width(), std::max(0, p.widget_->height() - below));
+    for (Control *c : p.controls_)
+        if (c->Visible() && c->Widget() && c->Widget()->parentWidget() == p.widget_) shown += c->Widget()->geometry();
+    p.widget_->setMask(shown);
+}
+
+namespace {
+// The tabs' bar. Tabs that do not fit the control at their natural width
+// close up to their captions, so that every tab shows and can be clicked
+// (the bar never hides tabs behind scroll arrows while they can fit).
+class TabStrip : public QTabBar {
+  public:
+    using QTabBar::QTabBar;
+
+  protected:
+    QSize tabSizeHint(int index) const override {
+        QSize s = QTabBar::tabSizeHint(index);
+        int natural = 0;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) natural += QTabBar::tabSizeHint(i).width();
+        if (natural > width() && width() > 0) {
+            const QString shown = QString(tabText(index)).remove(QLatin1Char('&'));
+            s.setWidth(std::min(s.width(), fontMetrics().horizontalAdvance(shown) + 10));
+        }
+        return s;
+    }
+    void resizeEvent(QResizeEvent *e) override {
+        QTabBar::resizeEvent(e);
+        // The tabs' widths depend on the room there is.
+        updateGeometry();
+    }
+};
+} // namespace
 
 TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     : Control(host, std::move(name), index) {
@@ -32,7 +75,7 @@ TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     pane->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pane->setLineWidth(2);
     pane_ = pane;
-    bar_ = new QTabBar(area_);
+    bar_ = new TabStrip(area_);
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     bar_->setFocusPolicy(Qt::NoFocus);
@@ -116,8 +159,11 @@ void TabControl::ApplyGeometry() {
     pane_->setGeometry(0, std::max(0, barH - std::max(overlap, 1)), w,
                        std::max(0, h - barH + std::max(overlap, 1)));
     pane_->lower();
-    for (auto &p : pages_) p->widget_->setGeometry(0, 0, w, h);
-    bar_->raise();
+    for (auto &p : pages_) {
+        p->widget_->setGeometry(0, 0, w, h);
+        p->widget_->raise();
+        fitPage(*p);
+    }
 }
 
 void TabControl::SetTabHeight(int twips) {
@@ -135,7 +181,6 @@ void TabControl::showCurrent() {
     syncing_ = true;
     bar_->setCurrentIndex(current_);
     syncing_ = false;
-    bar_->raise();
 }
 
 void TabControl::SetTab(int i) {

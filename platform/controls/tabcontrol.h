@@ -21,6 +21,7 @@ class TabPage : public ControlHost {
     Form *HostForm() override;
     Control *HostControl() override;
     void ChildAdded(Control &c) override;
+    void ChildChanged(Control &c) override;
     int Number() const { return number_; }
 
   private:
@@ -67,16 +68,20 @@ class TabControl : public Control {
 
     Event<int> TabClick; // the Click event: previous page
 
-    // The user clicking a page's tab (robot); ignored for hidden or
-    // disabled pages.
-    void UserTabClick(int i);
-    void ApplyKey(int keyCode, int shift) override;
-
   protected:
     void ApplyGeometry() override;
+    void ApplyKey(int keyCode, int shift) override;
 
   private:
     friend class TabPage;
+    friend class Form;
+    // A page lies over the tabs' bar where its controls are (a control
+    // placed at the top of the control covers the tabs there, as designed)
+    // and leaves the bar free elsewhere.
+    void fitPage(TabPage &p);
+    // A page's tab chosen by the mouse, the keys or its access key; ignored
+    // for hidden or disabled pages.
+    void UserTabClick(int i);
     void showCurrent();
     int barHeight() const; // pixels
     std::vector<std::unique_ptr<TabPage>> pages_;

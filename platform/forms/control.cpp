@@ -228,6 +228,14 @@ int ShiftFromQt(Qt::KeyboardModifiers m) {
     return s;
 }
 
+Qt::KeyboardModifiers ModifiersFromShift(int shift) {
+    Qt::KeyboardModifiers m;
+    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
+    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
+    if (shift & vbAltMask) m |= Qt::AltModifier;
+    return m;
+}
+
 int ButtonFromQt(Qt::MouseButton b) {
     if (b == Qt::RightButton) return vbRightButton;
     if (b == Qt::MiddleButton) return vbMiddleButton;
@@ -278,63 +286,116 @@ bool takesFocus(ControlKind k) {
     }
 }
 
+int buttonsFromQt(Qt::MouseButtons b) {
+    int buttons = 0;
+    if (b & Qt::LeftButton) buttons |= vbLeftButton;
+    if (b & Qt::RightButton) buttons |= vbRightButton;
+    if (b & Qt::MiddleButton) buttons |= vbMiddleButton;
+    return buttons;
+}
+
+} // namespace
+
+// Turns what the window system delivers to a control's widgets into the
+// control's events, in the run time's order. One filter serves the control's
+// widget and its inner widgets (a list's viewport, a combo's edit box).
 class InputFilter : public QObject {
   public:
     InputFilter(Control &c, QObject *parent) : QObject(parent), c_(c) {}
+
     bool eventFilter(QObject *o, QEvent *e) override {
         switch (e->type()) {
-        case QEvent::KeyPress: {
-            auto *k = static_cast<QKeyEvent *>(e);
-            return onKey(k);
-        }
+        case QEvent::ShortcutOverride:
+            // Keys go to the focused control first: the run time's own
+            // handling (KeyPreview, access keys, menu shortcuts, default and
+            // cancel buttons) decides, never a widget's mnemonic.
+            if (!isKeyReceiver(o)) return false;
+            e->accept();
+            return true;
+        case QEvent::KeyPress:
+            if (!isKeyReceiver(o)) return false;
+            return onKey(static_cast<QKeyEvent *>(e));
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(e);
-            if (k->isAutoRepeat()) return false;
+            if (k->isAutoRepeat() || !isKeyReceiver(o)) return false;
             c_.DeliverKeyUp(KeyCodeFromQt(k->key()), ShiftFromQt(k->modifiers()));
             return false;
         }
         case QEvent::MouseButtonPress: {
             auto *m = static_cast<QMouseEvent *>(e);
-            QWidget *w = qobject_cast<QWidget *>(o);
-            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
-            if (takesFocus(c_.Kind()) && !c_.HasFocus() && c_.CanFocus()) FormRuntime::Get().focusTo(&c_);
-            c_.DeliverMouseDown(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
-                                float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
+            if (seen(m)) return false;
+            afterDouble_ = false;
+            eatRelease_ = false;
+            // The press gives the control the focus (when the window system
+            // did not already, as it does for the active window, on this or
+            // another of the control's widgets).
+            const bool focused = pressFocused() == &c_;
+            const bool refused = focused && pressRefused();
+            pressFocused() = nullptr;
+            if (refused || (!focused && takesFocus(c_.Kind()) && !c_.HasFocus() && c_.CanFocus() &&
+                            !FormRuntime::Get().focusTo(&c_))) {
+                // Validate of the control being left kept the focus: the
+                // press does nothing here.
+                eatRelease_ = true;
+                return true;
+            }
+            const QPointF p = at(o, m);
+            c_.DeliverMouseDown(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()), float(p.x()), float(p.y()));
             return false;
         }
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(e);
-            QWidget *w = qobject_cast<QWidget *>(o);
-            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
-            c_.DeliverMouseUp(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()),
-                              float(p.x() * TwipsPerPixel), float(p.y() * TwipsPerPixel));
-            // Controls without a click signal of their own.
-            if (m->button() == Qt::LeftButton && plainSurface(c_.Kind()) && c_.Widget() &&
-                c_.Widget()->rect().contains(p))
-                c_.Click();
+            if (seen(m)) return false;
+            if (eatRelease_) {
+                eatRelease_ = false;
+                return true;
+            }
+            const QPointF p = at(o, m);
+            const bool over = c_.Widget() && QRectF(c_.Widget()->rect()).contains(p / TwipsPerPixel);
+            const bool afterDouble = afterDouble_;
+            afterDouble_ = false;
+            c_.DeliverMouseUp(ButtonFromQt(m->button()), ShiftFromQt(m->modifiers()), float(p.x()), float(p.y()),
+                              over, afterDouble);
             return false;
         }
-        case QEvent::MouseButtonDblClick:
-            if (plainSurface(c_.Kind())) c_.DblClick();
+        case QEvent::MouseButtonDblClick: {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (seen(m)) return false;
+            if (eatRelease_) return true;
+            afterDouble_ = true;
+            if (m->button() == Qt::LeftButton) c_.DeliverDblClick();
             return false;
+        }
         case QEvent::MouseMove: {
             auto *m = static_cast<QMouseEvent *>(e);
-            QWidget *w = qobject_cast<QWidget *>(o);
-            QPoint p = w ? w->mapTo(c_.Widget(), m->position().toPoint()) : m->position().toPoint();
-            int buttons = 0;
-            if (m->buttons() & Qt::LeftButton) buttons |= vbLeftButton;
-            if (m->buttons() & Qt::RightButton) buttons |= vbRightButton;
-            if (m->buttons() & Qt::MiddleButton) buttons |= vbMiddleButton;
-            c_.DeliverMouseMove(buttons, ShiftFromQt(m->modifiers()), float(p.x() * TwipsPerPixel),
-                                float(p.y() * TwipsPerPixel));
+            if (seen(m)) return false;
+            const QPointF p = at(o, m);
+            c_.DeliverMouseMove(buttonsFromQt(m->buttons()), ShiftFromQt(m->modifiers()), float(p.x()), float(p.y()));
             // A drag begun here takes the pointer from the control.
             return DraggedControl() == &c_;
         }
         case QEvent::FocusIn: {
-            auto *f = static_cast<QFocusEvent *>(e);
-            if (f->reason() != Qt::OtherFocusReason && !FormRuntime::Get().changingFocus && !c_.HasFocus() &&
-                takesFocus(c_.Kind()))
-                FormRuntime::Get().focusTo(&c_);
+            auto &rt = FormRuntime::Get();
+            if (rt.changingFocus || c_.HasFocus()) return false;
+            if (static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason) {
+                // A press moves the focus through the run time; refused, the
+                // press does nothing. (A handler may send it on elsewhere.)
+                if (takesFocus(c_.Kind()) && c_.CanFocus()) {
+                    pressFocused() = &c_;
+                    pressRefused() = !rt.focusTo(&c_);
+                }
+                return false;
+            }
+            // The window system moved the focus by itself (the focused
+            // widget was hidden, the window became active): the run time's
+            // focus stays where it is.
+            Form *form = c_.Parent();
+            Control *a = form ? form->ActiveControl() : nullptr;
+            if (a && a->CanFocus() && a->Widget() && a->Widget()->isVisible()) {
+                rt.changingFocus = true;
+                a->Widget()->setFocus(Qt::OtherFocusReason);
+                rt.changingFocus = false;
+            }
             return false;
         }
         default: return false;
@@ -342,6 +403,42 @@ class InputFilter : public QObject {
     }
 
   private:
+    // The control the window system's focus move for the press under way
+    // went to, and whether Validate refused it: the press itself then moves
+    // no focus.
+    static Control *&pressFocused() {
+        static Control *c = nullptr;
+        return c;
+    }
+    static bool &pressRefused() {
+        static bool refused = false;
+        return refused;
+    }
+    // A mouse event reaches each widget it passes on its way up once: Qt
+    // hands a press an inner widget leaves to its parent as a new event
+    // with the same time.
+    bool seen(QMouseEvent *m) {
+        if (m->timestamp() == 0) return false;
+        if (m->type() == lastType_ && m->timestamp() == lastTime_) return true;
+        lastType_ = m->type();
+        lastTime_ = m->timestamp();
+        return false;
+    }
+    // Keys count where Qt delivers them first: the focused widget of the
+    // window (a key an inner box leaves goes on to its parent widget).
+    bool isKeyReceiver(QObject *o) const {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w) return false;
+        QWidget *focus = w->window()->focusWidget();
+        return focus ? focus == w : w == c_.Widget();
+    }
+    // The event's place in twips, relative to the control.
+    QPointF at(QObject *o, QMouseEvent *m) const {
+        auto *w = qobject_cast<QWidget *>(o);
+        QPointF p = m->position();
+        if (w && c_.Widget() && w != c_.Widget()) p = QPointF(w->mapTo(c_.Widget(), QPoint(0, 0))) + p;
+        return p * TwipsPerPixel;
+    }
     void stepOption(bool forward) {
         Form *f = c_.Parent();
         if (!f) return;
@@ -355,10 +452,6 @@ class InputFilter : public QObject {
         i = forward ? (i + 1) % group.size() : (i + group.size() - 1) % group.size();
         auto *next = static_cast<OptionButton *>(group[i]);
         if (FormRuntime::Get().focusTo(next)) next->SetValue(true);
-    }
-    static bool plainSurface(ControlKind k) {
-        return k == ControlKind::Label || k == ControlKind::Frame || k == ControlKind::Image ||
-               k == ControlKind::PictureBox || k == ControlKind::TextBox;
     }
     bool onKey(QKeyEvent *k) {
         int code = KeyCodeFromQt(k->key());
@@ -390,7 +483,8 @@ class InputFilter : public QObject {
         if (t.size() == 1) {
             int ch = t.at(0).unicode();
             if (ch == '\r' || ch == '\n') ch = 13;
-            if (ch > 255) return false;
+            // Delete is a key, not a character.
+            if (ch > 255 || ch == 127) return false;
             if (ch < 32 && ch != 8 && ch != 13 && ch != 27 && !(shift & vbCtrlMask)) return false;
             int orig = ch;
             if (!c_.DeliverKeyPress(ch)) return true;
@@ -410,10 +504,12 @@ class InputFilter : public QObject {
         }
         return false;
     }
-    Control &c_;
-};
 
-} // namespace
+    Control &c_;
+    QEvent::Type lastType_ = QEvent::None;
+    quint64 lastTime_ = 0;
+    bool afterDouble_ = false, eatRelease_ = false;
+};
 
 // ---- manual dragging ---------------------------------------------------
 
@@ -427,8 +523,17 @@ class DragRun : public QObject {
     Control *over = nullptr;
 
     // The control under the pointer and the pointer's place on it (twips).
-    static Control *under(const QPoint &global, float &x, float &y) {
-        for (QWidget *w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
+    // The window that got the event comes first: windows may lie over each
+    // other, and the window system delivers the event to the one on top.
+    static Control *under(const QPoint &global, float &x, float &y, QObject *receiver = nullptr) {
+        QWidget *at = nullptr;
+        if (auto *r = qobject_cast<QWidget *>(receiver)) {
+            QWidget *top = r->window();
+            const QPoint p = top->mapFromGlobal(global);
+            if (top->rect().contains(p)) at = top->childAt(p) ? top->childAt(p) : top;
+        }
+        if (!at) at = QApplication::widgetAt(global);
+        for (QWidget *w = at; w; w = w->parentWidget()) {
             bool ok = false;
             const long h = w->property("zorHandle").toLongLong(&ok);
             Control *c = ok ? ControlFromHandle(h) : nullptr;
@@ -441,9 +546,9 @@ class DragRun : public QObject {
         return nullptr;
     }
 
-    void passOver(const QPoint &global) {
+    void passOver(const QPoint &global, QObject *receiver) {
         float x = 0, y = 0;
-        Control *c = under(global, x, y);
+        Control *c = under(global, x, y, receiver);
         if (c != over) {
             if (over) {
                 float ox = 0, oy = 0;
@@ -467,11 +572,11 @@ class DragRun : public QObject {
         if (!source || !o->isWidgetType()) return false;
         switch (e->type()) {
         case QEvent::MouseMove:
-            passOver(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+            passOver(static_cast<QMouseEvent *>(e)->globalPosition().toPoint(), o);
             return true;
         case QEvent::MouseButtonRelease: {
             float x = 0, y = 0;
-            Control *c = under(static_cast<QMouseEvent *>(e)->globalPosition().toPoint(), x, y);
+            Control *c = under(static_cast<QMouseEvent *>(e)->globalPosition().toPoint(), x, y, o);
             EndDrag(true, c, x, y);
             return true;
         }
@@ -542,6 +647,8 @@ void WatchWidget(Control &c, QWidget *w) {
         if (cb->lineEdit()) cb->lineEdit()->installEventFilter(f);
     }
     if (auto *sa = qobject_cast<QAbstractScrollArea *>(w)) sa->viewport()->installEventFilter(f);
+    // A press on the control is the control's, never also its container's.
+    w->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 // ---- Control ------------------------------------------------------------
@@ -595,6 +702,7 @@ void Control::ApplyGeometry() {
     if (!widget_) return;
     widget_->setGeometry(TwipsToPixels(left_), TwipsToPixels(top_), std::max(0, TwipsToPixels(width_)),
                          std::max(0, TwipsToPixels(height_)));
+    host_->ChildChanged(*this);
 }
 
 void Control::ApplyLook() {
@@ -618,6 +726,7 @@ void Control::SetEnabled(bool on) {
 void Control::SetVisible(bool on) {
     visible_ = on;
     if (widget_) widget_->setVisible(on);
+    host_->ChildChanged(*this);
 }
 
 void Control::SetTabStop(bool on) { tabStop_ = on; }
@@ -790,16 +899,35 @@ void Control::DeliverKeyUp(int keyCode, int shift) {
     KeyUp(k, shift);
 }
 
+bool Control::ClickOnRelease() const {
+    switch (Kind()) {
+    case ControlKind::Label:
+    case ControlKind::Frame:
+    case ControlKind::Image:
+    case ControlKind::PictureBox:
+    case ControlKind::TextBox: return true;
+    default: return false;
+    }
+}
+
 void Control::DeliverMouseDown(int button, int shift, float x, float y) { MouseDown(button, shift, x, y); }
-void Control::DeliverMouseUp(int button, int shift, float x, float y) { MouseUp(button, shift, x, y); }
+
+void Control::DeliverMouseUp(int button, int shift, float x, float y, bool over, bool afterDouble) {
+    MouseUp(button, shift, x, y);
+    if (button == vbLeftButton && over && !afterDouble && ClickOnRelease()) Click();
+}
+
 void Control::DeliverMouseMove(int button, int shift, float x, float y) { MouseMove(button, shift, x, y); }
+
+void Control::DeliverDblClick() {
+    if (ClickOnRelease()) DblClick();
+}
 
 void Control::UserClick() {
     if (takesFocus(Kind()) && CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
     Click();
 }
 
-void Control::UserDblClick() { DblClick(); }
 void Control::InsertTypedChar(char) {}
 void Control::ApplyKey(int, int) {}
 

@@ -67,6 +67,8 @@ class ControlHost {
     virtual Control *HostControl() { return nullptr; }
     // Called once a child control is fully built.
     virtual void ChildAdded(Control &) {}
+    // Called when a child control moved, changed size or was shown or hidden.
+    virtual void ChildChanged(Control &) {}
 };
 
 class Control {
@@ -199,29 +201,6 @@ class Control {
     // Whether leaving this control runs Validate of the control losing focus.
     bool CausesValidation = true;
 
-    // Raised by the run time (and the robot): key and mouse input as the
-    // control receives it. Returns false when a handler swallowed the key;
-    // the key code comes back as the handlers left it.
-    virtual bool DeliverKeyDown(int &keyCode, int shift);
-    virtual bool DeliverKeyPress(int &keyAscii);
-    virtual void DeliverKeyUp(int keyCode, int shift);
-    virtual void DeliverMouseDown(int button, int shift, float x, float y);
-    virtual void DeliverMouseUp(int button, int shift, float x, float y);
-    virtual void DeliverMouseMove(int button, int shift, float x, float y);
-    // A click of the user (the robot's click goes here too).
-    virtual void UserClick();
-    virtual void UserDblClick();
-
-    // Takes a typed character for the control's own text (text boxes,
-    // editable combos); default: nothing.
-    virtual void InsertTypedChar(char c);
-    // The character a typed key puts into the control after KeyPress
-    // (boxes that show capitals change letters); default: unchanged.
-    virtual int TypedCharFor(int keyAscii) const { return keyAscii; }
-    // Runs a non-character key (Delete, Backspace, arrows...) on the control
-    // itself; default: nothing.
-    virtual void ApplyKey(int keyCode, int shift);
-
     // Called as the window loads, before its Load event.
     virtual void WindowLoading() {}
 
@@ -246,9 +225,47 @@ class Control {
     bool quiet_ = false;
     bool hasWidget() const { return widget_ != nullptr; }
 
+    // ---- input ----
+    // The run time raises a control's input events from what the window
+    // system delivers to its widget (InputFilter in control.cpp); nothing
+    // else calls these. The events of each kind, in order, are listed in
+    // platform/forms/events.md.
+    //
+    // Keys reaching the control. False when a handler swallowed the key;
+    // the key code comes back as the handlers left it.
+    virtual bool DeliverKeyDown(int &keyCode, int shift);
+    virtual bool DeliverKeyPress(int &keyAscii);
+    virtual void DeliverKeyUp(int keyCode, int shift);
+    // A button pressed on the control (x, y in twips, relative to it).
+    virtual void DeliverMouseDown(int button, int shift, float x, float y);
+    // The button released: MouseUp, then Click for the kinds whose widget
+    // has no click of its own. `over`: released over the control;
+    // `afterDouble`: the release that ends a double click, which raises no
+    // second Click.
+    virtual void DeliverMouseUp(int button, int shift, float x, float y, bool over, bool afterDouble);
+    virtual void DeliverMouseMove(int button, int shift, float x, float y);
+    // The second press of a double click.
+    virtual void DeliverDblClick();
+    // Whether the run time raises Click when the left button is released
+    // over the control (the widget has no click of its own).
+    virtual bool ClickOnRelease() const;
+    // Enter on a focused button, an access key, a menu shortcut: the click
+    // the run time makes from a key.
+    virtual void UserClick();
+    // Takes a typed character for the control's own text (text boxes,
+    // editable combos); default: nothing.
+    virtual void InsertTypedChar(char c);
+    // The character a typed key puts into the control after KeyPress
+    // (boxes that show capitals change letters); default: unchanged.
+    virtual int TypedCharFor(int keyAscii) const { return keyAscii; }
+    // Runs a non-character key (Backspace, arrows...) the widget does not
+    // take itself; default: nothing.
+    virtual void ApplyKey(int keyCode, int shift);
+
   private:
     friend class Form;
     friend class FormRuntime;
+    friend class InputFilter;
     void registerWithForm();
 
     ControlHost *host_;

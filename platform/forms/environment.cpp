@@ -111,19 +111,14 @@ namespace {
 // qtKey 0: Qt's key for the key code.
 void sendKey(int keyCode, int shift, int ch, int qtKey = 0) {
     Control *c = Screen::ActiveControl();
-    if (!c) return;
-    QWidget *w = c->Widget();
-    Qt::KeyboardModifiers m;
-    if (shift & vbShiftMask) m |= Qt::ShiftModifier;
-    if (shift & vbCtrlMask) m |= Qt::ControlModifier;
+    if (!c || !c->Widget()) return;
+    // The keys go where typed keys go: the widget holding the window's focus.
+    QWidget *w = c->Widget()->window()->focusWidget();
+    if (!w) w = c->Widget();
+    const Qt::KeyboardModifiers m = ModifiersFromShift(shift);
     QString text = ch ? QString(QChar(ch)) : QString();
     int qk = qtKey ? qtKey : QtKeyFromKeyCode(keyCode);
     if (keyCode == vbKeyTab && (shift & vbShiftMask)) qk = Qt::Key_Backtab;
-    if (!w) {
-        if (c->DeliverKeyDown(keyCode, shift) && ch) c->DeliverKeyPress(ch);
-        return;
-    }
-    
     QKeyEvent down(QEvent::KeyPress, qk, m, text);
     QCoreApplication::sendEvent(w, &down);
     QKeyEvent up(QEvent::KeyRelease, qk, m, text);

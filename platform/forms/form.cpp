@@ -237,7 +237,16 @@ bool FormRuntime::focusTo(Control *c) {
     if (old && c->CausesValidation) {
         bool cancel = false;
         old->Validate(cancel);
-        if (cancel) return false;
+        if (cancel) {
+            // The focus stays: a click or key of the window system that
+            // moved it to the other widget is undone.
+            if (f->activeControl_ == old && old->Widget() && f->IsShown()) {
+                changingFocus = true;
+                old->Widget()->setFocus(Qt::OtherFocusReason);
+                changingFocus = false;
+            }
+            return false;
+        }
     }
     f->activeControl_ = c;
     if (old) old->LostFocus();
@@ -701,6 +710,18 @@ bool Form::accessKey(int keyCode) {
             return true;
         }
         }
+    }
+    // The menu bar's titles: the title's list opens (an item without a list
+    // is chosen).
+    for (Control *c : controls_) {
+        if (c->Kind() != ControlKind::Menu) continue;
+        auto *m = static_cast<Menu *>(c);
+        if (m->ParentMenu() || m->IsSeparator() || !m->Enabled() || !m->Visible() ||
+            AccessKeyOf(m->Caption()) != keyCode)
+            continue;
+        if (m->Items().empty()) m->UserClick();
+        else if (menubar_) static_cast<QMenuBar *>(menubar_)->setActiveAction(m->Action());
+        return true;
     }
     return false;
 }

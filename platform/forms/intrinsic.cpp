@@ -9,7 +9,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -581,6 +584,8 @@ ComboBox::ComboBox(ControlHost &host, std::string name, int style, int index)
     // editable drop-down.
     cb->setEditable(style_ != vbComboDropdownList);
     cb->setInsertPolicy(QComboBox::NoInsert);
+    // Typing never completes to an entry of the list.
+    if (cb->isEditable()) cb->setCompleter(nullptr);
     cb->setMaxVisibleItems(8);
     cb->onPopup = [this] { DropDown(); };
     if (cb->lineEdit()) cb->lineEdit()->setText(QString());
@@ -743,21 +748,76 @@ void ComboBox::ApplyKey(int keyCode, int) {
 
 // ---- ListBox ----------------------------------------------------------------
 
+namespace {
+// A list box's widget. A press on a row chooses it (Click at once, as the
+// run time raises it); in a list with check boxes a press on a row's box
+// (or Space) ticks or clears it first.
+class ListBoxWidget : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+    std::function<void()> onPress;
+    std::function<void(int)> onToggle;
+    bool checks = false;
+
+    bool keying = false;
+
+  protected:
+    void mousePressEvent(QMouseEvent *e) override {
+        QListWidgetItem *it = itemAt(e->position().toPoint());
+        // The box is the row's left end, as wide as a check box and its
+        // margins.
+        const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 6;
+        if (checks && it && e->button() == Qt::LeftButton &&
+            e->position().x() < visualItemRect(it).left() + box && onToggle)
+            onToggle(row(it));
+        QListWidget::mousePressEvent(e);
+        if (it && e->button() == Qt::LeftButton && onPress) onPress();
+    }
+    void focusInEvent(QFocusEvent *e) override {
+        // Getting the focus makes no row current: the first arrow then
+        // chooses the first row.
+        const bool had = currentIndex().isValid();
+        QListWidget::focusInEvent(e);
+        if (!had && currentIndex().isValid()) {
+            const QSignalBlocker quiet(this);
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    }
+    void keyPressEvent(QKeyEvent *e) override {
+        if (checks && e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && currentItem() && onToggle) {
+            onToggle(currentRow());
+            return;
+        }
+        // Only a key moves the current row as a choice (the view also makes
+        // a row current when it gets the focus).
+        keying = true;
+        QListWidget::keyPressEvent(e);
+        keying = false;
+    }
+};
+} // namespace
+
 ListBox::ListBox(ControlHost &host, std::string name, int index) : Control(host, std::move(name), index) {
-    auto *l = new QListWidget(host.ClientWidget());
+    auto *l = new ListBoxWidget(host.ClientWidget());
     l->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(l, &QListWidget::itemClicked, l, [this](QListWidgetItem *) {
+    l->onPress = [this] {
         if (!quiet_) Click();
-    });
-    QObject::connect(l, &QListWidget::currentRowChanged, l, [this](int) {
-        // Keyboard moves are clicks too; mouse clicks come through itemClicked.
-        if (!quiet_ && HasFocus() && !(QApplication::mouseButtons() & Qt::LeftButton)) Click();
+    };
+    l->onToggle = [this, l](int row) {
+        if (quiet_ || style_ != 1 || row < 0) return;
+        QListWidgetItem *it = l->item(row);
+        {
+            Quiet q(*this);
+            it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        }
+        ItemCheck(row);
+    };
+    QObject::connect(l, &QListWidget::currentRowChanged, l, [this, l](int) {
+        // Keyboard moves are clicks too; a press raises its own.
+        if (!quiet_ && l->keying) Click();
     });
     QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this](QListWidgetItem *) {
         if (!quiet_) DblClick();
-    });
-    QObject::connect(l, &QListWidget::itemChanged, l, [this, l](QListWidgetItem *it) {
-        if (!quiet_ && style_ == 1) ItemCheck(l->row(it));
     });
     AttachWidget(l);
     SetForeColor(vbWindowText);
@@ -768,8 +828,9 @@ void ListBox::AddItem(const std::string &text, int at) {
     Quiet q(*this);
     int pos = addPosition(*this, text, at, sorted_);
     auto *it = new QListWidgetItem(qs(text));
+    // The box is ticked by the run time (ListBoxWidget), not by the view.
     if (style_ == 1) {
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
     }
     l->insertItem(pos, it);
@@ -872,17 +933,32 @@ void ListBox::SetTopIndex(int i) {
     if (i >= 0 && i < l->count()) l->scrollToItem(l->item(i), QAbstractItemView::PositionAtTop);
 }
 
-void ListBox::SetStyle(int s) { style_ = s; }
+void ListBox::SetStyle(int s) {
+    style_ = s;
+    static_cast<ListBoxWidget *>(Widget())->checks = s == 1;
+}
 
 // ---- CheckBox ---------------------------------------------------------------
 
+namespace {
+// Check and option boxes take a click anywhere on the control, beside their
+// caption too, as the run time's do.
+template <class Box> class WholeBox : public Box {
+  public:
+    using Box::Box;
+
+  protected:
+    bool hitButton(const QPoint &pos) const override { return this->rect().contains(pos); }
+};
+} // namespace
+
 CheckBox::CheckBox(ControlHost &host, std::string name, std::string caption, int index)
     : Control(host, std::move(name), index), caption_(std::move(caption)) {
-    auto *b = new QCheckBox(qs(caption_), host.ClientWidget());
-    QObject::connect(b, &QCheckBox::clicked, b, [this, b](bool) {
-        if (quiet_) return;
-        value_ = b->checkState() == Qt::Checked ? vbChecked : vbUnchecked;
-        Click();
+    auto *b = new WholeBox<QCheckBox>(qs(caption_), host.ClientWidget());
+    QObject::connect(b, &QCheckBox::clicked, b, [this](bool) {
+        // A click (or Space) ticks a box that is not ticked (a grey one
+        // too) and clears a ticked one.
+        if (!quiet_) SetValue(value_ == vbChecked ? vbUnchecked : vbChecked);
     });
     AttachWidget(b);
 }
@@ -914,11 +990,18 @@ void CheckBox::UserClick() {
 
 OptionButton::OptionButton(ControlHost &host, std::string name, std::string caption, int index)
     : Control(host, std::move(name), index), caption_(std::move(caption)) {
-    auto *b = new QRadioButton(qs(caption_), host.ClientWidget());
+    auto *b = new WholeBox<QRadioButton>(qs(caption_), host.ClientWidget());
     b->setAutoExclusive(false);
     QObject::connect(b, &QRadioButton::clicked, b, [this](bool) {
+        // A click on the chosen button leaves it chosen and is a Click too.
         if (quiet_) return;
-        SetValue(true);
+        if (value_) {
+            Quiet q(*this);
+            static_cast<QRadioButton *>(Widget())->setChecked(true);
+            Click();
+        } else {
+            SetValue(true);
+        }
     });
     AttachWidget(b);
 }

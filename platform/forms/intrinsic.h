@@ -34,11 +34,13 @@ class CommandButton : public Control {
     void SetValue(bool v);
     // Presses the button: Value is true while Click runs.
     void Press();
-    void UserClick() override;
     // 0 standard, 1 graphical (shows its picture).
     int Style() const { return style_; }
     void SetStyle(int s) { style_ = s; }
     bool LoadPicture(const std::string &path);
+
+  protected:
+    void UserClick() override;
 
   private:
     std::string caption_;
@@ -103,7 +105,6 @@ class TextBox : public Control {
     // Letters typed show as capitals.
     bool UpperCase() const { return upper_; }
     void SetUpperCase(bool on) { upper_ = on; }
-    int TypedCharFor(int keyAscii) const override;
     // 0 no border, 1 single.
     int BorderStyle() const { return border_; }
     void SetBorderStyle(int b);
@@ -118,11 +119,11 @@ class TextBox : public Control {
 
     Event<> Change;
 
-    void InsertTypedChar(char c) override;
-    void ApplyKey(int keyCode, int shift) override;
-
   protected:
     void ApplyLook() override;
+    int TypedCharFor(int keyAscii) const override;
+    void InsertTypedChar(char c) override;
+    void ApplyKey(int keyCode, int shift) override;
 
   private:
     void textChangedByWidget();
@@ -175,15 +176,19 @@ class ComboBox : public Control {
     // Letters typed show as capitals.
     bool UpperCase() const { return upper_; }
     void SetUpperCase(bool on) { upper_ = on; }
-    int TypedCharFor(int keyAscii) const override;
 
     Event<> Change;
     Event<> DropDown;
 
+  protected:
+    int TypedCharFor(int keyAscii) const override;
     void InsertTypedChar(char c) override;
     void ApplyKey(int keyCode, int shift) override;
-
-  protected:
+    // A combo box has no mouse events of its own: a press opens its list
+    // (DropDown) and the entry chosen there is a Click.
+    void DeliverMouseDown(int, int, float, float) override {}
+    void DeliverMouseUp(int, int, float, float, bool, bool) override {}
+    void DeliverMouseMove(int, int, float, float) override {}
     // A combo box is never taller than its font makes it, however high the
     // window (or the resizer) sets it.
     void ApplyGeometry() override;
@@ -246,6 +251,8 @@ class CheckBox : public Control {
     // vbUnchecked, vbChecked, vbGrayed. Setting a new value raises Click.
     int Value() const { return value_; }
     void SetValue(int v);
+
+  protected:
     void UserClick() override;
 
   private:
@@ -265,6 +272,8 @@ class OptionButton : public Control {
     bool Value() const { return value_; }
     // Turning it on raises Click (also when it already was on, as a click does).
     void SetValue(bool v);
+
+  protected:
     void UserClick() override;
 
   private:

@@ -43,13 +43,16 @@ class Menu : public Control {
     const std::vector<Menu *> &Items() const { return items_; }
 
     int Left() const override { return 0; }
-    // Runs the item as the user choosing it does (when enabled).
-    void UserClick() override;
 
     QMenu *SubMenu();    // the drop-down of this item (created on demand)
     QAction *Action() const { return action_; }
 
+  protected:
+    // The item chosen by its shortcut or access key (when enabled).
+    void UserClick() override;
+
   private:
+    friend class Form;
     void build();
     void showCaption();
     void applyAction();

@@ -24,6 +24,7 @@ void DropHandle(long h);
 int KeyCodeFromQt(int qtKey);
 int QtKeyFromKeyCode(int keyCode);
 int ShiftFromQt(Qt::KeyboardModifiers m);
+Qt::KeyboardModifiers ModifiersFromShift(int shift);
 int ButtonFromQt(Qt::MouseButton b);
 
 // How a character is typed on a US keyboard: the key code KeyDown and KeyUp

@@ -4,6 +4,14 @@
 // boxes, modal windows, the print dialog, help and documents opened with
 // another program.
 //
+// Every action is the input a user makes: the mouse moved to a point of the
+// control and pressed there, keys pressed and let go. They reach Qt as the
+// window system hands them over, so the widget a real press at that point
+// reaches takes it, and the controls raise their events from it as on a
+// desktop. The robot never raises a control's events or sets its values.
+// Focus comes as a user gives it: a click into a box, Tab to a button or
+// list. It reads what the controls show through their members.
+//
 // Every test program's main installs the robot. A message box that no
 // script expects fails the current test with its text and is answered with
 // its default button; a modal window without a script fails the test and is
@@ -21,6 +29,7 @@
 //     r.Click("frmOptions", "cmdSelectPatient");
 #pragma once
 
+#include "platform/controls/datepicker.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/form.h"
@@ -29,11 +38,15 @@
 #include "platform/forms/hooks.h"
 #include "platform/forms/msgbox.h"
 
+#include <QPoint>
+#include <QRect>
 #include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace zor::robot {
 
@@ -104,32 +117,57 @@ class Robot {
     }
 
     // Actions. A disabled or hidden control refuses them as the user
-    // would find it: the test fails.
+    // would find it: the test fails. A click lands on the middle of the
+    // control (or the nearest part of it no other control covers); a menu
+    // item is clicked on the menu bar and down its lists.
     void Click(Control &c);
     void Click(Form &f, const std::string &control, int index = -1) { Click(Find(f, control, index)); }
     void Click(const std::string &form, const std::string &control, int index = -1) {
         Click(Find(form, control, index));
     }
+    // A double click where a user makes it: on the chosen row of a list,
+    // the current cell of a grid, the chosen day of a calendar, else the
+    // middle of the control.
     void DblClick(Control &c);
-    // A press of the mouse at a point of the control (twips, relative to
-    // it): MouseDown, then for a list view the row there is chosen
-    // (ItemClick), then Click and MouseUp.
-    void ClickAt(Control &c, float x, float y, int button = vbLeftButton);
-    // Focuses the control and types each character as key presses
-    // (KeyDown, KeyPress, KeyUp) with the key codes of a US keyboard: "."
-    // is key 190, "#" Shift+3; KeyPress sees the character itself. "\r" is
-    // Enter, "\t" Tab, "\x1b" Escape, "\b" Backspace.
+    // A double click at a point of the control (twips, relative to it).
+    void DblClickAt(Control &c, float x, float y);
+    // A click at a point of the control (twips, relative to it), with
+    // Shift, Ctrl or Alt held as `shift` says.
+    void ClickAt(Control &c, float x, float y, int button = vbLeftButton, int shift = 0);
+    // Focuses the control and types each character as key presses with the
+    // keys of a US keyboard: "." is key 190, "#" Shift+3; KeyPress sees the
+    // character itself. "\r" is Enter ("\n" and "\r\n" too), "\t" Tab,
+    // "\x1b" Escape, "\b" Backspace. A date picker is clicked on its first part (the month of
+    // "M/d/yyyy") and the date typed from there: "3/15/2024".
     void Type(Control &c, const std::string &text);
     void Type(Form &f, const std::string &control, const std::string &text) { Type(Find(f, control), text); }
-    // Empties a text box (select all, delete) and types the text.
+    // Opens a date picker's calendar with its arrow, goes to the day with
+    // the keys (Page Down and Up for the months, the arrows for the days)
+    // and takes it with Enter: the way to a picker whose field another
+    // control covers.
+    void PickDate(DatePicker &p, double date);
+    // Empties a text box or an editable combo (Home, Shift+End, Delete) and
+    // types the text.
     void Retype(Control &c, const std::string &text);
     void Retype(Form &f, const std::string &control, const std::string &text) { Retype(Find(f, control), text); }
-    // Presses one key in the focused control of the control's window.
+    // Focuses the control and presses one key there.
     void PressKey(Control &c, int keyCode, int shift = 0);
+    // Presses one key in the window's focused control.
     void PressKey(Form &f, int keyCode, int shift = 0);
+    // Gives the control the focus as a user does: a click into a box, on a
+    // tab control's current tab, on a list's chosen row (below its rows when
+    // none is chosen); a button, check or option box, combo, grid or
+    // calendar that a click would act on is reached with Tab (or Shift+Tab).
     void Focus(Control &c);
-    // Chooses a row (1-based) or the row with that text in a list view; a
-    // list box or combo entry by index (0-based) or text.
+    // Gives the control the focus with Tab (or Shift+Tab, the shorter way),
+    // as a user moving through the window by the keys does.
+    void TabTo(Control &c);
+    // Chooses a row (1-based) or the row with that text in a list view (a
+    // click on its first column, or anywhere along it with full-row select;
+    // `shift` held); a list box entry (a click on it, on its check box in a
+    // list with check boxes) or a combo entry (the list opened with the
+    // arrow, the entry reached with the keys there and taken with Enter) by
+    // index (0-based) or text.
     void ChooseRow(ListView &lv, int index, int shift = 0);
     void ChooseRow(Form &f, const std::string &control, int index) { ChooseRow(Get<ListView>(f, control), index); }
     void ChooseRow(ListView &lv, const std::string &text);
@@ -137,12 +175,10 @@ class Robot {
     void Choose(Control &listOrCombo, const std::string &text);
     void Choose(Form &f, const std::string &control, const std::string &text) { Choose(Find(f, control), text); }
     // Drags with the left button from a point of one control to a point of
-    // another (twips, relative to each): MouseDown on the source (on a list
-    // view the row there is selected, as a press selects it), then a
-    // MouseMove there, whose handler may begin a manual drag. When a drag
-    // began: DragOver (vbEnter, then vbOver) and DragDrop on the target;
-    // otherwise MouseUp on the source, as a press let go without a drag.
-    // Returns whether the drop took place.
+    // another (twips, relative to each): a press on the source, a small move
+    // there (whose MouseMove handler may begin a manual drag), moves to the
+    // target and over it, and the release there. Returns whether a drag the
+    // source began (Drag) was dropped on the target.
     bool DragTo(Control &source, float sx, float sy, Control &target, float tx, float ty);
     // The same with the release over `target`, or over no control (nullptr).
     bool DragTo(Control &source, float sx, float sy, Control *target, float tx, float ty);
@@ -152,7 +188,7 @@ class Robot {
     void ClickColumn(ListView &lv, int column);
     void ClickTab(TabControl &tc, int page);
     void ClickMenu(Form &f, const std::string &menu, int index = -1);
-    // The window's close box.
+    // The window's close box: the window manager's request to close.
     void CloseWindow(Form &f);
 
     // Scripts. OnModal actions run, in order, each for the next showing of
@@ -189,10 +225,38 @@ class Robot {
   private:
     Robot() = default;
     [[noreturn]] void fail(const std::string &message);
-    // A press on the source and a move there; true when that began its drag
-    // (else the press is let go).
-    bool pressAndMove(Control &source, float sx, float sy);
     void requireUsable(Control &c, const char *action);
+    // Input as the window system delivers it (robot.cpp). Points are in
+    // pixels of the control's widget.
+    QWidget *topOf(Control &c);
+    // Closes a list or menu left open (unless told not to) and makes the
+    // window the active one.
+    void prepare(Form &f, bool closeLists = true);
+    // Whether a press at the point reaches the control (no other control
+    // lies over it there).
+    bool reaches(Control &c, QPoint p);
+    // A point of the area (the whole control when empty) that reaches it.
+    QPoint pointOn(Control &c, QRect area = QRect());
+    QPoint pixels(Control &c, float x, float y);
+    // Moves the pointer to the point and clicks there `clicks` times (the
+    // last press held when `release` is false).
+    void press(Control &c, QPoint p, int button, int shift, int clicks, bool release = true);
+    // The same at a point given in twips, which must reach the control.
+    void pressAt(Control &c, float x, float y, int button, int shift, int clicks);
+    QPoint naturalPoint(Control &c);
+    void clickIntoText(Control &c);
+    void tabTo(Control &c);
+    // Where a click gives the control the focus and does the least: on a
+    // list's chosen row, else below its last row, else the middle.
+    QPoint quietPoint(Control &c);
+    // Whether a click on the control does more than give it the focus.
+    static bool clickActs(Control &c);
+    void clickMenu(Menu &m);
+    void typeKey(Form &f, int keyCode, int shift, int ch, int qtKey = 0);
+    void sendKeyCode(Form &f, int keyCode, int shift);
+    QPoint rowPoint(ListView &lv, int index);
+    QPoint tabPoint(TabControl &tc, int page);
+    bool drag(Control &source, QPoint from, Control *target, QPoint to);
     int onMsgBox(const MsgBoxRequest &r);
     std::string onInputBox(const InputBoxRequest &r);
     void onModal(Form &f);

@@ -207,8 +207,10 @@ TEST_F(ListViewTest, ChoosingARowAndClickingAColumnRaiseTheirEvents) {
     EXPECT_EQ(f.lvItems.SelectedItem(), &f.lvItems.ListItems()(2));
     EXPECT_TRUE(f.lvItems.ListItems()(2).Selected());
     r.ClickColumn(f.lvItems, 2);
+    // A double click on the chosen row: its first click chooses it again.
     r.DblClick(f.lvItems);
-    EXPECT_EQ(f.events, (std::vector<std::string>{"ItemClick:adams", "ColumnClick:Date", "DblClick"}));
+    EXPECT_EQ(f.events,
+              (std::vector<std::string>{"ItemClick:adams", "ColumnClick:Date", "ItemClick:adams", "DblClick"}));
     robot::FailureCapture cap;
     EXPECT_THROW(r.ChooseRow(f.lvItems, 9), robot::RobotError);
     EXPECT_TRUE(cap.Has("has no row 9 (it has 3)"));

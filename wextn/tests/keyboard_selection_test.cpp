@@ -4,6 +4,8 @@
 #include "screen_support.h"
 #include "telnet_support.h"
 
+#include "platform/testing/robot.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,8 +34,9 @@ protected:
         tn->SetPort(static_cast<int16_t>(peer.Port()));
         ASSERT_TRUE(tn->Connect());
         ASSERT_TRUE(WaitFor([&] { return peer.Accepted(); }));
-        tn->Window()->setFocus();
-        tn->FocusIn();
+        // A click into the terminal gives it the focus.
+        zor::robot::Robot::Get().Click(window->tnTelnet);
+        ASSERT_TRUE(tn->Window()->hasFocus());
         tn->OnSelect = [&](int16_t n) { selects.push_back(n); };
         tn->OnUnSelect = [&] { events.push_back("unselect"); };
     }
@@ -68,10 +71,12 @@ protected:
         return QPoint((column - 1) * tn->Picture().CellWidth + 1,
                       (row - 1) * tn->Picture().CellHeight + 1);
     }
+    // A drag with the mouse between two points of the terminal's picture.
     void Drag(QPoint from, QPoint to) {
-        tn->MouseDown(from.x(), from.y());
-        tn->MouseMove(to.x(), to.y());
-        tn->MouseUp();
+        QWidget *host = window->tnTelnet.Widget();
+        const QPoint a = tn->Window()->mapTo(host, from), b = tn->Window()->mapTo(host, to);
+        const float k = zor::TwipsPerPixel;
+        zor::robot::Robot::Get().DragTo(window->tnTelnet, a.x() * k, a.y() * k, window->tnTelnet, b.x() * k, b.y() * k);
     }
     ScriptedPeer peer;
     std::unique_ptr<TerminalWindow> window;
@@ -220,7 +225,9 @@ TEST_F(User, ADragBackOnOneLine) {
     tn->Model().ProcessText("0123456789abcdef");
     Drag(Cell(10, 1), Cell(4, 1));
     EXPECT_EQ(tn->SelectedText(), "3456789");
-    EXPECT_EQ(selects, std::vector<int>{1});
+    // Each move of the drag says one line is selected.
+    ASSERT_FALSE(selects.empty());
+    EXPECT_EQ(selects, std::vector<int>(selects.size(), 1));
 }
 
 TEST_F(User, AKeyAfterASelectionUnselectsBeforeItIsSent) {
@@ -256,12 +263,20 @@ TEST_F(User, ClearSelectionAndTheTexts) {
 }
 
 TEST_F(User, FocusMakesAndTakesTheCaret) {
-    tn->FocusOut();
+    auto &r = zor::robot::Robot::Get();
+    // A click into another window takes the focus away, one into the
+    // terminal brings it back.
+    zor::Form other("frmOther");
+    zor::TextBox txtOther{other, "txtOther"};
+    txtOther.Move(120, 120, 2400, 300);
+    other.Show();
+    r.Click(txtOther);
     EXPECT_FALSE(tn->Picture().CaretShown);
     tn->Model().ProcessText("abc");
-    tn->FocusIn();
+    r.Click(window->tnTelnet);
     EXPECT_TRUE(tn->Picture().CaretShown);
     EXPECT_EQ(tn->Picture().CaretPosition, QPoint(3 * tn->Picture().CellWidth + 2, 2));
+    other.Unload();
 }
 
 } // namespace

@@ -203,8 +203,14 @@ TEST_F(Telnet, DisconnectResetsOnceAndPutsWaitForIt) {
     EXPECT_EQ(tn->BoldColor(), 0x0000FF);
     // A selection on the screen.
     const TerminalPicture &p = tn->Picture();
-    tn->MouseDown(1, 1);
-    tn->MouseMove(3 * p.CellWidth + 1, p.CellHeight + 1);
+    {
+        QWidget *host = window->tnTelnet.Widget();
+        const QPoint a = tn->Window()->mapTo(host, QPoint(1, 1));
+        const QPoint b = tn->Window()->mapTo(host, QPoint(3 * p.CellWidth + 1, p.CellHeight + 1));
+        const float k = zor::TwipsPerPixel;
+        zor::robot::Robot::Get().DragTo(window->tnTelnet, a.x() * k, a.y() * k, window->tnTelnet, b.x() * k,
+                                        b.y() * k);
+    }
     ASSERT_TRUE(tn->IsTextSelected());
 
     EXPECT_TRUE(tn->Disconnect());

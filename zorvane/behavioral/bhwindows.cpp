@@ -57,4 +57,23 @@ bool MayCloseAfterSaveQuestion(const std::function<bool()> &save) {
     return save();
 }
 
+std::string PartlyFiledStatement(const std::string &filedHeading,
+                                 const std::vector<std::string> &filed,
+                                 const std::vector<std::string> &notFiled) {
+    if (filed.empty()) return std::string();
+    std::string text = filedHeading;
+    for (const std::string &part : filed)
+        text += "\r\n  " + part;
+    text += "\r\nNot filed:";
+    for (const std::string &part : notFiled)
+        text += "\r\n  " + part;
+    return text;
+}
+
+void TellPartlyFiled(const std::string &notSaved, const std::string &statement,
+                     const std::string &caption) {
+    if (statement.empty()) return;
+    zor::MsgBox(notSaved + "\r\n\r\n" + statement, zor::vbOKOnly + zor::vbExclamation, caption);
+}
+
 } // namespace zorvane

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace zor {
 class CommandButton;
@@ -27,5 +29,16 @@ void SetChosenValueLook(zor::Label &label);
 // "Save Data before closing?" (Yes, No, Cancel): true when the window may
 // close. Yes closes it only when `save` completed.
 bool MayCloseAfterSaveQuestion(const std::function<bool()> &save);
+
+// What a save that stopped part way left on the server: `filedHeading`, each
+// part filed on a line of its own, then "Not filed:" and each part left; ""
+// when nothing was filed.
+std::string PartlyFiledStatement(const std::string &filedHeading,
+                                 const std::vector<std::string> &filed,
+                                 const std::vector<std::string> &notFiled);
+// A window closed unsaved after a save that stopped part way: when
+// `statement` tells of parts on the server, a box says so, `notSaved` first.
+void TellPartlyFiled(const std::string &notSaved, const std::string &statement,
+                     const std::string &caption);
 
 } // namespace zorvane

@@ -641,11 +641,8 @@ void frmGroupEncounter::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     }
     // Closed unsaved after a save that stopped part way: what is on the
     // server stays there, and the user is told what it is.
-    if (gbDataChanged) return;
-    const std::string unfinished = UnfinishedFiling();
-    if (!unfinished.empty())
-        zor::MsgBox("The group was not saved.\r\n\r\n" + unfinished,
-                    zor::vbOKOnly + zor::vbExclamation, "Group Encounter");
+    if (!gbDataChanged)
+        TellPartlyFiled("The group was not saved.", UnfinishedFiling(), "Group Encounter");
 }
 
 void frmGroupEncounter::Form_Unload(int & /*Cancel*/) {

@@ -392,6 +392,9 @@ void frmGroupEncounter::OnEntryRowClick() {
         return;
     }
     if (!CheckEntryPending()) return;
+    // The message box took the press: the list's next ItemClick (the
+    // press's own, or the first of a double click) only keeps the open row.
+    mbBusy = true;
     SelectOpenEntryRow();
     FocusGroupControl(cmdOK);
 }

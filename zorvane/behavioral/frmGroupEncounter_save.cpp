@@ -15,6 +15,7 @@
 #include "vantor/iserver.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/chart/chart.h"
@@ -376,8 +377,7 @@ std::string frmGroupEncounter::FiledVisitList() {
 }
 
 std::string frmGroupEncounter::UnfinishedFiling() {
-    std::string filed, missing;
-    auto line = [](std::string &list, const std::string &text) { list += "\r\n  " + text; };
+    std::vector<std::string> filed, missing;
     auto anyLeft = [](const std::vector<std::string> &entries, int done, int count) {
         for (int k = done + 1; k <= count; ++k)
             if (GroupEntryToFile(entries, k)) return true;
@@ -399,7 +399,7 @@ std::string frmGroupEncounter::UnfinishedFiling() {
                      : k + 1 == lacks.size() ? " and its "
                                              : ", its ") +
                     lacks[k];
-        line(filed, text);
+        filed.push_back(text);
     }
     if (filed.empty()) return std::string();
     auto &rows = lvPatEntry.ListItems();
@@ -407,10 +407,10 @@ std::string frmGroupEncounter::UnfinishedFiling() {
         bool has = false;
         for (const auto &f : maVisitFilings)
             if (f.patientIEN == rows(i).SubItem(5) && !f.visitIEN.empty()) has = true;
-        if (!has) line(missing, "the visit of " + rows(i).Text());
+        if (!has) missing.push_back("the visit of " + rows(i).Text());
     }
-    line(missing, "the group record");
-    return "Filed without their group, the visits of:" + filed + "\r\nNot filed:" + missing;
+    missing.push_back("the group record");
+    return PartlyFiledStatement("Filed without their group, the visits of:", filed, missing);
 }
 
 // ---- the group record -----------------------------------------------------------------

@@ -533,6 +533,8 @@ public:
     // at the first failure with gsLastError. A filed row keeps its new entry
     // number and loses its mark, so a later try files only what is left.
     bool FileVisitHealthFactors();
+    // The removals, changed stored rows and new rows the next filing has to file.
+    int HealthFactorsToFile();
     void DefineHealthFactorFields(vantor::IMFile &file);
     bool OpenHealthFactorEntry(const std::string &entryIEN, bool quiet);
     void WriteHealthFactorEntry(vantor::IMFile &file);
@@ -615,6 +617,8 @@ public:
     void EndEducationReview();
     // The list holds exactly one row whose first word is "No".
     bool EducationListIsPlaceholder() const;
+    // The removals, changed stored rows and new rows the next filing has to file.
+    int EducationToFile();
     void EnableEducationListForRows();
     void ClearEducationEntry();
     void ShowEducationEntry();
@@ -662,6 +666,13 @@ public:
     // The filing steps of SaveVisit; false at the first that failed (gsLastError).
     bool FileVisitSteps(bool adding, const std::string &encounterDate, const std::string &arrivalTime);
     bool ReopenVisitRecord();
+    // What is left to file of each part of the save, in the save's order;
+    // and which parts a try of this opening filed something of.
+    std::vector<int> PendingFiling();
+    std::vector<bool> aPartsFiled;
+    // After a save that stopped part way: what of the visit is filed and what
+    // is not; "" when nothing is.
+    std::string UnfinishedFiling();
     // Marked by the screening and education editors' OK; the save files
     // their values only when marked.
     bool bScreeningsChanged = false, bEducationChanged = false;

@@ -580,6 +580,15 @@ void frmVisitReg::ReadEducationEntry(vantor::IMFile &file) {
     sEntryIEN = FieldValue(file, "IEN");
 }
 
+int frmVisitReg::EducationToFile() {
+    int n = nDeletedEducation;
+    if (EducationListIsPlaceholder()) return n;
+    auto &rows = lvEduHistory.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (rows(i).SubItem(kEduColIEN).empty() || rows(i).SubItem(kEduColModified) == "Y") ++n;
+    return n;
+}
+
 bool frmVisitReg::FileVisitEducation() {
     gsLastError.clear();
     if (!oEducationFile) {

@@ -48,7 +48,8 @@ void frmVisitReg::LayOutHeader() {
     txtEncounterDate.ZOrder(0);
     lblArrivalTime.Move(4455, kRow1, 1100, 255);
     txtArrivalTime.Move(4455, kRow1 + kValue, 900, 315);
-    // Room for every form the time check takes, the longest "hh:mm A.M.".
+    // Room for every form the time check takes: "1430", "10:30", "11:30P",
+    // the longest "12:30 A.M.".
     txtArrivalTime.SetMaxLength(10);
     lblProgram.Move(5520, kRow1, 2400, 255);
     cmbProgram.Move(5520, kRow1 + kValue, 2400, 315);

@@ -428,6 +428,15 @@ void frmVisitReg::WriteHealthFactorEntry(vantor::IMFile &file) {
     file.put_Value("COMMENTS", "0", NullToAt(sHfComment));
 }
 
+int frmVisitReg::HealthFactorsToFile() {
+    int n = int(aDeletedHealthFactors.size());
+    if (HealthFactorPlaceholderShown()) return n;
+    auto &rows = lvHlthFctrs.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (rows(i).SubItem(kHfColIEN).empty() || rows(i).SubItem(kHfColModified) == "Y") ++n;
+    return n;
+}
+
 bool frmVisitReg::FileVisitHealthFactors() {
     if (!oHealthFactorFile) {
         gsLastError = "Health Factors File Update failed! - " + FileNotOpen(kHealthFactorFile, true);

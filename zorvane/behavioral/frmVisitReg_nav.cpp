@@ -5,7 +5,7 @@
 #include "zorvane/behavioral/frmVisitReg.h"
 
 #include "platform/forms/environment.h"
-#include "platform/forms/msgbox.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/formstate.h"
@@ -229,15 +229,16 @@ void frmVisitReg::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
     // After a save, or when the load itself closed the window, nothing is
     // left to ask about.
     if (gbDataChanged || bClosedAtLoad) return;
-    const int answer = zor::MsgBox("Save Data before closing?", zor::vbYesNoCancel | zor::vbQuestion, "Save Dialog");
-    if (answer == zor::vbCancel) {
+    // A save that did not file keeps the window, and the user's entries,
+    // open: its message has said why.
+    if (!MayCloseAfterSaveQuestion([this] { return SaveVisit(); })) {
         Cancel = 1;
         return;
     }
-    if (answer == zor::vbNo) return;
-    // A save that did not file keeps the window, and the user's entries,
-    // open: its message has said why.
-    if (!SaveVisit()) Cancel = 1;
+    // Closed unsaved after a save that stopped part way: what is on the
+    // server stays there, and the user is told what it is.
+    if (!gbDataChanged)
+        TellPartlyFiled("The visit was not saved completely.", UnfinishedFiling(), Caption());
 }
 
 void frmVisitReg::Form_Unload(int & /*Cancel*/) {

@@ -14,6 +14,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/chart/frmChart.h"
@@ -47,7 +48,11 @@ constexpr int kFirstLineEntry = 1000;
 
 std::string RowPiece(const std::string &row, int n) { return GetPiece(row, "^", n); }
 
-bool IsNewRow(const std::string &row) { return RowPiece(row, 1) == "+" && RowPiece(row, 4) != "D"; }
+// A row whose removal was filed is gone, not new: a later try must not add
+// it back.
+bool IsNewRow(const std::string &row) {
+    return RowPiece(row, 1) == "+" && RowPiece(row, 4) != "D" && RowPiece(row, 4) != kGone;
+}
 bool IsRemovedRow(const std::string &row) { return RowPiece(row, 1) != "+" && RowPiece(row, 4) == "D"; }
 
 std::string WithEntry(const std::string &row, const std::string &entry, const std::string &flag) {
@@ -176,7 +181,49 @@ void BoxToLineEntries(vantor::IMFile &file, const char *alias, const std::string
                       [&] { return recordIENS + ",+" + std::to_string(++lineCounter); });
 }
 
+// The parts of a save, in the order it files them (PendingFiling's order).
+constexpr const char *kVisitParts[] = {
+    "the visit record",    "the chemical-dependency staging", "the purposes of visit",
+    "the procedures",      "the secondary providers",         "the health factors",
+    "the intake document", "the education entries",           "the Polvan link"};
+
 } // namespace
+
+std::vector<int> frmVisitReg::PendingFiling() {
+    auto count = [](const std::vector<std::string> &rows, int n,
+                    bool (*pending)(const std::string &)) {
+        int left = 0;
+        for (int i = 1; i <= n && i < int(rows.size()); ++i)
+            if (pending(rows[i])) ++left;
+        return left;
+    };
+    auto changed = [](const std::string &row) { return IsNewRow(row) || IsRemovedRow(row); };
+    auto povChanged = [](const std::string &row) {
+        const std::string flag = RowPiece(row, 4);
+        return flag == "A" || flag == "E" || (flag == "D" && RowPiece(row, 1) != "+");
+    };
+    return {sSavedVisitIEN.empty() ? 1 : 0,
+            bCDStagingConfirmed && oStagingFile ? 1 : 0,
+            count(aPOVRows, nPOVRows, povChanged),
+            count(aCPTRows, nCPTRows, changed),
+            count(aSecProviderRows, nSecProviderRows, changed),
+            bHealthFactorsChanged ? HealthFactorsToFile() : 0,
+            sVisitTypeCode == "I" && !bIntakeFiled && oIntakeFile ? 1 : 0,
+            bEducationChanged ? EducationToFile() : 0,
+            bPolvanLinked ? 0 : 1};
+}
+
+std::string frmVisitReg::UnfinishedFiling() {
+    const std::vector<int> left = PendingFiling();
+    std::vector<std::string> filed, notFiled;
+    for (size_t p = 0; p < left.size(); ++p) {
+        const bool some = p < aPartsFiled.size() && aPartsFiled[p];
+        if (some) filed.push_back(std::string(left[p] > 0 ? "some of " : "") + kVisitParts[p]);
+        if (left[p] > 0)
+            notFiled.push_back(std::string(some ? "the rest of " : "") + kVisitParts[p]);
+    }
+    return PartlyFiledStatement("Filed:", filed, notFiled);
+}
 
 // The visit's record set ready for the next try of a save: a visit filed by
 // an earlier try is edited, one whose filing failed is added again.
@@ -248,12 +295,24 @@ bool frmVisitReg::SaveVisit() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     SetEnabled(false);
     gsLastError.clear();
+    const std::vector<int> before = PendingFiling();
     const bool done = FileVisitSteps(adding, encounterDate, arrivalTime);
+    const std::vector<int> after = PendingFiling();
+    aPartsFiled.resize(before.size(), false);
+    for (size_t p = 0; p < before.size(); ++p)
+        if (after[p] < before[p]) aPartsFiled[p] = true;
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!done) {
-        // The window stays with everything the user entered.
+        // The window stays with everything the user entered, and says what
+        // of it is on the server already.
         SetEnabled(true);
-        if (!gsLastError.empty()) ErrMsg(" File Update failed! - " + gsLastError);
+        if (!gsLastError.empty()) {
+            std::string text = " File Update failed! - " + gsLastError;
+            const std::string unfinished = UnfinishedFiling();
+            if (!unfinished.empty())
+                text += "\r\n\r\n" + unfinished + "\r\n\r\nSave again to file the rest.";
+            ErrMsg(text);
+        }
         return false;
     }
 

@@ -144,11 +144,14 @@ frmChart::ProblemsTab::ProblemsTab(frmChart &chart)
            {&f.cmdRemoveNote, "Delete Note"}},
           5085);
 
-    f.lvProblems.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvProblems, x, y); };
+    f.lvProblems.MouseDown = [this](int, int, float x, float y) {
+        problemPress = true;
+        HitRow(f.lvProblems, x, y);
+    };
+    f.lvProblems.MouseUp = [this](int, int, float, float) { problemPress = false; };
     f.lvNotes.MouseDown = [this](int, int, float x, float y) { HitRow(f.lvNotes, x, y); };
     f.lvProblems.Click = [this] { ProblemClick(); };
-    // A keyboard move onto a row chooses it as a click does.
-    f.lvProblems.ItemClick = [this](zor::ListItem &row) { ProblemChosen(row); };
+    f.lvProblems.ItemClick = [this](zor::ListItem &row) { ProblemItemClick(row); };
     f.lvNotes.Click = [this] { NoteClick(); };
     f.lvNotes.ItemClick = [this](zor::ListItem &row) { NoteItemClick(row); };
     f.cmdAddProb.Click = [this] { AddOrEditProblem(false); };
@@ -271,6 +274,15 @@ bool frmChart::ProblemsTab::TakeHighlightedProblem() {
     if (!row || TagIndex(*row) < 0) return false;
     if (RecordOfRow(*row) != gsSelectedProblemRecord) f.DisplayNotes(row->Index());
     return true;
+}
+
+void frmChart::ProblemsTab::ProblemItemClick(zor::ListItem &row) {
+    // The keys choose a problem as a click on its row does; a press raises
+    // its own Click for the row it hit.
+    if (problemPress) return;
+    f.bRowHit = true;
+    f.nHitRow = row.Index();
+    ProblemClick();
 }
 
 void frmChart::ProblemsTab::NoteClick() {

@@ -51,12 +51,17 @@ private:
     void ProblemClick();
     // A problem row chosen, by a press or by a keyboard move onto it.
     void ProblemChosen(zor::ListItem &row);
+    // A problem chosen with the keys (a press chooses through Click).
+    void ProblemItemClick(zor::ListItem &row);
     void NoteClick();
     void NoteItemClick(zor::ListItem &row);
     void AddOrEditProblem(bool edit);
     void AddOrEditNote(bool edit);
     void DeleteProblemClick();
     void DeleteNoteClick();
+
+    // Between a press on lvProblems and its release, which ends in Click.
+    bool problemPress = false;
 };
 
 } // namespace zorvane

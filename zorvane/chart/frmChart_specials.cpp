@@ -89,6 +89,19 @@ std::vector<std::string> SplitAt(const std::string &text, const std::string &sep
     return out;
 }
 
+// Records 2 to count + 1 of a counted reply, as far as the reply carries
+// them, cut once: a count past the records (a cut or forged reply) adds no
+// empty ones. The separator ending the last record starts none.
+std::vector<std::string> CarriedRecords(const std::string &reply, long count) {
+    std::vector<std::string> all = SplitAt(reply, "\x1e");
+    if (all.size() > 1 && all.back().empty()) all.pop_back();
+    const long carried = static_cast<long>(all.size()) - 1;
+    const long n = std::min(count, carried);
+    if (n < 1) return {};
+    return std::vector<std::string>(std::make_move_iterator(all.begin() + 1),
+                                    std::make_move_iterator(all.begin() + 1 + n));
+}
+
 std::string JoinGrave(const std::vector<std::string> &values) {
     std::string out;
     for (size_t i = 0; i < values.size(); ++i)
@@ -679,13 +692,13 @@ void frmChart::SpecialsTab::GetAllergyList() {
         ErrMsg(ReplyRecord(reply, 2));
         return;
     }
-    const long n = static_cast<long>(rt::Val(ReplyRecord(reply, 1)));
+    const long n = WholeNumber(ReplyRecord(reply, 1));
     if (n == 0) {
         ErrMsg("No Allergy Data Returned!");
         return;
     }
-    for (long i = 2; i <= n + 1; ++i) {
-        const std::string record = ReplyRecord(reply, static_cast<int>(i));
+    if (CountTooLarge(n, reply)) return;
+    for (const std::string &record : CarriedRecords(reply, n)) {
         if (record.empty()) continue;
         const auto p = SplitAt(record, "`");
         auto piece = [&](size_t k) { return k <= p.size() ? p[k - 1] : std::string(); };
@@ -856,13 +869,9 @@ void frmChart::LoadRefs() {
         return;
     }
     if (CountTooLarge(count, reply)) return;
-    if (count < 1) {
-        lvSpecials.ListItems().Add(-1, "", "No Referrals");
-    } else {
-        for (long i = 2; i <= count + 1; ++i)
-            AddReferralRow(lvSpecials, ReplyRecord(reply, static_cast<int>(i)),
-                           tab.sReferralMoreKey);
-    }
+    if (count < 1) lvSpecials.ListItems().Add(-1, "", "No Referrals");
+    for (const std::string &record : CarriedRecords(reply, count))
+        AddReferralRow(lvSpecials, record, tab.sReferralMoreKey);
     for (zor::CommandButton *b : {&tab.cmdModify, &tab.cmdDisplay, &cmdPrintSpec})
         b->SetEnabled(false);
 }
@@ -885,8 +894,8 @@ void frmChart::GetMore(int row) {
     auto &rows = lvSpecials.ListItems();
     if (row >= 1 && row <= rows.Count()) rows.Remove(row);
     tab.sReferralMoreKey.clear();
-    for (long i = 2; i <= count + 1; ++i)
-        AddReferralRow(lvSpecials, ReplyRecord(reply, static_cast<int>(i)), tab.sReferralMoreKey);
+    for (const std::string &record : CarriedRecords(reply, count))
+        AddReferralRow(lvSpecials, record, tab.sReferralMoreKey);
     if (row >= 1 && row <= rows.Count()) rows(row).EnsureVisible();
 }
 
@@ -910,8 +919,8 @@ bool frmChart::GetReferralData() {
     // The record itself must be there, or the current referral would still
     // hold the one fetched before under this referral's number.
     bool haveData = false;
-    for (long i = 2; i <= count + 1; ++i)
-        if (SplitAt(ReplyRecord(reply, static_cast<int>(i)), "`")[0] == "DATA") haveData = true;
+    for (const std::string &record : CarriedRecords(reply, count))
+        if (SplitAt(record, "`")[0] == "DATA") haveData = true;
     if (!haveData) {
         ErrMsg("No Referral Data Is Available From The Server!");
         return false;

@@ -6,6 +6,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/startup/frmChoosePat.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -70,19 +71,24 @@ bool ParseChartData() {
         ErrMsg(std::string(nextRecord()));
         return false;
     }
-    if (count < 1) {
+    // Only the records the reply carries are read, however many it counts:
+    // the separator that ends the last one starts none.
+    if (count < 1 || rest.empty()) {
         ErrMsg("No Records Were Sent Back! Data Sent: " + reply);
         gsChartDataReply = "ERROR";
         return false;
     }
 
-    std::vector<std::string> records(static_cast<size_t>(count) + 1);
+    std::vector<std::string> records(1);
+    records.reserve(
+        1 + std::min<size_t>(static_cast<size_t>(count),
+                             1 + static_cast<size_t>(std::count(rest.begin(), rest.end(), sep))));
     std::vector<std::string> labs(1);
-    for (int r = 1; r <= count; ++r) {
+    for (int r = 1; r <= count && !rest.empty(); ++r) {
         zor::DoEvents();
         const std::string_view record = nextRecord();
-        records[r].assign(record);
-        if (PieceOf(record, 2) == "LAB") labs.push_back(LabResultFromRecord(records[r]));
+        records.emplace_back(record);
+        if (PieceOf(record, 2) == "LAB") labs.push_back(LabResultFromRecord(records.back()));
     }
     gaChartRecords = std::move(records);
     gaLabResults = std::move(labs);

@@ -51,6 +51,20 @@ void CapitalsKey(int &keyAscii) {
     if (keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 32;
 }
 
+// The remarks box is multi-line, but the prescription keeps its remarks on
+// one line: the lines typed are filed, and printed, joined by a blank.
+std::string RemarksLine(const std::string &text) {
+    std::string out;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find("\r\n", from);
+        if (end == std::string::npos) end = text.size();
+        if (end > from) out += (out.empty() ? "" : " ") + text.substr(from, end - from);
+        from = end + 2;
+    }
+    return out;
+}
+
 // The digit boxes: digits and Backspace pass; Enter is dropped when the box
 // holds text; every other key is turned into Enter, which a one-line box
 // does not insert.
@@ -242,7 +256,10 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
         if (!txtRXNo.Locked()) SelectWhole(txtRXNo);
     };
     txtRXNo.KeyPress = [](int &key) { CapitalsKey(key); };
-    txtRemarks.KeyPress = [](int &key) { CapitalsKey(key); };
+    // A multi-line box: Enter starts a new line.
+    txtRemarks.KeyPress = [](int &key) {
+        if (key != 13) CapitalsKey(key);
+    };
 }
 
 void frmAddRx::Form_Load() {
@@ -573,7 +590,8 @@ bool frmAddRx::ValidateEntry() {
         {&txtRemarks, "The Remarks", &txtRemarks},
     };
     for (const Required &r : typed)
-        if (HoldsRequestSeparator(r.box->Text())) {
+        if (HoldsRequestSeparator(r.box == &txtRemarks ? RemarksLine(r.box->Text())
+                                                       : r.box->Text())) {
             ErrMsg(std::string(r.message) +
                    " Holds A Character That Cannot Be Sent (^, ~ Or A Control Character)!");
             FocusOn(*r.focus);
@@ -848,7 +866,7 @@ bool frmAddRx::SendNewPrescription() {
     gsRXEntryDaysSupply = txtDaysSupply.Text();
     gsRXEntryRefills = txtNoOfRefills.Text();
     gsSIG = txtSIG.Text();
-    gsRXEntryRemarks = txtRemarks.Text();
+    gsRXEntryRemarks = RemarksLine(txtRemarks.Text());
     struct Piece {
         const char *what;
         std::string text;
@@ -1011,7 +1029,7 @@ bool frmAddRx::FileEditedPrescription() {
     gsRXEntryDaysSupply = txtDaysSupply.Text();
     gsRXEntryRefills = txtNoOfRefills.Text();
     gsSIG = txtSIG.Text();
-    gsRXEntryRemarks = txtRemarks.Text();
+    gsRXEntryRemarks = RemarksLine(txtRemarks.Text());
     std::string status;
     const int chosen = cbStatus.ListIndex();
     if (chosen >= 0 && static_cast<size_t>(chosen) < gaRXPatientStatusList.size())
@@ -1224,7 +1242,7 @@ void frmAddRx::PrintPrescriptionRequest() {
     line(k + 1, "Chronic Med:  " + gsRXEntryChronic);
     line(k + 2, "Clinic Chosen:  " + lblClinic.Caption());
     line(k + 3, "Clerk Chosen:  " + lblClerk.Caption());
-    line(k + 4, "Remarks:  " + txtRemarks.Text());
+    line(k + 4, "Remarks:  " + RemarksLine(txtRemarks.Text()));
     line(k + 8, "Ordering Provider Signature: " + std::string(49, '_') + "  (" +
                     lblProvider.Caption() + ")");
     job.Finish();

@@ -413,7 +413,9 @@ std::string frmSivra::StoredValue(const std::string &field) const {
 }
 
 void frmSivra::LoadReferralForm() {
-    if (!gbRefHasServiceCategories) gaRefServiceCategoryIENs.assign(2, std::string());
+    // A new referral starts without categories, whatever an earlier
+    // opening or the chart's reading of another referral left.
+    if (!gbRefHasServiceCategories || !gbEditMode) gaRefServiceCategoryIENs.assign(2, std::string());
     gbRefHasServiceCategories = gbRefHasDiagnoses = gbRefHasProcedures = false;
     aStoredServiceCategories.assign(1, std::string());
     aDeletedCommentIENs.assign(1, std::string());

@@ -52,7 +52,7 @@ TEST_F(DemoAdm, ThreeYearsListedATrainingAddedEditedPrintedAndDeleted) {
     const std::string today = rt::Format(rt::Date(), "mm/dd/yy");
     r.OnModal("frmAdm", [&](zor::Form &f) {
         auto &w = dynamic_cast<frmAdm &>(f);
-        w.DTPickerDataViewStart.SetValue(rt::DateAdd("yyyy", -3, rt::Date())->Serial());
+        r.Type(w.DTPickerDataViewStart, rt::Format(*rt::DateAdd("yyyy", -3, rt::Date()), "mm/dd/yyyy"));
         r.Click(w.cmdDisplay);
         ASSERT_EQ(w.lvAdmin.ListItems().Count(), 50);
         EXPECT_TRUE(w.cmdNext.Enabled());

@@ -2,6 +2,7 @@
 // narratives it refuses.
 #include <gtest/gtest.h>
 
+#include "platform/forms/environment.h"
 #include "platform/testing/robot.h"
 #include "zorvane/behavioral/frmAlterPOV.h"
 
@@ -105,7 +106,14 @@ TEST_F(AlterPOVTest, RefusesAnEmptyNarrativeAndSeparators) {
         SCOPED_TRACE(c.typed);
         r.OnModal("frmAlterPOV", [&](zor::Form &f) {
             auto &d = dynamic_cast<frmAlterPOV &>(f);
-            d.txtDXOut.SetText(c.typed);
+            // A tab cannot be typed there (it moves on): it is pasted.
+            if (std::string(c.typed).find('\t') != std::string::npos) {
+                zor::Clipboard::SetText(c.typed);
+                r.Retype(d.txtDXOut, "");
+                r.PressKey(d.txtDXOut, 'V', zor::vbCtrlMask);
+            } else {
+                r.Retype(d.txtDXOut, c.typed);
+            }
             r.ExpectMsgBox(c.message);
             r.Click(d.cmdOK);
             ASSERT_TRUE(d.IsLoaded()) << "the dialog closed on a refused narrative";

@@ -183,7 +183,7 @@ TEST_F(CaseTest, EmptyingTheClosedDateClearsTheDispositionAndTheCommentStopsAt24
             r.Retype(w.txtCaseClosedDate, "");
 
             r.ExpectMsgBox("You have entered the maximum characters allowed for Comment!");
-            w.txtComment.SetText(std::string(241, 'C'));
+            r.Retype(w.txtComment, std::string(241, 'C'));
             EXPECT_EQ(w.txtComment.Text(), std::string(240, 'C'));
             r.Click(w.cmdSave);
             EXPECT_FALSE(w.IsLoaded());

@@ -88,7 +88,7 @@ TEST_F(DrugTextTest, AnEmptyTextIsRefusedByTheLabelsName) {
     auto &r = Robot::Get();
     r.OnModal("frmDrugText", [&](zor::Form &f) {
         auto &d = dynamic_cast<frmDrugText &>(f);
-        d.txtText.SetText("");
+        r.Retype(d.txtText, "");
         r.ExpectMsgBox("No value entered for required field Substance!");
         r.Click(d.cmdOk);
         EXPECT_TRUE(d.IsLoaded());

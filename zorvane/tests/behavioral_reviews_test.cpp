@@ -77,9 +77,14 @@ protected:
             out.push_back(GridRow(i));
         return out;
     }
+    // A click on the cell, near its top-left corner.
     void GoTo(int row, int col) {
-        grid().SetRow(row);
-        grid().SetCol(col);
+        float x = 60, y = 30;
+        for (int c = 0; c < col; ++c) x += float(grid().ColWidth(c));
+        for (int k = 0; k < row; ++k) y += float(grid().RowHeight(k));
+        r.ClickAt(grid(), x, y);
+        EXPECT_EQ(grid().Row(), row);
+        EXPECT_EQ(grid().Col(), col);
     }
     zor::FlexGrid &grid() { return f.grdParticipants; }
     zor::TextBox &editor() { return f.Text1; }
@@ -245,7 +250,7 @@ TEST_F(ReviewsTest, CancelAndTheCloseBoxKeepTheRowsAndTheMembers) {
             GoTo(2, 0);
             r.PressKey(grid(), zor::vbKeyDelete);
             r.Retype(f.txtProgress, "Other text");
-            f.dtpReviewDate.SetValue(zor::DateSerialOf(2006, 1, 2));
+            r.Type(f.dtpReviewDate, "01/02/2006");
             if (closeBox)
                 r.CloseWindow(f);
             else

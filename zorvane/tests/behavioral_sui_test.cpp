@@ -50,8 +50,8 @@ protected:
     frmSui &Window(const char *from = "01/01/2023", const char *to = "12/31/2023") {
         frmSui &w = zor::DefaultForm<frmSui>();
         w.Show();
-        w.DTPickerDataViewStart.SetValue(rt::CDate(from)->Serial());
-        w.DTPickerDataViewEnd.SetValue(rt::CDate(to)->Serial());
+        Robot::Get().Type(w.DTPickerDataViewStart, from);
+        Robot::Get().Type(w.DTPickerDataViewEnd, to);
         return w;
     }
     static Strings IENs(zor::ListView &list) {
@@ -153,8 +153,8 @@ TEST_F(SuiTest, TheRowsAndTheirColumns) {
     EXPECT_EQ(bh_env::Rows(w.lvSuicide),
               (Strings{"05/01/23|ROWE,ROSA|L-220|CLINICIAN,CASEY|HOMICIDE-SUICIDE|220"}));
     // The form of the patient without a chart number lists like any other.
-    w.DTPickerDataViewStart.SetValue(rt::CDate("04/11/2023")->Serial());
-    w.DTPickerDataViewEnd.SetValue(rt::CDate("04/11/2023")->Serial());
+    Robot::Get().Type(w.DTPickerDataViewStart, "04/11/2023");
+    Robot::Get().Type(w.DTPickerDataViewEnd, "04/11/2023");
     Robot::Get().Click(w.cmdDisplay);
     EXPECT_EQ(bh_env::Rows(w.lvSuicide), (Strings{"04/11/23|NOCHART,NORA|L-200|CLINICIAN,CASEY|HOMICIDE-SUICIDE|200"}));
     w.Unload();
@@ -207,7 +207,7 @@ TEST_F(SuiTest, DisplayStartsOverFromPageOneWithTheNewRange) {
     Robot::Get().Click(w.cmdDisplay);
     Robot::Get().Click(w.cmdNext);
     // Next keeps the start of its Display, Display takes the new one.
-    w.DTPickerDataViewStart.SetValue(rt::CDate("04/20/2023")->Serial());
+    Robot::Get().Type(w.DTPickerDataViewStart, "04/20/2023");
     Robot::Get().Click(w.cmdNext);
     EXPECT_EQ(w.lvSuicide.ListItems().Count(), 20);
     Robot::Get().Click(w.cmdDisplay);

@@ -381,7 +381,7 @@ TEST_F(SuicideTest, ANewFormIsFiledWithEveryEntry) {
         r.Click(w.chkConFact[13]);
         r.Type(w.txtConFactOther, "EVICTION");
         r.ClickTab(w.SSTab1, frmSuicide::kPageNarrative);
-        w.txtDescription.SetText("First line\r\nSecond line");
+        r.Retype(w.txtDescription, "First line\r\nSecond line");
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });

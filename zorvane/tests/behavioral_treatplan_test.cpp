@@ -167,20 +167,23 @@ struct PlanCase {
 
 TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
     using W = frmTreatmentPlan;
-    auto set = [](zor::TextBox W::*box, const char *text) {
-        return [box, text](W &w) { (w.*box).SetText(text); };
+    auto set = [](zor::TextBox W::*box, const std::string &text) {
+        return [box, text](W &w) { bh_env::Enter(w.*box, text); };
     };
     // The closing date is open to entry on a plan that is not active.
     auto setClosed = [](const std::string &text) {
         return [text](W &w) {
-            w.txtClosedResolved.SetEnabled(true);
-            w.txtClosedResolved.SetText(text);
+            bh_env::ShowPageOf(w.cmbStatus);
+            Robot::Get().Choose(w.cmbStatus, "INACTIVE");
+            bh_env::Enter(w.txtClosedResolved, text);
         };
     };
     const std::string tomorrow = rt::Format(*rt::DateAdd("d", 1, rt::Date()), "mm/dd/yy");
     const std::vector<PlanCase> cases = {
         {"no establishment date", set(&W::txtEstablish, ""),
          "No value entered for required field Date Treatment Plan Established!", "txtEstablish", 0},
+        // No input empties the program (the list has no empty entry, and a
+        // plan filed without one shows the default): code empties it.
         {"no program", [](W &w) { w.cmbProgram.SetListIndex(-1); }, "No value entered for required field Program!",
          "cmbProgram", 0},
         {"establishment not a date", set(&W::txtEstablish, "13/45/24"),
@@ -191,11 +194,11 @@ TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
         {"concur not a date", set(&W::txtConcurSup, "xx"), "Enter a date for Concurring Date!", "txtConcurSup", -1},
         {"closed not a date", setClosed("xx"), "Enter a date for Date Closed/Resolved!",
          "txtClosedResolved", -1},
-        {"established tomorrow", [tomorrow](W &w) { w.txtEstablish.SetText(tomorrow); },
+        {"established tomorrow", set(&W::txtEstablish, tomorrow),
          "Date Treatment Plan Established cannot be later than Today!", "txtEstablish", 0},
-        {"admitted tomorrow", [tomorrow](W &w) { w.txtCaseAdmit.SetText(tomorrow); },
+        {"admitted tomorrow", set(&W::txtCaseAdmit, tomorrow),
          "Case Admit Date cannot be later than Today!", "txtCaseAdmit", 0},
-        {"concurred tomorrow", [tomorrow](W &w) { w.txtConcurSup.SetText(tomorrow); },
+        {"concurred tomorrow", set(&W::txtConcurSup, tomorrow),
          "Concurring Date cannot be later than Today!", "txtConcurSup", 0},
         {"closed tomorrow", setClosed(tomorrow),
          "Date Closed/Resolved cannot be later than Today!", "txtClosedResolved", 0},
@@ -220,8 +223,8 @@ TEST_F(TreatPlanTest, ThePlanCheckStopsAtTheFirstFailure) {
     for (const PlanCase &k : cases) {
         SCOPED_TRACE(k.name);
         InPlan("1", [&](W &w) {
-            w.ShowPage(2);
             k.change(w);
+            Robot::Get().ClickTab(w.SSTab1, 2);
             Robot::Get().ExpectMsgBox(k.message);
             w.CollectPlanValues();
             EXPECT_FALSE(w.ValidateTreatmentPlan());
@@ -237,10 +240,10 @@ TEST_F(TreatPlanTest, AcceptablePlansPass) {
     using W = frmTreatmentPlan;
     const std::vector<std::pair<const char *, std::function<void(W &)>>> cases = {
         {"as stored", [](W &) {}},
-        {"admitted on the establishment date", [](W &w) { w.txtCaseAdmit.SetText("02/01/24"); }},
-        {"Axis V 50", [](W &w) { w.txtAxis5.SetText("50"); }},
-        {"Axis V empty", [](W &w) { w.txtAxis5.SetText(""); }},
-        {"Axis V 0 and 100", [](W &w) { w.txtAxis5.SetText("100"); }},
+        {"admitted on the establishment date", [](W &w) { bh_env::Enter(w.txtCaseAdmit, "02/01/24"); }},
+        {"Axis V 50", [](W &w) { bh_env::Enter(w.txtAxis5, "50"); }},
+        {"Axis V empty", [](W &w) { bh_env::Enter(w.txtAxis5, ""); }},
+        {"Axis V 0 and 100", [](W &w) { bh_env::Enter(w.txtAxis5, "100"); }},
     };
     for (const auto &one : cases) {
         const auto &name = one.first;
@@ -291,7 +294,7 @@ TEST_F(TreatPlanTest, AnActivePlanAsksForAMissingNextReviewDate) {
         EXPECT_TRUE(w.IsLoaded());
         // Leaving the review page while it is open is refused.
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(0);
+        Robot::Get().ClickTab(w.SSTab1, 0);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.PlaceReviewButtons(false);
     });
@@ -312,7 +315,7 @@ TEST_F(TreatPlanTest, AClosedPlanDropsNextReviewsAfterClosing) {
     });
     // Without a closing date nothing is dropped and the plan passes.
     InPlan("3", [](frmTreatmentPlan &w) {
-        w.txtClosedResolved.SetText("");
+        bh_env::Enter(w.txtClosedResolved, "");
         w.CollectPlanValues();
         EXPECT_TRUE(w.ValidateTreatmentPlan());
         EXPECT_EQ(w.txtNextReview.Text(), "11/01/23");
@@ -368,26 +371,31 @@ TEST_F(TreatPlanTest, TheReviewCheck) {
     for (const ReviewCase &k : cases) {
         SCOPED_TRACE(k.name);
         InPlan("1", [&](frmTreatmentPlan &w) {
-            w.txtCaseAdmit.SetText(k.admit);
+            auto &r = Robot::Get();
+            bh_env::Enter(w.txtCaseAdmit, k.admit);
             if (*k.status) {
-                Robot::Get().Choose(w.cmbStatus, k.status == std::string("C") ? "CLOSED" : "INACTIVE");
-                w.txtClosedResolved.SetText(k.closed);
+                bh_env::ShowPageOf(w.cmbStatus);
+                r.Choose(w.cmbStatus, k.status == std::string("C") ? "CLOSED" : "INACTIVE");
+                bh_env::Enter(w.txtClosedResolved, k.closed);
             }
-            w.ShowPage(2);
-            w.PlaceReviewButtons(true);
-            w.EnableReviewFields(true);
-            w.bEditingSavedReview = k.savedReview;
-            w.txtReviewDate.SetText(k.review);
-            w.txtRevNxt.SetText(k.next);
-            if (*k.message) Robot::Get().ExpectMsgBox(k.message);
-            w.CollectPlanValues();
-            w.CollectProgressSummary();
-            EXPECT_EQ(w.ValidateReview(), !*k.message);
+            r.ClickTab(w.SSTab1, 2);
+            // A new review, or the stored one of that date opened.
+            if (k.savedReview) {
+                r.ChooseRow(w.lvReviewDates, k.review);
+                r.Click(w.cmdEdit);
+            } else {
+                r.Click(w.cmdAdd);
+            }
+            r.Retype(w.txtReviewDate, k.review);
+            r.Retype(w.txtRevNxt, k.next);
+            if (*k.message) r.ExpectMsgBox(k.message);
+            r.Click(w.cmdOK);
+            EXPECT_EQ(w.cmdOK.Visible(), bool(*k.message));
             if (*k.message) {
                 ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
                 EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
+                r.Click(w.cmdCancel);
             }
-            w.PlaceReviewButtons(false);
         });
         Robot::Get().CheckAllUsed();
     }
@@ -395,54 +403,61 @@ TEST_F(TreatPlanTest, TheReviewCheck) {
 
 TEST_F(TreatPlanTest, AnAcceptedReviewMovesThePlansNextReviewOn) {
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.txtReviewDate.SetText("07/15/24");
-        w.txtRevNxt.SetText("10/15/24");
-        w.CollectPlanValues();
-        EXPECT_TRUE(w.ValidateReview());
-        EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kRevDate], "3240715");
+        auto &r = Robot::Get();
+        auto review = [&](const char *date, const char *next) {
+            r.ClickTab(w.SSTab1, 2);
+            r.Click(w.cmdAdd);
+            r.Retype(w.txtReviewDate, date);
+            r.Retype(w.txtRevNxt, next);
+            r.Click(w.cmdOK);
+            EXPECT_FALSE(w.cmdOK.Visible());
+        };
+        review("07/15/24", "10/15/24");
         EXPECT_EQ(w.txtNextReview.Text(), "10/15/24");
         EXPECT_EQ(w.aPlanValues[frmTreatmentPlan::kNextReview], "3241015");
         // An earlier next date leaves the plan's alone.
-        w.txtReviewDate.SetText("06/20/24");
-        w.txtRevNxt.SetText("07/20/24");
-        w.CollectPlanValues();
-        EXPECT_TRUE(w.ValidateReview());
+        review("06/20/24", "07/20/24");
         EXPECT_EQ(w.txtNextReview.Text(), "10/15/24");
     });
 }
 
 TEST_F(TreatPlanTest, TheParticipantCheck) {
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.ShowPage(2);
-        w.PlaceReviewButtons(true);
-        bool open = true;
-        w.SetParticipantControls(open);
+        auto &r = Robot::Get();
+        r.ClickTab(w.SSTab1, 2);
+        r.Click(w.cmdAdd);
+        r.Click(w.cmdAddPartcp);
         struct Case {
             const char *name, *relationship, *message, *focus;
         };
         for (const Case &k : {Case{"", "MOTHER", "No value entered for Participant Name!", "txtParticipant"},
                               Case{"BEHAV,MOTHER", "", "No value entered for Relationship!", "txtRelationship"},
                               Case{"BEHAV,MOTHER", "MOTHER", "", ""}}) {
-            w.txtParticipant.SetText(k.name);
-            w.txtRelationship.SetText(k.relationship);
-            w.CollectParticipantValues();
-            if (*k.message) Robot::Get().ExpectMsgBox(k.message);
-            EXPECT_EQ(w.ValidateParticipant(), !*k.message) << k.name;
+            if (!w.cmdOkPartcp.Visible()) r.Click(w.cmdAddPartcp);
+            r.Retype(w.txtParticipant, k.name);
+            r.Retype(w.txtRelationship, k.relationship);
+            if (*k.message) r.ExpectMsgBox(k.message);
+            r.Click(w.cmdOkPartcp);
+            EXPECT_EQ(w.cmdOkPartcp.Visible(), bool(*k.message)) << k.name;
             if (*k.message) {
                 EXPECT_EQ(zor::Screen::ActiveControl()->Name(), k.focus);
             }
         }
-        // Leaving the page with a participant open (the review's own OK
-        // put away meanwhile) is refused.
-        w.cmdOK.SetVisible(false);
-        Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(1);
+        // A participant open again.
+        r.Click(w.cmdAddPartcp);
+        // Leaving the page with a participant open in the review is
+        // refused: the review's OK is the way on.
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.ClickTab(w.SSTab1, 1);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
+        EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOK");
+        // Its OK then sends the user to the participant's.
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
+        r.Click(w.cmdOK);
         EXPECT_EQ(zor::Screen::ActiveControl()->Name(), "cmdOkPartcp");
-        open = false;
-        w.PlaceReviewButtons(false);
-        w.SetParticipantControls(open);
+        r.Click(w.cmdCancelPartcp);
+        r.Click(w.cmdCancel);
     });
 }
 
@@ -475,13 +490,14 @@ TEST_F(TreatPlanTest, CtrlTMovesBetweenPages) {
         EXPECT_EQ(w.SSTab1.Tab(), 1);
         r.PressKey(w.txtNarrative, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
-        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        // Wherever the focus went: the window takes the key first.
+        r.PressKey(w, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 0);
         r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask | zor::vbShiftMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         // A disabled page is skipped.
         w.SSTab1.SetTabEnabled(1, false);
-        r.PressKey(w.cmdAdd, zor::vbKeyT, zor::vbCtrlMask);
+        r.PressKey(w, zor::vbKeyT, zor::vbCtrlMask);
         r.PressKey(w.txtAxis5, zor::vbKeyT, zor::vbCtrlMask);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
         w.SSTab1.SetTabEnabled(1, true);
@@ -491,7 +507,7 @@ TEST_F(TreatPlanTest, CtrlTMovesBetweenPages) {
 TEST_F(TreatPlanTest, TheClosingQuestion) {
     // Cancel keeps the window with its entries; No closes it unsaved.
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.txtProblem.SetText("CHANGED");
+        bh_env::Enter(w.txtProblem, "CHANGED");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbCancel);
         w.CloseBox();
         EXPECT_TRUE(w.IsLoaded());
@@ -507,7 +523,7 @@ TEST_F(TreatPlanTest, TheClosingQuestion) {
     EXPECT_FALSE(gbDataChanged);
     // Yes with a failing check keeps the window, its entries and the focus.
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.txtAxis5.SetText("101");
+        bh_env::Enter(w.txtAxis5, "101");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
         Robot::Get().ExpectMsgBox("Axis V:  (GAF) cannot be greater than 100!");
         w.CloseBox();
@@ -600,27 +616,28 @@ int RowOf(zor::ListView &list, const std::string &text) {
     return 0;
 }
 
+// The row with that text, clicked.
 void Pick(zor::ListView &list, const std::string &text) {
     const int row = RowOf(list, text);
     ASSERT_GT(row, 0) << text;
-    list.SetSelectedItem(&list.ListItems()(row));
+    Robot::Get().ChooseRow(list, row);
 }
 
 TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
     InPlan("1", [](frmTreatmentPlan &w) {
-        w.dtpResolveBy.SetValue(rt::DateSerial(2025, 3, 4)->Serial());
+        Robot::Get().PickDate(w.dtpResolveBy, rt::DateSerial(2025, 3, 4)->Serial());
         EXPECT_EQ(w.txtResolveBy.Text(), "03/04/25");
         // Status "A" empties and disables the closing date; another enables it.
         auto choose = [&w](bool active) {
             for (int i = 0; i < w.cmbStatus.ListCount(); ++i) {
-                w.cmbStatus.SetListIndex(i);
+                Robot::Get().Choose(w.cmbStatus, i);
                 std::string text;
                 if ((GetComboCode(w.cmbStatus, w.sStatusFieldDef, text, false) == "A") == active) return;
             }
         };
         choose(false);
         EXPECT_TRUE(w.txtClosedResolved.Enabled());
-        w.txtClosedResolved.SetText("06/01/24");
+        Robot::Get().Retype(w.txtClosedResolved, "06/01/24");
         choose(true);
         EXPECT_EQ(w.txtClosedResolved.Text(), "");
         EXPECT_FALSE(w.txtClosedResolved.Enabled());
@@ -630,7 +647,7 @@ TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
         const int before = w.lvAxis4.ListItems().Count();
         ASSERT_GE(before, 1);
         const std::string iens = w.lvAxis4.ListItems()(1).SubItem(frmTreatmentPlan::kAx4ColIEN);
-        w.lvAxis4.SetSelectedItem(&w.lvAxis4.ListItems()(1));
+        Robot::Get().ChooseRow(w.lvAxis4, 1);
         Robot::Get().Click(w.cmdAxis4Delete);
         EXPECT_EQ(w.lvAxis4.ListItems().Count(), before - 1);
         ASSERT_GE(w.aDeletedAxis4IENS.size(), 3u);
@@ -641,7 +658,7 @@ TEST_F(TreatPlanTest, DatePickersStatusAndAxis4) {
 TEST_F(TreatPlanTest, TheReviewEditor) {
     InPlan("1", [](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         auto &rows = w.lvReviewDates.ListItems();
         const int count = rows.Count();
         ASSERT_EQ(count, 3);
@@ -655,8 +672,8 @@ TEST_F(TreatPlanTest, TheReviewEditor) {
         r.Click(w.cmdAdd);
         EXPECT_TRUE(w.cmdOK.Visible());
         EXPECT_EQ(w.lblRevProvChoose.Caption(), w.lblPrimaryProvider.Caption());
-        w.txtReviewDate.SetText("05/01/24");
-        w.txtRevNxt.SetText("08/01/24");
+        Robot::Get().Retype(w.txtReviewDate, "05/01/24");
+        Robot::Get().Retype(w.txtRevNxt, "08/01/24");
         r.Click(w.cmdOK);
         EXPECT_FALSE(w.cmdOK.Visible());
         ASSERT_EQ(rows.Count(), count);
@@ -679,7 +696,7 @@ TEST_F(TreatPlanTest, TheReviewEditor) {
         // Re-dating queues the old entry; the row becomes an addition.
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
-        w.txtReviewDate.SetText("04/15/24");
+        Robot::Get().Retype(w.txtReviewDate, "04/15/24");
         r.Click(w.cmdOK);
         row = RowOf(w.lvReviewDates, "04/15/24");
         ASSERT_GT(row, 0);
@@ -693,7 +710,7 @@ TEST_F(TreatPlanTest, TheReviewEditor) {
 TEST_F(TreatPlanTest, TheParticipantEditor) {
     InPlan("1", [](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdEdit);
         auto &parts = w.lvParticipants.ListItems();
@@ -705,18 +722,18 @@ TEST_F(TreatPlanTest, TheParticipantEditor) {
         r.Click(w.cmdOK);
         EXPECT_TRUE(w.cmdOK.Visible());
         r.ExpectMsgBox("Click OK or Cancel to continue!");
-        w.SSTab1.UserTabClick(0);
+        r.ClickTab(w.SSTab1, 0);
         EXPECT_EQ(w.SSTab1.Tab(), 2);
-        w.txtParticipant.SetText("DOE,JANE");
-        w.txtRelationship.SetText("AUNT");
+        Robot::Get().Retype(w.txtParticipant, "DOE,JANE");
+        Robot::Get().Retype(w.txtRelationship, "AUNT");
         r.Click(w.cmdOkPartcp);
         ASSERT_EQ(parts.Count(), 2);
         EXPECT_EQ(parts(2).SubItem(frmTreatmentPlan::kPartColFlag), "A");
         // Edit of the stored one keeps its entry.
-        w.lvParticipants.SetSelectedItem(&parts(1));
+        Robot::Get().ChooseRow(w.lvParticipants, 1);
         r.Click(w.cmdEditPartcp);
         EXPECT_EQ(w.txtParticipant.Text(), "BEHAV,FATHER");
-        w.txtRelationship.SetText("DAD");
+        Robot::Get().Retype(w.txtRelationship, "DAD");
         r.Click(w.cmdOkPartcp);
         EXPECT_EQ(parts(1).SubItem(1), "DAD");
         EXPECT_EQ(parts(1).SubItem(frmTreatmentPlan::kPartColFlag), "E");
@@ -738,7 +755,7 @@ TEST_F(TreatPlanTest, TheParticipantEditor) {
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdEdit);
         ASSERT_EQ(parts.Count(), 3);
-        w.lvParticipants.SetSelectedItem(&parts(2));
+        Robot::Get().ChooseRow(w.lvParticipants, 2);
         r.Click(w.cmdDeletePartcp);
         EXPECT_EQ(parts.Count(), 2);
         r.Click(w.cmdOK);
@@ -755,10 +772,10 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
     auto &g = env->Server().globals();
     InPlan("1", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
-        w.txtReviewDate.SetText("04/15/24");
+        Robot::Get().Retype(w.txtReviewDate, "04/15/24");
         r.Click(w.cmdOK);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdDelete);
@@ -794,21 +811,21 @@ TEST_F(TreatPlanTest, ANewPlanFilesItsEntriesInOneRequest) {
     const std::string today = "3240601";
     InPlan("", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.txtEstablish.SetText("01/02/24");
-        w.txtCaseAdmit.SetText("01/01/24");
-        w.txtProblem.SetText("SLEEP");
+        Robot::Get().Retype(w.txtEstablish, "01/02/24");
+        Robot::Get().Retype(w.txtCaseAdmit, "01/01/24");
+        Robot::Get().Retype(w.txtProblem, "SLEEP");
         // A code as the Axis IV chooser adds it.
         auto &code = w.lvAxis4.ListItems().Add(-1, "", "1");
         code.SetSubItem(1, "PROBLEMS WITH PRIMARY SUPPORT GROUP");
         code.SetSubItem(3, "0");
         code.SetSubItem(4, "A");
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         r.Click(w.cmdAdd);
-        w.txtReviewDate.SetText("06/01/24");
-        w.txtRevNxt.SetText("09/01/24");
+        Robot::Get().Retype(w.txtReviewDate, "06/01/24");
+        Robot::Get().Retype(w.txtRevNxt, "09/01/24");
         r.Click(w.cmdAddPartcp);
-        w.txtParticipant.SetText("DOE,JANE");
-        w.txtRelationship.SetText("AUNT");
+        Robot::Get().Retype(w.txtParticipant, "DOE,JANE");
+        Robot::Get().Retype(w.txtRelationship, "AUNT");
         r.Click(w.cmdOkPartcp);
         r.Click(w.cmdOK);
         ASSERT_FALSE(w.cmdOK.Visible());
@@ -825,7 +842,7 @@ TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     InPlan("1", [&](frmTreatmentPlan &w) {
-        w.txtAxis5.SetText("60");
+        Robot::Get().Retype(w.txtAxis5, "60");
         Robot::Get().Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -839,7 +856,7 @@ TEST_F(TreatPlanTest, UntouchedReviewsAreNotFiled) {
 TEST_F(TreatPlanTest, TheProviderChoosers) {
     InPlan("1", [](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
         struct Case {
@@ -935,7 +952,7 @@ TEST_F(TreatPlanTest, TheNextReviewFollowsTheLatestReview) {
                      "^KELVOTP(5,41,\"B\",3240401,3240401)=\"\"\n"
                      "^KELVOTP(5,41,\"B\",3240501,3240501)=\"\"\n");
         InPlan("5", [](frmTreatmentPlan &w) {
-            w.ShowPage(2);
+            Robot::Get().ClickTab(w.SSTab1, 2);
             Pick(w.lvReviewDates, "05/01/24");
             Robot::Get().Click(w.cmdDelete);
             Robot::Get().Click(w.cmdSave);
@@ -955,10 +972,10 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
     auto &g = env->Server().globals();
     InPlan("1", [&](frmTreatmentPlan &w) {
         auto &r = Robot::Get();
-        w.ShowPage(2);
+        Robot::Get().ClickTab(w.SSTab1, 2);
         Pick(w.lvReviewDates, "04/12/24");
         r.Click(w.cmdEdit);
-        w.txtReviewDate.SetText("04/15/24");
+        Robot::Get().Retype(w.txtReviewDate, "04/15/24");
         r.Click(w.cmdOK);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdDelete);
@@ -1000,8 +1017,8 @@ TEST_F(TreatPlanTest, TheChartListsTheSavedPlan) {
         const int before = c.lvTreatPlan.ListItems().Count();
         Robot::Get().OnModal("frmTreatmentPlan", [&](zor::Form &f) {
             auto &w = dynamic_cast<frmTreatmentPlan &>(f);
-            w.txtEstablish.SetText("03/03/24");
-            w.txtProblem.SetText("NEW PLAN");
+            Robot::Get().Retype(w.txtEstablish, "03/03/24");
+            Robot::Get().Retype(w.txtProblem, "NEW PLAN");
             Robot::Get().Click(w.cmdSave);
             EXPECT_FALSE(w.IsLoaded());
         });

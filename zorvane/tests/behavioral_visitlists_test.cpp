@@ -50,34 +50,7 @@ protected:
             r.Click(d.cmdOK);
         });
     }
-    // Several rows of a multi-select chooser, after searching `search`.
-    static void ChooseRows(const std::string &search, const Strings &rows) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoose", [=, &r](zor::Form &f) {
-            auto &d = dynamic_cast<frmChoose &>(f);
-            if (!search.empty()) {
-                r.Retype(d.txtEntry, search);
-                r.Click(d.cmdDisplay);
-                if (!d.IsLoaded()) return;
-            }
-            bool first = true;
-            for (const std::string &text : rows) {
-                int index = 0;
-                for (int i = 1; i <= d.lvItems.ListItems().Count(); ++i)
-                    if (d.lvItems.ListItems()(i).Text() == text) index = i;
-                if (index == 0) {
-                    std::string all;
-                    for (int i = 1; i <= d.lvItems.ListItems().Count(); ++i) all += d.lvItems.ListItems()(i).Text() + ";";
-                    ADD_FAILURE() << text << " is not listed: " << all;
-                    r.Click(d.cmdExit);
-                    return;
-                }
-                r.ChooseRow(d.lvItems, index, first ? 0 : zor::vbCtrlMask);
-                first = false;
-            }
-            r.Click(d.cmdOK);
-        });
-    }
+    static void ChooseRows(const std::string &search, const Strings &rows) { bh_env::ChooseRows(search, rows); }
 
 };
 
@@ -771,7 +744,7 @@ TEST_F(VisitListsTest, AStagingRecordIsFiledWithItsDrugTypes) {
     auto &r = Robot::Get();
     // Visit 101's staging record: a drug type removed and one added, a day count changed.
     Open("", "101", [&](frmVisitReg &w) {
-        w.txtVisitFlag.SetText(""); // the fixture's flag is no number
+        bh_env::Enter(w.txtVisitFlag, ""); // the fixture's flag is no number
         r.ClickTab(w.SSTab1, frmVisitReg::kPageCDStaging);
         r.Retype(w.txtDaysUsedAlcohol, "21");
         r.ChooseRow(w.lvDrugs, 1);

@@ -7,6 +7,8 @@
 
 #include "platform/forms/environment.h"
 
+#include <algorithm>
+
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
 namespace behavioral_visitreg_nav_test_cases {
@@ -26,20 +28,24 @@ std::string LastMessage() {
 
 std::string Focused(frmVisitReg &w) { return w.ActiveControl() ? w.ActiveControl()->Name() : "(none)"; }
 
-// Visit 101 (Regular) with every field the save checks filled in and valid.
+// Visit 101 (Regular) with every field the save checks filled in and valid:
+// the boxes typed as a user types them.
 void MakeValid(frmVisitReg &w) {
     w.sPrimaryProviderName = "CLINICIAN,CASEY";
-    w.txtEncounterDate.SetText("11/05/24");
     w.sTypeOfContactName = "OUTPATIENT";
     w.sClinicName = "MENTAL HEALTH";
     w.sClinicIEN = "1";
-    w.txtArrivalTime.SetText("1430");
-    w.txtActivityTime.SetText("45");
-    w.txtNbrServed.SetText("1");
-    w.txtVisitFlag.SetText("");
-    w.txtAxis5.SetText("65");
-    w.txtSanNewExam.SetText("");
-    w.txtSanNewComplaintFiled.SetText("");
+    const std::pair<zor::TextBox *, const char *> boxes[] = {
+        {&w.txtEncounterDate, "11/05/24"}, {&w.txtArrivalTime, "1430"}, {&w.txtActivityTime, "45"},
+        {&w.txtNbrServed, "1"},            {&w.txtVisitFlag, ""},       {&w.txtAxis5, "65"}};
+    for (const auto &[box, text] : boxes)
+        if (box->Text() != text) bh_env::Enter(*box, text);
+}
+
+// The focus in the comment on the "CC/SOAP" page, as a user leaves it.
+void StartInTheComment(frmVisitReg &w) {
+    bh_env::ShowPageOf(w.txtComment);
+    Robot::Get().Focus(w.txtComment);
 }
 
 TEST_F(VisitNavTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
@@ -51,35 +57,35 @@ TEST_F(VisitNavTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
         const char *focus;
     } cases[] = {
         {"valid", [](frmVisitReg &) {}, "", 0, ""},
-        {"arrival 930", [](frmVisitReg &w) { w.txtArrivalTime.SetText("930"); }, "", 0, ""},
-        {"arrival 13:00", [](frmVisitReg &w) { w.txtArrivalTime.SetText("13:00"); },
+        {"arrival 930", [](frmVisitReg &w) { bh_env::Enter(w.txtArrivalTime, "930"); }, "", 0, ""},
+        {"arrival 13:00", [](frmVisitReg &w) { bh_env::Enter(w.txtArrivalTime, "13:00"); },
          "Arrival Time hours cannot be greater than 12!", P::kPagePOV, "txtArrivalTime"},
-        {"arrival 2400", [](frmVisitReg &w) { w.txtArrivalTime.SetText("2400"); },
+        {"arrival 2400", [](frmVisitReg &w) { bh_env::Enter(w.txtArrivalTime, "2400"); },
          "Arrival Time hours must be less than 24!", P::kPagePOV, "txtArrivalTime"},
-        {"arrival 12345", [](frmVisitReg &w) { w.txtArrivalTime.SetText("12345"); },
+        {"arrival 12345", [](frmVisitReg &w) { bh_env::Enter(w.txtArrivalTime, "12345"); },
          "Invalid value entered for Arrival Time!", P::kPagePOV, "txtArrivalTime"},
-        {"activity time empty", [](frmVisitReg &w) { w.txtActivityTime.SetText(""); },
+        {"activity time empty", [](frmVisitReg &w) { bh_env::Enter(w.txtActivityTime, ""); },
          "Enter a number for Activity Time!", P::kPageActivity, "txtActivityTime"},
-        {"activity time 1.5", [](frmVisitReg &w) { w.txtActivityTime.SetText("1.5"); },
+        {"activity time 1.5", [](frmVisitReg &w) { bh_env::Enter(w.txtActivityTime, "1.5"); },
          "Enter a whole number for Activity Time, no decimal!", P::kPageActivity, "txtActivityTime"},
-        {"activity time 0", [](frmVisitReg &w) { w.txtActivityTime.SetText("0"); },
+        {"activity time 0", [](frmVisitReg &w) { bh_env::Enter(w.txtActivityTime, "0"); },
          "Enter a number for Time, greater than zero!", P::kPageActivity, "txtActivityTime"},
-        {"served 0", [](frmVisitReg &w) { w.txtNbrServed.SetText("0"); }, "", 0, ""},
-        {"served -1", [](frmVisitReg &w) { w.txtNbrServed.SetText("-1"); }, "Nbr Served cannot be less than 0!",
+        {"served 0", [](frmVisitReg &w) { bh_env::Enter(w.txtNbrServed, "0"); }, "", 0, ""},
+        {"served -1", [](frmVisitReg &w) { bh_env::Enter(w.txtNbrServed, "-1"); }, "Nbr Served cannot be less than 0!",
          P::kPageActivity, "txtNbrServed"},
-        {"flag 999", [](frmVisitReg &w) { w.txtVisitFlag.SetText("999"); }, "", 0, ""},
-        {"flag 1000", [](frmVisitReg &w) { w.txtVisitFlag.SetText("1000"); }, "Visit Flag must be less than 1000!",
+        {"flag 999", [](frmVisitReg &w) { bh_env::Enter(w.txtVisitFlag, "999"); }, "", 0, ""},
+        // The box takes three digits: the fourth is never typed.
+        {"flag 1000", [](frmVisitReg &w) { bh_env::Enter(w.txtVisitFlag, "1000"); }, "", 0, ""},
+        {"flag -1", [](frmVisitReg &w) { bh_env::Enter(w.txtVisitFlag, "-1"); }, "Visit Flag cannot be less than 0!",
          P::kPageActivity, "txtVisitFlag"},
-        {"flag -1", [](frmVisitReg &w) { w.txtVisitFlag.SetText("-1"); }, "Visit Flag cannot be less than 0!",
+        {"flag letters", [](frmVisitReg &w) { bh_env::Enter(w.txtVisitFlag, "ABC"); }, "Enter a number for Visit Flag!",
          P::kPageActivity, "txtVisitFlag"},
-        {"flag letters", [](frmVisitReg &w) { w.txtVisitFlag.SetText("ABC"); }, "Enter a number for Visit Flag!",
-         P::kPageActivity, "txtVisitFlag"},
-        {"axis 5 0", [](frmVisitReg &w) { w.txtAxis5.SetText("0"); }, "", 0, ""},
-        {"axis 5 100", [](frmVisitReg &w) { w.txtAxis5.SetText("100"); }, "", 0, ""},
-        {"axis 5 101", [](frmVisitReg &w) { w.txtAxis5.SetText("101"); },
+        {"axis 5 0", [](frmVisitReg &w) { bh_env::Enter(w.txtAxis5, "0"); }, "", 0, ""},
+        {"axis 5 100", [](frmVisitReg &w) { bh_env::Enter(w.txtAxis5, "100"); }, "", 0, ""},
+        {"axis 5 101", [](frmVisitReg &w) { bh_env::Enter(w.txtAxis5, "101"); },
          "Axis V:  Global Assessment of Functioning (GAF) Scale cannot be greater than 100!", P::kPagePOV,
          "txtAxis5"},
-        {"axis 5 empty", [](frmVisitReg &w) { w.txtAxis5.SetText(""); }, "", 0, ""},
+        {"axis 5 empty", [](frmVisitReg &w) { bh_env::Enter(w.txtAxis5, ""); }, "", 0, ""},
         {"no clinic", [](frmVisitReg &w) { w.sClinicName.clear(); }, "No value entered for required field Clinic!",
          P::kPagePOV, "cmdClinic"},
         {"inpatient without a clinic",
@@ -88,19 +94,21 @@ TEST_F(VisitNavTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
              w.sClinicName.clear();
          },
          "", 0, ""},
-        {"encounter date empty", [](frmVisitReg &w) { w.txtEncounterDate.SetText(""); },
+        {"encounter date empty", [](frmVisitReg &w) { bh_env::Enter(w.txtEncounterDate, ""); },
          "No value entered for required field Encounter Date!", P::kPagePOV, "txtEncounterDate"},
-        {"encounter date tomorrow", [](frmVisitReg &w) { w.txtEncounterDate.SetText("12/14/26"); },
+        {"encounter date tomorrow", [](frmVisitReg &w) { bh_env::Enter(w.txtEncounterDate, "12/14/26"); },
          "Encounter Date cannot be later than Today!", P::kPagePOV, "txtEncounterDate"},
-        {"encounter date no date", [](frmVisitReg &w) { w.txtEncounterDate.SetText("13/45/26"); },
+        {"encounter date no date", [](frmVisitReg &w) { bh_env::Enter(w.txtEncounterDate, "13/45/26"); },
          "Enter a date for Encounter Date!", P::kPagePOV, "txtEncounterDate"},
-        {"SAN dates ignored on a Regular visit", [](frmVisitReg &w) { w.txtSanNewExam.SetText("12/31/29"); }, "",
-         0, ""},
         // Last: the problems do not come back.
         {"no primary provider and no POV",
          [](frmVisitReg &w) {
              w.sPrimaryProviderName.clear();
-             w.lvAxis1.ListItems().Clear();
+             bh_env::ShowPageOf(w.lvAxis1);
+             while (w.lvAxis1.ListItems().Count() > 0) {
+                 Robot::Get().ChooseRow(w.lvAxis1, 1);
+                 Robot::Get().Click(w.cmdAxis1Delete);
+             }
          },
          "No value entered for required field Primary Provider!", P::kPagePOV, "cmdPrimaryProvider"},
     };
@@ -110,8 +118,7 @@ TEST_F(VisitNavTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
             MakeValid(w);
             c.change(w);
             // Start elsewhere, so that the page and focus come from the check.
-            w.SSTab1.SetTab(P::kPageSOAP);
-            w.txtComment.SetFocus();
+            StartInTheComment(w);
             const size_t before = Robot::Get().MessageBoxes().size();
             if (*c.message) Robot::Get().ExpectMsgBox(c.message);
             EXPECT_EQ(w.ValidateVisit(), !*c.message);
@@ -122,6 +129,8 @@ TEST_F(VisitNavTest, EachCheckShowsOneMessageOnItsPageWithTheFocusOnItsField) {
             EXPECT_EQ(w.SSTab1.Tab(), c.page);
             EXPECT_EQ(Focused(w), c.focus);
         }
+        // A Regular visit has no SAN page to type its dates on.
+        EXPECT_FALSE(w.SSTab1.TabVisible(P::kPageSanNew));
     });
 }
 
@@ -134,7 +143,7 @@ TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
         for (const auto &t : times) {
             SCOPED_TRACE(t.typed);
             MakeValid(w);
-            w.txtArrivalTime.SetText(t.typed);
+            bh_env::Enter(w.txtArrivalTime, t.typed);
             ASSERT_TRUE(w.ValidateVisit());
             EXPECT_EQ(w.sArrivalTime, t.hhmm);
         }
@@ -142,7 +151,7 @@ TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
         // An inpatient visit's clinic is released; its name stays.
         MakeValid(w);
         w.sTypeOfContactName = "INPATIENT";
-        w.lblClinic.SetCaption("MENTAL HEALTH");
+        ASSERT_NE(w.lblClinic.Caption(), "");
         ASSERT_TRUE(w.ValidateVisit());
         EXPECT_EQ(w.sClinicIEN, "");
         EXPECT_EQ(w.lblClinic.Caption(), "");
@@ -150,7 +159,7 @@ TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
         // A failing check leaves the value it would have written.
         MakeValid(w);
         w.sArrivalTime = "1111";
-        w.txtArrivalTime.SetText("2400");
+        bh_env::Enter(w.txtArrivalTime, "2400");
         Robot::Get().ExpectMsgBox("must be less than 24");
         EXPECT_FALSE(w.ValidateVisit());
         EXPECT_EQ(w.sArrivalTime, "1111");
@@ -160,27 +169,30 @@ TEST_F(VisitNavTest, TheChecksWriteTheFormsTheSaveFiles) {
 TEST_F(VisitNavTest, TheSanDatesAreCheckedOnASanVisit) {
     Open("S", "106", [&](frmVisitReg &w) {
         EXPECT_EQ(w.sVisitTypeCode, "S");
-        w.lvAxis1.ListItems().Add(-1, "", "1"); // the fixture's SAN visit has no POV
+        ASSERT_GT(w.lvAxis1.ListItems().Count(), 0);
         w.sActivityText = "SCREENING";
         w.sProgramCode = "S";
         w.sLocationName = "NORTHSIDE CLINIC";
         w.sCommunityName = "NORTHSIDE";
         MakeValid(w);
+        // The police were contacted: both dates can be typed.
+        EXPECT_EQ(w.chkSanNewPoliceContacted.Value(), 1);
+        bh_env::Enter(w.txtSanNewExam, "");
+        bh_env::Enter(w.txtSanNewComplaintFiled, "");
         ASSERT_TRUE(w.ValidateVisit()); // both empty pass
         EXPECT_EQ(w.sSanExamDate, "");
         EXPECT_EQ(w.sSanComplaintDate, "");
-        w.txtSanNewExam.SetText("12/14/26");
+        bh_env::Enter(w.txtSanNewExam, "12/14/26");
         Robot::Get().ExpectMsgBox("Date of Examination cannot be later than Today!");
         EXPECT_FALSE(w.ValidateVisit());
         EXPECT_EQ(w.SSTab1.Tab(), P::kPageSanNew);
         EXPECT_EQ(Focused(w), "txtSanNewExam");
-        w.txtSanNewExam.SetText("12/01/26");
-        w.txtSanNewComplaintFiled.SetEnabled(true);
-        w.txtSanNewComplaintFiled.SetText("garbage");
+        bh_env::Enter(w.txtSanNewExam, "12/01/26");
+        bh_env::Enter(w.txtSanNewComplaintFiled, "garbage");
         Robot::Get().ExpectMsgBox("Enter a date for Date Complaint Filed!");
         EXPECT_FALSE(w.ValidateVisit());
         EXPECT_EQ(Focused(w), "txtSanNewComplaintFiled");
-        w.txtSanNewComplaintFiled.SetText("12/02/26");
+        bh_env::Enter(w.txtSanNewComplaintFiled, "12/02/26");
         ASSERT_TRUE(w.ValidateVisit());
         EXPECT_EQ(w.sSanExamDate, "3261201");
         EXPECT_EQ(w.sSanComplaintDate, "3261202");
@@ -189,18 +201,23 @@ TEST_F(VisitNavTest, TheSanDatesAreCheckedOnASanVisit) {
 
 TEST_F(VisitNavTest, TheStagingAndDataEditorsChecks) {
     Open("A", "105", [&](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        const std::vector<zor::TextBox *> stages = {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4,
+                                                    &w.edtStage5, &w.edtStage6, &w.edtStage7};
         auto fill = [&] {
+            // The stage box a check kept the focus in first: leaving it checks it.
+            if (auto at = std::find(stages.begin(), stages.end(), w.ActiveControl()); at != stages.end())
+                bh_env::Enter(**at, "3");
             for (zor::TextBox *b : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
                                     &w.txtDaysHospitalized})
-                b->SetText("2");
-            for (zor::TextBox *b : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
-                                    &w.edtStage6, &w.edtStage7})
-                b->SetText("3");
+                bh_env::Enter(*b, "2");
+            for (zor::TextBox *b : stages)
+                if (b->Text() != "3") bh_env::Enter(*b, "3");
             w.sTobaccoUseName = "NON-TOBACCO USER";
             w.sRcmdPlacementName = w.sActualPlacementName = "OUTPATIENT";
             w.EnableDifferenceReason(false);
-            if (w.lvDrugs.ListItems().Count() == 0) w.lvDrugs.ListItems().Add(-1, "", "1");
         };
+        ASSERT_GT(w.lvDrugs.ListItems().Count(), 0);
         const struct {
             const char *what;
             std::function<void()> change;
@@ -208,28 +225,25 @@ TEST_F(VisitNavTest, TheStagingAndDataEditorsChecks) {
             const char *focus;
         } cases[] = {
             {"valid", [] {}, "", ""},
-            {"days empty", [&] { w.txtDaysUsedDrugs.SetText(""); },
+            {"days empty", [&] { bh_env::Enter(w.txtDaysUsedDrugs, ""); },
              "No value entered for required field Days Used Drugs!", "txtDaysUsedDrugs"},
-            {"arrests 1.5", [&] { w.txtAlcoholDrugArrests.SetText("1.5"); },
+            {"arrests 1.5", [&] { bh_env::Enter(w.txtAlcoholDrugArrests, "1.5"); },
              "Enter a whole number for Alcohol/Drug-related Arrests, no decimal!", "txtAlcoholDrugArrests"},
             {"no tobacco use", [&] { w.sTobaccoUseName.clear(); },
              "No value entered for required field Tobacco Use!", "cmdTobaccoUse"},
-            {"no drug types, stages not tested",
-             [&] {
-                 w.lvDrugs.ListItems().Clear();
-                 w.edtStage1.SetText("");
-             },
-             "Nothing entered for Drug Type(s)!", "cmdDrugsAdd"},
             // Column by column: the social stage comes before the physical.
             {"stages empty",
              [&] {
-                 w.edtStage2.SetText("");
-                 w.edtStage4.SetText("");
+                 bh_env::Enter(w.edtStage2, "");
+                 bh_env::Enter(w.edtStage4, "");
              },
              "No value entered for required field Social Stage!", "edtStage4"},
-            {"stage 7", [&] { w.edtStage5.SetText("7"); }, "Stage must be between 1 and 6", "edtStage5"},
-            {"stage 0", [&] { w.edtStage6.SetText("0"); }, "Stage must be between 1 and 6", "edtStage6"},
-            {"stage letter", [&] { w.edtStage3.SetText("x"); }, "Stage must be between 1 and 6", "edtStage3"},
+            // A stage out of range is refused as the focus leaves its box.
+            {"stage 7", [&] { bh_env::Enter(w.edtStage5, "7"); }, "Stage must be between 1 and 6", "edtStage5"},
+            {"stage 0", [&] { bh_env::Enter(w.edtStage6, "0"); }, "Stage must be between 1 and 6", "edtStage6"},
+            // The box takes no letter: it stays empty.
+            {"stage letter", [&] { bh_env::Enter(w.edtStage3, "x"); }, "No value entered for required field",
+             "edtStage3"},
             {"reason disabled, not required", [&] { w.sDiffReasonName.clear(); }, "", ""},
             {"placements differ without a reason",
              [&] {
@@ -238,37 +252,52 @@ TEST_F(VisitNavTest, TheStagingAndDataEditorsChecks) {
                  w.sDiffReasonName.clear();
              },
              "No value entered for required field Difference Reason!", "cmdDifferenceReason"},
+            // Last: the drug types do not come back.
+            {"no drug types, stages not tested",
+             [&] {
+                 bh_env::Enter(w.edtStage1, "");
+                 while (w.lvDrugs.ListItems().Count() > 0) {
+                     r.ChooseRow(w.lvDrugs, 1);
+                     r.Click(w.cmdDrugsDelete);
+                 }
+             },
+             "Nothing entered for Drug Type(s)!", "cmdDrugsAdd"},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.what);
             fill();
             c.change();
-            // The changes showed the editor's buttons; the check runs as OK does.
-            w.cmdOKCDStg.SetVisible(false);
-            w.cmdCancelCDStg.SetVisible(false);
-            w.SSTab1.SetTab(P::kPagePOV);
-            if (*c.message) Robot::Get().ExpectMsgBox(c.message);
-            EXPECT_EQ(w.ValidateCDStaging(), !*c.message);
+            // The changes showed the editor's buttons: its OK runs the checks.
+            ASSERT_TRUE(w.cmdOKCDStg.Visible());
+            if (*c.message) r.ExpectMsgBox(c.message);
+            r.Click(w.cmdOKCDStg);
+            EXPECT_EQ(w.cmdOKCDStg.Visible(), bool(*c.message));
             if (!*c.message) continue;
             EXPECT_EQ(w.SSTab1.Tab(), P::kPageCDStaging);
             EXPECT_EQ(Focused(w), c.focus);
         }
+        r.Click(w.cmdCancelCDStg);
 
         // The data editor: component, type of component, type of contact; the day counts are free.
-        w.sASAComponentName.clear();
-        w.txtDaysInAftercare.SetText("");
-        Robot::Get().ExpectMsgBox("No value entered for required field Component Code!");
-        EXPECT_FALSE(w.ValidateCDData());
+        // Its Cancel empties the component and both lists.
+        bh_env::Enter(w.txtDaysInAftercare, "");
+        ASSERT_TRUE(w.cmdCancelCDData.Visible());
+        r.Click(w.cmdCancelCDData);
+        bh_env::Enter(w.txtDaysInAftercare, "1");
+        r.ExpectMsgBox("No value entered for required field Component Code!");
+        r.Click(w.cmdOKCDData);
         EXPECT_EQ(w.SSTab1.Tab(), P::kPageCDData);
         EXPECT_EQ(Focused(w), "cmdASAComponent");
-        w.sASAComponentName = "OUTPATIENT";
-        w.cmbTypeOfComponent.SetListIndex(-1);
-        Robot::Get().ExpectMsgBox("No value entered for required field Type of Component!");
-        EXPECT_FALSE(w.ValidateCDData());
+        bh_env::ChooseNext("OUTPATIENT");
+        r.Click(w.cmdASAComponent);
+        EXPECT_EQ(w.lblASAComponent.Caption(), "OUTPATIENT");
+        r.ExpectMsgBox("No value entered for required field Type of Component!");
+        r.Click(w.cmdOKCDData);
         EXPECT_EQ(Focused(w), "cmbTypeOfComponent");
-        w.cmbTypeOfComponent.SetListIndex(0);
-        w.cmbASATypeOfContact.SetListIndex(0);
-        EXPECT_TRUE(w.ValidateCDData());
+        r.Choose(w.cmbTypeOfComponent, 0);
+        r.Choose(w.cmbASATypeOfContact, 0);
+        r.Click(w.cmdOKCDData);
+        EXPECT_FALSE(w.cmdOKCDData.Visible());
     });
 }
 
@@ -373,7 +402,7 @@ TEST_F(VisitNavTest, PagesLoadOnceAndKeepTheChosenView) {
         r.ClickTab(w.SSTab1, P::kPageWellness);
         EXPECT_TRUE(w.rbDispBH0.Value());
         EXPECT_EQ(Focused(w), "lvBHWellness");
-        w.rbDispBH1.SetValue(true);
+        r.Click(w.rbDispBH1);
         r.ClickTab(w.SSTab1, P::kPagePOV);
         EXPECT_EQ(Focused(w), "cmdAxis1Add");
         r.ClickTab(w.SSTab1, P::kPageWellness);
@@ -397,15 +426,17 @@ TEST_F(VisitNavTest, LeavingAPageTurnsToTheNextShownPage) {
 
         // The staging editor's Cancel leads on only after the editor was once confirmed.
         r.ClickTab(w.SSTab1, P::kPageCDStaging);
-        w.ShowStagingEditorButtons(true);
-        r.Focus(w.cmdCancelCDStg);
+        // A number typed opens the editor; Tab leads on to its Cancel.
+        r.Retype(w.txtDaysHospitalized, "2");
+        EXPECT_TRUE(w.cmdCancelCDStg.Visible());
+        r.TabTo(w.cmdCancelCDStg);
         r.PressKey(w.cmdCancelCDStg, zor::vbKeyTab);
         EXPECT_EQ(w.SSTab1.Tab(), P::kPageCDStaging);
         EXPECT_EQ(Focused(w), "cmdSave"); // the pages not shown are passed over
         w.ShowStagingEditorButtons(false);
         w.bCDStagingConfirmed = true;
         w.cmdCancelCDStg.SetVisible(true);
-        r.Focus(w.cmdCancelCDStg);
+        r.TabTo(w.cmdCancelCDStg); // Shift+Tab from Save
         r.PressKey(w.cmdCancelCDStg, zor::vbKeyTab);
         EXPECT_EQ(w.SSTab1.Tab(), P::kPageWellness); // "CD Data" to "SAN (F/U)" are hidden
         EXPECT_EQ(Focused(w), "lvBHWellness");
@@ -423,7 +454,7 @@ TEST_F(VisitNavTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
         r.ClickTab(w.SSTab1, P::kPageSOAP);
         r.Focus(w.txtSOAP);
         const std::string before = w.txtSOAP.Text();
-        w.txtSOAP.SetSelStart(0);
+        r.PressKey(w.txtSOAP, zor::vbKeyHome, zor::vbCtrlMask);
         r.PressKey(w.txtSOAP, zor::vbKeyTab);
         EXPECT_EQ(Focused(w), "txtSOAP");
         EXPECT_EQ(w.txtSOAP.Text(), "\t" + before);
@@ -442,8 +473,7 @@ TEST_F(VisitNavTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
         EXPECT_EQ(Focused(w), "txtNbrServed");
         EXPECT_EQ(w.txtActivityTime.Text(), "45");
         // Letters are typed; the checks refuse them at the save.
-        w.txtVisitFlag.SetText("");
-        r.Type(w.txtVisitFlag, "AB");
+        r.Retype(w.txtVisitFlag, "AB");
         EXPECT_EQ(w.txtVisitFlag.Text(), "AB");
     });
 }
@@ -451,14 +481,15 @@ TEST_F(VisitNavTest, TabTypesATabInsideMultiLineBoxesAndEnterMovesOn) {
 TEST_F(VisitNavTest, ThePickersFillTheirBoxes) {
     Open("S", "106", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
-        w.dtpEncounterDate.SetValue(rt::CDate("12/01/26")->Serial());
+        // The box covers the picker's field: its calendar picks the day.
+        r.PickDate(w.dtpEncounterDate, rt::CDate("12/01/26")->Serial());
         EXPECT_EQ(w.txtEncounterDate.Text(), "12/01/26");
         // Leaving a picker hands the focus to its box.
-        r.Focus(w.dtpEncounterDate);
-        r.Focus(w.cmdSave);
+        EXPECT_EQ(Focused(w), "dtpEncounterDate");
+        r.PressKey(w, zor::vbKeyTab);
         EXPECT_EQ(Focused(w), "txtEncounterDate");
         r.ClickTab(w.SSTab1, P::kPageSanNew);
-        w.dtpSanNewExam.SetValue(rt::CDate("11/30/26")->Serial());
+        r.PickDate(w.dtpSanNewExam, rt::CDate("11/30/26")->Serial());
         EXPECT_EQ(w.txtSanNewExam.Text(), "11/30/26");
         // A box that cannot take the focus keeps it where it went.
         w.txtSanNewComplaintFiled.SetEnabled(false);
@@ -472,7 +503,7 @@ TEST_F(VisitNavTest, ClosingAsksBeforeAnythingIsLost) {
     auto &r = Robot::Get();
     // Cancel keeps the window and its entries; Esc and the close box ask alike.
     Open("R", "101", [&](frmVisitReg &w) {
-        w.txtSOAP.SetText("kept");
+        bh_env::Enter(w.txtSOAP, "kept");
         r.ExpectMsgBox("Save Data before closing?", zor::vbCancel);
         r.PressKey(*w.ActiveControl(), zor::vbKeyEscape);
         EXPECT_TRUE(w.IsLoaded());
@@ -500,17 +531,17 @@ TEST_F(VisitNavTest, SaveShowsOneFaultAPress) {
     auto &r = Robot::Get();
     Open("R", "101", [&](frmVisitReg &w) {
         MakeValid(w);
-        w.txtNbrServed.SetText("-1");
-        w.txtVisitFlag.SetText("1000");
-        w.txtAxis5.SetText("101");
+        bh_env::Enter(w.txtNbrServed, "-1");
+        bh_env::Enter(w.txtVisitFlag, "ABC");
+        bh_env::Enter(w.txtAxis5, "101");
         const struct {
             const char *message, *focus;
             std::function<void()> fix;
         } faults[] = {
-            {"Nbr Served cannot be less than 0!", "txtNbrServed", [&] { w.txtNbrServed.SetText("1"); }},
-            {"Visit Flag must be less than 1000!", "txtVisitFlag", [&] { w.txtVisitFlag.SetText(""); }},
+            {"Nbr Served cannot be less than 0!", "txtNbrServed", [&] { bh_env::Enter(w.txtNbrServed, "1"); }},
+            {"Enter a number for Visit Flag!", "txtVisitFlag", [&] { bh_env::Enter(w.txtVisitFlag, ""); }},
             {"Axis V:  Global Assessment of Functioning (GAF) Scale cannot be greater than 100!", "txtAxis5",
-             [&] { w.txtAxis5.SetText("65"); }},
+             [&] { bh_env::Enter(w.txtAxis5, "65"); }},
         };
         for (const auto &f : faults) {
             SCOPED_TRACE(f.message);
@@ -529,8 +560,8 @@ TEST_F(VisitNavTest, YesClosesOnlyAfterTheSaveSucceeded) {
     auto &r = Robot::Get();
     Open("R", "101", [&](frmVisitReg &w) {
         MakeValid(w);
-        w.txtSOAP.SetText("kept");
-        w.txtAxis5.SetText("101");
+        bh_env::Enter(w.txtSOAP, "kept");
+        bh_env::Enter(w.txtAxis5, "101");
         // A failed check: the window stays with the entries, the focus on the field.
         r.ExpectMsgBox("Save Data before closing?", zor::vbYes);
         r.ExpectMsgBox("Axis V:  Global Assessment of Functioning (GAF) Scale cannot be greater than 100!");
@@ -539,7 +570,7 @@ TEST_F(VisitNavTest, YesClosesOnlyAfterTheSaveSucceeded) {
         EXPECT_EQ(w.txtSOAP.Text(), "kept");
         EXPECT_EQ(Focused(w), "txtAxis5");
         // Put right: Yes saves and closes.
-        w.txtAxis5.SetText("65");
+        bh_env::Enter(w.txtAxis5, "65");
         r.ExpectMsgBox("Save Data before closing?", zor::vbYes);
         r.Click(w.cmdClose);
         EXPECT_FALSE(w.IsLoaded());

@@ -250,7 +250,7 @@ TEST_F(BHVisits, NextKeepsTheStartOfItsDisplayAndDisplayTakesTheNewOne) {
     Robot::Get().Click(w.cmdDisplay);
     // The start moved to the 100th day after the first full page: Next
     // still reaches the visits before it.
-    w.DTPickerDataViewStart.SetValue(rt::CDate("04/10/2011")->Serial());
+    Robot::Get().Type(w.DTPickerDataViewStart, "04/10/2011");
     Robot::Get().Click(w.cmdNext);
     Robot::Get().Click(w.cmdNext);
     EXPECT_EQ(w.lvVisit.ListItems().Count(), 20);

@@ -81,14 +81,25 @@ protected:
         // The header and the problem.
         FillNewVisitHeader(w);
         r.Retype(w.txtArrivalTime, "1430");
-        r.Type(w.txtAxis5, "60");
-        // The other pages' boxes, as their pages would leave them.
-        w.txtChiefComplaint.SetText("Tired");
-        w.txtSOAP.SetText("Slept badly.");
-        AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^1^PROBLEMS WITH PRIMARY SUPPORT GROUP^A", {"1"}, 4);
-        AddRow(w.lvAxis4, w.aAxis4Rows, w.nAxis4Rows, "+^2^HOUSING PROBLEMS^A", {"2"}, 4);
-        AddRow(w.lvCpt, w.aCPTRows, w.nCPTRows, "+^2^PSYTX OFF 45-50 MIN^A", {"90806"}, 0);
-        AddRow(w.lvSecondaryProviders, w.aSecProviderRows, w.nSecProviderRows, "+^32^PROVIDER,TWO^A", {}, 3);
+        bh_env::Enter(w.txtAxis5, "60");
+        // The other pages' boxes and lists.
+        bh_env::Enter(w.txtChiefComplaint, "Tired");
+        bh_env::Enter(w.txtSOAP, "Slept badly.");
+        const struct {
+            zor::CommandButton &add;
+            const char *search;
+            std::vector<std::string> rows;
+        } lists[] = {{w.cmdAxis4Add, "", {"1", "2"}},
+                     {w.cmdCptAdd, "90806", {"90806"}},
+                     {w.cmdSecondaryProviderAdd, "PROVIDER,TW", {"PROVIDER,TWO"}}};
+        for (const auto &l : lists) {
+            bh_env::ShowPageOf(l.add);
+            bh_env::ChooseRows(l.search, l.rows);
+            r.Click(l.add);
+        }
+        EXPECT_EQ(w.lvAxis4.ListItems().Count(), 2);
+        EXPECT_EQ(w.lvCpt.ListItems().Count(), 1);
+        EXPECT_EQ(w.lvSecondaryProviders.ListItems().Count(), 1);
     }
     // A row as the entry lists add one: the record, and the list row whose
     // text is its index, with "+" as its entry and its mark.
@@ -161,9 +172,9 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
                                     });
     Open("", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
-        w.txtChiefComplaint.SetText("");
+        bh_env::Enter(w.txtChiefComplaint, "");
         // The fixture's flag is no number: the checks would refuse it.
-        w.txtVisitFlag.SetText("");
+        bh_env::Enter(w.txtVisitFlag, "");
         r.Retype(w.txtArrivalTime, "0905");
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
@@ -180,9 +191,20 @@ TEST_F(VisitSaveTest, AnEditedVisitKeepsItsAuthorAndRemovesEmptiedValues) {
     EXPECT_EQ(links[0], "ZORBH POLVAN LINK ADD/EDIT^101^");
 }
 
-TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
+// Every form the time check takes is typed key by key into the arrival time
+// and filed as the time meant.
+TEST_F(VisitSaveTest, ArrivalTimesAsTyped) {
     for (const auto &one : std::vector<std::pair<std::string, std::string>>{
-             {"0000", "3261213"}, {"1430", "3261213.143"}, {"0905", "3261213.0905"}, {"1200", "3261213.12"}}) {
+             {"0000", "3261213"},
+             {"1430", "3261213.143"},
+             {"0905", "3261213.0905"},
+             {"1200", "3261213.12"},
+             {"10:30", "3261213.103"},
+             {"12:45", "3261213.1245"},
+             {"11:30P", "3261213.233"},
+             {"1:15A", "3261213.0115"},
+             {"12:30 PM", "3261213.123"},
+             {"12:30 A.M.", "3261213.003"}}) {
         const std::string &typed = one.first;
         const std::string &stored = one.second;
         SCOPED_TRACE(typed);
@@ -190,6 +212,7 @@ TEST_F(VisitSaveTest, ArrivalTimesAsNumbers) {
         Open("C", "", [&](frmVisitReg &w) {
             FillNewVisit(w);
             Robot::Get().Retype(w.txtArrivalTime, typed);
+            EXPECT_EQ(w.txtArrivalTime.Text(), typed);
             Robot::Get().Click(w.cmdSave);
             visit = w.sSavedVisitIEN;
         });
@@ -234,6 +257,89 @@ TEST_F(VisitEditTest, TheArrivalTimeIsFiledAsTyped) {
         SCOPED_TRACE(c.typed);
         EditAndSave(c.typed);
         EXPECT_EQ(Node0("KELVOREC", "101", 1), c.filed);
+    }
+}
+
+// A save that stopped part way keeps the form and says what it filed; a
+// second try that stops again neither files a removed procedure back nor
+// says otherwise; the form closed then without saving says again what is on
+// the server and what is not. A save that filed nothing closes with nothing
+// more to say.
+TEST_F(VisitEditTest, ClosedUnsavedAfterAPartlyFiledSaveItSaysWhatIsFiled) {
+    const std::string linkBroke = "-1\x1eThe link broke.\x1e";
+    const std::string told =
+        "Filed:\r\n  the visit record\r\n  the procedures\r\nNot filed:\r\n  the Polvan link";
+    const struct {
+        const char *name;
+        int failAt; // the "WEX FILER" request that fails, 0 for the link
+        std::string failure, atClose;
+        const char *filedTime;
+    } cases[] = {
+        {"the link fails", 0,
+         " File Update failed! - The link broke.\r\n\r\n" + told +
+             "\r\n\r\nSave again to file the rest.",
+         "The visit was not saved completely.\r\n\r\n" + told, "3241105.143"},
+        {"the visit record fails", 1,
+         " File Update failed! - KELVO RECORD File Update failed! - The filing broke.", "",
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = G("KELVOREC", {"101", "0"});
+        const int procedures = EntriesOf("KELVORCPT", "101");
+        FilerTap tap;
+        tap.failAt = c.failAt;
+        env->Server().registerProcedure("WEX FILER", tap.Procedure());
+        int links = 0;
+        env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
+                                        [&](varnix::Session &, const varnix::Request &) {
+                                            ++links;
+                                            return linkBroke;
+                                        });
+        gbEditMode = kTrue;
+        gsBHRecordIEN = "101";
+        gsVisitTypeCode = "R";
+        bool closed = false;
+        Robot::Get().OnModal("frmVisitReg", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmVisitReg &>(f);
+            auto &r = Robot::Get();
+            r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+            r.ChooseRow(w.lvCpt, 1);
+            r.Click(w.cmdCptDelete);
+            r.Retype(w.txtVisitFlag, "");
+            r.Retype(w.txtArrivalTime, "1430");
+            r.ExpectMsgBox(c.failure);
+            r.Click(w.cmdSave);
+            ASSERT_TRUE(w.IsLoaded());
+            r.CheckAllUsed();
+            if (c.filedTime) {
+                r.ExpectMsgBox(c.failure);
+                r.Click(w.cmdSave);
+                ASSERT_TRUE(w.IsLoaded());
+                r.CheckAllUsed();
+            }
+            r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+            if (!c.atClose.empty()) r.ExpectMsgBox(c.atClose);
+            r.Click(w.cmdClose);
+            closed = !w.IsLoaded();
+            r.CheckAllUsed();
+        });
+        ASSERT_TRUE(PatientOpeners().VisitReg);
+        PatientOpeners().VisitReg();
+        EXPECT_TRUE(closed);
+        // What the box said is what the server holds.
+        const std::string node0 = G("KELVOREC", {"101", "0"});
+        if (c.filedTime) {
+            EXPECT_EQ(GetPiece(node0, "^", 1), c.filedTime);
+            EXPECT_EQ(EntriesOf("KELVORCPT", "101"), procedures - 1)
+                << "removed once, not added back";
+            EXPECT_EQ(links, 2);
+        } else {
+            EXPECT_EQ(node0, before);
+            EXPECT_EQ(EntriesOf("KELVORCPT", "101"), procedures);
+            EXPECT_EQ(links, 0);
+        }
+        EXPECT_EQ(GetPiece(node0, "^", 16), "") << "not linked";
     }
 }
 
@@ -320,12 +426,29 @@ TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
         std::string visit;
         SaveNew("I", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            // The staging page as its OK leaves it: confirmed, the buttons hidden.
-            w.txtDaysUsedAlcohol.SetText("3");
-            w.cmdOKCDStg.SetVisible(false);
-            w.cmdCancelCDStg.SetVisible(false);
-            w.bCDStagingConfirmed = true;
-            w.txtIntake.SetText("Line one\r\nLine two");
+            // The staging page filled in and confirmed with its OK.
+            for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
+                                      &w.txtDaysHospitalized})
+                bh_env::Enter(*box, box == &w.txtDaysUsedAlcohol ? "3" : "0");
+            for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
+                                      &w.edtStage6, &w.edtStage7})
+                bh_env::Enter(*box, "3");
+            // The tobacco use and a drug type: the first of the whole lists.
+            for (zor::CommandButton *button : {&w.cmdTobaccoUse, &w.cmdDrugsAdd}) {
+                r.OnModal("frmChoose", [&r](zor::Form &f) {
+                    r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, 1);
+                    r.Click(f, "cmdOK");
+                });
+                r.Click(*button);
+            }
+            for (zor::CommandButton *placement : {&w.cmdRcmdPlacement, &w.cmdActualPlacement}) {
+                bh_env::ChooseNext("OUTPATIENT");
+                r.Click(*placement);
+            }
+            r.Click(w.cmdOKCDStg);
+            ASSERT_TRUE(w.bCDStagingConfirmed);
+            ASSERT_FALSE(w.cmdOKCDStg.Visible());
+            bh_env::Enter(w.txtIntake, "Line one\r\nLine two");
             r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
             r.Click(w.cmdSave);
             ASSERT_TRUE(w.IsLoaded());
@@ -349,14 +472,14 @@ TEST_F(VisitSaveTest, AnOpenEditorStopsTheSaveBeforeAnythingIsFiled) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     SaveNew("R", [&](frmVisitReg &w) {
-        w.cmdOKCDStg.SetVisible(true);
-        w.cmdCancelCDStg.SetVisible(true);
+        // A day count typed opens the staging editor.
+        bh_env::Enter(w.txtDaysUsedAlcohol, "3");
+        ASSERT_TRUE(w.cmdOKCDStg.Visible());
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
         Robot::Get().Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(w.txtChiefComplaint.Text(), "Tired");
-        w.cmdOKCDStg.SetVisible(false);
-        w.cmdCancelCDStg.SetVisible(false);
+        Robot::Get().Click(w.cmdCancelCDStg);
     });
     EXPECT_TRUE(tap.requests.empty());
     EXPECT_EQ(NewVisits(), 0);
@@ -478,9 +601,8 @@ TEST_F(AssignPolvanTest, TheMatchingVisitsAreListedAndOneIsChosen) {
         // The close box is refused while the choice is open.
         Robot::Get().ExpectMsgBox("Click Select, New or Cancel to continue!");
         EXPECT_FALSE(a.CloseBox());
-        // A double click without a selected row does nothing.
-        a.lvVisit.SetSelectedItem(nullptr);
-        Robot::Get().DblClick(a.lvVisit);
+        // A double click below the rows, none selected, does nothing.
+        Robot::Get().DblClickAt(a.lvVisit, 300, float(a.lvVisit.RowTop(2) + 2 * a.lvVisit.RowHeight()));
         EXPECT_TRUE(a.IsLoaded());
         Robot::Get().ChooseRow(a.lvVisit, 2);
         EXPECT_TRUE(a.cmdOK.Enabled());
@@ -526,7 +648,7 @@ TEST_F(AssignPolvanTest, AListThatCannotBeReadEndsTheSaveAsCancel) {
 
 TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
     Open("", "101", [&](frmVisitReg &w) {
-        w.txtVisitFlag.SetText("");
+        bh_env::Enter(w.txtVisitFlag, "");
         Robot::Get().Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });
@@ -534,6 +656,19 @@ TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {
 
 class SuicidePromptTest : public VisitSaveTest {
 protected:
+    // Problems of suicide and one whose first word only begins alike; visit
+    // 101 has the first of them stored.
+    void SetUp() override {
+        std::string globals;
+        int ien = 20;
+        for (const char *code : {"E950.0^SUICIDE ATTEMPT BY OVERDOSE", "E958.9^SUICIDE ATTEMPT", "V62.84^SUICIDAL THOUGHTS"}) {
+            const std::string n = std::to_string(ien++), c = GetPiece(code, "^", 1), d = GetPiece(code, "^", 2);
+            globals += "^KELVOPOV(" + n + ",0)=\"" + code + "\"\n^KELVOPOV(\"B\",\"" + c + "\"," + n +
+                       ")=\"\"\n^KELVOPOV(\"C\",\"" + d + "\"," + n + ")=\"\"\n";
+        }
+        globals += "^KELVORPOV(50,0)=\"21^1^101\"\n^KELVORPOV(\"AD\",101,50)=\"\"\n";
+        Start("CLIN1234", "CLIN!5678", visitreg_env::kToday, globals);
+    }
     int opened = 0;
     SuicideFormPresets seen;
     void ConnectSuicide() {
@@ -543,11 +678,21 @@ protected:
             EXPECT_EQ(gbEditMode, kFalse);
         };
     }
-    void SaveWithProblem(const std::string &narrative) {
+    // A new visit saved with the problem of that description added to it.
+    void SaveWithProblem(const std::string &description) {
         SaveNew("C", [&](frmVisitReg &w) {
-            AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "+^2^" + narrative + "^A", {"300.02", narrative}, 4);
-            w.lvAxis1.ListItems()(w.nPOVRows).SetSubItem(5, narrative);
-            Robot::Get().Click(w.cmdSave);
+            auto &r = Robot::Get();
+            r.OnModal("frmChoose", [&r, description](zor::Form &f) {
+                auto &d = dynamic_cast<frmChoose &>(f);
+                r.Retype(d.txtEntry, "SUICID");
+                r.Click(d.cmdDisplay);
+                r.ChooseRow(d.lvItems, description);
+                r.Click(d.cmdOK);
+            });
+            bh_env::ShowPageOf(w.cmdAxis1Add);
+            r.Click(w.cmdAxis1Add);
+            EXPECT_EQ(w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SubItem(5), description);
+            r.Click(w.cmdSave);
         });
     }
 };
@@ -555,7 +700,7 @@ protected:
 TEST_F(SuicidePromptTest, YesOpensTheSuicideFormWithTheProvider) {
     ConnectSuicide();
     Robot::Get().ExpectMsgBox("Suicide POV was entered!\r\n\r\nEnter a Suicide Form?", zor::vbYes);
-    SaveWithProblem("suicide attempt by overdose");
+    SaveWithProblem("SUICIDE ATTEMPT BY OVERDOSE");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(seen.sCfrmPrimaryProvider, "CLINICIAN,CASEY");
     EXPECT_EQ(seen.sCfrmPrimaryProvider_IEN, "2");
@@ -581,9 +726,12 @@ TEST_F(SuicidePromptTest, AUserWithoutTheKeyIsNotAsked) {
 TEST_F(SuicidePromptTest, AStoredSuicideProblemDoesNotAsk) {
     ConnectSuicide();
     Open("", "101", [&](frmVisitReg &w) {
-        w.txtVisitFlag.SetText("");
-        AddRow(w.lvAxis1, w.aPOVRows, w.nPOVRows, "3^2^SUICIDE ATTEMPT^ ", {"300.02", "SUICIDE ATTEMPT"}, 0);
-        w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SetSubItem(5, "SUICIDE ATTEMPT");
+        bh_env::Enter(w.txtVisitFlag, "");
+        int stored = 0;
+        for (int i = 1; i <= w.lvAxis1.ListItems().Count(); ++i)
+            if (w.lvAxis1.ListItems()(i).SubItem(2) == "E958.9" && w.lvAxis1.ListItems()(i).SubItem(4).empty())
+                stored = i;
+        ASSERT_GT(stored, 0) << "the stored suicide problem is listed";
         Robot::Get().Click(w.cmdSave);
     });
     EXPECT_EQ(opened, 0);

@@ -8,6 +8,7 @@
 //         build/bin/zorvane_tests --gtest_filter='DemoBH.*Alderwood*'
 // ZOR_SHOW_TP_PAGE (0 to 2) holds the treatment plan window of the
 // Bristlecone walk on that page before each save in the same way.
+#include "chart_bh_env.h"
 #include "demo_env.h"
 
 #include "zorvane/behavioral/frmTreatmentPlan.h"
@@ -228,21 +229,21 @@ TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
                 ASSERT_EQ(w.lvReviewDates.ListItems().Count(), 1);
                 // Today's review with the two who took part.
                 r.Click(w.cmdAdd);
-                w.txtReviewDate.SetText(Shown(0));
-                w.txtRevNxt.SetText(Shown(90));
-                w.txtProgressSmy.SetText("Worry log kept; sleeping six hours.");
+                bh_env::Enter(w.txtReviewDate, Shown(0));
+                bh_env::Enter(w.txtRevNxt, Shown(90));
+                bh_env::Enter(w.txtProgressSmy, "Worry log kept; sleeping six hours.");
                 for (const auto &[name, relationship] :
                      {std::pair{"BRISTLECONE,MAY", "SPOUSE"}, std::pair{"HEALTH,CASE", "CASE MANAGER"}}) {
                     r.Click(w.cmdAddPartcp);
-                    w.txtParticipant.SetText(name);
-                    w.txtRelationship.SetText(relationship);
+                    bh_env::Enter(w.txtParticipant, name);
+                    bh_env::Enter(w.txtRelationship, relationship);
                     r.Click(w.cmdOkPartcp);
                 }
                 r.Click(w.cmdOK);
                 // The earlier review was a day later.
                 r.ChooseRow(w.lvReviewDates, Shown(-90));
                 r.Click(w.cmdEdit);
-                w.txtReviewDate.SetText(Shown(-89));
+                bh_env::Enter(w.txtReviewDate, Shown(-89));
                 r.Click(w.cmdOK);
                 HoldForLook(w);
                 r.Click(w.cmdSave);
@@ -269,10 +270,10 @@ TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
             // A new plan with two Axis IV codes, a review and two participants.
             r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
                 auto &w = dynamic_cast<frmTreatmentPlan &>(f);
-                w.txtEstablish.SetText(Shown(-30));
-                w.txtCaseAdmit.SetText(Shown(-35));
-                w.txtAxis1.SetText("309.0 ADJUSTMENT DISORDER WITH DEPRESSED MOOD");
-                w.txtProblem.SetText("LOSS OF JOB; LOW MOOD");
+                bh_env::Enter(w.txtEstablish, Shown(-30));
+                bh_env::Enter(w.txtCaseAdmit, Shown(-35));
+                bh_env::Enter(w.txtAxis1, "309.0 ADJUSTMENT DISORDER WITH DEPRESSED MOOD");
+                bh_env::Enter(w.txtProblem, "LOSS OF JOB; LOW MOOD");
                 r.OnModal("frmChoose", [&](zor::Form &chooser) {
                     auto &lv = r.Get<zor::ListView>(chooser, "lvItems");
                     ASSERT_GE(lv.ListItems().Count(), 2);
@@ -283,16 +284,16 @@ TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
                 r.Click(w.cmdAxis4Add);
                 EXPECT_EQ(w.lvAxis4.ListItems().Count(), 2);
                 r.ClickTab(w.SSTab1, 1);
-                w.txtNarrative.SetText("GOAL: Back to work within three months.");
+                bh_env::Enter(w.txtNarrative, "GOAL: Back to work within three months.");
                 r.ClickTab(w.SSTab1, 2);
                 r.Click(w.cmdAdd);
-                w.txtReviewDate.SetText(Shown(-1));
-                w.txtRevNxt.SetText(Shown(60));
+                bh_env::Enter(w.txtReviewDate, Shown(-1));
+                bh_env::Enter(w.txtRevNxt, Shown(60));
                 for (const auto &[name, relationship] :
                      {std::pair{"BRISTLECONE,MAY", "SPOUSE"}, std::pair{"BRISTLECONE,JON", "SON"}}) {
                     r.Click(w.cmdAddPartcp);
-                    w.txtParticipant.SetText(name);
-                    w.txtRelationship.SetText(relationship);
+                    bh_env::Enter(w.txtParticipant, name);
+                    bh_env::Enter(w.txtRelationship, relationship);
                     r.Click(w.cmdOkPartcp);
                 }
                 r.Click(w.cmdOK);

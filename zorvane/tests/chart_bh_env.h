@@ -62,6 +62,8 @@ inline varnix::Procedure FailingList(const std::string &file) {
 // The record-set requests as the stand-in answers them, keeping every
 // "WEX FILER" request; the `failAt`-th of them (from 1) answers `failText`,
 // and so does the first request for the file `failFile` (then cleared).
+// What the choosers file in their most-recently-used lists is answered and
+// neither kept nor counted.
 struct FilerTap {
     std::vector<std::string> requests;
     int failAt = 0;
@@ -69,6 +71,7 @@ struct FilerTap {
     std::string failText = "The filing broke.";
     varnix::Procedure Procedure() {
         return [this](varnix::Session &s, const varnix::Request &r) -> std::string {
+            if (varnix::Piece(r.text, '^', 2) == "WEX MOST RECENTLY USED ITEMS") return StandInRecordSet(s, r);
             requests.push_back(r.text);
             if (int(requests.size()) == failAt) return "-1\x1e" + failText + "\x1e";
             if (!failFile.empty() && varnix::Piece(r.text, '^', 2) == failFile) {
@@ -80,6 +83,23 @@ struct FilerTap {
     }
 };
 
+// Brings the page holding the control to the front as a user does: the tab
+// of each tab control holding it clicked, the outermost first.
+inline void ShowPageOf(zor::Control &c) {
+    std::vector<std::pair<zor::TabControl *, int>> tabs;
+    for (zor::Control *k = c.Container(); k; k = k->Container())
+        if (auto *tc = dynamic_cast<zor::TabControl *>(k)) tabs.insert(tabs.begin(), {tc, tc->PageOf(c)});
+    for (auto [tc, page] : tabs)
+        if (tc->Tab() != page) Robot::Get().ClickTab(*tc, page);
+}
+
+// What a user does to put a text in a box: its page shown, the box emptied
+// and the text typed.
+inline void Enter(zor::Control &box, const std::string &text) {
+    ShowPageOf(box);
+    Robot::Get().Retype(box, text);
+}
+
 // Answers the chooser that opens next: the entry typed, then the first row
 // found (a single find may already have closed it).
 inline void ChooseNext(const std::string &typed) {
@@ -89,6 +109,36 @@ inline void ChooseNext(const std::string &typed) {
         r.Click(f, "cmdDisplay");
         if (!f.IsLoaded()) return;
         r.ChooseRow(f, "lvItems", 1);
+        r.Click(f, "cmdOK");
+    });
+}
+
+// Answers the multi-select chooser that opens next: `search` typed (when
+// not empty), then the rows of those texts chosen together.
+inline void ChooseRows(const std::string &search, const std::vector<std::string> &rows) {
+    auto &r = Robot::Get();
+    r.OnModal("frmChoose", [=, &r](zor::Form &f) {
+        auto &items = r.Get<zor::ListView>(f, "lvItems");
+        if (!search.empty()) {
+            r.Retype(f, "txtEntry", search);
+            r.Click(f, "cmdDisplay");
+            if (!f.IsLoaded()) return;
+        }
+        bool first = true;
+        for (const std::string &text : rows) {
+            int index = 0;
+            for (int i = 1; i <= items.ListItems().Count(); ++i)
+                if (items.ListItems()(i).Text() == text) index = i;
+            if (index == 0) {
+                std::string all;
+                for (int i = 1; i <= items.ListItems().Count(); ++i) all += items.ListItems()(i).Text() + ";";
+                ADD_FAILURE() << text << " is not listed: " << all;
+                r.Click(f, "cmdExit");
+                return;
+            }
+            r.ChooseRow(items, index, first ? 0 : zor::vbCtrlMask);
+            first = false;
+        }
         r.Click(f, "cmdOK");
     });
 }

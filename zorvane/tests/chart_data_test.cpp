@@ -5,6 +5,8 @@
 
 #include "zorvane/common/chartrecords.h"
 
+#include <QTimer>
+
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
 namespace chart_data_test_cases {
@@ -81,12 +83,37 @@ TEST_F(ChartData, LabResultRoutineIsSharedWithThePickList) {
     EXPECT_EQ(gaLabResults, (std::vector<std::string>{"", LabResultFromRecord(record)}));
 }
 
-TEST_F(ChartData, CountAboveTheRecordsLeavesEmptyEntries) {
-    gsChartDataReply = "4" + RS + "3260101.1^MEAS^WT^180^55" + RS;
-    ASSERT_TRUE(ParseChartData());
-    EXPECT_EQ(gaChartRecords,
-              (std::vector<std::string>{"", "3260101.1^MEAS^WT^180^55", "", "", ""}));
+// A count past the records the reply carries reads only those carried: no
+// empty entry, and no pass of the event loop, for a record that never came.
+TEST_F(ChartData, OnlyTheRecordsCarriedAreKept) {
+    const std::string meas = "3260101.1^MEAS^WT^180^55";
+    const std::string lab = "3260101.1^LAB^HGB^^13.5";
+    struct Case {
+        std::string name, reply;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"one of four", "4" + RS + meas + RS, {"", meas}},
+        {"two of the most a count holds", "32767" + RS + meas + RS + lab + RS, {"", meas, lab}},
+        {"without the closing separator", "9" + RS + meas + RS + lab, {"", meas, lab}},
+        {"an empty record is carried", "3" + RS + meas + RS + RS, {"", meas, ""}},
+        {"fewer counted than carried", "1" + RS + meas + RS + lab + RS, {"", meas}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gsChartDataReply = c.reply + "\x04";
+        int passes = 0;
+        QTimer pass;
+        QObject::connect(&pass, &QTimer::timeout, [&] { ++passes; });
+        pass.start(0);
+        ASSERT_TRUE(ParseChartData());
+        pass.stop();
+        EXPECT_EQ(gaChartRecords, c.records);
+        EXPECT_LE(passes, int(c.records.size()));
+    }
     // Records without a lab result leave one empty entry.
+    gsChartDataReply = "4" + RS + meas + RS;
+    ASSERT_TRUE(ParseChartData());
     EXPECT_EQ(gaLabResults, std::vector<std::string>{""});
     frmChart chart;
     ShowMeasurements(chart);
@@ -117,6 +144,9 @@ TEST_F(ChartData, RepliesWithoutRecordsAreRefusedAndTheArraysKept) {
         {"no number", "abc" + RS, {noRecords + "abc" + RS, unable}, true},
         // Too many for 16 bits reads as none.
         {"beyond 16 bits", "40000" + RS + "a^VISIT" + RS, {noRecords, unable}, true},
+        // A count with no record after it.
+        {"counted but not carried", "4" + RS, {noRecords + "4" + RS, unable}, true},
+        {"counted without a separator", "4", {noRecords + "4", unable}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -257,6 +257,8 @@ TEST_F(LabsTab, AllResultsGroupByDateAndPanel) {
     });
 }
 
+// The specimen frame is hidden and nothing shows it: no user reaches its
+// boxes and buttons, so these tests set them as the window's code does.
 TEST_F(LabsTab, SpecimenMaskFiltersAndNamesTheTypes) {
     struct Case {
         std::vector<int> ticked;
@@ -368,8 +370,11 @@ TEST_F(LabsTab, AVisitClickedBesideItsFirstColumnShowsItsResults) {
         // Below the last row nothing is chosen.
         const std::string before = c.frLabResults.Caption();
         Robot::Get().ClickAt(c.lvLabVisit, 300,
-                             float(c.lvLabVisit.RowTop(2) + 5 * c.lvLabVisit.RowHeight()));
+                             float(c.lvLabVisit.RowTop(2) + 2 * c.lvLabVisit.RowHeight()));
         EXPECT_EQ(c.frLabResults.Caption(), before);
+        // A press on the visit's own column chooses it as well.
+        Robot::Get().ChooseRow(c.lvLabVisit, 2);
+        EXPECT_EQ(c.frLabResults.Caption(), " 6 Tests For Chosen Visit: 01/05/26@09:30  <All>");
 
         // Filtered to urine, the first visit has nothing to show.
         for (int i : {0, 2, 3})

@@ -81,8 +81,9 @@ TEST_F(DemoMeds, TheYearOfAChronicPatientAndHisPrescriptions) {
 
         // Another range: the first year of the history, ten years back.
         const double start = c.DTPickerMedStartDate.Value();
-        c.DTPickerMedStartDate.SetValue(start - 730);
-        c.DTPickerMedEndDate.SetValue(start - 1);
+        auto typed = [](double d) { return rt::Format(rt::DateTime::FromSerial(d), "mm/dd/yyyy"); };
+        Robot::Get().Type(c.DTPickerMedStartDate, typed(start - 730));
+        Robot::Get().Type(c.DTPickerMedEndDate, typed(start - 1));
         Robot::Get().Click(c.cmdMedRefresh);
         const auto older = Rows(c.lvMedications);
         EXPECT_GT(older.size(), 1u);

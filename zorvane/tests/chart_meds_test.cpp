@@ -48,8 +48,9 @@ Profile Seen() {
     return p;
 }
 
+// The user types the date into the picker.
 void SetPicker(zor::DatePicker &p, int y, int m, int d) {
-    p.SetValue(rt::DateSerial(y, m, d)->Serial());
+    Robot::Get().Type(p, rt::Format(*rt::DateSerial(y, m, d), "mm/dd/yyyy"));
 }
 
 TEST_F(MedsTest, ChartLoadListsTheVisitMedicationsOfTheView) {
@@ -206,12 +207,13 @@ TEST_F(MedsTest, MedProfileLoadsThePrescriptionsOfTheView) {
 }
 
 TEST_F(MedsTest, MedProfileWithoutAPharmacyRecordOrAReadableFile) {
-    env->SetUserKeys({"ZORTRX", "ZORTLR"});
+    env->SetUserKeys({"ZORTRX", "ZORTLR", "ZORRXMP"});
     std::vector<Profile> seen;
     ChartOpeners().MedProf = [&] { seen.push_back(Seen()); };
     gsPatientIEN = "2";
     InChart([&](frmChart &c) {
-        c.Meds().cmdMedProfile_Click();
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabMeds);
+        Robot::Get().Click(c.cmdMedProfile);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].pharmacyPatient, kFalse);
         EXPECT_EQ(seen[0].count, 0);
@@ -225,12 +227,13 @@ TEST_F(MedsTest, MedProfileWithoutAPharmacyRecordOrAReadableFile) {
     // the window still opens.
     gsPatientIEN = "1";
     InChart([&](frmChart &c) {
-        c.Meds().cmdMedProfile_Click();
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabMeds);
+        Robot::Get().Click(c.cmdMedProfile);
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[1].count, 3);
         gbRXArraysLoaded = kFalse;
         gsPatientIEN = "1^";
-        c.Meds().cmdMedProfile_Click();
+        Robot::Get().Click(c.cmdMedProfile);
         ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[2].count, 0);
         EXPECT_EQ(seen[2].loaded, kFalse);
@@ -263,7 +266,11 @@ TEST_F(MedsTest, MedProfileNeedsThePharmacyVersionAndTheKey) {
         env->SetUserKeys(k.keys, k.programmer);
         InChart([&](frmChart &c) {
             const int requests = ListRequests();
-            c.Meds().cmdMedProfile_Click();
+            // Without the tab or the button there is nothing to click.
+            if (c.tabChart.TabVisible(frmChart::TabMeds) && c.tabChart.TabEnabled(frmChart::TabMeds)) {
+                Robot::Get().ClickTab(c.tabChart, frmChart::TabMeds);
+                if (c.cmdMedProfile.Enabled()) Robot::Get().Click(c.cmdMedProfile);
+            }
             EXPECT_EQ(opened, k.opens ? 1 : 0);
             if (!k.opens) {
                 EXPECT_EQ(ListRequests(), requests);
@@ -376,7 +383,10 @@ TEST_F(MedsTest, HiddenPrescriptionButtonsOpenTheirWindows) {
                                       &c.cmdReinstate, &c.cmdPolvanMeds})
             EXPECT_FALSE(b->Visible()) << b->Name();
         EXPECT_EQ(c.cmdNewRX.Caption(), " New RX");
+        // The prescription buttons are hidden: no user reaches them, so
+        // their routines are called here; Allergies is clicked.
         frmChart::MedsTab &m = c.Meds();
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabMeds);
         struct Case {
             const char *name;
             std::function<void()> click;
@@ -390,7 +400,7 @@ TEST_F(MedsTest, HiddenPrescriptionButtonsOpenTheirWindows) {
             {"cancel", [&] { m.cmdCancelRX_Click(); }, {"RefillRX 7"}, true},
             {"reinstate", [&] { m.cmdReinstate_Click(); }, {"RefillRX 8"}, true},
             {"visit meds", [&] { m.cmdPolvanMeds_Click(); }, {"PolvanMeds 8"}, false},
-            {"allergies", [&] { m.cmdMedAllergy_Click(); }, {"RXAllergy 8"}, false},
+            {"allergies", [&] { Robot::Get().Click(c.cmdMedAllergy); }, {"RXAllergy 8"}, false},
         };
         for (const Case &k : cases) {
             SCOPED_TRACE(k.name);

@@ -315,8 +315,9 @@ protected:
         StopRecording();
         MedsTest::TearDown();
     }
+    // The user types the date into the picker.
     static void SetPicker(zor::DatePicker &p, int y, int m, int d) {
-        p.SetValue(rt::DateSerial(y, m, d)->Serial());
+        Robot::Get().Type(p, rt::Format(*rt::DateSerial(y, m, d), "mm/dd/yyyy"));
     }
     std::string PrintedRange(frmChart &c) {
         Robot::Get().ClickTab(c.tabChart, frmChart::TabMeds);

@@ -54,9 +54,9 @@ TEST_F(ProblemEdit, ButtonStatesByKey) {
                 if (s.move == "note 2") r.ChooseRow(c.lvNotes, 2);
                 if (s.move == "problem 4") r.ChooseRow(c.lvProblems, 4);
                 if (s.move == "note item 1") {
-                    // The item event alone, as a key press moving to the row.
+                    // The item event alone: the arrow key onto the first row.
                     r.Focus(c.lvNotes);
-                    c.lvNotes.ItemClick(c.lvNotes.ListItems()(1));
+                    r.PressKey(c.lvNotes, zor::vbKeyDown);
                 }
                 if (s.move == "problem 2") r.ChooseRow(c.lvProblems, 2);
                 if (s.move == "reload") c.GetProbData();
@@ -71,6 +71,54 @@ TEST_F(ProblemEdit, ButtonStatesByKey) {
         Robot::Get().ChooseRow(c.lvProblems, 1);
         Robot::Get().ChooseRow(c.lvNotes, 1);
         EXPECT_EQ(Buttons(c), "111111");
+    });
+}
+
+// The keys choose a problem as a click on it does: its notes show and Edit
+// Problem, Delete Problem, Print Problem and Add Note wake.
+TEST_F(ProblemEdit, TheKeysChooseAProblemAsAClickDoes) {
+    env->SetUserKeys(kAllProblemKeys);
+    InChart([&](frmChart &c) {
+        auto &r = Robot::Get();
+        struct Chosen {
+            std::string buttons, record;
+            std::vector<std::string> notes;
+            bool operator==(const Chosen &) const = default;
+        };
+        auto chosen = [&] { return Chosen{Buttons(c), gsSelectedProblemRecord, Column(c.lvNotes)}; };
+        const int last = c.lvProblems.ListItems().Count();
+        std::vector<Chosen> byMouse;
+        for (int row : {1, 2, last}) {
+            r.ChooseRow(c.lvProblems, row);
+            byMouse.push_back(chosen());
+        }
+        EXPECT_EQ(byMouse[0].buttons, "111100");
+        EXPECT_NE(byMouse[0].notes, byMouse[1].notes);
+        // A click on any column of the row chooses it as well.
+        zor::ListView &list = c.lvProblems;
+        for (int col = 2; col <= list.ColumnHeaders().Count(); ++col) {
+            const int x = list.ColumnLeft(col) + 60;
+            if (x >= list.Width() - 300) break;
+            c.GetProbData();
+            r.ClickAt(list, float(x), float(list.RowTop(2) + list.RowHeight() / 2));
+            EXPECT_TRUE(chosen() == byMouse[1]) << "column " << col;
+        }
+        // From a list reloaded with nothing chosen: Tab to it, then the arrows.
+        c.GetProbData();
+        EXPECT_EQ(Buttons(c), "000000");
+        r.TabTo(c.lvProblems);
+        r.PressKey(c.lvProblems, zor::vbKeyDown);
+        EXPECT_TRUE(chosen() == byMouse[0]);
+        EXPECT_TRUE(c.lvProblems.ListItems()(1).Selected());
+        r.PressKey(c.lvProblems, zor::vbKeyDown);
+        EXPECT_TRUE(chosen() == byMouse[1]);
+        r.PressKey(c.lvProblems, zor::vbKeyEnd);
+        EXPECT_TRUE(chosen() == byMouse[2]);
+        // A click after the keys chooses once, as before.
+        const size_t requests = Requests("ZOR GETPROBLEMS").size();
+        r.ChooseRow(c.lvProblems, 2);
+        EXPECT_TRUE(chosen() == byMouse[1]);
+        EXPECT_EQ(Requests("ZOR GETPROBLEMS").size(), requests);
     });
 }
 

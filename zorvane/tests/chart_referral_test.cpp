@@ -9,6 +9,7 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralcomments.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -167,6 +168,11 @@ TEST_F(ReferralTest, NextPageRepliesKeepOrRemoveThePagingRow) {
          "K8"},
         {"a count no page holds keeps it", "4E15" + RS + "23^A-3^THIRD^^^3250101" + RS,
          "Invalid Data Returned!: 4E15", firstRows, "K7"},
+        {"a count past the page's records: those it carries",
+         "5" + RS + "23^A-3^THIRD^^^3250101" + RS + "..MORE^K8" + RS,
+         nullptr,
+         {firstRows[0], firstRows[1], "A-3|THIRD|<NONE>|01/01/25|23", "..MORE|....|....|....|...."},
+         "K8"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -192,28 +198,52 @@ TEST_F(ReferralTest, NextPageRepliesKeepOrRemoveThePagingRow) {
     }
 }
 
-TEST_F(ReferralTest, ListFailures) {
+// What the list shows of each reply: failures list nothing and say why; a
+// reply counting more referrals than it carries lists those it carries and
+// nothing blank for the rest, at once (a row per counted record took
+// seconds for a count of 32767).
+TEST_F(ReferralTest, ListRepliesAndTheirRows) {
+    const std::string one = "21^A-1^X^^^3251101", two = "22^A-2^Y^^^3251101";
+    const std::string oneRow = "A-1|X|<NONE>|11/01/25|21", twoRow = "A-2|Y|<NONE>|11/01/25|22";
     struct Case {
+        const char *name;
         std::string reply;
-        const char *message;
+        const char *message; // nullptr: none
+        std::vector<std::string> rows;
     };
-    const Case cases[] = {{"", "No Referral Data Returned!"},
-                          {"-1" + RS + "No such patient" + RS, "No such patient"},
-                          // Counts no page holds: refused, not read as that
-                          // many empty rows (nor converted past a long).
-                          {"99999999999" + RS + "21^A-1^X^^^3251101" + RS, "Invalid Data Returned!: 9999"},
-                          {"1E30" + RS + "21^A-1^X^^^3251101" + RS, "Invalid Data Returned!: 1E30"},
-                          {"32768" + RS, "Invalid Data Returned!: 32768"}};
+    const Case cases[] = {
+        {"empty", "", "No Referral Data Returned!", {}},
+        {"error", "-1" + RS + "No such patient" + RS, "No such patient", {}},
+        // Counts no page holds: refused, not read as that many empty rows
+        // (nor converted past a long).
+        {"past a long", "99999999999" + RS + one + RS, "Invalid Data Returned!: 9999", {}},
+        {"1E30", "1E30" + RS + one + RS, "Invalid Data Returned!: 1E30", {}},
+        {"past the cap", "32768" + RS, "Invalid Data Returned!: 32768", {}},
+        {"two of the most a count holds",
+         "32767" + RS + one + RS + two + RS,
+         nullptr,
+         {oneRow, twoRow}},
+        {"the last without its separator", "3" + RS + one + RS + two, nullptr, {oneRow, twoRow}},
+        {"an empty record carried is a row",
+         "3" + RS + one + RS + RS,
+         nullptr,
+         {oneRow, "|<NONE>|<NONE>|<NONE>"}},
+        {"none carried", "1", nullptr, {}},
+        {"fewer counted than carried", "1" + RS + one + RS + two + RS, nullptr, {oneRow}},
+    };
     for (const Case &k : cases) {
-        SCOPED_TRACE(k.message);
+        SCOPED_TRACE(k.name);
         StartReferrals(kClinician);
         env->Server().registerProcedure(
             "ZOR GETREFERRALS",
             [&](varnix::Session &, const varnix::Request &) { return k.reply; });
         InChart([&](frmChart &c) {
-            Robot::Get().ExpectMsgBox(k.message);
+            if (k.message) Robot::Get().ExpectMsgBox(k.message);
+            QElapsedTimer took;
+            took.start();
             Robot::Get().Click(c.cmdReferredCare);
-            EXPECT_EQ(c.lvSpecials.ListItems().Count(), 0);
+            EXPECT_LT(took.elapsed(), 2000);
+            EXPECT_EQ(Rows(c.lvSpecials), k.rows);
             EXPECT_TRUE(c.frSpecials.Visible());
         });
     }
@@ -407,6 +437,11 @@ TEST_F(ReferralTest, CodesSectionsAndFailuresOfTheRecord) {
             ASSERT_TRUE(c.GetReferralData());
             EXPECT_EQ(*k.var, k.text);
         }
+        // A count past the records: the record carried is read.
+        reply = "32767" + RS + data({{40, "A"}}) + RS;
+        gsRefStatus.clear();
+        ASSERT_TRUE(c.GetReferralData());
+        EXPECT_EQ(gsRefStatus, "ACTIVE");
         // The filler for an unknown code in display mode; piece 7 up to a caret.
         gnReferralMode = 4;
         reply = counted({data({{5, "X"}, {7, "NORTHSIDE^101"}})});
@@ -441,6 +476,8 @@ TEST_F(ReferralTest, CodesSectionsAndFailuresOfTheRecord) {
             {"0" + RS, "No Referral Data Is Available From The Server!"},
             {"-1" + RS + "Referral is locked" + RS, "Referral is locked"},
             {counted({"DXC`1", "DXS`1`A`B`C`F"}), "No Referral Data Is Available From The Server!"},
+            // Counted but never sent.
+            {"32767" + RS + "DXC`1" + RS, "No Referral Data Is Available From The Server!"},
         };
         for (const Failure &f : failures) {
             SCOPED_TRACE(f.message);
@@ -528,8 +565,8 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
                                             return "1" + RS + "DATA`3251105" + RS;
                                         });
         c.LoadRefs();
-        PressRow(c.lvSpecials, 2);
-        Robot::Get().DblClick(c.lvSpecials);
+        // Its first press fetches the page; the second edits no row.
+        Robot::Get().DblClickAt(c.lvSpecials, 200, float(c.lvSpecials.RowTop(2) + c.lvSpecials.RowHeight() / 2));
         EXPECT_EQ(Rows(c.lvSpecials).back(), "2025-0012|<NONE>|<NONE>|<NONE>|12");
         EXPECT_TRUE(opened.empty());
         // ... while a double-click on a referral row edits it.

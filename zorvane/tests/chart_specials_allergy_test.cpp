@@ -148,7 +148,7 @@ TEST_F(SpecialsTest, AllergyRowsAndTheMouse) {
             // Add in this view opens the allergy-tracking window.
             int opened = 0;
             ChartOpeners().AllergyTrack = [&] { ++opened; };
-            c.Specials().cmdAdd.Click();
+            c.Specials().cmdAdd.Click(); // hidden: no user reaches it
             EXPECT_EQ(opened, 1);
         });
     }
@@ -187,6 +187,23 @@ TEST_F(SpecialsTest, AllergyListFromTheRemoteProcedure) {
         Robot::Get().ExpectMsgBox("Allergies are not available.");
         c.Specials().GetAllergyList();
     });
+    // A count past the records the reply carries lists those it carries; one
+    // past any range is refused (its conversion to a count was undefined).
+    const struct {
+        std::string reply, message;
+        int rows;
+    } counts[] = {{"5" + RS + "PEANUTS`FOOD" + RS, "", 1},
+                  {"1E30" + RS + "PEANUTS`FOOD" + RS, "Invalid Data Returned!: 1E30", 0}};
+    for (const auto &k : counts) {
+        SCOPED_TRACE(k.reply);
+        env->Server().registerProcedure(
+            "ZOR GETALLERG", [&k](varnix::Session &, const varnix::Request &) { return k.reply; });
+        InChart([&](frmChart &c) {
+            if (!k.message.empty()) Robot::Get().ExpectMsgBox(k.message);
+            c.Specials().GetAllergyList();
+            EXPECT_EQ(c.lvSpecials.ListItems().Count(), k.rows);
+        });
+    }
 }
 
 } // namespace chart_specials_allergy_test_cases

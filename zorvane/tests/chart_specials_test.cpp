@@ -8,6 +8,7 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/common/banner.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
@@ -363,10 +364,11 @@ TEST_F(SpecialsTest, DeletingNeedsTheKeyOnBothSides) {
     InChart([&](frmChart &c) {
         Robot::Get().Click(c.cmdSuicide);
         EXPECT_FALSE(c.cmdSuiDelete.Enabled());
-        // The stand-in refuses what the button would not send.
+        // The stand-in refuses what the button would not send: the
+        // deletion its routine sends, asked for past the disabled button.
         Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
         Robot::Get().ExpectMsgBox("ZORBHDEL");
-        c.cmdSuiDelete.Click();
+        EXPECT_FALSE(DeleteRecord("KELVO SUICIDE FORMS", c.lvSpecials, 4, false, false));
         EXPECT_EQ(c.lvSpecials.ListItems().Count(), 3);
     });
     EXPECT_NE(env->Server().globals().data("KELVOSUI", {"2"}), 0);
@@ -418,7 +420,7 @@ TEST_F(SpecialsTest, TroubleShootOpensTheTroubleShootingWindow) {
             shown = true;
             f.Unload();
         });
-        c.cmdTroubleShoot.Click();
+        c.cmdTroubleShoot.Click(); // hidden: no user reaches it
         EXPECT_TRUE(shown);
     });
 }

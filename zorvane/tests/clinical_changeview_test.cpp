@@ -21,8 +21,9 @@ std::string PickerText(const zor::DatePicker &p) {
     return rt::Format(rt::DateTime::FromSerial(p.Value()), "mm/dd/yy");
 }
 
+// The user types the date into the picker.
 void SetPicker(zor::DatePicker &p, const std::string &text) {
-    p.SetValue(rt::CDate(text)->Serial());
+    Robot::Get().Type(p, text);
 }
 
 class ChangeViewTest : public ChartTest {

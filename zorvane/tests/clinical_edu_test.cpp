@@ -414,13 +414,20 @@ TEST_F(EduTest, ValidationRulesStopTheSaveInTheirOrder) {
                     r.Click(w.cmdICD9Code);
                 }
                 if (c.noProvider) {
-                    w.entry().sProvider.clear();
+                    // The provider's chooser cleared.
+                    NextChoice("", "", "cmdClear");
+                    r.Click(w.cmdProvider);
+                    ASSERT_EQ(w.lblProvider.Caption(), "");
                     // Rule 2 opens the provider chooser: left as it was.
                     NextChoice("", "", "cmdExit");
                 }
                 if (c.noLevel) w.entry().sLevel.clear();
-                w.txtLength.SetText(c.minutes);
-                w.txtComment.SetText(c.comment);
+                r.Retype(w.txtLength, c.minutes);
+                // A control character comes only pasted.
+                const std::string comment = c.comment;
+                const bool typed = std::all_of(comment.begin(), comment.end(), [](char ch) { return ch >= ' '; });
+                r.Retype(w.txtComment, typed ? comment : "");
+                if (!typed) testenv::Paste(w.txtComment, comment);
                 r.ExpectMsgBox(c.message);
                 r.Click(w.cmdSave);
                 ASSERT_NE(zor::Screen::ActiveControl(), nullptr);
@@ -521,7 +528,10 @@ TEST_F(EduTest, EditModeCopiesTheHistoryLoadsTheChosenRowAndSendsOnlyTheEntrysPa
 
 TEST_F(EduTest, EditWithoutAChartRowOrOnThePlaceholderKeepsSaveDisabled) {
     InChart([&](frmChart &chart) {
-        chart.lvEDProto.SetSelectedItem(nullptr);
+        // A click below the rows lets the chosen one go.
+        zor::ListView &list = chart.lvEDProto;
+        Robot::Get().ClickAt(list, 200, float(list.RowTop(list.ListItems().Count()) + 2 * list.RowHeight()));
+        ASSERT_EQ(list.SelectedItem(), nullptr);
         gbEditMode = kTrue;
         Robot::Get().OnModal("frmEdu", [&](zor::Form &f) {
             auto &w = dynamic_cast<frmEdu &>(f);

@@ -147,8 +147,10 @@ protected:
                 inside(window);
                 if (window.IsLoaded()) r.Click(window.cmdImmAddExit);
             });
+            // The chart's Immunizations page is hidden for every user: its
+            // buttons' handlers open the window.
             (edit ? chart.cmdImmEdit : chart.cmdImmAdd).Click();
-            if (chart.IsLoaded()) chart.CloseBox();
+            if (chart.IsLoaded()) r.CloseWindow(chart);
         });
         ShowChart();
     }
@@ -224,7 +226,7 @@ TEST_F(ImmEntry, TheLoadersLoadTheWindowHiddenAndItsFirstActivationKeepsTheRows)
             EXPECT_EQ(gsChosenLocationIEN, "1");
             r.Click(w.cmdImmAddExit);
         });
-        chart.cmdImmAdd.Click();
+        chart.cmdImmAdd.Click(); // on the hidden Immunizations page
         // Closed, then loaded again (hidden) by the chart's reload.
         EXPECT_TRUE(ImmAddWindow().IsLoaded());
         EXPECT_FALSE(ImmAddWindow().Visible());
@@ -313,8 +315,8 @@ TEST_F(ImmEntry, AnImmunizationIsFiledOnTheStandInAndShowsInTheChartAndTheWindow
             EXPECT_EQ(chart.lvImmHistory.ListItems().Count(), 7); // with two skin tests
             r.Click(w.cmdImmAddExit);
         });
-        chart.cmdImmAdd.Click();
-        chart.CloseBox();
+        chart.cmdImmAdd.Click(); // on the hidden Immunizations page
+        r.CloseWindow(chart);
     });
     ShowChart();
     // A new visit today at the location, with the entry on it.

@@ -36,11 +36,11 @@ TEST_F(ProbEntry, RequestsOfTheProblemAndNoteWindows) {
         r.Click(w.rbStatus[inactive ? 1 : 0]);
     };
     const Case cases[] = {
-        {"uncoded add, whatever option",
+        {"uncoded add",
          [&] {
              Uncoded(0, [&](frmAddProb &w) {
                  entries(w, "1/2/26", true, true);
-                 w.rbDiag[0].SetValue(true); // hidden, and still the uncoded one is sent
+                 EXPECT_FALSE(w.rbDiag[0].Visible());
                  r.Click(w.cmdOK);
              });
          },
@@ -304,13 +304,16 @@ TEST_F(ProbEntry, SeparatorsAreRefusedTypedAndPasted) {
         for (zor::TextBox *box : {&w.txtNarrative, &w.txtOnset}) {
             r.Retype(*box, "a;b^c");
             EXPECT_EQ(box->Text(), "ABC");
-            box->SetSelStart(1);
-            box->SetSelText("x;^y");
+            // Pasted after the first letter.
+            r.PressKey(*box, zor::vbKeyHome);
+            r.PressKey(*box, zor::vbKeyRight);
+            testenv::Paste(*box, "x;^y");
             EXPECT_EQ(box->Text(), "Axy" + std::string("BC"));
         }
         r.Retype(w.txtDiagnosis, "e11;^");
         EXPECT_EQ(w.txtDiagnosis.Text(), "E11;");
-        w.txtDiagnosis.SetText("A^B");
+        r.Retype(w.txtDiagnosis, "");
+        testenv::Paste(w.txtDiagnosis, "A^B");
         EXPECT_EQ(w.txtDiagnosis.Text(), "AB");
     });
     Note(0, [&](frmAddNote &w) {

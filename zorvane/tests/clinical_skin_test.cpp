@@ -135,11 +135,13 @@ protected:
                 inside(window);
                 if (window.IsLoaded()) window.CloseBox();
             });
+            // The chart's Immunizations page is hidden for every user: its
+            // buttons' handlers open the windows.
             if (std::string(name) == "frmSkinAdd")
                 (edit ? chart.cmdSkinEdit : chart.cmdSkinAdd).Click();
             else
                 (edit ? chart.cmdImmEdit : chart.cmdImmAdd).Click();
-            if (chart.IsLoaded()) chart.CloseBox();
+            if (chart.IsLoaded()) r.CloseWindow(chart);
         });
         ShowChart();
     }
@@ -222,8 +224,9 @@ TEST_F(SkinEntry, ADateReadIsSentWithoutItsTimeAndTheTestIsFiled) {
         Robot &r = Robot::Get();
         Choose(w.cmdSkinAddType, "PPD");
         r.Choose(w.cbSkinAddResults, "Positive");
-        w.dtpSkinAddDateRead.SetChecked(true);
-        w.dtpSkinAddDateRead.SetValue(rt::Date().Serial() + 0.5); // noon today
+        // Its "no date" box ticked, then today typed.
+        r.ClickAt(w.dtpSkinAddDateRead, 105, float(w.dtpSkinAddDateRead.Height() / 2));
+        r.Type(w.dtpSkinAddDateRead, rt::Format(rt::Date(), "mm/dd/yyyy"));
         r.Click(w.cmdSkinAddSave);
         EXPECT_FALSE(w.cmdSkinAddSave.Enabled());
         EXPECT_EQ(w.lvSkinAddHistory.ListItems()(1).SubItem(1), "PPD");
@@ -267,8 +270,10 @@ TEST_F(SkinEntry, TheReadingTakesDigitsOnlyTypedOrPasted) {
         EXPECT_EQ(box.Text(), "12");
         r.Type(box, "\b");
         EXPECT_EQ(box.Text(), "1");
-        box.SetText("7|9^"); // pasted
-        EXPECT_EQ(box.Text(), "79");
+        // Pasted: cut to the two characters the box holds, then to digits.
+        r.Retype(box, "");
+        testenv::Paste(box, "|9^");
+        EXPECT_EQ(box.Text(), "9");
     });
 }
 
@@ -368,7 +373,7 @@ TEST_F(SkinEntry, AContraindicationIsFiledWithAListedReason) {
         EXPECT_EQ(Selected(w.cbImmAddReason), "(none)");
         r.ExpectMsgBox("No Contraindication Reason Selected!");
         r.Click(w.cmdImmAddSave);
-        w.cbImmAddReason.SetText("SOMETHING ELSE");
+        r.Retype(w.cbImmAddReason, "SOMETHING ELSE");
         r.ExpectMsgBox("No Contraindication Reason Selected!");
         r.Click(w.cmdImmAddSave);
         // A second click reloads the list with none chosen.

@@ -343,7 +343,7 @@ TEST_F(ChooserTest, WithoutColumnsTheNounAndIENAreShown) {
         EXPECT_EQ(lv.ColumnHeaders()(2).Width(), 6 * Unit(f));
         EXPECT_EQ(Texts(lv), (std::vector<std::string>{"GENERAL MEDICINE", "PEDIATRICS"}));
         EXPECT_EQ(Texts(lv, 2), (std::vector<std::string>{"1", "2"}));
-        lv.ListItems()(2).SetSelected(true);
+        r.ChooseRow(lv, 2);
         r.DblClick(lv);
     });
     d.Show(zor::vbModal);

@@ -27,8 +27,9 @@ const std::string RS = "\x1e";
 class frmVisit : public zor::Form {
   public:
     frmVisit() : Form("frmVisit") {
+        Move(0, 0, 9000, 6000);
         txtNote.Move(0, 0, 2400, 2000);
-        txtWide.Move(0, 0, 120000, 600);
+        txtWide.Move(0, 4000, 120000, 600);
         dtpPlain.SetValue(zor::DateSerialOf(2001, 5, 6));
         dtpOptional.SetCheckBox(true);
         dtpOptional.SetValue(zor::DateSerialOf(2001, 5, 6));
@@ -128,7 +129,7 @@ TEST_F(FieldMoveTest, WordProcessingTextIsFiledLineByLine) {
 }
 
 TEST_F(FieldMoveTest, TextBoxLinesAsTheBoxShowsThem) {
-    f.txtNote.SetText("The patient reports mild pain after the long walk home each evening.\r\nSecond paragraph.");
+    Robot::Get().Type(f.txtNote, "The patient reports mild pain after the long walk home each evening.\rSecond paragraph.");
     const std::vector<std::string> shown = f.txtNote.Lines();
     ASSERT_GT(shown.size(), 2u); // the box wraps the first paragraph
     std::string joined;
@@ -151,8 +152,8 @@ TEST_F(FieldMoveTest, TextBoxLinesAsTheBoxShowsThem) {
 
 TEST_F(FieldMoveTest, SingleLinesOfABox) {
     std::string text(300, 'A');
-    text.append("\r\nnext");
-    f.txtWide.SetText(text);
+    text.append("\rnext");
+    Robot::Get().Type(f.txtWide, text);
     EXPECT_EQ(GetTextBoxLine(f.txtWide, 0), "");
     EXPECT_EQ(GetTextBoxLine(f.txtWide, 1), std::string(255, 'A'));
     EXPECT_EQ(GetTextBoxLine(f.txtWide.hWnd(), 2), "next");
@@ -213,9 +214,9 @@ TEST_F(FieldMoveTest, DatesInPickersAndText) {
     ShowDateInPicker(f.dtpOptional, "garbage");
     EXPECT_EQ(f.dtpOptional.Year(), 2005);
 
-    f.txtDate.SetText("1/2/2005");
+    Robot::Get().Retype(f.txtDate, "1/2/2005");
     EXPECT_EQ(GetControlDate(f.txtDate, false), "3050102");
-    f.txtDate.SetText("nonsense");
+    Robot::Get().Retype(f.txtDate, "nonsense");
     EXPECT_EQ(GetControlDate(f.txtDate, true), "");
 
     EXPECT_EQ(ConvertDateText("", true), "");

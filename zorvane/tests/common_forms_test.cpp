@@ -199,6 +199,7 @@ class frmEntry : public zor::Form {
         cmbProgram.AddItem("ONE");
         cmbProgram.SetListIndex(0);
         txtNote.SetText("note");
+        txtNote.Move(0, 1500, 2400, 300);
         txtWide.Move(0, 0, 30000, 1200);
         txtLimited.Move(0, 0, 30000, 1200);
         txtLimited.SetMaxLength(200);
@@ -313,16 +314,14 @@ TEST(ControlState, TabStopsClearedAndRestored) {
 TEST(ControlState, EnterActsAsTab) {
     Robot::Get().Reset();
     frmEntry f;
+    f.txtNote.KeyPress = [](int &key) { EnterToTab(key); };
     f.Show();
-    f.txtNote.SetFocus();
-    ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtNote);
-    int key = 65;
-    EnterToTab(key);
-    EXPECT_EQ(key, 65);
+    auto &r = Robot::Get();
+    r.Type(f.txtNote, "A");
+    EXPECT_EQ(f.txtNote.Text(), "noteA");
     EXPECT_EQ(zor::Screen::ActiveControl(), &f.txtNote);
-    key = 13;
-    EnterToTab(key);
-    EXPECT_EQ(key, 0);
+    r.PressKey(f, zor::vbKeyReturn);
+    EXPECT_EQ(f.txtNote.Text(), "noteA");
     EXPECT_NE(zor::Screen::ActiveControl(), &f.txtNote);
     f.Unload();
 }
@@ -331,14 +330,15 @@ TEST(ControlState, EnterActsAsTab) {
 
 class frmTabs : public zor::Form {
   public:
-    frmTabs() : Form("frmTabs") {}
+    frmTabs() : Form("frmTabs") { tabMain.Move(0, 0, 6000, 3000); }
     zor::TabControl tabMain{*this, "tabMain", 5};
 };
 
 TEST(TabPages, NextUsablePageInBothDirections) {
     Robot::Get().Reset();
     frmTabs f;
-    f.Load();
+    f.Show();
+    auto &r = Robot::Get();
     f.tabMain.SetTabVisible(1, false);
     f.tabMain.SetTabEnabled(2, false);
     struct Case {
@@ -351,13 +351,13 @@ TEST(TabPages, NextUsablePageInBothDirections) {
         {0, true, 4},  {3, true, 0},  {4, true, 3},
     };
     for (const Case &c : cases) {
-        f.tabMain.SetTab(c.from);
+        r.ClickTab(f.tabMain, c.from);
         NextTabPage(f.tabMain, c.backward);
         EXPECT_EQ(f.tabMain.Tab(), c.to) << c.from << (c.backward ? " back" : " forward");
     }
     // Page 0 hidden too: from the last page forward goes to page 3.
     f.tabMain.SetTabVisible(0, false);
-    f.tabMain.SetTab(4);
+    r.ClickTab(f.tabMain, 4);
     NextTabPage(f.tabMain, false);
     EXPECT_EQ(f.tabMain.Tab(), 3);
     f.Unload();
@@ -366,8 +366,8 @@ TEST(TabPages, NextUsablePageInBothDirections) {
 TEST(TabPages, NoUsablePageEndsTheWalk) {
     Robot::Get().Reset();
     frmTabs f;
-    f.Load();
-    f.tabMain.SetTab(2);
+    f.Show();
+    Robot::Get().ClickTab(f.tabMain, 2);
     for (int i = 0; i < 5; ++i)
         if (i != 2) f.tabMain.SetTabEnabled(i, false);
     NextTabPage(f.tabMain, false); // only the current page is usable
@@ -399,14 +399,16 @@ TEST(TabPages, FocusOnAPageNotShownTurnsThePage) {
     Robot::Get().Reset();
     frmPaged f;
     f.Show();
-    f.txtLast.SetFocus();
+    // The boxes away from the shown page are reached with Tab.
+    auto &r = Robot::Get();
+    r.Focus(f.txtLast);
     NextTabPageFromControl(f.txtLast, f.tabMain, false);
     EXPECT_EQ(f.tabMain.Tab(), 0); // the focus stays on the shown page
-    f.txtAway.SetFocus();
+    r.TabTo(f.txtAway);
     ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtAway);
     NextTabPageFromControl(f.txtLast, f.tabMain, false);
     EXPECT_EQ(f.tabMain.Tab(), 1);
-    f.txtInFrame.SetFocus();
+    r.TabTo(f.txtInFrame);
     ASSERT_EQ(zor::Screen::ActiveControl(), &f.txtInFrame);
     NextTabPageFromControl(f.txtAway, f.tabMain, true);
     EXPECT_EQ(f.tabMain.Tab(), 0);

@@ -208,14 +208,18 @@ class frmLimit : public zor::Form {
 
 TEST_F(CheckTest, TextLength) {
     frmLimit f;
-    f.Load();
-    f.txtComment.SetText("12345");
-    EXPECT_FALSE(LimitTextLength("Comment", f.txtComment, 5));
+    bool limited = false;
+    f.txtComment.Change = [&] { limited = LimitTextLength("Comment", f.txtComment, 5); };
+    f.Show();
+    auto &r = Robot::Get();
+    r.Type(f.txtComment, "12345");
+    EXPECT_FALSE(limited);
     EXPECT_EQ(f.txtComment.Text(), "12345");
-    f.txtComment.SetText("1234567");
-    EXPECT_EQ(Boxed([&] { EXPECT_TRUE(LimitTextLength("Comment", f.txtComment, 5)); }, "maximum characters"),
-              "Information: You have entered the maximum characters allowed for Comment!");
+    r.ExpectMsgBox("You have entered the maximum characters allowed for Comment!");
+    r.Type(f.txtComment, "6");
+    EXPECT_TRUE(limited);
     EXPECT_EQ(f.txtComment.Text(), "12345");
+    r.CheckAllUsed();
     f.Unload();
 }
 

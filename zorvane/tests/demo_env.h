@@ -60,8 +60,8 @@ protected:
             });
             auto &p = dynamic_cast<zorvane::frmChoosePat &>(f);
             if (yearsBack)
-                p.DTPickerDataViewStart.SetValue(
-                    rt::DateAdd("yyyy", -yearsBack, rt::Date())->Serial());
+                r.Type(p.DTPickerDataViewStart,
+                       rt::Format(*rt::DateAdd("yyyy", -yearsBack, rt::Date()), "mm/dd/yyyy"));
             r.Retype(p.txtEntry, name);
             r.Click(p, "cmdDisplay");
         });

@@ -95,7 +95,7 @@ TEST_F(GroupEditTest, OnlyTheseEditsMarkTheHeaderChanged) {
     auto &r = Robot::Get();
     const std::vector<Case> cases = {
         {"encounter date typed", [&](frmGroupEncounter &e) { r.Retype(e.txtEncounterDate, "T"); }, true},
-        {"date picker", [&](frmGroupEncounter &e) { e.dtpEncounterDate.SetValue(rt::Date().Serial() - 1); }, true},
+        {"date picker", [&](frmGroupEncounter &e) { r.PickDate(e.dtpEncounterDate, rt::Date().Serial() - 1); }, true},
         {"arrival time typed", [&](frmGroupEncounter &e) { r.Retype(e.txtArrivalTime, "1300"); }, true},
         {"activity time clicked", [&](frmGroupEncounter &e) { r.Click(e.txtActivityTime); }, true},
         {"program chosen", [&](frmGroupEncounter &e) { r.Choose(e.cmbProgram, "SOCIAL SERVICES"); }, true},
@@ -107,7 +107,13 @@ TEST_F(GroupEditTest, OnlyTheseEditsMarkTheHeaderChanged) {
         {"community chooser", [&](frmGroupEncounter &e) { Pick("", "-"), r.Click(e.cmdCommunityOfService); },
          false},
         {"group name typed", [&](frmGroupEncounter &e) { r.Retype(e.txtName, "NEW NAME"); }, false},
-        {"activity time typed", [&](frmGroupEncounter &e) { r.Retype(e.txtActivityTime, "45"); }, false},
+        // Reached with Tab: a click into the box is the case above.
+        {"activity time typed",
+         [&](frmGroupEncounter &e) {
+             r.TabTo(e.txtActivityTime);
+             r.Retype(e.txtActivityTime, "45");
+         },
+         false},
     };
     InNewGroup([&](frmGroupEncounter &e) {
         for (const Case &c : cases) {
@@ -184,7 +190,9 @@ TEST_F(GroupEditTest, HeaderChoosersFillTheirLabels) {
 TEST_F(GroupEditTest, LeavingTheGroupPageChecksHeaderTopicAndPatients) {
     InNewGroup([&](frmGroupEncounter &e) {
         auto &r = Robot::Get();
-        // The header first: no program yet.
+        // The header first: no program yet. The tab control taking the
+        // focus checks the header, and so does the click on the tab.
+        r.ExpectMsgBox("No value entered for required field Program!");
         r.ExpectMsgBox("No value entered for required field Program!");
         r.ClickTab(e.SSTab1, 1);
         EXPECT_EQ(e.SSTab1.Tab(), 0);
@@ -434,6 +442,9 @@ TEST_F(GroupEditTest, ARowOpenedForEntryHoldsTheSelectionUntilOKOrCancel) {
         r.ExpectMsgBox("Click OK or Cancel to continue!");
         r.DblClick(e.lvPatEntry);
         EXPECT_EQ(e.mnEntryRow, 2);
+        // The tab control takes the focus from OK (its GotFocus checks the
+        // header), then the tab is clicked: each says so.
+        r.ExpectMsgBox("Click OK or Cancel to continue!");
         r.ExpectMsgBox("Click OK or Cancel to continue!");
         r.ClickTab(e.SSTab1, 0);
         EXPECT_EQ(e.SSTab1.Tab(), 2);

@@ -312,7 +312,7 @@ protected:
         pov.SetSubItem(1, "MAJOR DEPRESSION");
         pov.SetSubItem(2, "1");
         pov.SetSubItem(3, "A");
-        e.txtSOAP.SetText("Group met.");
+        bh_env::Enter(e.txtSOAP, "Group met.");
     }
     // Patient rows as the patient page adds them, with their minutes.
     static void AddEntryRows(frmGroupEncounter &e, const std::vector<std::string> &minutes) {

@@ -99,8 +99,9 @@ protected:
             out.push_back(list.ListItems()(i).Text());
         return out;
     }
+    // The user types the date into the picker.
     static void SetPicker(zor::DatePicker &p, int y, int m, int d) {
-        p.SetValue(rt::MakeDateTime(y, m, d, 0, 0)->Serial());
+        Robot::Get().Type(p, rt::Format(*rt::DateSerial(y, m, d), "mm/dd/yyyy"));
     }
     static std::string Counted(const std::vector<std::string> &records, std::string count = "") {
         if (count.empty()) count = std::to_string(records.size());

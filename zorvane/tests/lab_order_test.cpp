@@ -363,9 +363,8 @@ TEST_F(LabOrder, TestsMoveBothWaysInNumberOrderByEveryGesture) {
         // A press on empty space arms no drag.
         EXPECT_FALSE(r.DragTo(w.lvTests, 30, float(w.lvTests.Height() - 30), w.lvChosenTests, 30, 30));
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 1);
-        // A double-click without a press on a row moves nothing.
-        w.bTestsHit = false;
-        r.DblClick(w.lvTests);
+        // A double-click on empty space, no row pressed, moves nothing.
+        r.DblClickAt(w.lvTests, 30, float(w.lvTests.Height() - 30));
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 1);
         EXPECT_FALSE(w.lvTests.DragIcon().isNull());
     });
@@ -417,9 +416,8 @@ TEST_F(LabOrder, DuplicatesAreRefusedBothWaysWhateverTheCase) {
         CancelChooser();
         r.Click(w, "cmdOtherOrders");
         EXPECT_EQ(Texts(w.lvOtherOrders), (std::vector<std::string>{"CBC", "Alt"}));
-        // A double-click after a press on empty space removes nothing.
-        r.ClickAt(w.lvOtherOrders, 30, float(w.lvOtherOrders.Height() - 30));
-        r.DblClick(w.lvOtherOrders);
+        // A double-click on empty space removes nothing.
+        r.DblClickAt(w.lvOtherOrders, 30, float(w.lvOtherOrders.Height() - 30));
         EXPECT_EQ(w.lvOtherOrders.ListItems().Count(), 2);
     });
 }
@@ -510,7 +508,8 @@ TEST_F(LabOrder, SignOrSymptomRefusesSeparatorsTypedAndPasted) {
         Robot &r = Robot::Get();
         r.Retype(w, "txtComments", "a?b;c^d");
         EXPECT_EQ(w.txtComments.Text(), "abcd");
-        w.txtComments.SetText("COUGH^FEVER;?");
+        r.Retype(w, "txtComments", "");
+        testenv::Paste(w.txtComments, "COUGH^FEVER;?");
         EXPECT_EQ(w.txtComments.Text(), "COUGHFEVER");
         EXPECT_EQ(w.txtComments.MaxLength(), 80);
     });

@@ -166,7 +166,9 @@ TEST_F(AllergyTrackTest, TheDateDialogStartsFromTheBoxAndWritesBackOnOK) {
         r.OnModal("frmDate", [&](zor::Form &f) {
             auto &d = static_cast<frmDate &>(f);
             EXPECT_EQ(int64_t(d.Calendar1.Value()), today - 5);
-            d.Calendar1.SetValue(double(today - 7));
+            // Two days back with the arrow.
+            r.PressKey(d.Calendar1, zor::vbKeyLeft);
+            r.PressKey(d.Calendar1, zor::vbKeyLeft);
             r.Click(d.cmdOK);
         });
         r.Click(w.cmdDate);

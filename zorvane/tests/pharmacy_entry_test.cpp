@@ -208,16 +208,33 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
             }
         };
         both("No SIG Entered!");
+        // The server first gives no expansion: the expanded SIG stays empty.
+        varnix::Server &server = env->Server();
+        const varnix::Procedure expand = server.procedure("ZOR RX EXPAND SIG");
+        server.registerProcedure("ZOR RX EXPAND SIG",
+                                 [](varnix::Session &, const varnix::Request &) { return std::string(); });
         r.Type(w.txtSIG, "1 tab po^~ qd");
         EXPECT_EQ(w.txtSIG.Text(), "1 TAB PO QD") << "capitals; the separators refused";
+        r.ExpectMsgBox("No Expanded SIG Returned!");
         r.Focus(w.txtQty); // leaving the SIG expands it
+        EXPECT_EQ(w.txtExpandSig.Text(), "");
+        // The failure puts the focus on the SIG, whose focus asks the server
+        // again, and so does leaving it.
+        for (zor::CommandButton *b : {&w.cmdSave, &w.cmdPrintPrescription}) {
+            SCOPED_TRACE(b->Name());
+            if (w.txtSIG.HasFocus()) {
+                r.ExpectMsgBox("No Expanded SIG Returned!");
+                r.Focus(w.txtQty);
+            }
+            r.ExpectMsgBox("No Expanded SIG Entered!");
+            r.ExpectMsgBox("No Expanded SIG Returned!");
+            r.Click(*b);
+            r.CheckAllUsed();
+        }
+        server.registerProcedure("ZOR RX EXPAND SIG", expand);
+        r.Focus(w.txtSIG);
+        r.Focus(w.txtQty);
         EXPECT_EQ(w.txtExpandSig.Text(), "1 TABLET BY MOUTH EVERY DAY");
-        // The SIG's focus routine expands again: leave it before each button.
-        both("No Expanded SIG Entered!", "-", [&] {
-            r.Focus(w.txtQty);
-            w.txtExpandSig.SetText("");
-        });
-        w.txtExpandSig.SetText("1 TABLET BY MOUTH EVERY DAY");
         both("No Quantity Entered!");
         r.Type(w.txtQty, "0a0x12");
         EXPECT_EQ(w.txtQty.Text(), "0012") << "digits only";
@@ -226,8 +243,11 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         EXPECT_EQ(w.txtDaysSupply.Text(), "12") << "the quantity's expansion";
         r.Retype(w.txtDaysSupply, "");
         both("Days Supply Not Entered!");
-        w.txtDaysSupply.SetText("3 0"); // pasted: the digits stay
+        testenv::Paste(w.txtDaysSupply, "3 0"); // the digits stay
         EXPECT_EQ(w.txtDaysSupply.Text(), "30");
+        // No chooser empties the provider or the clinic once chosen (Clear
+        // keeps the shared variables): their labels are emptied here as no
+        // user can.
         gsChosenProvider = "PRESCRIBER-LONGNAME,PAULA";
         gsChosenProviderIEN = "20";
         both("No Provider Chosen!", "", [&] { w.lblProvider.SetCaption(""); });
@@ -237,11 +257,16 @@ TEST_F(EntryTest, SaveAndPrintStopAtTheSameFirstFailure) {
         both("No Clinic Chosen!", "GENERAL MEDICINE", [&] { w.lblClinic.SetCaption(""); });
         EXPECT_EQ(w.lblClinic.Caption(), "GENERAL MEDICINE");
         EXPECT_EQ(gsChosenLocationIEN, "1");
-        both("No Clerk Chosen!", "RECORDS,REX", [&] { w.lblClerk.SetCaption(""); });
+        // The clerk is emptied as the user empties it: Clear in its chooser.
+        const auto emptyClerk = [&] {
+            r.OnModal("frmChoose", [&r](zor::Form &f) { r.Click(f, "cmdClear"); });
+            r.Click(w.cmdClerk);
+        };
+        both("No Clerk Chosen!", "RECORDS,REX", emptyClerk);
         EXPECT_EQ(w.lblClerk.Caption(), "RECORDS,REX");
         EXPECT_EQ(w.sClerkIEN, "2");
         // Pasted text with a separator is refused before anything is sent.
-        w.txtRemarks.SetText("KEEP^COLD");
+        testenv::Paste(w.txtRemarks, "KEEP^COLD");
         both("The Remarks Holds A Character That Cannot Be Sent (^, ~ Or A Control Character)!");
         r.Retype(w.txtRemarks, "keep cold");
         EXPECT_EQ(w.txtRemarks.Text(), "KEEP COLD");

@@ -219,6 +219,43 @@ TEST_F(FilingTest, ANewPrescriptionIsSentFiledAndListed) {
     EXPECT_EQ(env->Server().globals().data("PSRX", {"B", "900000", ien}), 1);
 }
 
+// Enter in the remarks starts a new line; the prescription keeps its remarks
+// on one line, so the lines typed are sent, filed and printed joined by a
+// blank, never refused for the line break. An edit files them the same way.
+TEST_F(FilingTest, RemarksTypedOnLinesAreFiledOnOneLine) {
+    std::string printed;
+    InEntry(false, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "CODEINE 30MG TAB");
+        r.Type(w.txtRemarks, "keep dry\r\rwith food\r");
+        EXPECT_EQ(w.txtRemarks.Text(), "KEEP DRY\r\n\r\nWITH FOOD\r\n");
+        r.AnswerPrintDialog(true);
+        r.Click(w.cmdPrintPrescription);
+        const printer::Document *doc = printer::LastDocument();
+        ASSERT_TRUE(doc);
+        for (const printer::TextRun &run : doc->pages.at(0).texts)
+            if (run.text.rfind("Remarks:", 0) == 0) printed = run.text;
+        r.ExpectMsgBox("No Drug Interactions Found");
+        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        r.Click(w.cmdSave);
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(varnix::Piece(Sent()[0], '~', 16), "KEEP DRY WITH FOOD");
+    });
+    EXPECT_EQ(printed, "Remarks:  KEEP DRY WITH FOOD");
+    const std::string ien = varnix::Piece(Global("PS", {"55", "9", "P", "5", "0"}), '^', 1);
+    ASSERT_FALSE(ien.empty());
+    EXPECT_EQ(Global("PSRX", {ien, "3"}), "KEEP DRY WITH FOOD");
+
+    InEntry(true, [&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        EditAs(w, "890001", "IBUPROFEN 400MG TAB", "40", "10", "2");
+        r.Type(w.txtRemarks, "with milk\rat night");
+        SaveEdit(w);
+        EXPECT_FALSE(w.frData.Visible()) << "filed";
+    });
+    EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "3"}), '^', 1), "WITH MILK AT NIGHT");
+}
+
 // A user without the lab key, whose chart never reads the pharmacy's site
 // parameters: the entry window reads the patient statuses it offers, and the
 // prescription is filed.
@@ -382,7 +419,7 @@ TEST_F(FilingTest, TheExpirationAndNextFillOfAnEdit) {
             SCOPED_TRACE(std::string(k.days) + " days, " + k.refills + " refills");
             env->Server().globals().set("PSRX", {"900", "3"}, "^^3000101");
             EditAs(w, "890001", "IBUPROFEN 400MG TAB", "20", k.days, k.refills);
-            w.dtpRXAddIssueDate.SetValue(rt::DateSerial(2005, 6, 1)->Serial());
+            Robot::Get().Type(w.dtpRXAddIssueDate, "06/01/2005");
             SaveEdit(w);
             EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "2"}), '^', 6), k.expires);
             EXPECT_EQ(varnix::Piece(Global("PSRX", {"900", "3"}), '^', 3), k.nextFill);
@@ -396,7 +433,7 @@ TEST_F(FilingTest, AnEditIsFiledWithItsVisitMedicationAndVisit) {
         Robot &r = Robot::Get();
         EditAs(w, "890001", "IBUPROFEN 400MG TAB", "40", "10", "2");
         r.Type(w.txtRemarks, "with milk");
-        w.dtpRXAddIssueDate.SetValue(rt::DateSerial(2005, 12, 1)->Serial());
+        r.Type(w.dtpRXAddIssueDate, "12/01/2005");
         gbRXListUnchanged = kTrue;
         SaveEdit(w);
         EXPECT_TRUE(Sent().empty()) << "an edit is no new request";

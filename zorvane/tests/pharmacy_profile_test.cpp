@@ -116,8 +116,8 @@ TEST_F(ProfileTest, RefreshReadsThePickersOnceAndChecksActiveOnly) {
     InProfile([&](frmMedProf &w) {
         Robot::Get().Click(w.ckActiveOnly);
         ASSERT_EQ(w.ckActiveOnly.Value(), zor::vbUnchecked);
-        w.DTPickerMedProStartDate.SetValue(rt::DateSerial(2005, 4, 1)->Serial());
-        w.DTPickerMedProEndDate.SetValue(rt::DateSerial(2005, 6, 30)->Serial());
+        Robot::Get().Type(w.DTPickerMedProStartDate, "04/01/2005");
+        Robot::Get().Type(w.DTPickerMedProEndDate, "06/30/2005");
         EXPECT_EQ(Finishes().size(), 1u) << "a picked date alone reads nothing";
         Robot::Get().Click(w.cmdRefresh);
         EXPECT_EQ(Finishes().size(), 2u) << "one read, not two";
@@ -280,7 +280,7 @@ TEST_F(ProfileTest, ThePickersTakeTheViewWithinTheirRange) {
         EXPECT_EQ(w.DTPickerMedProStartDate.Value(), rt::DateSerial(2005, 1, 1)->Serial());
         EXPECT_EQ(w.DTPickerMedProEndDate.Value(), rt::DateSerial(2005, 12, 31)->Serial());
         // A date past the end stops at it.
-        w.DTPickerMedProEndDate.SetValue(rt::DateSerial(2150, 1, 1)->Serial());
+        Robot::Get().Type(w.DTPickerMedProEndDate, "01/01/2150");
         EXPECT_EQ(w.DTPickerMedProEndDate.Value(), rt::DateSerial(2099, 12, 31)->Serial());
         Robot::Get().Click(w.cmdRefresh);
     });

@@ -230,14 +230,16 @@ TEST_F(SigTest, ExpansionInTheEntryWindow) {
         EXPECT_EQ(w.txtSIG.Text(), "1 TAB PO QHS");
         EXPECT_EQ(w.txtExpandSig.Text(), "1 TABLET BY MOUTH AT BEDTIME");
         // A pasted separator is never sent.
+        r.Retype(w.txtSIG, "");
         const int sent = env->Server().requestCount("ZOR RX EXPAND SIG");
-        w.txtSIG.SetText("1 TAB^PO");
+        testenv::Paste(w.txtSIG, "1 TAB^PO");
         r.ExpectMsgBox("The SIG Holds A Character That Cannot Be Sent");
-        r.Focus(w.txtSIG);
+        r.Focus(w.txtRemarks);
         r.CheckAllUsed();
         EXPECT_EQ(env->Server().requestCount("ZOR RX EXPAND SIG"), sent);
-        // Without a reply.
-        w.txtSIG.SetText("1 TAB PO QD");
+        // Without a reply (the box's focus tries the pasted SIG once more).
+        r.ExpectMsgBox("The SIG Holds A Character That Cannot Be Sent");
+        r.Retype(w.txtSIG, "1 TAB PO QD");
         Answer("ZOR RX EXPAND SIG", std::string());
         r.ExpectMsgBox("No Expanded SIG Returned!");
         r.Focus(w.txtRemarks);
@@ -253,7 +255,7 @@ TEST_F(SigTest, TheSigChooser) {
         r.Click(w.cmdDrug);
         r.Type(w.txtQty, "20");
         r.Focus(w.txtRemarks);
-        w.txtSIG.SetText("");
+        r.Retype(w.txtSIG, "");
         bool shown = false;
         r.OnModal("frmOrdSIG", [&](zor::Form &f) {
             shown = true;
@@ -265,19 +267,20 @@ TEST_F(SigTest, TheSigChooser) {
             EXPECT_EQ(s.txtSIG.Text(), "1 TAB PO BID");
             EXPECT_EQ(s.txtExpandSIG.Text(), "1 TABLET BY MOUTH TWICE A DAY");
             EXPECT_EQ(gsRXEntryDaysSupply, "10");
-            // A double click acts only after a press on a row.
+            // A double click acts only after a press on a row: one below
+            // the rows does nothing.
             r.ChooseRow(s.lvSIG, "TAB");
-            r.ClickAt(s.lvSIG, 30, 0);
-            r.DblClick(s.lvSIG);
+            const int rows = s.lvSIG.ListItems().Count();
+            r.DblClickAt(s.lvSIG, 300, float(s.lvSIG.RowTop(rows) + 2 * s.lvSIG.RowHeight()));
             EXPECT_TRUE(Texts(s.lvChosenSIG).empty());
-            auto select = [&](zor::ListView &list, const std::string &code) {
-                zor::ListItem *row = list.FindItem(code);
-                ASSERT_NE(row, nullptr) << code;
-                list.SetSelectedItem(row);
-            };
+            auto select = [&](zor::ListView &list, const std::string &code) { r.ChooseRow(list, code); };
             auto pick = [&](const std::string &code) {
                 select(s.lvSIG, code);
                 r.PressKey(s.lvSIG, 13);
+            };
+            // A row dragged from one list and let go over a list.
+            auto drag = [&](zor::ListView &from, const std::string &code, zor::ListView &to) {
+                r.DragRow(from, from.FindExactText(code) + 1, to);
             };
             using Codes = std::vector<std::string>;
             pick("TAB");
@@ -288,23 +291,19 @@ TEST_F(SigTest, TheSigChooser) {
             pick("QD");                            // an exact duplicate: ignored
             EXPECT_EQ(Texts(s.lvChosenSIG), (Codes{"TAB", "QD"}));
             // Drag and drop both ways; a drop on the list the drag began in does nothing.
-            select(s.lvSIG, "CAP");
-            s.Drop(s.lvSIG, s.lvChosenSIG);
+            drag(s.lvSIG, "CAP", s.lvChosenSIG);
             EXPECT_EQ(Texts(s.lvChosenSIG), (Codes{"TAB", "QD", "CAP"}));
-            select(s.lvSIG, "1.CAP");
             r.ExpectMsgBox("CAP Is A Duplicate Order!");
-            s.Drop(s.lvSIG, s.lvChosenSIG);
-            s.Drop(s.lvChosenSIG, s.lvChosenSIG);
-            s.Drop(s.lvSIG, s.lvSIG);
+            drag(s.lvSIG, "1.CAP", s.lvChosenSIG);
+            drag(s.lvChosenSIG, "CAP", s.lvChosenSIG);
+            drag(s.lvSIG, "TID", s.lvSIG);
             EXPECT_EQ(Texts(s.lvChosenSIG), (Codes{"TAB", "QD", "CAP"}));
-            select(s.lvChosenSIG, "CAP");
-            s.Drop(s.lvChosenSIG, s.lvSIG);
+            drag(s.lvChosenSIG, "CAP", s.lvSIG);
             // A returned pick goes before the first numbered code, without
             // its expansion.
             EXPECT_EQ(Texts(s.lvSIG).front(), "CAP");
             EXPECT_EQ(s.lvSIG.ListItems()(1).SubItem(1), "");
             select(s.lvChosenSIG, "TAB");
-            s.bPicksHit = true;
             r.DblClick(s.lvChosenSIG);
             EXPECT_EQ(Texts(s.lvChosenSIG), (Codes{"QD"}));
             // Numbered codes by their number; unnumbered ones before them.
@@ -312,9 +311,10 @@ TEST_F(SigTest, TheSigChooser) {
             pick("1.CAP");
             EXPECT_EQ(Texts(s.lvChosenSIG), (Codes{"QD", "1.CAP", "2.TAB"}));
             EXPECT_EQ(s.GetOrders(), "QD 1.CAP 2.TAB");
-            // Move Picks: appended with one blank; the picks are gone.
-            r.Focus(s.lvSIG);
-            s.txtSIG.SetText("");
+            // Move Picks: appended with one blank; the picks are gone. The
+            // SIG emptied and left says there is nothing to expand.
+            r.Retype(s.txtSIG, "");
+            r.ExpectMsgBox("No SIG to Expand!");
             r.Click(s.cmdMoveSIG);
             EXPECT_EQ(s.txtSIG.Text(), "QD 1.CAP 2.TAB") << "into an empty SIG";
             EXPECT_TRUE(Texts(s.lvChosenSIG).empty());
@@ -331,8 +331,7 @@ TEST_F(SigTest, TheSigChooser) {
             EXPECT_EQ(s.txtSIG.Text(), "");
             EXPECT_EQ(Texts(s.lvSIG).size(), codes);
             // Leaving an empty SIG.
-            r.Focus(s.txtSIG);
-            s.txtSIG.SetText("");
+            r.Retype(s.txtSIG, "");
             r.ExpectMsgBox("No SIG to Expand!");
             r.Focus(s.lvSIG);
             r.Retype(s.txtSIG, "2.TAB Q6H");

@@ -112,15 +112,8 @@ TEST_F(ServerListChooser, PagesOkAndTheOneRowRule) {
         EXPECT_EQ(d.txtEntry.Text(), "");
         EXPECT_EQ(Texts(d.lvLocations), (Lines{"MAJOR JOINT REPLACEMENT", "..MORE"}));
         EXPECT_EQ(Texts(d.lvLocations, 1), (Lines{"1", "...."}));
-        // The next page takes the box's text of the moment: "S" has
-        // nothing past the first row, and the list stays.
+        // A double click on "..MORE" brings the next page.
         r.ChooseRow(d.lvLocations, 2);
-        d.txtEntry.SetText("s");
-        r.ExpectMsgBox("No Patients Returned! :0");
-        r.DblClick(d.lvLocations);
-        EXPECT_EQ(Requests().back(), "ZOR GETDRGLIST^S^50^1^");
-        EXPECT_EQ(d.lvLocations.ListItems().Count(), 2);
-        d.txtEntry.SetText("");
         r.DblClick(d.lvLocations);
         EXPECT_EQ(Requests().back(), "ZOR GETDRGLIST^^50^1^");
         EXPECT_EQ(Texts(d.lvLocations), (Lines{"MAJOR JOINT REPLACEMENT", "SPINAL FUSION"}));

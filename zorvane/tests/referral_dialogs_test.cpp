@@ -230,13 +230,14 @@ TEST_F(ReferralDialogs, CategoriesKeepTheirPlacesAndReadEveryPage) {
     auto &r = Robot::Get();
     PageLimit(2);
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        // Under the site's rule 1 the dialog follows the CPT category's choice.
         auto open = [&](const std::function<void(frmSCat &)> &steps) {
+            gnRefServiceCategoryRule = 1;
+            r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
             r.OnModal("frmSCat", [&](zor::Form &form) { steps(dynamic_cast<frmSCat &>(form)); });
-            gbDialogOK = kFalse;
-            frmSCat dialog;
-            dialog.Show(zor::vbModal);
+            r.Click(f.cmdCPT);
+            gnRefServiceCategoryRule = 0;
         };
-        (void)f;
         open([&](frmSCat &d) {
             EXPECT_EQ(d.Caption(), "Choose Sivra Local Service Categories");
             // Two pages of two, both read.
@@ -395,11 +396,14 @@ TEST_F(ReferralDialogs, DocumentsOKIsEnabledForAHolderAfterARealSignOn) {
 TEST_F(ReferralDialogs, ChoicesOfTheDialogsAreFiledBySave) {
     auto &r = Robot::Get();
     OpenForm(0, [&](frmSivra &f) {
-        gnRefServiceCategoryRule = 2;
         r.Type(f.txtPurpose, "knee");
         r.Type(f.txtPriority, "2");
-        gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
-        gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+        r.Click(f.cmdICD);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.Click(f.cmdCPT);
+        // The site's rule 2: Save asks for the categories.
+        gnRefServiceCategoryRule = 2;
         r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
         r.Click(f.cmdVendor);
         // The rule asks for categories first.
@@ -411,22 +415,8 @@ TEST_F(ReferralDialogs, ChoicesOfTheDialogsAreFiledBySave) {
         });
         r.Click(f.cmdSave);
         ASSERT_TRUE(f.IsLoaded());
-        r.OnModal("frmListDX", [&](zor::Form &form) {
-            auto &d = dynamic_cast<frmListDX &>(form);
-            r.Type(d.txtDx, "K80");
-            r.ExpectInputBox("Enter Narrative:", "stones");
-            r.Click(d.cmdDisplay);
-            r.Click(d.cmdOK);
-        });
-        r.Click(f.cmdDx);
-        r.OnModal("frmListDX", [&](zor::Form &form) {
-            auto &d = dynamic_cast<frmListDX &>(form);
-            r.Type(d.txtDx, "29");
-            r.ExpectInputBox("Enter Narrative:", "");
-            r.Click(d.cmdDisplay);
-            r.Click(d.cmdOK);
-        });
-        r.Click(f.cmdPx);
+        ChooseCodes(f.cmdDx, {{"K80", "stones"}});
+        ChooseCodes(f.cmdPx, {{"29", ""}});
         r.OnModal("frmSivraDocuments", [&](zor::Form &form) {
             auto &d = dynamic_cast<frmSivraDocuments &>(form);
             DoubleClickRow(d.lvSivra, 2);

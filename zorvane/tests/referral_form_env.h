@@ -8,6 +8,7 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/frmDate.h"
+#include "zorvane/referral/frmListDX.h"
 #include "zorvane/referral/frmPatType.h"
 #include "zorvane/referral/frmSivra.h"
 #include "zorvane/referral/referralform.h"
@@ -93,8 +94,30 @@ protected:
     static void ChooseIn(zor::Form &f, const std::string &text) {
         auto &r = Robot::Get();
         auto &dlg = dynamic_cast<frmChoose &>(f);
+        if (dlg.lvItems.ListItems().Count() == 0) {
+            // A chooser that opens empty lists everything for "?".
+            r.Retype(dlg.txtEntry, "?");
+            r.Click(dlg.cmdDisplay);
+        }
         r.ChooseRow(dlg.lvItems, text);
         r.Click(dlg.cmdOK);
+    }
+
+    // Diagnoses (or procedures) chosen with the form's button: each code,
+    // found alone, is chosen at once and asks for its narrative; then OK.
+    static void ChooseCodes(zor::CommandButton &button,
+                            const std::vector<std::pair<std::string, std::string>> &codesAndNarratives) {
+        auto &r = Robot::Get();
+        r.OnModal("frmListDX", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmListDX &>(form);
+            for (const auto &[code, narrative] : codesAndNarratives) {
+                r.Retype(d.txtDx, code);
+                r.ExpectInputBox("Enter Narrative:", narrative);
+                r.Click(d.cmdDisplay);
+            }
+            r.Click(d.cmdOK);
+        });
+        r.Click(button);
     }
 
     static std::vector<std::string> Visible(std::initializer_list<zor::Control *> controls) {

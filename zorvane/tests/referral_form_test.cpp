@@ -258,16 +258,12 @@ TEST_F(ReferralForm, InputRules) {
             {&f.txtInitDate, "", "t-1", "T-1"},
         };
         for (const Case &c : cases) {
-            c.box->SetText(c.start);
-            r.Focus(*c.box);
-            c.box->SetSelStart(static_cast<int>(c.start.size()));
-            c.box->SetSelLength(0);
+            r.Retype(*c.box, c.start);
             r.Type(*c.box, c.typed);
             EXPECT_EQ(c.box->Text(), c.expected) << c.box->Name() << " " << c.typed;
         }
         std::string long80(85, 'a');
-        f.txtPurpose.SetText("");
-        r.Type(f.txtPurpose, long80);
+        r.Retype(f.txtPurpose, long80);
         EXPECT_EQ(f.txtPurpose.Text(), std::string(80, 'A'));
         // The initiated date takes its form when the focus leaves it.
         r.Focus(f.txtPriority);
@@ -340,7 +336,7 @@ TEST_F(ReferralForm, TheDateDialog) {
         r.OnModal("frmDate", [&](zor::Form &d) {
             auto &dlg = dynamic_cast<frmDate &>(d);
             EXPECT_EQ(dlg.Calendar1.Day(), 14);
-            dlg.Calendar1.UserPick(dlg.Calendar1.Value() + 3);
+            for (int i = 0; i < 3; ++i) r.PressKey(dlg.Calendar1, zor::vbKeyRight);
             r.Click(dlg.cmdOK);
         });
         r.Click(f.cmdDate);

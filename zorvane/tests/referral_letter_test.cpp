@@ -142,7 +142,10 @@ TEST_F(LetterTest, TheDialogOffersBothLettersAndKeepsTheirTypes) {
     EXPECT_EQ(gnRefLetterType, 2);
 
     open([&](frmSivraLetter &d) {
-        d.lvLetters.SetSelectedItem(nullptr);
+        // A click below the rows lets the chosen one go.
+        const int last = d.lvLetters.ListItems().Count();
+        Robot::Get().ClickAt(d.lvLetters, 200, float(d.lvLetters.RowTop(last) + 2 * d.lvLetters.RowHeight()));
+        ASSERT_EQ(d.lvLetters.SelectedItem(), nullptr);
         Robot::Get().ExpectMsgBox("No Letter Type Was Selected!");
         Robot::Get().Click(d.cmdOK);
         EXPECT_TRUE(d.IsLoaded());

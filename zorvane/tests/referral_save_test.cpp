@@ -4,6 +4,8 @@
 
 #include "varnix/server/reply.h"
 #include "zorvane/referral/frmListDX.h"
+#include "zorvane/referral/frmSCat.h"
+#include "zorvane/referral/frmSivraDocuments.h"
 
 #include <algorithm>
 
@@ -40,8 +42,10 @@ protected:
         auto &r = Robot::Get();
         r.Type(f.txtPurpose, purpose);
         r.Type(f.txtPriority, "2");
-        gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
-        gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1";
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+        r.Click(f.cmdICD);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.Click(f.cmdCPT);
         r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
         r.Click(f.cmdVendor);
     }
@@ -57,31 +61,36 @@ TEST_F(ReferralSave, TheChecksInOrderFileNothing) {
             zor::Control *focus;
         };
         const Step steps[] = {
-            {[&] { f.txtInitDate.SetText(""); }, "Initiated Date Not Entered!", &f.txtInitDate},
-            {[&] { f.txtInitDate.SetText("XYZ"); }, "Initiated Date Is Not A Proper Date!", &f.txtInitDate},
-            {[&] { f.txtInitDate.SetText("T"); }, "Purpose Of Referral Not Entered!", &f.txtPurpose},
-            {[&] { f.txtPurpose.SetText("KNEE"); }, "Priority Not Entered!", &f.txtPriority},
-            {[&] { f.txtPriority.SetText("00"); }, "Priorities Must Be Between 1 and 99!", &f.txtPriority},
+            {[&] { r.Retype(f.txtInitDate, ""); }, "Initiated Date Not Entered!", &f.txtInitDate},
+            {[&] { r.Retype(f.txtInitDate, "XYZ"); }, "Initiated Date Is Not A Proper Date!", &f.txtInitDate},
+            {[&] { r.Retype(f.txtInitDate, "T"); }, "Purpose Of Referral Not Entered!", &f.txtPurpose},
+            {[&] { r.Retype(f.txtPurpose, "KNEE"); }, "Priority Not Entered!", &f.txtPriority},
+            {[&] { r.Retype(f.txtPriority, "00"); }, "Priorities Must Be Between 1 and 99!", &f.txtPriority},
             {[&] {
-                 f.txtPriority.SetText("1");
+                 r.Retype(f.txtPriority, "1");
                  r.OnModal("frmChoose", [&](zor::Form &d) { r.Click(d, "cmdExit"); });
              },
              "ICD Category Was Not Chosen!", nullptr},
             {[&] {
-                 gsRefICDCategory = "MUSCULOSKELETAL", gsRefICDCategoryIEN = "1";
+                 r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+                 r.Click(f.cmdICD);
                  r.OnModal("frmChoose", [&](zor::Form &d) { r.Click(d, "cmdExit"); });
              },
              "CPT Category Was Not Chosen!", nullptr},
-            {[&] { gsRefCPTCategory = "SURGERY", gsRefCPTCategoryIEN = "1"; }, "Primary Vendor Was Not Chosen!",
-             &f.rbRefType[0]},
             {[&] {
-                 gsRefVendor = "VALLEY ORTHOPEDICS", gsRefVendorIEN = "1";
+                 r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+                 r.Click(f.cmdCPT);
+             },
+             "Primary Vendor Was Not Chosen!", &f.rbRefType[0]},
+            {[&] {
+                 r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
+                 r.Click(f.cmdVendor);
                  r.Click(f.cmdAddFindings);
              },
              "Click OK or Cancel to continue!", &f.cmdOkFindings},
             {[&] {
                  r.Click(f.cmdCancelFindings);
-                 f.txtPurpose.SetText("KNEE^HIP");
+                 r.Retype(f.txtPurpose, "KNEE^HIP");
              },
              "Purpose Of Referral", &f.txtPurpose},
         };
@@ -177,17 +186,17 @@ TEST_F(ReferralSave, AnInPatientReferralFilesItsStayDiagnosesAndProcedures) {
     auto &r = Robot::Get();
     OpenForm(0, [&](frmSivra &f) {
         FillNew(f);
-        gnRefPatTypeIndex = 0;
-        gsRefExpAdmissionDate = "03/20/26";
-        gsRefEstLOS = "5";
-        gsRefVisits = "4";
+        r.Click(f.rbPatType[0]);
+        r.OnModal("frmPatType", [&](zor::Form &d) {
+            auto &p = dynamic_cast<frmPatType &>(d);
+            r.Retype(p.txtAdmDate, "03/20/26");
+            r.Type(p.txtLengthOfStay, "5");
+            r.Click(p.cmdOK);
+        });
+        r.Click(f.cmdPatType);
         // One narrative on file, one new, one diagnosis without.
-        gbRefHasDiagnoses = true;
-        gaRefDxIEN = {"", "1", "2"};
-        gaRefDxNarrative = {"", "KNEE PAIN", ""};
-        gbRefHasProcedures = true;
-        gaRefPxIEN = {"", "1"};
-        gaRefPxNarrative = {"", "SCOPE OF THE RIGHT KNEE"};
+        ChooseCodes(f.cmdDx, {{"M17", "knee pain"}, {"M25", ""}});
+        ChooseCodes(f.cmdPx, {{"29881", "scope of the right knee"}});
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
@@ -207,20 +216,41 @@ TEST_F(ReferralSave, AnInPatientReferralFilesItsStayDiagnosesAndProcedures) {
 
 TEST_F(ReferralSave, ModifyFilesOnlyConfirmedDocuments) {
     auto &r = Robot::Get();
-    // Untouched documents stay as stored when none were confirmed.
+    env->SetUserKeys([] {
+        auto keys = kAllKeys;
+        keys.push_back("GTKUKCR"); // the documents' OK
+        return keys;
+    }(), false);
+    auto move = [&](zor::ListView &from, const std::string &text) {
+        r.ChooseRow(from, text);
+        r.DblClick(from);
+    };
+    // Untouched documents stay as stored when the dialog was closed.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
-        gaRefDocuments[2] = "SPECIALTY CLINIC NOTES^Y";
+        r.OnModal("frmSivraDocuments", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmSivraDocuments &>(form);
+            move(d.lvSivra, "SPECIALTY CLINIC NOTES");
+            r.Click(d.cmdCancel);
+        });
+        r.Click(f.cmdInclude);
+        EXPECT_FALSE(f.bDcmtsRequested);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(Node("SIVRAREF", {"21", "4"}), "Y^^^^Y");
     EXPECT_EQ(Node("SIVRAREF", {"21", "5", "2", "0"}), "PHOTOS OF THE WOUND");
+    // Confirmed: the visit form goes, the clinic notes come, the face
+    // sheet stays; the misc text replaces the stored lines.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
-        f.bDcmtsRequested = true;
-        gaRefDocuments[1] = "POLVAN VISIT FORM^N"; // any other value deletes
-        gaRefDocuments[2] = "SPECIALTY CLINIC NOTES^Y";
-        gaRefDocuments[5] = "FACE SHEET^"; // empty: untouched
-        f.sMiscDocs = "ONLY THE LAST NOTE";
+        r.OnModal("frmSivraDocuments", [&](zor::Form &form) {
+            auto &d = dynamic_cast<frmSivraDocuments &>(form);
+            move(d.lvChosenSivra, "POLVAN VISIT FORM");
+            move(d.lvSivra, "SPECIALTY CLINIC NOTES");
+            r.Retype(d.txtMiscDoc, "ONLY THE LAST NOTE");
+            r.Click(d.cmdOK);
+        });
+        r.Click(f.cmdInclude);
+        EXPECT_TRUE(f.bDcmtsRequested);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
@@ -241,29 +271,56 @@ TEST_F(ReferralSave, ConfirmedCategoriesAreReconciledWithTheStoredOnes) {
         return out;
     };
     using Lines = std::vector<std::string>;
-    // Not confirmed: whatever the arrays hold, the multiple is untouched.
+    auto move = [&](zor::ListView &from, const std::string &text) {
+        r.ChooseRow(from, text);
+        r.DblClick(from);
+    };
+    // Under the site's rule 1 the categories' dialog follows the choice of
+    // the CPT category.
+    auto categories = [&](frmSivra &f, const std::function<void(frmSCat &)> &steps) {
+        gnRefServiceCategoryRule = 1;
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.OnModal("frmSCat", [&](zor::Form &form) { steps(dynamic_cast<frmSCat &>(form)); });
+        r.Click(f.cmdCPT);
+        gnRefServiceCategoryRule = 0;
+    };
+    // Not confirmed: what was moved in the dialog, the multiple is untouched.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
         EXPECT_FALSE(gbRefHasServiceCategories);
         EXPECT_EQ(gaRefServiceCategoryIENs, (Lines{"", "2", "1"}));
         EXPECT_EQ(f.aStoredServiceCategories, (Lines{"", "2^21,1", "1^21,2"}));
-        gaRefServiceCategoryIENs = {"", "3"};
+        categories(f, [&](frmSCat &d) {
+            move(d.lvChosenSCat, "IMAGING");
+            move(d.lvSCat, "CARDIOLOGY");
+            r.Click(d.cmdCancel);
+        });
+        EXPECT_FALSE(gbRefHasServiceCategories);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(stored("21"), (Lines{"2", "1", "", ""}));
     // Confirmed: 2 goes, 1 stays in its entry, 3 is a new entry.
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
-        gbRefHasServiceCategories = true;
-        gaRefServiceCategoryIENs = {"", "1", "3"};
+        categories(f, [&](frmSCat &d) {
+            move(d.lvChosenSCat, "IMAGING");
+            move(d.lvSCat, "CARDIOLOGY");
+            r.Click(d.cmdOK);
+        });
+        EXPECT_TRUE(gbRefHasServiceCategories);
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
     EXPECT_EQ(stored("21"), (Lines{"", "1", "3", ""}));
-    // A new referral files its categories under the new record.
+    // A new referral files its categories under the new record; it starts
+    // without those the referral before it confirmed.
     OpenForm(0, [&](frmSivra &f) {
         FillNew(f);
-        gbRefHasServiceCategories = true;
-        gaRefServiceCategoryIENs = {"", "2", "", "1"};
+        categories(f, [&](frmSCat &d) {
+            EXPECT_EQ(d.lvChosenSCat.ListItems().Count(), 0);
+            move(d.lvSCat, "IMAGING");
+            move(d.lvSCat, "ORTHOPEDICS");
+            r.Click(d.cmdOK);
+        });
         r.Click(f.cmdSave);
         EXPECT_FALSE(f.IsLoaded());
     });
@@ -400,18 +457,20 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
         std::function<void(frmSivra &)> set;
         std::vector<std::string> messages;
         bool staysOpen;
+        const char *putBack = nullptr; // the global whose entry 1 returns after the case
     };
     const std::string notOpen = " File Update failed! - ";
+    // The cases remove on the server, while the form is open, what the
+    // save needs, as another user might.
+    varnix::Globals &g = env->Server().globals();
     const Case cases[] = {
-        {"LOCATION",
-         [](frmSivra &) { gsRefFromFacilityIEN = "99"; },
-         {notOpen + "LOCATION is not open!"},
-         true},
+        {"LOCATION", [&](frmSivra &) { g.kill("ZORLOC", {"1"}); }, {notOpen + "LOCATION is not open!"}, true, "ZORLOC"},
         {"PATIENT",
-         [](frmSivra &) { gsPatientIEN = "99"; },
+         [&](frmSivra &) { g.kill("KEMRAPAT", {"1"}); },
          {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
-         true},
-        {"referral",
+         true,
+         "KEMRAPAT"},
+        {"referral refused",
          [this](frmSivra &) {
              varnix::Procedure real = real_;
              env->Server().registerProcedure(
@@ -424,37 +483,56 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
          {notOpen + "SIVRA REFERRAL File Update failed! - "},
          true},
         {"diagnosis",
-         [](frmSivra &) {
-             gbRefHasDiagnoses = true;
-             gaRefDxIEN = {"", "99"};
-             gaRefDxNarrative = {"", ""};
+         [&](frmSivra &f) {
+             ChooseCodes(f.cmdDx, {{"M25", ""}});
+             g.kill("SIVRADXC", {"2"});
          },
          {"SIVRA DIAGNOSIS File Update failed! - "},
          false},
+        // The server refuses the findings line's filing.
         {"findings line",
-         [](frmSivra &f) {
+         [this](frmSivra &f) {
+             varnix::Server &server = env->Server();
+             const varnix::Procedure filer = server.procedure("WEX FILER");
+             server.registerProcedure("WEX FILER", [filer](varnix::Session &s, const varnix::Request &q) {
+                 if (q.text.find("90001.03") == std::string::npos && q.text.find("SIVRA COMMENTS") == std::string::npos)
+                     return filer(s, q);
+                 return std::string("-1\x1e" "The record is locked.\x1e");
+             });
              auto &robot = Robot::Get();
              robot.Click(f.cmdAddFindings);
-             robot.Type(f.txtFindings, "line without a date");
+             robot.Type(f.txtFindings, "line without a home");
              robot.Click(f.cmdOkFindings);
-             f.lvMedHXFindings.ListItems()(1).SetText("");
          },
          {"SIVRA COMMENTS File Update failed! - "},
          false},
+        // The chosen vendor is removed on the server before the save (last:
+        // it stays removed).
+        {"referral",
+         [this](frmSivra &) { env->Server().globals().kill("SIVRAVEN", {"1"}); },
+         {notOpen + "SIVRA REFERRAL File Update failed! - "},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         bool open = true;
         gsReferralIEN.clear();
+        // Entry 1's nodes of the global the case removes, to put back.
+        std::vector<std::pair<varnix::Subs, std::string>> kept;
+        std::function<void(varnix::Subs)> keep = [&](varnix::Subs subs) {
+            std::string value;
+            if (g.get(c.putBack, subs, &value)) kept.push_back({subs, value});
+            subs.push_back("");
+            while (!(subs.back() = g.order(c.putBack, subs)).empty())
+                keep(subs);
+        };
+        if (c.putBack) keep({"1"});
         OpenForm(0, [&](frmSivra &f) {
-            const std::string facility = gsRefFromFacilityIEN;
             FillNew(f);
             c.set(f);
             for (const std::string &m : c.messages) r.ExpectMsgBox(m);
             r.Click(f.cmdSave);
             open = f.IsLoaded();
-            gsPatientIEN = "1";
-            gsRefFromFacilityIEN = facility;
             env->Server().registerProcedure("WEX FILER", real_);
         });
         EXPECT_FALSE(r.PendingScripts());
@@ -466,6 +544,8 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
                       !Node("SIVRAREF", {gsReferralIEN, "0"}).empty(),
                   filed)
             << gsReferralIEN;
+        for (const auto &[subs, value] : kept)
+            g.set(c.putBack, subs, value);
     }
     EXPECT_EQ(Node("SIVRADX", {"1", "0"}), "");
     EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");

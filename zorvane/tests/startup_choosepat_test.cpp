@@ -262,7 +262,7 @@ TEST_F(ChoosePat, ChoosingARowTakesThePatientAndTheDataViewDates) {
         ASSERT_EQ(Rows(w), (std::vector<std::string>{"ADAMS,ALICE"}));
         // One row: taken at once; then the dates of the pickers are the shared ones.
         EXPECT_EQ(charts.size(), 1u);
-        w.DTPickerDataViewStart.SetValue(rt::DateSerial(2025, 7, 4)->Serial());
+        Robot::Get().Type(w.DTPickerDataViewStart, "07/04/2025");
         Search(w, "smith");
         ASSERT_EQ(w.lvChoosePat.ListItems().Count(), 3);
         Choose(w, 3);

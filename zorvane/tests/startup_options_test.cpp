@@ -57,7 +57,7 @@ protected:
         const std::string text = "127.0.0.1 PORT=" + std::to_string(standIn->port());
         Robot::Get().OnModal("dlgServerLogin", [text, access, verify](zor::Form &f) {
             auto &r = Robot::Get();
-            r.Get<zor::ComboBox>(f, "cboServer").SetText(text);
+            r.Retype(f, "cboServer", text);
             r.Retype(f, "txtAccessCode", access);
             r.Retype(f, "txtVerifyCode", verify);
             r.Click(f, "cmdOK");
@@ -242,8 +242,9 @@ TEST_F(StartupOptions, StoredDefaultsKeepOnlyTheNumberOfVisits) {
 }
 
 TEST_F(StartupOptions, DiagnosisMenuFlipsAndIsStored) {
-    frmOptions f;
-    f.Load();
+    // The window as the user has it, signed on.
+    StartAs("CLIN1234", "CLIN!5678");
+    frmOptions &f = *w;
     EXPECT_EQ(Stored("Diagnosis"), "0");
     EXPECT_TRUE(f.mnuUnkDX.Checked());
     EXPECT_FALSE(f.mnuChooseDX.Checked());
@@ -432,7 +433,7 @@ TEST_F(StartupOptions, ButtonsOpenTheirWindowsOnceAtATime) {
         ++patients;
         EXPECT_EQ(gbChartMode, kTrue);
         // A second click while the first is handled does nothing.
-        if (patients == 1) w->cmdOption[0].Click();
+        if (patients == 1) Robot::Get().Click(w->cmdOption[0]);
     };
     Openers().MyLabs = [&] { ++labs; };
     Openers().Telnet = [&] { ++telnet; };
@@ -478,8 +479,9 @@ TEST_F(StartupOptions, VisitDefaultsAreStoredOnlyWhenTheDialogSaysOK) {
 }
 
 TEST_F(StartupOptions, HelpOpensTheProgramsGuide) {
-    frmOptions f;
-    f.Load();
+    // The window as the user has it, signed on.
+    StartAs("CLIN1234", "CLIN!5678");
+    frmOptions &f = *w;
     Robot::Get().ClickMenu(f, "mnuPatChtHelp");
     ASSERT_EQ(Robot::Get().HelpShown().size(), 1u);
     const auto &help = Robot::Get().HelpShown()[0];
@@ -507,8 +509,9 @@ TEST_F(StartupOptions, HelpThatCannotBeOpenedSaysSo) {
         tried.push_back(path);
         return false;
     };
-    frmOptions f;
-    f.Load();
+    // The window as the user has it, signed on.
+    StartAs("CLIN1234", "CLIN!5678");
+    frmOptions &f = *w;
     Robot::Get().ExpectMsgBox("could not be opened");
     Robot::Get().ClickMenu(f, "mnuPatChtHelp");
     ASSERT_EQ(tried.size(), 1u);

@@ -162,7 +162,9 @@ TEST_F(TelnetWindow, NewHostReconnectsOnlyForAnotherHostOnTheSamePort) {
         Robot::Get().ClickMenu(w, "mnuNewHost");
         EXPECT_EQ(shown, before);
         if (c.reconnects) ++opened;
-        WaitFor([&] { return Opened(Service()) == opened; }, c.reconnects ? 5000 : 200);
+        // The server sees the old connection close a moment after the new one opens.
+        WaitFor([&] { return Opened(Service()) == opened && StillOpen(Service()) == 1; },
+                c.reconnects ? 5000 : 200);
         EXPECT_EQ(Opened(Service()), opened);
         EXPECT_EQ(StillOpen(Service()), 1u);
     }

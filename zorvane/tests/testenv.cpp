@@ -2,6 +2,8 @@
 
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
+#include "platform/forms/environment.h"
+#include "platform/testing/robot.h"
 #include "zorvane/common/globals.h"
 #include "varnix/procedures/people.h"
 #include "varnix/server/gates.h"
@@ -41,6 +43,11 @@ bool RegisterLibraries(std::string *error) {
     }
     done = true;
     return true;
+}
+
+void Paste(zor::Control &c, const std::string &text) {
+    zor::Clipboard::SetText(text);
+    zor::robot::Robot::Get().PressKey(c, zor::vbKeyInsert, zor::vbShiftMask);
 }
 
 void SetFastReplies(bool on) {

@@ -15,6 +15,10 @@
 
 #include "varnix/server/server.h"
 
+namespace zor {
+class Control;
+}
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +56,10 @@ bool RegisterLibraries(std::string *error = nullptr);
 // Fast replies: no wait before each reply is read (100 ms in the program)
 // and the message pump before it stops once nothing is left to dispatch.
 void SetFastReplies(bool on);
+
+// Pastes the text into the control as a user does: copied to the
+// clipboard, then Shift+Insert there.
+void Paste(zor::Control &c, const std::string &text);
 
 class TestEnv {
 public:

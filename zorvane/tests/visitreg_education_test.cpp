@@ -85,8 +85,8 @@ protected:
     }
     // What makes visit 101 pass the save's checks.
     static void Savable(frmVisitReg &w) {
-        w.txtChiefComplaint.SetText("");
-        w.txtVisitFlag.SetText("");
+        for (zor::TextBox *box : {&w.txtChiefComplaint, &w.txtVisitFlag})
+            if (!box->Text().empty()) bh_env::Enter(*box, "");
     }
     static bool ListArea(frmVisitReg &w) {
         return w.lvEduHistory.Enabled() && w.cmdEducEdit.Enabled() && w.cmdEducDelete.Enabled();
@@ -172,6 +172,7 @@ TEST_F(EducationTest, AnOpenEditorHoldsThePageAndTheSave) {
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     Open("", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
+        Savable(w);
         ToEducation(w);
         r.Click(w.cmdEducAdd);
         r.ExpectMsgBox("Click OK or Cancel to continue!");
@@ -181,7 +182,6 @@ TEST_F(EducationTest, AnOpenEditorHoldsThePageAndTheSave) {
         r.ExpectMsgBox("Click OK or Cancel to continue!");
         r.ClickTab(w.SSTab2, 2);
         EXPECT_EQ(w.SSTab2.Tab(), 0);
-        Savable(w);
         r.ExpectMsgBox("Click OK or Cancel to continue!");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());

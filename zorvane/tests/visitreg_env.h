@@ -94,31 +94,34 @@ protected:
         EXPECT_TRUE(ran) << "the window did not show";
     }
 
-    // What a new visit needs besides its pages to pass the save's checks:
-    // the header and one problem.
+    // What a new visit needs besides its pages to pass the save's checks,
+    // chosen as a user chooses it: the header and one problem.
     static void FillNewVisitHeader(frmVisitReg &w) {
-        Robot::Get().Choose(w.cmbProgram, "MENTAL HEALTH");
-        w.sProgramCode = "M";
-        // The programme's parameters may leave these empty: the division.
-        w.sLocationIEN = "1";
-        w.sLocationName = "NORTHSIDE CLINIC";
-        w.sClinicIEN = "1";
-        w.sClinicName = "MENTAL HEALTH";
-        w.sTypeOfContactIEN = "1";
-        w.sTypeOfContactName = "OUTPATIENT";
-        w.sCommunityIEN = "1";
-        w.sCommunityName = "EAGLE BUTTE";
-        w.sActivityIEN = "1";
-        w.sActivityText = "INDIVIDUAL THERAPY";
-        w.txtActivityTime.SetText("45");
-        // One problem, as the problem chooser adds it.
-        w.aPOVRows.assign({"", "+^1^LOW MOOD SINCE SPRING^A"});
-        w.nPOVRows = 1;
-        zor::ListItem &row = w.lvAxis1.ListItems().Add(-1, "", "1");
-        row.SetSubItem(1, "+");
-        row.SetSubItem(2, "296.20");
-        row.SetSubItem(3, "LOW MOOD SINCE SPRING");
-        row.SetSubItem(4, "A");
+        auto &r = Robot::Get();
+        r.Choose(w.cmbProgram, "MENTAL HEALTH");
+        // What the programme's parameters leave empty is looked up.
+        const struct {
+            zor::Label &shown;
+            zor::CommandButton &button;
+            const char *typed;
+        } lookups[] = {{w.lblLocation, w.cmdLocation, "NORTHSIDE"},
+                       {w.lblClinic, w.cmdClinic, "MENTAL HEALTH"},
+                       {w.lblTypeOfContact, w.cmdTypeOfContact, "OUTPATIENT"},
+                       {w.lblCommunityOfService, w.cmdCommunityOfService, "EAGLE BUTTE"},
+                       {w.lblActivity, w.cmdActivity, "INDIVIDUAL"}};
+        for (const auto &l : lookups) {
+            if (!l.shown.Caption().empty()) continue;
+            bh_env::ShowPageOf(l.button);
+            bh_env::ChooseNext(l.typed);
+            r.Click(l.button);
+            EXPECT_NE(l.shown.Caption(), "") << l.button.Name();
+        }
+        bh_env::Enter(w.txtActivityTime, "45");
+        // One problem, from the problem chooser.
+        bh_env::ShowPageOf(w.cmdAxis1Add);
+        bh_env::ChooseNext("MAJOR DEPRESSIVE");
+        r.Click(w.cmdAxis1Add);
+        EXPECT_EQ(w.lvAxis1.ListItems().Count(), 1);
     }
 
     static std::vector<int> VisiblePages(frmVisitReg &w) {

@@ -61,10 +61,8 @@ protected:
             });
             r.Click(w.cmdHlthFctr);
         }
-        if (levSev.empty())
-            w.cbLevSev.SetListIndex(-1);
-        else
-            r.Choose(w.cbLevSev, levSev);
+        // A new factor's level is empty until one is chosen.
+        if (!levSev.empty()) r.Choose(w.cbLevSev, levSev);
         r.Retype(w.txtQuantity, quantity);
         r.Retype(w.txtHFComment, comment);
     }
@@ -77,7 +75,7 @@ protected:
     // Saves the edited visit 101 (its flag is no number: the checks would
     // refuse it).
     static void Save(frmVisitReg &w) {
-        w.txtVisitFlag.SetText("");
+        if (!w.txtVisitFlag.Text().empty()) bh_env::Enter(w.txtVisitFlag, "");
         Robot::Get().Click(w.cmdSave);
     }
 };
@@ -215,8 +213,14 @@ TEST_F(HealthFactorTest, OkChecksTheFactorTheQuantityAndTheComment) {
             SCOPED_TRACE(c.message + std::string(" ") + c.quantity + c.comment);
             r.Click(w.cmdHlthFctrAdd);
             Fill(w, c.factor, "", c.quantity, "");
-            // Typed, the tab would move on: the box is given the text.
-            w.txtHFComment.SetText(c.comment);
+            // A tab cannot be typed there (it moves on): it is pasted.
+            if (std::string(c.comment).find('\t') != std::string::npos) {
+                zor::Clipboard::SetText(c.comment);
+                r.PressKey(w.txtHFComment, 'V', zor::vbCtrlMask);
+            } else {
+                r.Retype(w.txtHFComment, c.comment);
+            }
+            EXPECT_EQ(w.txtHFComment.Text(), c.comment);
             r.ExpectMsgBox(c.message);
             r.Click(w.cmdOk);
             EXPECT_TRUE(w.cmdOk.Visible());
@@ -236,6 +240,7 @@ TEST_F(HealthFactorTest, OkChecksTheFactorTheQuantityAndTheComment) {
 TEST_F(HealthFactorTest, AnOpenEditorHoldsThePagesAndTheSave) {
     Open("", "101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
+        bh_env::Enter(w.txtVisitFlag, ""); // what the save's checks want
         ToPage(w);
         r.Click(w.cmdHlthFctrAdd);
         for (int page : {0, 2}) {
@@ -348,7 +353,8 @@ TEST_F(HealthFactorTest, TheFilingOrderAndAFailurePartWay) {
         std::vector<std::string> before; // stored after the failed Save
     } cases[] = {
         {"the change", 2, {"4^1^101^M^32|"}},
-        {"the second addition", 4, {"4^1^101^^32^4|Edited", "7^1^101^^31|New one"}},
+        // The edit leaves the stored level as it was.
+        {"the second addition", 4, {"4^1^101^M^32^4|Edited", "7^1^101^^31|New one"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.failing);
@@ -387,7 +393,7 @@ TEST_F(HealthFactorTest, TheFilingOrderAndAFailurePartWay) {
             r.Click(w.cmdSave);
             EXPECT_FALSE(w.IsLoaded());
         });
-        EXPECT_EQ(Stored("101"), (std::vector<std::string>{"4^1^101^^32^4|Edited", "7^1^101^^31|New one",
+        EXPECT_EQ(Stored("101"), (std::vector<std::string>{"4^1^101^M^32^4|Edited", "7^1^101^^31|New one",
                                                            "5^1^101^^31|Second new one"}));
         // The failed request once more, nothing filed twice.
         ASSERT_EQ(factors.size(), 5u);

@@ -98,15 +98,14 @@ TEST_F(RxNotesTest, LeavingTheListCopiesTheChosenNoteLinesOnly) {
         {"two note lines", {8, 9}, "Hydroxyzine      25 mg      at night\r\nStop if drowsy\r\n"},
         {"a heading and a separator with a line", {6, 7, 12}, "Sertraline 50 mg daily\r\n"},
         {"headings only", {1, 4}, "as it was"},
-        {"nothing", {}, "as it was"},
+        // A row clicked, then clicked again with Ctrl: nothing is chosen.
+        {"nothing", {1, 1}, "as it was"},
     };
     OpenFromChart("101", [&](frmVisitReg &w) {
         auto &r = Robot::Get();
         r.ClickTab(w.SSTab1, P::kPageRxNotes);
         for (const Case &c : cases) {
             zor::Clipboard::SetText("as it was");
-            w.lvBHMeds.ClearSelection();
-            r.Focus(w.lvBHMeds);
             for (size_t i = 0; i < c.rows.size(); ++i) r.ChooseRow(w.lvBHMeds, c.rows[i], i ? zor::vbCtrlMask : 0);
             r.Focus(w.txtRxNotes);
             EXPECT_EQ(zor::Clipboard::GetText(), c.clipboard) << c.what;

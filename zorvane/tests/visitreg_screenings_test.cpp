@@ -46,7 +46,7 @@ protected:
     }
     static bool Armed(frmVisitReg &w) { return w.cmdDVOK.Visible() && w.cmdDVCancel.Visible(); }
     static void Save(frmVisitReg &w) {
-        w.txtVisitFlag.SetText("");
+        if (!w.txtVisitFlag.Text().empty()) bh_env::Enter(w.txtVisitFlag, "");
         Robot::Get().Click(w.cmdSave);
     }
 };
@@ -103,9 +103,9 @@ TEST_F(ScreeningTest, ACommentWithoutAResultIsRefusedWithItsCaption) {
         EXPECT_EQ(Shown(w), "|||||");
         for (const auto &c : cases) {
             SCOPED_TRACE(c.caption);
-            w.txtAlcComment.SetText(c.alc);
-            w.txtDeprComment.SetText(c.depr);
-            w.txtDvComment.SetText(c.dv);
+            bh_env::Enter(w.txtAlcComment, c.alc);
+            bh_env::Enter(w.txtDeprComment, c.depr);
+            bh_env::Enter(w.txtDvComment, c.dv);
             ASSERT_TRUE(Armed(w));
             r.ExpectMsgBox(std::string("The screening result is required when a comment is entered!\r\n\r\n"
                                        "No value was entered for field ") +
@@ -118,9 +118,9 @@ TEST_F(ScreeningTest, ACommentWithoutAResultIsRefusedWithItsCaption) {
             EXPECT_EQ(Shown(w), "|" + std::string(c.dv) + "||" + c.alc + "||" + c.depr);
         }
         // A result given, OK passes; a result without a comment passes too.
-        w.txtAlcComment.SetText("Drinks");
-        w.txtDeprComment.SetText("");
-        w.txtDvComment.SetText("");
+        bh_env::Enter(w.txtAlcComment, "Drinks");
+        bh_env::Enter(w.txtDeprComment, "");
+        bh_env::Enter(w.txtDvComment, "");
         r.Choose(w.cbAlcResult, "POSITIVE");
         r.Choose(w.cbDeprResult, "NEGATIVE");
         r.Click(w.cmdDVOK);
@@ -209,6 +209,7 @@ TEST_F(ScreeningTest, TheSaveFilesResultsCommentsAndTheirProvider) {
     Restart();
     const std::string before = Screenings("101");
     Open("", "101", [&](frmVisitReg &w) {
+        bh_env::Enter(w.txtVisitFlag, "");
         ToPage(w);
         Robot::Get().Choose(w.cbAlcResult, "NEGATIVE");
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");

@@ -1,0 +1,329 @@
+// Journeys a user makes through the real program on a desktop: Xvfb with
+// openbox, the mouse and keys coming through the X server, the demo clinic
+// served by a stand-in of the test's own. Each journey checks what it filed
+// on the server. The headless suite covers the windows case by case; these
+// prove the way from a real mouse and keyboard to the server end to end.
+//
+// Places in the windows are the forms' own, in twips from a window's client
+// area (15 to a pixel); rows of a list are counted in the pixels of the
+// desktop's default font. A failed journey leaves a picture of the screen
+// under build/Testing/desktop/.
+#include "xdesktop.h"
+
+#include "platform/com/com.h"
+#include "platform/com/zorreg/serverlist.h"
+#include "varnix/server/server.h"
+#include "varnix/store/globals.h"
+#include "zorvane/tests/testenv.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using desktop::Desktop;
+using desktop::Window;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kShort(10000), kLong(60000);
+constexpr const char *kOptions = "Qorvel Zorvane - Options";
+constexpr const char *kChart = "Qorvel Zorvane - Chart";
+constexpr const char *kLoading = "Qorvel Zorvane - Loading Data";
+
+// A list's header and rows in the desktop's default font, in pixels.
+constexpr int kListHeader = 17, kListRow = 13;
+
+std::string BinDir() {
+    const char *dir = std::getenv("ZOR_BIN_DIR");
+    return dir ? dir : ".";
+}
+
+// A loopback port that nothing listens on.
+int ClosedLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+std::string Piece(const std::string &s, int n) {
+    std::stringstream in(s);
+    std::string p;
+    for (int i = 0; i < n; ++i)
+        if (!std::getline(in, p, '^')) return {};
+    return p;
+}
+
+class DesktopJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (desktop::FindProgram("Xvfb").empty() || desktop::FindProgram("openbox").empty()) {
+            if (std::getenv("CI"))
+                FAIL() << "Xvfb and openbox must be installed (scripts/test installs them)";
+            GTEST_SKIP() << "no Xvfb or openbox here";
+        }
+        const char *tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zordesk-XXXXXX";
+        ASSERT_TRUE(mkdtemp(dir.data())) << "cannot make " << dir;
+        work = dir;
+
+        std::string error;
+        ASSERT_TRUE(screen.Start(work, &error)) << error;
+
+        varnix::ServerOptions so;
+        so.fixture = "demo";
+        so.logToStderr = false;
+        server = std::make_unique<varnix::Server>(so);
+        ASSERT_TRUE(server->start(&error)) << error;
+        for (const char *name : {"WEX GETDE", "WEX GENLIST"})
+            tap.Tap(*server, name, server->procedure(name), {});
+
+        // What the program reads at start: its classes and the server (the
+        // terminal's port closed).
+        for (const char *lib : {"libvantor.so", "libzorlib.so", "libwextn.so"})
+            ASSERT_EQ(zor::com::RegisterLibrary(BinDir() + "/" + lib, &error), 0) << error;
+        ASSERT_EQ(
+            zor::com::PutServerFirst("127.0.0.1", server->port(), &error, ClosedLoopbackPort()), 0)
+            << error;
+
+        auto env = screen.Environment();
+        env["QT_QPA_PLATFORM"] = "xcb";
+        ASSERT_TRUE(program.Start({BinDir() + "/zorvane"}, env, work + "/zorvane.log", &error))
+            << error;
+        SignOn();
+    }
+
+    void TearDown() override {
+        if (HasFailure() && !work.empty()) {
+            const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+            const std::string folder = BinDir() + "/../Testing/desktop";
+            std::filesystem::create_directories(folder);
+            const std::string shot =
+                folder + "/" + info->test_suite_name() + "." + info->name() + ".png";
+            if (screen.SaveShot(shot)) std::cerr << "The screen at the failure: " << shot << "\n";
+            std::ifstream log(work + "/zorvane.log");
+            std::cerr << "The program's output:\n" << log.rdbuf() << "\n";
+        }
+        program.Stop();
+        screen.Stop();
+        if (server) server->stop();
+        if (!work.empty()) std::filesystem::remove_all(work);
+    }
+
+    // The window with this title, shown with the keyboard and drawn; the
+    // journey stops when it does not come.
+    Window Await(const std::string &title, milliseconds limit = kLong) {
+        Window w = screen.WaitFor(title, limit);
+        if (!w || !screen.WaitReady(w, limit)) {
+            ADD_FAILURE() << "\"" << title << "\" did not come up; shown: " << Shown();
+            return {};
+        }
+        return screen.Find(title);
+    }
+    std::string Shown() {
+        std::string out;
+        for (const Window &w : screen.Windows())
+            out += "\"" + w.title + "\" ";
+        return out + (program.Running() ? "" : "(the program has ended)");
+    }
+    // A place in a window in twips, as the forms give it.
+    static QPoint At(const Window &w, int x, int y) {
+        return w.rect.topLeft() + QPoint(x / 15, y / 15);
+    }
+    void Settle(const Window &w) { screen.WaitStill(w.rect, kShort); }
+
+    void SignOn() {
+        Window login = Await("Varnix Server Login");
+        ASSERT_TRUE(login);
+        screen.Type("CLIN1234\tCLIN!5678\n");
+        // The start-up window takes input once its loading window has been
+        // and gone: keys before then would reach the loading window.
+        ASSERT_TRUE(screen.WaitFor(kLoading, kLong)) << "no loading window; shown: " << Shown();
+        ASSERT_TRUE(screen.WaitGone(kLoading, kLong)) << Shown();
+        ASSERT_TRUE(Await(kOptions));
+    }
+
+    // Chooses the patient on the start-up window and waits for the chart.
+    Window OpenChart(const std::string &patient) {
+        screen.Key("alt+s");
+        if (!Await("Qorvel Zorvane - Choose Patient")) return {};
+        screen.Type(patient + "\n");
+        return Await(kChart);
+    }
+    // Steps the chart's tabs from the first by the arrow keys: `steps`
+    // to the right, or to the left when negative.
+    void ChartTab(const Window &chart, int steps) {
+        screen.Click(At(chart, 360, 585)); // on the first tab
+        for (int i = 0; i < std::abs(steps); ++i)
+            screen.Key(steps > 0 ? "Right" : "Left");
+        Settle(chart);
+    }
+    // The middle of row `row` (from 1) of a list whose top left corner is
+    // at (x, y) twips, `dx` twips into it.
+    static QPoint Row(const Window &w, int x, int y, int dx, int row) {
+        return At(w, x + dx, y) + QPoint(0, kListHeader + (row - 1) * kListRow + kListRow / 2);
+    }
+
+    varnix::Globals &G() { return server->globals(); }
+    std::vector<std::string> Entries(const std::string &global) {
+        std::vector<std::string> out;
+        for (std::string s = G().order(global, {""}); !s.empty(); s = G().order(global, {s}))
+            if (s.find_first_not_of("0123456789") == std::string::npos) out.push_back(s);
+        return out;
+    }
+
+    std::string work;
+    Desktop screen;
+    std::unique_ptr<varnix::Server> server;
+    zorvane::testenv::ProcedureTap tap;
+    desktop::Child program;
+};
+
+// Sign on, open a patient, click a problem on the Problems tab and add a
+// note to it: the note is filed for that problem.
+TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
+    const std::string note = "CHECKED ON A DESKTOP";
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    ChartTab(chart, 2);
+    // The tab's list stands at (240, 720) of the tab control at (60, 405);
+    // its second problem is HYPOTHYROIDISM.
+    screen.Click(Row(chart, 300, 1125, 1500, 2));
+    // "Add Note" under the notes.
+    screen.Click(At(chart, 60 + 120 + 750, 405 + 5085 + 170));
+    ASSERT_TRUE(Await("Qorvel Zorvane - Add Note"));
+    screen.Type(note);
+    screen.Key("alt+s");
+
+    // Filed under the patient's HYPOTHYROIDISM and no other problem.
+    std::vector<std::string> filedUnder;
+    desktop::Desktop::Poll(
+        [&] {
+            filedUnder.clear();
+            for (const std::string &p : Entries("KEMRAPROB")) {
+                const std::string problem = G().get("KEMRAPROB", {p, "0"});
+                if (Piece(problem, 2) != "1") continue;
+                for (std::string n = G().order("KEMRAPROB", {p, "11", ""}); !n.empty();
+                     n = G().order("KEMRAPROB", {p, "11", n}))
+                    if (Piece(G().get("KEMRAPROB", {p, "11", n, "0"}), 3) == note)
+                        filedUnder.push_back(Piece(problem, 5));
+            }
+            return !filedUnder.empty();
+        },
+        kShort);
+    EXPECT_EQ(filedUnder, std::vector<std::string>{"HYPOTHYROIDISM"}) << Shown();
+}
+
+// The terminal's port closed: opening the telnet window tries once and
+// says so once.
+TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
+    screen.Key("alt+t");
+    std::vector<bool> said; // each box shows "Unable To Connect!"
+    for (Window box = Await("Information"); box && said.size() < 3;) {
+        said.push_back(desktop::ShowsText(screen.Shot(box.rect), "Unable To Connect!"));
+        screen.Key("Return");
+        ASSERT_TRUE(desktop::Desktop::Poll(
+            [&] {
+                for (const Window &w : screen.Windows())
+                    if (w.id == box.id) return false;
+                return true;
+            },
+            kShort));
+        // Another box would come at once, before the window settles.
+        ASSERT_TRUE(screen.WaitFor("Telnet Session", kShort)) << Shown();
+        box = screen.WaitFor("Information", milliseconds(1000));
+        if (box) screen.WaitReady(box, kShort);
+    }
+    EXPECT_EQ(said, std::vector<bool>{true})
+        << "the boxes shown, each true when it said \"Unable To Connect!\"";
+    EXPECT_TRUE(Await("Telnet Session"));
+}
+
+// On the Labs tab "+" enlarges the results and "-" brings the tab back:
+// its buttons show and answer again.
+TEST_F(DesktopJourney, TheLabsTabComesBackAfterPlusAndMinus) {
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    ChartTab(chart, 4);
+    // "+" at the top right of the results' frame at (120, 2280); the frame
+    // then fills the tab control, "-" in the same corner.
+    screen.Click(At(chart, 60 + 120 + 8955 + 187, 405 + 2280 + 127));
+    Settle(chart);
+    screen.Click(At(chart, 60 + 8955 + 187, 405 + 127));
+    Settle(chart);
+    auto askedForMicrobiology = [&] {
+        for (const char *name : {"WEX GETDE", "WEX GENLIST"})
+            for (const std::string &r : tap.Requests(name))
+                if (r.find("V MICROBIOLOGY") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_FALSE(askedForMicrobiology());
+    // "Microbiology" and "Interim Labs", second and fifth of the buttons
+    // at the foot of the tab.
+    screen.Click(At(chart, 60 + 120 + 1335 + 637, 405 + 5100 + 187));
+    EXPECT_TRUE(desktop::Desktop::Poll(askedForMicrobiology, kShort))
+        << "Microbiology did not answer";
+    Settle(chart);
+    screen.Click(At(chart, 60 + 120 + 4 * 1335 + 637, 405 + 5100 + 187));
+    EXPECT_TRUE(Await("Interim Labs")) << "Interim Labs did not answer";
+}
+
+// "11:30P" typed into a behavioural-health visit's arrival time files 23:30.
+TEST_F(DesktopJourney, AnArrivalTimeTypedWithPIsFiledAsTheEvening) {
+    // The patient's visits as filed: date and time of each.
+    auto visits = [&] {
+        std::map<std::string, std::string> out;
+        for (const std::string &v : Entries("KELVOREC")) {
+            const std::string zero = G().get("KELVOREC", {v, "0"});
+            if (Piece(zero, 8) == "1") out[v] = Piece(zero, 1);
+        }
+        return out;
+    };
+    const auto before = visits();
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    ChartTab(chart, -1); // the last tab, "BH", on its visits
+    // The visits' list at (120, 420) of the pages at (120, 540) of the tab
+    // control; "Edit" the second button under it.
+    screen.Click(Row(chart, 60 + 120 + 120, 405 + 540 + 420, 1500, 1));
+    screen.Click(At(chart, 60 + 120 + 120 + 1335 + 607, 405 + 540 + 4395 + 187));
+    Window visit = Await("Behavioral Health - Edit Regular Visit");
+    ASSERT_TRUE(visit);
+    screen.Click(At(visit, 4455 + 450, 960 + 240 + 157));
+    screen.Key("ctrl+a");
+    screen.Type("11:30P");
+    screen.Key("alt+s");
+
+    std::map<std::string, std::string> changed;
+    desktop::Desktop::Poll(
+        [&] {
+            changed.clear();
+            for (const auto &[v, when] : visits())
+                if (before.count(v) && before.at(v) != when) changed[v] = when;
+            return !changed.empty();
+        },
+        kShort);
+    ASSERT_EQ(changed.size(), 1u) << Shown();
+    const auto &[entry, when] = *changed.begin();
+    const std::string &was = before.at(entry);
+    EXPECT_EQ(when, was.substr(0, was.find('.')) + ".233") << "visit " << entry << " was " << was;
+}
+
+} // namespace

@@ -1,0 +1,497 @@
+#include "xdesktop.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Xlib's names (None, Bool, Status ...) are macros: its headers come last.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char **environ;
+
+namespace desktop {
+
+namespace {
+
+::Display *X(void *p) {
+    return static_cast<::Display *>(p);
+}
+
+// A window that goes away between two requests is no failure of the test.
+int IgnoreXError(::Display *, XErrorEvent *) {
+    return 0;
+}
+
+void Sleep(milliseconds d) {
+    std::this_thread::sleep_for(d);
+}
+
+} // namespace
+
+std::string FindProgram(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string full = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(full.c_str(), X_OK) == 0) return full;
+    }
+    return {};
+}
+
+bool ShowsText(const QImage &picture, const std::string &text) {
+    if (picture.isNull()) return false;
+    const QImage have = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = have.pixel(2, 2);
+    QImage ink(text.size() * 16 + 20, 40, QImage::Format_RGB32);
+    ink.setDotsPerMeterX(3780);
+    ink.setDotsPerMeterY(3780);
+    ink.fill(ground);
+    {
+        QPainter p(&ink);
+        p.setFont(QFont("Sans Serif", 9));
+        p.setPen(Qt::black);
+        p.drawText(10, 25, QString::fromStdString(text));
+    }
+    // Only the inked part is looked for.
+    QRect inked;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (ink.pixel(x, y) != ground) inked |= QRect(x, y, 1, 1);
+    if (inked.isEmpty()) return false;
+    const QImage want = ink.copy(inked);
+    // A little off in a colour channel still matches.
+    constexpr int kSlack = 16;
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= kSlack && std::abs(qGreen(a) - qGreen(b)) <= kSlack &&
+               std::abs(qBlue(a) - qBlue(b)) <= kSlack;
+    };
+    for (int y = 0; y + want.height() <= have.height(); ++y)
+        for (int x = 0; x + want.width() <= have.width(); ++x) {
+            bool same = true;
+            for (int j = 0; j < want.height() && same; ++j) {
+                const QRgb *a = reinterpret_cast<const QRgb *>(want.constScanLine(j));
+                const QRgb *b = reinterpret_cast<const QRgb *>(have.constScanLine(y + j)) + x;
+                for (int i = 0; i < want.width() && same; ++i)
+                    same = near(a[i], b[i]);
+            }
+            if (same) return true;
+        }
+    return false;
+}
+
+// ---- Child -------------------------------------------------------------
+
+bool Child::Start(const std::vector<std::string> &argv,
+                  const std::map<std::string, std::string> &env, const std::string &logPath,
+                  std::string *error, int keepFd) {
+    Stop();
+    // Everything the child needs is made before the fork: the test runs
+    // threads (the stand-in server's), so the child may only call exec.
+    std::map<std::string, std::string> all;
+    for (char **e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const size_t eq = kv.find('=');
+        if (eq != std::string::npos) all[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto &[k, v] : env) all[k] = v;
+    std::vector<std::string> envText;
+    for (const auto &[k, v] : all)
+        envText.push_back(k + "=" + v);
+    std::vector<char *> envp, args;
+    for (std::string &s : envText)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText = argv;
+    for (std::string &s : argText)
+        args.push_back(s.data());
+    args.push_back(nullptr);
+
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (log < 0 || null < 0) {
+        if (error) *error = "cannot open " + logPath + ": " + std::strerror(errno);
+        if (log >= 0) close(log);
+        if (null >= 0) close(null);
+        return false;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(null, 0);
+        dup2(log, 1);
+        dup2(log, 2);
+        if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(log);
+    close(null);
+    if (pid < 0) {
+        if (error) *error = std::string("fork: ") + std::strerror(errno);
+        return false;
+    }
+    setpgid(pid, pid); // also from here, so a Stop() right away reaches the group
+    pid_ = pid;
+    return true;
+}
+
+bool Child::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void Child::Stop() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        if (!ended) Sleep(milliseconds(20));
+    }
+    // What it started goes too, and it goes at once past two seconds.
+    kill(-pid_, SIGKILL);
+    if (!ended) waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+// ---- Desktop -----------------------------------------------------------
+
+Desktop::~Desktop() {
+    Stop();
+}
+
+bool Desktop::Start(const std::string &workDir, std::string *error) {
+    workDir_ = workDir;
+    const std::string xvfb = FindProgram("Xvfb"), openbox = FindProgram("openbox");
+    if (xvfb.empty() || openbox.empty()) {
+        *error = std::string(xvfb.empty() ? "Xvfb" : "openbox") + " is not installed";
+        return false;
+    }
+    // Xvfb chooses a free display itself and writes its number once it
+    // takes connections. Without GLX (the windows draw without OpenGL) it
+    // starts in half the time.
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    const bool started =
+        xvfb_.Start({xvfb, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                     "-dpi", "96", "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
+                    {}, workDir + "/xvfb.log", error, ready[1]);
+    close(ready[1]);
+    std::string number;
+    if (started) {
+        const auto end = Clock::now() + milliseconds(15000);
+        char c = 0;
+        while (Clock::now() < end) {
+            pollfd p{ready[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            if (read(ready[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+    }
+    close(ready[0]);
+    if (!started) return false;
+    if (number.empty()) {
+        *error = "Xvfb did not start (see " + workDir + "/xvfb.log)";
+        return false;
+    }
+    display_ = ":" + number;
+    if (!connect(error)) return false;
+
+    std::map<std::string, std::string> env = Environment();
+    env["XDG_CONFIG_HOME"] = workDir + "/wm";
+    env["XDG_CACHE_HOME"] = workDir + "/wm";
+    if (!wm_.Start({openbox, "--sm-disable"}, env, workDir + "/openbox.log", error)) return false;
+    // The manager is up once it has named its check window on the root.
+    const Atom check = atom("_NET_SUPPORTING_WM_CHECK");
+    const bool up = Poll(
+        [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char *data = nullptr;
+            const bool has =
+                XGetWindowProperty(X(dpy_), DefaultRootWindow(X(dpy_)), check, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+                n == 1;
+            if (data) XFree(data);
+            return has;
+        },
+        milliseconds(15000));
+    if (!up) {
+        *error = "openbox did not start (see " + workDir + "/openbox.log)";
+        return false;
+    }
+    return true;
+}
+
+std::map<std::string, std::string> Desktop::Environment() const {
+    // No session bus: a bus found or started by a program would outlive
+    // the test, or be the user's own.
+    return {{"DISPLAY", display_},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + workDir_ + "/no-bus"},
+            {"XDG_RUNTIME_DIR", workDir_ + "/run"}};
+}
+
+bool Desktop::connect(std::string *error) {
+    XSetErrorHandler(IgnoreXError);
+    mkdir((workDir_ + "/run").c_str(), 0700);
+    mkdir((workDir_ + "/wm").c_str(), 0700);
+    dpy_ = XOpenDisplay(display_.c_str());
+    if (!dpy_) {
+        *error = "cannot open display " + display_;
+        return false;
+    }
+    int event = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(X(dpy_), &event, &errorBase, &major, &minor)) {
+        *error = "the X server has no test extension";
+        return false;
+    }
+    return true;
+}
+
+void Desktop::Stop() {
+    if (dpy_) {
+        XCloseDisplay(X(dpy_));
+        dpy_ = nullptr;
+    }
+    wm_.Stop();
+    xvfb_.Stop();
+}
+
+unsigned long Desktop::atom(const char *name) {
+    return XInternAtom(X(dpy_), name, False);
+}
+
+std::vector<Window> Desktop::Windows() {
+    std::vector<Window> out;
+    if (!dpy_) return out;
+    ::Display *d = X(dpy_);
+    const ::Window root = DefaultRootWindow(d);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, root, atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) != Success ||
+        !data)
+        return out;
+    std::vector<::Window> ids(reinterpret_cast<::Window *>(data),
+                              reinterpret_cast<::Window *>(data) + n);
+    XFree(data);
+    const Atom netName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    for (::Window id : ids) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, id, &a) || a.map_state != IsViewable) continue;
+        Window w;
+        w.id = id;
+        unsigned char *name = nullptr;
+        if (XGetWindowProperty(d, id, netName, 0, 1024, False, utf8, &type, &format, &n, &after,
+                               &name) == Success &&
+            name) {
+            w.title.assign(reinterpret_cast<char *>(name), n);
+            XFree(name);
+        } else {
+            char *plain = nullptr;
+            if (XFetchName(d, id, &plain) && plain) {
+                w.title = plain;
+                XFree(plain);
+            }
+        }
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(d, id, root, 0, 0, &x, &y, &child);
+        w.rect = QRect(x, y, a.width, a.height);
+        out.push_back(w);
+    }
+    return out;
+}
+
+Window Desktop::Find(const std::string &title) {
+    const std::vector<Window> all = Windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->title == title) return *it;
+    return {};
+}
+
+Window Desktop::WaitFor(const std::string &title, milliseconds limit) {
+    Window found;
+    Poll([&] { return bool(found = Find(title)); }, limit);
+    return found;
+}
+
+bool Desktop::WaitGone(const std::string &title, milliseconds limit) {
+    return Poll([&] { return !Find(title); }, limit);
+}
+
+unsigned long Desktop::ActiveWindow() {
+    if (!dpy_) return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    unsigned long id = 0;
+    if (XGetWindowProperty(X(dpy_), DefaultRootWindow(X(dpy_)), atom("_NET_ACTIVE_WINDOW"), 0, 1,
+                           False, XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data) {
+        if (n == 1) id = *reinterpret_cast<::Window *>(data);
+        XFree(data);
+    }
+    return id;
+}
+
+bool Desktop::WaitReady(const Window &w, milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    if (!Poll([&] { return ActiveWindow() == w.id; }, limit)) return false;
+    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
+    return WaitStill(w.rect, std::max(left, milliseconds(0)));
+}
+
+bool Desktop::WaitStill(const QRect &area, milliseconds limit) {
+    // Still: the same picture for a quarter of a second, longer than the
+    // program's pause before it reads each reply.
+    constexpr milliseconds kStill(250), kEvery(50);
+    const auto end = Clock::now() + limit;
+    QImage last = Shot(area);
+    auto since = Clock::now();
+    while (Clock::now() < end) {
+        Sleep(kEvery);
+        QImage now = Shot(area);
+        if (now != last) {
+            last = std::move(now);
+            since = Clock::now();
+        } else if (Clock::now() - since >= kStill) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Desktop::Poll(const std::function<bool()> &done, milliseconds limit, milliseconds every) {
+    const auto end = Clock::now() + limit;
+    while (true) {
+        if (done()) return true;
+        if (Clock::now() >= end) return false;
+        Sleep(every);
+    }
+}
+
+// A hand's pace between two events: a program tells a press from its
+// release by their times.
+constexpr milliseconds kPace(12);
+
+void Desktop::MoveTo(QPoint p) {
+    XTestFakeMotionEvent(X(dpy_), -1, p.x(), p.y(), CurrentTime);
+    XSync(X(dpy_), False);
+    Sleep(kPace);
+}
+
+void Desktop::Click(QPoint p, int button) {
+    MoveTo(p);
+    XTestFakeButtonEvent(X(dpy_), button, True, CurrentTime);
+    XSync(X(dpy_), False);
+    Sleep(kPace);
+    XTestFakeButtonEvent(X(dpy_), button, False, CurrentTime);
+    XSync(X(dpy_), False);
+    Sleep(kPace);
+}
+
+void Desktop::keyEvent(unsigned long keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(X(dpy_), keysym);
+    if (!code) return;
+    XTestFakeKeyEvent(X(dpy_), code, down ? True : False, CurrentTime);
+    XSync(X(dpy_), False);
+    Sleep(kPace);
+}
+
+void Desktop::tapKeysym(unsigned long keysym, const std::vector<unsigned long> &modifiers) {
+    for (unsigned long m : modifiers)
+        keyEvent(m, true);
+    keyEvent(keysym, true);
+    keyEvent(keysym, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        keyEvent(*it, false);
+}
+
+void Desktop::Type(const std::string &text) {
+    for (char c : text) {
+        KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<unsigned char>(c);
+        const KeyCode code = XKeysymToKeycode(X(dpy_), sym);
+        if (!code) continue;
+        // The second level of the key (Shift) gives capitals and the
+        // upper row's signs.
+        const bool shifted = XkbKeycodeToKeysym(X(dpy_), code, 0, 0) != sym &&
+                             XkbKeycodeToKeysym(X(dpy_), code, 0, 1) == sym;
+        tapKeysym(sym,
+                  shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+    }
+}
+
+void Desktop::Key(const std::string &combo) {
+    std::vector<unsigned long> modifiers;
+    std::stringstream parts(combo);
+    std::string part, key;
+    while (std::getline(parts, part, '+')) {
+        if (!key.empty()) {
+            const KeySym m = key == "ctrl" ? XK_Control_L : key == "shift" ? XK_Shift_L : XK_Alt_L;
+            modifiers.push_back(m);
+        }
+        key = part;
+    }
+    const KeySym sym = XStringToKeysym(key.c_str());
+    if (sym != NoSymbol) tapKeysym(sym, modifiers);
+}
+
+QImage Desktop::Shot(const QRect &area) {
+    if (!dpy_) return {};
+    ::Display *d = X(dpy_);
+    const QRect screen(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+    const QRect r = area.isNull() ? screen : area.intersected(screen);
+    if (r.isEmpty()) return {};
+    XImage *img =
+        XGetImage(d, DefaultRootWindow(d), r.x(), r.y(), r.width(), r.height(), AllPlanes, ZPixmap);
+    if (!img) return {};
+    QImage out;
+    if (img->bits_per_pixel == 32)
+        out = QImage(reinterpret_cast<uchar *>(img->data), r.width(), r.height(),
+                     img->bytes_per_line, QImage::Format_RGB32)
+                  .copy();
+    XDestroyImage(img);
+    return out;
+}
+
+bool Desktop::SaveShot(const std::string &path) {
+    return Shot().save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace desktop
