@@ -59,10 +59,10 @@ function(zor_use_pch target)
 endfunction()
 
 # zor_sources(OUT DIR): every .cpp below DIR except main.cpp files and the
-# folders tests/, bench/ and the test programs' own testmain/ and testrun/.
+# folders tests/, bench/ and the test programs' own testmain/.
 function(zor_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|bench|testmain|testrun)/")
+  list(FILTER srcs EXCLUDE REGEX "/(tests|bench|testmain)/")
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
@@ -74,19 +74,6 @@ target_precompile_headers(zor_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/prefi
 set_target_properties(zor_test_pch PROPERTIES EXCLUDE_FROM_ALL ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
-endif()
-
-# Each test case runs in a process forked from a loaded copy of its program
-# (platform/testing/testmain/forkserver.h): loading the program's libraries
-# costs more than most tests. ctest runs zor_testrun, which hands the test to
-# the program's server and ends as the test did. ZOR_TEST_DIRECT=1 in the
-# environment, or this option off, runs each test program directly.
-option(ZOR_TEST_SERVER "Fork each test from a loaded test program" ON)
-add_executable(zor_testrun ${PROJECT_SOURCE_DIR}/platform/testing/testrun/testrun.c)
-# Started once per test: linked statically, it maps no libraries (a
-# sanitizer's run time cannot be linked so).
-if(NOT CMAKE_C_FLAGS MATCHES "-fsanitize")
-  target_link_options(zor_testrun PRIVATE -static)
 endif()
 
 # zor_tests(DIR [NAME PROGRAM] [LABEL LABEL] [COST N] LIBS...): one test
@@ -119,10 +106,6 @@ function(zor_tests dir)
     target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
   endif()
   zor_unity(${exe})
-  if(ZOR_TEST_SERVER)
-    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR $<TARGET_FILE:zor_testrun>)
-    add_dependencies(${exe} zor_testrun)
-  endif()
   # One value per property: test discovery splits lists apart.
   set(properties ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
                  ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"

@@ -4,7 +4,6 @@
 // print dialogs) and fails the test on any it did not expect.
 #include "platform/forms/defaultform.h"
 #include "platform/testing/robot.h"
-#include "platform/testing/testmain/forkserver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +24,6 @@ class RobotReset : public ::testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Under zor_testrun: the test runs in a process forked from a loaded one.
-    zor::testing::ServeIfAsked(argc, argv);
     QTemporaryDir config(QDir::tempPath() + "/zortest-XXXXXX");
     if (!config.isValid()) return 2;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
