@@ -1,22 +1,19 @@
 #include "varnix/server/gates.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "varnix/server/server.h"
 #include "varnix/server/reply.h"
+#include "varnix/store/text.h"
 
 namespace varnix {
 
 namespace {
 
-
 // The behavioral-health windows: the chart's tab, visit, administrative
 // and group entry, and suicide forms each reach the same files.
 constexpr const char *kBH = "ZORBHT;ZORBHV;ZORBHA;ZORBHG;ZORSUI";
-// The immunization and skin-test windows, which read the history and the
-// forecast again after every change.
-// The chart's two lists, each with the entry windows' keys.
+// The chart's immunization history and forecast, each with the keys of the
+// immunization and skin-test windows, which read both again after every
+// change.
 constexpr const char *kImmHistory = "ZORIMDH;ZORIMA;ZORIME;ZORSKA;ZORSKE";
 constexpr const char *kImmForecast = "ZORIMDF;ZORIMA;ZORIME;ZORSKA;ZORSKE";
 // The prescription windows behind the chart's buttons: new, edit, refill,
@@ -166,11 +163,6 @@ std::vector<Gate> MakeGates() {
     return t;
 }
 
-std::string Upper(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool HoldsAny(const char *column, const KeyCheck &hasKey) {
     if (!*column) return true;
     for (const std::string &key : GateKeys(column))
@@ -218,10 +210,10 @@ std::string ProcedureRefusal(const Request &request, const KeyCheck &hasKey) {
 }
 
 std::string ListRefusal(const std::string &fileName, const std::string &xref, const KeyCheck &hasKey) {
-    const std::string walk = Upper(xref);
+    const std::string walk = UpperCase(xref);
     for (const Gate &g : Gates()) {
         const bool applies = (g.kind == GateKind::File && fileName == g.name) ||
-                             (g.kind == GateKind::Walk && walk == Upper(g.name));
+                             (g.kind == GateKind::Walk && walk == UpperCase(g.name));
         if (applies && !HoldsAny(g.read, hasKey))
             return Refusal(g.read, g.kind == GateKind::Walk ? "the walk " + xref : "reading " + fileName);
     }
