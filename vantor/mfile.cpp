@@ -575,8 +575,8 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
     // forged reply: nothing of it is kept, and the count is never trusted
     // further than the records themselves.
     const int base = more ? recordCount_ : 0;
-    if (n > static_cast<long long>(std::count(all.begin(), all.end(), kListSep)) ||
-        n > static_cast<long long>(INT32_MAX) - base) {
+    const size_t held = static_cast<size_t>(std::count(all.begin(), all.end(), kListSep));
+    if (n > static_cast<long long>(held) || n > static_cast<long long>(INT32_MAX) - base) {
         lastError_ = kUnreadableList;
         moreCount_ = 0;
         return false;
@@ -591,10 +591,10 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
     recordCount_ = base + static_cast<int32_t>(n);
     current_ = base + 1;
     // Room ahead for an entry number and a value per field of each record
-    // the reply holds, so the values map fills without growing.
-    const size_t held = static_cast<size_t>(std::count(all.begin(), all.end(), kListSep));
+    // (the reply holds them all, as checked above), so the values map fills
+    // without growing.
     ext_.plain.Reserve(static_cast<size_t>(ext_.plain.Count()) +
-                       std::min(static_cast<size_t>(n), held) * (1 + defCache_.size()));
+                       static_cast<size_t>(n) * (1 + defCache_.size()));
 
     // Records are introduced by char 175: record k is piece k + 1.
     size_t at = all.find(kListSep);
