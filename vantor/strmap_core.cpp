@@ -43,18 +43,26 @@ size_t OrderedMap::Probe(std::string_view key, uint32_t hash) const {
     }
 }
 
+size_t OrderedMap::PlacesFor(size_t live) {
+    size_t places = 16;
+    while (places < 4 * (live + 1)) places *= 2;
+    return places;
+}
+
+void OrderedMap::Place(Slot s) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = s.hash & mask;
+    while (slots_[i].id != 0) i = (i + 1) & mask;
+    slots_[i] = s;
+    ++used_;
+}
+
 void OrderedMap::Rehash(size_t places) {
     std::vector<Slot, RoomAllocator<Slot>> old = std::move(slots_);
     slots_.assign(places, Slot{});
     used_ = 0;
-    const size_t mask = places - 1;
-    for (const Slot &s : old) {
-        if (s.id == 0 || s.id == kRemoved) continue;
-        size_t i = s.hash & mask;
-        while (slots_[i].id != 0) i = (i + 1) & mask;
-        slots_[i] = s;
-        ++used_;
-    }
+    for (const Slot &s : old)
+        if (s.id != 0 && s.id != kRemoved) Place(s);
 }
 
 void OrderedMap::Reserve(size_t entries, size_t keyLength) {
@@ -86,9 +94,7 @@ bool OrderedMap::BucketOf(std::string_view key, std::string_view &bucket) {
 void OrderedMap::Put(std::string_view key, std::string_view value) {
     if (2 * (used_ + 1) > slots_.size()) {
         // A quarter full afterwards, the places of removed keys freed.
-        size_t places = 16;
-        while (places < 4 * (live_ + 1)) places *= 2;
-        Rehash(places);
+        Rehash(PlacesFor(live_));
     }
     const uint32_t hash = HashOf(key);
     Slot &slot = slots_[Probe(key, hash)];
@@ -170,16 +176,9 @@ void OrderedMap::Compact() {
     }
     entries_ = std::move(kept);
     keys_ = std::move(keys);
-    size_t places = 16;
-    while (places < 4 * (live_ + 1)) places *= 2;
-    slots_.assign(places, Slot{});
-    used_ = entries_.size();
-    for (uint32_t i = 0; i < entries_.size(); ++i) {
-        const uint32_t hash = HashOf(Key(entries_[i]));
-        size_t at = hash & (places - 1);
-        while (slots_[at].id != 0) at = (at + 1) & (places - 1);
-        slots_[at] = Slot{i + 1, hash};
-    }
+    slots_.assign(PlacesFor(live_), Slot{});
+    used_ = 0;
+    for (uint32_t i = 0; i < entries_.size(); ++i) Place(Slot{i + 1, HashOf(Key(entries_[i]))});
     bucketIds_.clear();
     buckets_.clear();
     bucketsBuilt_ = false;

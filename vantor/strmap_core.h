@@ -110,6 +110,10 @@ private:
     static uint32_t HashOf(std::string_view key);
     // The slot holding `key`, or the free slot where it would go.
     size_t Probe(std::string_view key, uint32_t hash) const;
+    // Hash table places for `live` keys: a quarter full at most.
+    static size_t PlacesFor(size_t live);
+    // Puts the slot at the first free place from its hash.
+    void Place(Slot s);
     void Rehash(size_t places);
     void Compact();
     void BuildBuckets() const;
