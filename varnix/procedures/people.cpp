@@ -220,9 +220,7 @@ bool loadUser(Globals &g, const std::vector<std::string> &w, std::string *error)
                              divs[i] + (isDefault ? "^1" : "^"), divs[i]);
         }
     }
-    if (!opts["keys"].empty())
-        for (const auto &key : SplitPieces(opts["keys"], ';'))
-            if (!key.empty()) addMultipleEntry(g, {kPersonFile, duz, "51"}, "200.051", key, key);
+    if (!opts["keys"].empty()) GrantKeys(g, duz, SplitPieces(opts["keys"], ';'));
 
     const std::string salt = newSalt();
     std::string sec = salt + "^" + codeHash(salt, vantor::ScrambleCode(access)) + "^" +
