@@ -10,7 +10,7 @@
 //   ORDER COMMENT". Only "TEST" lines are orderable; the client numbers them
 //   1, 2, 3 ... in this order, and these numbers come back in the order.
 //   "0" for a pick list without lines, "-1" for one that is not on file.
-// "ZOR ORDER LABS^<p1;p2;...;p10>" (key "ZORLO"): files one order in "LAB
+// "ZOR ORDER LABS^<p1;p2;...;p10>" (key "ZORLOPO"): files one order in "LAB
 //   ORDER". Pieces: 1 patient, 2 pick-list numbers ("," between), 3
 //   collection code (SP, LC, WC or empty), 4 priority name ("URGENCY"; may be
 //   empty), 5 location name ("HOSPITAL LOCATION"), 6 order date (YYYMMDD),
