@@ -77,8 +77,7 @@ TEST_F(ComputedFieldsRaw, TwoSessionsNeverReadOneNumber) {
     std::vector<std::string> numbers[2];
     auto reads = [&](int who) {
         RawClient client;
-        std::string err;
-        ASSERT_TRUE(client.connect("127.0.0.1", server->port(), &err)) << err;
+        Connect(client, *server);
         ASSERT_EQ(client.signOn("CLIN1234", "CLIN!5678").substr(0, 9), "CLINICIAN");
         for (int i = 0; i < 10; ++i) {
             const std::string reply =
