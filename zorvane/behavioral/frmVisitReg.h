@@ -535,6 +535,8 @@ public:
     bool FileVisitHealthFactors();
     // The removals, changed stored rows and new rows the next filing has to file.
     int HealthFactorsToFile();
+    // The rows of `list` not yet on the server (no entry number) or changed.
+    static int RowsToFile(zor::ListView &list, int ienColumn, int modifiedColumn);
     void DefineHealthFactorFields(vantor::IMFile &file);
     bool OpenHealthFactorEntry(const std::string &entryIEN, bool quiet);
     void WriteHealthFactorEntry(vantor::IMFile &file);

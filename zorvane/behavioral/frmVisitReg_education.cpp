@@ -581,12 +581,8 @@ void frmVisitReg::ReadEducationEntry(vantor::IMFile &file) {
 }
 
 int frmVisitReg::EducationToFile() {
-    int n = nDeletedEducation;
-    if (EducationListIsPlaceholder()) return n;
-    auto &rows = lvEduHistory.ListItems();
-    for (int i = 1; i <= rows.Count(); ++i)
-        if (rows(i).SubItem(kEduColIEN).empty() || rows(i).SubItem(kEduColModified) == "Y") ++n;
-    return n;
+    if (EducationListIsPlaceholder()) return nDeletedEducation;
+    return nDeletedEducation + RowsToFile(lvEduHistory, kEduColIEN, kEduColModified);
 }
 
 bool frmVisitReg::FileVisitEducation() {

@@ -429,12 +429,9 @@ void frmVisitReg::WriteHealthFactorEntry(vantor::IMFile &file) {
 }
 
 int frmVisitReg::HealthFactorsToFile() {
-    int n = int(aDeletedHealthFactors.size());
-    if (HealthFactorPlaceholderShown()) return n;
-    auto &rows = lvHlthFctrs.ListItems();
-    for (int i = 1; i <= rows.Count(); ++i)
-        if (rows(i).SubItem(kHfColIEN).empty() || rows(i).SubItem(kHfColModified) == "Y") ++n;
-    return n;
+    const int removed = int(aDeletedHealthFactors.size());
+    if (HealthFactorPlaceholderShown()) return removed;
+    return removed + RowsToFile(lvHlthFctrs, kHfColIEN, kHfColModified);
 }
 
 bool frmVisitReg::FileVisitHealthFactors() {

@@ -189,6 +189,14 @@ constexpr const char *kVisitParts[] = {
 
 } // namespace
 
+int frmVisitReg::RowsToFile(zor::ListView &list, int ienColumn, int modifiedColumn) {
+    int n = 0;
+    auto &rows = list.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (rows(i).SubItem(ienColumn).empty() || rows(i).SubItem(modifiedColumn) == "Y") ++n;
+    return n;
+}
+
 std::vector<int> frmVisitReg::PendingFiling() {
     auto count = [](const std::vector<std::string> &rows, int n,
                     bool (*pending)(const std::string &)) {

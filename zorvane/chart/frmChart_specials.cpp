@@ -89,19 +89,6 @@ std::vector<std::string> SplitAt(const std::string &text, const std::string &sep
     return out;
 }
 
-// Records 2 to count + 1 of a counted reply, as far as the reply carries
-// them, cut once: a count past the records (a cut or forged reply) adds no
-// empty ones. The separator ending the last record starts none.
-std::vector<std::string> CarriedRecords(const std::string &reply, long count) {
-    std::vector<std::string> all = SplitAt(reply, "\x1e");
-    if (all.size() > 1 && all.back().empty()) all.pop_back();
-    const long carried = static_cast<long>(all.size()) - 1;
-    const long n = std::min(count, carried);
-    if (n < 1) return {};
-    return std::vector<std::string>(std::make_move_iterator(all.begin() + 1),
-                                    std::make_move_iterator(all.begin() + 1 + n));
-}
-
 std::string JoinGrave(const std::vector<std::string> &values) {
     std::string out;
     for (size_t i = 0; i < values.size(); ++i)
@@ -331,11 +318,8 @@ void frmChart::GetDBSum() {
     }
     if (CountTooLarge(count, reply)) return;
     rows.Clear();
-    // The records cut once; a count past them adds nothing more.
-    const std::vector<std::string> records = SplitAt(reply, "\x1e");
-    const size_t last = std::min<size_t>(count < 0 ? 0 : size_t(count) + 1, records.size());
-    for (size_t i = 2; i <= last; ++i)
-        if (!records[i - 1].empty()) rows.Add(-1, "", records[i - 1]);
+    for (const std::string &record : CarriedRecords(reply, count))
+        if (!record.empty()) rows.Add(-1, "", record);
 }
 
 void frmChart::SpecialsTab::Suicide_Click() {

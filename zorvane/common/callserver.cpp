@@ -121,6 +121,21 @@ std::string CallServer(const std::string &procedure, const std::string &paramete
     return reply;
 }
 
+std::vector<std::string> CarriedRecords(const std::string &reply, long count) {
+    std::string_view text(reply);
+    text = text.substr(0, text.find('\x04'));
+    std::vector<std::string> records;
+    size_t sep = text.find(kCallRS);
+    for (long i = 0; i < count && sep != std::string_view::npos; ++i) {
+        const size_t start = sep + 1;
+        // The separator ending the last record starts none.
+        if (start == text.size()) break;
+        sep = text.find(kCallRS, start);
+        records.emplace_back(text.substr(start, sep == std::string_view::npos ? sep : sep - start));
+    }
+    return records;
+}
+
 bool ReadCountedReply(const std::string &reply, const std::string &noDataMessage,
                       std::vector<std::string> &records) {
     records.clear();
@@ -134,18 +149,9 @@ bool ReadCountedReply(const std::string &reply, const std::string &noDataMessage
         ErrMsg(ReplyRecord(text, 2));
         return false;
     }
-    // Records 2 to count+1 in one pass; those the reply does not hold are empty.
-    std::string_view rest(text);
-    const size_t first = rest.find(kCallRS);
-    rest = first == std::string_view::npos ? std::string_view() : rest.substr(first + 1);
-    bool more = first != std::string_view::npos;
-    if (count > 0) records.reserve(static_cast<size_t>(count));
-    for (int i = 2; i <= count + 1; ++i) {
-        const size_t end = rest.find(kCallRS);
-        records.emplace_back(more ? rest.substr(0, end) : std::string_view());
-        more = more && end != std::string_view::npos;
-        rest = more ? rest.substr(end + 1) : std::string_view();
-    }
+    // Records the reply does not hold are empty.
+    records = CarriedRecords(text, count);
+    if (count > 0) records.resize(static_cast<size_t>(count));
     return true;
 }
 

@@ -30,6 +30,10 @@ int16_t ReplyCount(const std::string &reply, bool *inRange = nullptr);
 // Record n (from 1) of a reply cut by character 30 (end byte dropped).
 std::string ReplyRecord(const std::string &reply, int n);
 
+// Records 2 to count+1 of a reply (end byte dropped), as far as the reply
+// carries them: a count past the records (a cut or forged reply) adds none.
+std::vector<std::string> CarriedRecords(const std::string &reply, long count);
+
 // The check windows make when they call Execute themselves: an empty reply
 // or a count of 0 shows `noDataMessage`, a count of -1 shows record 2; both
 // answer false. Otherwise `records` receives records 2 to count+1.

@@ -23,8 +23,9 @@ void NoteIfUnlisted(const std::string &key) {
     gUnlisted.insert(key);
 }
 
+// Callers note the key themselves: the checks that pass a programmer by
+// must note it too.
 bool KeyHeld(const std::string &key) {
-    NoteIfUnlisted(key);
     auto keys = goUserKeys.Get();
     if (!keys) return false;
     std::string value;
@@ -55,7 +56,10 @@ bool UserHasKey(const std::string &key) {
     return gbProgrammer == kTrue || KeyHeld(key);
 }
 
-bool UserHoldsKey(const std::string &key) { return KeyHeld(key); }
+bool UserHoldsKey(const std::string &key) {
+    NoteIfUnlisted(key);
+    return KeyHeld(key);
+}
 
 std::vector<std::string> UnlistedKeysAsked() {
     std::lock_guard<std::mutex> lock(gUnlistedMutex);
