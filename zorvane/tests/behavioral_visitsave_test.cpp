@@ -684,13 +684,7 @@ protected:
     void SaveWithProblem(const std::string &description) {
         SaveNew("C", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            r.OnModal("frmChoose", [&r, description](zor::Form &f) {
-                auto &d = dynamic_cast<frmChoose &>(f);
-                r.Retype(d.txtEntry, "SUICID");
-                r.Click(d.cmdDisplay);
-                r.ChooseRow(d.lvItems, description);
-                r.Click(d.cmdOK);
-            });
+            bh_env::ChooseRows("SUICID", {description});
             bh_env::ShowPageOf(w.cmdAxis1Add);
             r.Click(w.cmdAxis1Add);
             EXPECT_EQ(w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SubItem(5), description);
