@@ -108,9 +108,8 @@ TEST_F(AlterPOVTest, RefusesAnEmptyNarrativeAndSeparators) {
             auto &d = dynamic_cast<frmAlterPOV &>(f);
             // A tab cannot be typed there (it moves on): it is pasted.
             if (std::string(c.typed).find('\t') != std::string::npos) {
-                zor::Clipboard::SetText(c.typed);
                 r.Retype(d.txtDXOut, "");
-                r.PressKey(d.txtDXOut, 'V', zor::vbCtrlMask);
+                zorvane::testenv::Paste(d.txtDXOut, c.typed);
             } else {
                 r.Retype(d.txtDXOut, c.typed);
             }

@@ -223,7 +223,7 @@ TEST_F(CaseTest, AFailedUpdateKeepsTheWindowAndTheSecondSaveFilesOnce) {
             EXPECT_EQ(w.txtComment.Text(), "First visit.");
             // Yes to the closing question saves, and the window closes.
             r.ExpectMsgBox("Save Data before closing?", zor::vbYes);
-            w.CloseBox();
+            Robot::Get().CloseWindow(w);
             EXPECT_FALSE(w.IsLoaded());
             EXPECT_EQ(gbDataChanged, kTrue);
         });

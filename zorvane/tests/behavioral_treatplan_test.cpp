@@ -306,7 +306,7 @@ TEST_F(TreatPlanTest, AnActivePlanAsksForAMissingNextReviewDate) {
         EXPECT_TRUE(w.cmdOK.HasFocus());
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
-        w.CloseBox();
+        Robot::Get().CloseWindow(w);
         EXPECT_TRUE(w.IsLoaded());
         // Leaving the review page while it is open is refused.
         Robot::Get().ExpectMsgBox("Click OK or Cancel to continue!");
@@ -525,11 +525,11 @@ TEST_F(TreatPlanTest, TheClosingQuestion) {
     InPlan("1", [](frmTreatmentPlan &w) {
         bh_env::Enter(w.txtProblem, "CHANGED");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbCancel);
-        w.CloseBox();
+        Robot::Get().CloseWindow(w);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(w.txtProblem.Text(), "CHANGED");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
-        w.CloseBox();
+        Robot::Get().CloseWindow(w);
         EXPECT_FALSE(w.IsLoaded());
         // Unloading empties the working copy and closes the record set.
         EXPECT_EQ(w.aPlanValues.size(), 1u);
@@ -542,7 +542,7 @@ TEST_F(TreatPlanTest, TheClosingQuestion) {
         bh_env::Enter(w.txtAxis5, "101");
         Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbYes);
         Robot::Get().ExpectMsgBox("Axis V:  (GAF) cannot be greater than 100!");
-        w.CloseBox();
+        Robot::Get().CloseWindow(w);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(w.txtAxis5.Text(), "101");
         EXPECT_TRUE(w.txtAxis5.HasFocus());
@@ -582,7 +582,7 @@ TEST_F(TreatPlanTest, TheChartOpensPlans) {
             auto &w = dynamic_cast<frmTreatmentPlan &>(f);
             seen.push_back(w.Caption() + " " + w.txtEstablish.Text());
             Robot::Get().ExpectMsgBox("Save Data before closing?", zor::vbNo);
-            w.CloseBox();
+            Robot::Get().CloseWindow(w);
         });
         Robot::Get().ClickTab(c.tabBHV, 3);
         Robot::Get().ChooseRow(c.lvTreatPlan, "02/01/24");

@@ -522,7 +522,7 @@ TEST_F(VisitNavTest, ClosingAsksBeforeAnythingIsLost) {
     // After a save the window closes without the question.
     Open("R", "101", [&](frmVisitReg &w) {
         gbDataChanged = kTrue;
-        w.CloseBox();
+        Robot::Get().CloseWindow(w);
         EXPECT_FALSE(w.IsLoaded());
     });
 }

@@ -161,7 +161,7 @@ TEST_F(BHVisits, VisitTypeOKCancelAndCloseBox) {
             EXPECT_EQ(t.cmbVisitType.Text(), "Regular");
             if (*c.choice) Robot::Get().Choose(t.cmbVisitType, c.choice);
             if (std::string(c.how) == "close")
-                t.CloseBox();
+                Robot::Get().CloseWindow(t);
             else
                 Robot::Get().Click(t, c.how);
         });
@@ -353,7 +353,7 @@ TEST_F(BHVisits, AddChoosesAPatientThenTheTypeThenOpensTheForm) {
         Robot::Get().Retype(f, "txtEntry", "BEHAV,TENNY");
         Robot::Get().Click(f, "cmdDisplay");
         // The one patient was taken; the window waits for the next.
-        f.CloseBox();
+        Robot::Get().CloseWindow(f);
     });
     Robot::Get().Click(w.cmdAdd);
     EXPECT_EQ(opened, "10/B/0/");

@@ -600,7 +600,8 @@ TEST_F(AssignPolvanTest, TheMatchingVisitsAreListedAndOneIsChosen) {
         EXPECT_FALSE(a.cmdOK.Enabled()) << "no row selected yet";
         // The close box is refused while the choice is open.
         Robot::Get().ExpectMsgBox("Click Select, New or Cancel to continue!");
-        EXPECT_FALSE(a.CloseBox());
+        Robot::Get().CloseWindow(a);
+        EXPECT_TRUE(a.IsLoaded());
         // A double click below the rows, none selected, does nothing.
         Robot::Get().DblClickAt(a.lvVisit, 300, float(a.lvVisit.RowTop(2) + 2 * a.lvVisit.RowHeight()));
         EXPECT_TRUE(a.IsLoaded());
@@ -619,7 +620,8 @@ TEST_F(AssignPolvanTest, NoMatchesOffersNewOrCancel) {
         EXPECT_FALSE(a.lvVisit.Enabled());
         EXPECT_FALSE(a.cmdOK.Enabled());
         Robot::Get().ExpectMsgBox("Click New or Cancel to continue!");
-        EXPECT_FALSE(a.CloseBox());
+        Robot::Get().CloseWindow(a);
+        EXPECT_TRUE(a.IsLoaded());
         Robot::Get().Click(a.cmdNew);
     });
     const std::string polvan = Node0("KELVOREC", visit, 16);
@@ -682,13 +684,7 @@ protected:
     void SaveWithProblem(const std::string &description) {
         SaveNew("C", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            r.OnModal("frmChoose", [&r, description](zor::Form &f) {
-                auto &d = dynamic_cast<frmChoose &>(f);
-                r.Retype(d.txtEntry, "SUICID");
-                r.Click(d.cmdDisplay);
-                r.ChooseRow(d.lvItems, description);
-                r.Click(d.cmdOK);
-            });
+            bh_env::ChooseRows("SUICID", {description});
             bh_env::ShowPageOf(w.cmdAxis1Add);
             r.Click(w.cmdAxis1Add);
             EXPECT_EQ(w.lvAxis1.ListItems()(w.lvAxis1.ListItems().Count()).SubItem(5), description);

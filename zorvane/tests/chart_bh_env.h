@@ -102,16 +102,7 @@ inline void Enter(zor::Control &box, const std::string &text) {
 
 // Answers the chooser that opens next: the entry typed, then the first row
 // found (a single find may already have closed it).
-inline void ChooseNext(const std::string &typed) {
-    Robot::Get().OnModal("frmChoose", [typed](zor::Form &f) {
-        auto &r = Robot::Get();
-        r.Retype(f, "txtEntry", typed);
-        r.Click(f, "cmdDisplay");
-        if (!f.IsLoaded()) return;
-        r.ChooseRow(f, "lvItems", 1);
-        r.Click(f, "cmdOK");
-    });
-}
+inline void ChooseNext(const std::string &typed) { window_env::AnswerChooser(typed); }
 
 // Answers the multi-select chooser that opens next: `search` typed (when
 // not empty), then the rows of those texts chosen together.

@@ -31,16 +31,7 @@ inline std::string Site() {
 }
 
 // The chooser's next showing picks `name` (one match closes it by itself).
-inline void PickNext(const std::string &name) {
-    Robot &r = Robot::Get();
-    r.OnModal("frmChoose", [&r, name](zor::Form &f) {
-        r.Retype(f, "txtEntry", name);
-        r.Click(f, "cmdDisplay");
-        if (!f.IsLoaded()) return;
-        r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), name);
-        r.Click(f, "cmdOK");
-    });
-}
+inline void PickNext(const std::string &name) { window_env::AnswerChooser(name, name); }
 
 // The medication world with the pharmacy fixture.
 class PharmacyTest : public meds_env::MedsTest {

@@ -215,8 +215,7 @@ TEST_F(HealthFactorTest, OkChecksTheFactorTheQuantityAndTheComment) {
             Fill(w, c.factor, "", c.quantity, "");
             // A tab cannot be typed there (it moves on): it is pasted.
             if (std::string(c.comment).find('\t') != std::string::npos) {
-                zor::Clipboard::SetText(c.comment);
-                r.PressKey(w.txtHFComment, 'V', zor::vbCtrlMask);
+                zorvane::testenv::Paste(w.txtHFComment, c.comment);
             } else {
                 r.Retype(w.txtHFComment, c.comment);
             }

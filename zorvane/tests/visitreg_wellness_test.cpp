@@ -270,7 +270,7 @@ TEST_F(WellnessTest, WhileAddingEveryRowStartsAReview) {
             EXPECT_FALSE(w.lvHlthFctrs.Enabled());
             EXPECT_FALSE(w.cmdHlthFctrDelete.Enabled());
             r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
-            w.CloseBox();
+            Robot::Get().CloseWindow(w);
         });
         PatientOpeners().VisitReg();
         EXPECT_TRUE(ran);

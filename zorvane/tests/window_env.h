@@ -38,6 +38,23 @@ inline std::string DemoDictionary(std::initializer_list<const char *> files) {
     return text;
 }
 
+// Answers the chooser that opens next: `typed` searched, then the row whose
+// text is `row` (the first row when empty) taken; a single match, or an
+// empty search, may already have closed it.
+inline void AnswerChooser(const std::string &typed, const std::string &row = "") {
+    zor::robot::Robot::Get().OnModal("frmChoose", [typed, row](zor::Form &f) {
+        auto &r = zor::robot::Robot::Get();
+        r.Retype(f, "txtEntry", typed);
+        r.Click(f, "cmdDisplay");
+        if (!f.IsLoaded()) return;
+        if (row.empty())
+            r.ChooseRow(f, "lvItems", 1);
+        else
+            r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), row);
+        r.Click(f, "cmdOK");
+    });
+}
+
 // A list's rows: text and sub-items joined by "|".
 inline std::vector<std::string> Rows(zor::ListView &list) {
     std::vector<std::string> out;
