@@ -81,17 +81,19 @@ class TreeWidget : public QTreeWidget {
         // selection go before MouseDown (DeliverMouseDown); what the window
         // chose in MouseDown stays.
         const QModelIndex at = indexAt(e->position().toPoint());
-        skipRelease = !at.isValid() || (!fullRow && at.column() != 0);
+        skipRelease = choosesNothing(at);
         if (skipRelease) {
             e->accept();
             return;
         }
         // A press on a row's check box ticks it (as it is let go) and
         // chooses nothing.
-        const bool onBox = at.isValid() && at.data(Qt::CheckStateRole).isValid() && checkRect(at).contains(e->position().toPoint());
+        const bool onBox = at.data(Qt::CheckStateRole).isValid() && checkRect(at).contains(e->position().toPoint());
         QTreeWidget::mousePressEvent(e);
-        if (onPress && e->button() == Qt::LeftButton && at.isValid() && !onBox) onPress(itemFromIndex(at));
+        if (onPress && e->button() == Qt::LeftButton && !onBox) onPress(itemFromIndex(at));
     }
+    // Without full-row select a row is chosen on its first column only.
+    bool choosesNothing(const QModelIndex &at) const { return !at.isValid() || (!fullRow && at.column() != 0); }
     QRect checkRect(const QModelIndex &i) const {
         QStyleOptionViewItem opt;
         initViewItemOption(&opt);
@@ -113,8 +115,7 @@ class TreeWidget : public QTreeWidget {
         QTreeWidget::mouseMoveEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override {
-        const QModelIndex at = indexAt(e->position().toPoint());
-        if (!at.isValid() || (!fullRow && at.column() != 0)) {
+        if (choosesNothing(indexAt(e->position().toPoint()))) {
             skipRelease = true;
             e->accept();
             return;

@@ -51,7 +51,7 @@ TabControl::TabControl(ControlHost &host, std::string name, int tabs, int index)
     pane_ = pane;
     bar_ = new TabRows(area_);
     bar_->clicked = [this](int i) {
-        if (!syncing_ && !quiet_) UserTabClick(i);
+        if (!quiet_) UserTabClick(i);
     };
     AttachWidget(area_);
     WatchWidget(*this, bar_);
@@ -82,7 +82,6 @@ int TabControl::PageOf(const Control &c) const {
 
 void TabControl::SetTabs(int n) {
     if (n < 1) n = 1;
-    syncing_ = true;
     while (Tabs() < n) {
         auto p = std::make_unique<TabPage>();
         p->tc_ = this;
@@ -98,7 +97,6 @@ void TabControl::SetTabs(int n) {
         delete pages_.back()->widget_;
         pages_.pop_back();
     }
-    syncing_ = false;
     if (current_ >= n) current_ = n - 1;
     ApplyGeometry();
     showCurrent();
@@ -154,9 +152,7 @@ void TabControl::showCurrent() {
         for (Control *c : p->controls_)
             if (c->Widget()) c->Widget()->setVisible(on && c->Visible());
     }
-    syncing_ = true;
     bar_->setCurrentIndex(current_);
-    syncing_ = false;
 }
 
 void TabControl::SetTab(int i) {
@@ -188,9 +184,7 @@ bool TabControl::TabVisible(int i) const { return i >= 0 && i < Tabs() && pages_
 void TabControl::SetTabVisible(int i, bool on) {
     if (i < 0 || i >= Tabs()) return;
     pages_[size_t(i)]->visible_ = on;
-    syncing_ = true;
     bar_->setTabVisible(i, on);
-    syncing_ = false;
     // The rows of tabs may change.
     ApplyGeometry();
     // Hiding the current page shows the first visible one.

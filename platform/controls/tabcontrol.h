@@ -100,7 +100,6 @@ class TabControl : public Control {
     QWidget *pane_ = nullptr; // the raised panel the pages sit on
     int current_ = 0;
     int tabHeight_ = 360;
-    bool syncing_ = false;
 };
 
 } // namespace zor

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -306,12 +305,8 @@ TEST_F(ListViewTest, AClickNeverScrollsTheListSideways) {
     ASSERT_GT(firstEnds, 10);
     const QPoint at(std::min(t->viewport()->width(), firstEnds) - 10,
                     t->visualItemRect(t->topLevelItem(5)).center().y());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, at, t->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(t->viewport(), &e);
-    }
+    const QPoint inList = t->viewport()->mapTo(t, at);
+    r.ClickAt(f.lvItems, float(PixelsToTwips(inList.x())), float(PixelsToTwips(inList.y())));
     ASSERT_NE(f.lvItems.SelectedItem(), nullptr);
     EXPECT_EQ(f.lvItems.SelectedItem()->Index(), 6);
     EXPECT_EQ(t->horizontalScrollBar()->value(), across);

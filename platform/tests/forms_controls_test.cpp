@@ -478,16 +478,7 @@ TEST_F(Controls, TabsThatDoNotFitOneRowTakeMoreRowsAndEachCanBeClicked) {
 
     // A press on a tab, the mouse's own, chooses its page.
     for (int i = 14; i >= 0; --i) {
-        const QPoint at = tab.TabRect(i).center();
-        QWidget *strip = tab.Widget()->childAt(at);
-        ASSERT_TRUE(strip);
-        const QPoint local = strip->mapFrom(tab.Widget(), at);
-        QMouseEvent press(QEvent::MouseButtonPress, local, strip->mapToGlobal(local),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, strip->mapToGlobal(local),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(strip, &press);
-        QApplication::sendEvent(strip, &release);
+        r.ClickTab(tab, i);
         EXPECT_EQ(tab.Tab(), i) << captions[i];
         // Its row comes down next to the page.
         EXPECT_EQ(tab.TabRect(i).bottom(), lowest) << captions[i];

@@ -1,6 +1,7 @@
 #include "control_support.h"
 
 #include "platform/com/com.h"
+#include "platform/testing/robot.h"
 
 #include <QApplication>
 #include <QThread>
@@ -37,6 +38,14 @@ void Settle() {
         QApplication::processEvents();
         QApplication::sendPostedEvents();
     }
+}
+
+void DragOnScreen(TerminalWindow &w, QPoint from, QPoint to) {
+    QWidget *host = w.tnTelnet.Widget();
+    QWidget *screen = w.Control().Window();
+    const QPoint a = screen->mapTo(host, from), b = screen->mapTo(host, to);
+    const float k = zor::TwipsPerPixel;
+    zor::robot::Robot::Get().DragTo(w.tnTelnet, a.x() * k, a.y() * k, w.tnTelnet, b.x() * k, b.y() * k);
 }
 
 zor::com::Variant Get(zor::com::IDispatchable &d, long dispid) {

@@ -33,6 +33,10 @@ protected:
 // Lets the window system deliver what is waiting (paints, resizes).
 void Settle();
 
+// A drag with the mouse between two points (pixels) of the terminal's
+// picture.
+void DragOnScreen(TerminalWindow &w, QPoint from, QPoint to);
+
 zor::com::Variant Get(zor::com::IDispatchable &d, long dispid);
 long Put(zor::com::IDispatchable &d, long dispid, zor::com::Variant value);
 long Call(zor::com::IDispatchable &d, long dispid, std::vector<zor::com::Variant> args = {});

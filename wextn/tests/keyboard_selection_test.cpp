@@ -72,12 +72,7 @@ protected:
                       (row - 1) * tn->Picture().CellHeight + 1);
     }
     // A drag with the mouse between two points of the terminal's picture.
-    void Drag(QPoint from, QPoint to) {
-        QWidget *host = window->tnTelnet.Widget();
-        const QPoint a = tn->Window()->mapTo(host, from), b = tn->Window()->mapTo(host, to);
-        const float k = zor::TwipsPerPixel;
-        zor::robot::Robot::Get().DragTo(window->tnTelnet, a.x() * k, a.y() * k, window->tnTelnet, b.x() * k, b.y() * k);
-    }
+    void Drag(QPoint from, QPoint to) { DragOnScreen(*window, from, to); }
     ScriptedPeer peer;
     std::unique_ptr<TerminalWindow> window;
     CWexTNCtrl *tn = nullptr;

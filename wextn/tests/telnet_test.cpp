@@ -203,14 +203,7 @@ TEST_F(Telnet, DisconnectResetsOnceAndPutsWaitForIt) {
     EXPECT_EQ(tn->BoldColor(), 0x0000FF);
     // A selection on the screen.
     const TerminalPicture &p = tn->Picture();
-    {
-        QWidget *host = window->tnTelnet.Widget();
-        const QPoint a = tn->Window()->mapTo(host, QPoint(1, 1));
-        const QPoint b = tn->Window()->mapTo(host, QPoint(3 * p.CellWidth + 1, p.CellHeight + 1));
-        const float k = zor::TwipsPerPixel;
-        zor::robot::Robot::Get().DragTo(window->tnTelnet, a.x() * k, a.y() * k, window->tnTelnet, b.x() * k,
-                                        b.y() * k);
-    }
+    DragOnScreen(*window, QPoint(1, 1), QPoint(3 * p.CellWidth + 1, p.CellHeight + 1));
     ASSERT_TRUE(tn->IsTextSelected());
 
     EXPECT_TRUE(tn->Disconnect());
