@@ -2,6 +2,7 @@
 // look-up, units, the server's help and check, filing a new measurement
 // with its visit, editing one through a record set, and the chart's
 // measurement array kept in step.
+#include "sweep_env.h"
 #include "testenv.h"
 
 #include "platform/forms/environment.h"
@@ -424,6 +425,38 @@ TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
         EXPECT_TRUE(Focused(w.txtValue));
         EXPECT_TRUE(w.IsLoaded());
     });
+}
+
+} // namespace clinical_meas_entry_test_cases
+
+namespace clinical_meas_entry_test_cases {
+
+// The connection cut at each request of a new measurement's save, before
+// the server runs it and after: the measurement is filed once, and the
+// window tells what it found.
+TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
+    auto &r = Robot::Get();
+    auto weights = [this] {
+        int n = 0;
+        auto &g = env->Server().globals();
+        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
+            if (g.get("KEMRAVMSR", {e, "0"}).rfind("2^7^", 0) == 0 &&
+                GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5")
+                ++n;
+        return std::map<std::string, int>{{"the measurement", n}};
+    };
+    sweep_env::SaveSweep sweep({"the measurement"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InWindow(0, [&](frmAddMeas &w) {
+            r.Type(w, "txtType", "WT\r");
+            r.Type(w, "txtValue", "181.5");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, weights);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
 }
 
 } // namespace clinical_meas_entry_test_cases
