@@ -4,6 +4,7 @@
 #include "platform/forms/defaultform.h"
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/validation.h"
@@ -230,12 +231,31 @@ void ChoosePOVCodes(std::string &value, std::string &ien, std::string &itemValue
         });
 }
 
+Landing PrimaryProviderOnServer(const std::string &recordIEN, const std::string &providerIEN) {
+    EntryQuery query;
+    query.file = kProviderFile;
+    query.xref = "AD";
+    query.start = recordIEN;
+    query.finish = recordIEN + "~";
+    query.fields = {{"NAME", ".01"}, {"KELVO RECORD", ".03"}, {"PRIMARY/SECONDARY", ".04"}};
+    return AnyEntry(query, [&](const EntryValues &r) {
+        return r.at("KELVO RECORD-P") == recordIEN && r.at("PRIMARY/SECONDARY") == "P" &&
+               r.at("NAME-P") == providerIEN;
+    });
+}
+
 bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*providerName*/,
-                         const std::string &providerIEN, const std::string &patientIEN) {
+                         const std::string &providerIEN, const std::string &patientIEN, Landing *stands) {
+    // A caller that asks what the record holds tells the user itself.
+    const bool quiet = stands != nullptr;
+    auto result = [stands](bool filed, Landing landing) {
+        if (stands) *stands = landing;
+        return filed;
+    };
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
-        gsLastError = FileObjectFailed(kProviderFile, false);
-        return false;
+        gsLastError = FileObjectFailed(kProviderFile, quiet);
+        return result(false, Landing::NotFiled);
     }
     file->put_File(kProviderFile);
     // Every provider entry of the visit: the primary one may be any of them.
@@ -250,9 +270,9 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
     int16_t opened = 0;
     file->OpenFile(opened);
     if (!opened) {
-        gsLastError = FileNotOpen(kProviderFile, false);
+        gsLastError = FileNotOpen(kProviderFile, quiet);
         Release(file);
-        return false;
+        return result(false, Landing::NotFiled);
     }
     // The index may name entries of other visits whose number begins with
     // this one's digits: only this visit's entries count.
@@ -266,10 +286,11 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
         }
         file->MoveNext();
     }
-    // Told by number: two providers may share a name.
+    // Told by number: two providers may share a name. Nothing to file: the
+    // record holds this primary provider already.
     if (primaryFound && FieldValue(*file, "NAME-P") == providerIEN) {
         Release(file);
-        return false;
+        return result(false, Landing::Filed);
     }
     if (primaryFound)
         file->Edit();
@@ -279,12 +300,18 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
     file->put_Value("KELVO RECORD", "", recordIEN);
     if (!patientIEN.empty()) file->put_Value("PATIENT", "", patientIEN);
     file->put_Value("PRIMARY/SECONDARY", "", "P");
-    file->Update();
-    std::string message;
-    const bool failed = CheckFileUpdate(*file, message, false);
-    if (failed) gsLastError = message;
-    if (file) Release(file);
-    return !failed;
+    std::string error;
+    Landing landing = UpdateLanding(*file, error);
+    Release(file);
+    if (landing == Landing::Unknown) {
+        // Never filed again by itself: the record's providers are read.
+        landing = SettleLostFiling([&] { return PrimaryProviderOnServer(recordIEN, providerIEN); });
+        if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
+    } else if (landing == Landing::NotFiled) {
+        gsLastError = std::string(kProviderFile) + " File Update failed! - " + error;
+    }
+    if (landing != Landing::Filed && !quiet) ErrMsg(gsLastError);
+    return result(landing == Landing::Filed, landing);
 }
 
 } // namespace zorvane

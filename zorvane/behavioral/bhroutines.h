@@ -3,6 +3,7 @@
 // the filing of a visit's primary provider.
 #pragma once
 
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 
 #include <cstdint>
@@ -62,8 +63,16 @@ void ChoosePOVCodes(std::string &value, std::string &ien, std::string &itemValue
 // empty for an entry without one). A visit keeps one primary: its entry
 // marked "P" is edited, and one is added only when there is none; a
 // secondary provider is never overwritten. False when nothing was filed
-// (the provider already primary, or a failure: shown, in gsLastError).
+// (the provider already primary, or a failure: in gsLastError, and shown
+// unless `stands` is asked for). A filing whose reply was lost is read back
+// before anything is said. `stands` (when given) receives whether the
+// record holds the provider as its primary one now: Filed (filed now or
+// before), NotFiled, or Unknown when it could not be read after a lost reply.
 bool SavePrimaryProvider(const std::string &recordIEN, const std::string &providerName,
-                         const std::string &providerIEN, const std::string &patientIEN);
+                         const std::string &providerIEN, const std::string &patientIEN,
+                         Landing *stands = nullptr);
+// Whether the record's primary provider entry names the provider; Unknown
+// when the record's providers could not be read.
+Landing PrimaryProviderOnServer(const std::string &recordIEN, const std::string &providerIEN);
 
 } // namespace zorvane

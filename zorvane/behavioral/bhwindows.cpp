@@ -4,6 +4,7 @@
 #include "platform/forms/event.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/msgbox.h"
+#include "zorvane/common/filing.h"
 
 namespace zorvane {
 
@@ -57,23 +58,9 @@ bool MayCloseAfterSaveQuestion(const std::function<bool()> &save) {
     return save();
 }
 
-std::string PartlyFiledStatement(const std::string &filedHeading,
-                                 const std::vector<std::string> &filed,
-                                 const std::vector<std::string> &notFiled) {
-    if (filed.empty()) return std::string();
-    std::string text = filedHeading;
-    for (const std::string &part : filed)
-        text += "\r\n  " + part;
-    text += "\r\nNot filed:";
-    for (const std::string &part : notFiled)
-        text += "\r\n  " + part;
-    return text;
-}
-
-void TellPartlyFiled(const std::string &notSaved, const std::string &statement,
-                     const std::string &caption) {
-    if (statement.empty()) return;
-    zor::MsgBox(notSaved + "\r\n\r\n" + statement, zor::vbOKOnly + zor::vbExclamation, caption);
+void TellPartlyFiled(const std::string &notSaved, const SaveParts &parts, const std::string &caption) {
+    if (parts.saved.empty() && parts.unknown.empty()) return;
+    zor::MsgBox(notSaved + "\r\n\r\n" + SavePartsStatement(parts), zor::vbOKOnly + zor::vbExclamation, caption);
 }
 
 } // namespace zorvane

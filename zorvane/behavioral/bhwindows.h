@@ -14,6 +14,8 @@ class Label;
 
 namespace zorvane {
 
+struct SaveParts;
+
 // The title across the top with the facility at its right, and the patient
 // (name, sex, date of birth, age, SSN, chart number) on yellow below; the
 // banner spans `width` twips from the left margin.
@@ -30,15 +32,9 @@ void SetChosenValueLook(zor::Label &label);
 // close. Yes closes it only when `save` completed.
 bool MayCloseAfterSaveQuestion(const std::function<bool()> &save);
 
-// What a save that stopped part way left on the server: `filedHeading`, each
-// part filed on a line of its own, then "Not filed:" and each part left; ""
-// when nothing was filed.
-std::string PartlyFiledStatement(const std::string &filedHeading,
-                                 const std::vector<std::string> &filed,
-                                 const std::vector<std::string> &notFiled);
-// A window closed unsaved after a save that stopped part way: when
-// `statement` tells of parts on the server, a box says so, `notSaved` first.
-void TellPartlyFiled(const std::string &notSaved, const std::string &statement,
-                     const std::string &caption);
+// A window closed unsaved after a save that stopped part way: when some of
+// its parts are (or may be) on the server, a box says so, `notSaved` first,
+// then the parts under their headings.
+void TellPartlyFiled(const std::string &notSaved, const SaveParts &parts, const std::string &caption);
 
 } // namespace zorvane

@@ -3,12 +3,15 @@
 #include "platform/forms/defaultform.h"
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
+#include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -26,6 +29,11 @@ namespace {
 
 constexpr const char *kAdminEntryFile = "KELVO RECORD";
 constexpr const char *kAdminPOVFile = "KELVO RECORD PROBLEMS (POVS)";
+// The parts of the save, in the words of its messages.
+constexpr const char *kRecordPart = "the administrative entry";
+constexpr const char *kProviderPart = "the primary provider";
+constexpr const char *kPOVPart = "the purpose of visit";
+constexpr const char *kLinkPart = "the Polvan link";
 constexpr int kActivityLabelWidth = 3855, kProblemLabelWidth = 3855;
 
 std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy"); }
@@ -172,6 +180,8 @@ void frmAdmin::Form_Load() {
     mbFirstActivate = true;
     maTabStops = SaveTabStops(*this);
     msRecordIEN.clear();
+    mbRecordFiled = mbRecordSaved = mbProviderSaved = mbPOVSaved = mbLinked = false;
+    muUnsettled = {};
     msSavedProvider.clear();
     msSavedPOVIEN.clear();
     msSavedNarrative.clear();
@@ -235,7 +245,13 @@ void frmAdmin::Form_Resize() { SyncWindowState(*this); }
 void frmAdmin::Form_QueryUnload(int &Cancel, int) {
     // Nothing loaded (no record set, or no entry to edit): nothing to save.
     if (gbDataChanged || !moAdminFile || !cmdSave.Enabled()) return;
-    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) Cancel = 1;
+    if (!MayCloseAfterSaveQuestion([this] { return Save(false); })) {
+        Cancel = 1;
+        return;
+    }
+    // Closed unsaved after a save that stopped part way: what is on the
+    // server stays there, and the user is told what it is.
+    if (!gbDataChanged) TellPartlyFiled("The administrative entry was not saved completely.", UnfinishedFiling(), Caption());
 }
 
 void frmAdmin::Form_Unload(int &) {
@@ -442,82 +458,197 @@ bool frmAdmin::ValidateAdminEntry() {
 bool frmAdmin::Save(bool unloadAfter) {
     if (!moAdminFile) return false;
     if (!ValidateAdminEntry()) return false;
-    if (!SaveAdminRecord()) return false;
+    gsLastError.clear();
+    // A filing of an earlier try whose reply was lost, and which could not
+    // be read back then, is settled before anything is filed again.
+    if (muUnsettled.Pending()) {
+        zor::Screen::SetMousePointer(zor::vbHourglass);
+        const Landing settled = Settle(muUnsettled);
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        if (settled == Landing::Unknown) {
+            TellUnfinishedAdminSave();
+            return false;
+        }
+        gsLastError.clear();
+    }
+    if (!SaveAdminRecord()) {
+        TellUnfinishedAdminSave();
+        return false;
+    }
+    // The provider, the purpose of visit and the link: a step the server
+    // refuses does not stop the others; what is not saved is told, and
+    // filed by the next Save. A step whose outcome could not be read back
+    // stops the save.
+    std::string failure;
+    auto note = [&failure] {
+        if (failure.empty()) failure = gsLastError;
+        gsLastError.clear();
+    };
+    bool unknown = false;
     if (msPrimaryProvider != msSavedProvider) {
-        SavePrimaryProvider(msRecordIEN, msPrimaryProvider, msPrimaryProviderIEN, "");
-        msSavedProvider = msPrimaryProvider;
+        const std::string record = msRecordIEN, provider = msPrimaryProviderIEN, name = msPrimaryProvider;
+        Landing stands = Landing::NotFiled;
+        SavePrimaryProvider(record, name, provider, "", &stands);
+        auto filed = [this, name] {
+            msSavedProvider = name;
+            mbProviderSaved = true;
+        };
+        if (stands == Landing::Filed) filed();
+        if (stands == Landing::Unknown) {
+            muUnsettled = {kProviderPart, [record, provider] { return PrimaryProviderOnServer(record, provider); },
+                           filed};
+            unknown = true;
+        }
+        if (stands == Landing::NotFiled) note();
     }
-    if (msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative) {
-        SaveAdminPOV();
-        msSavedPOVIEN = msPOVIEN;
-        msSavedNarrative = msProviderNarrative;
+    if (!unknown && (msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative)) {
+        const Landing landing = SaveAdminPOV();
+        unknown = landing == Landing::Unknown;
+        if (landing == Landing::NotFiled) note();
     }
-    CallServer("ZORBH POLVAN LINK ADD/EDIT", msRecordIEN, false, gsLastError);
+    if (!unknown && !mbLinked) {
+        std::string error;
+        const std::string record = msRecordIEN;
+        const Landing linked = SendPolvanLink(record, std::nullopt, error);
+        if (linked == Landing::Filed) mbLinked = true;
+        if (linked == Landing::Unknown) {
+            muUnsettled = {kLinkPart, [record] { return PolvanLinkOnServer(record, ""); }, [this] { mbLinked = true; }};
+            unknown = true;
+        }
+        if (linked != Landing::Filed) gsLastError = error;
+        if (linked == Landing::NotFiled) note();
+    }
+    // The list shows the entry as the server now holds it.
     if (zor::DefaultFormExists<frmAdm>() && zor::DefaultForm<frmAdm>().IsLoaded())
         zor::DefaultForm<frmAdm>().InitialDisplay();
+    if (unknown || !failure.empty()) {
+        if (!unknown) gsLastError = failure;
+        TellUnfinishedAdminSave();
+        return false;
+    }
     gbDataChanged = kTrue;
     if (unloadAfter) Unload();
     return true;
 }
 
+SaveParts frmAdmin::UnfinishedFiling() {
+    SaveParts parts;
+    auto part = [&](const char *name, bool saved, bool pending) {
+        if (pending)
+            (muUnsettled.Pending() && muUnsettled.part == name ? parts.unknown : parts.notSaved).push_back(name);
+        else if (saved)
+            parts.saved.push_back(name);
+    };
+    part(kRecordPart, mbRecordSaved, !mbRecordSaved || (muUnsettled.Pending() && muUnsettled.part == kRecordPart));
+    part(kProviderPart, mbProviderSaved, msPrimaryProvider != msSavedProvider);
+    part(kPOVPart, mbPOVSaved, msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative);
+    part(kLinkPart, mbLinked, !mbLinked);
+    return parts;
+}
+
+void frmAdmin::TellUnfinishedAdminSave() {
+    std::string lead = gsLastError;
+    if (lead.empty()) lead = "The administrative entry was not saved completely.";
+    ErrMsg(UnfinishedSaveMessage(lead, UnfinishedFiling()));
+}
+
 bool frmAdmin::SaveAdminRecord() {
     vantor::IMFile &file = *moAdminFile;
+    // An entry added by an earlier try of this save is edited.
+    const bool editing = gbEditMode || mbRecordFiled;
     std::string ien;
     file.get_IEN(ien);
-    if (!gbEditMode || ien.empty()) {
+    if (!editing || ien.empty() || mbRecordFiled) {
         CloseRecordSet(file);
         // A failed add left no entry: the next attempt adds again.
-        if (!gbEditMode) msRecordIEN.clear();
+        if (!editing) msRecordIEN.clear();
     }
     int16_t open = 0;
     file.get_IsFileOpen(open);
     if (!open && !OpenAdminRecord()) return false;
-    if (gbEditMode)
+    if (editing)
         file.Edit();
     else
         file.AddNew();
+    // The edit-history entries the entry holds before this filing adds one.
+    int32_t historyBefore = 0;
+    if (editing) file.get_ValueCount("Date/Time Edited", historyBefore);
 
     const std::string duz = UserNumber(), today = TodayInternal();
     int16_t counter = 0;
-    if (!gbEditMode) {
+    if (!editing) {
         file.put_Value("POSTING DATE", "0", today);
         file.put_Value("TYPE OF CONTACT", "0", "1");
     }
-    file.put_Value("ENCOUNTER DATE", "0",
-                   msEncounterTime.empty() ? msEncounterDate
-                                           : msEncounterDate + "." + msEncounterTime);
+    const std::string encounter =
+        msEncounterTime.empty() ? msEncounterDate : msEncounterDate + "." + msEncounterTime;
+    file.put_Value("ENCOUNTER DATE", "0", encounter);
     file.put_Value("PROGRAM", "0", msProgram);
     file.put_Value("ACTIVITY CODE", "0", msActivityIEN);
     // Emptied on an edit: the number served is removed.
     const std::string served = txtNbrServed.Text();
-    file.put_Value("sNbrServed", "0", gbEditMode ? NullToAt(served) : served);
+    file.put_Value("sNbrServed", "0", editing ? NullToAt(served) : served);
     file.put_Value("TIME", "0", msActivityTime);
-    if (!gbEditMode) msRecordIEN = NewEntryIENS(counter, "");
+    if (!editing) msRecordIEN = NewEntryIENS(counter, "");
     CommentToLineEntries(file, counter);
     file.put_Value("sCommunityOfService", "0", msCommunityIEN);
     // Who entered the entry stays the one who added it; the editor is the
     // last modifier.
-    if (!gbEditMode) file.put_Value("sWhoEnteredRecord", "0", duz);
+    if (!editing) file.put_Value("sWhoEnteredRecord", "0", duz);
     file.put_Value("sLocation", "0", msLocationIEN);
     file.put_Value("sUserLastModified", "0", duz);
     file.put_Value("sDateModified", "0", today);
-    if (!gbEditMode) file.put_Value("sExtractFlag", "0", "A");
+    if (!editing) file.put_Value("sExtractFlag", "0", "A");
     const std::string history = NewEntryIENS(counter, msRecordIEN);
     file.put_Value("Date/Time Edited", history, VADT(rt::Format(rt::Now(), "mm/dd/yy hh:nn")));
     file.put_Value("Who Edited", history, duz);
 
+    // After a lost reply a new entry is looked for above the file's last
+    // one; a change by its edit-history entry.
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    file.Update();
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    std::string error;
-    file.get_LastError(error);
-    if (!error.empty()) {
-        ErrMsg("KELVO Record Update failed! - " + error);
-        if (!gbEditMode) msRecordIEN.clear();
-        return false;
+    const std::optional<std::string> last = editing ? std::nullopt : LastEntryOf(kAdminEntryFile);
+    auto found = std::make_shared<std::string>();
+    std::function<Landing()> readBack;
+    if (!editing) {
+        const std::vector<FieldMatch> values = {{"ENCOUNTER DATE", ".01", encounter},
+                                                {"PROGRAM", ".02", msProgram},
+                                                {"ACTIVITY CODE", ".06", msActivityIEN},
+                                                {"PATIENT", ".08", ""},
+                                                {"ENTERED BY", ".19", duz}};
+        readBack = [last, values, found] { return FoundLanding(AddedEntry(kAdminEntryFile, last, values, {}), *found); };
+    } else {
+        readBack = [record = msRecordIEN, historyBefore, found] {
+            const auto entries = MultipleOnServer(kAdminEntryFile, record, "5100!.01");
+            if (!entries) return Landing::Unknown;
+            if (int(entries->size()) <= historyBefore) return Landing::NotFiled;
+            *found = record;
+            return Landing::Filed;
+        };
     }
-    if (!gbEditMode) file.get_Value("IEN", "0", msRecordIEN);
-    return true;
+    auto filed = [this, editing](const std::string &entry) {
+        if (!editing) msRecordIEN = entry;
+        mbRecordFiled = !gbEditMode;
+        mbRecordSaved = true;
+    };
+    std::string error;
+    Landing landing = UpdateLanding(file, error);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (landing == Landing::Filed) {
+        std::string ien;
+        if (!editing) file.get_Value("IEN", "0", ien);
+        filed(editing ? msRecordIEN : ien);
+        return true;
+    }
+    CloseIfOpen(file);
+    if (landing == Landing::Unknown) landing = SettleLostFiling(readBack);
+    if (landing == Landing::Filed) {
+        filed(*found);
+        return true;
+    }
+    if (landing == Landing::Unknown) muUnsettled = {kRecordPart, readBack, [filed, found] { filed(*found); }};
+    if (!editing) msRecordIEN.clear();
+    gsLastError = NoReplyError(error) ? std::string(kConnectionLostLead) : "KELVO Record Update failed! - " + error;
+    return false;
 }
 
 // The comment is kept as a multiple of one line per entry.
@@ -525,55 +656,88 @@ void frmAdmin::CommentToLineEntries(vantor::IMFile &file, int16_t &counter) {
     TextToLineEntries(file, "COMMENT", msRecordIEN, msComment, [&] { return NewEntryIENS(counter, msRecordIEN); });
 }
 
-bool frmAdmin::SaveAdminPOV() {
+Landing frmAdmin::SaveAdminPOV() {
     std::shared_ptr<vantor::IMFile> pov = NewRecordSet();
     if (!pov) {
-        ErrMsg("Oject Creation failed for Problem!");
-        return false;
+        gsLastError = "Oject Creation failed for Problem!";
+        return Landing::NotFiled;
     }
+    // The entry is edited as a whole for this save: an earlier try's add is
+    // read with it.
+    const bool editing = gbEditMode || mbPOVSaved;
     vantor::IMFile &file = *pov;
     file.put_File(kAdminPOVFile);
-    file.put_Max(gbEditMode ? 9999 : 1);
+    file.put_Max(editing ? 9999 : 1);
     file.put_XRef("AD");
     file.put_Start(msRecordIEN);
     file.put_Finish(msRecordIEN + "~");
     SetFields(file, {{"NAME", ".01"}, {"PATIENT", ".02"}, {"KELVO RECORD", ".03"}, {"PROVIDER NARRATIVE", ".04"}});
-    std::string message;
     if (!OpenRecordSet(file)) {
-        message = std::string(kAdminPOVFile) + " File Open failed!";
-    } else {
-        // The cross-reference reaches the entries of every record whose
-        // number begins with this one's: only this record's count.
-        bool found = false;
-        if (gbEditMode) {
-            for (int16_t eof = 0; file.get_EOF(eof), !eof; file.MoveNext()) {
-                if (FieldValue(file, "KELVO RECORD-P") == msRecordIEN) {
-                    found = true;
-                    break;
-                }
+        gsLastError = std::string(kAdminPOVFile) + " File Open failed!";
+        return Landing::NotFiled;
+    }
+    // The cross-reference reaches the entries of every record whose number
+    // begins with this one's: only this record's count.
+    std::string entry;
+    if (editing) {
+        for (int16_t eof = 0; file.get_EOF(eof), !eof; file.MoveNext()) {
+            if (FieldValue(file, "KELVO RECORD-P") == msRecordIEN) {
+                entry = FieldValue(file, "IEN");
+                break;
             }
         }
-        if (found)
-            file.Edit();
-        else
-            file.AddNew();
-        file.put_Value("NAME", "0", msPOVIEN);
-        file.put_Value("KELVO RECORD", "0", msRecordIEN);
-        if (msProviderNarrative != msSavedNarrative)
-            file.put_Value("PROVIDER NARRATIVE", "0",
-                           msProviderNarrative.empty() ? std::string("@") : GetProviderNarrative(msProviderNarrative));
-        file.Update();
-        std::string error;
-        file.get_LastError(error);
-        if (!error.empty()) message = std::string(kAdminPOVFile) + " Update failed! - " + error;
     }
-    CloseRecordSet(file);
+    // A purpose of visit never stands without its narrative.
+    std::string narrativeIEN;
+    const bool narrate = msProviderNarrative != msSavedNarrative;
+    if (narrate && !msProviderNarrative.empty()) {
+        Landing narrated = Landing::NotFiled;
+        narrativeIEN = GetProviderNarrative(msProviderNarrative, true, &narrated);
+        // Not found after a lost reply either: the next Save looks it up
+        // before it adds it.
+        if (narrated != Landing::Filed) {
+            CloseRecordSet(file);
+            return Landing::NotFiled;
+        }
+    }
+    if (!entry.empty())
+        file.Edit();
+    else
+        file.AddNew();
+    file.put_Value("NAME", "0", msPOVIEN);
+    file.put_Value("KELVO RECORD", "0", msRecordIEN);
+    if (narrate) file.put_Value("PROVIDER NARRATIVE", "0", msProviderNarrative.empty() ? std::string("@") : narrativeIEN);
+
+    // After a lost reply a new entry is looked for above the file's last
+    // one, a change by its values.
+    std::vector<FieldMatch> values = {{"NAME", ".01", msPOVIEN}, {"KELVO RECORD", ".03", msRecordIEN}};
+    if (narrate) values.push_back({"PROVIDER NARRATIVE", ".04", narrativeIEN});
+    const std::optional<std::string> last = entry.empty() ? LastEntryOf(kAdminPOVFile) : std::nullopt;
+    auto found = std::make_shared<std::string>();
+    std::function<Landing()> readBack;
+    if (entry.empty())
+        readBack = [last, values, found] { return FoundLanding(AddedEntry(kAdminPOVFile, last, values, {}), *found); };
+    else
+        readBack = [entry, values] { return EntryHolds(kAdminPOVFile, entry, values); };
+    auto filed = [this, pov = msPOVIEN, narrative = msProviderNarrative] {
+        msSavedPOVIEN = pov;
+        msSavedNarrative = narrative;
+        mbPOVSaved = true;
+    };
+    std::string error;
+    Landing landing = UpdateLanding(file, error);
+    CloseIfOpen(file);
     pov.reset();
-    if (!message.empty()) {
-        ErrMsg(message);
-        return false;
+    if (landing == Landing::Unknown) {
+        landing = SettleLostFiling(readBack);
+        if (landing == Landing::Unknown) muUnsettled = {kPOVPart, readBack, filed};
+        if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
+    } else if (landing == Landing::NotFiled) {
+        gsLastError = NoReplyError(error) ? std::string(kConnectionLostLead)
+                                          : std::string(kAdminPOVFile) + " Update failed! - " + error;
     }
-    return true;
+    if (landing == Landing::Filed) filed();
+    return landing;
 }
 
 } // namespace zorvane

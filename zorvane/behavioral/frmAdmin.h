@@ -11,6 +11,7 @@
 #include "platform/forms/intrinsic.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhfiling.h"
 
 #include <memory>
 #include <string>
@@ -70,7 +71,11 @@ private:
     // The save: the checks, the record, provider, POV, the link, the list.
     bool Save(bool unloadAfter);
     bool SaveAdminRecord();
-    bool SaveAdminPOV();
+    Landing SaveAdminPOV();
+    // After a save that stopped part way: what of the entry is saved, what
+    // is not, and what may be; and its message (why: gsLastError).
+    SaveParts UnfinishedFiling();
+    void TellUnfinishedAdminSave();
     void CommentToLineEntries(vantor::IMFile &file, int16_t &counter);
 
     std::shared_ptr<vantor::IMFile> moAdminFile;
@@ -92,6 +97,13 @@ private:
     std::string msNbrServed; // as read from the entry
     std::string msProviderFieldDef, msProgramFieldDef;
     std::string msSavedProvider, msSavedPOVIEN, msSavedNarrative;
+    // What the tries of this save filed: an added entry (edited by the next
+    // try), the entry, the provider, the purpose of visit, the link.
+    bool mbRecordFiled = false, mbRecordSaved = false, mbProviderSaved = false, mbPOVSaved = false;
+    bool mbLinked = false;
+    // A filing whose reply was lost and which could not be read back: the
+    // next Save settles it before it files anything.
+    UnsettledFiling muUnsettled;
     bool mbFirstActivate = true;
     int mnActivityLabelWidth = 0, mnProblemLabelWidth = 0;
 };

@@ -5,6 +5,7 @@
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/listsort.h"
@@ -43,18 +44,41 @@ std::string PolvanVisitTime(const std::string &internalDateTime) {
     return time;
 }
 
-bool SendPolvanLink(const std::string &recordIEN, const std::optional<std::string> &polvanIEN,
-                    std::string &errorText, std::string *reply) {
+Landing PolvanLinkOnServer(const std::string &recordIEN, const std::string &polvanIEN) {
+    EntryQuery query;
+    query.file = "KELVO RECORD";
+    query.ien = recordIEN;
+    query.fields = {{"POLVAN VISIT", ".16"}};
+    return AnyEntry(query, [&](const EntryValues &r) {
+        const std::string linked = r.at("POLVAN VISIT-P");
+        return r.at("IEN") == recordIEN && !linked.empty() && (polvanIEN.empty() || linked == polvanIEN);
+    });
+}
+
+Landing SendPolvanLink(const std::string &recordIEN, const std::optional<std::string> &polvanIEN,
+                       std::string &errorText, std::string *reply) {
+    errorText.clear();
+    if (reply) reply->clear();
     const std::string parameter = polvanIEN ? recordIEN + "^" + *polvanIEN : recordIEN;
-    const std::string answer = CallServer(kLinkProcedure, parameter, true, errorText);
+    const FilingReply sent = SendFiling(std::string(kLinkProcedure) + "^" + parameter);
+    if (!sent.sent || sent.lost) {
+        // Never sent again by itself: the record is read to see whether it
+        // is linked.
+        const Landing landing = !sent.sent ? Landing::NotFiled : SettleLostFiling([&] {
+            return PolvanLinkOnServer(recordIEN, polvanIEN.value_or(""));
+        });
+        if (landing != Landing::Filed) errorText = kConnectionLostLead;
+        return landing;
+    }
+    const std::string answer = CheckedReply(sent.reply, errorText);
     if (reply) *reply = answer;
-    if (errorText.empty()) return true;
+    if (errorText.empty()) return Landing::Filed;
     // Some servers answer the link with a plain "1" dressed as a decimal.
     std::string first = ReplyRecord(answer, 1);
     std::erase(first, '.');
-    if (first != "1") return false;
+    if (first != "1") return Landing::NotFiled;
     errorText.clear();
-    return true;
+    return Landing::Filed;
 }
 
 frmAssignPolvan::frmAssignPolvan() : Form("frmAssignPolvan") {

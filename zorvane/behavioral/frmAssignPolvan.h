@@ -8,6 +8,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/filing.h"
 
 #include <memory>
 #include <optional>
@@ -70,11 +71,17 @@ std::string PolvanVisitTime(const std::string &internalDateTime);
 // Links the behavioral-health record to a Polvan visit through "ZORBH
 // POLVAN LINK ADD/EDIT". Without `polvanIEN` the record's number is sent
 // alone (group and administrative records); with it, the number, "^" and
-// the Polvan visit ("" asks the server to make one). True when the server
+// the Polvan visit ("" asks the server to make one). Filed when the server
 // took the link: a clean reply, or one whose first record reads "1" once its
-// dots are taken out. On refusal `errorText` holds the reason. `reply`
-// receives the reply for callers that read it their own way.
-bool SendPolvanLink(const std::string &recordIEN, const std::optional<std::string> &polvanIEN,
-                    std::string &errorText, std::string *reply = nullptr);
+// dots are taken out; after a lost reply, when the record is found linked.
+// Otherwise `errorText` holds the reason (kConnectionLostLead when the
+// connection was lost), and the result is Unknown when the record could not
+// be read after a lost reply. `reply` receives the reply for callers that
+// read it their own way.
+Landing SendPolvanLink(const std::string &recordIEN, const std::optional<std::string> &polvanIEN,
+                       std::string &errorText, std::string *reply = nullptr);
+// Whether the record is linked to a Polvan visit (to `polvanIEN` when one
+// is named): Unknown when the record could not be read.
+Landing PolvanLinkOnServer(const std::string &recordIEN, const std::string &polvanIEN);
 
 } // namespace zorvane

@@ -10,8 +10,11 @@
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "zorvane/behavioral/bhfiling.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,7 +164,7 @@ public:
     struct GroupVisitFiling {
         std::string patientIEN, patientName;
         std::string visitIEN;        // "" until the visit is filed
-        bool primaryFiled = false;   // the primary provider was tried
+        bool primaryFiled = false;   // the visit holds the primary provider
         int providersFiled = 0;      // secondary-provider entries done (array index)
         int povsFiled = 0;           // POV rows done
         int cptsFiled = 0;           // CPT entries done (array index)
@@ -169,17 +172,29 @@ public:
         bool linked = false;         // the link procedure took the visit
     };
     std::vector<GroupVisitFiling> maVisitFilings;
+    GroupVisitFiling *FilingOf(const std::string &patientIEN);
+    // The entries each file holds from the tries of this save (by file name).
+    std::map<std::string, std::set<std::string>> maFiledEntries;
+    // The group record once filed (a later try files the rest without it).
+    bool mbGroupFiled = false;
+    std::string msFiledGroupIEN;
+    // A filing whose reply was lost and which could not be read back: the
+    // next Save settles it before it files anything.
+    UnsettledFiling muUnsettled;
     // Files the group record on moGroupFile (mapped, opened, AddNew done);
-    // True when filed, else `message` holds the failure.
+    // True when filed (and its row added to the group list), else `message`
+    // holds the failure.
     bool SaveGroupRecord(std::string &message, const std::string &visitList);
     // The group just filed as the newest row of the group list below.
     void AddGroupToList();
     // The visit list of the filed visits, in the order of the patient rows.
     std::string FiledVisitList();
-    // After a save that stopped part way: the visits filed (and what each
-    // still lacks) and what is not filed, the group record among it; ""
-    // when no visit is filed.
-    std::string UnfinishedFiling();
+    // After a save that stopped part way: each patient's visit, what of it is
+    // saved and what is not, and the group record.
+    SaveParts UnfinishedFiling();
+    // The message of a save that stopped part way: why (gsLastError), and
+    // the parts.
+    void TellUnfinishedGroupSave();
 
     // ---- the patient entry grid ------------------------------------------------------
     void LoadEntryRow();

@@ -6,13 +6,15 @@
 // Nothing is batched on the server side, so a failure can stop the filing
 // part way. The window then stays open and remembers how far each patient's
 // visit got (maVisitFilings); the next Save goes on from there, so no visit
-// is filed twice and none is left without its group.
+// is filed twice and none is left without its group. A filing whose reply
+// was lost is read back before the save goes on or says anything.
 #include "zorvane/behavioral/frmGroupEncounter.h"
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "vantor/iserver.h"
+#include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
@@ -31,6 +33,10 @@
 #include "zorvane/referral/referralform.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <initializer_list>
 #include <utility>
 
@@ -79,6 +85,22 @@ std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
     return file;
 }
 
+// The record sets of a visit's providers, purposes of visit and procedures.
+std::shared_ptr<vantor::IMFile> OpenGroupProviderSet() {
+    return OpenGroupEntrySet("KELVO RECORD PROVIDERS",
+                             {{"sProvider", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sPrimarySecondary", ".04"}});
+}
+std::shared_ptr<vantor::IMFile> OpenGroupPOVSet() {
+    return OpenGroupEntrySet(kGroupPOVFile,
+                             {{"sAxis1s", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sAxis1_Narr", ".04"}});
+}
+std::shared_ptr<vantor::IMFile> OpenGroupCPTSet() {
+    return OpenGroupEntrySet(kGroupCPTFile, {{"sCPTs", ".01"},
+                                             {"sPatient", ".02"},
+                                             {"sVisit_IEN", ".03"},
+                                             {"Narrative", "F81:.01~\"0\":2"}});
+}
+
 // The rows of a POV text ("code^narrative^POV IEN^action", joined by
 // character 30), empty rows left out.
 std::vector<std::string> GroupPOVRows(const std::string &text) {
@@ -105,6 +127,12 @@ bool GroupEntryToFile(const std::vector<std::string> &entries, int k) {
 
 // ---- the save -----------------------------------------------------------------------
 
+frmGroupEncounter::GroupVisitFiling *frmGroupEncounter::FilingOf(const std::string &patientIEN) {
+    for (auto &f : maVisitFilings)
+        if (f.patientIEN == patientIEN) return &f;
+    return nullptr;
+}
+
 bool frmGroupEncounter::SaveGroupEncounter() {
     if (ViewOnly()) return false;
     // Nothing is filed while a patient row is open or a check fails; each
@@ -116,6 +144,18 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     if (!mbGridPrepared) ApplyGroupDataToPatients();
 
     gsLastError.clear();
+    // A filing of an earlier try whose reply was lost, and which could not
+    // be read back then, is settled before anything is filed again.
+    if (muUnsettled.Pending()) {
+        zor::Screen::SetMousePointer(zor::vbHourglass);
+        const Landing settled = Settle(muUnsettled);
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        if (settled == Landing::Unknown) {
+            TellUnfinishedGroupSave();
+            return false;
+        }
+        gsLastError.clear();
+    }
     // A failed filing of an earlier try closed the visit record set.
     if (!GroupSetIsOpen(moVisitFile)) {
         if (!moVisitFile) moVisitFile = NewRecordSet();
@@ -123,7 +163,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         if (!GroupSetIsOpen(moVisitFile)) gsLastError = FileNotOpen(kVisitFile, true);
     }
     if (!gsLastError.empty()) {
-        ErrMsg(" File Update failed! - " + gsLastError);
+        TellUnfinishedGroupSave();
         return false;
     }
 
@@ -131,24 +171,17 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     SetEnabled(false);
 
     std::shared_ptr<vantor::IMFile> povFile, cptFile;
-    bool groupFiled = false;
+    // The first primary provider that could not be filed: the save goes on
+    // without it, and the window keeps it for Save again.
+    std::string primaryFailure;
     [&] {
         if (!GroupSetIsOpen(moProviderFile)) {
-            moProviderFile = OpenGroupEntrySet(kProviderFile, {{"sProvider", ".01"},
-                                                               {"sPatient", ".02"},
-                                                               {"sVisit_IEN", ".03"},
-                                                               {"sPrimarySecondary", ".04"}});
+            moProviderFile = OpenGroupProviderSet();
             if (!moProviderFile) return;
         }
-        povFile = OpenGroupEntrySet(kGroupPOVFile, {{"sAxis1s", ".01"},
-                                                    {"sPatient", ".02"},
-                                                    {"sVisit_IEN", ".03"},
-                                                    {"sAxis1_Narr", ".04"}});
+        povFile = OpenGroupPOVSet();
         if (!povFile) return;
-        cptFile = OpenGroupEntrySet(kGroupCPTFile, {{"sCPTs", ".01"},
-                                                    {"sPatient", ".02"},
-                                                    {"sVisit_IEN", ".03"},
-                                                    {"Narrative", "F81:.01~\"0\":2"}});
+        cptFile = OpenGroupCPTSet();
         if (!cptFile) return;
 
         // The visit's date and time: the arrival time behind the date, read
@@ -164,20 +197,54 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         const std::string duz = GroupUserNumber();
         const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
 
+        // After a lost reply a visit is looked for above the file's last
+        // entry, taken before the save's first visit; an entry of a visit
+        // among the visit's entries (all of them this save's) that the save
+        // did not file already.
+        std::optional<std::optional<std::string>> lastVisit;
+        // An entry added through `set` to `file` (of the visit `visitIEN`; none
+        // for the visit itself); `done` goes on with its number as after the
+        // server's answer, now or when the next Save settles it.
+        auto fileEntry = [&](vantor::IMFile &set, const std::string &file, const std::string &visitIEN,
+                             const std::string &part, std::vector<FieldMatch> values,
+                             const std::function<void(const std::string &)> &done) {
+            auto found = std::make_shared<std::string>();
+            const std::set<std::string> known = maFiledEntries[file];
+            std::function<Landing()> readBack;
+            if (visitIEN.empty()) {
+                if (!lastVisit) lastVisit = LastEntryOf(file);
+                readBack = [file, last = *lastVisit, values, known, found] {
+                    return FoundLanding(AddedEntry(file, last, values, known), *found);
+                };
+            } else {
+                readBack = [file, visitIEN, values, known, found] {
+                    return FoundLanding(AddedEntryOf(file, visitIEN, values, known), *found);
+                };
+            }
+            auto record = [this, file, done](const std::string &entry) {
+                maFiledEntries[file].insert(entry);
+                done(entry);
+            };
+            const Landing landing = UpdateWithReadBack(set, readBack);
+            if (landing == Landing::Unknown) muUnsettled = {part, readBack, [record, found] { record(*found); }};
+            if (landing != Landing::Filed) return false;
+            record(!found->empty() ? *found : FieldValue(set, "IEN", "0"));
+            return true;
+        };
+
         for (int i = 1; i <= n; ++i) {
             zor::ListItem &row = rows.Item(i);
             const std::string patient = row.SubItem(5);
             gsPatientIEN = patient;
-            GroupVisitFiling *filing = nullptr;
-            for (auto &f : maVisitFilings)
-                if (f.patientIEN == patient) filing = &f;
+            GroupVisitFiling *filing = FilingOf(patient);
             if (!filing) {
                 maVisitFilings.push_back({});
                 filing = &maVisitFilings.back();
                 filing->patientIEN = patient;
             }
-            filing->patientName = row.Text();
-            if (filing->linked) continue;
+            const std::string name = row.Text();
+            filing->patientName = name;
+            if (filing->linked && filing->primaryFiled) continue;
 
             // A patient who spent no minutes in the group did not come.
             const bool noShow = rt::Val(row.SubItem(9)) == 0;
@@ -189,6 +256,12 @@ bool frmGroupEncounter::SaveGroupEncounter() {
             filing->povsToFile = int(GroupPOVRows(povText).size());
 
             if (filing->visitIEN.empty()) {
+                // A record set a lost reply closed is set up again.
+                if (!GroupSetIsOpen(moVisitFile)) MapGroupVisitFields();
+                if (!GroupSetIsOpen(moVisitFile)) {
+                    gsLastError = FileNotOpen(kVisitFile, true);
+                    return;
+                }
                 vantor::IMFile &visit = *moVisitFile;
                 visit.AddNew();
                 auto put = [&](const char *alias, const std::string &value) { visit.put_Value(alias, "0", value); };
@@ -220,92 +293,152 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 put("sExtractFlag", "A");
                 visit.put_Value("Date/Time Edited", "+1,+2", VADT(rt::Format(rt::Now(), "mm/dd/yy hh:nn")));
                 visit.put_Value("Who Edited", "+1,+2", duz);
-                if (!UpdateFiled(visit)) return;
-                filing->visitIEN = FieldValue(visit, "IEN", "0");
+                if (!fileEntry(visit, kVisitFile, "", "the visit of " + name,
+                               {{"PATIENT", ".08", patient},
+                                {"DATE", ".01", msEncounterDate},
+                                {"FROM A GROUP", ".34", "1"},
+                                {"ENTERED BY", ".19", duz}},
+                               [this, patient](const std::string &entry) {
+                                   if (GroupVisitFiling *f = FilingOf(patient)) f->visitIEN = entry;
+                               }))
+                    return;
             }
             gsWorkIEN = filing->visitIEN;
+            const std::string visitIEN = filing->visitIEN;
 
             if (!filing->primaryFiled) {
-                // Its failure is shown by the routine and does not stop the save.
-                SavePrimaryProvider(gsWorkIEN, msPrimaryProvider, msPrimaryProviderIEN, patient);
-                filing->primaryFiled = true;
+                // Its failure does not stop the save; the provider is told as
+                // not saved and filed by the next Save.
+                const std::string provider = msPrimaryProviderIEN;
+                Landing stands = Landing::NotFiled;
+                SavePrimaryProvider(visitIEN, msPrimaryProvider, provider, patient, &stands);
+                if (stands == Landing::Filed) {
+                    filing->primaryFiled = true;
+                } else if (stands == Landing::Unknown) {
+                    muUnsettled = {"the primary provider of " + name,
+                                   [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
+                                   [this, patient] {
+                                       if (GroupVisitFiling *f = FilingOf(patient)) f->primaryFiled = true;
+                                   }};
+                    return;
+                } else if (primaryFailure.empty()) {
+                    primaryFailure = gsLastError;
+                }
                 gsLastError.clear();
             }
+            // A later try that had only the primary provider left.
+            if (filing->linked) continue;
 
-            if (!GroupSetIsOpen(moProviderFile)) {
-                gsLastError = FileNotOpen(kProviderFile, true);
-                return;
-            }
             for (int k = filing->providersFiled + 1; k <= mnSecondaryCount; ++k) {
+                auto done = [this, patient, k](const std::string & = std::string()) {
+                    if (GroupVisitFiling *f = FilingOf(patient)) f->providersFiled = k;
+                };
                 if (GroupEntryToFile(maSecondaryProviders, k)) {
+                    if (!GroupSetIsOpen(moProviderFile)) {
+                        gsLastError = FileNotOpen(kProviderFile, true);
+                        return;
+                    }
                     vantor::IMFile &p = *moProviderFile;
+                    const std::string provider = GetPiece(maSecondaryProviders[k], "^", 2);
                     p.AddNew();
-                    p.put_Value("sProvider", "0", GetPiece(maSecondaryProviders[k], "^", 2));
+                    p.put_Value("sProvider", "0", provider);
                     p.put_Value("sPatient", "0", patient);
-                    p.put_Value("sVisit_IEN", "0", gsWorkIEN);
+                    p.put_Value("sVisit_IEN", "0", visitIEN);
                     p.put_Value("sPrimarySecondary", "0", "S");
-                    if (!UpdateFiled(p)) return;
+                    if (!fileEntry(p, kProviderFile, visitIEN, "the secondary providers of " + name,
+                                   {{"NAME", ".01", provider}, {"ROLE", ".04", "S"}}, done))
+                        return;
+                    // A lost reply closed the set: it is opened again.
+                    if (!GroupSetIsOpen(moProviderFile)) moProviderFile = OpenGroupProviderSet();
+                } else {
+                    done();
                 }
-                filing->providersFiled = k;
             }
 
-            if (!GroupSetIsOpen(povFile)) {
-                gsLastError = FileNotOpen(kGroupPOVFile, true);
-                return;
-            }
             const std::vector<std::string> povs = GroupPOVRows(povText);
             for (int k = filing->povsFiled + 1; k <= int(povs.size()); ++k) {
                 const std::string &pov = povs[k - 1];
                 const std::string action = GetPiece(pov, "^", 4);
+                auto done = [this, patient, k](const std::string & = std::string()) {
+                    if (GroupVisitFiling *f = FilingOf(patient)) f->povsFiled = k;
+                };
                 if (action == "A" || action == "E") {
-                    vantor::IMFile &p = *povFile;
-                    p.AddNew();
-                    p.put_Value("sAxis1s", "0", GetPiece(pov, "^", 3));
-                    p.put_Value("sPatient", "0", patient);
-                    p.put_Value("sVisit_IEN", "0", gsWorkIEN);
+                    if (!GroupSetIsOpen(povFile)) povFile = OpenGroupPOVSet();
+                    if (!GroupSetIsOpen(povFile)) {
+                        if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupPOVFile, true);
+                        return;
+                    }
+                    // A purpose of visit never stands without its narrative.
                     const std::string narrative = GetPiece(pov, "^", 2);
                     std::string narrativeIEN = "@";
                     if (!narrative.empty()) {
-                        // Shown, and left in gsLastError, when it fails.
-                        narrativeIEN = GetProviderNarrative(narrative);
-                        if (narrativeIEN.empty()) {
+                        Landing narrated = Landing::NotFiled;
+                        narrativeIEN = GetProviderNarrative(narrative, true, &narrated);
+                        if (narrated != Landing::Filed) {
                             if (gsLastError.empty()) gsLastError = FileNotOpen("PROVIDER NARRATIVE", true);
                             return;
                         }
                     }
+                    vantor::IMFile &p = *povFile;
+                    p.AddNew();
+                    p.put_Value("sAxis1s", "0", GetPiece(pov, "^", 3));
+                    p.put_Value("sPatient", "0", patient);
+                    p.put_Value("sVisit_IEN", "0", visitIEN);
                     p.put_Value("sAxis1_Narr", "0", narrativeIEN);
-                    if (!UpdateFiled(p)) return;
+                    if (!fileEntry(p, kGroupPOVFile, visitIEN, "the purposes of visit of " + name,
+                                   {{"CODE", ".01", GetPiece(pov, "^", 3)},
+                                    {"NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN}},
+                                   done))
+                        return;
+                } else {
+                    done();
                 }
-                filing->povsFiled = k;
             }
 
-            if (!GroupSetIsOpen(cptFile)) {
-                gsLastError = FileNotOpen(kGroupCPTFile, true);
-                return;
-            }
             for (int k = filing->cptsFiled + 1; k <= mnCPTCount; ++k) {
+                auto done = [this, patient, k](const std::string & = std::string()) {
+                    if (GroupVisitFiling *f = FilingOf(patient)) f->cptsFiled = k;
+                };
                 if (GroupEntryToFile(maCPTs, k)) {
+                    if (!GroupSetIsOpen(cptFile)) cptFile = OpenGroupCPTSet();
+                    if (!GroupSetIsOpen(cptFile)) {
+                        if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupCPTFile, true);
+                        return;
+                    }
                     vantor::IMFile &c = *cptFile;
+                    const std::string cpt = GetPiece(maCPTs[k], "^", 2);
                     c.AddNew();
-                    c.put_Value("sCPTs", "0", GetPiece(maCPTs[k], "^", 2));
+                    c.put_Value("sCPTs", "0", cpt);
                     c.put_Value("sPatient", "0", patient);
-                    c.put_Value("sVisit_IEN", "0", gsWorkIEN);
-                    if (!UpdateFiled(c)) return;
+                    c.put_Value("sVisit_IEN", "0", visitIEN);
+                    if (!fileEntry(c, kGroupCPTFile, visitIEN, "the procedures of " + name, {{"CPT", ".01", cpt}},
+                                   done))
+                        return;
+                } else {
+                    done();
                 }
-                filing->cptsFiled = k;
             }
 
-            // The link request answers "1" (also written ".1" or "1.").
+            // The link request answers "1" (also written ".1" or "1."); after
+            // a lost reply the visit is read.
             std::string error;
-            if (!SendPolvanLink(gsWorkIEN, std::nullopt, error)) {
-                gsLastError = "KELVO RECORD File Update Failed - " + error;
+            const Landing linked = SendPolvanLink(visitIEN, std::nullopt, error);
+            if (linked == Landing::Unknown)
+                muUnsettled = {"the Polvan link of " + name,
+                               [visitIEN] { return PolvanLinkOnServer(visitIEN, ""); },
+                               [this, patient] {
+                                   if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
+                               }};
+            if (linked != Landing::Filed) {
+                gsLastError = IsConnectionLost(error) ? error : "KELVO RECORD File Update Failed - " + error;
                 return;
             }
             gsLastError.clear();
             filing->linked = true;
         }
 
-        // The group record, listing the visits just filed.
+        // The group record, listing the visits filed, once.
+        if (mbGroupFiled) return;
         moGroupFile = NewRecordSet();
         if (!moGroupFile) {
             gsLastError = FileObjectFailed(kGroupFile, false);
@@ -319,8 +452,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         MapGroupFields(true, true, false);
         if (!OpenFileByIEN(moGroupFile, "")) return;
         moGroupFile->AddNew();
-        groupFiled = SaveGroupRecord(gsLastError, FiledVisitList());
-        if (groupFiled) AddGroupToList();
+        SaveGroupRecord(gsLastError, FiledVisitList());
     }();
 
     zor::Screen::SetMousePointer(zor::vbDefault);
@@ -330,23 +462,22 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         if (GroupSetIsOpen(*file)) CloseRecordSet(**file);
     SetEnabled(true);
 
-    if (!groupFiled) {
-        if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupFile, true);
+    bool primariesFiled = true;
+    for (const auto &f : maVisitFilings) primariesFiled = primariesFiled && f.primaryFiled;
+    if (!mbGroupFiled || !primariesFiled) {
+        if (gsLastError.empty()) gsLastError = mbGroupFiled ? primaryFailure : FileNotOpen(kGroupFile, true);
         // The window stays open with what is left to file; a patient whose
         // visit is on the server keeps it, and it goes into the group.
-        std::string text = " File Update failed! - " + gsLastError;
-        const std::string unfinished = UnfinishedFiling();
-        if (!unfinished.empty()) {
-            text += "\r\n\r\n" + unfinished + "\r\n\r\nSave again to file the rest and the group.";
-            // A patient whose visit is filed stays in the group.
-            cmdDeletePts.SetEnabled(false);
-        }
-        ErrMsg(text);
+        for (const auto &f : maVisitFilings)
+            if (!f.visitIEN.empty()) cmdDeletePts.SetEnabled(false);
+        TellUnfinishedGroupSave();
         return false;
     }
 
     const std::string visits = FiledVisitList();
     maVisitFilings.clear();
+    maFiledEntries.clear();
+    mbGroupFiled = false;
     gbDataChanged = kTrue;
     Unload();
     if (!visits.empty()) {
@@ -376,41 +507,66 @@ std::string frmGroupEncounter::FiledVisitList() {
     return list;
 }
 
-std::string frmGroupEncounter::UnfinishedFiling() {
-    std::vector<std::string> filed, missing;
-    auto anyLeft = [](const std::vector<std::string> &entries, int done, int count) {
-        for (int k = done + 1; k <= count; ++k)
-            if (GroupEntryToFile(entries, k)) return true;
-        return false;
+SaveParts frmGroupEncounter::UnfinishedFiling() {
+    SaveParts parts;
+    auto notSaved = [&](const std::string &part) {
+        (muUnsettled.Pending() && muUnsettled.part == part ? parts.unknown : parts.notSaved).push_back(part);
     };
-    for (const auto &f : maVisitFilings) {
-        if (f.visitIEN.empty()) continue;
-        std::vector<std::string> lacks;
-        if (!f.linked) {
-            if (anyLeft(maSecondaryProviders, f.providersFiled, mnSecondaryCount))
-                lacks.push_back("secondary providers");
-            if (f.povsFiled < f.povsToFile) lacks.push_back("purposes of visit");
-            if (anyLeft(maCPTs, f.cptsFiled, mnCPTCount)) lacks.push_back("procedures");
-            lacks.push_back("Polvan link");
+    // A part of several entries not saved whole: partly saved, or not.
+    auto entries = [&](const std::string &part, int done, int left) {
+        if (left == 0) return;
+        if (done > 0) parts.saved.push_back("some of " + part);
+        notSaved((done > 0 ? "the rest of " : "") + part);
+    };
+    auto count = [](const std::vector<std::string> &list, int from, int to) {
+        int n = 0;
+        for (int k = from; k <= to; ++k)
+            if (GroupEntryToFile(list, k)) ++n;
+        return n;
+    };
+    // A visit on the server is named saved; what it still lacks, not saved.
+    auto visit = [&](const std::string &name, const GroupVisitFiling *f) {
+        if (!f || f->visitIEN.empty()) {
+            notSaved("the visit of " + name);
+            return;
         }
-        std::string text = f.patientName;
-        for (size_t k = 0; k < lacks.size(); ++k)
-            text += (k == 0                  ? ", without its "
-                     : k + 1 == lacks.size() ? " and its "
-                                             : ", its ") +
-                    lacks[k];
-        filed.push_back(text);
-    }
-    if (filed.empty()) return std::string();
+        parts.saved.push_back("the visit of " + name);
+        if (!f->primaryFiled) notSaved("the primary provider of " + name);
+        if (f->linked) return;
+        entries("the secondary providers of " + name, count(maSecondaryProviders, 1, f->providersFiled),
+                count(maSecondaryProviders, f->providersFiled + 1, mnSecondaryCount));
+        entries("the purposes of visit of " + name, f->povsFiled, f->povsToFile - f->povsFiled);
+        entries("the procedures of " + name, count(maCPTs, 1, f->cptsFiled),
+                count(maCPTs, f->cptsFiled + 1, mnCPTCount));
+        notSaved("the Polvan link of " + name);
+    };
+    std::vector<const GroupVisitFiling *> named;
     auto &rows = lvPatEntry.ListItems();
     for (int i = 1; i <= rows.Count(); ++i) {
-        bool has = false;
-        for (const auto &f : maVisitFilings)
-            if (f.patientIEN == rows(i).SubItem(5) && !f.visitIEN.empty()) has = true;
-        if (!has) missing.push_back("the visit of " + rows(i).Text());
+        const GroupVisitFiling *f = FilingOf(rows(i).SubItem(5));
+        visit(rows(i).Text(), f);
+        named.push_back(f);
     }
-    missing.push_back("the group record");
-    return PartlyFiledStatement("Filed without their group, the visits of:", filed, missing);
+    // A filed visit whose row has gone is named too.
+    for (const auto &f : maVisitFilings)
+        if (std::find(named.begin(), named.end(), &f) == named.end() && !f.visitIEN.empty())
+            visit(f.patientName, &f);
+    if (mbGroupFiled)
+        parts.saved.push_back("the group record");
+    else
+        notSaved("the group record");
+    return parts;
+}
+
+void frmGroupEncounter::TellUnfinishedGroupSave() {
+    std::string lead;
+    if (gsLastError.empty())
+        lead = "The group was not saved completely.";
+    else if (IsConnectionLost(gsLastError))
+        lead = gsLastError;
+    else
+        lead = " File Update failed! - " + gsLastError;
+    ErrMsg(UnfinishedSaveMessage(lead, UnfinishedFiling()));
 }
 
 // ---- the group record -----------------------------------------------------------------
@@ -470,8 +626,30 @@ bool frmGroupEncounter::SaveGroupRecord(std::string &message, const std::string 
             patients.push_back(f.patientIEN);
     for (const std::string &patient : patients) entry("sGrpPatient", patient);
 
-    g.Update();
-    return !CheckFileUpdate(g, message, true);
+    // After a lost reply the group is looked for above the file's last
+    // entry, taken just before the add.
+    const std::optional<std::string> last = LastEntryOf(kGroupFile);
+    auto found = std::make_shared<std::string>();
+    const std::vector<FieldMatch> values = {{"DATE", ".01", msEncounterDate},
+                                            {"NAME", ".03", txtName.Text()},
+                                            {"ENTERED BY", ".12", duz}};
+    std::function<Landing()> readBack = [last, values, found] {
+        return FoundLanding(AddedEntry(kGroupFile, last, values, {}), *found);
+    };
+    auto filed = [this](const std::string &ien) {
+        mbGroupFiled = true;
+        msFiledGroupIEN = ien;
+        AddGroupToList();
+    };
+    const Landing landing = UpdateWithReadBack(g, readBack);
+    if (landing == Landing::Unknown) muUnsettled = {"the group record", readBack, [filed, found] { filed(*found); }};
+    if (landing != Landing::Filed) {
+        message = gsLastError;
+        return false;
+    }
+    message.clear();
+    filed(!found->empty() ? *found : FieldValue(g, "IEN"));
+    return true;
 }
 
 void frmGroupEncounter::AddGroupToList() {
@@ -479,20 +657,21 @@ void frmGroupEncounter::AddGroupToList() {
     frmGroup *list = nullptr;
     for (zor::Form *form : zor::Forms())
         if (auto *found = dynamic_cast<frmGroup *>(form)) list = found;
-    if (!list || !moGroupFile) return;
-    vantor::IMFile &g = *moGroupFile;
-    const std::string when = FieldValue(g, "sGroupDate");
+    if (!list) return;
+    // The values the group record was filed with: its record set may have
+    // been closed by a lost reply.
+    const std::string when = msEncounterDate;
     zor::ListView &lv = list->lvGroup;
     zor::ListItem &row = lv.ListItems().Add(-1, "", ConvertDateText(when, true));
-    row.SetSubItem(1, FieldValue(g, "sGroupName"));
+    row.SetSubItem(1, txtName.Text());
     row.SetSubItem(2, msActivityText);
-    row.SetSubItem(3, FieldValue(g, "sGrpProgram"));
+    row.SetSubItem(3, msProgram);
     row.SetSubItem(4, msClinic);
     row.SetSubItem(5, msPrimaryProvider);
     row.SetSubItem(6, msContactType);
     row.SetSubItem(7, GetPiece(GetPiece(msGroupPOVs, kGroupSaveRowSep, 1), "^", 2));
-    row.SetSubItem(8, FieldValue(g, "IEN"));
-    row.SetSubItem(9, FieldValue(g, "sGrpActivityTime"));
+    row.SetSubItem(8, msFiledGroupIEN);
+    row.SetSubItem(9, txtActivityTime.Text());
     // The date and time the list orders its rows by.
     row.SetTag(when);
     if (lv.ListItems().Count() > 1) list->SortNewestFirst();

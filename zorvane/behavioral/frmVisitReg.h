@@ -16,6 +16,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/behavioral/bhfiling.h"
 
 #include <initializer_list>
 #include <memory>
@@ -650,6 +651,26 @@ public:
     void rbType_Click(int index);
 
     // ---- the save (frmVisitReg_save.cpp) ----------------------------------------------
+    // The parts of a save, in the order it files them, and their names in
+    // its messages.
+    enum VisitPart {
+        kPartVisit,
+        kPartPrimaryProvider,
+        kPartStaging,
+        kPartPOVs,
+        kPartProcedures,
+        kPartSecondaryProviders,
+        kPartHealthFactors,
+        kPartIntake,
+        kPartEducation,
+        kPartLink,
+        kPartCount
+    };
+    static constexpr const char *kVisitParts[kPartCount] = {
+        "the visit record",      "the primary provider", "the chemical-dependency staging",
+        "the purposes of visit", "the procedures",       "the secondary providers",
+        "the health factors",    "the intake document",  "the education entries",
+        "the Polvan link"};
     // Files the visit and everything entered with it; True when all of it was
     // filed and the window closed. A failed step keeps the window open, and
     // the next Save files only what is left.
@@ -668,13 +689,31 @@ public:
     // The filing steps of SaveVisit; false at the first that failed (gsLastError).
     bool FileVisitSteps(bool adding, const std::string &encounterDate, const std::string &arrivalTime);
     bool ReopenVisitRecord();
+    // The new rows of a procedure or provider list, each added through
+    // `file` and marked filed; `role` the providers' "S". False at the first
+    // that is not filed (gsLastError).
+    bool FileNewRows(vantor::IMFile *file, const char *name,
+                     std::initializer_list<std::pair<const char *, const char *>> fields,
+                     std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn, int part,
+                     const std::string &visitIEN, const std::string &role);
+    // The removals of a list's stored rows, each entry removed on its own.
+    bool FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
+                         const char *name, const char *alias, int part, bool (*removed)(const std::string &));
     // What is left to file of each part of the save, in the save's order;
     // and which parts a try of this opening filed something of.
     std::vector<int> PendingFiling();
     std::vector<bool> aPartsFiled;
-    // After a save that stopped part way: what of the visit is filed and what
-    // is not; "" when nothing is.
-    std::string UnfinishedFiling();
+    // The primary provider the visit holds, filed by a try of this opening.
+    std::string sFiledPrimaryProviderIEN;
+    // A filing whose reply was lost and which could not be read back: the
+    // next Save settles it before it files anything.
+    UnsettledFiling unsettledFiling;
+    // After a save that stopped part way: what of the visit is saved, what
+    // is not, and what may be.
+    SaveParts UnfinishedFiling();
+    // The message of a save that stopped part way: why (gsLastError), and
+    // the parts.
+    void TellUnfinishedSave();
     // Marked by the screening and education editors' OK; the save files
     // their values only when marked.
     bool bScreeningsChanged = false, bEducationChanged = false;

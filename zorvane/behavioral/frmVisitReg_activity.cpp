@@ -68,6 +68,8 @@ void frmVisitReg::LoadProviders(bool opened) {
             sPrimaryProviderName = name;
             sPrimaryProviderIEN = provider;
             sPrimaryProviderEntryIEN = entry;
+            // What the visit holds needs no filing unless it is changed.
+            sFiledPrimaryProviderIEN = provider;
             return;
         }
         AddLoadedRow(lvSecondaryProviders, aSecProviderRows, entry + "^" + provider + "^" + name + "^ ",

@@ -8,6 +8,7 @@
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
@@ -20,6 +21,9 @@
 #include "zorvane/common/validation.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
 
 namespace zorvane {
 
@@ -594,30 +598,52 @@ bool frmVisitReg::FileVisitEducation() {
     vantor::IMFile &file = *oEducationFile;
     file.put_File(kEducationFile);
     CloseIfOpen(file);
+    // A filing whose reply was lost, read back: the next Save settles one
+    // that could not be read.
+    auto filed = [&](const std::function<Landing()> &readBack, const std::function<void()> &found) {
+        const Landing landing = UpdateWithReadBack(file, readBack);
+        if (landing == Landing::Unknown) unsettledFiling = {kVisitParts[kPartEducation], readBack, found};
+        if (landing == Landing::Filed) found();
+        return landing == Landing::Filed;
+    };
 
     // Removals first. One removed is taken off the queue, so that a later
     // try does not ask for it again.
-    int removed = 0;
-    for (int i = 1; i <= nDeletedEducation && gsLastError.empty(); ++i) {
+    while (nDeletedEducation > 0 && gsLastError.empty()) {
+        const std::string entry = aDeletedEducation[1];
+        const std::string ien = rt::Trim(rt::Str(rt::Val(entry)));
         file.put_File(kEducationFile);
         file.put_Field(".01", ".01");
-        file.put_IEN(rt::Trim(rt::Str(rt::Val(aDeletedEducation[i]))));
+        file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
             gsLastError = FileNotOpen(kEducationFile, true);
             break;
         }
         file.Delete();
-        if (!UpdateFiled(file)) break;
+        if (!filed([ien] { return EntryRemoved(kEducationFile, ien); },
+                   [this, entry] {
+                       for (int i = 1; i <= nDeletedEducation && i < int(aDeletedEducation.size()); ++i)
+                           if (aDeletedEducation[i] == entry) {
+                               aDeletedEducation.erase(aDeletedEducation.begin() + i);
+                               --nDeletedEducation;
+                               break;
+                           }
+                   }))
+            break;
         CloseRecordSet(file);
-        ++removed;
-    }
-    if (removed > 0) {
-        aDeletedEducation.erase(aDeletedEducation.begin() + 1, aDeletedEducation.begin() + 1 + removed);
-        nDeletedEducation -= removed;
     }
 
     // Changed stored entries, then new ones, from the top. A filed row loses
-    // its mark and keeps its new IEN: a later try skips it.
+    // its mark and keeps its new IEN: a later try skips it. After a lost
+    // reply a new one is looked for among the visit's entries that no row
+    // names.
+    auto known = [this] {
+        std::set<std::string> entries;
+        for (int i = 1; i <= lvEduHistory.ListItems().Count(); ++i)
+            if (!lvEduHistory.ListItems()(i).SubItem(kEduColIEN).empty())
+                entries.insert(lvEduHistory.ListItems()(i).SubItem(kEduColIEN));
+        return entries;
+    };
     auto fileRows = [&](bool stored) {
         const int count = lvEduHistory.ListItems().Count();
         for (int row = 1; row <= count && gsLastError.empty(); ++row) {
@@ -626,10 +652,32 @@ bool frmVisitReg::FileVisitEducation() {
             if (stored ? (sEntryIEN.empty() || sRowModified != "Y") : !sEntryIEN.empty()) continue;
             if (!OpenEducationEntry(sEntryIEN, true)) break;
             WriteEducationValues(file);
-            if (!UpdateFiled(file)) break;
-            zor::ListItem &item = lvEduHistory.ListItems()(row);
-            if (!stored) item.SetSubItem(kEduColIEN, FieldValue(file, "IEN"));
-            item.SetSubItem(kEduColModified, "");
+            const std::string visit = sSavedVisitIEN.empty() ? VisitIEN() : sSavedVisitIEN;
+            const std::vector<FieldMatch> values = {{"EDUCATION TOPIC", ".01", sEduTopicIEN},
+                                                    {"PROVIDER", ".04", sPrimaryProviderIEN},
+                                                    {"INDIVIDUAL/GROUP", ".05", sEduIndivGrp},
+                                                    {"TIME", ".06", sEduTime},
+                                                    {"CPT", ".07", sEduCPTIEN},
+                                                    {"LOU", ".08", sEduLOU},
+                                                    {"GOAL SET", ".09", sEduGoal},
+                                                    {"OUTCOME", ".11", sEduOutcome},
+                                                    {"COMMENT", "1101", sEduComment}};
+            auto found = std::make_shared<std::string>();
+            std::function<Landing()> readBack;
+            if (!stored)
+                readBack = [visit, values, known = known(), found] {
+                    return FoundLanding(AddedEntryOf(kEducationFile, visit, values, known), *found);
+                };
+            else
+                readBack = [entry = sEntryIEN, values] { return EntryHolds(kEducationFile, entry, values); };
+            if (!filed(readBack, [this, row, stored, found] {
+                    zor::ListItem &item = lvEduHistory.ListItems()(row);
+                    if (!stored) item.SetSubItem(kEduColIEN, *found);
+                    item.SetSubItem(kEduColModified, "");
+                }))
+                break;
+            // Filed as the server answered: its number is the set's.
+            if (!stored && found->empty()) lvEduHistory.ListItems()(row).SetSubItem(kEduColIEN, FieldValue(file, "IEN"));
         }
         CloseIfOpen(file);
     };
@@ -642,7 +690,7 @@ bool frmVisitReg::FileVisitEducation() {
         bEducationChanged = false;
         return true;
     }
-    gsLastError = std::string(kEducationFile) + "! - " + gsLastError;
+    if (!IsConnectionLost(gsLastError)) gsLastError = std::string(kEducationFile) + "! - " + gsLastError;
     return false;
 }
 

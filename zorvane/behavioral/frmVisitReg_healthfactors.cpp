@@ -8,6 +8,7 @@
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/listsort.h"
@@ -19,6 +20,9 @@
 #include "zorvane/common/frmChoose.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
 
 namespace zorvane {
 
@@ -442,8 +446,16 @@ bool frmVisitReg::FileVisitHealthFactors() {
     vantor::IMFile &file = *oHealthFactorFile;
     auto fail = [&] {
         CloseIfOpen(file);
-        gsLastError = "Health Factors File Update failed! - " + gsLastError;
+        if (!IsConnectionLost(gsLastError)) gsLastError = "Health Factors File Update failed! - " + gsLastError;
         return false;
+    };
+    // A filing whose reply was lost, read back: the next Save settles one
+    // that could not be read.
+    auto filed = [&](const std::function<Landing()> &readBack, const std::function<void()> &found) {
+        const Landing landing = UpdateWithReadBack(file, readBack);
+        if (landing == Landing::Unknown) unsettledFiling = {kVisitParts[kPartHealthFactors], readBack, found};
+        if (landing == Landing::Filed) found();
+        return landing == Landing::Filed;
     };
     gsLastError.clear();
     CloseIfOpen(file);
@@ -452,27 +464,38 @@ bool frmVisitReg::FileVisitHealthFactors() {
     // does not ask for it again.
     while (!aDeletedHealthFactors.empty()) {
         const std::string entry = aDeletedHealthFactors.front();
+        const std::string ien = rt::Trim(rt::Str(rt::Val(entry)));
         sHfEntryIEN = entry;
         file.put_File(kHealthFactorFile);
         file.put_XRef("");
         file.put_Max(1);
         file.put_Field(".01", ".01");
-        file.put_IEN(rt::Trim(rt::Str(rt::Val(entry))));
+        file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
             gsLastError = FileNotOpen(kHealthFactorFile, true);
             return fail();
         }
         file.Delete();
-        if (!UpdateFiled(file)) return fail();
-        CloseRecordSet(file);
-        aDeletedHealthFactors.erase(aDeletedHealthFactors.begin());
-        nDeletedHealthFactors = int(aDeletedHealthFactors.size());
+        if (!filed([ien] { return EntryRemoved(kHealthFactorFile, ien); },
+                   [this, entry] {
+                       std::erase(aDeletedHealthFactors, entry);
+                       nDeletedHealthFactors = int(aDeletedHealthFactors.size());
+                   }))
+            return fail();
+        CloseIfOpen(file);
     }
 
     // Then the stored rows changed since the visit was opened, then the new
     // ones, each in list order. A filed row loses its mark; a new one takes
-    // its entry number.
+    // its entry number. After a lost reply a new one is looked for among the
+    // visit's entries that no row names.
     auto &rows = lvHlthFctrs.ListItems();
+    auto known = [&rows] {
+        std::set<std::string> entries;
+        for (int i = 1; i <= rows.Count(); ++i)
+            if (!rows(i).SubItem(kHfColIEN).empty()) entries.insert(rows(i).SubItem(kHfColIEN));
+        return entries;
+    };
     if (!HealthFactorPlaceholderShown()) {
         for (int pass = 0; pass < 2; ++pass) {
             const bool adding = pass == 1;
@@ -483,9 +506,29 @@ bool frmVisitReg::FileVisitHealthFactors() {
                 if (!adding && sHfRowModified != "Y") continue;
                 if (!OpenHealthFactorEntry(sHfEntryIEN, true)) return fail();
                 WriteHealthFactorEntry(file);
-                if (!UpdateFiled(file)) return fail();
-                if (adding) row.SetSubItem(kHfColIEN, FieldValue(file, "IEN"));
-                row.SetSubItem(kHfColModified, "");
+                const std::string visit = sSavedVisitIEN.empty() ? VisitIEN() : sSavedVisitIEN;
+                const std::vector<FieldMatch> values = {{"HEALTH FACTOR", ".01", sHfHealthFactorIEN},
+                                                        {"LEVSEV", ".04", sHfLevSev},
+                                                        {"PROVIDER", ".05", sHfProviderIEN},
+                                                        {"QUANTITY", ".06", sHfQuantity},
+                                                        {"COMMENTS", "81101", sHfComment}};
+                auto found = std::make_shared<std::string>(sHfEntryIEN);
+                std::function<Landing()> readBack;
+                if (adding)
+                    readBack = [visit, values, known = known(), found] {
+                        return FoundLanding(AddedEntryOf(kHealthFactorFile, visit, values, known), *found);
+                    };
+                else
+                    readBack = [entry = sHfEntryIEN, values] { return EntryHolds(kHealthFactorFile, entry, values); };
+                const std::string before = sHfEntryIEN;
+                if (!filed(readBack, [this, i, adding, found] {
+                        zor::ListItem &r = lvHlthFctrs.ListItems()(i);
+                        if (adding) r.SetSubItem(kHfColIEN, *found);
+                        r.SetSubItem(kHfColModified, "");
+                    }))
+                    return fail();
+                // Filed as the server answered: its number is the set's.
+                if (adding && *found == before) row.SetSubItem(kHfColIEN, FieldValue(file, "IEN"));
             }
             CloseIfOpen(file);
         }

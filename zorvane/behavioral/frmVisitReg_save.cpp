@@ -4,7 +4,9 @@
 // The steps are no transaction. A step that fails keeps the window open
 // with what the user entered; what the steps before it filed is remembered
 // (the new visit's entry, the rows' new entry numbers, the link), so that
-// Save again files only what is left and never a second visit or row.
+// Save again files only what is left and never a second visit or row. A
+// step whose reply was lost reads back what it would have made before the
+// save goes on or says anything.
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/behavioral/frmSuicide.h"
 
@@ -12,6 +14,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
@@ -31,6 +34,8 @@
 #include "zorvane/startup/frmChoosePat.h"
 
 #include <cctype>
+#include <memory>
+#include <set>
 
 namespace zorvane {
 
@@ -59,6 +64,16 @@ std::string WithEntry(const std::string &row, const std::string &entry, const st
     return entry + "^" + RowPiece(row, 2) + "^" + RowPiece(row, 3) + "^" + flag;
 }
 
+// The entries a list's rows name (loaded, or filed by a try of this save).
+std::set<std::string> KnownEntries(const std::vector<std::string> &rows, int count) {
+    std::set<std::string> known;
+    for (int i = 1; i <= count && i < int(rows.size()); ++i) {
+        const std::string entry = RowPiece(rows[i], 1);
+        if (entry != "+" && entry != kFiledEntry && !entry.empty()) known.insert(entry);
+    }
+    return known;
+}
+
 // The list row shown for row record `index` (the row text is the index).
 zor::ListItem *ListRowOf(zor::ListView &list, int index) {
     const std::string key = std::to_string(index);
@@ -67,14 +82,18 @@ zor::ListItem *ListRowOf(zor::ListView &list, int index) {
     return nullptr;
 }
 
-// Marks row `index` filed under `entry` (or gone), in the array and the list.
+// Marks row `index` filed under `entry` (or gone), in the array and the
+// list. A new row the user removed after its filing was sent (its reply
+// lost) keeps its mark, so that its removal is filed next.
 void MarkFiled(std::vector<std::string> &rows, int index, zor::ListView &list, const std::string &entry,
                int aedColumn) {
+    if (index < 1 || index >= int(rows.size())) return;
     const bool gone = entry.empty();
-    rows[index] = WithEntry(rows[index], gone ? "+" : entry, gone ? kGone : " ");
+    const bool removedSince = !gone && RowPiece(rows[index], 1) == "+" && RowPiece(rows[index], 4) == "D";
+    rows[index] = WithEntry(rows[index], gone ? "+" : entry, gone ? kGone : removedSince ? "D" : " ");
     if (zor::ListItem *item = ListRowOf(list, index)) {
         item->SetSubItem(1, gone ? "+" : entry);
-        if (aedColumn > 0) item->SetSubItem(aedColumn, "");
+        if (aedColumn > 0 && !removedSince) item->SetSubItem(aedColumn, "");
     }
 }
 
@@ -123,24 +142,27 @@ bool OpenForAdding(vantor::IMFile &file, const char *name,
     return false;
 }
 
-// Removes one entry of a file through a record set of its own.
-bool DeleteEntry(const char *name, const char *alias, const std::string &ien) {
+// Removes one entry of a file through a record set of its own; a lost
+// reply is read back (the entry gone or not).
+Landing DeleteEntry(const char *name, const char *alias, const std::string &ien) {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(name, true);
-        return false;
+        return Landing::NotFiled;
     }
+    const std::string entry = rt::Trim(rt::Str(rt::Val(ien)));
     file->put_File(name);
     file->put_Field(alias, ".01");
-    file->put_IEN(rt::Trim(rt::Str(rt::Val(ien))));
+    file->put_IEN(entry);
     if (!OpenRecordSet(*file)) {
         gsLastError = FileNotOpen(name, true);
-        return false;
+        return Landing::NotFiled;
     }
     file->Delete();
-    const bool ok = UpdateFiled(*file);
-    CloseRecordSet(*file);
-    return ok;
+    const std::string fileName = name;
+    const Landing landing = UpdateWithReadBack(*file, [&] { return EntryRemoved(fileName, entry); });
+    CloseIfOpen(*file);
+    return landing;
 }
 
 // Gives the rows filed with their record (marked kFiledEntry) the entry
@@ -181,12 +203,6 @@ void BoxToLineEntries(vantor::IMFile &file, const char *alias, const std::string
                       [&] { return recordIENS + ",+" + std::to_string(++lineCounter); });
 }
 
-// The parts of a save, in the order it files them (PendingFiling's order).
-constexpr const char *kVisitParts[] = {
-    "the visit record",    "the chemical-dependency staging", "the purposes of visit",
-    "the procedures",      "the secondary providers",         "the health factors",
-    "the intake document", "the education entries",           "the Polvan link"};
-
 } // namespace
 
 int frmVisitReg::RowsToFile(zor::ListView &list, int ienColumn, int modifiedColumn) {
@@ -210,27 +226,44 @@ std::vector<int> frmVisitReg::PendingFiling() {
         const std::string flag = RowPiece(row, 4);
         return flag == "A" || flag == "E" || (flag == "D" && RowPiece(row, 1) != "+");
     };
-    return {sSavedVisitIEN.empty() ? 1 : 0,
-            bCDStagingConfirmed && oStagingFile ? 1 : 0,
-            count(aPOVRows, nPOVRows, povChanged),
-            count(aCPTRows, nCPTRows, changed),
-            count(aSecProviderRows, nSecProviderRows, changed),
-            bHealthFactorsChanged ? HealthFactorsToFile() : 0,
-            sVisitTypeCode == "I" && !bIntakeFiled && oIntakeFile ? 1 : 0,
-            bEducationChanged ? EducationToFile() : 0,
-            bPolvanLinked ? 0 : 1};
+    std::vector<int> left(kPartCount, 0);
+    left[kPartVisit] = sSavedVisitIEN.empty() ? 1 : 0;
+    left[kPartPrimaryProvider] =
+        !sPrimaryProviderIEN.empty() && sFiledPrimaryProviderIEN != sPrimaryProviderIEN ? 1 : 0;
+    left[kPartStaging] = bCDStagingConfirmed && oStagingFile ? 1 : 0;
+    left[kPartPOVs] = count(aPOVRows, nPOVRows, povChanged);
+    left[kPartProcedures] = count(aCPTRows, nCPTRows, changed);
+    left[kPartSecondaryProviders] = count(aSecProviderRows, nSecProviderRows, changed);
+    left[kPartHealthFactors] = bHealthFactorsChanged ? HealthFactorsToFile() : 0;
+    left[kPartIntake] = sVisitTypeCode == "I" && !bIntakeFiled && oIntakeFile ? 1 : 0;
+    left[kPartEducation] = bEducationChanged ? EducationToFile() : 0;
+    left[kPartLink] = bPolvanLinked ? 0 : 1;
+    return left;
 }
 
-std::string frmVisitReg::UnfinishedFiling() {
+SaveParts frmVisitReg::UnfinishedFiling() {
     const std::vector<int> left = PendingFiling();
-    std::vector<std::string> filed, notFiled;
-    for (size_t p = 0; p < left.size(); ++p) {
-        const bool some = p < aPartsFiled.size() && aPartsFiled[p];
-        if (some) filed.push_back(std::string(left[p] > 0 ? "some of " : "") + kVisitParts[p]);
-        if (left[p] > 0)
-            notFiled.push_back(std::string(some ? "the rest of " : "") + kVisitParts[p]);
+    SaveParts parts;
+    for (int p = 0; p < kPartCount; ++p) {
+        const bool some = p < int(aPartsFiled.size()) && aPartsFiled[p];
+        const bool unknown = unsettledFiling.Pending() && unsettledFiling.part == kVisitParts[p];
+        if (some) parts.saved.push_back(std::string(left[p] > 0 ? "some of " : "") + kVisitParts[p]);
+        if (left[p] > 0 || unknown)
+            (unknown ? parts.unknown : parts.notSaved)
+                .push_back(std::string(some ? "the rest of " : "") + kVisitParts[p]);
     }
-    return PartlyFiledStatement("Filed:", filed, notFiled);
+    return parts;
+}
+
+void frmVisitReg::TellUnfinishedSave() {
+    std::string lead;
+    if (gsLastError.empty())
+        lead = "The visit was not saved completely.";
+    else if (IsConnectionLost(gsLastError))
+        lead = gsLastError;
+    else
+        lead = " File Update failed! - " + gsLastError;
+    ErrMsg(UnfinishedSaveMessage(lead, UnfinishedFiling()));
 }
 
 // The visit's record set ready for the next try of a save: a visit filed by
@@ -261,9 +294,24 @@ bool frmVisitReg::SaveVisit() {
     if (!ValidateVisit()) return false;
 
     // The checks left the date internal and the time as four digits.
-    const bool adding = !gbEditMode && sSavedVisitIEN.empty();
     const std::string encounterDate = InternalDate(sDateOfEncounter);
     const std::string arrivalTime = Digits(sArrivalTime);
+
+    // A filing of an earlier try whose reply was lost, and which could not
+    // be read back then, is settled before anything is filed again.
+    const std::vector<int> before = PendingFiling();
+    gsLastError.clear();
+    if (unsettledFiling.Pending()) {
+        zor::Screen::SetMousePointer(zor::vbHourglass);
+        const Landing settled = Settle(unsettledFiling);
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        if (settled == Landing::Unknown) {
+            TellUnfinishedSave();
+            return false;
+        }
+        gsLastError.clear();
+    }
+    const bool adding = !gbEditMode && sSavedVisitIEN.empty();
 
     // 3: the Polvan visit a new visit is linked to, chosen once.
     if (adding && !bPolvanChosen) {
@@ -303,7 +351,6 @@ bool frmVisitReg::SaveVisit() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     SetEnabled(false);
     gsLastError.clear();
-    const std::vector<int> before = PendingFiling();
     const bool done = FileVisitSteps(adding, encounterDate, arrivalTime);
     const std::vector<int> after = PendingFiling();
     aPartsFiled.resize(before.size(), false);
@@ -314,13 +361,7 @@ bool frmVisitReg::SaveVisit() {
         // The window stays with everything the user entered, and says what
         // of it is on the server already.
         SetEnabled(true);
-        if (!gsLastError.empty()) {
-            std::string text = " File Update failed! - " + gsLastError;
-            const std::string unfinished = UnfinishedFiling();
-            if (!unfinished.empty())
-                text += "\r\n\r\n" + unfinished + "\r\n\r\nSave again to file the rest.";
-            ErrMsg(text);
-        }
+        TellUnfinishedSave();
         return false;
     }
 
@@ -371,7 +412,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         visit.get_FieldDef(alias, def);
         return combo.Text().empty() ? std::string() : TranslateCode(def, combo.Text(), false);
     };
-
+    // The edit-history entries the record holds before this filing adds one.
+    int32_t historyBefore = 0;
+    if (!adding) visit.get_ValueCount("Date/Time Edited", historyBefore);
     // 7: the values, in the record's order.
     put("sProgram", sProgramCode);
     {
@@ -476,15 +519,58 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     visit.put_Value("Date/Time Edited", history, VADT(rt::Format(rt::Now(), "mm/dd/yy hh:nn")));
     visit.put_Value("Who Edited", history, user);
 
-    // 8-9.
-    if (!UpdateFiled(visit)) return false;
-    const std::string visitIEN = FieldValue(visit, "IEN");
-    sSavedVisitIEN = visitIEN;
-    for (int i : newAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
-    for (int i : removedAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, "", 4);
+    // 8-9: the record; a new one is looked for above the last visit after a
+    // lost reply, a change by its edit-history entry.
+    const std::string patient = gsPatientIEN;
+    const std::optional<std::string> lastVisit = adding ? LastEntryOf(kVisitFile) : std::nullopt;
+    auto foundVisit = std::make_shared<std::string>();
+    const std::vector<FieldMatch> visitValues = {{"PATIENT", ".08", patient},
+                                                 {"DATE", ".01", DateTimeNumber(encounterDate, arrivalTime)},
+                                                 {"TYPE", ".33", sVisitTypeCode},
+                                                 {"EDITOR", ".28", user}};
+    std::function<Landing()> visitReadBack;
+    if (adding)
+        visitReadBack = [lastVisit, visitValues, foundVisit] {
+            return FoundLanding(AddedEntry(kVisitFile, lastVisit, visitValues, {}), *foundVisit);
+        };
+    else
+        visitReadBack = [recordIENS, historyBefore, foundVisit] {
+            const auto history = MultipleOnServer(kVisitFile, recordIENS, "5100!.01");
+            if (!history) return Landing::Unknown;
+            if (int(history->size()) <= historyBefore) return Landing::NotFiled;
+            *foundVisit = recordIENS;
+            return Landing::Filed;
+        };
+    auto visitFiled = [this, newAxis4, removedAxis4](const std::string &ien) {
+        sSavedVisitIEN = ien;
+        for (int i : newAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
+        for (int i : removedAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, "", 4);
+    };
+    const Landing visitLanding = UpdateWithReadBack(visit, visitReadBack);
+    if (visitLanding == Landing::Unknown)
+        unsettledFiling = {kVisitParts[kPartVisit], visitReadBack, [visitFiled, foundVisit] { visitFiled(*foundVisit); }};
+    if (visitLanding != Landing::Filed) return false;
+    const std::string visitIEN = !foundVisit->empty() ? *foundVisit : adding ? FieldValue(visit, "IEN") : recordIENS;
+    visitFiled(visitIEN);
 
-    // 10: whatever it reports, the save goes on.
-    SavePrimaryProvider(visitIEN, sPrimaryProviderName, sPrimaryProviderIEN, gsPatientIEN);
+    // 10: the primary provider. A failure does not stop the save; the
+    // provider is told as not saved and filed by the next Save.
+    std::string primaryFailure;
+    if (PendingFiling()[kPartPrimaryProvider] > 0) {
+        const std::string provider = sPrimaryProviderIEN;
+        Landing stands = Landing::NotFiled;
+        SavePrimaryProvider(visitIEN, sPrimaryProviderName, provider, gsPatientIEN, &stands);
+        if (stands == Landing::Filed) {
+            sFiledPrimaryProviderIEN = provider;
+        } else if (stands == Landing::Unknown) {
+            unsettledFiling = {kVisitParts[kPartPrimaryProvider],
+                               [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
+                               [this, provider] { sFiledPrimaryProviderIEN = provider; }};
+            return false;
+        } else {
+            primaryFailure = gsLastError;
+        }
+    }
     gsLastError.clear();
 
     // 11: the staging record, when its editor's OK marked it.
@@ -500,20 +586,29 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             staging.put_Value("sBHVisitIEN", "0", visitIEN);
             staging.put_Value("sPatient", "0", gsPatientIEN);
         }
-        staging.put_Value("sActualPlacement", "0", sActualPlacementIEN);
-        staging.put_Value("sAlcoholDrugArrests", "0", txtAlcoholDrugArrests.Text());
-        staging.put_Value("sDaysHospitalized", "0", txtDaysHospitalized.Text());
-        staging.put_Value("sDaysUsedAlcohol", "0", txtDaysUsedAlcohol.Text());
-        staging.put_Value("sDaysUsedDrugs", "0", txtDaysUsedDrugs.Text());
+        int32_t drugsBefore = 0;
+        staging.get_ValueCount("sDrugsAbused", drugsBefore);
+        std::vector<FieldMatch> stagingValues;
+        auto stage = [&](const char *alias, const char *spec, const std::string &value) {
+            staging.put_Value(alias, "0", value);
+            if (value != "@") stagingValues.push_back({alias, spec, value});
+        };
+        stage("sActualPlacement", ".22", sActualPlacementIEN);
+        stage("sAlcoholDrugArrests", ".09", txtAlcoholDrugArrests.Text());
+        stage("sDaysHospitalized", ".08", txtDaysHospitalized.Text());
+        stage("sDaysUsedAlcohol", ".06", txtDaysUsedAlcohol.Text());
+        stage("sDaysUsedDrugs", ".07", txtDaysUsedDrugs.Text());
         // Equal placements need no reason: one kept from before is removed.
-        staging.put_Value("sDifferenceReason", "0",
-                          sActualPlacementName != sRcmdPlacementName ? sDiffReasonIEN
-                                                                     : std::string("@"));
-        staging.put_Value("sRcmdPlacement", "0", sRcmdPlacementIEN);
+        stage("sDifferenceReason", ".23",
+              sActualPlacementName != sRcmdPlacementName ? sDiffReasonIEN : std::string("@"));
+        stage("sRcmdPlacement", ".21", sRcmdPlacementIEN);
         const auto stages = StageBoxes();
-        for (size_t s = 0; s < stages.size(); ++s)
-            staging.put_Value("sStage" + std::to_string(s + 1), "0", stages[s]->Text());
-        staging.put_Value("sTobaccoUse", "0", sTobaccoUseIEN);
+        for (size_t k = 0; k < stages.size(); ++k) {
+            const std::string alias = "sStage" + std::to_string(k + 1);
+            const std::string spec = ".1" + std::to_string(k + 2);
+            stage(alias.c_str(), spec.c_str(), stages[k]->Text());
+        }
+        stage("sTobaccoUse", ".11", sTobaccoUseIEN);
         std::vector<int> newDrugs, removedDrugs;
         for (int i = 1; i <= nDrugRows && i < int(aDrugRows.size()); ++i) {
             const std::string &row = aDrugRows[i];
@@ -527,29 +622,76 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 removedDrugs.push_back(i);
             }
         }
-        if (!UpdateFiled(staging)) return false;
-        for (int i : newDrugs) MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
-        for (int i : removedDrugs) MarkFiled(aDrugRows, i, lvDrugs, "", kDrugColAED);
-        // Read again, so that a later edit of the staging edits this record.
-        const std::string filedIEN = FieldValue(staging, "IEN");
-        if (!filedIEN.empty() && OpenCDStagingRecord(filedIEN, "", 0, "", "", true))
-            FindFiledEntries(staging, "sDrugsAbused", aDrugRows, nDrugRows, &lvDrugs);
-        bCDStagingConfirmed = false;
-        gsLastError.clear();
+        // After a lost reply: a new record is looked for by its visit; a
+        // change by its values and the number of its drug types.
+        auto foundStaging = std::make_shared<std::string>();
+        std::function<Landing()> stagingReadBack;
+        if (stagingIEN.empty()) {
+            stagingReadBack = [visitIEN, foundStaging] {
+                EntryQuery query;
+                query.file = kStagingFile;
+                query.xref = "B";
+                query.start = visitIEN;
+                query.finish = visitIEN + "~";
+                query.fields = {{"VISIT", ".01"}};
+                const auto records = ReadEntries(query);
+                if (!records) return Landing::Unknown;
+                for (const EntryValues &r : *records)
+                    if (r.at("VISIT-P") == visitIEN || r.at("VISIT") == visitIEN) *foundStaging = r.at("IEN");
+                return foundStaging->empty() ? Landing::NotFiled : Landing::Filed;
+            };
+        } else {
+            const int drugsAfter = int(drugsBefore) + int(newDrugs.size()) - int(removedDrugs.size());
+            stagingReadBack = [stagingIEN, stagingValues, drugsAfter, foundStaging] {
+                const Landing holds = EntryHolds(kStagingFile, stagingIEN, stagingValues);
+                if (holds != Landing::Filed) return holds;
+                const auto drugs = MultipleOnServer(kStagingFile, stagingIEN, "4100!.01");
+                if (!drugs) return Landing::Unknown;
+                if (int(drugs->size()) != drugsAfter) return Landing::NotFiled;
+                *foundStaging = stagingIEN;
+                return Landing::Filed;
+            };
+        }
+        auto stagingFiled = [this, newDrugs, removedDrugs](const std::string &filedIEN) {
+            for (int i : newDrugs) MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
+            for (int i : removedDrugs) MarkFiled(aDrugRows, i, lvDrugs, "", kDrugColAED);
+            // Read again, so that a later edit of the staging edits this record.
+            if (!filedIEN.empty() && OpenCDStagingRecord(filedIEN, "", 0, "", "", true))
+                FindFiledEntries(*oStagingFile, "sDrugsAbused", aDrugRows, nDrugRows, &lvDrugs);
+            bCDStagingConfirmed = false;
+            gsLastError.clear();
+        };
+        const Landing stagingLanding = UpdateWithReadBack(staging, stagingReadBack);
+        if (stagingLanding == Landing::Unknown)
+            unsettledFiling = {kVisitParts[kPartStaging], stagingReadBack,
+                               [stagingFiled, foundStaging] { stagingFiled(*foundStaging); }};
+        if (stagingLanding != Landing::Filed) return false;
+        stagingFiled(!foundStaging->empty() ? *foundStaging : FieldValue(staging, "IEN"));
     }
 
     // 12-14: the purposes of visit: removals, then additions and changes.
     if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
-    for (int i = 1; i <= nPOVRows && i < int(aPOVRows.size()); ++i) {
-        const std::string &row = aPOVRows[i];
-        if (RowPiece(row, 4) != "D") continue;
-        if (RowPiece(row, 1) != "+" && !DeleteEntry(kPOVFile, "sAxis1s", RowPiece(row, 1))) return false;
-        MarkFiled(aPOVRows, i, lvAxis1, "", 4);
-    }
+    if (!FileRowRemovals(aPOVRows, nPOVRows, lvAxis1, 4, kPOVFile, "sAxis1s", kPartPOVs, [](const std::string &row) {
+            return RowPiece(row, 4) == "D";
+        }))
+        return false;
     for (int i = 1; i <= nPOVRows && i < int(aPOVRows.size()); ++i) {
         const std::string row = aPOVRows[i];
         const std::string flag = RowPiece(row, 4);
         if (flag != "A" && flag != "E") continue;
+        // An empty narrative has no entry to look up: adding one fails. A
+        // narrative that cannot be filed leaves the row unfiled: a purpose
+        // of visit never stands without its narrative.
+        const std::string narrative = RowPiece(row, 3);
+        std::string narrativeIEN = "@";
+        if (!narrative.empty()) {
+            Landing narrated = Landing::NotFiled;
+            narrativeIEN = GetProviderNarrative(narrative, true, &narrated);
+            if (narrated != Landing::Filed) {
+                if (gsLastError.empty()) gsLastError = FileNotOpen("PROVIDER NARRATIVE", true);
+                return false;
+            }
+        }
         std::shared_ptr<vantor::IMFile> pov = NewRecordSet();
         if (!pov) {
             gsLastError = FileObjectFailed(kPOVFile, true);
@@ -576,58 +718,48 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         pov->put_Value("sAxis1s", "0", RowPiece(row, 2));
         pov->put_Value("sPatient", "0", gsPatientIEN);
         pov->put_Value("sVisit_IEN", "0", visitIEN);
-        // An empty narrative has no entry to look up: adding one fails.
-        const std::string narrative = RowPiece(row, 3);
-        pov->put_Value("sAxis1_Narr", "0", narrative.empty() ? "@" : GetProviderNarrative(narrative));
-        if (!UpdateFiled(*pov)) return false;
-        MarkFiled(aPOVRows, i, lvAxis1, FieldValue(*pov, "IEN"), 4);
-        CloseRecordSet(*pov);
+        pov->put_Value("sAxis1_Narr", "0", narrativeIEN);
+        // After a lost reply: a new entry is looked for among the visit's
+        // entries the form does not know, a change by its values.
+        const std::vector<FieldMatch> values = {{"CODE", ".01", RowPiece(row, 2)},
+                                                {"NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN}};
+        auto found = std::make_shared<std::string>();
+        std::function<Landing()> readBack;
+        if (add)
+            readBack = [visitIEN, values, known = KnownEntries(aPOVRows, nPOVRows), found] {
+                return FoundLanding(AddedEntryOf(kPOVFile, visitIEN, values, known), *found);
+            };
+        else
+            readBack = [entry = RowPiece(row, 1), values, found] {
+                *found = entry;
+                return EntryHolds(kPOVFile, entry, values);
+            };
+        auto filed = [this, i](const std::string &entry) { MarkFiled(aPOVRows, i, lvAxis1, entry, 4); };
+        const Landing landing = UpdateWithReadBack(*pov, readBack);
+        if (landing == Landing::Unknown)
+            unsettledFiling = {kVisitParts[kPartPOVs], readBack, [filed, found] { filed(*found); }};
+        if (landing != Landing::Filed) return false;
+        filed(!found->empty() ? *found : FieldValue(*pov, "IEN"));
+        CloseIfOpen(*pov);
     }
 
     // 15: procedures: new ones, then removals.
-    if (!oCPTFile || !OpenForAdding(*oCPTFile, kCPTFile,
-                                    {{"sCPTs", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}}))
+    if (!FileNewRows(oCPTFile.get(), kCPTFile, {{"sCPTs", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}},
+                     aCPTRows, nCPTRows, lvCpt, 0, kPartProcedures, visitIEN, ""))
         return false;
-    for (int i = 1; i <= nCPTRows && i < int(aCPTRows.size()); ++i) {
-        if (!IsNewRow(aCPTRows[i])) continue;
-        oCPTFile->AddNew();
-        oCPTFile->put_Value("sCPTs", "0", RowPiece(aCPTRows[i], 2));
-        oCPTFile->put_Value("sPatient", "0", gsPatientIEN);
-        oCPTFile->put_Value("sVisit_IEN", "0", visitIEN);
-        if (!UpdateFiled(*oCPTFile)) return false;
-        MarkFiled(aCPTRows, i, lvCpt, FieldValue(*oCPTFile, "IEN"), 0);
-    }
-    CloseRecordSet(*oCPTFile);
-    for (int i = 1; i <= nCPTRows && i < int(aCPTRows.size()); ++i) {
-        if (!IsRemovedRow(aCPTRows[i])) continue;
-        if (!DeleteEntry(kCPTFile, "sCPTs", RowPiece(aCPTRows[i], 1))) return false;
-        MarkFiled(aCPTRows, i, lvCpt, "", 0);
-    }
+    if (!FileRowRemovals(aCPTRows, nCPTRows, lvCpt, 0, kCPTFile, "sCPTs", kPartProcedures, IsRemovedRow))
+        return false;
 
     // 16: secondary providers. The primary one was filed by step 10 alone.
-    if (!oProviderFile || !OpenForAdding(*oProviderFile, kProviderFile,
-                                         {{"sProvider", ".01"},
-                                          {"sPatient", ".02"},
-                                          {"sVisit_IEN", ".03"},
-                                          {"sPrimarySecondary", ".04"}}))
+    if (!FileNewRows(oProviderFile.get(), kProviderFile,
+                     {{"sProvider", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sPrimarySecondary", ".04"}},
+                     aSecProviderRows, nSecProviderRows, lvSecondaryProviders, kProvColAED, kPartSecondaryProviders,
+                     visitIEN, "S"))
         return false;
-    for (int i = 1; i <= nSecProviderRows && i < int(aSecProviderRows.size()); ++i) {
-        const std::string &row = aSecProviderRows[i];
-        if (IsNewRow(row)) {
-            oProviderFile->AddNew();
-            oProviderFile->put_Value("sProvider", "0", RowPiece(row, 2));
-            oProviderFile->put_Value("sPatient", "0", gsPatientIEN);
-            oProviderFile->put_Value("sVisit_IEN", "0", visitIEN);
-            oProviderFile->put_Value("sPrimarySecondary", "0", "S");
-            if (!UpdateFiled(*oProviderFile)) return false;
-            MarkFiled(aSecProviderRows, i, lvSecondaryProviders, FieldValue(*oProviderFile, "IEN"), kProvColAED);
-        } else if (IsRemovedRow(row)) {
-            if (!DeleteEntry(kProviderFile, "sProvider", RowPiece(row, 1))) return false;
-            MarkFiled(aSecProviderRows, i, lvSecondaryProviders, "", kProvColAED);
-        }
-    }
-    CloseRecordSet(*oProviderFile);
-    CloseRecordSet(visit);
+    if (!FileRowRemovals(aSecProviderRows, nSecProviderRows, lvSecondaryProviders, kProvColAED, kProviderFile,
+                         "sProvider", kPartSecondaryProviders, IsRemovedRow))
+        return false;
+    CloseIfOpen(visit);
     if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
 
     // 17: the health factors, when the list changed.
@@ -636,36 +768,134 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         bHealthFactorsChanged = false;
     }
 
-    // 18: the intake document.
+    // 18: the intake document; after a lost reply its lines are read.
     if (sVisitTypeCode == "I" && !bIntakeFiled && oIntakeFile) {
         vantor::IMFile &intake = *oIntakeFile;
         if (!IsOpen(intake)) {
             gsLastError = FileNotOpen(kIntakeFile, true);
             return false;
         }
+        const std::string intakeIEN = FieldValue(intake, "IEN").empty() ? gsPatientIEN : FieldValue(intake, "IEN");
         int intakeLines = kFirstLineEntry;
-        BoxToLineEntries(intake, "sIntake", FieldValue(intake, "IEN").empty() ? gsPatientIEN : FieldValue(intake, "IEN"),
-                         txtIntake, intakeLines);
+        BoxToLineEntries(intake, "sIntake", intakeIEN, txtIntake, intakeLines);
         intake.put_Value("sUserLastModified", "0", user);
         intake.put_Value("sDateModified", "0", Today());
-        if (!UpdateFiled(intake)) return false;
-        CloseRecordSet(intake);
+        std::vector<std::string> expected;
+        const std::string text = TextBoxToText(txtIntake);
+        if (!text.empty())
+            for (int k = 1, n = GetNumOfPieces(text, "\r\n"); k <= n; ++k) {
+                const std::string line = GetPiece(text, "\r\n", k);
+                expected.push_back(line.empty() ? " " : line);
+            }
+        std::function<Landing()> readBack = [intakeIEN, expected] {
+            const auto stored = MultipleOnServer(kIntakeFile, intakeIEN, "4100!.01");
+            if (!stored) return Landing::Unknown;
+            return *stored == expected ? Landing::Filed : Landing::NotFiled;
+        };
+        const Landing landing = UpdateWithReadBack(intake, readBack);
+        if (landing == Landing::Unknown)
+            unsettledFiling = {kVisitParts[kPartIntake], readBack, [this] { bIntakeFiled = true; }};
+        if (landing != Landing::Filed) return false;
+        CloseIfOpen(intake);
         bIntakeFiled = true;
     }
 
     // 19: education, when its list changed.
     if (bEducationChanged && !FileVisitEducation()) return false;
 
-    // 20: the link, sent once.
+    // 20: the link, sent once; after a lost reply the visit is read.
     if (!bPolvanLinked) {
         std::string error;
-        if (!SendPolvanLink(visitIEN, sPolvanIEN, error)) {
+        const Landing linked = SendPolvanLink(visitIEN, sPolvanIEN, error);
+        if (linked == Landing::Unknown)
+            unsettledFiling = {kVisitParts[kPartLink],
+                               [visitIEN, polvan = sPolvanIEN] { return PolvanLinkOnServer(visitIEN, polvan); },
+                               [this] { bPolvanLinked = true; }};
+        if (linked != Landing::Filed) {
             gsLastError = error;
             return false;
         }
         bPolvanLinked = true;
     }
-    gsLastError.clear();
+    // Everything else is filed: the primary provider is what is missing.
+    gsLastError = primaryFailure;
+    return primaryFailure.empty();
+}
+
+bool frmVisitReg::FileNewRows(vantor::IMFile *file, const char *name,
+                              std::initializer_list<std::pair<const char *, const char *>> fields,
+                              std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
+                              int part, const std::string &visitIEN, const std::string &role) {
+    bool any = false;
+    for (int i = 1; i <= count && i < int(rows.size()); ++i) any = any || IsNewRow(rows[i]);
+    if (!any) {
+        if (file) CloseIfOpen(*file);
+        return true;
+    }
+    if (!file) {
+        gsLastError = FileNotOpen(name, true);
+        return false;
+    }
+    const std::string valueAlias = fields.begin()->first;
+    for (int i = 1; i <= count && i < int(rows.size()); ++i) {
+        if (!IsNewRow(rows[i])) continue;
+        // A record set a lost reply closed is opened again for the next row.
+        if (!OpenForAdding(*file, name, fields)) return false;
+        file->AddNew();
+        file->put_Value(valueAlias, "0", RowPiece(rows[i], 2));
+        file->put_Value("sPatient", "0", gsPatientIEN);
+        file->put_Value("sVisit_IEN", "0", visitIEN);
+        // After a lost reply the entry is looked for among the visit's
+        // entries the form does not know.
+        std::vector<FieldMatch> values = {{"VALUE", ".01", RowPiece(rows[i], 2)}};
+        if (!role.empty()) {
+            file->put_Value("sPrimarySecondary", "0", role);
+            values.push_back({"ROLE", ".04", role});
+        }
+        auto found = std::make_shared<std::string>();
+        std::function<Landing()> readBack = [fileName = std::string(name), visitIEN, values,
+                                             known = KnownEntries(rows, count), found] {
+            return FoundLanding(AddedEntryOf(fileName, visitIEN, values, known), *found);
+        };
+        auto marked = [&rows, &list, i, aedColumn](const std::string &entry) {
+            MarkFiled(rows, i, list, entry, aedColumn);
+        };
+        const Landing landing = UpdateWithReadBack(*file, readBack);
+        if (landing == Landing::Unknown) {
+            std::vector<std::string> *rowArray = &rows;
+            zor::ListView *shown = &list;
+            unsettledFiling = {kVisitParts[part], readBack, [rowArray, shown, i, aedColumn, found] {
+                                   MarkFiled(*rowArray, i, *shown, *found, aedColumn);
+                               }};
+        }
+        if (landing != Landing::Filed) return false;
+        marked(!found->empty() ? *found : FieldValue(*file, "IEN"));
+    }
+    CloseIfOpen(*file);
+    return true;
+}
+
+bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
+                                  const char *name, const char *alias, int part,
+                                  bool (*removed)(const std::string &)) {
+    for (int i = 1; i <= count && i < int(rows.size()); ++i) {
+        if (!removed(rows[i])) continue;
+        // A row added and removed again never reached the server.
+        if (RowPiece(rows[i], 1) != "+") {
+            const Landing landing = DeleteEntry(name, alias, RowPiece(rows[i], 1));
+            if (landing == Landing::Unknown) {
+                std::vector<std::string> *rowArray = &rows;
+                zor::ListView *shown = &list;
+                unsettledFiling = {kVisitParts[part],
+                                   [fileName = std::string(name), entry = RowPiece(rows[i], 1)] {
+                                       return EntryRemoved(fileName, rt::Trim(rt::Str(rt::Val(entry))));
+                                   },
+                                   [rowArray, shown, i, aedColumn] { MarkFiled(*rowArray, i, *shown, "", aedColumn); }};
+            }
+            if (landing != Landing::Filed) return false;
+        }
+        MarkFiled(rows, i, list, "", aedColumn);
+    }
     return true;
 }
 

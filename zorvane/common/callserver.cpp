@@ -76,16 +76,10 @@ std::string ReplyRecord(const std::string &reply, int n) {
     return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
-                       std::string &errorText) {
+std::string CheckedReply(const std::string &raw, std::string &errorText) {
     errorText.clear();
-    const bool hadHourglass = zor::Screen::MousePointer() == kHourglass;
-    if (!hadHourglass) zor::Screen::SetMousePointer(kHourglass);
-
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(procedure + "^" + parameters, reply);
     // Records are cut only from what stands before the end byte.
-    reply = StripEndByte(reply);
+    std::string reply = StripEndByte(raw);
 
     bool inRange = true;
     const int16_t count = ReplyCount(reply, &inRange);
@@ -111,6 +105,18 @@ std::string CallServer(const std::string &procedure, const std::string &paramete
             }
         }
     }
+    return reply;
+}
+
+std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
+                       std::string &errorText) {
+    errorText.clear();
+    const bool hadHourglass = zor::Screen::MousePointer() == kHourglass;
+    if (!hadHourglass) zor::Screen::SetMousePointer(kHourglass);
+
+    std::string raw;
+    if (auto server = goServer.Get()) server->Execute(procedure + "^" + parameters, raw);
+    const std::string reply = CheckedReply(raw, errorText);
 
     zor::Screen::SetMousePointer(kDefaultPointer);
     if (!errorText.empty()) {

@@ -3,9 +3,11 @@
 #include "platform/controls/datepicker.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
 namespace zorvane {
@@ -151,44 +153,79 @@ std::string ConvertDateText(const std::string &text, bool toDisplay) {
     return toDisplay ? ConvertDT(text, "mm/dd/yy") : VADT(text);
 }
 
-std::string GetProviderNarrative(const std::string &narrative) {
-    const std::string kFile = "PROVIDER NARRATIVE";
+namespace {
+
+constexpr const char *kNarrativeFile = "PROVIDER NARRATIVE";
+
+// A record set on the entries of PROVIDER NARRATIVE whose text begins as
+// `narrative`'s first 30 characters (along "B"); null when it could not be
+// read (why, in gsLastError).
+std::shared_ptr<vantor::IMFile> OpenNarrativeLookUp(const std::string &narrative, bool quiet) {
     auto file = NewRecordSet();
     if (!file) {
-        gsLastError = FileObjectFailed(kFile, false);
-        return std::string();
+        gsLastError = FileObjectFailed(kNarrativeFile, quiet);
+        return nullptr;
     }
     const std::string start = narrative.substr(0, 30);
-    file->put_File(kFile);
+    file->put_File(kNarrativeFile);
     file->put_Max(999);
     file->put_XRef("B");
     file->put_Start(start);
     file->put_Finish(start + "~");
     file->put_Field("NARRATIVE", ".01");
-    int16_t ok = 0, closed = 0;
-    file->OpenFile(ok);
-    if (!ok) {
-        gsLastError = FileNotOpen(kFile, false);
-        file->CloseFile(closed);
-        return std::string();
+    if (OpenRecordSet(*file)) return file;
+    gsLastError = FileNotOpen(kNarrativeFile, quiet);
+    CloseRecordSet(*file);
+    return nullptr;
+}
+
+// The entry of the look-up holding exactly `narrative`; "" when none does.
+std::string MatchingNarrative(vantor::IMFile &file, const std::string &narrative) {
+    file.MoveFirst();
+    for (int16_t eof = 0; file.get_EOF(eof), !eof; file.MoveNext())
+        if (FieldValue(file, "NARRATIVE", "") == narrative) return FieldValue(file, "IEN", "0");
+    return std::string();
+}
+
+} // namespace
+
+std::string GetProviderNarrative(const std::string &narrative, bool quiet, Landing *landing) {
+    auto done = [landing](Landing outcome, const std::string &ien) {
+        if (landing) *landing = outcome;
+        return ien;
+    };
+    auto file = OpenNarrativeLookUp(narrative, quiet);
+    if (!file) return done(Landing::NotFiled, "");
+    std::string ien = MatchingNarrative(*file, narrative);
+    if (!ien.empty()) {
+        CloseRecordSet(*file);
+        return done(Landing::Filed, ien);
     }
-    std::string ien;
-    file->MoveFirst();
-    for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext()) {
-        if (FieldValue(*file, "NARRATIVE", "") == narrative) {
-            ien = FieldValue(*file, "IEN", "0");
-            break;
+    file->AddNew();
+    file->put_Value("NARRATIVE", "", narrative);
+    std::string error;
+    Landing outcome = UpdateLanding(*file, error);
+    if (outcome == Landing::Filed) ien = FieldValue(*file, "IEN", "0");
+    CloseRecordSet(*file);
+    if (outcome == Landing::Unknown) {
+        // The reply was lost: the entry is looked for before anything is said.
+        outcome = SettleLostFiling([&] {
+            auto again = OpenNarrativeLookUp(narrative, true);
+            if (!again) return Landing::Unknown;
+            ien = MatchingNarrative(*again, narrative);
+            CloseRecordSet(*again);
+            return ien.empty() ? Landing::NotFiled : Landing::Filed;
+        });
+        if (outcome != Landing::Filed) {
+            ien.clear();
+            gsLastError = kConnectionLostLead;
+            if (!quiet) ErrMsg(gsLastError);
         }
+    } else if (outcome == Landing::NotFiled) {
+        gsLastError = std::string(kNarrativeFile) + " File Update failed! - " + error;
+        if (!quiet) ErrMsg(gsLastError);
     }
-    if (ien.empty()) {
-        file->AddNew();
-        file->put_Value("NARRATIVE", "", narrative);
-        file->Update();
-        if (CheckFileUpdate(*file, gsLastError, false)) return std::string(); // closed by the check
-        ien = FieldValue(*file, "IEN", "0");
-    }
-    file->CloseFile(closed);
-    return ien;
+    return done(outcome, ien);
 }
 
 } // namespace zorvane

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vantor/imfile.h"
+#include "zorvane/common/filing.h"
 
 namespace zor {
 class Control;
@@ -50,8 +51,11 @@ std::string GetControlDate(zor::Control &control, bool display);
 std::string ConvertDateText(const std::string &text, bool toDisplay);
 
 // The entry number of the PROVIDER NARRATIVE entry holding exactly this
-// text, adding it when there is none; "" on failure (shown, and left in
-// gsLastError).
-std::string GetProviderNarrative(const std::string &narrative);
+// text, adding it when there is none; "" on failure (shown unless `quiet`,
+// and left in gsLastError). An add whose reply was lost is looked up again
+// before anything is said. `landing` (when given) receives whether the
+// server holds the entry: Filed with its number, NotFiled, or Unknown when
+// the look-up after a lost reply could not be made.
+std::string GetProviderNarrative(const std::string &narrative, bool quiet = false, Landing *landing = nullptr);
 
 } // namespace zorvane

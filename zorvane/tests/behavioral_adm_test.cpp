@@ -2,6 +2,7 @@
 // list with its pages, the editor's defaults and checks, and the save read
 // back from the stand-in.
 #include "chart_bh_env.h"
+#include "sweep_env.h"
 
 #include "platform/forms/defaultform.h"
 #include "platform/forms/environment.h"
@@ -384,21 +385,30 @@ TEST_F(AdmTest, AFailedAddThenASecondSaveFilesOneEntry) {
     EXPECT_EQ(links, records);
 }
 
-TEST_F(AdmTest, ALinkReplyThatIsNoSuccessIsShownAndTheSaveGoesOn) {
-    struct Case {
-        const char *reply, *message;
-    };
-    const Case cases[] = {{".1\x1e", "Invalid Data Returned!: .1"},
-                          {"-1\x1eThe Polvan link failed.\x1e", "The Polvan link failed."}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        linkReply = c.reply;
-        frmAdmin &w = OpenNewEntry();
-        Robot::Get().ExpectMsgBox(c.message);
-        Robot::Get().Click(w.cmdSave);
-        EXPECT_FALSE(w.IsLoaded());
-    }
-    EXPECT_EQ(AdminRecords().size(), 2u);
+// The link is a part of the entry: a reply of "1" dressed as a decimal is
+// taken; a refusal keeps the editor, says what is saved, and the next Save
+// sends only the link.
+TEST_F(AdmTest, ALinkTheServerRefusesKeepsTheEditorAndIsSentAgain) {
+    linkReply = ".1\x1e";
+    frmAdmin &first = OpenNewEntry();
+    Robot::Get().Click(first.cmdSave);
+    EXPECT_FALSE(first.IsLoaded());
+
+    linkReply = "-1\x1eThe Polvan link failed.\x1e";
+    links.clear();
+    frmAdmin &w = OpenNewEntry();
+    Robot::Get().ExpectMsgBox("The Polvan link failed.\r\n\r\nSaved:\r\n  the administrative entry\r\n"
+                              "  the primary provider\r\n  the purpose of visit\r\nNot saved:\r\n  the Polvan link");
+    Robot::Get().Click(w.cmdSave);
+    ASSERT_TRUE(w.IsLoaded());
+    linkReply = "1\x1e";
+    Robot::Get().Click(w.cmdSave);
+    EXPECT_FALSE(w.IsLoaded());
+    const auto records = AdminRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(links, (std::vector<std::string>{records[1], records[1]}));
+    EXPECT_EQ(ByRecord("KELVORPRV", records[1]).size(), 1u);
+    EXPECT_EQ(ByRecord("KELVORPOV", records[1]).size(), 1u);
 }
 
 TEST_F(AdmTest, EditsFileOnlyWhatChanged) {
@@ -670,6 +680,111 @@ TEST_F(AdmTest, TheOptionsWindowOpensTheList) {
     });
     Robot::Get().Click(options.cmdOption[1]);
     options.Unload();
+}
+
+// ---------------------------------------------------------------------------
+// A connection cut during the save
+
+// The stand-in's own link, and what a new entry of the sweep holds on the
+// server, part by part, in the words of the save's messages (-1 for a
+// purpose of visit without its narrative).
+class AdmSweepTest : public AdmTest {
+protected:
+    static constexpr const char *kNarrative = "Crisis team training";
+    void SetUp() override {
+        BHTest::SetUp();
+        const varnix::Procedure standInLink = env->Server().procedure("ZORBH POLVAN LINK ADD/EDIT");
+        Prepare();
+        env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT", standInLink);
+    }
+    std::map<std::string, int> Filed() {
+        auto &g = env->Server().globals();
+        std::vector<std::string> records;
+        for (const std::string &r : AdminRecords())
+            if (!fixtureRecords.count(r)) records.push_back(r);
+        std::map<std::string, int> parts;
+        parts["the administrative entry"] = int(records.size());
+        const std::string r = records.empty() ? "-" : records[0];
+        auto node = [&](const std::string &global, const std::string &e, int piece) {
+            return varnix::Piece(g.get(global, {e, "0"}), '^', piece);
+        };
+        int primary = 0, povs = 0, narrated = 0;
+        for (const std::string &e : ByRecord("KELVORPRV", r)) primary += node("KELVORPRV", e, 4) == "P";
+        for (const std::string &e : ByRecord("KELVORPOV", r)) {
+            ++povs;
+            narrated += g.get("ZORPN", {node("KELVORPOV", e, 4), "0"}) == kNarrative;
+        }
+        parts["the primary provider"] = primary;
+        parts["the purpose of visit"] = narrated < povs ? -1 : povs;
+        int narratives = 0;
+        for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
+            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative) ++narratives;
+        parts["the provider narrative"] = narratives;
+        parts["the Polvan link"] = !records.empty() && !node("KELVOREC", r, 16).empty() ? 1 : 0;
+        return parts;
+    }
+    sweep_env::StoreSnapshot stored;
+    std::set<std::string> fixtureRecords;
+};
+
+// The connection cut at each request of a new entry's save (the record, its
+// primary provider, its purpose of visit with a narrative new to the
+// server, the Polvan link), before the server runs it and after: nothing is
+// filed twice, and what the editor says is what the server holds.
+TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartTwice) {
+    for (const std::string &r : AdminRecords()) fixtureRecords.insert(r);
+    sweep_env::SaveSweep sweep(
+        {"the administrative entry", "the primary provider", "the purpose of visit", "the provider narrative",
+         "the Polvan link"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        stored.Restore(env->Server().globals());
+        frmAdmin &w = OpenNewEntry();
+        Robot::Get().Retype(w.txtProvNarr, kNarrative);
+        s.AtSave(
+            env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+            [&] { return Filed(); });
+        zor::DiscardDefaultForm<frmAdmin>();
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The entry's filing run by the server, its reply lost and the connection
+// not to be had again: the editor says the entry may have been saved; Save
+// again files nothing while the server cannot be asked; connected again, it
+// finds the entry and files the rest once.
+TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
+    auto &r = Robot::Get();
+    for (const std::string &record : AdminRecords()) fixtureRecords.insert(record);
+    stored.Restore(env->Server().globals());
+    frmAdmin &probe = OpenNewEntry();
+    r.Retype(probe.txtProvNarr, kNarrative);
+    const int place = sweep_env::FilingPlace(env->Server(), "KELVO RECORD", [&] { r.Click(probe.cmdSave); });
+    ASSERT_GT(place, 0);
+    zor::DiscardDefaultForm<frmAdmin>();
+    stored.Restore(env->Server().globals());
+    frmAdmin &w = OpenNewEntry();
+    r.Retype(w.txtProvNarr, kNarrative);
+    env->Server().dropRequestAt(place, true);
+    env->Server().setRefuseCallback(true);
+    testenv::SetCallbackWait(300);
+    const std::string told = std::string(kConnectionLostLead) +
+                             "\r\n\r\nNot saved:\r\n  the primary provider\r\n  the purpose of visit\r\n"
+                             "  the Polvan link\r\nMay have been saved:\r\n  the administrative entry\r\n\r\n"
+                             "The server could not be asked";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The first try loses its connection: it cannot be had again.
+        if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(told);
+        r.Click(w.cmdSave);
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(Filed()["the administrative entry"], 1);
+    }
+    env->Server().setRefuseCallback(false);
+    testenv::SetCallbackWait(0);
+    ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+    r.Click(w.cmdSave);
+    EXPECT_FALSE(w.IsLoaded());
+    for (const auto &[part, count] : Filed()) EXPECT_EQ(count, 1) << part;
 }
 
 } // namespace behavioral_adm_test_cases

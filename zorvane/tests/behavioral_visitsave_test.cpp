@@ -2,6 +2,7 @@
 // field by field, a failure at each filing step followed by a second Save
 // that files only the rest, the link reply, "Assign Polvan Visit", and the
 // suicide-form prompt.
+#include "sweep_env.h"
 #include "visitreg_env.h"
 
 #include <cctype>
@@ -268,7 +269,7 @@ TEST_F(VisitEditTest, TheArrivalTimeIsFiledAsTyped) {
 TEST_F(VisitEditTest, ClosedUnsavedAfterAPartlyFiledSaveItSaysWhatIsFiled) {
     const std::string linkBroke = "-1\x1eThe link broke.\x1e";
     const std::string told =
-        "Filed:\r\n  the visit record\r\n  the procedures\r\nNot filed:\r\n  the Polvan link";
+        "Saved:\r\n  the visit record\r\n  the procedures\r\nNot saved:\r\n  the Polvan link";
     const struct {
         const char *name;
         int failAt; // the "WEX FILER" request that fails, 0 for the link
@@ -277,7 +278,7 @@ TEST_F(VisitEditTest, ClosedUnsavedAfterAPartlyFiledSaveItSaysWhatIsFiled) {
     } cases[] = {
         {"the link fails", 0,
          " File Update failed! - The link broke.\r\n\r\n" + told +
-             "\r\n\r\nSave again to file the rest.",
+             "\r\n\r\nSave again to save what is not saved.",
          "The visit was not saved completely.\r\n\r\n" + told, "3241105.143"},
         {"the visit record fails", 1,
          " File Update failed! - KELVO RECORD File Update failed! - The filing broke.", "",
@@ -362,7 +363,7 @@ TEST_F(VisitEditTest, ASavedVisitKeepsItsPolvanLink) {
         env->Server().globals(),
         "^KEMRAVSIT(50,0)=\"3241105.143^^^^1^1^A^1\"\n^KEMRAVSIT(\"C\",1,50)=\"\"\n", &error))
         << error;
-    ASSERT_TRUE(SendPolvanLink("101", std::string("50"), error)) << error;
+    ASSERT_EQ(SendPolvanLink("101", std::string("50"), error), Landing::Filed) << error;
     EditAndSave("1430");
     EXPECT_EQ(Node0("KELVOREC", "101", 16), "50");
     EXPECT_EQ(PolvanVisits().size(), before.size() + 2);
@@ -527,7 +528,7 @@ TEST_F(VisitSaveTest, TheLinkReplyRule) {
         env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
                                         [reply](varnix::Session &, const varnix::Request &) { return reply; });
         std::string error = "left over";
-        EXPECT_EQ(SendPolvanLink("101", std::string(), error), c.accepted);
+        EXPECT_EQ(SendPolvanLink("101", std::string(), error), c.accepted ? Landing::Filed : Landing::NotFiled);
         EXPECT_EQ(error, c.error);
     }
 }
@@ -535,18 +536,18 @@ TEST_F(VisitSaveTest, TheLinkReplyRule) {
 TEST_F(VisitSaveTest, TheStandInLinksMakesAndRefuses) {
     std::string error;
     // A record's number alone (group and administrative saves): a new one.
-    EXPECT_TRUE(SendPolvanLink("102", std::nullopt, error)) << error;
+    EXPECT_EQ(SendPolvanLink("102", std::nullopt, error), Landing::Filed) << error;
     const std::string made = Node0("KELVOREC", "102", 16);
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(Node0("KEMRAVSIT", made, 5), "1");
     EXPECT_EQ(Node0("KEMRAVSIT", made, 1), "3241112.0905");
     // A named Polvan visit.
-    EXPECT_TRUE(SendPolvanLink("101", std::string("2"), error)) << error;
+    EXPECT_EQ(SendPolvanLink("101", std::string("2"), error), Landing::Filed) << error;
     EXPECT_EQ(Node0("KELVOREC", "101", 16), "2");
     // Unknown entries.
-    EXPECT_FALSE(SendPolvanLink("999", std::string(), error));
+    EXPECT_EQ(SendPolvanLink("999", std::string(), error), Landing::NotFiled);
     EXPECT_EQ(error, "Visit 999 does not exist.");
-    EXPECT_FALSE(SendPolvanLink("101", std::string("777"), error));
+    EXPECT_EQ(SendPolvanLink("101", std::string("777"), error), Landing::NotFiled);
     EXPECT_EQ(error, "Polvan visit 777 does not exist.");
 }
 
@@ -774,6 +775,132 @@ TEST_F(VisitSaveTest, TheAllPatientListShowsTheSavedVisitOnTop) {
     ASSERT_EQ(list.lvVisit.ListItems().Count(), before + 1);
     EXPECT_EQ(list.lvVisit.ListItems()(1).SubItem(9), visit);
     list.Unload();
+}
+
+// What a new visit of the sweep holds on the server, part by part, in the
+// words of the save's messages: how many times each stands (-1 for a
+// purpose of visit without its narrative).
+class VisitSweepTest : public VisitSaveTest {
+protected:
+    // Division 1's defaults (location, community, type of contact, clinic;
+    // no interactive link), so that the programme fills the header.
+    void SetUp() override {
+        std::string site = "^KELVOSP(1,0)=\"1";
+        for (int p = 2; p <= 33; ++p) site += p == 5 || p == 6 || p == 9 || p == 17 ? "^1" : p == 33 ? "^0" : "^";
+        Start("CLIN1234", "CLIN!5678", visitreg_env::kToday, site + "\"\n^KELVOSP(\"B\",1,1)=\"\"\n");
+    }
+    static constexpr const char *kNarrative = "MAJOR DEPRESSIVE DISORDER";
+    // Each case starts from the fixture's store.
+    sweep_env::StoreSnapshot stored;
+    // A row added to a list as a user adds it: its page shown, the row
+    // searched and chosen in the chooser the button opens.
+    static void ShowAndChoose(zor::CommandButton &add, const std::string &search, const std::string &row) {
+        bh_env::ShowPageOf(add);
+        bh_env::ChooseRows(search, {row});
+        Robot::Get().Click(add);
+    }
+    std::map<std::string, int> Filed() {
+        std::map<std::string, int> parts;
+        std::vector<std::string> visits;
+        for (int ien = kLastVisit + 1; ien < kLastVisit + 10; ++ien)
+            if (!G("KELVOREC", {std::to_string(ien), "0"}).empty()) visits.push_back(std::to_string(ien));
+        parts["the visit record"] = int(visits.size());
+        const std::string v = visits.empty() ? "-" : visits[0];
+        auto count = [&](const std::string &global, const std::function<bool(const std::string &)> &which) {
+            int n = 0;
+            for (std::string e = env->Server().globals().order(global, {""}); !e.empty();
+                 e = env->Server().globals().order(global, {e}))
+                if (varnix::IsCanonicalNumber(e) && Node0(global, e, 3) == v && which(e)) ++n;
+            return n;
+        };
+        parts["the primary provider"] = count("KELVORPRV", [&](auto &e) { return Node0("KELVORPRV", e, 4) == "P"; });
+        parts["the secondary providers"] =
+            count("KELVORPRV", [&](auto &e) { return Node0("KELVORPRV", e, 4) == "S"; });
+        parts["the procedures"] = count("KELVORCPT", [](auto &) { return true; });
+        const int povs = count("KELVORPOV", [](auto &) { return true; });
+        const int narrated = count("KELVORPOV", [&](auto &e) {
+            return G("ZORPN", {Node0("KELVORPOV", e, 4), "0"}) == kNarrative;
+        });
+        parts["the purposes of visit"] = narrated < povs ? -1 : povs;
+        int narratives = 0;
+        for (std::string e = env->Server().globals().order("ZORPN", {""}); !e.empty();
+             e = env->Server().globals().order("ZORPN", {e}))
+            if (varnix::IsCanonicalNumber(e) && G("ZORPN", {e, "0"}) == kNarrative) ++narratives;
+        parts["the provider narrative"] = narratives;
+        parts["the Polvan link"] = !visits.empty() && !Node0("KELVOREC", v, 16).empty() ? 1 : 0;
+        return parts;
+    }
+};
+
+// The connection cut at each request of a new visit's save (the record, its
+// primary provider, a purpose of visit with a narrative new to the server, a
+// procedure, a secondary provider, the Polvan link), before the server runs
+// it and after: no part is filed twice, and what the form says is what the
+// server holds.
+TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartTwice) {
+    sweep_env::SaveSweep sweep({"the visit record", "the primary provider", "the purposes of visit",
+                                "the provider narrative", "the procedures", "the secondary providers",
+                                "the Polvan link"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        stored.Restore(env->Server().globals());
+        Open("B", "", [&](frmVisitReg &w) {
+            FillNewVisitHeader(w);
+            ShowAndChoose(w.cmdCptAdd, "90806", "90806");
+            ShowAndChoose(w.cmdSecondaryProviderAdd, "PROVIDER,TW", "PROVIDER,TWO");
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] { return Filed(); });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The visit's filing run by the server, its reply lost and the connection
+// not to be had again: the form says the visit may have been saved and to
+// look before entering it again; Save again files nothing while the server
+// cannot be asked; connected again, it finds the visit and files the rest
+// once.
+TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
+    auto &r = Robot::Get();
+    auto fill = [](frmVisitReg &w) {
+        FillNewVisitHeader(w);
+        ShowAndChoose(w.cmdCptAdd, "90806", "90806");
+    };
+    stored.Restore(env->Server().globals());
+    int place = 0;
+    Open("B", "", [&](frmVisitReg &w) {
+        fill(w);
+        place = sweep_env::FilingPlace(env->Server(), "KELVO RECORD", [&] { r.Click(w.cmdSave); });
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_GT(place, 0);
+    stored.Restore(env->Server().globals());
+    Open("B", "", [&](frmVisitReg &w) {
+        fill(w);
+        env->Server().dropRequestAt(place, true);
+        env->Server().setRefuseCallback(true);
+        testenv::SetCallbackWait(300);
+        const std::string told = std::string(kConnectionLostLead) +
+                                 "\r\n\r\nNot saved:\r\n  the primary provider\r\n  the purposes of visit\r\n"
+                                 "  the procedures\r\n  the Polvan link\r\nMay have been saved:\r\n  the visit record"
+                                 "\r\n\r\nThe server could not be asked";
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // The first try loses its connection: it cannot be had again.
+            if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+            r.ExpectMsgBox(told);
+            r.Click(w.cmdSave);
+            ASSERT_TRUE(w.IsLoaded());
+            EXPECT_EQ(Filed()["the visit record"], 1);
+            EXPECT_EQ(Filed()["the procedures"], 0);
+        }
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(0);
+        ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    for (const auto &[part, count] : Filed())
+        if (part != "the secondary providers") EXPECT_EQ(count, 1) << part;
 }
 
 } // namespace behavioral_visitsave_test_cases

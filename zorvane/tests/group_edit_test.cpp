@@ -4,11 +4,14 @@
 // chooser (division screen, sensitive-record gate, patients told apart by
 // entry number) and the per-patient entry with its guards.
 #include "group_env.h"
+#include "sweep_env.h"
 
 #include "platform/forms/defaultform.h"
 #include "varnix/server/reply.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace group_edit_test_cases {
 
@@ -481,6 +484,158 @@ TEST_F(GroupEditTest, ARowOpenedForEntryHoldsTheSelectionUntilOKOrCancel) {
         EXPECT_FALSE(e.txtTimeInGroup.Enabled());
     });
     EXPECT_EQ(gsPatientIEN, "21");
+}
+
+// ---------------------------------------------------------------------------
+// A connection cut during the save
+
+// What a group of the sweep holds on the server, part by part, in the words
+// of the save's messages: how many times each stands (-1 for a purpose of
+// visit without its narrative).
+class GroupSweepTest : public GroupEditTest {
+protected:
+    static constexpr const char *kNarrative = "ANXIETY STATE";
+    // Each case starts from the fixture's store.
+    sweep_env::StoreSnapshot stored;
+    // The visits and groups of the fixture, apart from those a case files.
+    std::set<std::string> fixtureEntries;
+    void NoteFixtureEntries() {
+        auto &g = env->Server().globals();
+        for (const char *global : {"KELVOREC", "KELVOGRP"})
+            for (std::string e = g.order(global, {""}); !e.empty(); e = g.order(global, {e}))
+                fixtureEntries.insert(std::string(global) + "," + e);
+    }
+
+    // The group as a user fills it: the header, a topic, the note, a
+    // secondary provider and a procedure, then two patients.
+    void Fill(frmGroupEncounter &e) {
+        auto &r = Robot::Get();
+        FillHeader(e, false);
+        Pick("300", "300.0");
+        r.Click(e.cmdAxis1Add);
+        bh_env::Enter(e.txtSOAP, "Group met.");
+        Pick("WORKER", "WORKER,SOCIAL");
+        r.Click(e.cmdAddSecondary);
+        Pick("90853", "90853");
+        r.Click(e.cmdCptAdd);
+        r.ClickTab(e.SSTab1, 1);
+        AddPatient(e, "GROUP,ANNA");
+        AddPatient(e, "GROUP,BEN");
+    }
+    std::map<std::string, int> Filed() {
+        auto &g = env->Server().globals();
+        auto node = [&](const std::string &global, const std::string &e, int piece) {
+            return GetPiece(g.get(global, {e, "0"}), "^", piece);
+        };
+        // The entries of a global a case filed.
+        auto fresh = [&](const std::string &global, const std::function<bool(const std::string &)> &which) {
+            std::vector<std::string> out;
+            for (std::string e = g.order(global, {""}); !e.empty(); e = g.order(global, {e}))
+                if (varnix::IsCanonicalNumber(e) && !fixtureEntries.count(global + "," + e) && which(e))
+                    out.push_back(e);
+            return out;
+        };
+        std::map<std::string, int> parts;
+        for (const auto &attending : {std::pair{"21", "GROUP,ANNA"}, std::pair{"22", "GROUP,BEN"}}) {
+            const std::string patient = attending.first, who = attending.second;
+            const auto visits = fresh("KELVOREC", [&](const std::string &e) { return node("KELVOREC", e, 8) == patient; });
+            parts["the visit of " + who] = int(visits.size());
+            const std::string v = visits.empty() ? "-" : visits[0];
+            auto count = [&](const std::string &global, const std::function<bool(const std::string &)> &which) {
+                int n = 0;
+                for (std::string e = g.order(global, {""}); !e.empty(); e = g.order(global, {e}))
+                    if (varnix::IsCanonicalNumber(e) && node(global, e, 3) == v && which(e)) ++n;
+                return n;
+            };
+            parts["the primary provider of " + who] =
+                count("KELVORPRV", [&](const std::string &e) { return node("KELVORPRV", e, 4) == "P"; });
+            parts["the secondary providers of " + who] =
+                count("KELVORPRV", [&](const std::string &e) { return node("KELVORPRV", e, 4) == "S"; });
+            parts["the procedures of " + who] = count("KELVORCPT", [](const std::string &) { return true; });
+            const int povs = count("KELVORPOV", [](const std::string &) { return true; });
+            const int narrated = count("KELVORPOV", [&](const std::string &e) {
+                return g.get("ZORPN", {node("KELVORPOV", e, 4), "0"}) == kNarrative;
+            });
+            parts["the purposes of visit of " + who] = narrated < povs ? -1 : povs;
+            parts["the Polvan link of " + who] = !visits.empty() && !node("KELVOREC", v, 16).empty() ? 1 : 0;
+        }
+        parts["the group record"] =
+            int(fresh("KELVOGRP", [&](const std::string &e) { return node("KELVOGRP", e, 3) == "MOOD GROUP"; }).size());
+        int narratives = 0;
+        for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
+            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative) ++narratives;
+        parts["the provider narrative"] = narratives;
+        return parts;
+    }
+};
+
+// The connection cut at each request of a new group's save (two attending
+// patients, each with a visit, its primary and a secondary provider, the
+// group's topic with a narrative new to the server, a procedure and the
+// Polvan link; then the group record), before the server runs it and
+// after: nothing is filed twice, and what the window says is what the
+// server holds.
+TEST_F(GroupSweepTest, ACutConnectionNeverFilesAPartTwice) {
+    std::vector<std::string> parts = {"the group record", "the provider narrative"};
+    for (const char *name : {"GROUP,ANNA", "GROUP,BEN"})
+        for (const char *part : {"the visit of ", "the primary provider of ", "the secondary providers of ",
+                                 "the purposes of visit of ", "the procedures of ", "the Polvan link of "})
+            parts.push_back(part + std::string(name));
+    sweep_env::SaveSweep sweep(parts);
+    NoteFixtureEntries();
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        stored.Restore(env->Server().globals());
+        InNewGroup([&](frmGroupEncounter &e) {
+            Fill(e);
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(e.cmdSave); }, [&] { return e.IsLoaded(); },
+                [&] { return Filed(); });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The first visit's filing run by the server, its reply lost and the
+// connection not to be had again: the window says that visit may have been
+// saved; Save again files nothing while the server cannot be asked;
+// connected again, it finds the visit and files the rest once.
+TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
+    auto &r = Robot::Get();
+    NoteFixtureEntries();
+    stored.Restore(env->Server().globals());
+    int place = 0;
+    InNewGroup([&](frmGroupEncounter &e) {
+        Fill(e);
+        place = sweep_env::FilingPlace(env->Server(), "KELVO RECORD", [&] { r.Click(e.cmdSave); });
+        EXPECT_FALSE(e.IsLoaded());
+    });
+    ASSERT_GT(place, 0);
+    stored.Restore(env->Server().globals());
+    InNewGroup([&](frmGroupEncounter &e) {
+        Fill(e);
+        env->Server().dropRequestAt(place, true);
+        env->Server().setRefuseCallback(true);
+        testenv::SetCallbackWait(300);
+        const std::string told = std::string(kConnectionLostLead) +
+                                 "\r\n\r\nNot saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
+                                 "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be asked";
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            // The first try loses its connection: it cannot be had again.
+            if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+            r.ExpectMsgBox(told);
+            r.Click(e.cmdSave);
+            ASSERT_TRUE(e.IsLoaded());
+            EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
+            EXPECT_EQ(Filed()["the visit of GROUP,BEN"], 0);
+        }
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(0);
+        ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+        r.Click(e.cmdSave);
+        EXPECT_FALSE(e.IsLoaded());
+    });
+    for (const auto &[part, count] : Filed()) EXPECT_EQ(count, 1) << part;
+    EXPECT_EQ(reports.size(), 2u) << "the report window of each saved group";
 }
 
 } // namespace group_edit_test_cases

@@ -433,8 +433,7 @@ TEST_F(GroupSaveTest, AFailurePartWayKeepsTheWindowAndTheNextSaveFilesTheRest) {
             r.Click(e.cmdSave);
             ASSERT_TRUE(e.IsLoaded());
             const std::string shown = r.MessageBoxes().back().Text;
-            EXPECT_NE(shown.find("Filed without their group, the visits of:\r\n  PATIENT,21"),
-                      std::string::npos)
+            EXPECT_NE(shown.find("Saved:\r\n  the visit of PATIENT,21"), std::string::npos)
                 << shown;
             EXPECT_TRUE(reports.empty());
             EXPECT_TRUE(Groups().empty());
@@ -569,10 +568,12 @@ TEST_F(GroupSaveDuplicateTest, ClosingAGroupFiledPartWayTellsWhatIsFiledAndWhatI
     const auto &shown = Robot::Get().MessageBoxes();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().Text, "The group was not saved.\r\n\r\n"
-                                 "Filed without their group, the visits of:\r\n"
-                                 "  GROUP,ANNA\r\n"
-                                 "  GROUP,BEN, without its procedures and its Polvan link\r\n"
-                                 "Not filed:\r\n"
+                                 "Saved:\r\n"
+                                 "  the visit of GROUP,ANNA\r\n"
+                                 "  the visit of GROUP,BEN\r\n"
+                                 "Not saved:\r\n"
+                                 "  the procedures of GROUP,BEN\r\n"
+                                 "  the Polvan link of GROUP,BEN\r\n"
                                  "  the visit of GROUP,CARA\r\n"
                                  "  the group record");
     EXPECT_EQ(visits("21"), before[0] + 1);

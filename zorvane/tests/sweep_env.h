@@ -33,10 +33,12 @@
 #include "platform/forms/msgbox.h"
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
+#include "varnix/store/globals.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,5 +187,53 @@ private:
     bool fired_ = false;
     int cases_ = 0;
 };
+
+// The stand-in's store as it was when taken, put back before each case: a
+// case starts from the same data without a new stand-in, which is quicker.
+class StoreSnapshot {
+public:
+    // The first call takes the snapshot; each later one puts it back.
+    void Restore(varnix::Globals &g) {
+        if (bytes_.empty()) {
+            bytes_ = g.snapshot();
+            return;
+        }
+        std::lock_guard<std::recursive_mutex> lock(g.mutex());
+        {
+            varnix::Globals::Transaction tx(g);
+            for (const std::string &name : g.globalNames()) g.kill(name, {});
+            ASSERT_TRUE(tx.commit());
+        }
+        ASSERT_TRUE(g.restore(bytes_));
+    }
+
+private:
+    std::string bytes_;
+};
+
+// The requests of the kinds a save sends (record sets, the procedure
+// named) that the stand-in has received so far.
+inline int RequestsReceived(varnix::Server &s, const std::string &procedure = "") {
+    int n = 0;
+    for (const char *name : {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}) n += s.requestCount(name);
+    return n + (procedure.empty() ? 0 : s.requestCount(procedure));
+}
+
+// Where the first filing of `file` stands among the requests `save` sends
+// (1 for its first request; 0 when it files none), for a cut at that
+// request alone: `procedure` names a remote procedure the save sends too.
+inline int FilingPlace(varnix::Server &s, const std::string &file, const std::function<void()> &save,
+                       const std::string &procedure = "") {
+    const int before = RequestsReceived(s, procedure);
+    int place = 0;
+    const varnix::Procedure filer = s.procedure("WEX FILER");
+    s.registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &r) {
+        if (!place && r.piece(2) == file) place = RequestsReceived(s, procedure) - before;
+        return filer(session, r);
+    });
+    save();
+    s.registerProcedure("WEX FILER", filer);
+    return place;
+}
 
 } // namespace sweep_env

@@ -1,0 +1,144 @@
+#include "zorvane/behavioral/bhfiling.h"
+
+#include "zorvane/common/globals.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+
+namespace zorvane {
+
+namespace {
+
+bool Holds(const EntryValues &record, const FieldMatch &f) {
+    auto is = [&](const std::string &alias) {
+        auto it = record.find(alias);
+        return it != record.end() && it->second == f.value;
+    };
+    return is(f.alias + "-P") || is(f.alias);
+}
+
+EntryQuery QueryOf(const std::string &file, const std::vector<FieldMatch> &fields) {
+    EntryQuery query;
+    query.file = file;
+    for (const FieldMatch &f : fields)
+        query.fields.emplace_back(f.alias, f.spec);
+    return query;
+}
+
+} // namespace
+
+Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> &readBack) {
+    std::string error;
+    Landing landing = UpdateLanding(file, error);
+    if (landing == Landing::Filed) return landing;
+    std::string name;
+    file.get_File(name);
+    CloseIfOpen(file);
+    if (landing == Landing::Unknown) {
+        landing = SettleLostFiling(readBack);
+        if (landing == Landing::Filed) return landing;
+        gsLastError = kConnectionLostLead;
+    } else {
+        // Not sent for want of a connection, or refused by the server.
+        gsLastError = NoReplyError(error) ? std::string(kConnectionLostLead) : name + " File Update failed! - " + error;
+    }
+    return landing;
+}
+
+bool IsConnectionLost(const std::string &reason) { return reason == kConnectionLostLead; }
+
+Landing Settle(UnsettledFiling &filing) {
+    if (!filing.Pending()) return Landing::NotFiled;
+    const Landing landing = SettleLostFiling(filing.readBack);
+    if (landing == Landing::Unknown) {
+        gsLastError = kConnectionLostLead;
+        return landing;
+    }
+    const std::function<void()> found = filing.found;
+    filing = {};
+    if (landing == Landing::Filed && found) found();
+    return landing;
+}
+
+namespace {
+
+std::optional<std::string> FirstUnknownMatch(const std::optional<std::vector<EntryValues>> &records,
+                                             const std::vector<FieldMatch> &fields,
+                                             const std::set<std::string> &known) {
+    if (!records) return std::nullopt;
+    for (const EntryValues &r : *records) {
+        if (known.count(r.at("IEN"))) continue;
+        bool all = true;
+        for (const FieldMatch &f : fields)
+            all = all && Holds(r, f);
+        if (all) return r.at("IEN");
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::optional<std::string> AddedEntry(const std::string &file, const std::optional<std::string> &last,
+                                      const std::vector<FieldMatch> &fields, const std::set<std::string> &known) {
+    if (!last) return std::nullopt;
+    return FirstUnknownMatch(EntriesAfter(QueryOf(file, fields), *last), fields, known);
+}
+
+std::optional<std::string> AddedEntryOf(const std::string &file, const std::string &recordIEN,
+                                        std::vector<FieldMatch> fields, const std::set<std::string> &known) {
+    fields.push_back({"KELVO RECORD", ".03", recordIEN});
+    EntryQuery query = QueryOf(file, fields);
+    query.xref = "AD";
+    query.start = recordIEN;
+    query.finish = recordIEN + "~";
+    return FirstUnknownMatch(ReadEntries(query), fields, known);
+}
+
+Landing FoundLanding(const std::optional<std::string> &found, std::string &entry) {
+    if (!found) return Landing::Unknown;
+    entry = *found;
+    return entry.empty() ? Landing::NotFiled : Landing::Filed;
+}
+
+Landing EntryRemoved(const std::string &file, const std::string &ien) {
+    EntryQuery query;
+    query.file = file;
+    query.ien = ien;
+    query.fields = {{"NAME", ".01"}};
+    const Landing there = AnyEntry(query, [&](const EntryValues &r) { return r.at("IEN") == ien; });
+    if (there == Landing::Unknown) return there;
+    return there == Landing::Filed ? Landing::NotFiled : Landing::Filed;
+}
+
+Landing EntryHolds(const std::string &file, const std::string &ien, const std::vector<FieldMatch> &fields) {
+    EntryQuery query = QueryOf(file, fields);
+    query.ien = ien;
+    return AnyEntry(query, [&](const EntryValues &r) {
+        if (r.at("IEN") != ien) return false;
+        for (const FieldMatch &f : fields)
+            if (!Holds(r, f)) return false;
+        return true;
+    });
+}
+
+std::optional<std::vector<std::string>> MultipleOnServer(const std::string &file, const std::string &ien,
+                                                        const std::string &spec) {
+    std::shared_ptr<vantor::IMFile> set = NewRecordSet();
+    if (!set) return std::nullopt;
+    set->put_File(file);
+    set->put_IEN(ien);
+    set->put_Field("ENTRIES", spec);
+    if (!OpenRecordSet(*set)) return std::nullopt;
+    std::string error;
+    set->get_LastError(error);
+    std::optional<std::vector<std::string>> values;
+    if (error.empty()) {
+        values.emplace();
+        int32_t n = 0;
+        set->get_ValueCount("ENTRIES", n);
+        for (int32_t k = 1; k <= n; ++k) values->push_back(FieldValue(*set, "ENTRIES", std::to_string(k)));
+    }
+    CloseRecordSet(*set);
+    return values;
+}
+
+} // namespace zorvane
