@@ -293,7 +293,7 @@ void frmAdmin::SetAdminDefaults() {
         s->clear();
 }
 
-bool frmAdmin::OpenAdminRecord() {
+bool frmAdmin::OpenAdminRecord(bool quiet) {
     if (!moAdminFile) return false;
     vantor::IMFile &file = *moAdminFile;
     CloseIfOpen(file);
@@ -321,10 +321,11 @@ bool frmAdmin::OpenAdminRecord() {
                      {"PROVIDER", "F9002011.02:XXXX~\"0\":.01"}});
     if (msProviderFieldDef.empty()) file.put_FieldAttributes(kTrue);
     if (!OpenRecordSet(file)) {
-        ErrMsg("KELVO RECORD File Open failed!");
+        if (!quiet) ErrMsg("KELVO RECORD File Open failed!");
         return false;
     }
-    if (gbEditMode)
+    // An entry an earlier try of this save added is edited.
+    if (gbEditMode || mbRecordFiled)
         file.Edit();
     else
         file.AddNew();
@@ -565,7 +566,10 @@ bool frmAdmin::SaveAdminRecord() {
     }
     int16_t open = 0;
     file.get_IsFileOpen(open);
-    if (!open && !OpenAdminRecord()) return false;
+    if (!open && !OpenAdminRecord(true)) {
+        gsLastError = "KELVO RECORD File Open failed!";
+        return false;
+    }
     if (editing)
         file.Edit();
     else
@@ -639,7 +643,6 @@ bool frmAdmin::SaveAdminRecord() {
         filed(editing ? msRecordIEN : ien);
         return true;
     }
-    CloseIfOpen(file);
     if (landing == Landing::Unknown) landing = SettleLostFiling(readBack);
     if (landing == Landing::Filed) {
         filed(*found);

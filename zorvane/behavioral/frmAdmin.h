@@ -61,7 +61,9 @@ protected:
 
 private:
     void SetAdminDefaults();
-    bool OpenAdminRecord();
+    // The entry's record set opened (for adding, or editing); `quiet`: a
+    // failure is not shown (the save tells it).
+    bool OpenAdminRecord(bool quiet = false);
     void ShowAdminValues();
     void LoadAdminEntry();
     void ReadAdminListRow();

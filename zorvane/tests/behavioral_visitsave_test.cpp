@@ -115,6 +115,42 @@ protected:
         if (aedColumn > 0) item.SetSubItem(aedColumn, GetPiece(record, "^", 4));
     }
 
+    // An Intake visit's staging page filled in and confirmed with its OK,
+    // and two lines of its intake document.
+    static void FillStagingAndIntake(frmVisitReg &w) {
+        auto &r = Robot::Get();
+        for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
+                                  &w.txtDaysHospitalized})
+            bh_env::Enter(*box, box == &w.txtDaysUsedAlcohol ? "3" : "0");
+        for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
+                                  &w.edtStage6, &w.edtStage7})
+            bh_env::Enter(*box, "3");
+        // The tobacco use and a drug type: the first of the whole lists.
+        for (zor::CommandButton *button : {&w.cmdTobaccoUse, &w.cmdDrugsAdd}) {
+            r.OnModal("frmChoose", [&r](zor::Form &f) {
+                r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, 1);
+                r.Click(f, "cmdOK");
+            });
+            r.Click(*button);
+        }
+        for (zor::CommandButton *placement : {&w.cmdRcmdPlacement, &w.cmdActualPlacement}) {
+            bh_env::ChooseNext("OUTPATIENT");
+            r.Click(*placement);
+        }
+        r.Click(w.cmdOKCDStg);
+        ASSERT_TRUE(w.bCDStagingConfirmed);
+        ASSERT_FALSE(w.cmdOKCDStg.Visible());
+        bh_env::Enter(w.txtIntake, "Line one\r\nLine two");
+    }
+    // The staging records of a visit.
+    int StagingOf(const std::string &visit) {
+        int staging = 0;
+        for (std::string ien = env->Server().globals().order("KELVOSTG", {""}); !ien.empty();
+             ien = env->Server().globals().order("KELVOSTG", {ien}))
+            if (!visit.empty() && Node0("KELVOSTG", ien, 1) == visit) ++staging;
+        return staging;
+    }
+
     // Opens a new visit of `type`, fills it, runs `inside` and saves.
     void SaveNew(const std::string &type, const std::function<void(frmVisitReg &)> &inside) {
         Open(type, "", [&](frmVisitReg &w) {
@@ -427,29 +463,7 @@ TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
         std::string visit;
         SaveNew("I", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            // The staging page filled in and confirmed with its OK.
-            for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
-                                      &w.txtDaysHospitalized})
-                bh_env::Enter(*box, box == &w.txtDaysUsedAlcohol ? "3" : "0");
-            for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
-                                      &w.edtStage6, &w.edtStage7})
-                bh_env::Enter(*box, "3");
-            // The tobacco use and a drug type: the first of the whole lists.
-            for (zor::CommandButton *button : {&w.cmdTobaccoUse, &w.cmdDrugsAdd}) {
-                r.OnModal("frmChoose", [&r](zor::Form &f) {
-                    r.ChooseRow(dynamic_cast<frmChoose &>(f).lvItems, 1);
-                    r.Click(f, "cmdOK");
-                });
-                r.Click(*button);
-            }
-            for (zor::CommandButton *placement : {&w.cmdRcmdPlacement, &w.cmdActualPlacement}) {
-                bh_env::ChooseNext("OUTPATIENT");
-                r.Click(*placement);
-            }
-            r.Click(w.cmdOKCDStg);
-            ASSERT_TRUE(w.bCDStagingConfirmed);
-            ASSERT_FALSE(w.cmdOKCDStg.Visible());
-            bh_env::Enter(w.txtIntake, "Line one\r\nLine two");
+            FillStagingAndIntake(w);
             r.ExpectMsgBox(std::string(" File Update failed! - ") + c.file + " File Update failed! - The filing broke.");
             r.Click(w.cmdSave);
             ASSERT_TRUE(w.IsLoaded());
@@ -458,11 +472,7 @@ TEST_F(VisitSaveTest, StagingAndIntakeFailuresAreFiledOnceOnTheNextSave) {
             EXPECT_FALSE(w.IsLoaded());
             visit = w.sSavedVisitIEN;
         });
-        int staging = 0;
-        for (std::string ien = env->Server().globals().order("KELVOSTG", {""}); !ien.empty();
-             ien = env->Server().globals().order("KELVOSTG", {ien}))
-            if (Node0("KELVOSTG", ien, 1) == visit) ++staging;
-        EXPECT_EQ(staging, 1);
+        EXPECT_EQ(StagingOf(visit), 1);
         EXPECT_EQ(G("KELVOINT", {"1", "41", "1", "0"}), "Line one");
         EXPECT_EQ(G("KELVOINT", {"1", "41", "2", "0"}), "Line two");
         EXPECT_EQ(G("KELVOINT", {"1", "41", "3", "0"}), "");
@@ -901,6 +911,38 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
     });
     for (const auto &[part, count] : Filed())
         if (part != "the secondary providers") EXPECT_EQ(count, 1) << part;
+}
+
+// The connection cut at the staging record's and the intake document's
+// filings of an Intake visit, before the server runs them and after: the
+// staging record is never filed twice, what the form says is what the
+// server holds, and Save again files the rest.
+TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
+    auto parts = [this] {
+        std::string visit;
+        for (int ien = kLastVisit + 1; ien < kLastVisit + 10 && visit.empty(); ++ien)
+            if (!G("KELVOREC", {std::to_string(ien), "0"}).empty()) visit = std::to_string(ien);
+        const std::string one = G("KELVOINT", {"1", "41", "1", "0"}), two = G("KELVOINT", {"1", "41", "2", "0"});
+        const int intake = one == "Line one" && two == "Line two" ? 1 : one.empty() && two.empty() ? 0 : -1;
+        return std::map<std::string, int>{{"the chemical-dependency staging", StagingOf(visit)},
+                                          {"the intake document", intake}};
+    };
+    std::vector<int> places;
+    SaveNew("I", [&](frmVisitReg &w) {
+        FillStagingAndIntake(w);
+        places = sweep_env::FilingPlaces(env->Server(), {frmVisitReg::kStagingFile, frmVisitReg::kIntakeFile},
+                                         [&] { Robot::Get().Click(w.cmdSave); }, "ZORBH POLVAN LINK ADD/EDIT");
+    });
+    ASSERT_EQ(places.size(), 2u);
+    sweep_env::SaveSweep sweep({"the chemical-dependency staging", "the intake document"});
+    sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
+        SetUp();
+        SaveNew("I", [&](frmVisitReg &w) {
+            FillStagingAndIntake(w);
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, parts);
+        });
+    });
 }
 
 } // namespace behavioral_visitsave_test_cases

@@ -35,6 +35,7 @@
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -70,6 +71,26 @@ public:
             ++cases_;
         }
         ADD_FAILURE() << "a save of more than " << kMostRequests << " requests";
+    }
+
+    // The same for the cut at each of the requests `places` alone (their
+    // numbers among the save's requests, from 1): a sweep of one step of a
+    // save that sends many requests.
+    void RunAt(const std::vector<int> &places, const std::function<void(SaveSweep &)> &oneCase) {
+        for (int n : places) {
+            n_ = n;
+            for (bool after : {false, true}) {
+                after_ = after;
+                reached_ = false;
+                fired_ = false;
+                SCOPED_TRACE(Where());
+                oneCase(*this);
+                EXPECT_TRUE(reached_) << "the case never came to Save";
+                EXPECT_TRUE(fired_) << "the save sent fewer requests";
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+            ++cases_;
+        }
     }
 
     // Inside a case, with the window filled: arms the cut, presses Save,
@@ -219,21 +240,28 @@ inline int RequestsReceived(varnix::Server &s, const std::string &procedure = ""
     return n + (procedure.empty() ? 0 : s.requestCount(procedure));
 }
 
-// Where the first filing of `file` stands among the requests `save` sends
-// (1 for its first request; 0 when it files none), for a cut at that
-// request alone: `procedure` names a remote procedure the save sends too.
-inline int FilingPlace(varnix::Server &s, const std::string &file, const std::function<void()> &save,
-                       const std::string &procedure = "") {
+// Where the filings of `files` stand among the requests `save` sends (1
+// for its first request), for cuts at those requests alone: `procedure`
+// names a remote procedure the save sends too.
+inline std::vector<int> FilingPlaces(varnix::Server &s, const std::vector<std::string> &files,
+                                     const std::function<void()> &save, const std::string &procedure = "") {
     const int before = RequestsReceived(s, procedure);
-    int place = 0;
+    std::vector<int> places;
     const varnix::Procedure filer = s.procedure("WEX FILER");
     s.registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &r) {
-        if (!place && r.piece(2) == file) place = RequestsReceived(s, procedure) - before;
+        if (std::find(files.begin(), files.end(), r.piece(2)) != files.end())
+            places.push_back(RequestsReceived(s, procedure) - before);
         return filer(session, r);
     });
     save();
     s.registerProcedure("WEX FILER", filer);
-    return place;
+    return places;
+}
+// The first of them for one file; 0 when the save files none.
+inline int FilingPlace(varnix::Server &s, const std::string &file, const std::function<void()> &save,
+                       const std::string &procedure = "") {
+    const std::vector<int> places = FilingPlaces(s, {file}, save, procedure);
+    return places.empty() ? 0 : places.front();
 }
 
 } // namespace sweep_env

@@ -2,6 +2,7 @@
 // and a new visit's first entry, the editor's checks, Individual or Group,
 // the CPT look-up's Clear, deletions, Cancel, and the save's filing order
 // with a failure and a second Save.
+#include "sweep_env.h"
 #include "visitreg_env.h"
 
 #include "zorvane/common/frmChoose.h"
@@ -513,6 +514,53 @@ TEST_F(EducationTest, FiveEntriesAreSavedReadBackAndShownAgain) {
         EXPECT_EQ(third.SubItem(11), "Walk 20 minutes");
         EXPECT_EQ(third.SubItem(12), "GOAL MET");
         EXPECT_TRUE(ListArea(w));
+    });
+}
+
+// The connection cut at each education request of the save (the removal,
+// the change, the addition), before the server runs it and after: no entry
+// is filed twice, what the form says is what the server holds, and Save
+// again files the rest.
+TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
+    const std::map<std::string, std::string> original = EntriesOf("101");
+    ASSERT_EQ(original.size(), 2u);
+    const std::string added = "2^1^101^31^I^12^^2";
+    // 1 when the visit's entries are as the save leaves them, 0 as they
+    // were, 2 when the new one stands twice, -1 part way.
+    auto entries = [&] {
+        const auto now = EntriesOf("101");
+        int news = 0;
+        for (const auto &[ien, node] : now) news += node == added;
+        const bool whole = now.size() == 2 && news == 1 && GetPiece(now.count("1") ? now.at("1") : "", "^", 6) == "40";
+        return std::map<std::string, int>{
+            {"the education entries", news > 1 ? 2 : whole ? 1 : now == original ? 0 : -1}};
+    };
+    auto edit = [](frmVisitReg &w) {
+        ToEducation(w);
+        Add(w, {"MEDIC", "12", "FAIR"});
+        Robot::Get().ChooseRow(w.lvEduHistory, 1);
+        Robot::Get().Click(w.cmdEducEdit);
+        Robot::Get().Retype(w.txtEduTime, "40");
+        Robot::Get().Click(w.cmdEduOK);
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().Click(w.cmdEducDelete);
+        Savable(w);
+    };
+    std::vector<int> places;
+    Open("", "101", [&](frmVisitReg &w) {
+        edit(w);
+        places = sweep_env::FilingPlaces(env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); },
+                                         "ZORBH POLVAN LINK ADD/EDIT");
+    });
+    ASSERT_EQ(places.size(), 3u);
+    sweep_env::SaveSweep sweep({"the education entries"});
+    sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
+        SetUp();
+        Open("", "101", [&](frmVisitReg &w) {
+            edit(w);
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, entries);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 // The visit form's health factors against the stand-in: the list as a visit
 // brings it, the editor's checks, and what the save files after adds,
 // edits, removals and Cancel, in its order, with a failure part-way.
+#include "sweep_env.h"
 #include "visitreg_env.h"
 
 #include "zorvane/common/frmChoose.h"
@@ -430,6 +431,55 @@ TEST_F(HealthFactorTest, FourFactorsOfANewVisitAreReadBackWhenItOpensAgain) {
                                                    "CURRENT SMOKER|MODERATE|10|" + provider + "|",
                                                    "EXERCISE HABITS|||" + provider + "|Walks daily",
                                                    "ALCOHOL USE|MINIMAL||" + provider + "|"}));
+    });
+}
+
+// The connection cut at each health-factor request of the save (the
+// removal, the change, the two additions), before the server runs it and
+// after: no factor is filed twice, what the form says is what the server
+// holds, and Save again files the rest.
+TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
+    const std::vector<std::string> original = Stored("101");
+    ASSERT_EQ(original.size(), 2u);
+    const std::vector<std::string> whole = {"4^1^101^M^32^4|Edited", "7^1^101^^31|New one",
+                                            "5^1^101^^31|Second new one"};
+    // 1 when the visit's factors are as the save leaves them, 0 as they
+    // were, 2 when one of them stands twice, -1 part way.
+    auto factors = [&] {
+        const std::vector<std::string> stored = Stored("101");
+        int n = stored == whole ? 1 : stored == original ? 0 : -1;
+        for (const std::string &entry : stored)
+            if (std::count(stored.begin(), stored.end(), entry) > 1) n = 2;
+        return std::map<std::string, int>{{"the health factors", n}};
+    };
+    auto edit = [](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToPage(w);
+        Add(w, "STRESS", "", "", "New one");
+        r.ChooseRow(w.lvHlthFctrs, 2);
+        r.Click(w.cmdHlthFctrEdit);
+        Fill(w, "", "", "4", "Edited");
+        r.Click(w.cmdOk);
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        Add(w, "EXERCISE HABITS", "", "", "Second new one");
+        if (!w.txtVisitFlag.Text().empty()) bh_env::Enter(w.txtVisitFlag, "");
+    };
+    std::vector<int> places;
+    Open("", "101", [&](frmVisitReg &w) {
+        edit(w);
+        places = sweep_env::FilingPlaces(env->Server(), {P::kHealthFactorFile}, [&] { Robot::Get().Click(w.cmdSave); },
+                                         "ZORBH POLVAN LINK ADD/EDIT");
+    });
+    ASSERT_EQ(places.size(), 4u);
+    sweep_env::SaveSweep sweep({"the health factors"});
+    sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
+        SetUp();
+        Open("", "101", [&](frmVisitReg &w) {
+            edit(w);
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, factors);
+        });
     });
 }
 
