@@ -1,5 +1,8 @@
 #include "zorvane/behavioral/bhfiling.h"
 
+#include "platform/forms/environment.h"
+#include "platform/forms/event.h"
+#include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -46,9 +49,26 @@ Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> 
 
 bool IsConnectionLost(const std::string &reason) { return reason == kConnectionLostLead; }
 
+std::optional<std::string> NarrativeEntry(const std::string &narrative) {
+    if (narrative.empty()) return std::string("@");
+    Landing narrated = Landing::NotFiled;
+    const std::string ien = GetProviderNarrative(narrative, true, &narrated);
+    if (narrated == Landing::Filed) return ien;
+    if (gsLastError.empty()) gsLastError = FileNotOpen("PROVIDER NARRATIVE", true);
+    return std::nullopt;
+}
+
+std::string UnfinishedLead(const std::string &prefix, const std::string &noReason) {
+    if (gsLastError.empty()) return noReason;
+    return IsConnectionLost(gsLastError) ? gsLastError : prefix + gsLastError;
+}
+
 Landing Settle(UnsettledFiling &filing) {
     if (!filing.Pending()) return Landing::NotFiled;
+    const bool hadHourglass = zor::Screen::MousePointer() == zor::vbHourglass;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
     const Landing landing = SettleLostFiling(filing.readBack);
+    zor::Screen::SetMousePointer(hadHourglass ? zor::vbHourglass : zor::vbDefault);
     if (landing == Landing::Unknown) {
         gsLastError = kConnectionLostLead;
         return landing;

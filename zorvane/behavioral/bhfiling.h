@@ -34,9 +34,20 @@ struct UnsettledFiling {
     std::function<void()> found;       // goes on as after the server's success
     bool Pending() const { return bool(readBack); }
 };
-// Reads it back: Filed (after `found`) and NotFiled clear it; Unknown keeps
-// it and leaves kConnectionLostLead in gsLastError.
+// Reads it back (with the hourglass showing): Filed (after `found`) and
+// NotFiled clear it; Unknown keeps it and leaves kConnectionLostLead in
+// gsLastError. NotFiled when nothing is pending.
 Landing Settle(UnsettledFiling &filing);
+
+// The PROVIDER NARRATIVE entry of a purpose of visit's narrative (found, or
+// added; "@" for an empty narrative), or nothing when it is not on the
+// server (why, in gsLastError): a purpose of visit is never filed without
+// its narrative.
+std::optional<std::string> NarrativeEntry(const std::string &narrative);
+
+// The lead of a save's message about its parts: why it stopped (gsLastError
+// after `prefix`, the lost connection as it is), or `noReason`.
+std::string UnfinishedLead(const std::string &prefix, const std::string &noReason);
 
 // One field a read-back compares: alias, field spec and the value written
 // (internal form: an entry number for a pointer, a code for a set of codes).

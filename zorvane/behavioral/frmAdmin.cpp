@@ -462,16 +462,11 @@ bool frmAdmin::Save(bool unloadAfter) {
     gsLastError.clear();
     // A filing of an earlier try whose reply was lost, and which could not
     // be read back then, is settled before anything is filed again.
-    if (muUnsettled.Pending()) {
-        zor::Screen::SetMousePointer(zor::vbHourglass);
-        const Landing settled = Settle(muUnsettled);
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        if (settled == Landing::Unknown) {
-            TellUnfinishedAdminSave();
-            return false;
-        }
-        gsLastError.clear();
+    if (Settle(muUnsettled) == Landing::Unknown) {
+        TellUnfinishedAdminSave();
+        return false;
     }
+    gsLastError.clear();
     if (!SaveAdminRecord()) {
         TellUnfinishedAdminSave();
         return false;
@@ -548,9 +543,8 @@ SaveParts frmAdmin::UnfinishedFiling() {
 }
 
 void frmAdmin::TellUnfinishedAdminSave() {
-    std::string lead = gsLastError;
-    if (lead.empty()) lead = "The administrative entry was not saved completely.";
-    ErrMsg(UnfinishedSaveMessage(lead, UnfinishedFiling()));
+    ErrMsg(UnfinishedSaveMessage(UnfinishedLead("", "The administrative entry was not saved completely."),
+                                 UnfinishedFiling()));
 }
 
 bool frmAdmin::SaveAdminRecord() {
@@ -690,18 +684,18 @@ Landing frmAdmin::SaveAdminPOV() {
             }
         }
     }
-    // A purpose of visit never stands without its narrative.
+    // A purpose of visit never stands without its narrative; one not found
+    // after a lost reply either is looked up by the next Save before it is
+    // added.
     std::string narrativeIEN;
     const bool narrate = msProviderNarrative != msSavedNarrative;
-    if (narrate && !msProviderNarrative.empty()) {
-        Landing narrated = Landing::NotFiled;
-        narrativeIEN = GetProviderNarrative(msProviderNarrative, true, &narrated);
-        // Not found after a lost reply either: the next Save looks it up
-        // before it adds it.
-        if (narrated != Landing::Filed) {
+    if (narrate) {
+        const std::optional<std::string> narrated = NarrativeEntry(msProviderNarrative);
+        if (!narrated) {
             CloseRecordSet(file);
             return Landing::NotFiled;
         }
+        narrativeIEN = *narrated;
     }
     if (!entry.empty())
         file.Edit();
@@ -709,12 +703,12 @@ Landing frmAdmin::SaveAdminPOV() {
         file.AddNew();
     file.put_Value("NAME", "0", msPOVIEN);
     file.put_Value("KELVO RECORD", "0", msRecordIEN);
-    if (narrate) file.put_Value("PROVIDER NARRATIVE", "0", msProviderNarrative.empty() ? std::string("@") : narrativeIEN);
+    if (narrate) file.put_Value("PROVIDER NARRATIVE", "0", narrativeIEN);
 
     // After a lost reply a new entry is looked for above the file's last
     // one, a change by its values.
     std::vector<FieldMatch> values = {{"NAME", ".01", msPOVIEN}, {"KELVO RECORD", ".03", msRecordIEN}};
-    if (narrate) values.push_back({"PROVIDER NARRATIVE", ".04", narrativeIEN});
+    if (narrate) values.push_back({"PROVIDER NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN});
     const std::optional<std::string> last = entry.empty() ? LastEntryOf(kAdminPOVFile) : std::nullopt;
     auto found = std::make_shared<std::string>();
     std::function<Landing()> readBack;

@@ -146,16 +146,11 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     gsLastError.clear();
     // A filing of an earlier try whose reply was lost, and which could not
     // be read back then, is settled before anything is filed again.
-    if (muUnsettled.Pending()) {
-        zor::Screen::SetMousePointer(zor::vbHourglass);
-        const Landing settled = Settle(muUnsettled);
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        if (settled == Landing::Unknown) {
-            TellUnfinishedGroupSave();
-            return false;
-        }
-        gsLastError.clear();
+    if (Settle(muUnsettled) == Landing::Unknown) {
+        TellUnfinishedGroupSave();
+        return false;
     }
+    gsLastError.clear();
     // A failed filing of an earlier try closed the visit record set.
     if (!GroupSetIsOpen(moVisitFile)) {
         if (!moVisitFile) moVisitFile = NewRecordSet();
@@ -368,17 +363,9 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                         if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupPOVFile, true);
                         return;
                     }
-                    // A purpose of visit never stands without its narrative.
-                    const std::string narrative = GetPiece(pov, "^", 2);
-                    std::string narrativeIEN = "@";
-                    if (!narrative.empty()) {
-                        Landing narrated = Landing::NotFiled;
-                        narrativeIEN = GetProviderNarrative(narrative, true, &narrated);
-                        if (narrated != Landing::Filed) {
-                            if (gsLastError.empty()) gsLastError = FileNotOpen("PROVIDER NARRATIVE", true);
-                            return;
-                        }
-                    }
+                    const std::optional<std::string> narrated = NarrativeEntry(GetPiece(pov, "^", 2));
+                    if (!narrated) return;
+                    const std::string narrativeIEN = *narrated;
                     vantor::IMFile &p = *povFile;
                     p.AddNew();
                     p.put_Value("sAxis1s", "0", GetPiece(pov, "^", 3));
@@ -559,14 +546,7 @@ SaveParts frmGroupEncounter::UnfinishedFiling() {
 }
 
 void frmGroupEncounter::TellUnfinishedGroupSave() {
-    std::string lead;
-    if (gsLastError.empty())
-        lead = "The group was not saved completely.";
-    else if (IsConnectionLost(gsLastError))
-        lead = gsLastError;
-    else
-        lead = " File Update failed! - " + gsLastError;
-    ErrMsg(UnfinishedSaveMessage(lead, UnfinishedFiling()));
+    ErrMsg(UnfinishedSaveMessage(UnfinishedLead(" File Update failed! - ", "The group was not saved completely."), UnfinishedFiling()));
 }
 
 // ---- the group record -----------------------------------------------------------------

@@ -256,14 +256,7 @@ SaveParts frmVisitReg::UnfinishedFiling() {
 }
 
 void frmVisitReg::TellUnfinishedSave() {
-    std::string lead;
-    if (gsLastError.empty())
-        lead = "The visit was not saved completely.";
-    else if (IsConnectionLost(gsLastError))
-        lead = gsLastError;
-    else
-        lead = " File Update failed! - " + gsLastError;
-    ErrMsg(UnfinishedSaveMessage(lead, UnfinishedFiling()));
+    ErrMsg(UnfinishedSaveMessage(UnfinishedLead(" File Update failed! - ", "The visit was not saved completely."), UnfinishedFiling()));
 }
 
 // The visit's record set ready for the next try of a save: a visit filed by
@@ -301,16 +294,11 @@ bool frmVisitReg::SaveVisit() {
     // be read back then, is settled before anything is filed again.
     const std::vector<int> before = PendingFiling();
     gsLastError.clear();
-    if (unsettledFiling.Pending()) {
-        zor::Screen::SetMousePointer(zor::vbHourglass);
-        const Landing settled = Settle(unsettledFiling);
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        if (settled == Landing::Unknown) {
-            TellUnfinishedSave();
-            return false;
-        }
-        gsLastError.clear();
+    if (Settle(unsettledFiling) == Landing::Unknown) {
+        TellUnfinishedSave();
+        return false;
     }
+    gsLastError.clear();
     const bool adding = !gbEditMode && sSavedVisitIEN.empty();
 
     // 3: the Polvan visit a new visit is linked to, chosen once.
@@ -679,19 +667,6 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         const std::string row = aPOVRows[i];
         const std::string flag = RowPiece(row, 4);
         if (flag != "A" && flag != "E") continue;
-        // An empty narrative has no entry to look up: adding one fails. A
-        // narrative that cannot be filed leaves the row unfiled: a purpose
-        // of visit never stands without its narrative.
-        const std::string narrative = RowPiece(row, 3);
-        std::string narrativeIEN = "@";
-        if (!narrative.empty()) {
-            Landing narrated = Landing::NotFiled;
-            narrativeIEN = GetProviderNarrative(narrative, true, &narrated);
-            if (narrated != Landing::Filed) {
-                if (gsLastError.empty()) gsLastError = FileNotOpen("PROVIDER NARRATIVE", true);
-                return false;
-            }
-        }
         std::shared_ptr<vantor::IMFile> pov = NewRecordSet();
         if (!pov) {
             gsLastError = FileObjectFailed(kPOVFile, true);
@@ -718,6 +693,13 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         pov->put_Value("sAxis1s", "0", RowPiece(row, 2));
         pov->put_Value("sPatient", "0", gsPatientIEN);
         pov->put_Value("sVisit_IEN", "0", visitIEN);
+        // An empty narrative has no entry to look up: adding one fails.
+        const std::optional<std::string> narrated = NarrativeEntry(RowPiece(row, 3));
+        if (!narrated) {
+            CloseRecordSet(*pov);
+            return false;
+        }
+        const std::string narrativeIEN = *narrated;
         pov->put_Value("sAxis1_Narr", "0", narrativeIEN);
         // After a lost reply: a new entry is looked for among the visit's
         // entries the form does not know, a change by its values.

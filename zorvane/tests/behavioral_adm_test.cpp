@@ -764,26 +764,14 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
     stored.Restore(env->Server().globals());
     frmAdmin &w = OpenNewEntry();
     r.Retype(w.txtProvNarr, kNarrative);
-    env->Server().dropRequestAt(place, true);
-    env->Server().setRefuseCallback(true);
-    testenv::SetCallbackWait(300);
-    const std::string told = std::string(kConnectionLostLead) +
-                             "\r\n\r\nNot saved:\r\n  the primary provider\r\n  the purpose of visit\r\n"
-                             "  the Polvan link\r\nMay have been saved:\r\n  the administrative entry\r\n\r\n"
-                             "The server could not be asked";
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // The first try loses its connection: it cannot be had again.
-        if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(told);
-        r.Click(w.cmdSave);
-        ASSERT_TRUE(w.IsLoaded());
-        EXPECT_EQ(Filed()["the administrative entry"], 1);
-    }
-    env->Server().setRefuseCallback(false);
-    testenv::SetCallbackWait(0);
-    ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
-    r.Click(w.cmdSave);
-    EXPECT_FALSE(w.IsLoaded());
+    sweep_env::CutAndUnreachable(
+        env->Server(), place,
+        std::string(kConnectionLostLead) +
+            "\r\n\r\nNot saved:\r\n  the primary provider\r\n  the purpose of visit\r\n  the Polvan link\r\n"
+            "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
+        [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+        [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); },
+        [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
     for (const auto &[part, count] : Filed()) EXPECT_EQ(count, 1) << part;
 }
 

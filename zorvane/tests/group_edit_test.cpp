@@ -613,26 +613,17 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
     stored.Restore(env->Server().globals());
     InNewGroup([&](frmGroupEncounter &e) {
         Fill(e);
-        env->Server().dropRequestAt(place, true);
-        env->Server().setRefuseCallback(true);
-        testenv::SetCallbackWait(300);
-        const std::string told = std::string(kConnectionLostLead) +
-                                 "\r\n\r\nNot saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
-                                 "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be asked";
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            // The first try loses its connection: it cannot be had again.
-            if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-            r.ExpectMsgBox(told);
-            r.Click(e.cmdSave);
-            ASSERT_TRUE(e.IsLoaded());
-            EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
-            EXPECT_EQ(Filed()["the visit of GROUP,BEN"], 0);
-        }
-        env->Server().setRefuseCallback(false);
-        testenv::SetCallbackWait(0);
-        ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
-        r.Click(e.cmdSave);
-        EXPECT_FALSE(e.IsLoaded());
+        sweep_env::CutAndUnreachable(
+            env->Server(), place,
+            std::string(kConnectionLostLead) +
+                "\r\n\r\nNot saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
+                "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be asked",
+            [&] { r.Click(e.cmdSave); }, [&] { return e.IsLoaded(); },
+            [&] {
+                EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
+                EXPECT_EQ(Filed()["the visit of GROUP,BEN"], 0);
+            },
+            [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
     });
     for (const auto &[part, count] : Filed()) EXPECT_EQ(count, 1) << part;
     EXPECT_EQ(reports.size(), 2u) << "the report window of each saved group";

@@ -30,6 +30,8 @@
 //   every part once, without a failure.
 #pragma once
 
+#include "testenv.h"
+
 #include "platform/forms/msgbox.h"
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
@@ -56,18 +58,7 @@ public:
     // AtSave once.
     void Run(const std::function<void(SaveSweep &)> &oneCase) {
         for (n_ = 1; n_ <= kMostRequests; ++n_) {
-            bool cut = false;
-            for (bool after : {false, true}) {
-                after_ = after;
-                reached_ = false;
-                fired_ = false;
-                SCOPED_TRACE(Where());
-                oneCase(*this);
-                EXPECT_TRUE(reached_) << "the case never came to Save";
-                cut = cut || fired_;
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-            if (!cut) return;
+            if (!CutBothWays(oneCase)) return;
             ++cases_;
         }
         ADD_FAILURE() << "a save of more than " << kMostRequests << " requests";
@@ -79,16 +70,8 @@ public:
     void RunAt(const std::vector<int> &places, const std::function<void(SaveSweep &)> &oneCase) {
         for (int n : places) {
             n_ = n;
-            for (bool after : {false, true}) {
-                after_ = after;
-                reached_ = false;
-                fired_ = false;
-                SCOPED_TRACE(Where());
-                oneCase(*this);
-                EXPECT_TRUE(reached_) << "the case never came to Save";
-                EXPECT_TRUE(fired_) << "the save sent fewer requests";
-                if (::testing::Test::HasFatalFailure()) return;
-            }
+            EXPECT_TRUE(CutBothWays(oneCase)) << "the save sent fewer requests";
+            if (::testing::Test::HasFatalFailure()) return;
             ++cases_;
         }
     }
@@ -134,6 +117,23 @@ public:
 
 private:
     static constexpr int kMostRequests = 200;
+
+    // The case of request n_ cut before the server runs it and after:
+    // whether the cut fell inside the save.
+    bool CutBothWays(const std::function<void(SaveSweep &)> &oneCase) {
+        bool cut = false;
+        for (bool after : {false, true}) {
+            after_ = after;
+            reached_ = false;
+            fired_ = false;
+            SCOPED_TRACE(Where());
+            oneCase(*this);
+            EXPECT_TRUE(reached_) << "the case never came to Save";
+            cut = cut || fired_;
+            if (::testing::Test::HasFatalFailure()) return false;
+        }
+        return cut;
+    }
 
     std::string Where() const {
         return "connection cut at request " + std::to_string(n_) + " of the save, " +
@@ -262,6 +262,33 @@ inline int FilingPlace(varnix::Server &s, const std::string &file, const std::fu
                        const std::string &procedure = "") {
     const std::vector<int> places = FilingPlaces(s, {file}, save, procedure);
     return places.empty() ? 0 : places.front();
+}
+
+// The reply of the request at `place` lost after the server ran it, and the
+// connection not to be had again: the window says `told` at Save and again
+// at Save again, and `unchanged` checks meanwhile that nothing more was
+// filed; once `reconnect` has connected again, Save again finishes the
+// save and the window closes.
+inline void CutAndUnreachable(varnix::Server &server, int place, const std::string &told,
+                              const std::function<void()> &save, const std::function<bool()> &windowOpen,
+                              const std::function<void()> &unchanged, const std::function<bool()> &reconnect) {
+    auto &r = zor::robot::Robot::Get();
+    server.dropRequestAt(place, true);
+    server.setRefuseCallback(true);
+    zorvane::testenv::SetCallbackWait(300);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The first try loses its connection: it cannot be had again.
+        if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(told);
+        save();
+        ASSERT_TRUE(windowOpen());
+        unchanged();
+    }
+    server.setRefuseCallback(false);
+    zorvane::testenv::SetCallbackWait(0);
+    ASSERT_TRUE(reconnect());
+    save();
+    EXPECT_FALSE(windowOpen());
 }
 
 } // namespace sweep_env

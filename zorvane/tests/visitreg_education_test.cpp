@@ -84,6 +84,19 @@ protected:
         Robot::Get().Click(w.cmdEduOK);
         EXPECT_FALSE(w.cmdEduOK.Visible()) << e.topic;
     }
+    // Visit 101's entries changed every way, ready to be saved: one added,
+    // the first edited, the second removed.
+    static void ChangeThreeWays(frmVisitReg &w) {
+        ToEducation(w);
+        Add(w, {"MEDIC", "12", "FAIR"});
+        Robot::Get().ChooseRow(w.lvEduHistory, 1);
+        Robot::Get().Click(w.cmdEducEdit);
+        Robot::Get().Retype(w.txtEduTime, "40");
+        Robot::Get().Click(w.cmdEduOK);
+        Robot::Get().ChooseRow(w.lvEduHistory, 2);
+        Robot::Get().Click(w.cmdEducDelete);
+        Savable(w);
+    }
     // What makes visit 101 pass the save's checks.
     static void Savable(frmVisitReg &w) {
         for (zor::TextBox *box : {&w.txtChiefComplaint, &w.txtVisitFlag})
@@ -438,15 +451,7 @@ TEST_F(EducationTest, TheFilingOrderAndAFailedRemoval) {
     FilerTap tap;
     env->Server().registerProcedure("WEX FILER", tap.Procedure());
     Open("", "101", [&](frmVisitReg &w) {
-        ToEducation(w);
-        Add(w, {"MEDIC", "12", "FAIR"});
-        Robot::Get().ChooseRow(w.lvEduHistory, 1);
-        Robot::Get().Click(w.cmdEducEdit);
-        Robot::Get().Retype(w.txtEduTime, "40");
-        Robot::Get().Click(w.cmdEduOK);
-        Robot::Get().ChooseRow(w.lvEduHistory, 2);
-        Robot::Get().Click(w.cmdEducDelete);
-        Savable(w);
+        ChangeThreeWays(w);
 
         tap.failFile = kEduFile;
         tap.requests.clear();
@@ -535,20 +540,9 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
         return std::map<std::string, int>{
             {"the education entries", news > 1 ? 2 : whole ? 1 : now == original ? 0 : -1}};
     };
-    auto edit = [](frmVisitReg &w) {
-        ToEducation(w);
-        Add(w, {"MEDIC", "12", "FAIR"});
-        Robot::Get().ChooseRow(w.lvEduHistory, 1);
-        Robot::Get().Click(w.cmdEducEdit);
-        Robot::Get().Retype(w.txtEduTime, "40");
-        Robot::Get().Click(w.cmdEduOK);
-        Robot::Get().ChooseRow(w.lvEduHistory, 2);
-        Robot::Get().Click(w.cmdEducDelete);
-        Savable(w);
-    };
     std::vector<int> places;
     Open("", "101", [&](frmVisitReg &w) {
-        edit(w);
+        ChangeThreeWays(w);
         places = sweep_env::FilingPlaces(env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); },
                                          "ZORBH POLVAN LINK ADD/EDIT");
     });
@@ -557,7 +551,7 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         SetUp();
         Open("", "101", [&](frmVisitReg &w) {
-            edit(w);
+            ChangeThreeWays(w);
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, entries);
         });

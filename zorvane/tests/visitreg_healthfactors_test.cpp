@@ -73,6 +73,20 @@ protected:
         Fill(w, factor, levSev, quantity, comment);
         Robot::Get().Click(w.cmdOk);
     }
+    // Visit 101's list changed every way: a new factor, the second stored
+    // one edited, the first removed, a second new one.
+    static void ChangeFourWays(frmVisitReg &w) {
+        auto &r = Robot::Get();
+        ToPage(w);
+        Add(w, "STRESS", "", "", "New one");
+        r.ChooseRow(w.lvHlthFctrs, 2);
+        r.Click(w.cmdHlthFctrEdit);
+        Fill(w, "", "", "4", "Edited");
+        r.Click(w.cmdOk);
+        r.ChooseRow(w.lvHlthFctrs, 1);
+        r.Click(w.cmdHlthFctrDelete);
+        Add(w, "EXERCISE HABITS", "", "", "Second new one");
+    }
     // Saves the edited visit 101 (its flag is no number: the checks would
     // refuse it).
     static void Save(frmVisitReg &w) {
@@ -374,15 +388,7 @@ TEST_F(HealthFactorTest, TheFilingOrderAndAFailurePartWay) {
         });
         Open("", "101", [&](frmVisitReg &w) {
             auto &r = Robot::Get();
-            ToPage(w);
-            Add(w, "STRESS", "", "", "New one");
-            r.ChooseRow(w.lvHlthFctrs, 2);
-            r.Click(w.cmdHlthFctrEdit);
-            Fill(w, "", "", "4", "Edited");
-            r.Click(w.cmdOk);
-            r.ChooseRow(w.lvHlthFctrs, 1);
-            r.Click(w.cmdHlthFctrDelete);
-            Add(w, "EXERCISE HABITS", "", "", "Second new one");
+            ChangeFourWays(w);
             r.ExpectMsgBox(" File Update failed! - Health Factors File Update failed! - KELVO RECORD HEALTH FACTORS "
                            "File Update failed! - The filing broke.");
             Save(w);
@@ -453,16 +459,7 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
         return std::map<std::string, int>{{"the health factors", n}};
     };
     auto edit = [](frmVisitReg &w) {
-        auto &r = Robot::Get();
-        ToPage(w);
-        Add(w, "STRESS", "", "", "New one");
-        r.ChooseRow(w.lvHlthFctrs, 2);
-        r.Click(w.cmdHlthFctrEdit);
-        Fill(w, "", "", "4", "Edited");
-        r.Click(w.cmdOk);
-        r.ChooseRow(w.lvHlthFctrs, 1);
-        r.Click(w.cmdHlthFctrDelete);
-        Add(w, "EXERCISE HABITS", "", "", "Second new one");
+        ChangeFourWays(w);
         if (!w.txtVisitFlag.Text().empty()) bh_env::Enter(w.txtVisitFlag, "");
     };
     std::vector<int> places;
