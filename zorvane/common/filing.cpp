@@ -2,6 +2,7 @@
 
 #include "platform/forms/environment.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -170,6 +171,12 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     else if (!parts.notSaved.empty())
         text += "\r\n\r\nSave again to save what is not saved.";
     return text;
+}
+
+void TellLostFiling(const std::string &part, Landing landing) {
+    SaveParts parts;
+    parts.Add(part, landing);
+    ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
 }
 
 } // namespace zorvane

@@ -96,5 +96,8 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
 
 // The lead of a message after a lost reply.
 extern const char *const kConnectionLostLead;
+// The message after a lost reply that did not settle as filed, for a save
+// of one part.
+void TellLostFiling(const std::string &part, Landing landing);
 
 } // namespace zorvane
