@@ -607,18 +607,27 @@ void frmEdu::Save() {
         for (const auto &[part, landing] : rest)
             parts.Add(part, landing);
         // The tip line holds one short line; the message says the rest.
-        lblEduTip.SetCaption(lead == kConnectionLostLead ? "Connection lost: the save did not finish." : lead);
-        const bool plainRefusal = parts.saved.empty() && parts.unknown.empty() && lead != kConnectionLostLead;
+        const bool connection = lead == kConnectionLostLead || lead == kStillUnsettledLead || lead == kNoConnectionLead;
+        lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
+        // A refusal before anything was saved is the server's text alone.
+        const bool plainRefusal = !connection && parts.saved.empty() && parts.unknown.empty();
         ErrMsg(plainRefusal ? lead : UnfinishedSaveMessage(lead, parts));
     };
 
+    const std::vector<std::pair<std::string, Landing>> nothingSaved = {{entryPart, Landing::NotFiled},
+                                                                      {kFieldsPart, Landing::NotFiled}};
+
     // The topic named by a diagnosis code and a topic category.
     if (e.sTopic.empty()) {
+        if (!ConnectionOpen()) {
+            stop(kNoConnectionLead, nothingSaved);
+            return;
+        }
         const EducationStore::TopicOutcome topic = store.AddEducationTopic();
         if (topic.landing != Landing::Filed) {
             e.sTopic.clear(); // looked for again by the next save
             if (topic.needed) parts.Add(kTopicPart, topic.landing);
-            stop(topic.failure, {{entryPart, Landing::NotFiled}, {kFieldsPart, Landing::NotFiled}});
+            stop(topic.failure, nothingSaved);
             return;
         }
         if (topic.needed) addedTopic_ = e.sTopic;
@@ -633,7 +642,7 @@ void frmEdu::Save() {
         const Landing earlier = SettleLostFiling(
             [&] { return EducationStore::NewEntryOnServer(progress_->filed, progress_->last, found); });
         if (earlier == Landing::Unknown) {
-            stop(kConnectionLostLead, {{entryPart, earlier}, {kFieldsPart, Landing::NotFiled}});
+            stop(kStillUnsettledLead, {{entryPart, earlier}, {kFieldsPart, Landing::NotFiled}});
             return;
         }
         progress_->unsettled = false;
@@ -647,6 +656,10 @@ void frmEdu::Save() {
         // The entry a create adds is numbered above the last one now.
         std::optional<std::string> last;
         if (!bEditMode) last = LastEntryOf("V PATIENT ED");
+        if (!ConnectionOpen()) {
+            stop(kNoConnectionLead, nothingSaved);
+            return;
+        }
         bool lost = false;
         std::string error;
         const std::string reply = store.FileEducation(PickerDate(), lost, error);
@@ -666,8 +679,7 @@ void frmEdu::Save() {
             }
             done.entryIEN = bEditMode ? e.sEntryIEN : found;
         } else if (rt::Val(ReplyRecord(reply, 1)) <= 0) {
-            stop(error.empty() ? "Invalid Data Returned!: " + reply : error,
-                 {{entryPart, Landing::NotFiled}, {kFieldsPart, Landing::NotFiled}});
+            stop(error.empty() ? "Invalid Data Returned!: " + reply : error, nothingSaved);
             return;
         } else {
             done.entryIEN = ReplyRecord(reply, 3);
@@ -677,6 +689,10 @@ void frmEdu::Save() {
     e.sEntryIEN = done.entryIEN;
 
     // The comment, topic category and diagnosis, written to the entry.
+    if (!ConnectionOpen()) {
+        stop(kNoConnectionLead, {{kFieldsPart, Landing::NotFiled}});
+        return;
+    }
     std::string failure;
     const Landing fields = store.UpdateEducationFields(failure);
     if (zor::ListView *chart = ChartEducationList()) {

@@ -532,7 +532,7 @@ void frmImmAdd::SaveContraindication() {
         const UnsettledContra earlier = *unsettledContra_;
         const Landing landing = SettleLostFiling([&] { return ContraOnServer(earlier.entry, earlier.last); });
         if (landing == Landing::Unknown) {
-            TellLostFiling(kContraPart, landing);
+            TellLostFiling(kContraPart, landing, kStillUnsettledLead);
             return;
         }
         unsettledContra_.reset();
@@ -541,6 +541,7 @@ void frmImmAdd::SaveContraindication() {
             return;
         }
     }
+    if (!RequireConnection(kContraPart)) return;
     const std::string file = "ULVO PATIENT CONTRAINDICATIONS";
     zor::Screen::SetMousePointer(zor::vbHourglass);
     // The entry the filing adds is numbered above the last one now.

@@ -112,7 +112,7 @@ int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundT
         const Landing landing =
             SettleLostFiling([&] { return VisitEntryOnServer(earlier.record, earlier.last); });
         if (landing == Landing::Unknown) {
-            TellLostFiling(part_, landing);
+            TellLostFiling(part_, landing, kStillUnsettledLead);
             return 0;
         }
         unsettled_.reset();
@@ -123,6 +123,7 @@ int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundT
     }
     // Entries the filing adds are numbered above the last one now.
     const std::optional<std::string> last = LastEntryOf(VisitFileOf(record));
+    if (!RequireConnection(part_)) return 0;
     const FilingReply sent = SendFiling("ZOR IMM VISIT SAVE^" + ImmVisitParameters(record));
     if (sent.lost) {
         const Landing landing = SettleLostFiling(
@@ -195,6 +196,7 @@ zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked) {
 bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
                         const std::vector<VisitFileField> &fields, const std::string &successText,
                         const std::string &part, zor::Label &tip) {
+    if (!RequireConnection(part)) return false;
     auto rs = NewRecordSet();
     if (!rs) {
         FileObjectFailed(file, false);

@@ -11,6 +11,19 @@ namespace zorvane {
 const char *const kConnectionLostLead =
     "The connection to the server was lost during the save, before the server answered.";
 
+const char *const kStillUnsettledLead =
+    "The server still cannot be asked about an earlier save whose answer was lost.";
+
+const char *const kNoConnectionLead = "There is no connection to the server.";
+
+bool RequireConnection(const std::string &part) {
+    if (ConnectionOpen()) return true;
+    SaveParts parts;
+    parts.Add(part, Landing::NotFiled);
+    ErrMsg(UnfinishedSaveMessage(kNoConnectionLead, parts));
+    return false;
+}
+
 namespace {
 // The end of a record set's LastError when its request got no reply.
 constexpr std::string_view kNoReply = "No reply from the server";
@@ -173,10 +186,10 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     return text;
 }
 
-void TellLostFiling(const std::string &part, Landing landing) {
+void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
     SaveParts parts;
     parts.Add(part, landing);
-    ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
 }
 
 } // namespace zorvane

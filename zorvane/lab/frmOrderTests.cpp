@@ -625,7 +625,7 @@ void frmOrderTests::PlaceOrder() {
         const Landing landing =
             SettleLostFiling([&] { return OrderOnServer(earlier.order, earlier.last, number); });
         if (landing == Landing::Unknown) {
-            TellLostFiling(kOrderPart, landing);
+            TellLostFiling(kOrderPart, landing, kStillUnsettledLead);
             return;
         }
         unsettledOrder_.reset();
@@ -636,6 +636,7 @@ void frmOrderTests::PlaceOrder() {
     }
     // The entry the order makes is numbered above the last one now.
     const std::optional<std::string> last = LastEntryOf(kOrderFile);
+    if (!RequireConnection(kOrderPart)) return;
     const FilingReply sent = SendFiling(request);
     gsChartDataReply = sent.reply;
     if (sent.lost) {

@@ -9,7 +9,6 @@
 
 #include "testenv.h"
 
-#include "platform/com/com.h"
 #include "platform/forms/msgbox.h"
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
@@ -19,14 +18,6 @@
 
 namespace lostreply_env {
 
-// How long the data-access library waits for the server to call back (30 s
-// in the program): a call-back refused on purpose need not be waited for.
-inline void SetCallbackWait(int milliseconds) {
-    using Wait = void(int);
-    if (auto *fn = zor::com::ResolveExportAs<Wait>("vantor", "_ZN6vantor11testsupport15SetCallbackWaitEi"))
-        fn(milliseconds);
-}
-
 // Cuts the connection after the server has run the save's request `name`
 // and refuses every connection after it. Message boxes are answered with
 // their default. False when the save sent no such request.
@@ -34,7 +25,8 @@ inline bool LoseReplyAndServer(zorvane::testenv::TestEnv &env, const std::string
                                const std::function<void()> &save) {
     zor::robot::Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &r) { return r.DefaultAnswer; });
     varnix::Server &server = env.Server();
-    SetCallbackWait(300);
+    // A call-back refused on purpose need not be waited for.
+    zorvane::testenv::SetCallbackWait(300);
     server.dropRequestNamed(name, true);
     server.setRefuseCallback(true);
     save();
@@ -47,7 +39,6 @@ inline bool LoseReplyAndServer(zorvane::testenv::TestEnv &env, const std::string
 inline bool Reconnect(zorvane::testenv::TestEnv &env, const std::string &access = "CLIN1234",
                       const std::string &verify = "CLIN!5678") {
     env.Server().setRefuseCallback(false);
-    SetCallbackWait(30000);
     return env.Connect(access, verify);
 }
 
