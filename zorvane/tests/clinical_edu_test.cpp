@@ -773,6 +773,10 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
                       std::string::npos)
                 << said;
             EXPECT_EQ(w.txtComment.Text(), "SWEPT");
+            // While the server cannot be reached the next Save files nothing.
+            r.Click(w.cmdSave);
+            EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the education entry"),
+                      std::string::npos);
             ASSERT_TRUE(lostreply_env::Reconnect(*env));
             const size_t seen = r.MessageBoxes().size();
             r.Click(w.cmdSave);

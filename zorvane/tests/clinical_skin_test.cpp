@@ -505,6 +505,10 @@ TEST_F(SkinEntry, AContraindicationThatMayHaveBeenSavedIsLookedForBeforeTheNextS
         const std::string said = lostreply_env::LastMessage();
         EXPECT_NE(said.find("May have been saved:\r\n  the contraindication"), std::string::npos) << said;
         EXPECT_TRUE(w.cmdImmAddSave.Enabled());
+        // While the server cannot be reached the next Save files nothing.
+        r.Click(w.cmdImmAddSave);
+        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the contraindication"),
+                  std::string::npos);
         ASSERT_TRUE(lostreply_env::Reconnect(*env));
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);

@@ -919,6 +919,9 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
         EXPECT_NE(said.find("May have been saved:\r\n  the lab order"), std::string::npos) << said;
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
         EXPECT_FALSE(w.cmdPrint.Visible());
+        // While the server cannot be reached the next Save places nothing.
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
         ASSERT_TRUE(lostreply_env::Reconnect(*env));
         const size_t seen = r.MessageBoxes().size();
         r.Click(w, "cmdPlaceOrder");
