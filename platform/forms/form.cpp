@@ -304,8 +304,18 @@ Form::Form(std::string name) : name_(std::move(name)) {
         Qt::WindowStates st = top_widget_->windowState();
         int ns = (st & Qt::WindowMinimized) ? vbMinimized : (st & Qt::WindowMaximized) ? vbMaximized : vbNormal;
         if (ns != windowState_) {
+            const int was = windowState_;
             windowState_ = ns;
-            if (ns == vbMinimized && shown_) raiseResize();
+            // Minimised and restored again the window keeps its size: Resize
+            // comes from the change of state.
+            if ((ns == vbMinimized || was == vbMinimized) && shown_) raiseResize();
+            // A modal window out of sight leaves the windows it blocks
+            // looking frozen: it comes back in front of them.
+            if (windowState_ == vbMinimized && modal_ && shown_ && loaded_) {
+                SetWindowState(vbNormal);
+                ZOrder(0);
+                SetFocus();
+            }
         }
     };
     tw->onActivate = [this] {
