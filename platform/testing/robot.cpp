@@ -131,6 +131,7 @@ void Robot::Install() {
 void Robot::Reset() {
     modal_.clear();
     msgs_.clear();
+    anyMsg_ = nullptr;
     inputs_.clear();
     prints_.clear();
     popupScripts_.clear();
@@ -853,6 +854,7 @@ void Robot::OnModal(const std::string &formName, std::function<void(Form &)> act
 }
 
 void Robot::ExpectMsgBox(const std::string &textPart, int answer) { msgs_.push_back({textPart, answer}); }
+void Robot::OnAnyMsgBox(std::function<int(const MsgBoxRequest &)> answer) { anyMsg_ = std::move(answer); }
 
 void Robot::ExpectInputBox(const std::string &promptPart, const std::string &answer) {
     inputs_.push_back({promptPart, answer});
@@ -893,6 +895,8 @@ int Robot::onMsgBox(const MsgBoxRequest &r) {
                           std::to_string(rec.Answer));
             rec.Answer = r.DefaultAnswer;
         }
+    } else if (anyMsg_) {
+        rec.Answer = anyMsg_(r);
     } else {
         std::string why = msgs_.empty() ? "" : " (expected one with \"" + msgs_.front().part + "\")";
         ReportFailure("unexpected message box \"" + r.Prompt + "\" titled \"" + r.Title + "\"" + why);

@@ -201,6 +201,10 @@ class Robot {
     void OnModal(const std::string &formName, std::function<void(Form &)> action);
     // The next message box must contain `textPart` and is answered.
     void ExpectMsgBox(const std::string &textPart, int answer = vbOK);
+    // Every message box that no script expects is answered by `answer`
+    // instead of failing the test (for runs whose messages a test reads
+    // from MessageBoxes() afterwards); an empty function ends it.
+    void OnAnyMsgBox(std::function<int(const MsgBoxRequest &)> answer);
     // The next input box is answered with `answer` ("" is Cancel).
     void ExpectInputBox(const std::string &promptPart, const std::string &answer);
     // The next print dialog is answered (false: Cancel); OK prints to the
@@ -285,6 +289,7 @@ class Robot {
     };
     std::deque<ModalScript> modal_;
     std::deque<MsgScript> msgs_;
+    std::function<int(const MsgBoxRequest &)> anyMsg_;
     std::deque<InputScript> inputs_;
     std::deque<PrintScript> prints_;
     std::deque<std::function<void(Menu &)>> popupScripts_;

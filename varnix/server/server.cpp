@@ -239,7 +239,11 @@ void Server::setReplyDelay(std::chrono::milliseconds d) {
     replyDelayMs_ = d.count();
 }
 void Server::dropNextRequest(bool runItFirst) {
-    dropNext_ = runItFirst ? 2 : 1;
+    dropRequestAt(1, runItFirst);
+}
+void Server::dropRequestAt(int n, bool runItFirst) {
+    dropMode_ = runItFirst ? 2 : 1;
+    dropAt_ = n < 1 ? 0 : n;
 }
 
 void Server::countRequest(const std::string &name) {
@@ -538,9 +542,9 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
             log(tag + "#BYE#");
             return;
         }
-        if (int drop = dropNext_.exchange(0)) {
+        if (dropAt_ > 0 && --dropAt_ == 0) {
             countRequest(Request::parse(frame).name);
-            if (drop == 2) dispatch(session, frame, false);
+            if (dropMode_ == 2) dispatch(session, frame, false);
             log(tag + "dropping the connection instead of replying (test hook)");
             return;
         }
