@@ -42,12 +42,14 @@ Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> 
         gsLastError = kConnectionLostLead;
     } else {
         // Not sent for want of a connection, or refused by the server.
-        gsLastError = NoReplyError(error) ? std::string(kConnectionLostLead) : name + " File Update failed! - " + error;
+        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead) : name + " File Update failed! - " + error;
     }
     return landing;
 }
 
-bool IsConnectionLost(const std::string &reason) { return reason == kConnectionLostLead; }
+bool IsConnectionLost(const std::string &reason) {
+    return reason == kConnectionLostLead || reason == kNoConnectionLead || reason == kStillUnsettledLead;
+}
 
 std::optional<std::string> NarrativeEntry(const std::string &narrative) {
     if (narrative.empty()) return std::string("@");
@@ -70,7 +72,7 @@ Landing Settle(UnsettledFiling &filing) {
     const Landing landing = SettleLostFiling(filing.readBack);
     zor::Screen::SetMousePointer(hadHourglass ? zor::vbHourglass : zor::vbDefault);
     if (landing == Landing::Unknown) {
-        gsLastError = kConnectionLostLead;
+        gsLastError = kStillUnsettledLead;
         return landing;
     }
     const std::function<void()> found = filing.found;

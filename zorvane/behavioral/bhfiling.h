@@ -21,10 +21,13 @@ namespace zorvane {
 // The record set's Update, a lost reply read back with `readBack` once
 // connected again. Not filed or unknown: gsLastError holds why (the file's
 // name, " File Update failed! - " and the server's text; kConnectionLostLead
-// after a lost reply) and the set is closed.
+// after a lost reply, kNoConnectionLead when nothing could be sent) and the
+// set is closed.
 Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> &readBack);
 
-// Whether a failure (a gsLastError) is the lost connection's.
+// Whether a failure (a gsLastError) is about the connection: lost during
+// the save, not there to file with, or still not there to settle an
+// earlier filing.
 bool IsConnectionLost(const std::string &reason);
 
 // A filing whose reply was lost and whose outcome could not be read.
@@ -35,7 +38,7 @@ struct UnsettledFiling {
     bool Pending() const { return bool(readBack); }
 };
 // Reads it back (with the hourglass showing): Filed (after `found`) and
-// NotFiled clear it; Unknown keeps it and leaves kConnectionLostLead in
+// NotFiled clear it; Unknown keeps it and leaves kStillUnsettledLead in
 // gsLastError. NotFiled when nothing is pending.
 Landing Settle(UnsettledFiling &filing);
 

@@ -308,7 +308,8 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
         landing = SettleLostFiling([&] { return PrimaryProviderOnServer(recordIEN, providerIEN); });
         if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
     } else if (landing == Landing::NotFiled) {
-        gsLastError = std::string(kProviderFile) + " File Update failed! - " + error;
+        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
+                                          : std::string(kProviderFile) + " File Update failed! - " + error;
     }
     if (landing != Landing::Filed && !quiet) ErrMsg(gsLastError);
     return result(landing == Landing::Filed, landing);

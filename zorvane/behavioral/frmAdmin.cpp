@@ -637,14 +637,17 @@ bool frmAdmin::SaveAdminRecord() {
         filed(editing ? msRecordIEN : ien);
         return true;
     }
-    if (landing == Landing::Unknown) landing = SettleLostFiling(readBack);
+    const bool lost = landing == Landing::Unknown;
+    if (lost) landing = SettleLostFiling(readBack);
     if (landing == Landing::Filed) {
         filed(*found);
         return true;
     }
     if (landing == Landing::Unknown) muUnsettled = {kRecordPart, readBack, [filed, found] { filed(*found); }};
     if (!editing) msRecordIEN.clear();
-    gsLastError = NoReplyError(error) ? std::string(kConnectionLostLead) : "KELVO Record Update failed! - " + error;
+    gsLastError = lost                  ? std::string(kConnectionLostLead)
+                  : NoReplyError(error) ? std::string(kNoConnectionLead)
+                                        : "KELVO Record Update failed! - " + error;
     return false;
 }
 
@@ -730,7 +733,7 @@ Landing frmAdmin::SaveAdminPOV() {
         if (landing == Landing::Unknown) muUnsettled = {kPOVPart, readBack, filed};
         if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
     } else if (landing == Landing::NotFiled) {
-        gsLastError = NoReplyError(error) ? std::string(kConnectionLostLead)
+        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
                                           : std::string(kAdminPOVFile) + " Update failed! - " + error;
     }
     if (landing == Landing::Filed) filed();

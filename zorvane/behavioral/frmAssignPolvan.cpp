@@ -67,10 +67,10 @@ Landing SendPolvanLink(const std::string &recordIEN, const std::optional<std::st
         const Landing landing = !sent.sent ? Landing::NotFiled : SettleLostFiling([&] {
             return PolvanLinkOnServer(recordIEN, polvanIEN.value_or(""));
         });
-        if (landing != Landing::Filed) errorText = kConnectionLostLead;
+        if (landing != Landing::Filed) errorText = !sent.sent ? kNoConnectionLead : kConnectionLostLead;
         return landing;
     }
-    const std::string answer = CheckedReply(sent.reply, errorText);
+    const std::string answer = CheckCallReply(sent.reply, errorText);
     if (reply) *reply = answer;
     if (errorText.empty()) return Landing::Filed;
     // Some servers answer the link with a plain "1" dressed as a decimal.

@@ -19,10 +19,10 @@ namespace zorvane {
 std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
                        std::string &errorText);
 
-// The checks of CallServer on a reply as Execute handed it back: the
-// reply without its end byte (from its "-1" on for the error form), and in
-// `errorText` why it failed ("" when it did not).
-std::string CheckedReply(const std::string &raw, std::string &errorText);
+// The checks CallServer makes, on a reply already received: `errorText` is
+// emptied, then filled when the reply failed. Returns the reply as
+// CallServer does.
+std::string CheckCallReply(const std::string &received, std::string &errorText);
 
 // The reply without its end byte 4 and whatever follows it.
 std::string StripEndByte(const std::string &reply);

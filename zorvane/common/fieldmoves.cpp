@@ -222,7 +222,8 @@ std::string GetProviderNarrative(const std::string &narrative, bool quiet, Landi
             if (!quiet) ErrMsg(gsLastError);
         }
     } else if (outcome == Landing::NotFiled) {
-        gsLastError = std::string(kNarrativeFile) + " File Update failed! - " + error;
+        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
+                                          : std::string(kNarrativeFile) + " File Update failed! - " + error;
         if (!quiet) ErrMsg(gsLastError);
     }
     return done(outcome, ien);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/environment.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -9,6 +10,19 @@ namespace zorvane {
 
 const char *const kConnectionLostLead =
     "The connection to the server was lost during the save, before the server answered.";
+
+const char *const kStillUnsettledLead =
+    "The server still cannot be asked about an earlier save whose answer was lost.";
+
+const char *const kNoConnectionLead = "There is no connection to the server.";
+
+bool RequireConnection(const std::string &part) {
+    if (ConnectionOpen()) return true;
+    SaveParts parts;
+    parts.Add(part, Landing::NotFiled);
+    ErrMsg(UnfinishedSaveMessage(kNoConnectionLead, parts));
+    return false;
+}
 
 namespace {
 // The end of a record set's LastError when its request got no reply.
@@ -170,6 +184,12 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     else if (!parts.notSaved.empty())
         text += "\r\n\r\nSave again to save what is not saved.";
     return text;
+}
+
+void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
+    SaveParts parts;
+    parts.Add(part, landing);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
 }
 
 } // namespace zorvane

@@ -766,8 +766,7 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
     r.Retype(w.txtProvNarr, kNarrative);
     sweep_env::CutAndUnreachable(
         env->Server(), place,
-        std::string(kConnectionLostLead) +
-            "\r\n\r\nNot saved:\r\n  the primary provider\r\n  the purpose of visit\r\n  the Polvan link\r\n"
+        "Not saved:\r\n  the primary provider\r\n  the purpose of visit\r\n  the Polvan link\r\n"
             "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
         [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
         [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); },

@@ -889,8 +889,7 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         fill(w);
         sweep_env::CutAndUnreachable(
             env->Server(), place,
-            std::string(kConnectionLostLead) +
-                "\r\n\r\nNot saved:\r\n  the primary provider\r\n  the purposes of visit\r\n  the procedures\r\n"
+            "Not saved:\r\n  the primary provider\r\n  the purposes of visit\r\n  the procedures\r\n"
                 "  the Polvan link\r\nMay have been saved:\r\n  the visit record\r\n\r\nThe server could not be asked",
             [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
             [&] {

@@ -615,8 +615,7 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         Fill(e);
         sweep_env::CutAndUnreachable(
             env->Server(), place,
-            std::string(kConnectionLostLead) +
-                "\r\n\r\nNot saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
+            "Not saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
                 "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be asked",
             [&] { r.Click(e.cmdSave); }, [&] { return e.IsLoaded(); },
             [&] {

@@ -36,6 +36,7 @@
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
+#include "zorvane/common/filing.h"
 
 #include <algorithm>
 #include <functional>
@@ -47,6 +48,15 @@
 #include <vector>
 
 namespace sweep_env {
+
+// Loses the connection for good at the n-th request from now, after the
+// server ran it: the server never connects back, so the client cannot ask
+// it what the request did.
+inline void CutForGood(varnix::Server &server, int n) {
+    zorvane::testenv::SetCallbackWait(300);
+    server.setRefuseCallback(true);
+    server.dropRequestAt(n, true);
+}
 
 class SaveSweep {
 public:
@@ -265,27 +275,25 @@ inline int FilingPlace(varnix::Server &s, const std::string &file, const std::fu
 }
 
 // The reply of the request at `place` lost after the server ran it, and the
-// connection not to be had again: the window says `told` at Save and again
-// at Save again, and `unchanged` checks meanwhile that nothing more was
-// filed; once `reconnect` has connected again, Save again finishes the
-// save and the window closes.
-inline void CutAndUnreachable(varnix::Server &server, int place, const std::string &told,
+// connection not to be had again: the window says so, naming the parts as
+// `statement` does, at Save and again at Save again, and `unchanged` checks
+// meanwhile that nothing more was filed; once `reconnect` has connected
+// again, Save again finishes the save and the window closes.
+inline void CutAndUnreachable(varnix::Server &server, int place, const std::string &statement,
                               const std::function<void()> &save, const std::function<bool()> &windowOpen,
                               const std::function<void()> &unchanged, const std::function<bool()> &reconnect) {
     auto &r = zor::robot::Robot::Get();
-    server.dropRequestAt(place, true);
-    server.setRefuseCallback(true);
-    zorvane::testenv::SetCallbackWait(300);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    CutForGood(server, place);
+    for (const char *lead : {zorvane::kConnectionLostLead, zorvane::kStillUnsettledLead}) {
         // The first try loses its connection: it cannot be had again.
-        if (attempt == 0) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(told);
+        if (lead == zorvane::kConnectionLostLead) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(std::string(lead) + "\r\n\r\n" + statement);
         save();
         ASSERT_TRUE(windowOpen());
         unchanged();
     }
     server.setRefuseCallback(false);
-    zorvane::testenv::SetCallbackWait(0);
+    zorvane::testenv::SetCallbackWait(30000);
     ASSERT_TRUE(reconnect());
     save();
     EXPECT_FALSE(windowOpen());

@@ -62,7 +62,7 @@ void SetFastReplies(bool on) {
 void SetCallbackWait(int milliseconds) {
     using Wait = void(int);
     if (auto *fn = zor::com::ResolveExportAs<Wait>("vantor", "_ZN6vantor11testsupport15SetCallbackWaitEi"))
-        fn(milliseconds > 0 ? milliseconds : 30000);
+        fn(milliseconds);
 }
 
 TestEnv::TestEnv(Options options) : options_(std::move(options)) {
@@ -99,6 +99,7 @@ TestEnv::~TestEnv() {
     gbProgrammer = kFalse;
     if (server_) server_->stop();
     SetFastReplies(false);
+    SetCallbackWait(30000);
 }
 
 bool TestEnv::Connect(const std::string &access, const std::string &verify) {
