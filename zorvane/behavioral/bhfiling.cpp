@@ -42,13 +42,15 @@ Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> 
         gsLastError = kConnectionLostLead;
     } else {
         // Not sent for want of a connection, or refused by the server.
-        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead) : name + " File Update failed! - " + error;
+        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
+                                          : name + " File Update failed! - " + error;
     }
     return landing;
 }
 
 bool IsConnectionLost(const std::string &reason) {
-    return reason == kConnectionLostLead || reason == kNoConnectionLead || reason == kStillUnsettledLead;
+    return reason == kConnectionLostLead || reason == kNoConnectionLead ||
+           reason == kStillUnsettledLead;
 }
 
 std::optional<std::string> NarrativeEntry(const std::string &narrative) {
@@ -99,14 +101,17 @@ std::optional<std::string> FirstUnknownMatch(const std::optional<std::vector<Ent
 
 } // namespace
 
-std::optional<std::string> AddedEntry(const std::string &file, const std::optional<std::string> &last,
-                                      const std::vector<FieldMatch> &fields, const std::set<std::string> &known) {
+std::optional<std::string> AddedEntry(const std::string &file,
+                                      const std::optional<std::string> &last,
+                                      const std::vector<FieldMatch> &fields,
+                                      const std::set<std::string> &known) {
     if (!last) return std::nullopt;
     return FirstUnknownMatch(EntriesAfter(QueryOf(file, fields), *last), fields, known);
 }
 
 std::optional<std::string> AddedEntryOf(const std::string &file, const std::string &recordIEN,
-                                        std::vector<FieldMatch> fields, const std::set<std::string> &known) {
+                                        std::vector<FieldMatch> fields,
+                                        const std::set<std::string> &known) {
     fields.push_back({"KELVO RECORD", ".03", recordIEN});
     EntryQuery query = QueryOf(file, fields);
     query.xref = "AD";
@@ -131,7 +136,8 @@ Landing EntryRemoved(const std::string &file, const std::string &ien) {
     return there == Landing::Filed ? Landing::NotFiled : Landing::Filed;
 }
 
-Landing EntryHolds(const std::string &file, const std::string &ien, const std::vector<FieldMatch> &fields) {
+Landing EntryHolds(const std::string &file, const std::string &ien,
+                   const std::vector<FieldMatch> &fields) {
     EntryQuery query = QueryOf(file, fields);
     query.ien = ien;
     return AnyEntry(query, [&](const EntryValues &r) {
@@ -142,8 +148,8 @@ Landing EntryHolds(const std::string &file, const std::string &ien, const std::v
     });
 }
 
-std::optional<std::vector<std::string>> MultipleOnServer(const std::string &file, const std::string &ien,
-                                                        const std::string &spec) {
+std::optional<std::vector<std::string>>
+MultipleOnServer(const std::string &file, const std::string &ien, const std::string &spec) {
     std::shared_ptr<vantor::IMFile> set = NewRecordSet();
     if (!set) return std::nullopt;
     set->put_File(file);
@@ -157,7 +163,8 @@ std::optional<std::vector<std::string>> MultipleOnServer(const std::string &file
         values.emplace();
         int32_t n = 0;
         set->get_ValueCount("ENTRIES", n);
-        for (int32_t k = 1; k <= n; ++k) values->push_back(FieldValue(*set, "ENTRIES", std::to_string(k)));
+        for (int32_t k = 1; k <= n; ++k)
+            values->push_back(FieldValue(*set, "ENTRIES", std::to_string(k)));
     }
     CloseRecordSet(*set);
     return values;

@@ -62,14 +62,17 @@ struct FieldMatch {
 // every value of `fields`, and none of `known` (entries this save filed
 // already). Its number; "" when there is none; nothing when it could not be
 // read.
-std::optional<std::string> AddedEntry(const std::string &file, const std::optional<std::string> &last,
-                                      const std::vector<FieldMatch> &fields, const std::set<std::string> &known);
+std::optional<std::string> AddedEntry(const std::string &file,
+                                      const std::optional<std::string> &last,
+                                      const std::vector<FieldMatch> &fields,
+                                      const std::set<std::string> &known);
 // The same among the entries of a file of a record's entries (providers,
 // purposes of visit, procedures, education, health factors), found along
 // its cross-reference "AD" on the record (field .03): `known` holds every
 // entry of the record that the window knows of (loaded or filed by it).
 std::optional<std::string> AddedEntryOf(const std::string &file, const std::string &recordIEN,
-                                        std::vector<FieldMatch> fields, const std::set<std::string> &known);
+                                        std::vector<FieldMatch> fields,
+                                        const std::set<std::string> &known);
 // As a landing: Filed with the entry found in `entry`.
 Landing FoundLanding(const std::optional<std::string> &found, std::string &entry);
 
@@ -77,11 +80,12 @@ Landing FoundLanding(const std::optional<std::string> &found, std::string &entry
 Landing EntryRemoved(const std::string &file, const std::string &ien);
 // After a change whose reply was lost: Filed when the entry holds every
 // value of `fields`.
-Landing EntryHolds(const std::string &file, const std::string &ien, const std::vector<FieldMatch> &fields);
+Landing EntryHolds(const std::string &file, const std::string &ien,
+                   const std::vector<FieldMatch> &fields);
 
 // The values of the multiple `spec` (a "field!.01" path) of a record on the
 // server, in the order of their entries; nothing when it could not be read.
-std::optional<std::vector<std::string>> MultipleOnServer(const std::string &file, const std::string &ien,
-                                                        const std::string &spec);
+std::optional<std::vector<std::string>>
+MultipleOnServer(const std::string &file, const std::string &ien, const std::string &spec);
 
 } // namespace zorvane

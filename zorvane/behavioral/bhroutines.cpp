@@ -245,7 +245,8 @@ Landing PrimaryProviderOnServer(const std::string &recordIEN, const std::string 
 }
 
 bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*providerName*/,
-                         const std::string &providerIEN, const std::string &patientIEN, Landing *stands) {
+                         const std::string &providerIEN, const std::string &patientIEN,
+                         Landing *stands) {
     // A caller that asks what the record holds tells the user itself.
     const bool quiet = stands != nullptr;
     auto result = [stands](bool filed, Landing landing) {
@@ -308,8 +309,9 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
         landing = SettleLostFiling([&] { return PrimaryProviderOnServer(recordIEN, providerIEN); });
         if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
     } else if (landing == Landing::NotFiled) {
-        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
-                                          : std::string(kProviderFile) + " File Update failed! - " + error;
+        gsLastError = NoReplyError(error)
+                          ? std::string(kNoConnectionLead)
+                          : std::string(kProviderFile) + " File Update failed! - " + error;
     }
     if (landing != Landing::Filed && !quiet) ErrMsg(gsLastError);
     return result(landing == Landing::Filed, landing);

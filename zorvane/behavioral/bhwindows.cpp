@@ -58,9 +58,11 @@ bool MayCloseAfterSaveQuestion(const std::function<bool()> &save) {
     return save();
 }
 
-void TellPartlyFiled(const std::string &notSaved, const SaveParts &parts, const std::string &caption) {
+void TellPartlyFiled(const std::string &notSaved, const SaveParts &parts,
+                     const std::string &caption) {
     if (parts.saved.empty() && parts.unknown.empty()) return;
-    zor::MsgBox(notSaved + "\r\n\r\n" + SavePartsStatement(parts), zor::vbOKOnly + zor::vbExclamation, caption);
+    zor::MsgBox(notSaved + "\r\n\r\n" + SavePartsStatement(parts),
+                zor::vbOKOnly + zor::vbExclamation, caption);
 }
 
 } // namespace zorvane

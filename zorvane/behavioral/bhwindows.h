@@ -35,6 +35,7 @@ bool MayCloseAfterSaveQuestion(const std::function<bool()> &save);
 // A window closed unsaved after a save that stopped part way: when some of
 // its parts are (or may be) on the server, a box says so, `notSaved` first,
 // then the parts under their headings.
-void TellPartlyFiled(const std::string &notSaved, const SaveParts &parts, const std::string &caption);
+void TellPartlyFiled(const std::string &notSaved, const SaveParts &parts,
+                     const std::string &caption);
 
 } // namespace zorvane

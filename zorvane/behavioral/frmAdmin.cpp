@@ -251,7 +251,9 @@ void frmAdmin::Form_QueryUnload(int &Cancel, int) {
     }
     // Closed unsaved after a save that stopped part way: what is on the
     // server stays there, and the user is told what it is.
-    if (!gbDataChanged) TellPartlyFiled("The administrative entry was not saved completely.", UnfinishedFiling(), Caption());
+    if (!gbDataChanged)
+        TellPartlyFiled("The administrative entry was not saved completely.", UnfinishedFiling(),
+                        Caption());
 }
 
 void frmAdmin::Form_Unload(int &) {
@@ -482,7 +484,8 @@ bool frmAdmin::Save(bool unloadAfter) {
     };
     bool unknown = false;
     if (msPrimaryProvider != msSavedProvider) {
-        const std::string record = msRecordIEN, provider = msPrimaryProviderIEN, name = msPrimaryProvider;
+        const std::string record = msRecordIEN, provider = msPrimaryProviderIEN,
+                          name = msPrimaryProvider;
         Landing stands = Landing::NotFiled;
         SavePrimaryProvider(record, name, provider, "", &stands);
         auto filed = [this, name] {
@@ -491,7 +494,8 @@ bool frmAdmin::Save(bool unloadAfter) {
         };
         if (stands == Landing::Filed) filed();
         if (stands == Landing::Unknown) {
-            muUnsettled = {kProviderPart, [record, provider] { return PrimaryProviderOnServer(record, provider); },
+            muUnsettled = {kProviderPart,
+                           [record, provider] { return PrimaryProviderOnServer(record, provider); },
                            filed};
             unknown = true;
         }
@@ -508,7 +512,8 @@ bool frmAdmin::Save(bool unloadAfter) {
         const Landing linked = SendPolvanLink(record, std::nullopt, error);
         if (linked == Landing::Filed) mbLinked = true;
         if (linked == Landing::Unknown) {
-            muUnsettled = {kLinkPart, [record] { return PolvanLinkOnServer(record, ""); }, [this] { mbLinked = true; }};
+            muUnsettled = {kLinkPart, [record] { return PolvanLinkOnServer(record, ""); },
+                           [this] { mbLinked = true; }};
             unknown = true;
         }
         if (linked != Landing::Filed) gsLastError = error;
@@ -531,20 +536,24 @@ SaveParts frmAdmin::UnfinishedFiling() {
     SaveParts parts;
     auto part = [&](const char *name, bool saved, bool pending) {
         if (pending)
-            (muUnsettled.Pending() && muUnsettled.part == name ? parts.unknown : parts.notSaved).push_back(name);
+            (muUnsettled.Pending() && muUnsettled.part == name ? parts.unknown : parts.notSaved)
+                .push_back(name);
         else if (saved)
             parts.saved.push_back(name);
     };
-    part(kRecordPart, mbRecordSaved, !mbRecordSaved || (muUnsettled.Pending() && muUnsettled.part == kRecordPart));
+    part(kRecordPart, mbRecordSaved,
+         !mbRecordSaved || (muUnsettled.Pending() && muUnsettled.part == kRecordPart));
     part(kProviderPart, mbProviderSaved, msPrimaryProvider != msSavedProvider);
-    part(kPOVPart, mbPOVSaved, msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative);
+    part(kPOVPart, mbPOVSaved,
+         msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative);
     part(kLinkPart, mbLinked, !mbLinked);
     return parts;
 }
 
 void frmAdmin::TellUnfinishedAdminSave() {
-    ErrMsg(UnfinishedSaveMessage(UnfinishedLead("", "The administrative entry was not saved completely."),
-                                 UnfinishedFiling()));
+    ErrMsg(UnfinishedSaveMessage(
+        UnfinishedLead("", "The administrative entry was not saved completely."),
+        UnfinishedFiling()));
 }
 
 bool frmAdmin::SaveAdminRecord() {
@@ -613,7 +622,9 @@ bool frmAdmin::SaveAdminRecord() {
                                                 {"ACTIVITY CODE", ".06", msActivityIEN},
                                                 {"PATIENT", ".08", ""},
                                                 {"ENTERED BY", ".19", duz}};
-        readBack = [last, values, found] { return FoundLanding(AddedEntry(kAdminEntryFile, last, values, {}), *found); };
+        readBack = [last, values, found] {
+            return FoundLanding(AddedEntry(kAdminEntryFile, last, values, {}), *found);
+        };
     } else {
         readBack = [record = msRecordIEN, historyBefore, found] {
             const auto entries = MultipleOnServer(kAdminEntryFile, record, "5100!.01");
@@ -643,7 +654,8 @@ bool frmAdmin::SaveAdminRecord() {
         filed(*found);
         return true;
     }
-    if (landing == Landing::Unknown) muUnsettled = {kRecordPart, readBack, [filed, found] { filed(*found); }};
+    if (landing == Landing::Unknown)
+        muUnsettled = {kRecordPart, readBack, [filed, found] { filed(*found); }};
     if (!editing) msRecordIEN.clear();
     gsLastError = lost                  ? std::string(kConnectionLostLead)
                   : NoReplyError(error) ? std::string(kNoConnectionLead)
@@ -671,7 +683,10 @@ Landing frmAdmin::SaveAdminPOV() {
     file.put_XRef("AD");
     file.put_Start(msRecordIEN);
     file.put_Finish(msRecordIEN + "~");
-    SetFields(file, {{"NAME", ".01"}, {"PATIENT", ".02"}, {"KELVO RECORD", ".03"}, {"PROVIDER NARRATIVE", ".04"}});
+    SetFields(file, {{"NAME", ".01"},
+                     {"PATIENT", ".02"},
+                     {"KELVO RECORD", ".03"},
+                     {"PROVIDER NARRATIVE", ".04"}});
     if (!OpenRecordSet(file)) {
         gsLastError = std::string(kAdminPOVFile) + " File Open failed!";
         return Landing::NotFiled;
@@ -710,13 +725,18 @@ Landing frmAdmin::SaveAdminPOV() {
 
     // After a lost reply a new entry is looked for above the file's last
     // one, a change by its values.
-    std::vector<FieldMatch> values = {{"NAME", ".01", msPOVIEN}, {"KELVO RECORD", ".03", msRecordIEN}};
-    if (narrate) values.push_back({"PROVIDER NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN});
-    const std::optional<std::string> last = entry.empty() ? LastEntryOf(kAdminPOVFile) : std::nullopt;
+    std::vector<FieldMatch> values = {{"NAME", ".01", msPOVIEN},
+                                      {"KELVO RECORD", ".03", msRecordIEN}};
+    if (narrate)
+        values.push_back({"PROVIDER NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN});
+    const std::optional<std::string> last =
+        entry.empty() ? LastEntryOf(kAdminPOVFile) : std::nullopt;
     auto found = std::make_shared<std::string>();
     std::function<Landing()> readBack;
     if (entry.empty())
-        readBack = [last, values, found] { return FoundLanding(AddedEntry(kAdminPOVFile, last, values, {}), *found); };
+        readBack = [last, values, found] {
+            return FoundLanding(AddedEntry(kAdminPOVFile, last, values, {}), *found);
+        };
     else
         readBack = [entry, values] { return EntryHolds(kAdminPOVFile, entry, values); };
     auto filed = [this, pov = msPOVIEN, narrative = msProviderNarrative] {
@@ -733,8 +753,9 @@ Landing frmAdmin::SaveAdminPOV() {
         if (landing == Landing::Unknown) muUnsettled = {kPOVPart, readBack, filed};
         if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
     } else if (landing == Landing::NotFiled) {
-        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
-                                          : std::string(kAdminPOVFile) + " Update failed! - " + error;
+        gsLastError = NoReplyError(error)
+                          ? std::string(kNoConnectionLead)
+                          : std::string(kAdminPOVFile) + " Update failed! - " + error;
     }
     if (landing == Landing::Filed) filed();
     return landing;

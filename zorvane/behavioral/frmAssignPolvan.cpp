@@ -51,7 +51,8 @@ Landing PolvanLinkOnServer(const std::string &recordIEN, const std::string &polv
     query.fields = {{"POLVAN VISIT", ".16"}};
     return AnyEntry(query, [&](const EntryValues &r) {
         const std::string linked = r.at("POLVAN VISIT-P");
-        return r.at("IEN") == recordIEN && !linked.empty() && (polvanIEN.empty() || linked == polvanIEN);
+        return r.at("IEN") == recordIEN && !linked.empty() &&
+               (polvanIEN.empty() || linked == polvanIEN);
     });
 }
 
@@ -67,7 +68,8 @@ Landing SendPolvanLink(const std::string &recordIEN, const std::optional<std::st
         const Landing landing = !sent.sent ? Landing::NotFiled : SettleLostFiling([&] {
             return PolvanLinkOnServer(recordIEN, polvanIEN.value_or(""));
         });
-        if (landing != Landing::Filed) errorText = !sent.sent ? kNoConnectionLead : kConnectionLostLead;
+        if (landing != Landing::Filed)
+            errorText = !sent.sent ? kNoConnectionLead : kConnectionLostLead;
         return landing;
     }
     const std::string answer = CheckCallReply(sent.reply, errorText);

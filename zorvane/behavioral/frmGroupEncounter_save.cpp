@@ -34,10 +34,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
-#include <initializer_list>
 #include <utility>
 
 namespace zorvane {
@@ -87,12 +87,15 @@ std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
 
 // The record sets of a visit's providers, purposes of visit and procedures.
 std::shared_ptr<vantor::IMFile> OpenGroupProviderSet() {
-    return OpenGroupEntrySet("KELVO RECORD PROVIDERS",
-                             {{"sProvider", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sPrimarySecondary", ".04"}});
+    return OpenGroupEntrySet("KELVO RECORD PROVIDERS", {{"sProvider", ".01"},
+                                                        {"sPatient", ".02"},
+                                                        {"sVisit_IEN", ".03"},
+                                                        {"sPrimarySecondary", ".04"}});
 }
 std::shared_ptr<vantor::IMFile> OpenGroupPOVSet() {
-    return OpenGroupEntrySet(kGroupPOVFile,
-                             {{"sAxis1s", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sAxis1_Narr", ".04"}});
+    return OpenGroupEntrySet(
+        kGroupPOVFile,
+        {{"sAxis1s", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sAxis1_Narr", ".04"}});
 }
 std::shared_ptr<vantor::IMFile> OpenGroupCPTSet() {
     return OpenGroupEntrySet(kGroupCPTFile, {{"sCPTs", ".01"},
@@ -200,8 +203,9 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         // An entry added through `set` to `file` (of the visit `visitIEN`; none
         // for the visit itself); `done` goes on with its number as after the
         // server's answer, now or when the next Save settles it.
-        auto fileEntry = [&](vantor::IMFile &set, const std::string &file, const std::string &visitIEN,
-                             const std::string &part, std::vector<FieldMatch> values,
+        auto fileEntry = [&](vantor::IMFile &set, const std::string &file,
+                             const std::string &visitIEN, const std::string &part,
+                             std::vector<FieldMatch> values,
                              const std::function<void(const std::string &)> &done) {
             auto found = std::make_shared<std::string>();
             const std::set<std::string> known = maFiledEntries[file];
@@ -221,7 +225,8 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 done(entry);
             };
             const Landing landing = UpdateWithReadBack(set, readBack);
-            if (landing == Landing::Unknown) muUnsettled = {part, readBack, [record, found] { record(*found); }};
+            if (landing == Landing::Unknown)
+                muUnsettled = {part, readBack, [record, found] { record(*found); }};
             if (landing != Landing::Filed) return false;
             record(!found->empty() ? *found : FieldValue(set, "IEN", "0"));
             return true;
@@ -311,9 +316,12 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                     filing->primaryFiled = true;
                 } else if (stands == Landing::Unknown) {
                     muUnsettled = {"the primary provider of " + name,
-                                   [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
+                                   [visitIEN, provider] {
+                                       return PrimaryProviderOnServer(visitIEN, provider);
+                                   },
                                    [this, patient] {
-                                       if (GroupVisitFiling *f = FilingOf(patient)) f->primaryFiled = true;
+                                       if (GroupVisitFiling *f = FilingOf(patient))
+                                           f->primaryFiled = true;
                                    }};
                     return;
                 } else if (primaryFailure.empty()) {
@@ -363,7 +371,8 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                         if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupPOVFile, true);
                         return;
                     }
-                    const std::optional<std::string> narrated = NarrativeEntry(GetPiece(pov, "^", 2));
+                    const std::optional<std::string> narrated =
+                        NarrativeEntry(GetPiece(pov, "^", 2));
                     if (!narrated) return;
                     const std::string narrativeIEN = *narrated;
                     vantor::IMFile &p = *povFile;
@@ -398,8 +407,8 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                     c.put_Value("sCPTs", "0", cpt);
                     c.put_Value("sPatient", "0", patient);
                     c.put_Value("sVisit_IEN", "0", visitIEN);
-                    if (!fileEntry(c, kGroupCPTFile, visitIEN, "the procedures of " + name, {{"CPT", ".01", cpt}},
-                                   done))
+                    if (!fileEntry(c, kGroupCPTFile, visitIEN, "the procedures of " + name,
+                                   {{"CPT", ".01", cpt}}, done))
                         return;
                 } else {
                     done();
@@ -417,7 +426,8 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                                    if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
                                }};
             if (linked != Landing::Filed) {
-                gsLastError = IsConnectionLost(error) ? error : "KELVO RECORD File Update Failed - " + error;
+                gsLastError =
+                    IsConnectionLost(error) ? error : "KELVO RECORD File Update Failed - " + error;
                 return;
             }
             gsLastError.clear();
@@ -450,9 +460,11 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     SetEnabled(true);
 
     bool primariesFiled = true;
-    for (const auto &f : maVisitFilings) primariesFiled = primariesFiled && f.primaryFiled;
+    for (const auto &f : maVisitFilings)
+        primariesFiled = primariesFiled && f.primaryFiled;
     if (!mbGroupFiled || !primariesFiled) {
-        if (gsLastError.empty()) gsLastError = mbGroupFiled ? primaryFailure : FileNotOpen(kGroupFile, true);
+        if (gsLastError.empty())
+            gsLastError = mbGroupFiled ? primaryFailure : FileNotOpen(kGroupFile, true);
         // The window stays open with what is left to file; a patient whose
         // visit is on the server keeps it, and it goes into the group.
         for (const auto &f : maVisitFilings)
@@ -497,7 +509,8 @@ std::string frmGroupEncounter::FiledVisitList() {
 SaveParts frmGroupEncounter::UnfinishedFiling() {
     SaveParts parts;
     auto notSaved = [&](const std::string &part) {
-        (muUnsettled.Pending() && muUnsettled.part == part ? parts.unknown : parts.notSaved).push_back(part);
+        (muUnsettled.Pending() && muUnsettled.part == part ? parts.unknown : parts.notSaved)
+            .push_back(part);
     };
     // A part of several entries not saved whole: partly saved, or not.
     auto entries = [&](const std::string &part, int done, int left) {
@@ -520,7 +533,8 @@ SaveParts frmGroupEncounter::UnfinishedFiling() {
         parts.saved.push_back("the visit of " + name);
         if (!f->primaryFiled) notSaved("the primary provider of " + name);
         if (f->linked) return;
-        entries("the secondary providers of " + name, count(maSecondaryProviders, 1, f->providersFiled),
+        entries("the secondary providers of " + name,
+                count(maSecondaryProviders, 1, f->providersFiled),
                 count(maSecondaryProviders, f->providersFiled + 1, mnSecondaryCount));
         entries("the purposes of visit of " + name, f->povsFiled, f->povsToFile - f->povsFiled);
         entries("the procedures of " + name, count(maCPTs, 1, f->cptsFiled),
@@ -546,7 +560,9 @@ SaveParts frmGroupEncounter::UnfinishedFiling() {
 }
 
 void frmGroupEncounter::TellUnfinishedGroupSave() {
-    ErrMsg(UnfinishedSaveMessage(UnfinishedLead(" File Update failed! - ", "The group was not saved completely."), UnfinishedFiling()));
+    ErrMsg(UnfinishedSaveMessage(
+        UnfinishedLead(" File Update failed! - ", "The group was not saved completely."),
+        UnfinishedFiling()));
 }
 
 // ---- the group record -----------------------------------------------------------------
@@ -622,7 +638,8 @@ bool frmGroupEncounter::SaveGroupRecord(std::string &message, const std::string 
         AddGroupToList();
     };
     const Landing landing = UpdateWithReadBack(g, readBack);
-    if (landing == Landing::Unknown) muUnsettled = {"the group record", readBack, [filed, found] { filed(*found); }};
+    if (landing == Landing::Unknown)
+        muUnsettled = {"the group record", readBack, [filed, found] { filed(*found); }};
     if (landing != Landing::Filed) {
         message = gsLastError;
         return false;

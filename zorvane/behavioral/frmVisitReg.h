@@ -694,11 +694,12 @@ public:
     // that is not filed (gsLastError).
     bool FileNewRows(vantor::IMFile *file, const char *name,
                      std::initializer_list<std::pair<const char *, const char *>> fields,
-                     std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn, int part,
-                     const std::string &visitIEN, const std::string &role);
+                     std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
+                     int part, const std::string &visitIEN, const std::string &role);
     // The removals of a list's stored rows, each entry removed on its own.
-    bool FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
-                         const char *name, const char *alias, int part, bool (*removed)(const std::string &));
+    bool FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list,
+                         int aedColumn, const char *name, const char *alias, int part,
+                         bool (*removed)(const std::string &));
     // What is left to file of each part of the save, in the save's order;
     // and which parts a try of this opening filed something of.
     std::vector<int> PendingFiling();

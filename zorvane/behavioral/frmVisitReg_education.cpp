@@ -602,7 +602,8 @@ bool frmVisitReg::FileVisitEducation() {
     // that could not be read.
     auto filed = [&](const std::function<Landing()> &readBack, const std::function<void()> &found) {
         const Landing landing = UpdateWithReadBack(file, readBack);
-        if (landing == Landing::Unknown) unsettledFiling = {kVisitParts[kPartEducation], readBack, found};
+        if (landing == Landing::Unknown)
+            unsettledFiling = {kVisitParts[kPartEducation], readBack, found};
         if (landing == Landing::Filed) found();
         return landing == Landing::Filed;
     };
@@ -622,7 +623,8 @@ bool frmVisitReg::FileVisitEducation() {
         file.Delete();
         if (!filed([ien] { return EntryRemoved(kEducationFile, ien); },
                    [this, entry] {
-                       for (int i = 1; i <= nDeletedEducation && i < int(aDeletedEducation.size()); ++i)
+                       for (int i = 1; i <= nDeletedEducation && i < int(aDeletedEducation.size());
+                            ++i)
                            if (aDeletedEducation[i] == entry) {
                                aDeletedEducation.erase(aDeletedEducation.begin() + i);
                                --nDeletedEducation;
@@ -669,7 +671,9 @@ bool frmVisitReg::FileVisitEducation() {
                     return FoundLanding(AddedEntryOf(kEducationFile, visit, values, known), *found);
                 };
             else
-                readBack = [entry = sEntryIEN, values] { return EntryHolds(kEducationFile, entry, values); };
+                readBack = [entry = sEntryIEN, values] {
+                    return EntryHolds(kEducationFile, entry, values);
+                };
             if (!filed(readBack, [this, row, stored, found] {
                     zor::ListItem &item = lvEduHistory.ListItems()(row);
                     if (!stored) item.SetSubItem(kEduColIEN, *found);
@@ -677,7 +681,8 @@ bool frmVisitReg::FileVisitEducation() {
                 }))
                 break;
             // Filed as the server answered: its number is the set's.
-            if (!stored && found->empty()) lvEduHistory.ListItems()(row).SetSubItem(kEduColIEN, FieldValue(file, "IEN"));
+            if (!stored && found->empty())
+                lvEduHistory.ListItems()(row).SetSubItem(kEduColIEN, FieldValue(file, "IEN"));
         }
         CloseIfOpen(file);
     };
@@ -690,7 +695,8 @@ bool frmVisitReg::FileVisitEducation() {
         bEducationChanged = false;
         return true;
     }
-    if (!IsConnectionLost(gsLastError)) gsLastError = std::string(kEducationFile) + "! - " + gsLastError;
+    if (!IsConnectionLost(gsLastError))
+        gsLastError = std::string(kEducationFile) + "! - " + gsLastError;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
+#include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
@@ -17,7 +18,6 @@
 #include "zorvane/common/separators.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
-#include "zorvane/common/frmChoose.h"
 
 #include <algorithm>
 #include <functional>
@@ -446,14 +446,16 @@ bool frmVisitReg::FileVisitHealthFactors() {
     vantor::IMFile &file = *oHealthFactorFile;
     auto fail = [&] {
         CloseIfOpen(file);
-        if (!IsConnectionLost(gsLastError)) gsLastError = "Health Factors File Update failed! - " + gsLastError;
+        if (!IsConnectionLost(gsLastError))
+            gsLastError = "Health Factors File Update failed! - " + gsLastError;
         return false;
     };
     // A filing whose reply was lost, read back: the next Save settles one
     // that could not be read.
     auto filed = [&](const std::function<Landing()> &readBack, const std::function<void()> &found) {
         const Landing landing = UpdateWithReadBack(file, readBack);
-        if (landing == Landing::Unknown) unsettledFiling = {kVisitParts[kPartHealthFactors], readBack, found};
+        if (landing == Landing::Unknown)
+            unsettledFiling = {kVisitParts[kPartHealthFactors], readBack, found};
         if (landing == Landing::Filed) found();
         return landing == Landing::Filed;
     };
@@ -507,19 +509,23 @@ bool frmVisitReg::FileVisitHealthFactors() {
                 if (!OpenHealthFactorEntry(sHfEntryIEN, true)) return fail();
                 WriteHealthFactorEntry(file);
                 const std::string visit = sSavedVisitIEN.empty() ? VisitIEN() : sSavedVisitIEN;
-                const std::vector<FieldMatch> values = {{"HEALTH FACTOR", ".01", sHfHealthFactorIEN},
-                                                        {"LEVSEV", ".04", sHfLevSev},
-                                                        {"PROVIDER", ".05", sHfProviderIEN},
-                                                        {"QUANTITY", ".06", sHfQuantity},
-                                                        {"COMMENTS", "81101", sHfComment}};
+                const std::vector<FieldMatch> values = {
+                    {"HEALTH FACTOR", ".01", sHfHealthFactorIEN},
+                    {"LEVSEV", ".04", sHfLevSev},
+                    {"PROVIDER", ".05", sHfProviderIEN},
+                    {"QUANTITY", ".06", sHfQuantity},
+                    {"COMMENTS", "81101", sHfComment}};
                 auto found = std::make_shared<std::string>(sHfEntryIEN);
                 std::function<Landing()> readBack;
                 if (adding)
                     readBack = [visit, values, known = known(), found] {
-                        return FoundLanding(AddedEntryOf(kHealthFactorFile, visit, values, known), *found);
+                        return FoundLanding(AddedEntryOf(kHealthFactorFile, visit, values, known),
+                                            *found);
                     };
                 else
-                    readBack = [entry = sHfEntryIEN, values] { return EntryHolds(kHealthFactorFile, entry, values); };
+                    readBack = [entry = sHfEntryIEN, values] {
+                        return EntryHolds(kHealthFactorFile, entry, values);
+                    };
                 const std::string before = sHfEntryIEN;
                 if (!filed(readBack, [this, i, adding, found] {
                         zor::ListItem &r = lvHlthFctrs.ListItems()(i);

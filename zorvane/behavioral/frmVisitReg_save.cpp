@@ -89,8 +89,12 @@ void MarkFiled(std::vector<std::string> &rows, int index, zor::ListView &list, c
                int aedColumn) {
     if (index < 1 || index >= int(rows.size())) return;
     const bool gone = entry.empty();
-    const bool removedSince = !gone && RowPiece(rows[index], 1) == "+" && RowPiece(rows[index], 4) == "D";
-    rows[index] = WithEntry(rows[index], gone ? "+" : entry, gone ? kGone : removedSince ? "D" : " ");
+    const bool removedSince =
+        !gone && RowPiece(rows[index], 1) == "+" && RowPiece(rows[index], 4) == "D";
+    rows[index] = WithEntry(rows[index], gone ? "+" : entry,
+                            gone           ? kGone
+                            : removedSince ? "D"
+                                           : " ");
     if (zor::ListItem *item = ListRowOf(list, index)) {
         item->SetSubItem(1, gone ? "+" : entry);
         if (aedColumn > 0 && !removedSince) item->SetSubItem(aedColumn, "");
@@ -160,7 +164,8 @@ Landing DeleteEntry(const char *name, const char *alias, const std::string &ien)
     }
     file->Delete();
     const std::string fileName = name;
-    const Landing landing = UpdateWithReadBack(*file, [&] { return EntryRemoved(fileName, entry); });
+    const Landing landing =
+        UpdateWithReadBack(*file, [&] { return EntryRemoved(fileName, entry); });
     CloseIfOpen(*file);
     return landing;
 }
@@ -247,7 +252,8 @@ SaveParts frmVisitReg::UnfinishedFiling() {
     for (int p = 0; p < kPartCount; ++p) {
         const bool some = p < int(aPartsFiled.size()) && aPartsFiled[p];
         const bool unknown = unsettledFiling.Pending() && unsettledFiling.part == kVisitParts[p];
-        if (some) parts.saved.push_back(std::string(left[p] > 0 ? "some of " : "") + kVisitParts[p]);
+        if (some)
+            parts.saved.push_back(std::string(left[p] > 0 ? "some of " : "") + kVisitParts[p]);
         if (left[p] > 0 || unknown)
             (unknown ? parts.unknown : parts.notSaved)
                 .push_back(std::string(some ? "the rest of " : "") + kVisitParts[p]);
@@ -256,7 +262,9 @@ SaveParts frmVisitReg::UnfinishedFiling() {
 }
 
 void frmVisitReg::TellUnfinishedSave() {
-    ErrMsg(UnfinishedSaveMessage(UnfinishedLead(" File Update failed! - ", "The visit was not saved completely."), UnfinishedFiling()));
+    ErrMsg(UnfinishedSaveMessage(
+        UnfinishedLead(" File Update failed! - ", "The visit was not saved completely."),
+        UnfinishedFiling()));
 }
 
 // The visit's record set ready for the next try of a save: a visit filed by
@@ -512,10 +520,11 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     const std::string patient = gsPatientIEN;
     const std::optional<std::string> lastVisit = adding ? LastEntryOf(kVisitFile) : std::nullopt;
     auto foundVisit = std::make_shared<std::string>();
-    const std::vector<FieldMatch> visitValues = {{"PATIENT", ".08", patient},
-                                                 {"DATE", ".01", DateTimeNumber(encounterDate, arrivalTime)},
-                                                 {"TYPE", ".33", sVisitTypeCode},
-                                                 {"EDITOR", ".28", user}};
+    const std::vector<FieldMatch> visitValues = {
+        {"PATIENT", ".08", patient},
+        {"DATE", ".01", DateTimeNumber(encounterDate, arrivalTime)},
+        {"TYPE", ".33", sVisitTypeCode},
+        {"EDITOR", ".28", user}};
     std::function<Landing()> visitReadBack;
     if (adding)
         visitReadBack = [lastVisit, visitValues, foundVisit] {
@@ -531,14 +540,19 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         };
     auto visitFiled = [this, newAxis4, removedAxis4](const std::string &ien) {
         sSavedVisitIEN = ien;
-        for (int i : newAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
-        for (int i : removedAxis4) MarkFiled(aAxis4Rows, i, lvAxis4, "", 4);
+        for (int i : newAxis4)
+            MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
+        for (int i : removedAxis4)
+            MarkFiled(aAxis4Rows, i, lvAxis4, "", 4);
     };
     const Landing visitLanding = UpdateWithReadBack(visit, visitReadBack);
     if (visitLanding == Landing::Unknown)
-        unsettledFiling = {kVisitParts[kPartVisit], visitReadBack, [visitFiled, foundVisit] { visitFiled(*foundVisit); }};
+        unsettledFiling = {kVisitParts[kPartVisit], visitReadBack,
+                           [visitFiled, foundVisit] { visitFiled(*foundVisit); }};
     if (visitLanding != Landing::Filed) return false;
-    const std::string visitIEN = !foundVisit->empty() ? *foundVisit : adding ? FieldValue(visit, "IEN") : recordIENS;
+    const std::string visitIEN = !foundVisit->empty() ? *foundVisit
+                                 : adding             ? FieldValue(visit, "IEN")
+                                                      : recordIENS;
     visitFiled(visitIEN);
 
     // 10: the primary provider. A failure does not stop the save; the
@@ -551,9 +565,10 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         if (stands == Landing::Filed) {
             sFiledPrimaryProviderIEN = provider;
         } else if (stands == Landing::Unknown) {
-            unsettledFiling = {kVisitParts[kPartPrimaryProvider],
-                               [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
-                               [this, provider] { sFiledPrimaryProviderIEN = provider; }};
+            unsettledFiling = {
+                kVisitParts[kPartPrimaryProvider],
+                [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
+                [this, provider] { sFiledPrimaryProviderIEN = provider; }};
             return false;
         } else {
             primaryFailure = gsLastError;
@@ -625,11 +640,13 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 const auto records = ReadEntries(query);
                 if (!records) return Landing::Unknown;
                 for (const EntryValues &r : *records)
-                    if (r.at("VISIT-P") == visitIEN || r.at("VISIT") == visitIEN) *foundStaging = r.at("IEN");
+                    if (r.at("VISIT-P") == visitIEN || r.at("VISIT") == visitIEN)
+                        *foundStaging = r.at("IEN");
                 return foundStaging->empty() ? Landing::NotFiled : Landing::Filed;
             };
         } else {
-            const int drugsAfter = int(drugsBefore) + int(newDrugs.size()) - int(removedDrugs.size());
+            const int drugsAfter =
+                int(drugsBefore) + int(newDrugs.size()) - int(removedDrugs.size());
             stagingReadBack = [stagingIEN, stagingValues, drugsAfter, foundStaging] {
                 const Landing holds = EntryHolds(kStagingFile, stagingIEN, stagingValues);
                 if (holds != Landing::Filed) return holds;
@@ -641,8 +658,10 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             };
         }
         auto stagingFiled = [this, newDrugs, removedDrugs](const std::string &filedIEN) {
-            for (int i : newDrugs) MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
-            for (int i : removedDrugs) MarkFiled(aDrugRows, i, lvDrugs, "", kDrugColAED);
+            for (int i : newDrugs)
+                MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
+            for (int i : removedDrugs)
+                MarkFiled(aDrugRows, i, lvDrugs, "", kDrugColAED);
             // Read again, so that a later edit of the staging edits this record.
             if (!filedIEN.empty() && OpenCDStagingRecord(filedIEN, "", 0, "", "", true))
                 FindFiledEntries(*oStagingFile, "sDrugsAbused", aDrugRows, nDrugRows, &lvDrugs);
@@ -659,9 +678,8 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
 
     // 12-14: the purposes of visit: removals, then additions and changes.
     if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
-    if (!FileRowRemovals(aPOVRows, nPOVRows, lvAxis1, 4, kPOVFile, "sAxis1s", kPartPOVs, [](const std::string &row) {
-            return RowPiece(row, 4) == "D";
-        }))
+    if (!FileRowRemovals(aPOVRows, nPOVRows, lvAxis1, 4, kPOVFile, "sAxis1s", kPartPOVs,
+                         [](const std::string &row) { return RowPiece(row, 4) == "D"; }))
         return false;
     for (int i = 1; i <= nPOVRows && i < int(aPOVRows.size()); ++i) {
         const std::string row = aPOVRows[i];
@@ -703,8 +721,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         pov->put_Value("sAxis1_Narr", "0", narrativeIEN);
         // After a lost reply: a new entry is looked for among the visit's
         // entries the form does not know, a change by its values.
-        const std::vector<FieldMatch> values = {{"CODE", ".01", RowPiece(row, 2)},
-                                                {"NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN}};
+        const std::vector<FieldMatch> values = {
+            {"CODE", ".01", RowPiece(row, 2)},
+            {"NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN}};
         auto found = std::make_shared<std::string>();
         std::function<Landing()> readBack;
         if (add)
@@ -716,7 +735,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 *found = entry;
                 return EntryHolds(kPOVFile, entry, values);
             };
-        auto filed = [this, i](const std::string &entry) { MarkFiled(aPOVRows, i, lvAxis1, entry, 4); };
+        auto filed = [this, i](const std::string &entry) {
+            MarkFiled(aPOVRows, i, lvAxis1, entry, 4);
+        };
         const Landing landing = UpdateWithReadBack(*pov, readBack);
         if (landing == Landing::Unknown)
             unsettledFiling = {kVisitParts[kPartPOVs], readBack, [filed, found] { filed(*found); }};
@@ -726,20 +747,25 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     }
 
     // 15: procedures: new ones, then removals.
-    if (!FileNewRows(oCPTFile.get(), kCPTFile, {{"sCPTs", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}},
-                     aCPTRows, nCPTRows, lvCpt, 0, kPartProcedures, visitIEN, ""))
+    if (!FileNewRows(oCPTFile.get(), kCPTFile,
+                     {{"sCPTs", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}}, aCPTRows,
+                     nCPTRows, lvCpt, 0, kPartProcedures, visitIEN, ""))
         return false;
-    if (!FileRowRemovals(aCPTRows, nCPTRows, lvCpt, 0, kCPTFile, "sCPTs", kPartProcedures, IsRemovedRow))
+    if (!FileRowRemovals(aCPTRows, nCPTRows, lvCpt, 0, kCPTFile, "sCPTs", kPartProcedures,
+                         IsRemovedRow))
         return false;
 
     // 16: secondary providers. The primary one was filed by step 10 alone.
     if (!FileNewRows(oProviderFile.get(), kProviderFile,
-                     {{"sProvider", ".01"}, {"sPatient", ".02"}, {"sVisit_IEN", ".03"}, {"sPrimarySecondary", ".04"}},
-                     aSecProviderRows, nSecProviderRows, lvSecondaryProviders, kProvColAED, kPartSecondaryProviders,
-                     visitIEN, "S"))
+                     {{"sProvider", ".01"},
+                      {"sPatient", ".02"},
+                      {"sVisit_IEN", ".03"},
+                      {"sPrimarySecondary", ".04"}},
+                     aSecProviderRows, nSecProviderRows, lvSecondaryProviders, kProvColAED,
+                     kPartSecondaryProviders, visitIEN, "S"))
         return false;
-    if (!FileRowRemovals(aSecProviderRows, nSecProviderRows, lvSecondaryProviders, kProvColAED, kProviderFile,
-                         "sProvider", kPartSecondaryProviders, IsRemovedRow))
+    if (!FileRowRemovals(aSecProviderRows, nSecProviderRows, lvSecondaryProviders, kProvColAED,
+                         kProviderFile, "sProvider", kPartSecondaryProviders, IsRemovedRow))
         return false;
     CloseIfOpen(visit);
     if (oPOVFile && IsOpen(*oPOVFile)) CloseRecordSet(*oPOVFile);
@@ -757,7 +783,8 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             gsLastError = FileNotOpen(kIntakeFile, true);
             return false;
         }
-        const std::string intakeIEN = FieldValue(intake, "IEN").empty() ? gsPatientIEN : FieldValue(intake, "IEN");
+        const std::string intakeIEN =
+            FieldValue(intake, "IEN").empty() ? gsPatientIEN : FieldValue(intake, "IEN");
         int intakeLines = kFirstLineEntry;
         BoxToLineEntries(intake, "sIntake", intakeIEN, txtIntake, intakeLines);
         intake.put_Value("sUserLastModified", "0", user);
@@ -790,9 +817,10 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         std::string error;
         const Landing linked = SendPolvanLink(visitIEN, sPolvanIEN, error);
         if (linked == Landing::Unknown)
-            unsettledFiling = {kVisitParts[kPartLink],
-                               [visitIEN, polvan = sPolvanIEN] { return PolvanLinkOnServer(visitIEN, polvan); },
-                               [this] { bPolvanLinked = true; }};
+            unsettledFiling = {
+                kVisitParts[kPartLink],
+                [visitIEN, polvan = sPolvanIEN] { return PolvanLinkOnServer(visitIEN, polvan); },
+                [this] { bPolvanLinked = true; }};
         if (linked != Landing::Filed) {
             gsLastError = error;
             return false;
@@ -806,10 +834,12 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
 
 bool frmVisitReg::FileNewRows(vantor::IMFile *file, const char *name,
                               std::initializer_list<std::pair<const char *, const char *>> fields,
-                              std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
-                              int part, const std::string &visitIEN, const std::string &role) {
+                              std::vector<std::string> &rows, int count, zor::ListView &list,
+                              int aedColumn, int part, const std::string &visitIEN,
+                              const std::string &role) {
     bool any = false;
-    for (int i = 1; i <= count && i < int(rows.size()); ++i) any = any || IsNewRow(rows[i]);
+    for (int i = 1; i <= count && i < int(rows.size()); ++i)
+        any = any || IsNewRow(rows[i]);
     if (!any) {
         if (file) CloseIfOpen(*file);
         return true;
@@ -857,8 +887,8 @@ bool frmVisitReg::FileNewRows(vantor::IMFile *file, const char *name,
     return true;
 }
 
-bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
-                                  const char *name, const char *alias, int part,
+bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list,
+                                  int aedColumn, const char *name, const char *alias, int part,
                                   bool (*removed)(const std::string &)) {
     for (int i = 1; i <= count && i < int(rows.size()); ++i) {
         if (!removed(rows[i])) continue;
@@ -870,9 +900,12 @@ bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor
                 zor::ListView *shown = &list;
                 unsettledFiling = {kVisitParts[part],
                                    [fileName = std::string(name), entry = RowPiece(rows[i], 1)] {
-                                       return EntryRemoved(fileName, rt::Trim(rt::Str(rt::Val(entry))));
+                                       return EntryRemoved(fileName,
+                                                           rt::Trim(rt::Str(rt::Val(entry))));
                                    },
-                                   [rowArray, shown, i, aedColumn] { MarkFiled(*rowArray, i, *shown, "", aedColumn); }};
+                                   [rowArray, shown, i, aedColumn] {
+                                       MarkFiled(*rowArray, i, *shown, "", aedColumn);
+                                   }};
             }
             if (landing != Landing::Filed) return false;
         }

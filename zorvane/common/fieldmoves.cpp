@@ -222,8 +222,9 @@ std::string GetProviderNarrative(const std::string &narrative, bool quiet, Landi
             if (!quiet) ErrMsg(gsLastError);
         }
     } else if (outcome == Landing::NotFiled) {
-        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
-                                          : std::string(kNarrativeFile) + " File Update failed! - " + error;
+        gsLastError = NoReplyError(error)
+                          ? std::string(kNoConnectionLead)
+                          : std::string(kNarrativeFile) + " File Update failed! - " + error;
         if (!quiet) ErrMsg(gsLastError);
     }
     return done(outcome, ien);

@@ -56,6 +56,7 @@ std::string ConvertDateText(const std::string &text, bool toDisplay);
 // before anything is said. `landing` (when given) receives whether the
 // server holds the entry: Filed with its number, NotFiled, or Unknown when
 // the look-up after a lost reply could not be made.
-std::string GetProviderNarrative(const std::string &narrative, bool quiet = false, Landing *landing = nullptr);
+std::string GetProviderNarrative(const std::string &narrative, bool quiet = false,
+                                 Landing *landing = nullptr);
 
 } // namespace zorvane

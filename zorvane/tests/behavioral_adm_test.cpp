@@ -397,8 +397,9 @@ TEST_F(AdmTest, ALinkTheServerRefusesKeepsTheEditorAndIsSentAgain) {
     linkReply = "-1\x1eThe Polvan link failed.\x1e";
     links.clear();
     frmAdmin &w = OpenNewEntry();
-    Robot::Get().ExpectMsgBox("The Polvan link failed.\r\n\r\nSaved:\r\n  the administrative entry\r\n"
-                              "  the primary provider\r\n  the purpose of visit\r\nNot saved:\r\n  the Polvan link");
+    Robot::Get().ExpectMsgBox(
+        "The Polvan link failed.\r\n\r\nSaved:\r\n  the administrative entry\r\n"
+        "  the primary provider\r\n  the purpose of visit\r\nNot saved:\r\n  the Polvan link");
     Robot::Get().Click(w.cmdSave);
     ASSERT_TRUE(w.IsLoaded());
     linkReply = "1\x1e";
@@ -709,7 +710,8 @@ protected:
             return varnix::Piece(g.get(global, {e, "0"}), '^', piece);
         };
         int primary = 0, povs = 0, narrated = 0;
-        for (const std::string &e : ByRecord("KELVORPRV", r)) primary += node("KELVORPRV", e, 4) == "P";
+        for (const std::string &e : ByRecord("KELVORPRV", r))
+            primary += node("KELVORPRV", e, 4) == "P";
         for (const std::string &e : ByRecord("KELVORPOV", r)) {
             ++povs;
             narrated += g.get("ZORPN", {node("KELVORPOV", e, 4), "0"}) == kNarrative;
@@ -718,7 +720,8 @@ protected:
         parts["the purpose of visit"] = narrated < povs ? -1 : povs;
         int narratives = 0;
         for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
-            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative) ++narratives;
+            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative)
+                ++narratives;
         parts["the provider narrative"] = narratives;
         parts["the Polvan link"] = !records.empty() && !node("KELVOREC", r, 16).empty() ? 1 : 0;
         return parts;
@@ -732,10 +735,11 @@ protected:
 // server, the Polvan link), before the server runs it and after: nothing is
 // filed twice, and what the editor says is what the server holds.
 TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartTwice) {
-    for (const std::string &r : AdminRecords()) fixtureRecords.insert(r);
-    sweep_env::SaveSweep sweep(
-        {"the administrative entry", "the primary provider", "the purpose of visit", "the provider narrative",
-         "the Polvan link"});
+    for (const std::string &r : AdminRecords())
+        fixtureRecords.insert(r);
+    sweep_env::SaveSweep sweep({"the administrative entry", "the primary provider",
+                                "the purpose of visit", "the provider narrative",
+                                "the Polvan link"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         stored.Restore(env->Server().globals());
         frmAdmin &w = OpenNewEntry();
@@ -754,11 +758,13 @@ TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartTwice) {
 // finds the entry and files the rest once.
 TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
     auto &r = Robot::Get();
-    for (const std::string &record : AdminRecords()) fixtureRecords.insert(record);
+    for (const std::string &record : AdminRecords())
+        fixtureRecords.insert(record);
     stored.Restore(env->Server().globals());
     frmAdmin &probe = OpenNewEntry();
     r.Retype(probe.txtProvNarr, kNarrative);
-    const int place = sweep_env::FilingPlace(env->Server(), "KELVO RECORD", [&] { r.Click(probe.cmdSave); });
+    const int place =
+        sweep_env::FilingPlace(env->Server(), "KELVO RECORD", [&] { r.Click(probe.cmdSave); });
     ASSERT_GT(place, 0);
     zor::DiscardDefaultForm<frmAdmin>();
     stored.Restore(env->Server().globals());
@@ -767,11 +773,12 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
     sweep_env::CutAndUnreachable(
         env->Server(), place,
         "Not saved:\r\n  the primary provider\r\n  the purpose of visit\r\n  the Polvan link\r\n"
-            "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
+        "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
         [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
         [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); },
         [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
-    for (const auto &[part, count] : Filed()) EXPECT_EQ(count, 1) << part;
+    for (const auto &[part, count] : Filed())
+        EXPECT_EQ(count, 1) << part;
 }
 
 } // namespace behavioral_adm_test_cases

@@ -119,11 +119,11 @@ protected:
     // and two lines of its intake document.
     static void FillStagingAndIntake(frmVisitReg &w) {
         auto &r = Robot::Get();
-        for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs, &w.txtAlcoholDrugArrests,
-                                  &w.txtDaysHospitalized})
+        for (zor::TextBox *box : {&w.txtDaysUsedAlcohol, &w.txtDaysUsedDrugs,
+                                  &w.txtAlcoholDrugArrests, &w.txtDaysHospitalized})
             bh_env::Enter(*box, box == &w.txtDaysUsedAlcohol ? "3" : "0");
-        for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4, &w.edtStage5,
-                                  &w.edtStage6, &w.edtStage7})
+        for (zor::TextBox *box : {&w.edtStage1, &w.edtStage2, &w.edtStage3, &w.edtStage4,
+                                  &w.edtStage5, &w.edtStage6, &w.edtStage7})
             bh_env::Enter(*box, "3");
         // The tobacco use and a drug type: the first of the whole lists.
         for (zor::CommandButton *button : {&w.cmdTobaccoUse, &w.cmdDrugsAdd}) {
@@ -538,7 +538,8 @@ TEST_F(VisitSaveTest, TheLinkReplyRule) {
         env->Server().registerProcedure("ZORBH POLVAN LINK ADD/EDIT",
                                         [reply](varnix::Session &, const varnix::Request &) { return reply; });
         std::string error = "left over";
-        EXPECT_EQ(SendPolvanLink("101", std::string(), error), c.accepted ? Landing::Filed : Landing::NotFiled);
+        EXPECT_EQ(SendPolvanLink("101", std::string(), error),
+                  c.accepted ? Landing::Filed : Landing::NotFiled);
         EXPECT_EQ(error, c.error);
     }
 }
@@ -796,15 +797,18 @@ protected:
     // no interactive link), so that the programme fills the header.
     void SetUp() override {
         std::string site = "^KELVOSP(1,0)=\"1";
-        for (int p = 2; p <= 33; ++p) site += p == 5 || p == 6 || p == 9 || p == 17 ? "^1" : p == 33 ? "^0" : "^";
-        Start("CLIN1234", "CLIN!5678", visitreg_env::kToday, site + "\"\n^KELVOSP(\"B\",1,1)=\"\"\n");
+        for (int p = 2; p <= 33; ++p)
+            site += p == 5 || p == 6 || p == 9 || p == 17 ? "^1" : p == 33 ? "^0" : "^";
+        Start("CLIN1234", "CLIN!5678", visitreg_env::kToday,
+              site + "\"\n^KELVOSP(\"B\",1,1)=\"\"\n");
     }
     static constexpr const char *kNarrative = "MAJOR DEPRESSIVE DISORDER";
     // Each case starts from the fixture's store.
     sweep_env::StoreSnapshot stored;
     // A row added to a list as a user adds it: its page shown, the row
     // searched and chosen in the chooser the button opens.
-    static void ShowAndChoose(zor::CommandButton &add, const std::string &search, const std::string &row) {
+    static void ShowAndChoose(zor::CommandButton &add, const std::string &search,
+                              const std::string &row) {
         bh_env::ShowPageOf(add);
         bh_env::ChooseRows(search, {row});
         Robot::Get().Click(add);
@@ -813,17 +817,20 @@ protected:
         std::map<std::string, int> parts;
         std::vector<std::string> visits;
         for (int ien = kLastVisit + 1; ien < kLastVisit + 10; ++ien)
-            if (!G("KELVOREC", {std::to_string(ien), "0"}).empty()) visits.push_back(std::to_string(ien));
+            if (!G("KELVOREC", {std::to_string(ien), "0"}).empty())
+                visits.push_back(std::to_string(ien));
         parts["the visit record"] = int(visits.size());
         const std::string v = visits.empty() ? "-" : visits[0];
-        auto count = [&](const std::string &global, const std::function<bool(const std::string &)> &which) {
+        auto count = [&](const std::string &global,
+                         const std::function<bool(const std::string &)> &which) {
             int n = 0;
             for (std::string e = env->Server().globals().order(global, {""}); !e.empty();
                  e = env->Server().globals().order(global, {e}))
                 if (varnix::IsCanonicalNumber(e) && Node0(global, e, 3) == v && which(e)) ++n;
             return n;
         };
-        parts["the primary provider"] = count("KELVORPRV", [&](auto &e) { return Node0("KELVORPRV", e, 4) == "P"; });
+        parts["the primary provider"] =
+            count("KELVORPRV", [&](auto &e) { return Node0("KELVORPRV", e, 4) == "P"; });
         parts["the secondary providers"] =
             count("KELVORPRV", [&](auto &e) { return Node0("KELVORPRV", e, 4) == "S"; });
         parts["the procedures"] = count("KELVORCPT", [](auto &) { return true; });
@@ -849,8 +856,8 @@ protected:
 // server holds.
 TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartTwice) {
     sweep_env::SaveSweep sweep({"the visit record", "the primary provider", "the purposes of visit",
-                                "the provider narrative", "the procedures", "the secondary providers",
-                                "the Polvan link"});
+                                "the provider narrative", "the procedures",
+                                "the secondary providers", "the Polvan link"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         stored.Restore(env->Server().globals());
         Open("B", "", [&](frmVisitReg &w) {
@@ -889,8 +896,10 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         fill(w);
         sweep_env::CutAndUnreachable(
             env->Server(), place,
-            "Not saved:\r\n  the primary provider\r\n  the purposes of visit\r\n  the procedures\r\n"
-                "  the Polvan link\r\nMay have been saved:\r\n  the visit record\r\n\r\nThe server could not be asked",
+            "Not saved:\r\n  the primary provider\r\n  the purposes of visit\r\n  the "
+            "procedures\r\n"
+            "  the Polvan link\r\nMay have been saved:\r\n  the visit record\r\n\r\nThe server "
+            "could not be asked",
             [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
             [&] {
                 EXPECT_EQ(Filed()["the visit record"], 1);
@@ -911,16 +920,20 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
         std::string visit;
         for (int ien = kLastVisit + 1; ien < kLastVisit + 10 && visit.empty(); ++ien)
             if (!G("KELVOREC", {std::to_string(ien), "0"}).empty()) visit = std::to_string(ien);
-        const std::string one = G("KELVOINT", {"1", "41", "1", "0"}), two = G("KELVOINT", {"1", "41", "2", "0"});
-        const int intake = one == "Line one" && two == "Line two" ? 1 : one.empty() && two.empty() ? 0 : -1;
+        const std::string one = G("KELVOINT", {"1", "41", "1", "0"}),
+                          two = G("KELVOINT", {"1", "41", "2", "0"});
+        const int intake = one == "Line one" && two == "Line two" ? 1
+                           : one.empty() && two.empty()           ? 0
+                                                                  : -1;
         return std::map<std::string, int>{{"the chemical-dependency staging", StagingOf(visit)},
                                           {"the intake document", intake}};
     };
     std::vector<int> places;
     SaveNew("I", [&](frmVisitReg &w) {
         FillStagingAndIntake(w);
-        places = sweep_env::FilingPlaces(env->Server(), {frmVisitReg::kStagingFile, frmVisitReg::kIntakeFile},
-                                         [&] { Robot::Get().Click(w.cmdSave); }, "ZORBH POLVAN LINK ADD/EDIT");
+        places = sweep_env::FilingPlaces(
+            env->Server(), {frmVisitReg::kStagingFile, frmVisitReg::kIntakeFile},
+            [&] { Robot::Get().Click(w.cmdSave); }, "ZORBH POLVAN LINK ADD/EDIT");
     });
     ASSERT_EQ(places.size(), 2u);
     sweep_env::SaveSweep sweep({"the chemical-dependency staging", "the intake document"});
@@ -929,7 +942,8 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
         SaveNew("I", [&](frmVisitReg &w) {
             FillStagingAndIntake(w);
             s.AtSave(
-                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, parts);
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                parts);
         });
     });
 }

@@ -528,42 +528,52 @@ protected:
             return GetPiece(g.get(global, {e, "0"}), "^", piece);
         };
         // The entries of a global a case filed.
-        auto fresh = [&](const std::string &global, const std::function<bool(const std::string &)> &which) {
+        auto fresh = [&](const std::string &global,
+                         const std::function<bool(const std::string &)> &which) {
             std::vector<std::string> out;
             for (std::string e = g.order(global, {""}); !e.empty(); e = g.order(global, {e}))
-                if (varnix::IsCanonicalNumber(e) && !fixtureEntries.count(global + "," + e) && which(e))
+                if (varnix::IsCanonicalNumber(e) && !fixtureEntries.count(global + "," + e) &&
+                    which(e))
                     out.push_back(e);
             return out;
         };
         std::map<std::string, int> parts;
-        for (const auto &attending : {std::pair{"21", "GROUP,ANNA"}, std::pair{"22", "GROUP,BEN"}}) {
+        for (const auto &attending :
+             {std::pair{"21", "GROUP,ANNA"}, std::pair{"22", "GROUP,BEN"}}) {
             const std::string patient = attending.first, who = attending.second;
-            const auto visits = fresh("KELVOREC", [&](const std::string &e) { return node("KELVOREC", e, 8) == patient; });
+            const auto visits = fresh("KELVOREC", [&](const std::string &e) {
+                return node("KELVOREC", e, 8) == patient;
+            });
             parts["the visit of " + who] = int(visits.size());
             const std::string v = visits.empty() ? "-" : visits[0];
-            auto count = [&](const std::string &global, const std::function<bool(const std::string &)> &which) {
+            auto count = [&](const std::string &global,
+                             const std::function<bool(const std::string &)> &which) {
                 int n = 0;
                 for (std::string e = g.order(global, {""}); !e.empty(); e = g.order(global, {e}))
                     if (varnix::IsCanonicalNumber(e) && node(global, e, 3) == v && which(e)) ++n;
                 return n;
             };
-            parts["the primary provider of " + who] =
-                count("KELVORPRV", [&](const std::string &e) { return node("KELVORPRV", e, 4) == "P"; });
-            parts["the secondary providers of " + who] =
-                count("KELVORPRV", [&](const std::string &e) { return node("KELVORPRV", e, 4) == "S"; });
-            parts["the procedures of " + who] = count("KELVORCPT", [](const std::string &) { return true; });
+            parts["the primary provider of " + who] = count(
+                "KELVORPRV", [&](const std::string &e) { return node("KELVORPRV", e, 4) == "P"; });
+            parts["the secondary providers of " + who] = count(
+                "KELVORPRV", [&](const std::string &e) { return node("KELVORPRV", e, 4) == "S"; });
+            parts["the procedures of " + who] =
+                count("KELVORCPT", [](const std::string &) { return true; });
             const int povs = count("KELVORPOV", [](const std::string &) { return true; });
             const int narrated = count("KELVORPOV", [&](const std::string &e) {
                 return g.get("ZORPN", {node("KELVORPOV", e, 4), "0"}) == kNarrative;
             });
             parts["the purposes of visit of " + who] = narrated < povs ? -1 : povs;
-            parts["the Polvan link of " + who] = !visits.empty() && !node("KELVOREC", v, 16).empty() ? 1 : 0;
+            parts["the Polvan link of " + who] =
+                !visits.empty() && !node("KELVOREC", v, 16).empty() ? 1 : 0;
         }
-        parts["the group record"] =
-            int(fresh("KELVOGRP", [&](const std::string &e) { return node("KELVOGRP", e, 3) == "MOOD GROUP"; }).size());
+        parts["the group record"] = int(fresh("KELVOGRP", [&](const std::string &e) {
+                                            return node("KELVOGRP", e, 3) == "MOOD GROUP";
+                                        }).size());
         int narratives = 0;
         for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
-            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative) ++narratives;
+            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative)
+                ++narratives;
         parts["the provider narrative"] = narratives;
         return parts;
     }
@@ -578,8 +588,9 @@ protected:
 TEST_F(GroupSweepTest, ACutConnectionNeverFilesAPartTwice) {
     std::vector<std::string> parts = {"the group record", "the provider narrative"};
     for (const char *name : {"GROUP,ANNA", "GROUP,BEN"})
-        for (const char *part : {"the visit of ", "the primary provider of ", "the secondary providers of ",
-                                 "the purposes of visit of ", "the procedures of ", "the Polvan link of "})
+        for (const char *part :
+             {"the visit of ", "the primary provider of ", "the secondary providers of ",
+              "the purposes of visit of ", "the procedures of ", "the Polvan link of "})
             parts.push_back(part + std::string(name));
     sweep_env::SaveSweep sweep(parts);
     NoteFixtureEntries();
@@ -616,7 +627,8 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         sweep_env::CutAndUnreachable(
             env->Server(), place,
             "Not saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
-                "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be asked",
+            "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be "
+            "asked",
             [&] { r.Click(e.cmdSave); }, [&] { return e.IsLoaded(); },
             [&] {
                 EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
@@ -624,7 +636,8 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
             },
             [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
     });
-    for (const auto &[part, count] : Filed()) EXPECT_EQ(count, 1) << part;
+    for (const auto &[part, count] : Filed())
+        EXPECT_EQ(count, 1) << part;
     EXPECT_EQ(reports.size(), 2u) << "the report window of each saved group";
 }
 

@@ -232,7 +232,8 @@ public:
         std::lock_guard<std::recursive_mutex> lock(g.mutex());
         {
             varnix::Globals::Transaction tx(g);
-            for (const std::string &name : g.globalNames()) g.kill(name, {});
+            for (const std::string &name : g.globalNames())
+                g.kill(name, {});
             ASSERT_TRUE(tx.commit());
         }
         ASSERT_TRUE(g.restore(bytes_));
@@ -246,7 +247,8 @@ private:
 // named) that the stand-in has received so far.
 inline int RequestsReceived(varnix::Server &s, const std::string &procedure = "") {
     int n = 0;
-    for (const char *name : {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}) n += s.requestCount(name);
+    for (const char *name : {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"})
+        n += s.requestCount(name);
     return n + (procedure.empty() ? 0 : s.requestCount(procedure));
 }
 
@@ -254,7 +256,8 @@ inline int RequestsReceived(varnix::Server &s, const std::string &procedure = ""
 // for its first request), for cuts at those requests alone: `procedure`
 // names a remote procedure the save sends too.
 inline std::vector<int> FilingPlaces(varnix::Server &s, const std::vector<std::string> &files,
-                                     const std::function<void()> &save, const std::string &procedure = "") {
+                                     const std::function<void()> &save,
+                                     const std::string &procedure = "") {
     const int before = RequestsReceived(s, procedure);
     std::vector<int> places;
     const varnix::Procedure filer = s.procedure("WEX FILER");
@@ -268,8 +271,8 @@ inline std::vector<int> FilingPlaces(varnix::Server &s, const std::vector<std::s
     return places;
 }
 // The first of them for one file; 0 when the save files none.
-inline int FilingPlace(varnix::Server &s, const std::string &file, const std::function<void()> &save,
-                       const std::string &procedure = "") {
+inline int FilingPlace(varnix::Server &s, const std::string &file,
+                       const std::function<void()> &save, const std::string &procedure = "") {
     const std::vector<int> places = FilingPlaces(s, {file}, save, procedure);
     return places.empty() ? 0 : places.front();
 }
@@ -280,8 +283,10 @@ inline int FilingPlace(varnix::Server &s, const std::string &file, const std::fu
 // meanwhile that nothing more was filed; once `reconnect` has connected
 // again, Save again finishes the save and the window closes.
 inline void CutAndUnreachable(varnix::Server &server, int place, const std::string &statement,
-                              const std::function<void()> &save, const std::function<bool()> &windowOpen,
-                              const std::function<void()> &unchanged, const std::function<bool()> &reconnect) {
+                              const std::function<void()> &save,
+                              const std::function<bool()> &windowOpen,
+                              const std::function<void()> &unchanged,
+                              const std::function<bool()> &reconnect) {
     auto &r = zor::robot::Robot::Get();
     CutForGood(server, place);
     for (const char *lead : {zorvane::kConnectionLostLead, zorvane::kStillUnsettledLead}) {

@@ -535,16 +535,21 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
     auto entries = [&] {
         const auto now = EntriesOf("101");
         int news = 0;
-        for (const auto &[ien, node] : now) news += node == added;
-        const bool whole = now.size() == 2 && news == 1 && GetPiece(now.count("1") ? now.at("1") : "", "^", 6) == "40";
-        return std::map<std::string, int>{
-            {"the education entries", news > 1 ? 2 : whole ? 1 : now == original ? 0 : -1}};
+        for (const auto &[ien, node] : now)
+            news += node == added;
+        const bool whole = now.size() == 2 && news == 1 &&
+                           GetPiece(now.count("1") ? now.at("1") : "", "^", 6) == "40";
+        return std::map<std::string, int>{{"the education entries", news > 1          ? 2
+                                                                    : whole           ? 1
+                                                                    : now == original ? 0
+                                                                                      : -1}};
     };
     std::vector<int> places;
     Open("", "101", [&](frmVisitReg &w) {
         ChangeThreeWays(w);
-        places = sweep_env::FilingPlaces(env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); },
-                                         "ZORBH POLVAN LINK ADD/EDIT");
+        places = sweep_env::FilingPlaces(
+            env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); },
+            "ZORBH POLVAN LINK ADD/EDIT");
     });
     ASSERT_EQ(places.size(), 3u);
     sweep_env::SaveSweep sweep({"the education entries"});
@@ -553,7 +558,8 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
         Open("", "101", [&](frmVisitReg &w) {
             ChangeThreeWays(w);
             s.AtSave(
-                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, entries);
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                entries);
         });
     });
 }

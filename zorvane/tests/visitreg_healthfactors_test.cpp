@@ -465,8 +465,9 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
     std::vector<int> places;
     Open("", "101", [&](frmVisitReg &w) {
         edit(w);
-        places = sweep_env::FilingPlaces(env->Server(), {P::kHealthFactorFile}, [&] { Robot::Get().Click(w.cmdSave); },
-                                         "ZORBH POLVAN LINK ADD/EDIT");
+        places = sweep_env::FilingPlaces(
+            env->Server(), {P::kHealthFactorFile}, [&] { Robot::Get().Click(w.cmdSave); },
+            "ZORBH POLVAN LINK ADD/EDIT");
     });
     ASSERT_EQ(places.size(), 4u);
     sweep_env::SaveSweep sweep({"the health factors"});
@@ -475,7 +476,8 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
         Open("", "101", [&](frmVisitReg &w) {
             edit(w);
             s.AtSave(
-                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, factors);
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                factors);
         });
     });
 }
