@@ -459,7 +459,8 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
 
 // Three wrong codes in a row end the server's check for the session: the
 // right code is refused after them, in a new window as over the wire, until
-// the user signs on again.
+// the user signs on again. The window shows the server's own reason and
+// closes, since every further code would be refused the same way.
 TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
     InEntry([&](frmAddRx &w) {
         Robot &r = Robot::Get();
@@ -477,13 +478,15 @@ TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
         Fill(w, "WARFARIN 5MG TAB");
         r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
         OnIntervene("", [&r](frmIntervene &i) {
-            r.ExpectMsgBox("Electronic Signature Not Correct!");
+            r.ExpectMsgBox("Too many wrong electronic signature codes: sign on again to try once more.");
             r.Type(i.txtSig, "SIGN2ME\r");
-            EXPECT_TRUE(i.frSig.Visible());
-            r.Click(i.cmdCancel1);
+            EXPECT_FALSE(i.IsLoaded());
         });
         r.Click(w.cmdSave);
         EXPECT_FALSE(gbDialogOK);
+        EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+        EXPECT_EQ(r.MessageBoxes().back().Text,
+                  "Too many wrong electronic signature codes: sign on again to try once more.");
     });
     EXPECT_EQ(Filed({"1", "0"}), "");
     // A new session starts the count afresh.

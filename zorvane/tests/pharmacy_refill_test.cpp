@@ -276,25 +276,39 @@ TEST_F(RefillWindowTest, SaveFollowsTheSelectionAndTheSortedRowsKeepTheirPrescri
     EXPECT_EQ(Node("PS", {"55", "8", "P", "4", "0"}), "803^6^CANCELLED");
 }
 
+// A refusal keeps the window: the message names what was cancelled and
+// what was not, and Save again cancels only what is left.
 TEST_F(RefillWindowTest, CancelGoesOnPastAPrescriptionNotFoundAndReportsARefusal) {
     InRefill(7, [&](frmRefillRX &w) {
         Robot &r = Robot::Get();
         Select(w, {kOmeprazole, kWarfarin, kAmoxicillin, kIbuprofen});
         env->Server().globals().kill("PSRX", {"809"});
+        const varnix::Procedure real = env->Server().procedure("WEX FILER");
         RefuseFilingsNaming("805,+1");
         r.ExpectMsgBox("RX IEN 809 To Be Cancelled Is Not Valid!");
         r.ExpectMsgBox("The Following RX Numbers Could Not Be Canceled:" + CRLF + CRLF + "RX # " +
-                       kWarfarin + ": The pharmacy refuses this change.");
+                       kWarfarin + ": The pharmacy refuses this change." + CRLF + CRLF + "Saved:" + CRLF +
+                       "  the cancellation of RX #" + kAmoxicillin + CRLF + "  the cancellation of RX #" +
+                       kIbuprofen + CRLF + "Not saved:" + CRLF + "  the cancellation of RX #" + kWarfarin +
+                       CRLF + CRLF + "Save again to save what is not saved.");
+        r.Click(w.cmdOK);
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(RX({"805", "STA"}), "0");
+        EXPECT_EQ(RX({"802", "STA"}), "12");
+        // The refusal lifted: only WARFARIN is filed now.
+        env->Server().registerProcedure("WEX FILER", real);
+        r.ExpectMsgBox("RX IEN 809 To Be Cancelled Is Not Valid!");
         r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Canceled:",
-                               {kAmoxicillin, kIbuprofen}));
+                               {kWarfarin, kAmoxicillin, kIbuprofen}));
         r.Click(w.cmdOK);
         EXPECT_FALSE(w.IsLoaded());
     });
-    EXPECT_EQ(RX({"805", "STA"}), "0");
-    EXPECT_TRUE(Log("805").empty());
+    EXPECT_EQ(RX({"805", "STA"}), "12");
+    EXPECT_EQ(Log("805").size(), 1u);
+    EXPECT_EQ(Log("802").size(), 1u) << "not cancelled twice";
+    EXPECT_EQ(gaRXStatus[6], "CANCELLED");
     EXPECT_EQ(RX({"802", "STA"}), "12");
     EXPECT_EQ(RX({"800", "STA"}), "12");
-    EXPECT_EQ(gaRXStatus[6], "ACTIVE");
     EXPECT_EQ(gaRXStatus[3], "CANCELLED");
 }
 
@@ -465,16 +479,18 @@ TEST_F(RefillWindowTest, ARefusedRefillIsReportedAndLeavesNoVisitMedicationOrVis
     EXPECT_EQ(RX({"809", "STA"}), "0");
 }
 
-// A visit medication that cannot be made costs the refill its link only:
-// the visit made for it goes again, or the user is told it could not.
-TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
+// A visit medication that cannot be made leaves the refill filed without
+// it: the window says what was saved and what was not, the visit made for
+// it goes again (or the user is told it could not), and Save again makes
+// the visit medication and links the refill to it, refilling nothing twice.
+TEST_F(RefillWindowTest, AVisitMedicationNotMadeIsNamedAndMadeOnSaveAgain) {
     env->Server().globals().kill("KEMRAVSIT", {"800"});
     env->Server().globals().kill("KEMRAVSIT", {"AC", "8", "800"});
     polvan = true;
+    const varnix::Procedure real = env->Server().procedure("WEX FILER");
     // Every visit medication is refused; with `keepVisits` the visits'
     // removal too.
     auto refuse = [&](bool keepVisits) {
-        varnix::Procedure real = env->Server().procedure("WEX FILER");
         env->Server().registerProcedure(
             "WEX FILER", [real, keepVisits](varnix::Session &s, const varnix::Request &r) {
                 if (r.text.rfind("WEX FILER^V MEDICATION^", 0) == 0)
@@ -485,34 +501,51 @@ TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
                 return real(s, r);
             });
     };
+    const std::string unfinished = "The Visit Medication Could Not Be Added: No visit medications today.";
     const std::vector<std::string> visits = Visits();
     refuse(false);
     InRefill(6, [&](frmRefillRX &w) {
+        Robot &r = Robot::Get();
         Select(w, {kAmoxicillin});
-        Robot::Get().ExpectMsgBox(
-            Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
-        Robot::Get().Click(w.cmdOK);
+        r.ExpectMsgBox(unfinished + CRLF + CRLF + "Saved:" + CRLF + "  the refill of RX #" + kAmoxicillin + CRLF +
+                       "Not saved:" + CRLF + "  the visit medication of RX #" + kAmoxicillin + CRLF + CRLF +
+                       "Save again to save what is not saved.");
+        r.Click(w.cmdOK);
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(Visits(), visits) << "the visit made for it is gone";
+        EXPECT_TRUE(Medications().empty());
+        EXPECT_EQ(GetPiece(RX({"802", "1", "2", "0"}), "^", 1), "3240325") << "refilled";
+        EXPECT_EQ(RX({"802", "1", "2", "9999999"}), "") << "without a link";
+        // Save again: the visit medication, linked to the refill filed.
+        env->Server().registerProcedure("WEX FILER", real);
+        r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
+        r.Click(w.cmdOK);
         EXPECT_FALSE(w.IsLoaded());
     });
-    EXPECT_EQ(Visits(), visits) << "the visit made for it is gone";
-    EXPECT_TRUE(Medications().empty());
-    EXPECT_EQ(GetPiece(RX({"802", "1", "2", "0"}), "^", 1), "3240325") << "refilled";
-    EXPECT_EQ(RX({"802", "1", "2", "9999999"}), "") << "without a link";
+    EXPECT_EQ(RX({"802", "1", "3", "0"}), "") << "refilled once";
+    const std::string link = GetPiece(RX({"802", "1", "2", "9999999"}), "^", 11);
+    EXPECT_EQ(Medications(), std::vector<std::string>{link});
+    EXPECT_EQ(Visits().size(), visits.size() + 1) << "one visit of the day";
+    EXPECT_EQ(gaRXRefillsLeft[3], "0");
 
+    // Without the visit of the day, whose removal is refused too.
+    env->Server().globals().kill("KEMRAVSIT", {Visits().back()});
+    env->Server().globals().kill("KEMRAVSIT", {"AC", "8", Visits().back()});
     refuse(true);
     InRefill(6, [&](frmRefillRX &w) {
+        Robot &r = Robot::Get();
         Select(w, {kWarfarin});
-        Robot::Get().ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
-        Robot::Get().ExpectMsgBox(
-            "RX #" + kWarfarin +
-            " Is Refilled Without A Visit Medication, But The Visit Made For It "
-            "Could Not Be Removed:" +
-            CRLF + CRLF + "VISIT ");
-        Robot::Get().ExpectMsgBox(
-            Summary("The Following RX Numbers Have Been Refilled:", {kWarfarin}));
-        Robot::Get().Click(w.cmdOK);
+        r.ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
+        r.ExpectMsgBox("RX #" + kWarfarin +
+                       " Has No Visit Medication, And The Visit Made For It "
+                       "Could Not Be Removed:" +
+                       CRLF + CRLF + "VISIT ");
+        r.ExpectMsgBox(unfinished);
+        r.Click(w.cmdOK);
+        EXPECT_TRUE(w.IsLoaded());
     });
     EXPECT_EQ(Visits().size(), visits.size() + 1) << "kept, and the user told";
+    EXPECT_EQ(GetPiece(RX({"805", "1", "1", "0"}), "^", 1), "3240325") << "refilled";
 }
 
 } // namespace pharmacy_refill_test_cases
