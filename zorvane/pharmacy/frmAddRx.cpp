@@ -1161,10 +1161,10 @@ bool frmAddRx::FileEditedPrescription() {
                 if (records->empty()) return Landing::NotFiled;
                 const EntryValues &r = records->front();
                 auto number = [](const std::string &a, const std::string &b) { return rt::Val(a) == rt::Val(b); };
-                return r.at("ISSUED-P") == gsRXEntryIssueDate && r.at("DRUG-P") == gsChosenDrugIEN &&
+                return InternalOf(r, "ISSUED") == gsRXEntryIssueDate && r.at("DRUG-P") == gsChosenDrugIEN &&
                                number(r.at("QTY"), gsRXEntryQty) && number(r.at("DAYS"), gsRXEntryDaysSupply) &&
                                number(r.at("REFILLS"), gsRXEntryRefills) && r.at("SIG") == gsSIG &&
-                               r.at("EXPIRES-P") == expires
+                               InternalOf(r, "EXPIRES") == expires
                            ? Landing::Filed
                            : Landing::NotFiled;
             });
@@ -1251,7 +1251,7 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
                 const EntryValues &r = records->front();
                 auto number = [](const std::string &a, const std::string &b) { return rt::Val(a) == rt::Val(b); };
                 return r.at("DRUG-P") == gsChosenDrugIEN && r.at("SIG") == gsSIG && number(r.at("QTY"), gsRXEntryQty) &&
-                               number(r.at("DAYS"), gsRXEntryDaysSupply) && r.at("ORDERED-P") == gsRXEntryIssueDate
+                               number(r.at("DAYS"), gsRXEntryDaysSupply) && InternalOf(r, "ORDERED") == gsRXEntryIssueDate
                            ? Landing::Filed
                            : Landing::NotFiled;
             });
@@ -1298,8 +1298,8 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
             query.fields = {{"MODIFIED", ".13"}, {"USER", ".27"}};
             const auto records = ReadEntries(query);
             if (!records) return Landing::Unknown;
-            return !records->empty() && records->front().at("MODIFIED-P") == today &&
-                           records->front().at("USER-P") == duz
+            return !records->empty() && InternalOf(records->front(), "MODIFIED") == today &&
+                           InternalOf(records->front(), "USER") == duz
                        ? Landing::Filed
                        : Landing::NotFiled;
         });

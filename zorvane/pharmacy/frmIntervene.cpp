@@ -306,7 +306,7 @@ Landing frmIntervene::InterventionOnServer(const std::string &last, const std::s
     const auto records = EntriesAfter(query, last);
     if (!records) return Landing::Unknown;
     for (const EntryValues &r : *records)
-        if (r.at("DATE-P") == today && r.at("PATIENT-P") == gsPatientIEN && r.at("DRUG-P") == gsChosenDrugIEN &&
+        if (InternalOf(r, "DATE") == today && r.at("PATIENT-P") == gsPatientIEN && r.at("DRUG-P") == gsChosenDrugIEN &&
             r.at("RXNO") == gsRXEntryNumber)
             return Landing::Filed;
     return Landing::NotFiled;

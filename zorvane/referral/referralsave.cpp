@@ -407,6 +407,7 @@ std::optional<StoredLine> ReadStoredLine(const std::string &ien) {
     if (count > 0) {
         line.text = RecordText(*file, "COMMENTS", ien);
         line.date = FieldValue(*file, "DATE-P");
+        if (line.date.empty()) line.date = FieldValue(*file, "DATE");
     }
     Close(*file);
     return line;
@@ -591,9 +592,9 @@ private:
         std::string type;
         for (int i = 0; i < 4 && type.empty(); ++i)
             if (f_.rbRefType[i].Value()) type = std::string(1, "CINO"[i]);
-        const bool same = r.at("INITIATED-P") == ConvertDateText(f_.txtInitDate.Text(), false) &&
+        const bool same = InternalOf(r, "INITIATED") == ConvertDateText(f_.txtInitDate.Text(), false) &&
                           r.at("TYPE-P") == type && r.at("PROVIDER-P") == gsChosenProviderIEN &&
-                          r.at("MODIFIED-P") == VADT(Today("mm/dd/yyyy")) &&
+                          InternalOf(r, "MODIFIED") == VADT(Today("mm/dd/yyyy")) &&
                           r.at("PRIORITY") == f_.txtPriority.Text() && r.at("WITHIN") == f_.txtWithinDays.Text();
         if (!same) return Landing::NotFiled;
         // The purpose, read as its lines.
@@ -830,7 +831,7 @@ private:
         if (!records) return Landing::Unknown;
         auto &rows = f_.lvMedHXFindings.ListItems();
         for (const EntryValues &r : *records) {
-            if (r.at("REFERRAL-P") != gsReferralIEN || r.at("DATE-P") != ConvertDateText(row.Text(), false))
+            if (r.at("REFERRAL-P") != gsReferralIEN || InternalOf(r, "DATE") != ConvertDateText(row.Text(), false))
                 continue;
             bool listed = false;
             for (int i = 1; i <= rows.Count() && !listed; ++i)

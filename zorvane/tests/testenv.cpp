@@ -59,6 +59,16 @@ void SetFastReplies(bool on) {
         fn(on);
 }
 
+int SetCallbackWait(int milliseconds) {
+    using Get = int();
+    using Set = void(int);
+    int was = 0;
+    if (auto *fn = zor::com::ResolveExportAs<Get>("vantor", "_ZN6vantor11testsupport12CallbackWaitEv")) was = fn();
+    if (auto *fn = zor::com::ResolveExportAs<Set>("vantor", "_ZN6vantor11testsupport15SetCallbackWaitEi"))
+        fn(milliseconds);
+    return was;
+}
+
 TestEnv::TestEnv(Options options) : options_(std::move(options)) {
     if (!RegisterLibraries(&error_)) return;
     if (options_.fastReplies) SetFastReplies(true);
