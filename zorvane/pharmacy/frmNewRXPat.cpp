@@ -105,9 +105,7 @@ Landing PharmacyRecordOnServer() {
     query.file = "PHARMACY PATIENT";
     query.ien = gsPatientIEN;
     query.fields = {{"PATIENT", ".01"}};
-    const auto records = ReadEntries(query);
-    if (!records) return Landing::Unknown;
-    return records->empty() ? Landing::NotFiled : Landing::Filed;
+    return AnyEntry(query, [](const EntryValues &) { return true; });
 }
 
 void TellRecordNotFiled(const std::string &lead, Landing landing) {

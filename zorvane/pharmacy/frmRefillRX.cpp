@@ -388,16 +388,13 @@ std::string DeleteRefillRecord(const std::string &file, const std::string &ien) 
     return error;
 }
 
-// Whether entry `ien` of `file` is on the server; nothing when it cannot be
-// read.
-std::optional<bool> EntryStands(const std::string &file, const std::string &ien) {
+// Whether entry `ien` of `file` is on the server.
+Landing EntryStands(const std::string &file, const std::string &ien) {
     EntryQuery query;
     query.file = file;
     query.ien = ien;
     query.fields = {{"FIRST", ".01"}};
-    const auto records = ReadEntries(query);
-    if (!records) return std::nullopt;
-    return !records->empty();
+    return AnyEntry(query, [](const EntryValues &) { return true; });
 }
 
 // The refill entries of the opened prescription record: their IENS, "^"
@@ -408,24 +405,41 @@ std::string RefillEntries(vantor::IMFile &f) {
     return list;
 }
 
-// The pharmacy's visit of the day stands at noon: the patient's visit at
-// `visitTime`, "" when she has none; nothing when her visits cannot be read.
-std::optional<std::string> VisitAt(const std::string &visitTime) {
-    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return std::nullopt;
-    vantor::IMFile &f = *file;
+// Opens the patient's visits with the fields a visit is made with.
+bool OpenPatientVisits(vantor::IMFile &f) {
     f.put_File("VISIT");
     f.put_Max(9999);
     f.put_XRef("AC");
     f.put_Start(gsPatientIEN);
     f.put_Finish(gsPatientIEN);
-    f.put_Field("Visit Date/Time", ".01");
-    if (!OpenRecordSet(f)) return std::nullopt;
+    SetFields(f, {{"Visit Date/Time", ".01"},
+                  {"Date Created", ".02"},
+                  {"Patient Pointer", ".05-P"},
+                  {"Location", ".06"},
+                  {"Service Category", ".07"},
+                  {"Date Last Modified", ".13"},
+                  {"Created By", ".23"},
+                  {"Last User", ".27"}});
+    return OpenRecordSet(f);
+}
+
+// The opened visit at `visitTime`, "" when there is none.
+std::string VisitIn(vantor::IMFile &f, const std::string &visitTime) {
     std::string visit;
-    ForEachRecord(f, true, [&] {
-        if (visit.empty() && FieldValue(f, "Visit Date/Time") == visitTime) visit = FieldValue(f, "IEN");
-    });
-    CloseRecordSet(f);
+    if (!FieldValue(f, "Visit Date/Time").empty())
+        ForEachRecord(f, true, [&] {
+            if (visit.empty() && FieldValue(f, "Visit Date/Time") == visitTime) visit = FieldValue(f, "IEN");
+        });
+    return visit;
+}
+
+// The patient's visit at `visitTime` read afresh; nothing when her visits
+// cannot be read.
+std::optional<std::string> VisitAt(const std::string &visitTime) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file || !OpenPatientVisits(*file)) return std::nullopt;
+    const std::string visit = VisitIn(*file, visitTime);
+    CloseRecordSet(*file);
     return visit;
 }
 
@@ -458,27 +472,11 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
         std::shared_ptr<vantor::IMFile> file = NewRecordSet();
         if (!file) return Landing::NotFiled;
         vantor::IMFile &f = *file;
-        f.put_File("VISIT");
-        f.put_Max(9999);
-        f.put_XRef("AC");
-        f.put_Start(gsPatientIEN);
-        f.put_Finish(gsPatientIEN);
-        SetFields(f, {{"Visit Date/Time", ".01"},
-                      {"Date Created", ".02"},
-                      {"Patient Pointer", ".05-P"},
-                      {"Location", ".06"},
-                      {"Service Category", ".07"},
-                      {"Date Last Modified", ".13"},
-                      {"Created By", ".23"},
-                      {"Last User", ".27"}});
-        if (!OpenRecordSet(f)) {
+        if (!OpenPatientVisits(f)) {
             walk.Say(FileNotOpen("VISIT", true));
             return Landing::NotFiled;
         }
-        if (!FieldValue(f, "Visit Date/Time").empty())
-            ForEachRecord(f, true, [&] {
-                if (visit.empty() && FieldValue(f, "Visit Date/Time") == visitTime) visit = FieldValue(f, "IEN");
-            });
+        visit = VisitIn(f, visitTime);
         if (visit.empty()) {
             const std::string duz = ServerDUZ();
             f.AddNew();
@@ -756,7 +754,7 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
     }
     // A visit medication made by an earlier save that is gone since is made
     // again.
-    if (!pr.filed && !pr.medication.empty() && EntryStands("V MEDICATION", pr.medication) == false)
+    if (!pr.filed && !pr.medication.empty() && EntryStands("V MEDICATION", pr.medication) == Landing::NotFiled)
         pr.medication.clear();
     if (polvan && !pr.linked && pr.medication.empty() && !pr.lostMedicationLast)
         medication = AddRefillVisitMedication(n, today, pr, walk);

@@ -11,7 +11,6 @@
 #include "zorvane/startup/startup.h"
 
 #include <cmath>
-#include <optional>
 
 namespace zorvane {
 
@@ -38,22 +37,6 @@ void SetStatusChangeFields(vantor::IMFile &file, const std::string &ien) {
                      {"Status", "100"}});
 }
 
-namespace {
-
-// The status code of prescription `ien` on the server; nothing when it
-// cannot be read.
-std::optional<std::string> StatusOnServer(const std::string &ien) {
-    EntryQuery query;
-    query.file = "PRESCRIPTION";
-    query.ien = ien;
-    query.fields = {{"STATUS", "100"}};
-    const auto records = ReadEntries(query);
-    if (!records) return std::nullopt;
-    return records->empty() ? std::string() : records->front().at("STATUS");
-}
-
-} // namespace
-
 Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
                          const std::string &comment, const std::string &today, std::string &refusal) {
     refusal.clear();
@@ -78,8 +61,11 @@ Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusCha
     if (landing != Landing::Unknown) return landing;
     // The status and the log entry are one filing: the status tells.
     return SettleLostFiling([&] {
-        const std::optional<std::string> status = StatusOnServer(ien);
-        return !status ? Landing::Unknown : *status == target ? Landing::Filed : Landing::NotFiled;
+        EntryQuery query;
+        query.file = "PRESCRIPTION";
+        query.ien = ien;
+        query.fields = {{"STATUS", "100"}};
+        return AnyEntry(query, [&](const EntryValues &r) { return r.at("STATUS") == target; });
     });
 }
 
