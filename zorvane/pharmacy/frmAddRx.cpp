@@ -654,7 +654,7 @@ void frmAddRx::Save() {
         if (landing == Landing::Unknown) {
             SaveParts parts;
             parts.Add(PrescriptionPart(), landing);
-            ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
+            ErrMsg(UnfinishedSaveMessage(kStillUnsettledLead, parts));
             return;
         }
         sUnsettledNumber.clear();

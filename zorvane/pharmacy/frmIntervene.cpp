@@ -321,7 +321,7 @@ bool frmIntervene::FileIntervention() {
         const Landing landing = SettleLostFiling([&] { return InterventionOnServer(last, today); });
         if (landing == Landing::Filed) return true;
         if (landing == Landing::Unknown) {
-            TellInterventionNotFiled(kConnectionLostLead, landing);
+            TellInterventionNotFiled(kStillUnsettledLead, landing);
             return false;
         }
         sUnsettledLast.reset();

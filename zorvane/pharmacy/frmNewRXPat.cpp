@@ -127,7 +127,7 @@ void frmNewRXPat::Continue() {
     if (bUnsettled) {
         const Landing landing = SettleLostFiling(PharmacyRecordOnServer);
         if (landing == Landing::Unknown) {
-            TellRecordNotFiled(kConnectionLostLead, landing);
+            TellRecordNotFiled(kStillUnsettledLead, landing);
             return;
         }
         bUnsettled = false;

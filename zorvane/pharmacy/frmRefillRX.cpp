@@ -736,7 +736,7 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
         std::string entry;
         const Landing landing = SettleLostFiling([&] { return RefillOnServer(ien, pr.refillsBefore, entry); });
         if (landing == Landing::Unknown) {
-            walk.Say(kConnectionLostLead);
+            walk.Say(kStillUnsettledLead);
             medication = pr.medication.empty() ? Landing::NotFiled : Landing::Unknown;
             CloseRecordSet(f);
             account(Landing::Unknown);

@@ -493,7 +493,7 @@ private:
         if (!p_.lostReferral.empty()) {
             std::string found;
             const Landing landing = SettleLostFiling([&] { return ReferralOnServer(p_.lostReferral, found); });
-            if (landing == Landing::Unknown) return Stop(0, landing, kConnectionLostLead);
+            if (landing == Landing::Unknown) return Stop(0, landing, kStillUnsettledLead);
             p_.lostReferral.clear();
             if (landing == Landing::Filed) {
                 p_.referralIEN = gsReferralIEN = found;
@@ -507,7 +507,8 @@ private:
             std::string found;
             const Landing landing =
                 SettleLostFiling([&] { return CodeOnServer(diagnoses, lost->last, lost->key, found); });
-            if (landing == Landing::Unknown) return Stop(CodePart(diagnoses, lost->key), landing, kConnectionLostLead);
+            if (landing == Landing::Unknown)
+                return Stop(CodePart(diagnoses, lost->key), landing, kStillUnsettledLead);
             if (landing == Landing::Filed) (diagnoses ? p_.diagnoses : p_.procedures).push_back({lost->key, found});
             lost.reset();
         }
@@ -525,7 +526,7 @@ private:
                 std::string found;
                 const Landing landing =
                     SettleLostFiling([&] { return LineOnServer(p_.lostLine->last, row, found); });
-                if (landing == Landing::Unknown) return Stop(part, landing, kConnectionLostLead);
+                if (landing == Landing::Unknown) return Stop(part, landing, kStillUnsettledLead);
                 if (landing == Landing::Filed) LineFiled(row, found, part);
                 break;
             }

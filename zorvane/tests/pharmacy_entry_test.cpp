@@ -476,12 +476,9 @@ TEST_F(EntryTest, APharmacyRecordThatMayHaveBeenSavedIsLookedForFirst) {
         gbPharmacyPatient = kFalse;
         InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            const int wait = zorvane::testenv::SetCallbackWait(200);
-            env->Server().setRefuseCallback(true);
-            env->Server().dropRequestAt(n, true);
+            sweep_env::CutForGood(env->Server(), n);
             r.Click(d.cmdContinue);
             env->Server().setRefuseCallback(false);
-            zorvane::testenv::SetCallbackWait(wait);
             ASSERT_TRUE(d.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the patient's pharmacy record"), std::string::npos)

@@ -1110,12 +1110,9 @@ TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
         InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
             Fill(w, "CODEINE 30MG TAB");
             NoPrintout();
-            const int wait = zorvane::testenv::SetCallbackWait(200);
-            env->Server().setRefuseCallback(true);
-            env->Server().dropRequestAt(n, true);
+            sweep_env::CutForGood(env->Server(), n);
             r.Click(w.cmdSave);
             env->Server().setRefuseCallback(false);
-            zorvane::testenv::SetCallbackWait(wait);
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  " + part), std::string::npos) << text;
             EXPECT_EQ(Prescriptions("4"), 1) << "it was filed";

@@ -705,12 +705,9 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
         lost_reply_env::Rewind(env->Server().globals(), store);
         intervene([&](frmIntervene &i) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            const int wait = zorvane::testenv::SetCallbackWait(200);
-            env->Server().setRefuseCallback(true);
-            env->Server().dropRequestAt(n, true);
+            sweep_env::CutForGood(env->Server(), n);
             r.Click(i.cmdOK);
             env->Server().setRefuseCallback(false);
-            zorvane::testenv::SetCallbackWait(wait);
             ASSERT_TRUE(i.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;

@@ -680,16 +680,13 @@ TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
         c.Meds().cmdRefillRX_Click();
         ASSERT_GT(n, 0);
         lost_reply_env::Rewind(env->Server().globals(), store);
-        const int wait = zorvane::testenv::SetCallbackWait(200);
         r.OnModal("frmRefillRX", [&](zor::Form &form) {
             auto &w = dynamic_cast<frmRefillRX &>(form);
             Select(w, {kAmoxicillin});
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            env->Server().setRefuseCallback(true);
-            env->Server().dropRequestAt(n, true);
+            sweep_env::CutForGood(env->Server(), n);
             r.Click(w.cmdOK);
             env->Server().setRefuseCallback(false);
-            zorvane::testenv::SetCallbackWait(wait);
             ASSERT_TRUE(w.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the refill of RX #" + kAmoxicillin), std::string::npos)

@@ -194,16 +194,13 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
 TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
     auto &r = Robot::Get();
     bool found = false;
-    // Reconnection fails at once rather than after the program's wait.
-    const int wait = zorvane::testenv::SetCallbackWait(200);
     // The referral's filing is the n-th request of the save.
     for (int n = 1; n <= 20 && !found; ++n) {
         Restart();
         OpenForm(0, [&](frmSivra &f) {
             Fill(f);
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            env->Server().setRefuseCallback(true);
-            env->Server().dropRequestAt(n, true);
+            sweep_env::CutForGood(env->Server(), n);
             r.Click(f.cmdSave);
             env->Server().dropRequestAt(0);
             env->Server().setRefuseCallback(false);
@@ -220,7 +217,6 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
             EXPECT_FALSE(f.IsLoaded()) << r.MessageBoxes().back().Text;
         });
     }
-    zorvane::testenv::SetCallbackWait(wait);
     ASSERT_TRUE(found);
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;

@@ -59,14 +59,10 @@ void SetFastReplies(bool on) {
         fn(on);
 }
 
-int SetCallbackWait(int milliseconds) {
-    using Get = int();
-    using Set = void(int);
-    int was = 0;
-    if (auto *fn = zor::com::ResolveExportAs<Get>("vantor", "_ZN6vantor11testsupport12CallbackWaitEv")) was = fn();
-    if (auto *fn = zor::com::ResolveExportAs<Set>("vantor", "_ZN6vantor11testsupport15SetCallbackWaitEi"))
+void SetCallbackWait(int milliseconds) {
+    using Wait = void(int);
+    if (auto *fn = zor::com::ResolveExportAs<Wait>("vantor", "_ZN6vantor11testsupport15SetCallbackWaitEi"))
         fn(milliseconds);
-    return was;
 }
 
 TestEnv::TestEnv(Options options) : options_(std::move(options)) {
@@ -103,6 +99,7 @@ TestEnv::~TestEnv() {
     gbProgrammer = kFalse;
     if (server_) server_->stop();
     SetFastReplies(false);
+    SetCallbackWait(30000);
 }
 
 bool TestEnv::Connect(const std::string &access, const std::string &verify) {

@@ -56,10 +56,9 @@ bool RegisterLibraries(std::string *error = nullptr);
 // Fast replies: no wait before each reply is read (100 ms in the program)
 // and the message pump before it stops once nothing is left to dispatch.
 void SetFastReplies(bool on);
-// Sets how long a reconnection waits for the stand-in to call back (the
-// program's 30 s), so that a reconnection the stand-in refuses fails fast;
-// the wait it replaces.
-int SetCallbackWait(int milliseconds);
+// How long the data-access library waits for the server to connect back
+// (30 s in the program; put back when the environment ends).
+void SetCallbackWait(int milliseconds);
 
 // Pastes the text into the control as a user does: copied to the
 // clipboard, then Shift+Insert there.
