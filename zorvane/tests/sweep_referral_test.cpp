@@ -25,10 +25,6 @@ protected:
         // look-ups to fill for each case.
         G().set("ZORRCSP", {"1"}, "1^^^^^^^0^0");
     }
-    void Restart() {
-        TearDown();
-        SetUp();
-    }
     varnix::Globals &G() { return env->Server().globals(); }
     // The numbered entries of a global.
     std::vector<std::string> Entries(const std::string &global) {
@@ -193,21 +189,38 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
 // finds it and files the rest, never a second referral.
 TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
     auto &r = Robot::Get();
-    bool found = false;
-    // The referral's filing is the n-th request of the save.
-    for (int n = 1; n <= 20 && !found; ++n) {
-        Restart();
-        OpenForm(0, [&](frmSivra &f) {
-            Fill(f);
+    const std::string store = G().snapshot();
+    InChart([&](frmChart &c) {
+        r.Click(c.cmdReferredCare);
+        auto add = [&](const std::function<void(frmSivra &)> &save) {
+            r.OnModal("frmSivra", [&](zor::Form &form) {
+                auto &f = dynamic_cast<frmSivra &>(form);
+                Fill(f);
+                save(f);
+                if (f.IsLoaded()) {
+                    f.bChanged = false;
+                    f.Unload();
+                }
+            });
+            r.Click(c.Specials().cmdAdd);
+        };
+        // Which request of the save files the referral.
+        int n = 0;
+        add([&](frmSivra &f) {
+            n = lost_reply_env::RequestNumberOf(
+                env->Server(), "WEX FILER", "WEX FILER^SIVRA REFERRAL^",
+                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(f.cmdSave); });
+        });
+        ASSERT_GT(n, 0);
+        lost_reply_env::Rewind(G(), store);
+        add([&](frmSivra &f) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             sweep_env::CutForGood(env->Server(), n);
             r.Click(f.cmdSave);
-            env->Server().dropRequestAt(0);
             env->Server().setRefuseCallback(false);
-            const std::string text = r.MessageBoxes().empty() ? "" : r.MessageBoxes().back().Text;
-            if (text.find("May have been saved:\r\n  the referral\r\n") == std::string::npos) return;
-            found = true;
             ASSERT_TRUE(f.IsLoaded());
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_NE(text.find("May have been saved:\r\n  the referral\r\n"), std::string::npos) << text;
             EXPECT_NE(text.find("look at the patient's record before entering it again"), std::string::npos) << text;
             EXPECT_NE(text.find("Not saved:\r\n  the diagnosis M17.11\r\n"), std::string::npos) << text;
             EXPECT_EQ(Referrals().size(), 1u) << "it was filed";
@@ -216,8 +229,7 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
             r.Click(f.cmdSave);
             EXPECT_FALSE(f.IsLoaded()) << r.MessageBoxes().back().Text;
         });
-    }
-    ASSERT_TRUE(found);
+    });
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;
 }
