@@ -11,13 +11,7 @@ namespace zorvane {
 
 namespace {
 
-bool Holds(const EntryValues &record, const FieldMatch &f) {
-    auto is = [&](const std::string &alias) {
-        auto it = record.find(alias);
-        return it != record.end() && it->second == f.value;
-    };
-    return is(f.alias + "-P") || is(f.alias);
-}
+bool Holds(const EntryValues &record, const FieldMatch &f) { return InternalOf(record, f.alias) == f.value; }
 
 EntryQuery QueryOf(const std::string &file, const std::vector<FieldMatch> &fields) {
     EntryQuery query;

@@ -1,5 +1,7 @@
 #include "zorvane/common/fieldmoves.h"
 
+#include "zorvane/common/filing.h"
+
 #include "platform/controls/datepicker.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
