@@ -22,6 +22,12 @@ void ShowPatientBanner(zor::Form &form);
 void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std::string &dob,
                              const std::string &age, const std::string &chartNo, const std::string &sex,
                              const std::string &ssn);
+// Places the banner labels (lblName ... lblAge) the window carries in its
+// top left corner, on `backColor`, with their tool tips: the name and the
+// sex on the first row; the social security number, chart number, date of
+// birth and age on the second, the sex and the age in one column. The name
+// holds the longest the program keeps; a blank stands between neighbours.
+void PlaceCornerBanner(zor::Form &form, long backColor);
 // Sets the caption, shortened with "..." when the text does not fit the label.
 void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text);
 // The next new entry of a multiple: "+n" or "parent,+n"; counts `counter` up.

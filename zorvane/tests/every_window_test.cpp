@@ -12,6 +12,7 @@
 //     screenshot out.png --wait 8 -- env ZOR_SHOW_WINDOW=frmChoosePat
 //         build/bin/zorvane_tests --gtest_filter="*EveryWindow*/frmChoosePat"
 #include "testenv.h"
+#include "window_env.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/form.h"
@@ -105,14 +106,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -181,14 +185,34 @@ void AddMode(zor::Form &f) {
     f.Show();
 }
 
+// The current patient as the patient window makes it, with the demo
+// clinic's longest values: the longest name (its date of birth, sex, SSN
+// and chart number come with it) and the widest age, a toddler's months.
+// A window that reads a patient's records sets the patient it reads after.
+void LongestPatient() {
+    const VBool chartMode = gbChartMode;
+    gbChartMode = kTrue;
+    {
+        frmChoosePat chooser;
+        chooser.Show();
+        // The one patient found is chosen at once.
+        Robot::Get().Retype(chooser.txtEntry, "WIDDERSHINS");
+        Robot::Get().Click(chooser.cmdDisplay);
+        chooser.Discard();
+    }
+    gbChartMode = chartMode;
+    EXPECT_EQ(gsPatientName, "WIDDERSHINS-FOTHERGILL,MAXIMI");
+    // QUILLWORTH,AUGUSTIN and QUILLWORTH,BABY GIRL: ages in months.
+    for (const char *born : {"03/01/2023", "11/20/2026"}) {
+        const std::string age = PatientAgeText("", born, rt::Date());
+        if (age.size() > gsPatientAge.size()) gsPatientAge = age;
+    }
+}
+
 // The pharmacy windows for a patient with a long history, over two years.
 void PharmacyPatient(zor::Form &f) {
     gsPatientIEN = "4";
-    gsPatientName = "DUNMORROW,BRUNO D";
-    if (std::getenv("ZOR_P1")) {
-        gsPatientIEN = "1";
-        gsPatientName = "ALDERWOOD,ADA";
-    }
+    if (std::getenv("ZOR_P1")) gsPatientIEN = "1";
     gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
     gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
     gnViewNumber = 10;
@@ -196,12 +220,11 @@ void PharmacyPatient(zor::Form &f) {
     f.Show();
 }
 
-// A demo behavioral-health visit opened for editing.
-std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *name,
-                                             const char *visit) {
+// A demo behavioral-health visit opened for editing (the banner keeps the
+// longest patient's values).
+std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *visit) {
     return [=](zor::Form &f) {
         gsPatientIEN = patient;
-        gsPatientName = name;
         gbEditMode = kTrue;
         gbChartMode = kTrue;
         gsBHRecordIEN = visit;
@@ -211,22 +234,20 @@ std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *na
 
 // A demo visit opened from its patient's chart, whose BH tab has read the
 // patient's visits and the Polvan visits' wellness details beforehand.
-std::function<void(zor::Form &)> StoredVisitFromChart(const char *patient, const char *name,
-                                                      const char *visit) {
+std::function<void(zor::Form &)> StoredVisitFromChart(const char *patient, const char *visit) {
     return [=](zor::Form &f) {
         static std::unique_ptr<frmChart> chart;
         chart = std::make_unique<frmChart>();
         ConnectChart();
         gnViewOption = 2;
         gsPatientIEN = patient;
-        gsPatientName = name;
         gbChartMode = kTrue;
         gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
         gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
         gnViewNumber = 10;
         chart->Show();
         Robot::Get().ClickTab(chart->tabChart, frmChart::TabBH);
-        StoredVisit(patient, name, visit)(f);
+        StoredVisit(patient, visit)(f);
     };
 }
 
@@ -363,7 +384,6 @@ std::vector<WindowCase> Windows() {
         Case("frmIntLabs", Make<frmIntLabs>(),
              [](zor::Form &f) {
                  gsPatientIEN = "23";
-                 gsPatientName = "WINTERBOURNE,LAVINIA";
                  f.Show();
              }),
         Case("frmMyLabs", Make<frmMyLabs>()),
@@ -399,7 +419,6 @@ std::vector<WindowCase> Windows() {
              [](zor::Form &f) {
                  gnReferralMode = 3;
                  gsPatientIEN = "21";
-                 gsPatientName = "UPSHAWE,KESTREL";
                  gsReferralIEN = "55";
                  gbRefUseCategories = true;
                  gsRefNumber = "102-26-0055";
@@ -430,7 +449,6 @@ std::vector<WindowCase> Windows() {
             "frmTreatmentPlan", Make<frmTreatmentPlan>(),
             [](zor::Form &f) {
                 gsPatientIEN = "1";
-                gsPatientName = "ALDERWOOD,ADA";
                 gbEditMode = kTrue;
                 TreatmentPlanRequest().sTreatmentPlanIEN = "3";
                 f.Show();
@@ -610,16 +628,22 @@ std::vector<WindowCase> Windows() {
             "frmVisitReg", Make<frmVisitReg>(),
             [](zor::Form &f) {
                 gsPatientIEN = "1";
-                gsPatientName = "ALDERWOOD,ADA";
                 gbEditMode = kFalse;
                 gbChartMode = kTrue;
                 gsVisitTypeCode = "A";
                 f.Show();
             },
-            [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmVisitReg &>(f).SSTab1, 4); }),
+            [](zor::Form &f) {
+                // The demo's longest clinic chosen.
+                auto &w = static_cast<frmVisitReg &>(f);
+                window_env::AnswerChooser("GENERAL INTERNAL MEDICINE CLIN",
+                                          "GENERAL INTERNAL MEDICINE CLINIC FIRST VISIT");
+                Robot::Get().Click(w.cmdClinic);
+                Robot::Get().ClickTab(w.SSTab1, 4);
+            }),
         // Stored visits: the full record of a mental-health visit, an
         // alcohol visit's staging, a SAN (New) visit.
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisitFromChart("1", "ALDERWOOD,ADA", "219"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisitFromChart("1", "219"))
             .As("stored")
             .WithView(
                 "the Polvan wellness view",
@@ -629,9 +653,9 @@ std::vector<WindowCase> Windows() {
                     Robot::Get().Click(w.rbDispBH1);
                 },
                 [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitReg &>(f).rbDispBH0); }),
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("2", "BRISTLECONE,ADAM", "220"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("2", "220"))
             .As("staging"),
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("43", "QUILLWORTH,TEMPERANCE", "222"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("43", "222"))
             .As("san"),
         // The Polvan visits of a demo visit's day at its location and clinic.
         Case("frmAssignPolvan", Make<frmAssignPolvan>(),
@@ -687,11 +711,12 @@ std::vector<WindowCase> Windows() {
         // Every patient's suicide forms of the default data view, the first page.
         Case("frmSui", Make<frmSui>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
-        // A demo group shown read-only, with its patients and their visits.
+        // The demo group of the longest name, program and clinic, shown
+        // read-only, with its patients and their visits.
         Case("frmGroupEncounter", Make<frmGroupEncounter>(),
              [](zor::Form &f) {
                  gsGroupEntryMode = "R";
-                 static_cast<frmGroupEncounter &>(f).sGroupIEN = "1";
+                 static_cast<frmGroupEncounter &>(f).sGroupIEN = "2";
                  f.Show();
              }),
         // The report window with a demo visit's encounter form of several pages.
@@ -768,6 +793,33 @@ void ExpectReadable(zor::Form &f, const std::string &when, const WindowCase &wc)
     }
 }
 
+// Waits for the window system's answer to a change of state, as a desktop
+// gives it some time after the request: the window in the state asked and
+// its frame filling the screen's room (maximised) or back at the size it
+// had (restored).
+void AwaitWindowSystem(zor::Form &f, bool maximised, QSize restored = {}) {
+    QWidget *top = f.ClientWidget()->window();
+    QElapsedTimer t;
+    t.start();
+    auto answered = [&] {
+        if (top->isMaximized() != maximised) return false;
+        if (!maximised) return !restored.isValid() || top->size() == restored;
+        const QScreen *screen = top->screen();
+        const QSize room = screen ? screen->availableGeometry().size() : QSize();
+        const QSize frame = top->frameGeometry().size();
+        return !room.isValid() || (std::abs(frame.width() - room.width()) <= 2 &&
+                                   std::abs(frame.height() - room.height()) <= 2);
+    };
+    while (!answered() && t.elapsed() < 5000) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // What the answer set off (the window's Resize) runs before the checks.
+    QApplication::processEvents();
+    EXPECT_TRUE(answered()) << f.Name() << ": the window system gave no answer to "
+                            << (maximised ? "maximise" : "restore");
+}
+
 // On a desktop, keeps the window up for a look (see the top of this file).
 void ShowForALook(const std::string &name) {
     const char *wanted = std::getenv("ZOR_SHOW_WINDOW");
@@ -809,6 +861,7 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
     const WindowCase &wc = GetParam();
     std::unique_ptr<zor::Form> f = wc.make();
     ASSERT_EQ(f->Name(), wc.name);
+    LongestPatient();
     if (wc.open)
         wc.open(*f);
     else
@@ -824,11 +877,12 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
 
     if (f->IsShown()) {
         // The window system's answer lands before the checks, as on a desktop.
+        const QSize designed = f->ClientWidget()->window()->size();
         f->SetWindowState(zor::vbMaximized);
-        QApplication::processEvents();
+        AwaitWindowSystem(*f, true);
         ExpectReadable(*f, "maximised", wc);
         f->SetWindowState(zor::vbNormal);
-        QApplication::processEvents();
+        AwaitWindowSystem(*f, false, designed);
         ExpectWhole(*f, "restored", wc);
     }
     f->Move(f->Left(), f->Top(), f->Width() * 5 / 4, f->Height() * 5 / 4);
