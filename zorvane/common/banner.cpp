@@ -48,27 +48,27 @@ void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std
     if (form.FindControl("lblFacility")) SetLabel(form, "lblFacility", Facility());
 }
 
+void PlaceBannerLabels(zor::Form &form, std::initializer_list<BannerPlace> places) {
+    for (const BannerPlace &p : places)
+        if (zor::Control *c = form.FindControl(p.name)) {
+            c->Move(p.left, p.top, p.width, 255);
+            c->SetToolTipText(p.tip);
+        }
+}
+
 void PlaceCornerBanner(zor::Form &form, long backColor) {
-    struct Place {
-        const char *name, *tip;
-        int left, top, width;
-    };
     // The sex and the age stand clear of the name and the date of birth;
     // the name's room holds WIDDERSHINS-FOTHERGILL,MAXIMI.
-    static const Place places[] = {
-        {"lblName", "Patient's Full Name", 0, 0, 3015},
-        {"lblSex", "Sex", 3075, 0, 405},
-        {"lblSSN", "Social Security Number", 0, 255, 945},
-        {"lblChartNo", "Chart Number", 945, 255, 975},
-        {"lblDOB", "Date of Birth", 1920, 255, 1095},
-        {"lblAge", "Age", 3075, 255, 405},
-    };
-    for (const Place &p : places)
-        if (auto *label = dynamic_cast<zor::Label *>(form.FindControl(p.name))) {
-            label->Move(p.left, p.top, p.width, 255);
-            label->SetToolTipText(p.tip);
-            label->SetBackColor(backColor);
-        }
+    PlaceBannerLabels(form, {
+                                {"lblName", "Patient's Full Name", 0, 0, 3015},
+                                {"lblSex", "Sex", 3075, 0, 405},
+                                {"lblSSN", "Social Security Number", 0, 255, 945},
+                                {"lblChartNo", "Chart Number", 945, 255, 975},
+                                {"lblDOB", "Date of Birth", 1920, 255, 1095},
+                                {"lblAge", "Age", 3075, 255, 405},
+                            });
+    for (const char *name : {"lblName", "lblSex", "lblSSN", "lblChartNo", "lblDOB", "lblAge"})
+        if (zor::Control *c = form.FindControl(name)) c->SetBackColor(backColor);
 }
 
 void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text) {

@@ -11,6 +11,7 @@
 // stays up, filled, that long before the checks, e.g.
 //     screenshot out.png --wait 8 -- env ZOR_SHOW_WINDOW=frmChoosePat
 //         build/bin/zorvane_tests --gtest_filter="*EveryWindow*/frmChoosePat"
+// ("frmChoosePat/maximised" keeps it up maximised instead).
 #include "testenv.h"
 #include "window_env.h"
 
@@ -880,6 +881,7 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
         const QSize designed = f->ClientWidget()->window()->size();
         f->SetWindowState(zor::vbMaximized);
         AwaitWindowSystem(*f, true);
+        ShowForALook(wc.name + "/maximised");
         ExpectReadable(*f, "maximised", wc);
         f->SetWindowState(zor::vbNormal);
         AwaitWindowSystem(*f, false, designed);
