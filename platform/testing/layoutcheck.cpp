@@ -48,10 +48,14 @@ std::vector<Control *> shownControls(Form &f) {
     return out;
 }
 
-// Whether a text of `lines` lines shows in a height: the last line may lose
-// no more than its descent.
+// The height a text of `lines` lines needs: one line may lose its descent,
+// a text of more lines shows every line whole.
+int linesNeed(const QFontMetrics &fm, int lines) {
+    return lines <= 1 ? fm.ascent() : (lines - 1) * fm.lineSpacing() + fm.height();
+}
+
 bool linesFit(const QFontMetrics &fm, int lines, int height) {
-    return height >= (lines - 1) * fm.lineSpacing() + fm.ascent();
+    return height >= linesNeed(fm, lines);
 }
 
 std::string cut(const Control &c, const QString &text, const std::string &why) {
@@ -115,8 +119,7 @@ void labelText(const Label &c, QLabel *l, std::vector<std::string> &out) {
     else if (!linesFit(fm, lines, room.height()))
         out.push_back(cut(c, text,
                           "takes " + std::to_string(lines) + " lines, the label shows " +
-                              px(room.height()) + " of " +
-                              px((lines - 1) * fm.lineSpacing() + fm.ascent())));
+                              px(room.height()) + " of " + px(linesNeed(fm, lines))));
 }
 
 void frameText(const Control &c, QGroupBox *g, std::vector<std::string> &out) {

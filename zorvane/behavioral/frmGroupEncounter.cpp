@@ -115,7 +115,7 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
     ShowInTaskbar = false;
     // Wide enough for the longest group name and program beside the
     // provider, date and time; high enough for values of two lines.
-    Move(0, 0, 11820, 8820);
+    Move(0, 0, 11820, 8880);
 
     lblTitle.Move(120, 60, 7200, 375);
     lblTitle.SetForeColor(zor::vbBlue);
@@ -132,7 +132,7 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
         button.Move(left + width - 375, top + 240, 375, 345);
         SetChosenValueLook(value);
     };
-    constexpr int kTwoLines = 420;
+    constexpr int kTwoLines = 450;
     chosen(lblPrimaryProviderCaption, lblPrimaryProvider, cmdPrimaryProvider, 120, 480, 3600);
     lblEncounterDate.Move(3840, 480, 1260, 255);
     dtpEncounterDate.Move(3840, 735, 1260, 315);
@@ -152,17 +152,17 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
     chosen(lblClinicCaption, lblClinic, cmdClinic, 120, 1140, 3600, kTwoLines);
     chosen(lblLocationCaption, lblLocation, cmdLocation, 3840, 1140, 3600, kTwoLines);
     chosen(lblTypeofContactCaption, lblTypeofContact, cmdTypeOfContact, 7560, 1140, 4020, kTwoLines);
-    chosen(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 120, 1905, 3600, kTwoLines);
-    chosen(lblActivityCaption, lblActivity, cmdActivity, 3840, 1905, 3600, kTwoLines);
-    lblActivityTime.Move(7560, 1905, 1380, 255);
-    txtActivityTime.Move(7560, 2160, 900, 315);
+    chosen(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 120, 1935, 3600, kTwoLines);
+    chosen(lblActivityCaption, lblActivity, cmdActivity, 3840, 1935, 3600, kTwoLines);
+    lblActivityTime.Move(7560, 1935, 1380, 255);
+    txtActivityTime.Move(7560, 2190, 900, 315);
     txtActivityTime.SetMaxLength(4);
-    lblNbrServed.Move(9000, 1905, 1380, 255);
-    txtNbrServed.Move(9000, 2160, 900, 315);
+    lblNbrServed.Move(9000, 1935, 1380, 255);
+    txtNbrServed.Move(9000, 2190, 900, 315);
     lblNbrServed.SetVisible(false);
     txtNbrServed.SetVisible(false);
 
-    SSTab1.Move(120, 2730, 11460, 5040);
+    SSTab1.Move(120, 2790, 11460, 5040);
     SSTab1.SetTabCaption(0, "Group Data");
     SSTab1.SetTabCaption(1, "Patients");
     SSTab1.SetTabCaption(2, "Patient Data");
@@ -216,8 +216,8 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
         box->SetFontSize(9.75);
     }
 
-    cmdSave.Move(9120, 7890, 1215, 375);
-    cmdClose.Move(10380, 7890, 1215, 375);
+    cmdSave.Move(9120, 7950, 1215, 375);
+    cmdClose.Move(10380, 7950, 1215, 375);
     cmdClose.SetCancel(true);
 
     // The date picker writes its date into the box, which the checks read.

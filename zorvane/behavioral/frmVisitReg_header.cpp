@@ -29,7 +29,7 @@ void frmVisitReg::LayOutHeader() {
 
     // Two rows of fields: a caption above each value. The second row's
     // values take two lines (the longest clinic and community names).
-    constexpr int kRow1 = 960, kRow2 = 1620, kValue = 240, kTwoLines = 420;
+    constexpr int kRow1 = 960, kRow2 = 1620, kValue = 240, kTwoLines = 450;
     auto lookup = [](zor::Label &caption, zor::Label &value, zor::CommandButton &button, int left, int top,
                      int width, int height = 315) {
         caption.Move(left, top, width, 255);

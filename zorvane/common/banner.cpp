@@ -57,14 +57,14 @@ void PlaceBannerLabels(zor::Form &form, std::initializer_list<BannerPlace> place
 }
 
 void PlaceCornerBanner(zor::Form &form, long backColor) {
-    // The sex and the age stand clear of the name and the date of birth;
-    // the name's room holds WIDDERSHINS-FOTHERGILL,MAXIMI.
+    // The sex and the age stand right of the name and the date of birth,
+    // whose rooms hold WIDDERSHINS-FOTHERGILL,MAXIMI and a blank after it.
     PlaceBannerLabels(form, {
-                                {"lblName", "Patient's Full Name", 0, 0, 3015},
+                                {"lblName", "Patient's Full Name", 0, 0, 3075},
                                 {"lblSex", "Sex", 3075, 0, 405},
                                 {"lblSSN", "Social Security Number", 0, 255, 945},
                                 {"lblChartNo", "Chart Number", 945, 255, 975},
-                                {"lblDOB", "Date of Birth", 1920, 255, 1095},
+                                {"lblDOB", "Date of Birth", 1920, 255, 1155},
                                 {"lblAge", "Age", 3075, 255, 405},
                             });
     for (const char *name : {"lblName", "lblSex", "lblSSN", "lblChartNo", "lblDOB", "lblAge"})

@@ -58,9 +58,9 @@ frmTrend::frmTrend() : TrendWindow("frmTrend", kLabTrendLayout) {
     cmdPrint.SetKeyTag("ZORLTP");
     cmdExit.Move(8715, 120, 735, 375);
     PlaceBanner({
-        {lblName, 0, 0, 2925, 255, "Patient's Full Name"},
+        {lblName, 0, 0, 2985, 255, "Patient's Full Name"},
         {lblSSN, 0, 240, 975, 255, "Social Security Number"},
-        {lblDOB, 975, 240, 1950, 255, "Date of Birth"},
+        {lblDOB, 975, 240, 2010, 255, "Date of Birth"},
         {lblSex, 2985, 0, 405, 255, "Sex"},
         {lblAge, 2985, 240, 405, 255, "Age"},
         {lblChartNo, 0, 495, 2925, 210, "Chart Number"},
