@@ -191,7 +191,10 @@ void AddMode(zor::Form &f) {
 // and chart number come with it) and the widest age, a toddler's months.
 // A window that reads a patient's records sets the patient it reads after.
 void LongestPatient() {
+    // The choice leaves the data view as it was.
     const VBool chartMode = gbChartMode;
+    const std::vector<std::string> view = {gsDataViewStart, gsDataViewEnd, gsDataViewStartFM,
+                                           gsDataViewEndFM};
     gbChartMode = kTrue;
     {
         frmChoosePat chooser;
@@ -202,6 +205,10 @@ void LongestPatient() {
         chooser.Discard();
     }
     gbChartMode = chartMode;
+    gsDataViewStart = view[0];
+    gsDataViewEnd = view[1];
+    gsDataViewStartFM = view[2];
+    gsDataViewEndFM = view[3];
     EXPECT_EQ(gsPatientName, "WIDDERSHINS-FOTHERGILL,MAXIMI");
     // QUILLWORTH,AUGUSTIN and QUILLWORTH,BABY GIRL: ages in months.
     for (const char *born : {"03/01/2023", "11/20/2026"}) {
@@ -270,6 +277,15 @@ void ChartOf4(zor::Form &f) {
     gbChartMode = kTrue;
     gnViewOption = 2;
     PharmacyPatient(f);
+}
+
+// A list window as it opens: its list has neither rows nor columns yet.
+void ListedNothing(zor::Form &f) {
+    for (zor::Control *c : f.Controls())
+        if (auto *list = dynamic_cast<zor::ListView *>(c)) {
+            EXPECT_EQ(list->ListItems().Count(), 0) << list->Name();
+            EXPECT_EQ(list->ColumnHeaders().Count(), 0) << list->Name();
+        }
 }
 
 frmChart &Chart(zor::Form &f) {
@@ -703,6 +719,10 @@ std::vector<WindowCase> Windows() {
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // The visit and administrative entry lists as they open, empty and
+        // without columns.
+        Case("frmVisit", Make<frmVisit>(), {}, ListedNothing).As("unlisted"),
+        Case("frmAdm", Make<frmAdm>(), {}, ListedNothing).As("unlisted"),
         // The administrative entries of the default data view, the first page.
         Case("frmAdm", Make<frmAdm>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
