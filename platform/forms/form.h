@@ -35,6 +35,7 @@
 #include "platform/forms/control.h"
 
 #include <QSize>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,11 @@ class Form : public ControlHost {
     int resizeCount_ = 0;
     bool fixedSize_ = false;
     QSize lastClient_;
+    // The state last asked of the window system, for a while after the
+    // asking: what it reports on its way there is not the window's state.
+    int askedState_ = -1;
+    std::chrono::steady_clock::time_point askedAt_;
+    void askedFor(int state);
     std::vector<Control *> controls_;
     Control *activeControl_ = nullptr;
     QWidget *top_widget_ = nullptr;

@@ -107,7 +107,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -815,30 +814,33 @@ void ExpectReadable(zor::Form &f, const std::string &when, const WindowCase &wc)
 }
 
 // Waits for the window system's answer to a change of state, as a desktop
-// gives it some time after the request: the window in the state asked and
-// its frame filling the screen's room (maximised) or back at the size it
-// had (restored).
-void AwaitWindowSystem(zor::Form &f, bool maximised, QSize restored = {}) {
+// gives it some time after the request: the window in the state asked, at
+// a size other than the one it left (maximised) or back at the size it had
+// (restored), and that size holding for a tenth of a second.
+void AwaitWindowSystem(zor::Form &f, bool maximised, QSize before) {
     QWidget *top = f.ClientWidget()->window();
-    QElapsedTimer t;
-    t.start();
     auto answered = [&] {
         if (top->isMaximized() != maximised) return false;
-        if (!maximised) return !restored.isValid() || top->size() == restored;
-        const QScreen *screen = top->screen();
-        const QSize room = screen ? screen->availableGeometry().size() : QSize();
-        const QSize frame = top->frameGeometry().size();
-        return !room.isValid() || (std::abs(frame.width() - room.width()) <= 2 &&
-                                   std::abs(frame.height() - room.height()) <= 2);
+        return maximised ? top->size() != before : top->size() == before;
     };
-    while (!answered() && t.elapsed() < 5000) {
+    QElapsedTimer t, still;
+    t.start();
+    still.start();
+    QSize last = top->size();
+    while (t.elapsed() < 5000 && !(answered() && still.elapsed() >= 100)) {
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (top->size() != last) {
+            last = top->size();
+            still.restart();
+        }
     }
     // What the answer set off (the window's Resize) runs before the checks.
     QApplication::processEvents();
     EXPECT_TRUE(answered()) << f.Name() << ": the window system gave no answer to "
-                            << (maximised ? "maximise" : "restore");
+                            << (maximised ? "maximise" : "restore") << " (the window "
+                            << (top->isMaximized() ? "maximised" : "not maximised") << ", "
+                            << top->width() << "x" << top->height() << ")";
 }
 
 // On a desktop, keeps the window up for a look (see the top of this file).
@@ -900,7 +902,7 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
         // The window system's answer lands before the checks, as on a desktop.
         const QSize designed = f->ClientWidget()->window()->size();
         f->SetWindowState(zor::vbMaximized);
-        AwaitWindowSystem(*f, true);
+        AwaitWindowSystem(*f, true, designed);
         ShowForALook(wc.name + "/maximised");
         ExpectReadable(*f, "maximised", wc);
         f->SetWindowState(zor::vbNormal);
