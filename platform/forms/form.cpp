@@ -302,15 +302,11 @@ Form::Form(std::string name) : name_(std::move(name)) {
     tw->onStateChange = [this] {
         Qt::WindowStates st = top_widget_->windowState();
         int ns = (st & Qt::WindowMinimized) ? vbMinimized : (st & Qt::WindowMaximized) ? vbMaximized : vbNormal;
-        // A window manager may report the old state once more before it
-        // answers what was asked (openbox on maximising): that passing
-        // state is not taken, nor the size that comes with it.
-        if (askedState_ >= 0) {
-            if (ns == askedState_ || std::chrono::steady_clock::now() - askedAt_ > std::chrono::seconds(2))
-                askedState_ = -1;
-            else
-                return;
-        }
+        // A window manager may report the state left once more before it
+        // answers what was asked (openbox on maximising): for a while after
+        // the asking, that passing state is not taken, nor the size that
+        // comes with it.
+        if (ns == leftState_ && std::chrono::steady_clock::now() - askedAt_ < std::chrono::seconds(2)) return;
         if (ns != windowState_) {
             windowState_ = ns;
             if (ns == vbMinimized && shown_) raiseResize();
@@ -421,7 +417,7 @@ void Form::SetWindowState(int s) {
         else if (s == vbMaximized) {
             maximize();
         } else top_widget_->showNormal();
-        askedFor(s);
+        if (old != s) leaving(old);
         if (s == vbNormal) applyGeometry();
     } else {
         Qt::WindowStates st = s == vbMinimized ? Qt::WindowMinimized : s == vbMaximized ? Qt::WindowMaximized
@@ -507,14 +503,14 @@ void Form::maximize() {
     QSize inner(r.width() - (outer.width() - inside.width()), r.height() - (outer.height() - inside.height()) - mb);
     maxW_ = PixelsToTwips(inner.width());
     maxH_ = PixelsToTwips(inner.height());
+    if (!top_widget_->isMaximized()) leaving(vbNormal);
     top_widget_->showMaximized();
-    askedFor(vbMaximized);
     if (menubar_) menubar_->setGeometry(0, 0, inner.width(), mb);
     client_->setGeometry(0, mb, inner.width(), inner.height());
 }
 
-void Form::askedFor(int state) {
-    askedState_ = state;
+void Form::leaving(int state) {
+    leftState_ = state;
     askedAt_ = std::chrono::steady_clock::now();
 }
 

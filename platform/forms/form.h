@@ -214,11 +214,11 @@ class Form : public ControlHost {
     int resizeCount_ = 0;
     bool fixedSize_ = false;
     QSize lastClient_;
-    // The state last asked of the window system, for a while after the
-    // asking: what it reports on its way there is not the window's state.
-    int askedState_ = -1;
+    // The state the window last left at the program's asking, and when:
+    // for a while the window system may still report it on its way.
+    int leftState_ = -1;
     std::chrono::steady_clock::time_point askedAt_;
-    void askedFor(int state);
+    void leaving(int state);
     std::vector<Control *> controls_;
     Control *activeControl_ = nullptr;
     QWidget *top_widget_ = nullptr;
