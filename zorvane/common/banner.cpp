@@ -48,6 +48,29 @@ void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std
     if (form.FindControl("lblFacility")) SetLabel(form, "lblFacility", Facility());
 }
 
+void PlaceBannerLabels(zor::Form &form, std::initializer_list<BannerPlace> places) {
+    for (const BannerPlace &p : places)
+        if (zor::Control *c = form.FindControl(p.name)) {
+            c->Move(p.left, p.top, p.width, 255);
+            c->SetToolTipText(p.tip);
+        }
+}
+
+void PlaceCornerBanner(zor::Form &form, long backColor) {
+    // The sex and the age stand right of the name and the date of birth,
+    // whose rooms hold WIDDERSHINS-FOTHERGILL,MAXIMI and a blank after it.
+    PlaceBannerLabels(form, {
+                                {"lblName", "Patient's Full Name", 0, 0, 3075},
+                                {"lblSex", "Sex", 3075, 0, 405},
+                                {"lblSSN", "Social Security Number", 0, 255, 945},
+                                {"lblChartNo", "Chart Number", 945, 255, 975},
+                                {"lblDOB", "Date of Birth", 1920, 255, 1155},
+                                {"lblAge", "Age", 3075, 255, 405},
+                            });
+    for (const char *name : {"lblName", "lblSex", "lblSSN", "lblChartNo", "lblDOB", "lblAge"})
+        if (zor::Control *c = form.FindControl(name)) c->SetBackColor(backColor);
+}
+
 void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text) {
     const int width = form.TextWidth(text);
     if (width < label.Width() || text.empty()) {
