@@ -56,6 +56,9 @@ bool RegisterLibraries(std::string *error = nullptr);
 // Fast replies: no wait before each reply is read (100 ms in the program)
 // and the message pump before it stops once nothing is left to dispatch.
 void SetFastReplies(bool on);
+// How long the program waits for the stand-in to call back when it
+// connects (30 s in the program; a test of a failing call-back shortens it).
+void SetCallbackWait(int milliseconds);
 
 // Pastes the text into the control as a user does: copied to the
 // clipboard, then Shift+Insert there.
