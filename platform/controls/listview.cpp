@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <algorithm>
@@ -128,6 +130,25 @@ class TreeWidget : public QTreeWidget {
         const bool had = currentIndex().isValid();
         QTreeWidget::focusInEvent(e);
         if (!had && currentIndex().isValid() && onFocusCurrent) onFocusCurrent();
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *e) override {
+        QTreeWidget::focusOutEvent(e);
+        viewport()->update();
+    }
+    void paintEvent(QPaintEvent *e) override {
+        QTreeWidget::paintEvent(e);
+        // The style marks the focus on the current row; without one it
+        // goes round the row the first arrow chooses (the list's inside
+        // while it has none), so the focus shows all the same.
+        if (!hasFocus() || currentIndex().isValid()) return;
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        const QModelIndex first = model()->index(0, 0);
+        focus.rect = first.isValid() ? visualRect(first) : viewport()->rect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = palette().color(QPalette::Base);
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
     void keyPressEvent(QKeyEvent *e) override {
         // Only a key moves the current row as the user choosing it (the

@@ -184,7 +184,7 @@ void CommandButton::SetValue(bool v) {
 }
 
 void CommandButton::UserClick() {
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     Press();
 }
 
@@ -982,7 +982,7 @@ void CheckBox::SetValue(int v) {
 }
 
 void CheckBox::UserClick() {
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     SetValue(value_ == vbChecked ? vbUnchecked : vbChecked);
 }
 
@@ -1034,7 +1034,7 @@ void OptionButton::SetValue(bool v) {
 }
 
 void OptionButton::UserClick() {
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     if (!value_) SetValue(true);
     else Click();
 }

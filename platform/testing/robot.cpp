@@ -839,6 +839,16 @@ void Robot::CloseWindow(Form &f) {
     f.Widget()->close();
 }
 
+void Robot::MinimizeWindow(Form &f) {
+    if (!f.IsShown()) fail("cannot minimise " + f.Name() + ": it is not shown");
+    f.Widget()->setWindowState(f.Widget()->windowState() | Qt::WindowMinimized);
+}
+
+void Robot::RestoreWindow(Form &f) {
+    if (!f.IsShown()) fail("cannot restore " + f.Name() + ": it is not shown");
+    f.Widget()->setWindowState(f.Widget()->windowState() & ~Qt::WindowMinimized);
+}
+
 void Robot::OnModal(const std::string &formName, std::function<void(Form &)> action) {
     modal_.push_back({formName, std::move(action)});
 }

@@ -190,6 +190,11 @@ class Robot {
     void ClickMenu(Form &f, const std::string &menu, int index = -1);
     // The window's close box: the window manager's request to close.
     void CloseWindow(Form &f);
+    // The window manager minimises the window (its title bar's button, the
+    // desktop shown), or brings it back from there (its list of windows).
+    // It does so for a window a modal window blocks as well.
+    void MinimizeWindow(Form &f);
+    void RestoreWindow(Form &f);
 
     // Scripts. OnModal actions run, in order, each for the next showing of
     // that window modally; the window should be closed by the action.

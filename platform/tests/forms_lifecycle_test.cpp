@@ -315,6 +315,41 @@ TEST_F(Lifecycle, WindowStateAndResize) {
     a.Unload();
 }
 
+// The window manager minimises and restores: Resize both ways, as the size
+// stays. A modal window that it minimises comes back at once in front, the
+// active window; a modeless one stays minimised.
+TEST_F(Lifecycle, MinimisedByTheWindowManagerAModalWindowComesBack) {
+    auto &r = Robot::Get();
+    LoggedForm a("frmA"), b("frmB");
+    a.Show();
+    journal.clear();
+    r.MinimizeWindow(a);
+    EXPECT_EQ(a.WindowState(), vbMinimized);
+    r.RestoreWindow(a);
+    EXPECT_EQ(a.WindowState(), vbNormal);
+    EXPECT_EQ(only({"frmA.Resize"}).size(), 2u);
+
+    bool checked = false;
+    r.OnModal("frmB", [&](Form &f) {
+        journal.clear();
+        r.MinimizeWindow(f);
+        EXPECT_EQ(f.WindowState(), vbNormal);
+        EXPECT_EQ(ActiveForm(), &f);
+        EXPECT_FALSE(only({"frmB.Resize"}).empty());
+        // Its opener minimised, it stays in sight.
+        r.MinimizeWindow(a);
+        EXPECT_EQ(f.WindowState(), vbNormal);
+        EXPECT_EQ(ActiveForm(), &f);
+        checked = true;
+        r.Click(f, "cmdOK");
+    });
+    b.onOK = [&] { b.Unload(); };
+    b.Show(vbModal);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(a.WindowState(), vbMinimized);
+    a.Unload();
+}
+
 TEST_F(Lifecycle, HandlesNameWindowsAndControlsUntilTheyAreGone) {
     long fh, ch;
     {

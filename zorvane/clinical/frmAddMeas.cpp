@@ -433,6 +433,13 @@ void frmAddMeas::Save() {
         txtValue.SetFocus();
         return;
     }
+    // An earlier measurement that may have been saved is never called not
+    // saved: with the server gone it stays unsettled.
+    if (unsettled_ && !ConnectionOpen()) {
+        TellLostFiling("the measurement " + unsettled_->typeName + " " + unsettled_->value, Landing::Unknown,
+                       kStillUnsettledLead);
+        return;
+    }
     const std::string reply = Send("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue);
     if (reply.empty()) {
         // The check changes nothing: without its answer nothing is filed.
@@ -477,7 +484,7 @@ void frmAddMeas::SaveNewMeasurement() {
             return !found ? Landing::Unknown : found->empty() ? Landing::NotFiled : Landing::Filed;
         });
         if (landing == Landing::Unknown) {
-            TellLostFiling("the measurement " + earlier.typeName + " " + earlier.value, landing);
+            TellLostFiling("the measurement " + earlier.typeName + " " + earlier.value, landing, kStillUnsettledLead);
             return;
         }
         unsettled_.reset();
@@ -488,6 +495,7 @@ void frmAddMeas::SaveNewMeasurement() {
     }
     // Entries the filing adds are numbered above the last one now.
     const std::optional<std::string> last = LastEntryOf("V MEASUREMENT");
+    if (!RequireConnection("the measurement")) return;
     const FilingReply sent = SendFiling(MeasurementVisitRequest());
     if (sent.lost) {
         std::optional<std::string> found;

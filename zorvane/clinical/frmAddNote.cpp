@@ -124,7 +124,7 @@ void frmAddNote::AddNote() {
     if (!unsettledNote_.empty()) {
         const Landing earlier = NewNoteOnServer(unsettledNote_);
         if (earlier == Landing::Unknown) {
-            TellLostFiling("the note \"" + unsettledNote_ + "\"", earlier);
+            TellLostFiling("the note \"" + unsettledNote_ + "\"", earlier, kStillUnsettledLead);
             return;
         }
         const bool same = unsettledNote_ == narrative;
@@ -134,6 +134,7 @@ void frmAddNote::AddNote() {
             return;
         }
     }
+    if (!RequireConnection("the note")) return;
     bool lost = false;
     const int n = SendFilingRequest(NoteRequest(false), &lost);
     if (lost) {
@@ -178,6 +179,7 @@ Landing frmAddNote::NewNoteOnServer(const std::string &narrative) {
 }
 
 void frmAddNote::EditNote() {
+    if (!RequireConnection("the change of the note")) return;
     bool lost = false;
     const int n = SendFilingRequest(NoteRequest(true), &lost);
     if (lost) {

@@ -122,7 +122,7 @@ void ProblemWindow::AddProblem() {
         std::string found;
         const Landing earlier = NewProblemOnServer(unsettledProblem_, found);
         if (earlier == Landing::Unknown) {
-            TellLostFiling("the problem \"" + unsettledProblem_ + "\"", earlier);
+            TellLostFiling("the problem \"" + unsettledProblem_ + "\"", earlier, kStillUnsettledLead);
             return;
         }
         const bool same = unsettledProblem_ == narrative;
@@ -132,6 +132,7 @@ void ProblemWindow::AddProblem() {
             return;
         }
     }
+    if (!RequireConnection("the problem")) return;
     bool lost = false;
     const int n = SendFilingRequest(ProblemRequest(false), &lost);
     if (lost) {
@@ -178,6 +179,7 @@ Landing ProblemWindow::NewProblemOnServer(const std::string &narrative, std::str
 }
 
 void ProblemWindow::EditProblem() {
+    if (!RequireConnection("the change of the problem")) return;
     bool lost = false;
     const int n = SendFilingRequest(ProblemRequest(true), &lost);
     if (lost) {

@@ -2,6 +2,7 @@
 
 #include "platform/forms/environment.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -9,6 +10,17 @@ namespace zorvane {
 
 const char *const kConnectionLostLead =
     "The connection to the server was lost during the save, before the server answered.";
+
+const char *const kStillUnsettledLead =
+    "The server still cannot be asked about an earlier save whose answer was lost.";
+
+bool RequireConnection(const std::string &part) {
+    if (ConnectionOpen()) return true;
+    SaveParts parts;
+    parts.Add(part, Landing::NotFiled);
+    ErrMsg(UnfinishedSaveMessage("There is no connection to the server.", parts));
+    return false;
+}
 
 namespace {
 // The end of a record set's LastError when its request got no reply.

@@ -94,7 +94,13 @@ std::string SavePartsStatement(const SaveParts &parts);
 // the parts, and what the user can do.
 std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts);
 
-// The lead of a message after a lost reply.
+// The lead of a message after a lost reply, and of one when a later Save
+// still cannot ask the server about it.
 extern const char *const kConnectionLostLead;
+extern const char *const kStillUnsettledLead;
+
+// With the connection closed nothing can be filed: says that `part` is not
+// saved and answers false; true while the connection is open.
+bool RequireConnection(const std::string &part);
 
 } // namespace zorvane

@@ -17,10 +17,13 @@ class TabControl;
 
 namespace zorvane {
 
-// The window takes the common state gnWindowState (load handlers).
+// The window takes the common state gnWindowState (load handlers), the
+// normal state when that is minimised: no window opens out of sight.
 void SetFormWindowState(zor::Form &form);
 // Keeps every loaded window in this window's state (resize handlers). A
-// minimised window returns to the common state and the desktop is shown.
+// minimised window returns to the common state and the desktop is shown;
+// a minimised modal window comes back in front instead, and the others
+// with it.
 void SyncWindowState(zor::Form &form);
 // Shows the desktop: every window of the program is minimised together.
 void SendShowDesktopKeys();

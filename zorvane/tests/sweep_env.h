@@ -30,6 +30,8 @@
 //   every part once, without a failure.
 #pragma once
 
+#include "testenv.h"
+
 #include "platform/forms/msgbox.h"
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
@@ -42,6 +44,15 @@
 #include <vector>
 
 namespace sweep_env {
+
+// Loses the connection for good at the n-th request from now, after the
+// server ran it: the server never connects back, so the client cannot ask
+// it what the request did.
+inline void CutForGood(varnix::Server &server, int n) {
+    zorvane::testenv::SetCallbackWait(300);
+    server.setRefuseCallback(true);
+    server.dropRequestAt(n, true);
+}
 
 class SaveSweep {
 public:

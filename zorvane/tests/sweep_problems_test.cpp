@@ -116,3 +116,30 @@ TEST_F(SaveSweepTest, ChangingAProblem) {
 }
 
 } // namespace sweep_problems_test_cases
+
+namespace sweep_problems_test_cases {
+
+// The reply lost and the server gone for good: the window cannot know
+// whether the note landed, says so, keeps the note, and a second Save
+// while the server is still gone files nothing.
+TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
+    auto &r = Robot::Get();
+    FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+        r.Type(w.txtNarrative, "called back");
+        sweep_env::CutForGood(env->Server(), 1);
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        r.Click(w.cmdOK);
+        r.Click(w.cmdOK);
+        EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
+        EXPECT_EQ(w.txtNarrative.Text(), "CALLED BACK");
+    });
+    std::vector<std::string> said;
+    for (const auto &m : r.MessageBoxes())
+        if (m.Caption == "Error") said.push_back(m.Text);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
+    EXPECT_NE(said.back().find("May have been saved:\r\n  the note \"CALLED BACK\""), std::string::npos)
+        << said.back();
+}
+
+} // namespace sweep_problems_test_cases

@@ -99,6 +99,7 @@ TestEnv::~TestEnv() {
     gbProgrammer = kFalse;
     if (server_) server_->stop();
     SetFastReplies(false);
+    SetCallbackWait(30000);
 }
 
 bool TestEnv::Connect(const std::string &access, const std::string &verify) {
