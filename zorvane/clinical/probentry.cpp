@@ -121,10 +121,4 @@ Landing FindNewRecord(const std::string &kind, const std::set<std::string> &know
     });
 }
 
-void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
-    SaveParts parts;
-    parts.Add(part, landing);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
-}
-
 } // namespace zorvane

@@ -56,7 +56,5 @@ std::set<std::string> KnownRecords(const std::string &kind);
 // server could not be read.
 Landing FindNewRecord(const std::string &kind, const std::set<std::string> &known,
                       const std::function<bool(const std::string &)> &matches, std::string *found = nullptr);
-// The message after a lost reply that did not settle as filed.
-void TellLostFiling(const std::string &part, Landing landing, const char *lead = kConnectionLostLead);
 
 } // namespace zorvane

@@ -14,11 +14,13 @@ const char *const kConnectionLostLead =
 const char *const kStillUnsettledLead =
     "The server still cannot be asked about an earlier save whose answer was lost.";
 
+const char *const kNoConnectionLead = "There is no connection to the server.";
+
 bool RequireConnection(const std::string &part) {
     if (ConnectionOpen()) return true;
     SaveParts parts;
     parts.Add(part, Landing::NotFiled);
-    ErrMsg(UnfinishedSaveMessage("There is no connection to the server.", parts));
+    ErrMsg(UnfinishedSaveMessage(kNoConnectionLead, parts));
     return false;
 }
 
@@ -182,6 +184,12 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     else if (!parts.notSaved.empty())
         text += "\r\n\r\nSave again to save what is not saved.";
     return text;
+}
+
+void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
+    SaveParts parts;
+    parts.Add(part, landing);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
 }
 
 } // namespace zorvane

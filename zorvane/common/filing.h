@@ -98,9 +98,15 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
 // still cannot ask the server about it.
 extern const char *const kConnectionLostLead;
 extern const char *const kStillUnsettledLead;
+// The lead of a message when there is no connection to file with.
+extern const char *const kNoConnectionLead;
 
 // With the connection closed nothing can be filed: says that `part` is not
 // saved and answers false; true while the connection is open.
 bool RequireConnection(const std::string &part);
+
+// The message after a lost reply that did not settle as filed, for a save
+// of one part.
+void TellLostFiling(const std::string &part, Landing landing, const char *lead = kConnectionLostLead);
 
 } // namespace zorvane
