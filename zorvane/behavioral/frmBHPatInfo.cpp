@@ -356,7 +356,7 @@ Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string
         const std::string before = unsettledAdd_->last;
         const Landing earlier = SettleLostFiling([&] { return NewHistoryEntry(before, change, found); });
         if (earlier == Landing::Unknown) {
-            lead = kConnectionLostLead;
+            lead = kStillUnsettledLead;
             return earlier;
         }
         unsettledAdd_.reset();
@@ -540,6 +540,15 @@ bool frmBHPatInfo::Save(bool unloadAfter) {
     // Each step in turn; the parts of the steps after a failed one are not saved.
     SaveParts parts;
     std::string lead;
+    // Without a connection nothing can be filed.
+    if (!ConnectionOpen()) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        const bool filed = !msFiledPatientData.empty() && msFiledPatientData == PatientDataValues();
+        parts.Add(kPatientDataPart, filed ? Landing::Filed : Landing::NotFiled);
+        PendingParts(parts, true, true);
+        ErrMsg(UnfinishedSaveMessage(unsettledAdd_ ? kStillUnsettledLead : kNoConnectionLead, parts));
+        return false;
+    }
     Landing landing = FilePatientData(lead);
     parts.Add(kPatientDataPart, landing);
     if (landing == Landing::Filed) {
@@ -573,7 +582,8 @@ bool frmBHPatInfo::Save(bool unloadAfter) {
 void frmBHPatInfo::PendingParts(SaveParts &parts, bool adds, bool removals) {
     for (int i = 1; adds && i <= mnHistoryChanges; ++i)
         if (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+")
-            parts.Add(HistoryPart(i), Landing::NotFiled);
+            parts.Add(HistoryPart(i), unsettledAdd_ && unsettledAdd_->change == i ? Landing::Unknown
+                                                                                  : Landing::NotFiled);
     for (int i = 1; removals && i <= mnHistoryChanges; ++i) {
         const std::string ien = GetPiece(Change(i), "^", 2);
         if (GetPiece(Change(i), "^", 3) == "D" && ien != "+" && !ien.empty())

@@ -344,7 +344,7 @@ bool frmCase::Save(bool unloadAfter) {
         std::string found;
         const Landing earlier = unsettled_(found);
         if (earlier == Landing::Unknown) {
-            TellCaseLanding(kConnectionLostLead, earlier);
+            TellLostFiling(kCasePart, earlier, kStillUnsettledLead);
             return false;
         }
         unsettled_ = nullptr;
@@ -352,6 +352,7 @@ bool frmCase::Save(bool unloadAfter) {
         if (earlier == Landing::Filed) return CaseFiled(found, unloadAfter);
     }
     if (!ValidateCase()) return false;
+    if (!RequireConnection(kCasePart)) return false;
     vantor::IMFile &file = *moCaseFile;
     // What the filing sets, to read it back when its reply is lost.
     FilingReadBack expected;
@@ -367,7 +368,7 @@ bool frmCase::Save(bool unloadAfter) {
     } else {
         last = LastEntryOf(kCaseFile);
         if (!last) {
-            TellCaseLanding("The server could not be read before the case was filed.", Landing::NotFiled);
+            TellLostFiling(kCasePart, Landing::NotFiled, "The server could not be read before the case was filed.");
             return false;
         }
         file.AddNew();
@@ -421,7 +422,7 @@ bool frmCase::Save(bool unloadAfter) {
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (landing != Landing::Filed) {
         if (lost)
-            TellCaseLanding(kConnectionLostLead, landing);
+            TellLostFiling(kCasePart, landing);
         else
             ErrMsg("Case File Update failed! - " + error);
         return false;
@@ -435,12 +436,6 @@ bool frmCase::CaseFiled(const std::string &ien, bool unloadAfter) {
     gbDataChanged = kTrue;
     if (unloadAfter) Unload();
     return true;
-}
-
-void frmCase::TellCaseLanding(const std::string &lead, Landing landing) {
-    SaveParts parts;
-    parts.Add(kCasePart, landing);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
 }
 
 void frmCase::UpdateChartRow(const std::string &ien) {

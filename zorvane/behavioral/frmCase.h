@@ -104,7 +104,6 @@ private:
     std::function<Landing(std::string &)> unsettled_;
     std::vector<bool> aLockedControls;
     bool CaseFiled(const std::string &ien, bool unloadAfter);
-    void TellCaseLanding(const std::string &lead, Landing landing);
 };
 
 // Sets the chart's opener of the window.

@@ -82,9 +82,7 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
         std::string found;
         const Landing earlier = unsettledForm_(found);
         if (earlier == Landing::Unknown) {
-            SaveParts parts;
-            parts.Add(FormPart(), earlier);
-            ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
+            TellLostFiling(FormPart(), earlier, kStillUnsettledLead);
             return false;
         }
         unsettledForm_ = nullptr;
@@ -95,6 +93,15 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     vantor::IMFile &file = *oSuicideFile;
     SaveParts parts;
     std::string lead;
+    // Without a connection nothing can be filed.
+    if (!ConnectionOpen()) {
+        for (const Removal &r : PendingRemovals())
+            parts.Add(r.part, unsettledRemoval_ == std::make_pair(r.alias, r.iens) ? Landing::Unknown
+                                                                                  : Landing::NotFiled);
+        parts.Add(FormPart(), Landing::NotFiled);
+        ErrMsg(UnfinishedSaveMessage(unsettledRemoval_ ? kStillUnsettledLead : kNoConnectionLead, parts));
+        return false;
+    }
     // Removals first: a failed one stops the save before anything else is
     // filed, so that the window can stay for another attempt.
     if (gbEditMode) {
@@ -310,7 +317,7 @@ Landing frmSuicide::RemoveNode(const std::string &alias, const std::string &iens
     if (unsettledRemoval_ && *unsettledRemoval_ == std::make_pair(alias, iens)) {
         const Landing earlier = gone();
         if (earlier == Landing::Unknown) {
-            lead = kConnectionLostLead;
+            lead = kStillUnsettledLead;
             return earlier;
         }
         unsettledRemoval_.reset();

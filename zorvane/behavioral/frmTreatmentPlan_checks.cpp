@@ -440,7 +440,7 @@ Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead)
     if (unsettledRemoval_ && *unsettledRemoval_ == std::make_pair(removal.label, removal.iens)) {
         const Landing earlier = gone();
         if (earlier == Landing::Unknown) {
-            lead = kConnectionLostLead;
+            lead = kStillUnsettledLead;
             return earlier;
         }
         unsettledRemoval_.reset();
@@ -465,6 +465,17 @@ bool frmTreatmentPlan::FilePlan() {
     gsLastError.clear();
     SaveParts parts;
     std::string lead;
+    // Without a connection nothing can be filed.
+    if (!ConnectionOpen()) {
+        if (bRemovalsPending) parts.Add(PlanPart(), Landing::Filed);
+        else parts.Add(PlanPart(), unsettledPlan_ ? Landing::Unknown : Landing::NotFiled);
+        for (const Removal &r : PendingRemovals())
+            parts.Add(r.part, unsettledRemoval_ == std::make_pair(r.label, r.iens) ? Landing::Unknown
+                                                                                  : Landing::NotFiled);
+        const bool unsettled = unsettledPlan_ || unsettledRemoval_;
+        ErrMsg(UnfinishedSaveMessage(unsettled ? kStillUnsettledLead : kNoConnectionLead, parts));
+        return false;
+    }
     // Once the one filing request has been taken, only the removals are left:
     // sending it again could file the new entries twice. One whose reply was
     // lost is read back first.
@@ -472,7 +483,7 @@ bool frmTreatmentPlan::FilePlan() {
         Landing landing;
         if (unsettledPlan_) {
             landing = unsettledPlan_();
-            lead = kConnectionLostLead;
+            lead = kStillUnsettledLead;
             if (landing != Landing::Unknown) unsettledPlan_ = nullptr;
             if (landing == Landing::NotFiled) {
                 UnlockControls(*this, aLockedControls);
@@ -488,8 +499,9 @@ bool frmTreatmentPlan::FilePlan() {
             if (landing == Landing::Unknown && aLockedControls.empty())
                 aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
             // A refusal of the whole filing keeps its own words.
-            ErrMsg(landing == Landing::NotFiled && lead != kConnectionLostLead ? lead
-                                                                              : UnfinishedSaveMessage(lead, parts));
+            ErrMsg(landing == Landing::NotFiled && lead != kConnectionLostLead && lead != kStillUnsettledLead
+                       ? lead
+                       : UnfinishedSaveMessage(lead, parts));
             return false;
         }
         aLockedControls.clear();
