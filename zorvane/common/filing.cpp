@@ -116,6 +116,13 @@ std::optional<std::vector<EntryValues>> ReadEntries(const EntryQuery &query) {
     return records;
 }
 
+std::string InternalOf(const EntryValues &values, const std::string &alias) {
+    auto it = values.find(alias + "-P");
+    if (it != values.end() && !it->second.empty()) return it->second;
+    it = values.find(alias);
+    return it == values.end() ? std::string() : it->second;
+}
+
 Landing AnyEntry(const EntryQuery &query, const std::function<bool(const EntryValues &)> &matches) {
     const auto records = ReadEntries(query);
     if (!records) return Landing::Unknown;

@@ -69,6 +69,9 @@ struct EntryQuery {
     std::vector<std::pair<std::string, std::string>> fields; // alias, field spec
 };
 using EntryValues = std::map<std::string, std::string>;
+// A field's internal value ("ALIAS-P"), or the value as shown where the
+// server gives no internal form of it.
+std::string InternalOf(const EntryValues &values, const std::string &alias);
 // The records, or nothing when the server could not be read whole.
 std::optional<std::vector<EntryValues>> ReadEntries(const EntryQuery &query);
 // Filed when a record matches, NotFiled when none does, Unknown when the

@@ -120,6 +120,19 @@ protected:
         r.Click(button);
     }
 
+    // The least a new referral needs to pass the checks.
+    static void FillNew(frmSivra &f, const std::string &purpose = "knee") {
+        auto &r = Robot::Get();
+        r.Type(f.txtPurpose, purpose);
+        r.Type(f.txtPriority, "2");
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+        r.Click(f.cmdICD);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.Click(f.cmdCPT);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
+        r.Click(f.cmdVendor);
+    }
+
     static std::vector<std::string> Visible(std::initializer_list<zor::Control *> controls) {
         std::vector<std::string> out;
         for (zor::Control *c : controls)
