@@ -1,4 +1,5 @@
 #include "zorvane/common/banner.h"
+#include "zorvane/common/readback.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/environment.h"
@@ -131,15 +132,29 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
             return false;
         }
         file->Delete();
-        file->Update();
-        // A refused deletion keeps the row and is shown.
-        std::string message;
-        if (CheckFileUpdate(*file, message, false)) {
-            gsLastError = message;
-            return false;
-        }
+        std::string error;
+        Landing landing = UpdateLanding(*file, error);
         int16_t closed = 0;
         file->CloseFile(closed);
+        // A refused deletion keeps the row and is shown.
+        if (landing == Landing::NotFiled) {
+            gsLastError = name + " File Update failed! - " + error;
+            ErrMsg(gsLastError);
+            return false;
+        }
+        // Its answer lost: the record is looked for before anything is said.
+        if (landing == Landing::Unknown) {
+            landing = SettleEntryDeletion(name, gsWorkIEN);
+            if (landing != Landing::Filed) {
+                gsLastError = landing == Landing::NotFiled
+                                  ? "The connection to the server was lost before the server answered: the record "
+                                    "was not deleted."
+                                  : "The connection to the server was lost before the server answered: the record "
+                                    "may have been deleted. Look at the list again before deleting it again.";
+                ErrMsg(gsLastError);
+                return false;
+            }
+        }
     }
 
     auto &items = list.ListItems();
