@@ -457,6 +457,11 @@ void ListView::rebuildHeaders() {
     updating_ = true;
     tree_->setColumnCount(std::max(1, int(columns_.cols_.size())));
     tree_->setHeaderLabels(labels);
+    // A list without columns shows its rows' texts across its width under
+    // an empty header, never a numbered one.
+    const bool none = columns_.cols_.empty();
+    if (none) tree_->headerItem()->setText(0, QString());
+    tree_->header()->setStretchLastSection(none);
     for (size_t i = 0; i < columns_.cols_.size(); ++i) {
         auto &c = columns_.cols_[i];
         tree_->headerItem()->setTextAlignment(int(i), alignOf(c->alignment_));

@@ -303,6 +303,13 @@ Form::Form(std::string name) : name_(std::move(name)) {
     tw->onStateChange = [this] {
         Qt::WindowStates st = top_widget_->windowState();
         int ns = (st & Qt::WindowMinimized) ? vbMinimized : (st & Qt::WindowMaximized) ? vbMaximized : vbNormal;
+        // A window manager may report the state left once more before it
+        // answers a maximise or restore (openbox does): for a while after
+        // the asking, that passing state is not taken, nor the size that
+        // comes with it. Being minimised is always taken.
+        if (ns == leftState_ && ns != vbMinimized &&
+            std::chrono::steady_clock::now() - askedAt_ < std::chrono::seconds(2))
+            return;
         if (ns != windowState_) {
             const int was = windowState_;
             windowState_ = ns;
@@ -423,6 +430,7 @@ void Form::SetWindowState(int s) {
         else if (s == vbMaximized) {
             maximize();
         } else top_widget_->showNormal();
+        if (old != s) leaving(old);
         if (s == vbNormal) applyGeometry();
     } else {
         Qt::WindowStates st = s == vbMinimized ? Qt::WindowMinimized : s == vbMaximized ? Qt::WindowMaximized
@@ -508,9 +516,15 @@ void Form::maximize() {
     QSize inner(r.width() - (outer.width() - inside.width()), r.height() - (outer.height() - inside.height()) - mb);
     maxW_ = PixelsToTwips(inner.width());
     maxH_ = PixelsToTwips(inner.height());
+    if (!top_widget_->isMaximized()) leaving(vbNormal);
     top_widget_->showMaximized();
     if (menubar_) menubar_->setGeometry(0, 0, inner.width(), mb);
     client_->setGeometry(0, mb, inner.width(), inner.height());
+}
+
+void Form::leaving(int state) {
+    leftState_ = state;
+    askedAt_ = std::chrono::steady_clock::now();
 }
 
 void Form::applyFrameStyle() {

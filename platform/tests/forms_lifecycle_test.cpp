@@ -10,6 +10,8 @@
 #include "platform/testing/robot.h"
 
 #include <algorithm>
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace zor;
@@ -312,6 +314,25 @@ TEST_F(Lifecycle, WindowStateAndResize) {
     EXPECT_EQ(a.WindowState(), vbNormal);
     EXPECT_EQ(a.Width(), 4800);
     EXPECT_EQ(a.Height(), 3600);
+    a.Unload();
+}
+
+// A window manager may report the old state once more before it answers a
+// maximise (openbox does), with the maximised size: neither is taken for
+// the window's normal state and size.
+TEST_F(Lifecycle, AStateAskedForStandsWhileTheWindowSystemPassesThroughTheOldOne) {
+    LoggedForm a("frmA");
+    a.Show();
+    a.SetWindowState(vbMaximized);
+    QWidget *top = a.ClientWidget()->window();
+    top->setWindowState(Qt::WindowNoState);
+    top->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(a.WindowState(), vbMaximized);
+    a.SetWindowState(vbNormal);
+    EXPECT_EQ(a.Width(), 4800);
+    EXPECT_EQ(a.Height(), 3600);
+    EXPECT_EQ(top->size(), QSize(320, 240));
     a.Unload();
 }
 

@@ -295,8 +295,9 @@ void PlaceImmWindow(const ImmWindowLayout &l) {
         const char *tip;
         int left, width;
     };
-    for (const BannerPlace &b : {BannerPlace{l.name, "Patient's Full Name", 120, 2760},
-                                 BannerPlace{l.ssn, "Social Security Number", 3000, 1320},
+    // The name holds the longest; the social security number gives it room.
+    for (const BannerPlace &b : {BannerPlace{l.name, "Patient's Full Name", 120, 2940},
+                                 BannerPlace{l.ssn, "Social Security Number", 3120, 1200},
                                  BannerPlace{l.chartNo, "Chart Number", 4440, 1320},
                                  BannerPlace{l.dob, "Date of Birth", 5880, 1320},
                                  BannerPlace{l.sex, "Sex", 7320, 720},

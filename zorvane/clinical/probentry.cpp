@@ -14,25 +14,14 @@
 namespace zorvane {
 
 void PlaceEntryBanner(zor::Form &form, zor::Label &panStatus) {
-    struct Place {
-        const char *name, *tip;
-        int left, top, width;
-    };
-    const Place places[] = {
-        {"lblName", "Patient's Full Name", 120, 120, 3600},
-        {"lblSSN", "Social Security Number", 120, 390, 1560},
-        {"lblChartNo", "Chart Number", 1800, 390, 1920},
-        {"lblDOB", "Date of Birth", 120, 660, 1560},
-        {"lblSex", "Sex", 1800, 660, 600},
-        {"lblAge", "Age", 2520, 660, 1200},
-    };
-    for (const Place &p : places) {
-        for (zor::Control *c : form.Controls()) {
-            if (!c || c->Name() != p.name) continue;
-            c->Move(p.left, p.top, p.width, 255);
-            c->SetToolTipText(p.tip);
-        }
-    }
+    PlaceBannerLabels(form, {
+                                {"lblName", "Patient's Full Name", 120, 120, 3600},
+                                {"lblSSN", "Social Security Number", 120, 390, 1560},
+                                {"lblChartNo", "Chart Number", 1800, 390, 1920},
+                                {"lblDOB", "Date of Birth", 120, 660, 1560},
+                                {"lblSex", "Sex", 1800, 660, 600},
+                                {"lblAge", "Age", 2520, 660, 1200},
+                            });
     panStatus.SetBorderStyle(1);
     panStatus.SetAlignment(zor::vbCenter);
 }

@@ -6,6 +6,7 @@
 #include "platform/forms/intrinsic.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QWidget>
 
 namespace zorvane {
@@ -81,6 +82,23 @@ void LockFormControls(zor::Form &form) {
 
 void EnableAllControls(zor::Form &form, bool enabled) {
     for (zor::Control *c : form.Controls()) c->SetEnabled(enabled);
+}
+
+std::vector<bool> LockControls(zor::Form &form, const std::vector<zor::Control *> &keep) {
+    std::vector<bool> saved;
+    for (zor::Control *c : form.Controls()) {
+        saved.push_back(c->Enabled());
+        if (std::find(keep.begin(), keep.end(), c) == keep.end()) c->SetEnabled(false);
+    }
+    return saved;
+}
+
+void UnlockControls(zor::Form &form, const std::vector<bool> &saved) {
+    size_t i = 0;
+    for (zor::Control *c : form.Controls()) {
+        if (i < saved.size()) c->SetEnabled(saved[i]);
+        ++i;
+    }
 }
 
 void ShowAllFrames(zor::Form &form, bool visible) {

@@ -34,6 +34,10 @@ void SetShowDesktopHandler(std::function<void()> handler);
 // letters of their names) disabled, text boxes locked, labels greyed.
 void LockFormControls(zor::Form &form);
 void EnableAllControls(zor::Form &form, bool enabled);
+// Every control disabled but `keep`; answers each control's Enabled before,
+// by control index, for UnlockControls.
+std::vector<bool> LockControls(zor::Form &form, const std::vector<zor::Control *> &keep);
+void UnlockControls(zor::Form &form, const std::vector<bool> &saved);
 void ShowAllFrames(zor::Form &form, bool visible);
 // Multi-line text boxes without a length limit no wider than 88 "X".
 void LimitMultiLineTextBoxWidth(zor::Form &form);

@@ -83,21 +83,7 @@ frmOrderTests::frmOrderTests() : Form("frmOrderTests") {
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);
 
-    struct BannerPlace {
-        zor::Label *label;
-        const char *tip;
-        int left, top, width, height;
-    };
-    for (const BannerPlace &b : {BannerPlace{&lblName, "Patient's Full Name", 0, 0, 2775, 240},
-                                 BannerPlace{&lblSex, "Sex", 2760, 0, 480, 240},
-                                 BannerPlace{&lblSSN, "Social Security Number", 0, 240, 900, 255},
-                                 BannerPlace{&lblChartNo, "Chart Number", 900, 240, 810, 255},
-                                 BannerPlace{&lblDOB, "Date of Birth", 1695, 240, 1065, 255},
-                                 BannerPlace{&lblAge, "Age", 2760, 240, 480, 255}}) {
-        b.label->Move(b.left, b.top, b.width, b.height);
-        b.label->SetToolTipText(b.tip);
-        b.label->SetBackColor(zor::vbYellow);
-    }
+    PlaceCornerBanner(*this, zor::vbYellow);
     panStatus.Move(4095, 150, 3675, 270);
     ValueLabel(panStatus);
     cmdExit.Move(7920, 120, 1335, 375);
