@@ -120,16 +120,6 @@ Landing FoundLanding(const std::optional<std::string> &found, std::string &entry
     return entry.empty() ? Landing::NotFiled : Landing::Filed;
 }
 
-Landing EntryRemoved(const std::string &file, const std::string &ien) {
-    EntryQuery query;
-    query.file = file;
-    query.ien = ien;
-    query.fields = {{"NAME", ".01"}};
-    const Landing there = AnyEntry(query, [&](const EntryValues &r) { return r.at("IEN") == ien; });
-    if (there == Landing::Unknown) return there;
-    return there == Landing::Filed ? Landing::NotFiled : Landing::Filed;
-}
-
 Landing EntryHolds(const std::string &file, const std::string &ien,
                    const std::vector<FieldMatch> &fields) {
     EntryQuery query = QueryOf(file, fields);

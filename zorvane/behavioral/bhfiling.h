@@ -76,8 +76,6 @@ std::optional<std::string> AddedEntryOf(const std::string &file, const std::stri
 // As a landing: Filed with the entry found in `entry`.
 Landing FoundLanding(const std::optional<std::string> &found, std::string &entry);
 
-// After a removal whose reply was lost: Filed when the entry is gone.
-Landing EntryRemoved(const std::string &file, const std::string &ien);
 // After a change whose reply was lost: Filed when the entry holds every
 // value of `fields`.
 Landing EntryHolds(const std::string &file, const std::string &ien,

@@ -19,6 +19,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
 

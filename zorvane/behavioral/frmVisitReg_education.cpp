@@ -15,6 +15,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/separators.h"
 #include "zorvane/common/textroutines.h"
@@ -621,7 +622,7 @@ bool frmVisitReg::FileVisitEducation() {
             break;
         }
         file.Delete();
-        if (!filed([ien] { return EntryRemoved(kEducationFile, ien); },
+        if (!filed([ien] { return SettleEntryDeletion(kEducationFile, ien); },
                    [this, entry] {
                        for (int i = 1; i <= nDeletedEducation && i < int(aDeletedEducation.size());
                             ++i)

@@ -14,6 +14,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/separators.h"
 #include "zorvane/common/textroutines.h"
@@ -478,7 +479,7 @@ bool frmVisitReg::FileVisitHealthFactors() {
             return fail();
         }
         file.Delete();
-        if (!filed([ien] { return EntryRemoved(kHealthFactorFile, ien); },
+        if (!filed([ien] { return SettleEntryDeletion(kHealthFactorFile, ien); },
                    [this, entry] {
                        std::erase(aDeletedHealthFactors, entry);
                        nDeletedHealthFactors = int(aDeletedHealthFactors.size());

@@ -27,6 +27,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -165,7 +166,7 @@ Landing DeleteEntry(const char *name, const char *alias, const std::string &ien)
     file->Delete();
     const std::string fileName = name;
     const Landing landing =
-        UpdateWithReadBack(*file, [&] { return EntryRemoved(fileName, entry); });
+        UpdateWithReadBack(*file, [&] { return SettleEntryDeletion(fileName, entry); });
     CloseIfOpen(*file);
     return landing;
 }
@@ -900,7 +901,7 @@ bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor
                 zor::ListView *shown = &list;
                 unsettledFiling = {kVisitParts[part],
                                    [fileName = std::string(name), entry = RowPiece(rows[i], 1)] {
-                                       return EntryRemoved(fileName,
+                                       return SettleEntryDeletion(fileName,
                                                            rt::Trim(rt::Str(rt::Val(entry))));
                                    },
                                    [rowArray, shown, i, aedColumn] {
