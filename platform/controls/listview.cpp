@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <algorithm>
@@ -128,6 +130,25 @@ class TreeWidget : public QTreeWidget {
         const bool had = currentIndex().isValid();
         QTreeWidget::focusInEvent(e);
         if (!had && currentIndex().isValid() && onFocusCurrent) onFocusCurrent();
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent *e) override {
+        QTreeWidget::focusOutEvent(e);
+        viewport()->update();
+    }
+    void paintEvent(QPaintEvent *e) override {
+        QTreeWidget::paintEvent(e);
+        // The style marks the focus on the current row; without one it
+        // goes round the row the first arrow chooses (the list's inside
+        // while it has none), so the focus shows all the same.
+        if (!hasFocus() || currentIndex().isValid()) return;
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        const QModelIndex first = model()->index(0, 0);
+        focus.rect = first.isValid() ? visualRect(first) : viewport()->rect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = palette().color(QPalette::Base);
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
     void keyPressEvent(QKeyEvent *e) override {
         // Only a key moves the current row as the user choosing it (the
@@ -436,6 +457,11 @@ void ListView::rebuildHeaders() {
     updating_ = true;
     tree_->setColumnCount(std::max(1, int(columns_.cols_.size())));
     tree_->setHeaderLabels(labels);
+    // A list without columns shows its rows' texts across its width under
+    // an empty header, never a numbered one.
+    const bool none = columns_.cols_.empty();
+    if (none) tree_->headerItem()->setText(0, QString());
+    tree_->header()->setStretchLastSection(none);
     for (size_t i = 0; i < columns_.cols_.size(); ++i) {
         auto &c = columns_.cols_[i];
         tree_->headerItem()->setTextAlignment(int(i), alignOf(c->alignment_));

@@ -22,6 +22,14 @@ QStyleOptionTab tabOption(const QWidget *w, const QString &text) {
 TabRows::TabRows(QWidget *parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    // The tab control takes the focus; its current tab shows it.
+    if (parent) parent->installEventFilter(this);
+}
+
+bool TabRows::eventFilter(QObject *watched, QEvent *e) {
+    if (watched == parentWidget() && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        update();
+    return false;
 }
 
 void TabRows::addTab(const QString &text) {
@@ -175,6 +183,7 @@ void TabRows::paintEvent(QPaintEvent *) {
         opt.rect = t.rect;
         if (!t.enabled || !isEnabled()) opt.state &= ~QStyle::State_Enabled;
         if (i == current_) opt.state |= QStyle::State_Selected;
+        if (i == current_ && parentWidget() && parentWidget()->hasFocus()) opt.state |= QStyle::State_HasFocus;
         // Where the tab stands in its row, and beside the current one.
         const bool first = t.rect.left() == 0;
         const bool last = t.rect.right() >= width() - 1 ||

@@ -451,7 +451,8 @@ class InputFilter : public QObject {
         size_t i = static_cast<size_t>(at - group.begin());
         i = forward ? (i + 1) % group.size() : (i + group.size() - 1) % group.size();
         auto *next = static_cast<OptionButton *>(group[i]);
-        if (FormRuntime::Get().focusTo(next)) next->SetValue(true);
+        if (FormRuntime::Get().focusTo(next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason))
+            next->SetValue(true);
     }
     bool onKey(QKeyEvent *k) {
         int code = KeyCodeFromQt(k->key());
@@ -924,7 +925,7 @@ void Control::DeliverDblClick() {
 }
 
 void Control::UserClick() {
-    if (takesFocus(Kind()) && CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (takesFocus(Kind()) && CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     Click();
 }
 

@@ -186,8 +186,9 @@ void FormRuntime::tabFrom(Form &f, Control *from, bool backward) {
             if ((*it)->TabIndex() > fromIdx) n = *it;
         if (!n) n = order.front();
     }
+    const Qt::FocusReason reason = backward ? Qt::BacktabFocusReason : Qt::TabFocusReason;
     if (n->CanFocus()) {
-        focusTo(n);
+        focusTo(n, reason);
         return;
     }
     Control *old = f.activeControl_;
@@ -203,7 +204,7 @@ void FormRuntime::tabFrom(Form &f, Control *from, bool backward) {
         // LostFocus turned the page to it.
         if (n->Widget()) {
             changingFocus = true;
-            n->Widget()->setFocus(Qt::OtherFocusReason);
+            n->Widget()->setFocus(reason);
             changingFocus = false;
         }
         n->GotFocus();
@@ -213,7 +214,7 @@ void FormRuntime::tabFrom(Form &f, Control *from, bool backward) {
     // focus, without a second LostFocus of the control that was left.
     Control *next = nextInTabOrder(f, n, backward);
     f.activeControl_ = nullptr;
-    if (next) focusTo(next);
+    if (next) focusTo(next, reason);
 }
 
 void FormRuntime::focusFirst(Form &f) {
@@ -221,7 +222,7 @@ void FormRuntime::focusFirst(Form &f) {
     if (c) focusTo(c);
 }
 
-bool FormRuntime::focusTo(Control *c) {
+bool FormRuntime::focusTo(Control *c, Qt::FocusReason reason) {
     if (!c) return false;
     Form *f = c->Parent();
     if (!f) return false;
@@ -229,7 +230,7 @@ bool FormRuntime::focusTo(Control *c) {
     if (old == c) {
         if (c->Widget() && f->IsShown()) {
             changingFocus = true;
-            c->Widget()->setFocus(Qt::OtherFocusReason);
+            c->Widget()->setFocus(reason);
             changingFocus = false;
         }
         return true;
@@ -253,7 +254,7 @@ bool FormRuntime::focusTo(Control *c) {
     if (f->activeControl_ != c) return true; // LostFocus moved the focus itself
     if (c->Widget()) {
         changingFocus = true;
-        c->Widget()->setFocus(Qt::OtherFocusReason);
+        c->Widget()->setFocus(reason);
         changingFocus = false;
     }
     c->GotFocus();
@@ -302,9 +303,26 @@ Form::Form(std::string name) : name_(std::move(name)) {
     tw->onStateChange = [this] {
         Qt::WindowStates st = top_widget_->windowState();
         int ns = (st & Qt::WindowMinimized) ? vbMinimized : (st & Qt::WindowMaximized) ? vbMaximized : vbNormal;
+        // A window manager may report the state left once more before it
+        // answers a maximise or restore (openbox does): for a while after
+        // the asking, that passing state is not taken, nor the size that
+        // comes with it. Being minimised is always taken.
+        if (ns == leftState_ && ns != vbMinimized &&
+            std::chrono::steady_clock::now() - askedAt_ < std::chrono::seconds(2))
+            return;
         if (ns != windowState_) {
+            const int was = windowState_;
             windowState_ = ns;
-            if (ns == vbMinimized && shown_) raiseResize();
+            // Minimised and restored again the window keeps its size: Resize
+            // comes from the change of state.
+            if ((ns == vbMinimized || was == vbMinimized) && shown_) raiseResize();
+            // A modal window out of sight leaves the windows it blocks
+            // looking frozen: it comes back in front of them.
+            if (windowState_ == vbMinimized && modal_ && shown_ && loaded_) {
+                SetWindowState(vbNormal);
+                ZOrder(0);
+                SetFocus();
+            }
         }
     };
     tw->onActivate = [this] {
@@ -412,6 +430,7 @@ void Form::SetWindowState(int s) {
         else if (s == vbMaximized) {
             maximize();
         } else top_widget_->showNormal();
+        if (old != s) leaving(old);
         if (s == vbNormal) applyGeometry();
     } else {
         Qt::WindowStates st = s == vbMinimized ? Qt::WindowMinimized : s == vbMaximized ? Qt::WindowMaximized
@@ -497,9 +516,15 @@ void Form::maximize() {
     QSize inner(r.width() - (outer.width() - inside.width()), r.height() - (outer.height() - inside.height()) - mb);
     maxW_ = PixelsToTwips(inner.width());
     maxH_ = PixelsToTwips(inner.height());
+    if (!top_widget_->isMaximized()) leaving(vbNormal);
     top_widget_->showMaximized();
     if (menubar_) menubar_->setGeometry(0, 0, inner.width(), mb);
     client_->setGeometry(0, mb, inner.width(), inner.height());
+}
+
+void Form::leaving(int state) {
+    leftState_ = state;
+    askedAt_ = std::chrono::steady_clock::now();
 }
 
 void Form::applyFrameStyle() {
@@ -701,14 +726,14 @@ bool Form::accessKey(int keyCode) {
         if (!c->EffectivelyVisible() || !c->EffectivelyEnabled()) continue;
         switch (c->Kind()) {
         case ControlKind::CommandButton:
-            FormRuntime::Get().focusTo(c);
+            FormRuntime::Get().focusTo(c, Qt::ShortcutFocusReason);
             static_cast<CommandButton *>(c)->Press();
             return true;
         case ControlKind::CheckBox:
         case ControlKind::OptionButton: c->UserClick(); return true;
         default: {
             Control *n = FormRuntime::Get().nextInTabOrder(*this, c, false);
-            if (n) FormRuntime::Get().focusTo(n);
+            if (n) FormRuntime::Get().focusTo(n, Qt::ShortcutFocusReason);
             return true;
         }
         }

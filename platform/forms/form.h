@@ -35,6 +35,7 @@
 #include "platform/forms/control.h"
 
 #include <QSize>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,11 @@ class Form : public ControlHost {
     int resizeCount_ = 0;
     bool fixedSize_ = false;
     QSize lastClient_;
+    // The state the window last left at the program's asking, and when:
+    // for a while the window system may still report it on its way.
+    int leftState_ = -1;
+    std::chrono::steady_clock::time_point askedAt_;
+    void leaving(int state);
     std::vector<Control *> controls_;
     Control *activeControl_ = nullptr;
     QWidget *top_widget_ = nullptr;

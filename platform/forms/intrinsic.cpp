@@ -184,7 +184,7 @@ void CommandButton::SetValue(bool v) {
 }
 
 void CommandButton::UserClick() {
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     Press();
 }
 
@@ -209,12 +209,22 @@ void Label::SetCaption(const std::string &c) {
         l->setTextFormat(Qt::PlainText);
         l->setText(qs(StripAccessKey(c)));
     }
-    if (autoSize_) {
-        l->setWordWrap(wordWrap_);
-        QSize s = wordWrap_ ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
-        Move(DesignLeft(), Top(), PixelsToTwips(s.width()), PixelsToTwips(s.height()));
-    }
+    if (autoSize_) fitToCaption();
     if (changed) Change();
+}
+
+void Label::fitToCaption() {
+    auto *l = static_cast<QLabel *>(Widget());
+    l->setWordWrap(wordWrap_);
+    QSize s = wordWrap_ ? QSize(l->width(), l->heightForWidth(l->width())) : l->sizeHint();
+    // Empty, it keeps the height of a line, as it has filled.
+    if (l->text().isEmpty()) {
+        const QString had = l->text();
+        l->setText(QStringLiteral(" "));
+        s.setHeight(std::max(s.height(), l->sizeHint().height()));
+        l->setText(had);
+    }
+    Move(DesignLeft(), Top(), PixelsToTwips(s.width()), PixelsToTwips(s.height()));
 }
 
 void Label::SetAlignment(int a) {
@@ -247,6 +257,9 @@ void Label::ApplyLook() {
     // WordWrap only matters for AutoSize.
     l->setWordWrap(!autoSize_ || wordWrap_);
     l->setFrameStyle(border_ ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    // A border or font given after the caption sizes an AutoSize label
+    // anew, empty or not.
+    if (autoSize_) fitToCaption();
 }
 
 // ---- TextBox ----------------------------------------------------------------
@@ -982,7 +995,7 @@ void CheckBox::SetValue(int v) {
 }
 
 void CheckBox::UserClick() {
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     SetValue(value_ == vbChecked ? vbUnchecked : vbChecked);
 }
 
@@ -1034,7 +1047,7 @@ void OptionButton::SetValue(bool v) {
 }
 
 void OptionButton::UserClick() {
-    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this);
+    if (CanFocus() && !HasFocus()) FormRuntime::Get().focusTo(this, Qt::ShortcutFocusReason);
     if (!value_) SetValue(true);
     else Click();
 }

@@ -74,6 +74,7 @@ class Label : public Control {
     void ApplyLook() override;
 
   private:
+    void fitToCaption();
     std::string caption_;
     int alignment_ = vbLeftJustify, border_ = 0, backStyle_ = 1;
     bool wordWrap_ = false, autoSize_ = false;

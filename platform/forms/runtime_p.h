@@ -58,8 +58,10 @@ class FormRuntime {
     // active again (for a modal window its Show does that when it returns).
     void closed(Form *f, bool wasModal);
     // Moves the focus to `c` with Validate, LostFocus and GotFocus. Returns
-    // false when Validate kept the focus where it was.
-    bool focusTo(Control *c);
+    // false when Validate kept the focus where it was. `reason` is what moved
+    // it: a move by the keys (Tab, Backtab, an access key) lets the style
+    // show the keyboard focus, as it does for any widget.
+    bool focusTo(Control *c, Qt::FocusReason reason = Qt::OtherFocusReason);
     // The next (or previous) control in tab order that can take the focus.
     Control *nextInTabOrder(Form &f, Control *from, bool backward);
     // The Tab key's move. Tab order also passes through the controls of tab

@@ -48,10 +48,14 @@ std::vector<Control *> shownControls(Form &f) {
     return out;
 }
 
-// Whether a text of `lines` lines shows in a height: the last line may lose
-// no more than its descent.
+// The height a text of `lines` lines needs: one line may lose its descent,
+// a text of more lines shows every line whole.
+int linesNeed(const QFontMetrics &fm, int lines) {
+    return lines <= 1 ? fm.ascent() : (lines - 1) * fm.lineSpacing() + fm.height();
+}
+
 bool linesFit(const QFontMetrics &fm, int lines, int height) {
-    return height >= (lines - 1) * fm.lineSpacing() + fm.ascent();
+    return height >= linesNeed(fm, lines);
 }
 
 std::string cut(const Control &c, const QString &text, const std::string &why) {
@@ -115,8 +119,7 @@ void labelText(const Label &c, QLabel *l, std::vector<std::string> &out) {
     else if (!linesFit(fm, lines, room.height()))
         out.push_back(cut(c, text,
                           "takes " + std::to_string(lines) + " lines, the label shows " +
-                              px(room.height()) + " of " +
-                              px((lines - 1) * fm.lineSpacing() + fm.ascent())));
+                              px(room.height()) + " of " + px(linesNeed(fm, lines))));
 }
 
 void frameText(const Control &c, QGroupBox *g, std::vector<std::string> &out) {
@@ -189,8 +192,14 @@ void headerTexts(const ListView &lv, std::vector<std::string> &out) {
     if (lv.HideColumnHeaders() || h->isHidden()) return;
     for (int i = 0; i < t->columnCount(); ++i) {
         if (t->isColumnHidden(i) || h->sectionSize(i) == 0) continue;
-        const QString text = t->headerItem()->text(i);
+        const QString text = t->model()->headerData(i, Qt::Horizontal).toString();
         if (text.trimmed().isEmpty()) continue;
+        // A header the list has no column for (an empty list's "1").
+        if (i >= lv.ColumnHeaders().Count()) {
+            out.push_back(cut(lv, text, "stands in the header of column " + std::to_string(i + 1) +
+                                            ", which the list does not have"));
+            continue;
+        }
         QStyleOptionHeader opt;
         opt.initFrom(h);
         opt.section = i;
@@ -205,17 +214,37 @@ void headerTexts(const ListView &lv, std::vector<std::string> &out) {
     }
 }
 
-// A box that shows a value, shrunk to a sliver that shows none.
+// A box that shows a value, shrunk to a sliver that shows none: too small
+// for anything, or a bordered label or one-line text box lower inside than
+// one line of its font with a pixel above and below it (an empty box is
+// measured as a filled one).
 void sliver(const Control &c, std::vector<std::string> &out) {
     const ControlKind k = c.Kind();
+    const bool bordered = k == ControlKind::Label && static_cast<const Label &>(c).BorderStyle() != 0;
     const bool box = k == ControlKind::TextBox || k == ControlKind::ComboBox ||
                      k == ControlKind::ListBox || k == ControlKind::ListView ||
-                     k == ControlKind::DatePicker ||
-                     (k == ControlKind::Label && static_cast<const Label &>(c).BorderStyle() != 0);
-    const QSize s = c.Widget()->size();
-    if (box && (s.width() < 12 || s.height() < 10))
+                     k == ControlKind::DatePicker || bordered;
+    if (!box) return;
+    QWidget *w = c.Widget();
+    const QSize s = w->size();
+    if (s.width() < 12 || s.height() < 10) {
         out.push_back(nameOf(c) + ": shrunk to " + std::to_string(s.width()) + "x" +
                       std::to_string(s.height()) + " px, it shows no value");
+        return;
+    }
+    int inside = -1;
+    if (bordered) inside = static_cast<QLabel *>(w)->contentsRect().height();
+    if (k == ControlKind::TextBox && !static_cast<const TextBox &>(c).MultiLine()) {
+        auto *e = static_cast<QLineEdit *>(w);
+        const int frame =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        inside = s.height() - 2 * frame;
+    }
+    const int line = w->fontMetrics().height() + 2;
+    if (inside >= 0 && inside < line)
+        out.push_back(nameOf(c) + ": " + px(s.height()) + " high, " + px(inside) +
+                      " inside, where a line of its font needs " + px(line) +
+                      ": a sliver of a box");
 }
 
 } // namespace
@@ -468,6 +497,81 @@ std::vector<std::string> ControlsCovered(Form &f) {
     return out;
 }
 
+namespace {
+// A text a user reads beside others on a line: a label's caption, an
+// option's or check box's text, with the font that draws it. A bordered
+// label's text keeps its border between it and any neighbour.
+struct LineText {
+    Control *c;
+    QRect where; // in the window's inside
+    QString text;
+    int space;   // the width of a blank in its font
+};
+
+std::vector<LineText> lineTexts(Form &f) {
+    std::vector<LineText> out;
+    QWidget *inside = f.ClientWidget();
+    for (Control *c : shownControls(f)) {
+        QRect r;
+        QString text;
+        QWidget *w = c->Widget();
+        if (c->Kind() == ControlKind::Label) {
+            auto &l = static_cast<Label &>(*c);
+            if (l.BorderStyle() != 0) continue;
+            r = labelTextRect(l);
+            text = static_cast<QLabel *>(w)->text();
+            if (static_cast<QLabel *>(w)->textFormat() == Qt::RichText)
+                text = QString::fromLatin1(StripAccessKey(l.Caption()).c_str());
+        } else if (c->Kind() == ControlKind::CheckBox || c->Kind() == ControlKind::OptionButton) {
+            auto *b = static_cast<QAbstractButton *>(w);
+            if (b->text().isEmpty()) continue;
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            const QRect room = b->style()->subElementRect(c->Kind() == ControlKind::CheckBox
+                                                              ? QStyle::SE_CheckBoxContents
+                                                              : QStyle::SE_RadioButtonContents,
+                                                          &opt, b);
+            const QSize need = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+            r = QRect(room.left(), room.top() + (room.height() - need.height()) / 2,
+                      std::min(need.width(), room.width()), need.height())
+                    .intersected(b->rect());
+            text = b->text();
+            text.remove(QLatin1Char('&'));
+        } else {
+            continue;
+        }
+        if (r.isEmpty() || text.trimmed().isEmpty()) continue;
+        out.push_back({c, r.translated(w->mapTo(inside, QPoint(0, 0))), text,
+                       w->fontMetrics().horizontalAdvance(QLatin1Char(' '))});
+    }
+    return out;
+}
+} // namespace
+
+std::vector<std::string> TextsRunTogether(Form &f) {
+    std::vector<std::string> out;
+    const std::vector<LineText> texts = lineTexts(f);
+    for (const LineText &a : texts)
+        for (const LineText &b : texts) {
+            if (&a == &b || a.where.center().x() > b.where.center().x()) continue;
+            if (a.where.center().x() == b.where.center().x() && &a > &b) continue;
+            // Side by side: on one line, each reaching half way down the other.
+            const int shared = std::min(a.where.bottom(), b.where.bottom()) -
+                               std::max(a.where.top(), b.where.top()) + 1;
+            if (shared * 2 < std::min(a.where.height(), b.where.height())) continue;
+            const int gap = b.where.left() - (a.where.right() + 1);
+            const int need = std::max(2, std::min(a.space, b.space));
+            // Far apart, or one standing inside the other's room (covered
+            // is reported as such).
+            if (gap >= need || b.where.right() <= a.where.right()) continue;
+            out.push_back(nameOf(*a.c) + " and " + nameOf(*b.c) + ": \"" + ss(a.text) + "\" and \"" +
+                          ss(b.text) + "\" run together on one line, " + px(gap) + " apart where " +
+                          px(need) + " keep them apart");
+        }
+    return out;
+}
+
 std::vector<std::string> TabsOutOfReach(Form &f) {
     std::vector<std::string> out;
     QWidget *inside = f.ClientWidget();
@@ -489,7 +593,7 @@ std::vector<std::string> TabsOutOfReach(Form &f) {
 
 std::vector<std::string> Unreadable(Form &f, const std::vector<std::string> &allowed) {
     std::vector<std::string> out = TextsCut(f);
-    for (auto part : {CellsCut, ControlsCovered, TabsOutOfReach}) {
+    for (auto part : {CellsCut, ControlsCovered, TextsRunTogether, TabsOutOfReach}) {
         std::vector<std::string> more = part(f);
         out.insert(out.end(), more.begin(), more.end());
     }

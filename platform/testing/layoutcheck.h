@@ -6,6 +6,10 @@
 //  - a list or grid cell whose text its column cuts (a list wider than its
 //    room scrolls, so only a column narrower than its text counts);
 //  - a control covered by another one, or by the tabs of its tab control;
+//  - texts standing side by side on one line (labels, a label and its
+//    value, option texts) with no blank between them;
+//  - a box that shows a value, shrunk below one line of its font;
+//  - a column header the list has no column for;
 //  - a tab that lies out of the tab control's or the window's reach.
 // One line per fault, beginning with the control's name; empty when all
 // is well. `allowed` holds the beginnings of faults the design means (a
@@ -25,6 +29,7 @@ std::vector<std::string> Unreadable(Form &f, const std::vector<std::string> &all
 std::vector<std::string> TextsCut(Form &f);
 std::vector<std::string> CellsCut(Form &f);
 std::vector<std::string> ControlsCovered(Form &f);
+std::vector<std::string> TextsRunTogether(Form &f);
 std::vector<std::string> TabsOutOfReach(Form &f);
 
 } // namespace zor::layout

@@ -131,6 +131,7 @@ void Robot::Install() {
 void Robot::Reset() {
     modal_.clear();
     msgs_.clear();
+    anyMsg_ = nullptr;
     inputs_.clear();
     prints_.clear();
     popupScripts_.clear();
@@ -838,11 +839,22 @@ void Robot::CloseWindow(Form &f) {
     f.Widget()->close();
 }
 
+void Robot::MinimizeWindow(Form &f) {
+    if (!f.IsShown()) fail("cannot minimise " + f.Name() + ": it is not shown");
+    f.Widget()->setWindowState(f.Widget()->windowState() | Qt::WindowMinimized);
+}
+
+void Robot::RestoreWindow(Form &f) {
+    if (!f.IsShown()) fail("cannot restore " + f.Name() + ": it is not shown");
+    f.Widget()->setWindowState(f.Widget()->windowState() & ~Qt::WindowMinimized);
+}
+
 void Robot::OnModal(const std::string &formName, std::function<void(Form &)> action) {
     modal_.push_back({formName, std::move(action)});
 }
 
 void Robot::ExpectMsgBox(const std::string &textPart, int answer) { msgs_.push_back({textPart, answer}); }
+void Robot::OnAnyMsgBox(std::function<int(const MsgBoxRequest &)> answer) { anyMsg_ = std::move(answer); }
 
 void Robot::ExpectInputBox(const std::string &promptPart, const std::string &answer) {
     inputs_.push_back({promptPart, answer});
@@ -883,6 +895,8 @@ int Robot::onMsgBox(const MsgBoxRequest &r) {
                           std::to_string(rec.Answer));
             rec.Answer = r.DefaultAnswer;
         }
+    } else if (anyMsg_) {
+        rec.Answer = anyMsg_(r);
     } else {
         std::string why = msgs_.empty() ? "" : " (expected one with \"" + msgs_.front().part + "\")";
         ReportFailure("unexpected message box \"" + r.Prompt + "\" titled \"" + r.Title + "\"" + why);

@@ -190,12 +190,21 @@ class Robot {
     void ClickMenu(Form &f, const std::string &menu, int index = -1);
     // The window's close box: the window manager's request to close.
     void CloseWindow(Form &f);
+    // The window manager minimises the window (its title bar's button, the
+    // desktop shown), or brings it back from there (its list of windows).
+    // It does so for a window a modal window blocks as well.
+    void MinimizeWindow(Form &f);
+    void RestoreWindow(Form &f);
 
     // Scripts. OnModal actions run, in order, each for the next showing of
     // that window modally; the window should be closed by the action.
     void OnModal(const std::string &formName, std::function<void(Form &)> action);
     // The next message box must contain `textPart` and is answered.
     void ExpectMsgBox(const std::string &textPart, int answer = vbOK);
+    // Every message box that no script expects is answered by `answer`
+    // instead of failing the test (for runs whose messages a test reads
+    // from MessageBoxes() afterwards); an empty function ends it.
+    void OnAnyMsgBox(std::function<int(const MsgBoxRequest &)> answer);
     // The next input box is answered with `answer` ("" is Cancel).
     void ExpectInputBox(const std::string &promptPart, const std::string &answer);
     // The next print dialog is answered (false: Cancel); OK prints to the
@@ -280,6 +289,7 @@ class Robot {
     };
     std::deque<ModalScript> modal_;
     std::deque<MsgScript> msgs_;
+    std::function<int(const MsgBoxRequest &)> anyMsg_;
     std::deque<InputScript> inputs_;
     std::deque<PrintScript> prints_;
     std::deque<std::function<void(Menu &)>> popupScripts_;

@@ -1,6 +1,7 @@
 // Intrinsic controls driven headless: events raised from code and from the
 // robot's keys and clicks, focus and validation, default and cancel
 // buttons, option groups, menus, twips geometry and the resizer.
+#include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/controlarray.h"
 #include "platform/forms/environment.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -884,3 +886,86 @@ TEST_F(Controls, PagesSetFromCodeRaiseClickOncePerChange) {
 }
 
 } // namespace
+
+namespace {
+
+class frmKeys : public Form {
+  public:
+    frmKeys() : Form("frmKeys") {
+        Move(0, 0, 6000, 4800);
+        txtStart.Move(120, 120, 2400, 285);
+        cmdGo.Move(120, 540, 1095, 375);
+        chkDone.Move(120, 1020, 1800, 255);
+        optOne.Move(120, 1380, 1800, 255);
+        cboKind.Move(120, 1740, 1800, 315);
+        lvRows.Move(120, 2220, 1800, 1500);
+        lvChosen.Move(2040, 2220, 1800, 1500);
+        lvEmpty.Move(3960, 2220, 1800, 1500);
+        tabPages.Move(120, 3840, 4000, 700);
+        cboKind.AddItem("ONE");
+        cboKind.AddItem("TWO");
+        cboKind.SetListIndex(0);
+        for (ListView *lv : {&lvRows, &lvChosen, &lvEmpty})
+            lv->ColumnHeaders().Add(-1, "", "Name", 1500);
+        for (ListView *lv : {&lvRows, &lvChosen}) {
+            lv->ListItems().Add(-1, "", "FIRST");
+            lv->ListItems().Add(-1, "", "SECOND");
+        }
+        tabPages.SetTabCaption(0, "First");
+        tabPages.SetTabCaption(1, "Second");
+    }
+    TextBox txtStart{*this, "txtStart"};
+    CommandButton cmdGo{*this, "cmdGo", "&Go"};
+    CheckBox chkDone{*this, "chkDone", "&Done"};
+    OptionButton optOne{*this, "optOne", "&One"};
+    ComboBox cboKind{*this, "cboKind", vbComboDropdownList};
+    ListView lvRows{*this, "lvRows"};
+    ListView lvChosen{*this, "lvChosen"};
+    ListView lvEmpty{*this, "lvEmpty"};
+    TabControl tabPages{*this, "tabPages", 2};
+};
+
+// What the widget's style is told when it paints the control.
+QStyle::State PaintedState(Control &c) {
+    QStyleOption option;
+    option.initFrom(c.Widget());
+    return option.state;
+}
+
+} // namespace
+
+// Reached by Tab (or Shift+Tab) each control is drawn with the keyboard's
+// focus, as the style marks it: another picture than without the focus.
+TEST(FocusByKeys, TheControlTabbedToIsDrawnWithTheKeyboardFocus) {
+    auto &r = Robot::Get();
+    r.Reset();
+    frmKeys f;
+    f.Show();
+    // A list shows the focus on its chosen row, else round its first row,
+    // or its inside while it has none.
+    r.ChooseRow(f.lvChosen, 2);
+    r.Focus(f.txtStart);
+    const std::vector<Control *> controls{&f.cmdGo,  &f.chkDone,  &f.optOne,  &f.cboKind,
+                                         &f.lvRows, &f.lvChosen, &f.lvEmpty, &f.tabPages};
+    for (Control *c : controls) {
+        SCOPED_TRACE(c->Name());
+        const QImage before = c->Widget()->grab().toImage();
+        EXPECT_FALSE(PaintedState(*c) & QStyle::State_HasFocus);
+        r.TabTo(*c);
+        ASSERT_TRUE(c->HasFocus());
+        const QStyle::State state = PaintedState(*c);
+        EXPECT_TRUE(state & QStyle::State_HasFocus);
+        EXPECT_TRUE(state & QStyle::State_KeyboardFocusChange);
+        EXPECT_NE(c->Widget()->grab().toImage(), before);
+    }
+    f.Unload();
+
+    // An access key moves the focus by the keys as well.
+    frmKeys g;
+    g.Show();
+    r.Focus(g.txtStart);
+    r.PressKey(g, 'D', vbAltMask);
+    ASSERT_TRUE(g.chkDone.HasFocus());
+    EXPECT_TRUE(PaintedState(g.chkDone) & QStyle::State_KeyboardFocusChange);
+    g.Unload();
+}

@@ -10,6 +10,8 @@
 #include "platform/testing/robot.h"
 
 #include <algorithm>
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace zor;
@@ -312,6 +314,60 @@ TEST_F(Lifecycle, WindowStateAndResize) {
     EXPECT_EQ(a.WindowState(), vbNormal);
     EXPECT_EQ(a.Width(), 4800);
     EXPECT_EQ(a.Height(), 3600);
+    a.Unload();
+}
+
+// A window manager may report the old state once more before it answers a
+// maximise (openbox does), with the maximised size: neither is taken for
+// the window's normal state and size.
+TEST_F(Lifecycle, AStateAskedForStandsWhileTheWindowSystemPassesThroughTheOldOne) {
+    LoggedForm a("frmA");
+    a.Show();
+    a.SetWindowState(vbMaximized);
+    QWidget *top = a.ClientWidget()->window();
+    top->setWindowState(Qt::WindowNoState);
+    top->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(a.WindowState(), vbMaximized);
+    a.SetWindowState(vbNormal);
+    EXPECT_EQ(a.Width(), 4800);
+    EXPECT_EQ(a.Height(), 3600);
+    EXPECT_EQ(top->size(), QSize(320, 240));
+    a.Unload();
+}
+
+// The window manager minimises and restores: Resize both ways, as the size
+// stays. A modal window that it minimises comes back at once in front, the
+// active window; a modeless one stays minimised.
+TEST_F(Lifecycle, MinimisedByTheWindowManagerAModalWindowComesBack) {
+    auto &r = Robot::Get();
+    LoggedForm a("frmA"), b("frmB");
+    a.Show();
+    journal.clear();
+    r.MinimizeWindow(a);
+    EXPECT_EQ(a.WindowState(), vbMinimized);
+    r.RestoreWindow(a);
+    EXPECT_EQ(a.WindowState(), vbNormal);
+    EXPECT_EQ(only({"frmA.Resize"}).size(), 2u);
+
+    bool checked = false;
+    r.OnModal("frmB", [&](Form &f) {
+        journal.clear();
+        r.MinimizeWindow(f);
+        EXPECT_EQ(f.WindowState(), vbNormal);
+        EXPECT_EQ(ActiveForm(), &f);
+        EXPECT_FALSE(only({"frmB.Resize"}).empty());
+        // Its opener minimised, it stays in sight.
+        r.MinimizeWindow(a);
+        EXPECT_EQ(f.WindowState(), vbNormal);
+        EXPECT_EQ(ActiveForm(), &f);
+        checked = true;
+        r.Click(f, "cmdOK");
+    });
+    b.onOK = [&] { b.Unload(); };
+    b.Show(vbModal);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(a.WindowState(), vbMinimized);
     a.Unload();
 }
 

@@ -34,20 +34,13 @@ bool digitsBetween(const std::string &s, size_t from, size_t to) {
   return true;
 }
 
-// Checks a value against its field and gives the form to store.
-bool validate(Records &r, const FieldDef &f, const std::string &value, std::string &internal, std::string &error) {
-  const std::string what = "The value " + value + " for " + f.label;
-  for (unsigned char c : value)
-    if (c < 32 || c == 127 || c == kSeparator255) {
-      error = "The value for " + f.label +
-              (c == kSeparator255 ? " holds the separator character 255."
-                                  : " holds a control character.");
-      return false;
-    }
-  if (value.find('^') != std::string::npos) {
-    error = "The value for " + f.label + " may not hold \"^\".";
-    return false;
-  }
+} // namespace
+
+bool ValidateFieldValue(Records &r, const FieldDef &f, const std::string &value, std::string &internal,
+                        std::string &error) {
+  // Fixtures are checked with this too, value by value: the text of a
+  // refusal is made only for a refusal.
+  auto what = [&] { return "The value " + value + " for " + f.label; };
   internal = value;
   switch (f.type) {
   case 'F':
@@ -72,7 +65,7 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
     if (ok && (!std::isfinite(v) || (f.hasRange && (v < f.minValue || v > f.maxValue))))
       ok = false;
     if (!ok) {
-      error = what + " is not a number" +
+      error = what() + " is not a number" +
               (f.hasRange ? " from " + MNumberText(f.minValue) + " to " + MNumberText(f.maxValue) : std::string()) +
               ".";
       return false;
@@ -95,7 +88,7 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
       ok = month <= 12 && day <= 31 && hh <= 24 && mm < 60 && ss < 60;
     }
     if (!ok) {
-      error = what + " is not a date.";
+      error = what() + " is not a date.";
       return false;
     }
     while (!time.empty() && time.back() == '0')
@@ -109,7 +102,7 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
       for (const auto &[c, t] : f.codes)
         found = found || c == value;
       if (!found) {
-        error = what + " is not one of its codes (" + f.codesText() + ").";
+        error = what() + " is not one of its codes (" + f.codesText() + ").";
         return false;
       }
     }
@@ -117,7 +110,7 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
   case 'P': {
     const FileDef *target = r.dictionary().fileByNumber(f.pointerFile);
     if (!target || !IsCanonicalNumber(value) || !r.exists(r.entry(r.topList(*target), value))) {
-      error = what + " is not an entry of " + (target ? target->name : "file " + f.pointerFile) + ".";
+      error = what() + " is not an entry of " + (target ? target->name : "file " + f.pointerFile) + ".";
       return false;
     }
     break;
@@ -126,6 +119,24 @@ bool validate(Records &r, const FieldDef &f, const std::string &value, std::stri
     break;
   }
   return true;
+}
+
+namespace {
+
+// A value as a request brings it: no separator may travel inside it.
+bool validate(Records &r, const FieldDef &f, const std::string &value, std::string &internal, std::string &error) {
+  for (unsigned char c : value)
+    if (c < 32 || c == 127 || c == kSeparator255) {
+      error = "The value for " + f.label +
+              (c == kSeparator255 ? " holds the separator character 255."
+                                  : " holds a control character.");
+      return false;
+    }
+  if (value.find('^') != std::string::npos) {
+    error = "The value for " + f.label + " may not hold \"^\".";
+    return false;
+  }
+  return ValidateFieldValue(r, f, value, internal, error);
 }
 
 struct Item {

@@ -72,7 +72,10 @@ std::string Records::nodeValue(const EntryRef &e, const std::string &node) const
 std::string Records::internalValue(const EntryRef &e, const FieldDef &f) const {
   if (f.kind != StorageKind::Single)
     return "";
-  std::string node = nodeValue(e, f.node);
+  return valueInNode(f, nodeValue(e, f.node));
+}
+
+std::string Records::valueInNode(const FieldDef &f, const std::string &node) {
   if (f.piece > 0)
     return Piece(node, '^', f.piece);
   if (f.charFrom > 0) {

@@ -47,6 +47,8 @@ public:
 
   // Stored (internal) value of a single-valued field.
   std::string internalValue(const EntryRef &e, const FieldDef &f) const;
+  // A single-valued field's value in the text of its node.
+  static std::string valueInNode(const FieldDef &f, const std::string &node);
   // Shown value: pointers give the pointed-to entry's .01 (itself shown).
   std::string externalValue(const EntryRef &e, const FieldDef &f) const;
   std::string externalOf(const FieldDef &f, const std::string &internal, int depth = 0) const;
@@ -94,6 +96,13 @@ constexpr long long kMaxEntryNumber = 999999999999999;
 // A number a new entry may be given: a positive canonical number of at most
 // 15 digits.
 bool IsNewEntryNumber(const std::string &s);
+
+// Checks a value for a single-valued field against the dictionary as filing
+// does ("WEX FILER", which refuses separators in values besides): its type,
+// codes, length, range, a pointer's entry. Gives the form it is stored in,
+// or false with the reason.
+bool ValidateFieldValue(Records &r, const FieldDef &f, const std::string &value, std::string &internal,
+                        std::string &error);
 
 // Rebuilds the cross-references of a file (by number or name) from its data.
 bool ReindexFile(Globals &g, const Dictionary &dd, const std::string &file);

@@ -172,6 +172,9 @@ const char *kClockGlobal = "VXCLOCK";
 // worked out.
 constexpr uintmax_t kSnapshotMinBytes = 1 << 20;
 
+// A fixture that disagrees with its dictionary names this many of its nodes.
+constexpr size_t kRefusalsShown = 20;
+
 void addStamp(std::string &key, const std::string &path) {
     struct stat st {};
     key += path;
@@ -312,10 +315,22 @@ bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources 
             if (!LoadSiteText(globals, text, &err)) return fail(path);
         }
     }
-    if (!sources.globalsText.empty() && !LoadGlobalsText(globals, sources.globalsText, &err))
-        return fail("globals text");
     if (!sources.siteText.empty() && !LoadSiteText(globals, sources.siteText, &err))
         return fail("site text");
+    // The folder's nodes (with the people of the site statements, whom they
+    // name) must be ones filing could have written. Texts given in code come
+    // after the check: tests build odd nodes there on purpose.
+    if (!sources.fixture.empty() && !sources.dictionaryOnly) {
+        const auto refused = DictionaryDisagreements(globals, dictionary, kRefusalsShown + 1);
+        if (!refused.empty()) {
+            err = "nodes that disagree with the dictionary:";
+            for (size_t i = 0; i < refused.size() && i < kRefusalsShown; ++i) err += "\n  " + refused[i];
+            if (refused.size() > kRefusalsShown) err += "\n  ...";
+            return fail(sources.fixture);
+        }
+    }
+    if (!sources.globalsText.empty() && !LoadGlobalsText(globals, sources.globalsText, &err))
+        return fail("globals text");
     if (!tx.commit()) {
         err = globals.lastError();
         return fail("database");

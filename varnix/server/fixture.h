@@ -1,9 +1,12 @@
 // Loading a fixture: the shared dictionary, then a fixture folder's
-// dictionary (*.dd), global data (*.glo) and site statements (*.site), then
-// any texts given in code.
+// dictionary (*.dd), global data (*.glo) and site statements (*.site), the
+// dictionary and site statements given in code; the folder's nodes are then
+// checked against the dictionary (a node filing could not have written fails
+// the load), and the global data given in code comes last, unchecked.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "varnix/store/dictionary.h"
 #include "varnix/store/globals.h"
@@ -34,6 +37,11 @@ long ShiftClinicalDates(Globals &globals, const Dictionary &dictionary);
 // An internal date (YYYMMDD, with or without its time) moved by whole days;
 // "" when it is not such a date.
 std::string ShiftInternalDate(const std::string &date, long days);
+
+// The nodes of the files the dictionary describes that filing could not
+// have written, each "^GLOBAL(subscripts): reason"; at most `limit`.
+std::vector<std::string> DictionaryDisagreements(Globals &globals, const Dictionary &dictionary,
+                                                 size_t limit = 20);
 
 bool LoadFixture(Globals &globals, Dictionary &dictionary, const FixtureSources &sources,
                  std::string *error);

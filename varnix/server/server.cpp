@@ -239,7 +239,24 @@ void Server::setReplyDelay(std::chrono::milliseconds d) {
     replyDelayMs_ = d.count();
 }
 void Server::dropNextRequest(bool runItFirst) {
-    dropNext_ = runItFirst ? 2 : 1;
+    dropRequestAt(1, runItFirst);
+}
+void Server::dropRequestAt(int n, bool runItFirst) {
+    dropMode_ = runItFirst ? 2 : 1;
+    dropAt_ = n < 1 ? 0 : n;
+}
+void Server::dropRequestNamed(const std::string &name, bool runItFirst) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    dropMode_ = runItFirst ? 2 : 1;
+    dropName_ = name;
+    dropNamed_ = !name.empty();
+}
+bool Server::takeNamedDrop(const std::string &name) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    if (!dropNamed_ || name != dropName_) return false;
+    dropNamed_ = false;
+    dropName_.clear();
+    return true;
 }
 
 void Server::countRequest(const std::string &name) {
@@ -538,9 +555,11 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
             log(tag + "#BYE#");
             return;
         }
-        if (int drop = dropNext_.exchange(0)) {
+        bool drop = dropAt_ > 0 && --dropAt_ == 0;
+        if (!drop && dropNamed_) drop = takeNamedDrop(Request::parse(frame).name);
+        if (drop) {
             countRequest(Request::parse(frame).name);
-            if (drop == 2) dispatch(session, frame, false);
+            if (dropMode_ == 2) dispatch(session, frame, false);
             log(tag + "dropping the connection instead of replying (test hook)");
             return;
         }

@@ -192,6 +192,14 @@ public:
     // Close the connection instead of replying to the next request; the
     // request is first run when `runItFirst` (a reply lost on the way back).
     void dropNextRequest(bool runItFirst = false);
+    // The same for the n-th request from now (1 is the next), counting the
+    // requests of every session; once.
+    void dropRequestAt(int n, bool runItFirst = false);
+    // The same for the next request named `name` (a procedure's name), from
+    // now; once.
+    void dropRequestNamed(const std::string &name, bool runItFirst = false);
+    // Whether a drop asked for is still to come.
+    bool dropPending() const { return dropAt_ > 0 || dropNamed_; }
     void setRefuseCallback(bool refuse); // never connect back
     int sessionCount() const;            // sessions now open
     // Requests received by procedure name (dropped ones included), so tests
@@ -237,7 +245,12 @@ private:
 
     std::atomic<size_t> chunkSize_{0};
     std::atomic<long long> replyDelayMs_{0};
-    std::atomic<int> dropNext_{0}; // 0 off, 1 drop, 2 run then drop
+    std::atomic<int> dropAt_{0};   // requests left until the drop (0: none)
+    std::atomic<int> dropMode_{0}; // 1 drop, 2 run then drop
+    std::atomic<bool> dropNamed_{false}; // a drop by name is to come
+    std::string dropName_;               // under recordMutex_
+    // Whether the request named `name` is the one to drop (taking the drop).
+    bool takeNamedDrop(const std::string &name);
     std::map<std::string, int> requestCounts_;
     std::atomic<bool> refuseCallback_{false};
     std::unique_ptr<TelnetService> telnet_;

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -404,6 +405,36 @@ std::string Globals::order(const std::string &global, const Subs &subs, int dire
   }
   size_t pos = parent.size();
   return decodeSubscript(it->first, pos);
+}
+
+void Globals::walk(const std::string &global,
+                   const std::function<bool(const Subs &, size_t, const std::string &)> &visit) const {
+  std::lock_guard lock(mutex_);
+  auto g = d_->data.find(global);
+  if (g == d_->data.end())
+    return;
+  // Neighbouring keys share their first subscripts: only the rest is decoded.
+  Subs subs;
+  std::vector<size_t> ends; // where each subscript's encoding ends in the key before
+  const std::string *before = nullptr;
+  for (const auto &[k, v] : g->second) {
+    size_t same = 0;
+    if (before)
+      same = size_t(std::mismatch(k.begin(), k.begin() + long(std::min(k.size(), before->size())), before->begin())
+                        .first - k.begin());
+    size_t shared = 0;
+    while (shared < ends.size() && ends[shared] <= same)
+      ++shared;
+    subs.resize(shared);
+    ends.resize(shared);
+    for (size_t pos = shared ? ends.back() : 0; pos < k.size();) {
+      subs.push_back(decodeSubscript(k, pos));
+      ends.push_back(pos);
+    }
+    before = &k;
+    if (!visit(subs, shared, v))
+      return;
+  }
 }
 
 size_t Globals::nodeCount(const std::string &global) const {

@@ -4,6 +4,7 @@
 // held in memory so reads and walks never touch the database.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,13 @@ public:
   // the last subscript of subs among its siblings. An empty last subscript
   // starts from the beginning/end. "" when there is none.
   std::string order(const std::string &global, const Subs &subs, int direction = 1) const;
+  // Calls visit with the subscripts and value of every node of one global,
+  // in collation order, until it returns false; `shared` counts the leading
+  // subscripts the node has in common with the one before (0 for the
+  // first). The store is locked meanwhile: visit reads the store but never
+  // writes it.
+  void walk(const std::string &global,
+            const std::function<bool(const Subs &subs, size_t shared, const std::string &value)> &visit) const;
   // Number of nodes with a value in one global (for tests and diagnostics).
   size_t nodeCount(const std::string &global) const;
   // Names of the globals that hold nodes, sorted.

@@ -443,7 +443,7 @@ TEST(VisitRecordDelete, RemovesTheVisitsEntriesInEveryFile) {
   ServerOptions o;
   o.fixture = kVisitFixture;
   o.dictionaryText = VisitDictionaries();
-  o.siteText = "division 1 \"NORTHSIDE CLINIC\"\n"
+  o.siteText = "division 1 \"NORTHSIDE CLINIC\"\ndivision 2 \"SOUTHSIDE CLINIC\"\n"
                "user 2 \"CLINICIAN,CASEY\" access=CLIN1234 verify=CLIN!5678 divisions=1 keys=\"ZORVANE;ZORBHDEL;ZORBHT;ZORBHV\"\n";
   o.logToStderr = false;
   auto server = StartServer(o);

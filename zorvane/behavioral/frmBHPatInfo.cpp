@@ -17,6 +17,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr long kPromptColor = 0x000080; // dark red
 constexpr const char *kFlag = "Patient Flag";
+constexpr const char *kPatientDataPart = "the designated providers and patient flag";
 
 
 // Piece `piece` of a "^" text replaced, by the general routine library.
@@ -135,6 +137,7 @@ void frmBHPatInfo::Form_Load() {
     maHistoryNames.assign(1, std::string());
     mnHistoryChanges = 0;
     msFiledPatientData.clear();
+    unsettledAdd_.reset();
 
     LoadPatientInfo();
     if (!moPatientFile) {
@@ -148,6 +151,10 @@ void frmBHPatInfo::DefinePatientFile() {
     vantor::IMFile &file = *moPatientFile;
     file.put_File(kPatientFile);
     file.put_IEN(gsPatientIEN);
+    DefineFields(file);
+}
+
+void frmBHPatInfo::DefineFields(vantor::IMFile &file) {
     SetFields(file, {{"Patient", ".01"},
                      {"ProviderMH", ".02"},
                      {"ProviderSS", ".03"},
@@ -271,62 +278,139 @@ std::string frmBHPatInfo::PatientDataValues() const {
            "^" + msProviderSSIEN + "^" + txtPatientFlag.Text() + "^" + txtPatientFlagNarr.Text();
 }
 
-bool frmBHPatInfo::FilePatientData() {
+Landing frmBHPatInfo::FilePatientData(std::string &lead) {
     // Filed already in this showing with these values: nothing is left to file.
     const std::string values = PatientDataValues();
-    if (!msFiledPatientData.empty() && msFiledPatientData == values) return true;
+    if (!msFiledPatientData.empty() && msFiledPatientData == values) return Landing::Filed;
     if (!moPatientFile) moPatientFile = NewRecordSet();
     if (!moPatientFile) {
-        gsLastError = FileObjectFailed(kPatientFile, false);
-        return false;
+        lead = gsLastError = FileObjectFailed(kPatientFile, true);
+        return Landing::NotFiled;
     }
     vantor::IMFile &file = *moPatientFile;
-    CloseRecordSet(file);
+    CloseIfOpen(file);
     DefinePatientFile();
+    // Read again at every save: a record made by a save whose reply was
+    // lost is edited, not made twice.
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(kPatientFile, false);
-        return false;
+        lead = gsLastError = FileNotOpen(kPatientFile, true);
+        return Landing::NotFiled;
     }
+    FilingReadBack expected;
+    auto put = [&](const char *alias, const std::string &value) {
+        file.put_Value(alias, "0", value);
+        expected.Set(alias, "0", value);
+    };
     if (!FieldValue(file, "Patient").empty()) {
         file.Edit();
     } else {
         // The record takes the patient's own number.
         file.CreateNew(gsPatientIEN);
-        file.put_Value("Patient", "0", gsPatientIEN);
+        put("Patient", gsPatientIEN);
     }
-    file.put_Value("ProviderCD", "0", NullToAt(msProviderCDIEN));
-    file.put_Value("ProviderMH", "0", NullToAt(msProviderMHIEN));
-    file.put_Value("ProviderOthr1", "0", NullToAt(msProviderOthr1IEN));
-    file.put_Value("ProviderOthr2", "0", NullToAt(txtProviderOthr2.Text()));
-    file.put_Value("ProviderSS", "0", NullToAt(msProviderSSIEN));
-    file.put_Value("PatientFlag", "0", NullToAt(txtPatientFlag.Text()));
-    file.put_Value("PatientFlagNarr", "0", NullToAt(txtPatientFlagNarr.Text()));
-    file.Update();
-    std::string message;
-    if (CheckFileUpdate(file, message, false)) {
-        gsLastError = message;
-        return false;
+    put("ProviderCD", NullToAt(msProviderCDIEN));
+    put("ProviderMH", NullToAt(msProviderMHIEN));
+    put("ProviderOthr1", NullToAt(msProviderOthr1IEN));
+    put("ProviderOthr2", NullToAt(txtProviderOthr2.Text()));
+    put("ProviderSS", NullToAt(msProviderSSIEN));
+    put("PatientFlag", NullToAt(txtPatientFlag.Text()));
+    put("PatientFlagNarr", NullToAt(txtPatientFlagNarr.Text()));
+    std::string error;
+    Landing landing = UpdateLanding(file, error);
+    const bool lost = landing == Landing::Unknown;
+    if (lost)
+        landing = SettleEntryFiling(kPatientFile, gsPatientIEN, DefineFields,
+                                    [&](vantor::IMFile &f) {
+                                        return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
+                                    });
+    if (landing != Landing::Filed) {
+        lead = gsLastError = lost ? std::string(kConnectionLostLead) : kPatientFile + std::string(" File Update failed! - ") + error;
+        return landing;
     }
     CloseRecordSet(file);
     msFiledPatientData = values;
-    return true;
+    return Landing::Filed;
 }
 
-bool frmBHPatInfo::FileHistoryAdds() {
-    bool pending = false;
+Landing frmBHPatInfo::NewHistoryEntry(const std::string &last, int change, std::string &found) {
+    // An entry another change filed is not this one.
+    auto taken = [&](const std::string &ien) {
+        for (int i = 1; i <= mnHistoryChanges; ++i)
+            if (i != change && GetPiece(Change(i), "^", 2) == ien) return true;
+        return false;
+    };
+    return NewEntryOf(kHistoryFile, last, ".02", gsPatientIEN, ".01", GetPiece(Change(change), "^", 1), found, taken);
+}
+
+void frmBHPatInfo::HistoryAdded(int change, const std::string &ien) {
+    Change(change) = SetPieceOf(Change(change), 2, ien);
+    auto &rows = lvPersonalHistory.ListItems();
+    for (int r = 1; r <= rows.Count(); ++r)
+        if (int(rt::Val(rows(r).SubItem(kColIndex))) == change) rows(r).SetSubItem(kColEntry, ien);
+}
+
+Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string> &last, std::string &lead) {
+    // An add whose reply was lost is looked for before it is filed again.
+    if (unsettledAdd_ && unsettledAdd_->change == change) {
+        std::string found;
+        const std::string before = unsettledAdd_->last;
+        const Landing earlier = SettleLostFiling([&] { return NewHistoryEntry(before, change, found); });
+        if (earlier == Landing::Unknown) {
+            lead = kStillUnsettledLead;
+            return earlier;
+        }
+        unsettledAdd_.reset();
+        UnlockControls(*this, maLockedControls);
+        if (earlier == Landing::Filed) {
+            HistoryAdded(change, found);
+            return earlier;
+        }
+    }
+    if (!last) {
+        lead = gsLastError = "The server could not be read before the personal history was filed.";
+        return Landing::NotFiled;
+    }
+    vantor::IMFile &file = *moHistoryFile;
+    const std::string today = ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false);
+    file.AddNew();
+    file.put_Value("PatientHistory", "0", GetPiece(Change(change), "^", 1));
+    file.put_Value("Patient", "0", gsPatientIEN);
+    file.put_Value("Date", "0", today);
+    std::string error;
+    Landing landing = UpdateLanding(file, error);
+    std::string ien = landing == Landing::Filed ? FieldValue(file, "IEN") : std::string();
+    if (landing == Landing::Unknown) {
+        landing = SettleLostFiling([&] { return NewHistoryEntry(*last, change, ien); });
+        lead = kConnectionLostLead;
+        // Until it is settled the window keeps what it may have filed.
+        if (landing == Landing::Unknown) {
+            unsettledAdd_ = HistoryAdd{change, *last};
+            maLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
+        }
+    } else if (landing == Landing::NotFiled) {
+        lead = gsLastError = kHistoryFile + std::string(" File Update failed! - ") + error;
+    }
+    if (landing == Landing::Filed) HistoryAdded(change, ien);
+    return landing;
+}
+
+Landing frmBHPatInfo::FileHistoryAdds(SaveParts &parts, std::string &lead) {
+    std::vector<int> pending;
     for (int i = 1; i <= mnHistoryChanges; ++i)
-        pending = pending || (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+");
-    if (!pending) return true;
+        if (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+") pending.push_back(i);
+    if (pending.empty()) return Landing::Filed;
+    auto notSaved = [&](size_t from) {
+        for (size_t k = from; k < pending.size(); ++k) parts.Add(HistoryPart(pending[k]), Landing::NotFiled);
+    };
 
     if (!moHistoryFile) moHistoryFile = NewRecordSet();
     if (!moHistoryFile) {
-        gsLastError = FileObjectFailed(kHistoryFile, false);
-        return false;
+        lead = gsLastError = FileObjectFailed(kHistoryFile, true);
+        notSaved(0);
+        return Landing::NotFiled;
     }
     vantor::IMFile &file = *moHistoryFile;
-    int16_t open = 0;
-    file.get_IsFileOpen(open);
-    if (!open) {
+    if (!IsOpen(file)) {
         file.put_File(kHistoryFile);
         file.put_Max(99999);
         file.put_XRef("AC");
@@ -334,66 +418,89 @@ bool frmBHPatInfo::FileHistoryAdds() {
         file.put_Finish(gsPatientIEN + "~");
         SetFields(file, {{"PatientHistory", ".01"}, {"Patient", ".02"}, {"Date", ".03"}});
         if (!OpenRecordSet(file)) {
-            gsLastError = FileNotOpen(kHistoryFile, false);
-            return false;
+            lead = gsLastError = FileNotOpen(kHistoryFile, true);
+            notSaved(0);
+            return Landing::NotFiled;
         }
     }
-    const std::string today = ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false);
-    for (int i = 1; i <= mnHistoryChanges; ++i) {
-        // An add filed by an earlier save holds its entry number already.
-        if (GetPiece(Change(i), "^", 3) != "A" || GetPiece(Change(i), "^", 2) != "+") continue;
-        file.AddNew();
-        file.put_Value("PatientHistory", "0", GetPiece(Change(i), "^", 1));
-        file.put_Value("Patient", "0", gsPatientIEN);
-        file.put_Value("Date", "0", today);
-        file.Update();
-        std::string message;
-        if (CheckFileUpdate(file, message, false)) {
-            gsLastError = message;
-            return false;
+    // The entries this save adds are numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf(kHistoryFile);
+    for (size_t k = 0; k < pending.size(); ++k) {
+        const Landing landing = FileHistoryAdd(pending[k], last, lead);
+        parts.Add(HistoryPart(pending[k]), landing);
+        if (landing != Landing::Filed) {
+            notSaved(k + 1);
+            return landing;
         }
-        const std::string ien = FieldValue(file, "IEN");
-        Change(i) = SetPieceOf(Change(i), 2, ien);
-        auto &rows = lvPersonalHistory.ListItems();
-        for (int r = 1; r <= rows.Count(); ++r)
-            if (int(rt::Val(rows(r).SubItem(kColIndex))) == i) rows(r).SetSubItem(kColEntry, ien);
     }
     CloseRecordSet(file);
-    return true;
+    return Landing::Filed;
 }
 
-bool frmBHPatInfo::FileHistoryDeletes() {
-    // Deletions go through a record set of their own, opened on each entry.
-    std::shared_ptr<vantor::IMFile> deletions;
+Landing frmBHPatInfo::FileHistoryDeletes(SaveParts &parts, std::string &lead) {
+    std::vector<int> pending;
     for (int i = 1; i <= mnHistoryChanges; ++i) {
         const std::string ien = GetPiece(Change(i), "^", 2);
-        if (ien == "+" || ien.empty() || GetPiece(Change(i), "^", 3) != "D") continue;
+        if (ien != "+" && !ien.empty() && GetPiece(Change(i), "^", 3) == "D") pending.push_back(i);
+    }
+    auto notSaved = [&](size_t from) {
+        for (size_t k = from; k < pending.size(); ++k) parts.Add(RemovalPart(pending[k]), Landing::NotFiled);
+    };
+    // Deletions go through a record set of their own, opened on each entry.
+    std::shared_ptr<vantor::IMFile> deletions;
+    for (size_t k = 0; k < pending.size(); ++k) {
+        const int i = pending[k];
+        const std::string ien = GetPiece(Change(i), "^", 2);
         if (!deletions) deletions = NewRecordSet();
         if (!deletions) {
-            gsLastError = FileObjectFailed(kHistoryFile, false);
-            return false;
+            lead = gsLastError = FileObjectFailed(kHistoryFile, true);
+            notSaved(k);
+            return Landing::NotFiled;
         }
         vantor::IMFile &file = *deletions;
-        CloseRecordSet(file);
+        CloseIfOpen(file);
         file.put_File(kHistoryFile);
         file.put_Field("PatientHistory", ".01");
         file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
-            gsLastError = FileNotOpen(kHistoryFile, false);
-            return false;
+            lead = gsLastError = FileNotOpen(kHistoryFile, true);
+            notSaved(k);
+            return Landing::NotFiled;
         }
-        file.Delete();
-        file.Update();
-        std::string message;
-        if (CheckFileUpdate(file, message, false)) {
-            gsLastError = message;
-            return false;
+        // An entry no longer there was deleted already (by a save whose
+        // reply was lost): nothing is left to file for it.
+        Landing landing = Landing::Filed;
+        int32_t count = 0;
+        file.get_RecordCount(count);
+        if (count >= 1) {
+            file.Delete();
+            std::string error;
+            landing = UpdateLanding(file, error);
+            if (landing == Landing::Unknown) {
+                landing = SettleEntryDeletion(kHistoryFile, ien);
+                lead = kConnectionLostLead;
+            } else if (landing == Landing::NotFiled) {
+                lead = gsLastError = kHistoryFile + std::string(" File Update failed! - ") + error;
+            }
+        }
+        parts.Add(RemovalPart(i), landing);
+        if (landing != Landing::Filed) {
+            notSaved(k + 1);
+            return landing;
         }
         CloseRecordSet(file);
         // Done: nothing is left to file for this change.
         Change(i) = SetPieceOf(Change(i), 3, "");
     }
-    return true;
+    return Landing::Filed;
+}
+
+std::string frmBHPatInfo::HistoryPart(int change) const {
+    return "the personal history factor " + maHistoryNames[size_t(change)];
+}
+
+std::string frmBHPatInfo::RemovalPart(int change) const {
+    return "the removal of the personal history factor " + maHistoryNames[size_t(change)];
 }
 
 void frmBHPatInfo::WriteChart(bool complete) {
@@ -430,7 +537,30 @@ void frmBHPatInfo::WriteChart(bool complete) {
 bool frmBHPatInfo::Save(bool unloadAfter) {
     if (!ValidatePatientInfo()) return false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const bool filed = FilePatientData() && FileHistoryAdds() && FileHistoryDeletes();
+    // Each step in turn; the parts of the steps after a failed one are not saved.
+    SaveParts parts;
+    std::string lead;
+    // Without a connection nothing can be filed.
+    if (!ConnectionOpen()) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        const bool filed = !msFiledPatientData.empty() && msFiledPatientData == PatientDataValues();
+        parts.Add(kPatientDataPart, filed ? Landing::Filed : Landing::NotFiled);
+        PendingParts(parts, true, true);
+        ErrMsg(UnfinishedSaveMessage(unsettledAdd_ ? kStillUnsettledLead : kNoConnectionLead, parts));
+        return false;
+    }
+    Landing landing = FilePatientData(lead);
+    parts.Add(kPatientDataPart, landing);
+    if (landing == Landing::Filed) {
+        landing = FileHistoryAdds(parts, lead);
+        if (landing == Landing::Filed)
+            landing = FileHistoryDeletes(parts, lead);
+        else
+            PendingParts(parts, false, true);
+    } else {
+        PendingParts(parts, true, true);
+    }
+    const bool filed = landing == Landing::Filed;
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (filed) {
         // Every row is a filed entry now.
@@ -440,10 +570,25 @@ bool frmBHPatInfo::Save(bool unloadAfter) {
     }
     WriteChart(filed);
     // A failure keeps the window and its entries; a retry files what is left.
-    if (!filed) return false;
+    if (!filed) {
+        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        return false;
+    }
     gbDataChanged = kTrue;
     if (unloadAfter) Unload();
     return true;
+}
+
+void frmBHPatInfo::PendingParts(SaveParts &parts, bool adds, bool removals) {
+    for (int i = 1; adds && i <= mnHistoryChanges; ++i)
+        if (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+")
+            parts.Add(HistoryPart(i), unsettledAdd_ && unsettledAdd_->change == i ? Landing::Unknown
+                                                                                  : Landing::NotFiled);
+    for (int i = 1; removals && i <= mnHistoryChanges; ++i) {
+        const std::string ien = GetPiece(Change(i), "^", 2);
+        if (GetPiece(Change(i), "^", 3) == "D" && ien != "+" && !ien.empty())
+            parts.Add(RemovalPart(i), Landing::NotFiled);
+    }
 }
 
 void frmBHPatInfo::Form_Resize() { SyncWindowState(*this); }
@@ -456,7 +601,7 @@ void frmBHPatInfo::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
 
 void frmBHPatInfo::Form_Unload(int & /*Cancel*/) {
     for (std::shared_ptr<vantor::IMFile> *f : {&moPatientFile, &moHistoryFile}) {
-        if (*f) CloseRecordSet(**f);
+        if (*f) CloseIfOpen(**f);
         f->reset();
     }
     maHistoryChanges.assign(1, std::string());

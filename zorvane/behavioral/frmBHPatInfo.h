@@ -5,12 +5,15 @@
 // labels and personal history list.
 #pragma once
 
+#include "zorvane/common/filing.h"
+
 #include "platform/controls/listview.h"
 #include "platform/forms/controlarray.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,13 +100,35 @@ protected:
 
 private:
     void DefinePatientFile();
+    static void DefineFields(vantor::IMFile &file);
     std::string PatientDataValues() const;
-    bool FilePatientData();
-    bool FileHistoryAdds();
-    bool FileHistoryDeletes();
+    // The steps of the save, each with what became of its filing; `lead`
+    // receives the reason of a failure, `parts` each part of the step.
+    Landing FilePatientData(std::string &lead);
+    Landing FileHistoryAdds(SaveParts &parts, std::string &lead);
+    Landing FileHistoryAdd(int change, const std::optional<std::string> &last, std::string &lead);
+    Landing FileHistoryDeletes(SaveParts &parts, std::string &lead);
+    // The entry that add `change` filed above entry `last`, not claimed by
+    // another change.
+    Landing NewHistoryEntry(const std::string &last, int change, std::string &found);
+    void HistoryAdded(int change, const std::string &ien);
+    // The parts still to file: the adds, the removals, as not saved.
+    void PendingParts(SaveParts &parts, bool adds, bool removals);
+    std::string HistoryPart(int change) const;
+    std::string RemovalPart(int change) const;
     // The chart's labels and list from what has been filed.
     void WriteChart(bool complete);
     std::string &Change(int index);
+
+    // An add whose reply was lost and that could not be looked for: its
+    // change and the last entry number before it. The window keeps its
+    // entries (controls locked) until the add is settled.
+    struct HistoryAdd {
+        int change = 0;
+        std::string last;
+    };
+    std::optional<HistoryAdd> unsettledAdd_;
+    std::vector<bool> maLockedControls;
 };
 
 // Sets the chart's opener of the window.

@@ -18,6 +18,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -33,6 +34,22 @@ constexpr const char *kToday = "Today";
 
 std::string TodayInternal() { return VADT(rt::Format(rt::Date(), "mm/dd/yyyy")); }
 
+constexpr const char *kCasePart = "the case";
+
+void DefineCaseFields(vantor::IMFile &file) {
+    SetFields(file, {{"CASE OPEN DATE", ".01"},
+                     {"PATIENT", ".02"},
+                     {"PROGRAM AFFILIATION", ".03"},
+                     {"ADMIT DATE", ".04"},
+                     {"CLOSED DATE", ".05"},
+                     {"DISPOSITION", ".06"},
+                     {"PROVIDER", ".08"},
+                     {"PRIMARY PROBLEM", ".09"},
+                     {"DATE CREATED", ".11"},
+                     {"NEXT REVIEW DATE", ".12"},
+                     {"COMMENT", "1101"},
+                     {"PRIMARY PROBLEM NARRATIVE", "F9002012.2:.09~\"0\":.02"}});
+}
 
 } // namespace
 
@@ -142,6 +159,7 @@ frmCase::frmCase() : Form("frmCase") {
 }
 
 void frmCase::Form_Load() {
+    unsettled_ = nullptr;
     SetFormWindowState(*this);
     gbDataChanged = kFalse;
     aTabStops = SaveTabStops(*this);
@@ -161,18 +179,7 @@ void frmCase::Form_Load() {
         file.put_Max(1);
         if (gbEditMode) file.put_IEN(gsBHRecordIEN);
         file.put_FieldAttributes(kTrue);
-        SetFields(file, {{"CASE OPEN DATE", ".01"},
-                         {"PATIENT", ".02"},
-                         {"PROGRAM AFFILIATION", ".03"},
-                         {"ADMIT DATE", ".04"},
-                         {"CLOSED DATE", ".05"},
-                         {"DISPOSITION", ".06"},
-                         {"PROVIDER", ".08"},
-                         {"PRIMARY PROBLEM", ".09"},
-                         {"DATE CREATED", ".11"},
-                         {"NEXT REVIEW DATE", ".12"},
-                         {"COMMENT", "1101"},
-                         {"PRIMARY PROBLEM NARRATIVE", "F9002012.2:.09~\"0\":.02"}});
+        DefineCaseFields(file);
         // A new case lists no entry: the cross-reference does not exist.
         if (!gbEditMode) file.put_XRef("XYZ");
         OpenFileByIEN(moCaseFile, gbEditMode ? gsBHRecordIEN : "");
@@ -331,24 +338,51 @@ bool frmCase::ValidateCase() {
 
 bool frmCase::Save(bool unloadAfter) {
     if (!moCaseFile) return false;
+    // A filing whose reply was lost and not yet read back is settled before
+    // anything is filed again; the window holds its values until then.
+    if (unsettled_) {
+        std::string found;
+        const Landing earlier = unsettled_(found);
+        if (earlier == Landing::Unknown) {
+            TellLostFiling(kCasePart, earlier, kStillUnsettledLead);
+            return false;
+        }
+        unsettled_ = nullptr;
+        UnlockControls(*this, aLockedControls);
+        if (earlier == Landing::Filed) return CaseFiled(found, unloadAfter);
+    }
     if (!ValidateCase()) return false;
+    if (!RequireConnection(kCasePart)) return false;
     vantor::IMFile &file = *moCaseFile;
+    // What the filing sets, to read it back when its reply is lost.
+    FilingReadBack expected;
+    auto put = [&](const char *alias, const std::string &value) {
+        file.put_Value(alias, "0", value);
+        expected.Set(alias, "0", value);
+    };
     // Each save starts its own filing: a failed one leaves nothing behind.
+    // A new case is numbered above the last entry now.
+    std::optional<std::string> last;
     if (gbEditMode) {
         file.Edit();
     } else {
+        last = LastEntryOf(kCaseFile);
+        if (!last) {
+            TellLostFiling(kCasePart, Landing::NotFiled, "The server could not be read before the case was filed.");
+            return false;
+        }
         file.AddNew();
         file.put_Value("PATIENT", "0", gsPatientIEN);
         file.put_Value("DATE CREATED", "0", TodayInternal());
     }
-    file.put_Value("PROGRAM AFFILIATION", "0", sProgram);
-    file.put_Value("CASE OPEN DATE", "0", sOpenDate);
-    file.put_Value("ADMIT DATE", "0", NullToAt(sAdmitDate));
-    file.put_Value("NEXT REVIEW DATE", "0", NullToAt(sNextReviewDate));
-    file.put_Value("CLOSED DATE", "0", NullToAt(sClosedDate));
-    file.put_Value("DISPOSITION", "0", NullToAt(sDispositionIEN));
-    file.put_Value("PROVIDER", "0", NullToAt(sCfrmPrimaryProv_IEN));
-    file.put_Value("PRIMARY PROBLEM", "0", NullToAt(sCfrmPOV_IEN));
+    put("PROGRAM AFFILIATION", sProgram);
+    put("CASE OPEN DATE", sOpenDate);
+    put("ADMIT DATE", NullToAt(sAdmitDate));
+    put("NEXT REVIEW DATE", NullToAt(sNextReviewDate));
+    put("CLOSED DATE", NullToAt(sClosedDate));
+    put("DISPOSITION", NullToAt(sDispositionIEN));
+    put("PROVIDER", NullToAt(sCfrmPrimaryProv_IEN));
+    put("PRIMARY PROBLEM", NullToAt(sCfrmPOV_IEN));
     // The comment keeps the lines typed in its box.
     const std::string record = gbEditMode ? gsBHRecordIEN : std::string("+1");
     const std::string comment = txtComment.Text();
@@ -356,37 +390,68 @@ bool frmCase::Save(bool unloadAfter) {
         file.put_Value("COMMENT", record, "@");
     else
         SetWordProcessingField(file, "COMMENT", record, comment);
+    expected.SetLines("COMMENT", record, comment);
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    file.Update();
-    zor::Screen::SetMousePointer(zor::vbDefault);
     std::string error;
-    file.get_LastError(error);
-    if (!error.empty()) {
-        ErrMsg("Case File Update failed! - " + error);
+    Landing landing = UpdateLanding(file, error);
+    std::string ien = landing == Landing::Filed ? FieldValue(file, "IEN") : gsBHRecordIEN;
+    const bool lost = landing == Landing::Unknown;
+    if (lost) {
+        // What the lost filing would have made, read back.
+        std::function<Landing(std::string &)> readBack;
+        if (gbEditMode) {
+            readBack = [expected](std::string &found) {
+                found = gsBHRecordIEN;
+                return SettleEntryFiling(kCaseFile, gsBHRecordIEN, DefineCaseFields, [&](vantor::IMFile &f) {
+                    return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
+                });
+            };
+        } else {
+            readBack = [from = *last, open = sOpenDate](std::string &found) {
+                return SettleLostFiling(
+                    [&] { return NewEntryOf(kCaseFile, from, ".02", gsPatientIEN, ".01", open, found); });
+            };
+        }
+        landing = readBack(ien);
+        // Until it is settled the window keeps what it may have filed.
+        if (landing == Landing::Unknown) {
+            unsettled_ = readBack;
+            aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
+        }
+    }
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (landing != Landing::Filed) {
+        if (lost)
+            TellLostFiling(kCasePart, landing);
+        else
+            ErrMsg("Case File Update failed! - " + error);
         return false;
     }
-    UpdateChartRow();
-    CloseRecordSet(file);
+    return CaseFiled(ien, unloadAfter);
+}
+
+bool frmCase::CaseFiled(const std::string &ien, bool unloadAfter) {
+    UpdateChartRow(ien);
+    CloseRecordSet(*moCaseFile);
     gbDataChanged = kTrue;
     if (unloadAfter) Unload();
     return true;
 }
 
-void frmCase::UpdateChartRow() {
+void frmCase::UpdateChartRow(const std::string &ien) {
     frmChart *chart = frmChart::Current();
     if (!chart) return;
     zor::ListView &list = chart->lvCase;
     zor::ListItem *row = gbEditMode ? list.SelectedItem() : &list.ListItems().Add(-1, "", "");
     if (!row) return;
-    // The record set hands back the values as filed: "@" for a removed one.
-    auto filed = [this](const char *alias) { return AtToNull(FieldValue(*moCaseFile, alias)); };
-    row->SetText(ConvertDateText(filed("CASE OPEN DATE"), true));
-    row->SetSubItem(1, ConvertDateText(filed("ADMIT DATE"), true));
-    row->SetSubItem(2, ConvertDateText(filed("CLOSED DATE"), true));
+    // The values as filed; the checks left the dates as internal dates.
+    row->SetText(ConvertDateText(sOpenDate, true));
+    row->SetSubItem(1, ConvertDateText(sAdmitDate, true));
+    row->SetSubItem(2, ConvertDateText(sClosedDate, true));
     row->SetSubItem(3, AtToNull(sDisposition));
-    row->SetSubItem(4, filed("PROGRAM AFFILIATION"));
+    row->SetSubItem(4, sProgram);
     row->SetSubItem(5, AtToNull(sCfrmPrimaryProv));
-    row->SetSubItem(6, filed("IEN"));
+    row->SetSubItem(6, ien);
 }
 
 void frmCase::Form_Resize() { SyncWindowState(*this); }

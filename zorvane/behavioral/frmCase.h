@@ -6,8 +6,10 @@
 #include "platform/controls/datepicker.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "zorvane/common/filing.h"
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,7 +97,13 @@ private:
     void ShowCaseFields();
     void ChooseDisposition();
     void PlaceProblemButton();
-    void UpdateChartRow();
+    void UpdateChartRow(const std::string &ien);
+
+    // Reads back a filing whose reply was lost and that could not be read
+    // back then (the entry number found goes into its argument).
+    std::function<Landing(std::string &)> unsettled_;
+    std::vector<bool> aLockedControls;
+    bool CaseFiled(const std::string &ien, bool unloadAfter);
 };
 
 // Sets the chart's opener of the window.

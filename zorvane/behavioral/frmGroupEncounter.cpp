@@ -113,52 +113,56 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
     StartUpPosition = zor::StartUpCenterScreen;
     KeyPreview = true;
     ShowInTaskbar = false;
-    Move(0, 0, 11460, 8610);
+    // Wide enough for the longest group name and program beside the
+    // provider, date and time; high enough for values of two lines.
+    Move(0, 0, 11820, 8880);
 
     lblTitle.Move(120, 60, 7200, 375);
     lblTitle.SetForeColor(zor::vbBlue);
     lblTitle.SetFont({"MS Sans Serif", 13.5, false});
-    lblFacility.Move(7440, 120, 3780, 255);
+    lblFacility.Move(7440, 120, 4140, 255);
     lblFacility.SetAlignment(zor::vbRightJustify);
 
-    // Header: three rows of caption over value.
+    // Header: three rows of caption over value. The values below the first
+    // row take two lines (the longest clinic, location and contact names).
     auto chosen = [](zor::Label &caption, zor::Label &value, zor::CommandButton &button, int left, int top,
-                     int width) {
+                     int width, int height = 315) {
         caption.Move(left, top, width, 255);
-        value.Move(left, top + 255, width - 405, 315);
+        value.Move(left, top + 255, width - 405, height);
         button.Move(left + width - 375, top + 240, 375, 345);
         SetChosenValueLook(value);
     };
+    constexpr int kTwoLines = 450;
     chosen(lblPrimaryProviderCaption, lblPrimaryProvider, cmdPrimaryProvider, 120, 480, 3600);
-    lblEncounterDate.Move(3840, 480, 1500, 255);
-    dtpEncounterDate.Move(3840, 735, 1455, 315);
+    lblEncounterDate.Move(3840, 480, 1260, 255);
+    dtpEncounterDate.Move(3840, 735, 1260, 315);
     dtpEncounterDate.SetFormat(zor::dtpCustom);
     dtpEncounterDate.SetCustomFormat("MM/dd/yy");
     dtpEncounterDate.SetTabStop(false);
-    txtEncounterDate.Move(3840, 735, 1170, 315);
+    txtEncounterDate.Move(3840, 735, 975, 315);
     txtEncounterDate.ZOrder(0);
-    lblArrivalTime.Move(5400, 480, 1200, 255);
-    txtArrivalTime.Move(5400, 735, 900, 315);
-    lblProgram.Move(6420, 480, 2400, 255);
-    cmbProgram.Move(6420, 735, 2400, 315);
-    lblName.Move(8940, 480, 2280, 255);
-    txtName.Move(8940, 735, 2280, 315);
+    lblArrivalTime.Move(5220, 480, 960, 255);
+    txtArrivalTime.Move(5220, 735, 900, 315);
+    lblProgram.Move(6300, 480, 2520, 255);
+    cmbProgram.Move(6300, 735, 2520, 315);
+    lblName.Move(8940, 480, 2640, 255);
+    txtName.Move(8940, 735, 2640, 315);
     txtName.SetMaxLength(30);
 
-    chosen(lblClinicCaption, lblClinic, cmdClinic, 120, 1140, 3600);
-    chosen(lblLocationCaption, lblLocation, cmdLocation, 3840, 1140, 3600);
-    chosen(lblTypeofContactCaption, lblTypeofContact, cmdTypeOfContact, 7560, 1140, 3660);
-    chosen(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 120, 1800, 3600);
-    chosen(lblActivityCaption, lblActivity, cmdActivity, 3840, 1800, 3600);
-    lblActivityTime.Move(7560, 1800, 1380, 255);
-    txtActivityTime.Move(7560, 2055, 900, 315);
+    chosen(lblClinicCaption, lblClinic, cmdClinic, 120, 1140, 3600, kTwoLines);
+    chosen(lblLocationCaption, lblLocation, cmdLocation, 3840, 1140, 3600, kTwoLines);
+    chosen(lblTypeofContactCaption, lblTypeofContact, cmdTypeOfContact, 7560, 1140, 4020, kTwoLines);
+    chosen(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 120, 1935, 3600, kTwoLines);
+    chosen(lblActivityCaption, lblActivity, cmdActivity, 3840, 1935, 3600, kTwoLines);
+    lblActivityTime.Move(7560, 1935, 1380, 255);
+    txtActivityTime.Move(7560, 2190, 900, 315);
     txtActivityTime.SetMaxLength(4);
-    lblNbrServed.Move(9000, 1800, 1380, 255);
-    txtNbrServed.Move(9000, 2055, 900, 315);
+    lblNbrServed.Move(9000, 1935, 1380, 255);
+    txtNbrServed.Move(9000, 2190, 900, 315);
     lblNbrServed.SetVisible(false);
     txtNbrServed.SetVisible(false);
 
-    SSTab1.Move(120, 2520, 11100, 5040);
+    SSTab1.Move(120, 2790, 11460, 5040);
     SSTab1.SetTabCaption(0, "Group Data");
     SSTab1.SetTabCaption(1, "Patients");
     SSTab1.SetTabCaption(2, "Patient Data");
@@ -212,8 +216,8 @@ frmGroupEncounter::frmGroupEncounter() : Form("frmGroupEncounter") {
         box->SetFontSize(9.75);
     }
 
-    cmdSave.Move(8760, 7680, 1215, 375);
-    cmdClose.Move(10020, 7680, 1215, 375);
+    cmdSave.Move(9120, 7950, 1215, 375);
+    cmdClose.Move(10380, 7950, 1215, 375);
     cmdClose.SetCancel(true);
 
     // The date picker writes its date into the box, which the checks read.

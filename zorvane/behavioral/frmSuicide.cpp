@@ -15,6 +15,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
@@ -271,20 +272,7 @@ std::string frmSuicide::FieldDef(const char *alias) const {
     return def;
 }
 
-bool frmSuicide::OpenSuicideFile() {
-    oSuicideFile = NewRecordSet();
-    if (!oSuicideFile) {
-        gsLastError = FileObjectFailed(kSuicideFile, false);
-        return false;
-    }
-    vantor::IMFile &file = *oSuicideFile;
-    file.put_File(kSuicideFile);
-    file.put_Max(1);
-    if (gbEditMode)
-        file.put_IEN(gsBHRecordIEN);
-    else
-        file.put_XRef("XYZ"); // a new form reads no entry
-    file.put_FieldAttributes(kTrue);
+void frmSuicide::DefineSuicideFields(vantor::IMFile &file) {
     SetFields(file, {{"CASE NBR", ".01"},
                      {"LOCAL CASE NBR", ".02"},
                      {"PROVIDER", ".03"},
@@ -313,6 +301,23 @@ bool frmSuicide::OpenSuicideFile() {
                      {"sContributingFactorOther", "1301!.02"},
                      {"sActLocOther", "1401"},
                      {"sDescription", "4100!.01"}});
+}
+
+bool frmSuicide::OpenSuicideFile() {
+    oSuicideFile = NewRecordSet();
+    if (!oSuicideFile) {
+        gsLastError = FileObjectFailed(kSuicideFile, false);
+        return false;
+    }
+    vantor::IMFile &file = *oSuicideFile;
+    file.put_File(kSuicideFile);
+    file.put_Max(1);
+    if (gbEditMode)
+        file.put_IEN(gsBHRecordIEN);
+    else
+        file.put_XRef("XYZ"); // a new form reads no entry
+    file.put_FieldAttributes(kTrue);
+    DefineSuicideFields(file);
     // An edited form may be another patient's: the banner reads that patient.
     if (gbEditMode)
         SetFields(file, {{"PatientSex", "F2:.04~\"0\":.02"},
@@ -332,6 +337,10 @@ bool frmSuicide::OpenSuicideFile() {
         return false;
     }
     sPatientIEN = gsPatientIEN;
+    // The entries of the multiples the server holds: an entry found later
+    // that is not among them was added since.
+    for (const char *alias : {"sMethod", "sMethodOverdosed", "sDrugsAbused", "sContributingFactors"})
+        aKnownEntries[alias] = EntryNumbers(file, alias);
     return true;
 }
 

@@ -10,6 +10,8 @@
 // frmSuicide_save.cpp (the checks, the save and the closing).
 #pragma once
 
+#include "zorvane/common/filing.h"
+
 #include "platform/controls/datepicker.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
@@ -20,7 +22,10 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,13 +236,37 @@ private:
     void LeavePageControl(bool followModifier);
 
     // Save.
+    static void DefineSuicideFields(vantor::IMFile &file);
     bool FileSuicideForm(bool unloadAfter);
-    bool FileRemovals();
-    bool RemoveNode(const char *alias, const std::string &iens);
+    // A stored entry to remove before the form is filed: its alias and
+    // IENS, the part's name, and what is left to forget once it is gone.
+    struct Removal {
+        std::string alias, iens, part;
+        std::function<void()> done;
+    };
+    std::vector<Removal> PendingRemovals();
+    // The removals in turn; each with what became of it into `parts`.
+    Landing FileRemovals(SaveParts &parts, std::string &lead);
+    Landing RemoveNode(const std::string &alias, const std::string &iens, std::string &lead);
+    // The form's part: the new form, or the changes to a stored one.
+    std::string FormPart() const;
+    bool FormFiled(const std::string &recordIEN, bool unloadAfter);
     void RefreshChartLists(const std::string &recordIEN);
     void ShowSaveError(const std::string &what);
 
     bool bClosedAtLoad = false;
+
+    // The entries of each multiple when the form was read, and those the
+    // window removed since: what a lost filing's read-back holds new ones
+    // against.
+    std::map<std::string, std::set<std::string>> aKnownEntries;
+    std::map<std::string, std::set<std::string>> aRemovedEntries;
+    // A filing whose reply was lost and could not be read back: the form's
+    // (reads it back; the entry number found goes into its argument), or a
+    // removal's. The window keeps its entries (controls locked) until then.
+    std::function<Landing(std::string &)> unsettledForm_;
+    std::optional<std::pair<std::string, std::string>> unsettledRemoval_;
+    std::vector<bool> aLockedControls;
 };
 
 // Shows a fresh window modally, taking the presets.

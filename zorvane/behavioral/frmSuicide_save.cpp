@@ -13,9 +13,11 @@
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -74,31 +76,90 @@ bool frmSuicide::SaveSuicideForm(bool unloadAfter) {
 
 bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     using suicide_save::IsChecked;
+    // A filing whose reply was lost is settled before anything is filed
+    // again; the window held its entries meanwhile.
+    if (unsettledForm_) {
+        std::string found;
+        const Landing earlier = unsettledForm_(found);
+        if (earlier == Landing::Unknown) {
+            TellLostFiling(FormPart(), earlier, kStillUnsettledLead);
+            return false;
+        }
+        unsettledForm_ = nullptr;
+        UnlockControls(*this, aLockedControls);
+        if (earlier == Landing::Filed) return FormFiled(found, unloadAfter);
+    }
     if (!ValidateSuicideForm()) return false;
     vantor::IMFile &file = *oSuicideFile;
+    SaveParts parts;
+    std::string lead;
+    // Without a connection nothing can be filed.
+    if (!ConnectionOpen()) {
+        for (const Removal &r : PendingRemovals())
+            parts.Add(r.part, unsettledRemoval_ == std::make_pair(r.alias, r.iens) ? Landing::Unknown
+                                                                                  : Landing::NotFiled);
+        parts.Add(FormPart(), Landing::NotFiled);
+        ErrMsg(UnfinishedSaveMessage(unsettledRemoval_ ? kStillUnsettledLead : kNoConnectionLead, parts));
+        return false;
+    }
     // Removals first: a failed one stops the save before anything else is
     // filed, so that the window can stay for another attempt.
-    if (gbEditMode && !FileRemovals()) return false;
+    if (gbEditMode) {
+        const Landing removed = FileRemovals(parts, lead);
+        if (removed != Landing::Filed) {
+            parts.Add(FormPart(), Landing::NotFiled);
+            ErrMsg(UnfinishedSaveMessage(lead, parts));
+            return false;
+        }
+    }
 
     // One counter numbers every new entry of this update.
     int16_t counter = 0;
     std::string recordIENS;
+    // What the update sets and adds, to read it back when its reply is lost.
+    FilingReadBack expected;
+    std::optional<std::string> last;
     file.CancelUpdate();
     if (gbEditMode) {
         file.Edit();
         recordIENS = FieldValue(file, "IEN");
     } else {
+        // The new form is numbered above the last entry now.
+        last = LastEntryOf(kSuicideFile);
+        if (!last) {
+            parts.Add(FormPart(), Landing::NotFiled);
+            ErrMsg(UnfinishedSaveMessage("The server could not be read before the suicide form was filed.", parts));
+            return false;
+        }
         recordIENS = NewEntryIENS(counter, "");
         file.AddNew();
         file.put_Value("PATIENT", "0", sPatientIEN);
         file.put_Value("DATE CREATED", "0", suicide_save::TodayInternal());
     }
+    // A value at an entry that exists, or at a new one.
+    auto set = [&](const char *alias, const std::string &iens, const std::string &value) {
+        file.put_Value(alias, iens, value);
+        // A new entry counts by its multiple's first field.
+        if (iens.find('+') == std::string::npos)
+            expected.Set(alias, iens, value);
+        else if (aKnownEntries.count(alias))
+            expected.Add(alias);
+    };
+    auto lines = [&](const char *alias, const std::string &iens, zor::TextBox &box, bool always) {
+        if (always)
+            TextBoxToFieldLines(file, alias, iens, box);
+        else
+            VisibleTextBoxToLines(file, alias, iens, box);
+        if (iens.find('+') == std::string::npos)
+            expected.SetLines(alias, iens, always || box.Visible() ? TextBoxToText(box) : std::string());
+    };
 
     auto code = [this](zor::ComboBox &combo, const char *alias) {
         return TranslateCode(FieldDef(alias), combo.Text(), false);
     };
-    auto put = [&file](const char *alias, const std::string &value) { file.put_Value(alias, "0", value); };
-    put("CASE NBR", CaseNumber(sDateOfAct));
+    auto put = [&](const char *alias, const std::string &value) { set(alias, "0", value); };
+    const std::string caseNumber = CaseNumber(sDateOfAct);
+    put("CASE NBR", caseNumber);
     put("LOCAL CASE NBR", NullToAt(txtCaseNbr.Text()));
     put("PROVIDER", NullToAt(sCfrmPrimaryProvider_IEN));
     put("EMPLOYED", code(cmbEmployed, "EMPLOYED"));
@@ -126,11 +187,11 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
         if (state == "1") {
             // A stored "Other:" keeps its entry; a changed text is filed.
             if (i == 8 && txtMethodOther.Text() != sMethodOther)
-                VisibleTextBoxToLines(file, "sMethodIfOther", storedIENS, txtMethodOther);
+                lines("sMethodIfOther", storedIENS, txtMethodOther, false);
             continue;
         }
         const std::string methodIENS = state == "2" ? storedIENS : NewEntryIENS(counter, recordIENS);
-        file.put_Value("sMethod", methodIENS, std::to_string(i));
+        set("sMethod", methodIENS, std::to_string(i));
         if (i == 7) {
             for (int k = 1; k <= nOverdoseCount; ++k) {
                 const std::string &row = aOverdoseRows[size_t(k)];
@@ -138,11 +199,11 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
                 if (action != "E" && action != "A") continue;
                 const std::string iens =
                     action == "A" ? NewEntryIENS(counter, methodIENS) : GetPiece(row, "^", 1);
-                file.put_Value("sMethodOverdosed", iens, GetPiece(row, "^", 2));
-                file.put_Value("sMethodOverdosedText", iens, GetPiece(row, "^", 5));
+                set("sMethodOverdosed", iens, GetPiece(row, "^", 2));
+                set("sMethodOverdosedText", iens, GetPiece(row, "^", 5));
             }
         }
-        if (i == 8) VisibleTextBoxToLines(file, "sMethodIfOther", methodIENS, txtMethodOther);
+        if (i == 8) lines("sMethodIfOther", methodIENS, txtMethodOther, false);
     }
 
     // Substances.
@@ -152,8 +213,8 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
             const std::string action = GetPiece(row, "^", 4);
             if (action != "E" && action != "A") continue;
             const std::string iens = action == "A" ? NewEntryIENS(counter, recordIENS) : GetPiece(row, "^", 1);
-            file.put_Value("sDrugsAbused", iens, GetPiece(row, "^", 2));
-            file.put_Value("sDrugsAbusedText", iens, GetPiece(row, "^", 5));
+            set("sDrugsAbused", iens, GetPiece(row, "^", 2));
+            set("sDrugsAbusedText", iens, GetPiece(row, "^", 5));
         }
     }
 
@@ -162,83 +223,194 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
         if (!IsChecked(chkConFact[i])) continue;
         if (aFactorState[size_t(i)][0] == "1") {
             if (i == 13 && txtConFactOther.Text() != sFactorOther)
-                VisibleTextBoxToLines(file, "sContributingFactorOther",
-                                      GetPiece(aFactorState[13][1], "^", 1), txtConFactOther);
+                lines("sContributingFactorOther", GetPiece(aFactorState[13][1], "^", 1), txtConFactOther, false);
             continue;
         }
         const std::string iens = NewEntryIENS(counter, recordIENS);
-        file.put_Value("sContributingFactors", iens, std::to_string(i));
-        if (i == 13) VisibleTextBoxToLines(file, "sContributingFactorOther", iens, txtConFactOther);
+        set("sContributingFactors", iens, std::to_string(i));
+        if (i == 13) lines("sContributingFactorOther", iens, txtConFactOther, false);
     }
 
-    TextBoxToFieldLines(file, "sDescription", recordIENS, txtDescription);
+    lines("sDescription", recordIENS, txtDescription, true);
 
     // A value the record set refused (a separator typed into a text) is
     // reported before anything is filed.
     std::string error;
     file.get_LastError(error);
-    if (error.empty()) {
-        zor::Screen::SetMousePointer(zor::vbHourglass);
-        file.Update();
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        file.get_LastError(error);
-    } else {
-        file.CancelUpdate();
-    }
     if (!error.empty()) {
+        file.CancelUpdate();
         ErrMsg(suicide_save::kUpdateFailed + error);
         return false;
     }
-    const std::string recordIEN = FieldValue(file, "IEN");
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    Landing landing = UpdateLanding(file, error);
+    std::string recordIEN = landing == Landing::Filed ? FieldValue(file, "IEN") : recordIENS;
+    const bool lost = landing == Landing::Unknown;
+    if (lost) {
+        // What the lost update would have made, read back.
+        std::function<Landing(std::string &)> readBack;
+        if (gbEditMode) {
+            // The entries left of each multiple: those read less those removed,
+            // a removed method's drugs with it.
+            std::map<std::string, std::set<std::string>> before;
+            for (const auto &[alias, known] : aKnownEntries) {
+                std::set<std::string> gone = aRemovedEntries[alias];
+                if (alias == "sMethodOverdosed") gone.insert(aRemovedEntries["sMethod"].begin(), aRemovedEntries["sMethod"].end());
+                before[alias] = EntriesLeft(known, gone);
+            }
+            readBack = [expected, before, record = recordIENS](std::string &found) {
+                found = record;
+                return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
+                    return expected.Check(f, [&](const std::string &alias) {
+                        auto it = before.find(alias);
+                        return it == before.end() ? std::set<std::string>() : it->second;
+                    });
+                });
+            };
+        } else {
+            readBack = [from = *last, patient = sPatientIEN, caseNumber](std::string &found) {
+                return SettleLostFiling(
+                    [&] { return NewEntryOf(kSuicideFile, from, ".04", patient, ".01", caseNumber, found); });
+            };
+        }
+        landing = readBack(recordIEN);
+        if (landing == Landing::Unknown) {
+            unsettledForm_ = readBack;
+            aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
+        }
+    }
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (landing != Landing::Filed) {
+        parts.Add(FormPart(), landing);
+        // A refusal of the whole form alone keeps its own words.
+        if (!lost && parts.saved.empty())
+            ErrMsg(suicide_save::kUpdateFailed + error);
+        else
+            ErrMsg(UnfinishedSaveMessage(lost ? std::string(kConnectionLostLead) : suicide_save::kUpdateFailed + error,
+                                         parts));
+        return false;
+    }
+    return FormFiled(recordIEN, unloadAfter);
+}
+
+bool frmSuicide::FormFiled(const std::string &recordIEN, bool unloadAfter) {
     if (gbChartMode) RefreshChartLists(recordIEN);
-    CloseRecordSet(file);
+    CloseRecordSet(*oSuicideFile);
     gbDataChanged = kTrue;
     if (unloadAfter) Unload();
     return true;
 }
 
-bool frmSuicide::RemoveNode(const char *alias, const std::string &iens) {
+std::string frmSuicide::FormPart() const { return gbEditMode ? "the changes to the suicide form" : "the suicide form"; }
+
+Landing frmSuicide::RemoveNode(const std::string &alias, const std::string &iens, std::string &lead) {
+    const std::string record = FieldValue(*oSuicideFile, "IEN");
+    // Gone from the server: nothing of the entry's own values stands.
+    auto gone = [&] {
+        FilingReadBack removed;
+        removed.Set(alias, iens, "@");
+        return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
+            return removed.Check(f, [](const std::string &) { return std::set<std::string>(); });
+        });
+    };
+    // A removal whose reply was lost is looked for before it is sent again.
+    if (unsettledRemoval_ && *unsettledRemoval_ == std::make_pair(alias, iens)) {
+        const Landing earlier = gone();
+        if (earlier == Landing::Unknown) {
+            lead = kStillUnsettledLead;
+            return earlier;
+        }
+        unsettledRemoval_.reset();
+        UnlockControls(*this, aLockedControls);
+        if (earlier == Landing::Filed) return earlier;
+    }
     vantor::IMFile &file = *oSuicideFile;
     file.DeleteNode(alias, iens);
-    file.Update();
     std::string error;
-    file.get_LastError(error);
-    if (error.empty()) return true;
-    ErrMsg(suicide_save::kUpdateFailed + error);
-    return false;
+    Landing landing = UpdateLanding(file, error);
+    if (landing == Landing::Unknown) {
+        landing = gone();
+        lead = kConnectionLostLead;
+        if (landing == Landing::Unknown) {
+            unsettledRemoval_ = std::make_pair(alias, iens);
+            aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
+        }
+    } else if (landing == Landing::NotFiled) {
+        lead = suicide_save::kUpdateFailed + error;
+    }
+    return landing;
 }
 
-bool frmSuicide::FileRemovals() {
+std::vector<frmSuicide::Removal> frmSuicide::PendingRemovals() {
     using suicide_save::IsChecked;
-    // Removals of stored entries, in a fixed order; the first failure stops.
-    // Each one done is forgotten, so that a later save does not repeat it.
+    std::vector<Removal> out;
+    vantor::IMFile &file = *oSuicideFile;
+    // The name of a stored drug or substance as it was read, with its text.
+    auto named = [&](const char *alias, const std::string &row) {
+        const std::string text = GetPiece(row, "^", 5);
+        return FieldValue(file, alias, GetPiece(row, "^", 1)) + (text.empty() ? "" : " (" + text + ")");
+    };
+    bool overdoseRemoved = false;
     for (int i = 1; i <= 9; ++i) {
         const std::string &state = aMethodState[size_t(i)][0];
         if (IsChecked(chkMethod[i]) || state.empty()) continue;
-        if (!RemoveNode("sMethod", GetPiece(aMethodState[size_t(i)][1], "^", 1))) return false;
-        aMethodState[size_t(i)] = {};
+        std::string method = chkMethod[i].Caption();
+        if (!method.empty() && method.back() == ':') method.pop_back();
+        // A removed method takes its drugs with it.
+        overdoseRemoved = overdoseRemoved || i == 7;
+        out.push_back({"sMethod", GetPiece(aMethodState[size_t(i)][1], "^", 1), "the removal of the method " + method,
+                       [this, i] {
+                           aMethodState[size_t(i)] = {};
+                           if (i != 7) return;
+                           for (int k = 1; k <= nOverdoseCount; ++k)
+                               if (GetPiece(aOverdoseRows[size_t(k)], "^", 4) == "D") aOverdoseRows[size_t(k)] = "+^^^D";
+                       }});
     }
-    // A removed method took its drugs with it.
-    const bool overdoseStored = !aMethodState[7][0].empty();
-    for (int k = 1; k <= nOverdoseCount; ++k) {
-        std::string &row = aOverdoseRows[size_t(k)];
+    for (int k = 1; k <= nOverdoseCount && !overdoseRemoved; ++k) {
+        const std::string &row = aOverdoseRows[size_t(k)];
         if (GetPiece(row, "^", 4) != "D" || GetPiece(row, "^", 1) == "+") continue;
-        if (overdoseStored && !RemoveNode("sMethodOverdosed", GetPiece(row, "^", 1))) return false;
-        row = "+^^^D";
+        const std::string iens = GetPiece(row, "^", 1);
+        if (aMethodState[7][0].empty()) {
+            // Its method is not stored: nothing of it is left to remove.
+            aOverdoseRows[size_t(k)] = "+^^^D";
+            continue;
+        }
+        out.push_back({"sMethodOverdosed", iens, "the removal of the overdose drug " + named("sMethodOverdosed", row),
+                       [this, k] { aOverdoseRows[size_t(k)] = "+^^^D"; }});
     }
     for (int k = 1; k <= nSubstanceCount; ++k) {
-        std::string &row = aSubstanceRows[size_t(k)];
+        const std::string &row = aSubstanceRows[size_t(k)];
         if (GetPiece(row, "^", 1) == "+") continue;
         if (GetPiece(row, "^", 4) != "D" && IsChecked(chkSubstance[2])) continue;
-        if (!RemoveNode("sDrugsAbused", GetPiece(row, "^", 1))) return false;
-        row = "+^^^D";
+        const std::string iens = GetPiece(row, "^", 1);
+        out.push_back({"sDrugsAbused", iens, "the removal of the substance " + named("sDrugsAbused", row),
+                       [this, k] { aSubstanceRows[size_t(k)] = "+^^^D"; }});
     }
     for (int i = 1; i <= 13; ++i) {
         if (IsChecked(chkConFact[i]) || aFactorState[size_t(i)][0] != "1") continue;
-        if (!RemoveNode("sContributingFactors", GetPiece(aFactorState[size_t(i)][1], "^", 1))) return false;
-        aFactorState[size_t(i)] = {};
+        out.push_back({"sContributingFactors", GetPiece(aFactorState[size_t(i)][1], "^", 1),
+                       "the removal of the contributing factor " + chkConFact[i].Caption(),
+                       [this, i] { aFactorState[size_t(i)] = {}; }});
     }
-    return true;
+    return out;
+}
+
+Landing frmSuicide::FileRemovals(SaveParts &parts, std::string &lead) {
+    // Removals of stored entries, in a fixed order; the first failure stops.
+    // Each one done is forgotten, so that a later save does not repeat it.
+    const std::vector<Removal> removals = PendingRemovals();
+    for (size_t n = 0; n < removals.size(); ++n) {
+        const Removal &r = removals[n];
+        const Landing landing = RemoveNode(r.alias, r.iens, lead);
+        parts.Add(r.part, landing);
+        if (landing != Landing::Filed) {
+            for (size_t m = n + 1; m < removals.size(); ++m) parts.Add(removals[m].part, Landing::NotFiled);
+            return landing;
+        }
+        aRemovedEntries[r.alias].insert(r.iens);
+        r.done();
+    }
+    return Landing::Filed;
 }
 
 void frmSuicide::RefreshChartLists(const std::string &recordIEN) {

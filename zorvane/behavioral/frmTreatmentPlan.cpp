@@ -375,6 +375,10 @@ void frmTreatmentPlan::Form_Load() {
     bSubEditOpen = false;
     bRemovalsPending = false;
     bInItemClick = false;
+    aKnownEntries.clear();
+    unsettledPlan_ = nullptr;
+    unsettledRemoval_.reset();
+    aLockedControls.clear();
     nReviewRow = nParticipantRow = nStageSizeAtReviewStart = 0;
     sRowFlag.clear();
     zor::Screen::SetMousePointer(zor::vbHourglass);
@@ -423,6 +427,10 @@ void frmTreatmentPlan::Form_Load() {
     }
 
     if (gbEditMode) {
+        // The entries of the multiples the server holds: an entry found
+        // later that is not among them was added since.
+        for (const char *alias : {"AxisIV", "Rev Date", "Participant Name"})
+            aKnownEntries[alias] = EntryNumbers(*oPlanFile, alias);
         LoadAxis4List();
         LoadReviews();
     }
@@ -786,7 +794,8 @@ void frmTreatmentPlan::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
 
 bool frmTreatmentPlan::Save(bool unloadAfter) {
     if (!bPlanFileOpen) return false;
-    if (!bRemovalsPending) {
+    // A filing still to settle files the values it was made of.
+    if (!bRemovalsPending && !unsettledPlan_) {
         if (CheckOpenSubEdit()) return false;
         CollectPlanValues();
         if (!ValidateTreatmentPlan()) return false;

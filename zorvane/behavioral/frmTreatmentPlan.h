@@ -13,9 +13,14 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/common/fieldspec.h"
+#include "zorvane/common/filing.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -243,6 +248,27 @@ public:
     bool Save(bool unloadAfter);
     // Files the checked working copy; true when the server took it.
     bool FilePlan();
+    // The plan with its Axis IV codes, reviews and participants in one
+    // filing; what became of it (`lead` receives the reason of a failure).
+    Landing FilePlanEntry(std::string &lead);
+    // A stored entry to remove after the plan is filed: its label and IENS,
+    // the part's name, and what is left to forget once it is gone.
+    struct Removal {
+        std::string label, iens, part;
+        std::function<void()> done;
+    };
+    std::vector<Removal> PendingRemovals();
+    Landing RemoveEntry(const Removal &removal, std::string &lead);
+    std::string PlanPart() const;
+    std::string ReviewDateAt(const std::string &reviewIENS) const;
+
+    // The entries of each multiple when the plan was read.
+    std::map<std::string, std::set<std::string>> aKnownEntries;
+    // A filing whose reply was lost and could not be read back: the plan's
+    // (reads it back), or a removal's (label, IENS).
+    std::function<Landing()> unsettledPlan_;
+    std::optional<std::pair<std::string, std::string>> unsettledRemoval_;
+    std::vector<bool> aLockedControls;
 
 protected:
     void Form_Load() override;

@@ -13,7 +13,9 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/readback.h"
 #include "zorvane/common/separators.h"
+#include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
 #include <algorithm>
 
@@ -210,135 +212,320 @@ bool frmTreatmentPlan::ValidateParticipant() {
     return true;
 }
 
-bool frmTreatmentPlan::FilePlan() {
+namespace plan_save {
+
+// What the field-spec engine writes for these entries, noted for a read-back:
+// values at an entry that exists; a new entry by its multiple's first field.
+void NoteSpecValues(FilingReadBack &expected, const SpecArray &values, const SpecArray &entries,
+                    const std::string &indexList, const std::string &iens, bool atEntry) {
+    const bool added = iens.find('+') != std::string::npos;
+    const int n = GetNumOfPieces(indexList, ",");
+    for (int i = 1; i <= n; ++i) {
+        const int k = int(rt::Val(GetPiece(indexList, ",", i)));
+        if (k < 1 || k >= int(entries.size()) || k >= int(values.size())) continue;
+        const std::string label = GetPiece(entries[size_t(k)], ",", 1);
+        const std::string path = GetPiece(entries[size_t(k)], ",", 2);
+        const std::string flag = GetPiece(entries[size_t(k)], ",", 3);
+        if (added) {
+            // A new entry of a multiple counts by its first field.
+            if (path.size() > 4 && path.substr(path.size() - 4) == "!.01" && flag != "W") expected.Add(label);
+        } else if (flag == "W") {
+            expected.SetLines(label, iens, values[size_t(k)]);
+        } else if (flag.empty() || flag == "P") {
+            expected.Set(label, atEntry ? iens : "0", atEntry ? values[size_t(k)] : NullToAt(values[size_t(k)]));
+        }
+    }
+}
+
+} // namespace plan_save
+
+std::string frmTreatmentPlan::PlanPart() const {
+    return gbEditMode ? "the changes to the treatment plan" : "the treatment plan";
+}
+
+std::string frmTreatmentPlan::ReviewDateAt(const std::string &reviewIENS) const {
+    return ConvertDateText(FieldValue(*oPlanFile, "Rev Date", reviewIENS), true);
+}
+
+Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
     vantor::IMFile &f = *oPlanFile;
-    gsLastError.clear();
-    auto lastError = [&f] {
-        std::string e;
-        f.get_LastError(e);
-        return e;
+    int16_t counter = 0;
+    std::string plan;
+    // What the filing sets and adds, to read it back when its reply is lost.
+    FilingReadBack expected;
+    std::optional<std::string> last;
+    if (gbEditMode) {
+        f.Edit();
+        plan = PlanIEN();
+    } else {
+        // The new plan is numbered above the last entry now.
+        last = LastEntryOf(kPlanFile);
+        if (!last) {
+            lead = "The server could not be read before the treatment plan was filed.";
+            return Landing::NotFiled;
+        }
+        f.AddNew();
+        plan = NewEntryIENS(counter, "");
+    }
+    auto write = [&](const std::string &indexList, const std::string &iens, bool atEntry) {
+        if (atEntry)
+            WriteSpecValuesAt(f, aPlanValues, aPlanFields, indexList, iens);
+        else
+            WriteSpecValues(f, aPlanValues, aPlanFields, indexList, iens);
+        plan_save::NoteSpecValues(expected, aPlanValues, aPlanFields, indexList, iens, atEntry);
     };
-    auto failed = [](const std::string &error) {
+    write(kPlanIndexList, plan, false);
+
+    for (size_t i = 1; i + 1 < aDeletedAxis4IENS.size(); ++i)
+        if (!aDeletedAxis4IENS[i].empty()) {
+            f.put_Value("AxisIV", aDeletedAxis4IENS[i], "@");
+            expected.Set("AxisIV", aDeletedAxis4IENS[i], "@");
+        }
+    for (int r = 1; r <= lvAxis4.ListItems().Count(); ++r) {
+        zor::ListItem &row = lvAxis4.ListItems()(r);
+        if (row.SubItem(kAx4ColFlag).empty()) continue;
+        std::string iens = row.SubItem(kAx4ColIEN);
+        if (iens.empty()) iens = NewEntryIENS(counter, plan);
+        aPlanValues[kAxis4Code] = row.Text();
+        write("15", iens, true);
+    }
+
+    if (bReviewsChanged) {
+        if (lvReviewDates.ListItems().Count() == 1 && GetPiece(lvReviewDates.ListItems()(1).Text(), " ", 1) == "No")
+            lvReviewDates.ListItems().Clear();
+        std::string latest, latestNext;
+        for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r) {
+            const std::string indices = lvReviewDates.ListItems()(r).SubItem(kRevColIndices);
+            std::string flag;
+            ReviewRowToValues(r, flag);
+            std::string review = gsWorkIEN;
+            if (aPlanValues[kRevDate] > latest) {
+                latest = aPlanValues[kRevDate];
+                latestNext = aPlanValues[kRevNext];
+            }
+            // A review under a new entry number takes every participant
+            // along, so none is lost when the old entry goes.
+            const bool newReview = review.empty();
+            if (newReview) review = NewEntryIENS(counter, plan) + ":" + aPlanValues[kRevDate];
+            write(kReviewIndexList, review, true);
+            const int n = indices.empty() ? 0 : int(std::count(indices.begin(), indices.end(), ',')) + 1;
+            for (int i = 1; i <= n; ++i) {
+                const int slot = int(rt::Val(GetPiece(indices, ",", i)));
+                if (slot < 1) continue;
+                UnstageParticipant(slot);
+                if (sRowFlag == "D") continue;
+                std::string at;
+                if (newReview || gsWorkIEN.empty()) {
+                    at = NewEntryIENS(counter, review);
+                } else if (sRowFlag == "A" || sRowFlag == "E") {
+                    at = gsWorkIEN;
+                } else {
+                    continue;
+                }
+                write(kParticipantIndexList, at, true);
+            }
+        }
+        // The plan's next review is not left after its latest review's.
+        const std::string planNext = aPlanValues[kNextReview];
+        if (!latestNext.empty() && !planNext.empty() && planNext > latestNext) {
+            aPlanValues[kNextReview] = GetPiece(latestNext, ".", 1);
+            write("7", plan, false);
+            txtNextReview.SetText(ConvertDateText(aPlanValues[kNextReview], true));
+        }
+    }
+    gsWorkIEN = plan;
+    std::string error;
+    Landing landing = UpdateLanding(f, error);
+    if (landing == Landing::NotFiled) {
+        lead = " File Update failed! - " + error;
         gsLastError = error;
-        ErrMsg(" File Update failed! - " + error);
-        return false;
+        return landing;
+    }
+    if (landing == Landing::Filed) return landing;
+
+    // The reply was lost: what the filing would have made, read back.
+    lead = kConnectionLostLead;
+    std::function<Landing()> readBack;
+    if (gbEditMode) {
+        const SpecArray fields = aPlanFields;
+        readBack = [expected, fields, plan, before = aKnownEntries] {
+            return SettleEntryFiling(
+                kPlanFile, plan, [&](vantor::IMFile &set) { DefineSpecFields(set, fields); },
+                [&](vantor::IMFile &set) {
+                    return expected.Check(set, [&](const std::string &alias) {
+                        auto it = before.find(alias);
+                        return it == before.end() ? std::set<std::string>() : it->second;
+                    });
+                });
+        };
+    } else {
+        readBack = [from = *last, established = aPlanValues[kEstablished]] {
+            std::string found;
+            return SettleLostFiling(
+                [&] { return NewEntryOf(kPlanFile, from, ".02", gsPatientIEN, ".01", established, found); });
+        };
+    }
+    landing = readBack();
+    if (landing == Landing::Unknown) unsettledPlan_ = readBack;
+    return landing;
+}
+
+std::vector<frmTreatmentPlan::Removal> frmTreatmentPlan::PendingRemovals() {
+    std::vector<Removal> out;
+    if (!bReviewsChanged) return out;
+    // The deleted participants' slots: name ^ relationship ^ IENS ^ flag.
+    std::vector<int> deletedSlots;
+    for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r) {
+        const std::string deleted = lvReviewDates.ListItems()(r).SubItem(kRevColDeleted);
+        const int n = deleted.empty() ? 0 : int(std::count(deleted.begin(), deleted.end(), ',')) + 1;
+        for (int i = 1; i <= n; ++i) {
+            const int slot = int(rt::Val(GetPiece(deleted, ",", i)));
+            if (slot < 1 || slot >= int(aParticipantStage.size())) continue;
+            const std::string &staged = aParticipantStage[size_t(slot)];
+            if (GetPiece(staged, "^", 4) == "D" && !GetPiece(staged, "^", 3).empty()) deletedSlots.push_back(slot);
+        }
+    }
+    // A removed participant is forgotten: neither its IENS nor its flag stays.
+    auto forget = [this](int slot) {
+        aParticipantStage[size_t(slot)] = GetPiece(aParticipantStage[size_t(slot)], "^", 1, 2) + "^^";
     };
+    std::set<std::string> reviewsGoing;
+    for (size_t i = 1; i + 1 < aReplacedReviewIENS.size(); ++i) {
+        const std::string iens = aReplacedReviewIENS[i];
+        if (iens.empty()) continue;
+        const std::string review = GetPiece(iens, ",", 1, 2);
+        reviewsGoing.insert(review);
+        const std::string date = ReviewDateAt(iens);
+        // The review may stand again under its date, as a new entry.
+        bool refiled = false;
+        for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r)
+            refiled = refiled || lvReviewDates.ListItems()(r).Text() == date;
+        out.push_back({"Rev Date", iens,
+                       std::string("the removal of the ") + (refiled ? "earlier entry of the " : "") +
+                           "review of " + date,
+                       [this, i, review, deletedSlots, forget] {
+                           aReplacedReviewIENS[i].clear();
+                           // Its deleted participants went with it.
+                           for (int slot : deletedSlots)
+                               if (GetPiece(GetPiece(aParticipantStage[size_t(slot)], "^", 3), ",", 1, 2) == review)
+                                   forget(slot);
+                       }});
+    }
+    for (int slot : deletedSlots) {
+        const std::string &staged = aParticipantStage[size_t(slot)];
+        const std::string iens = GetPiece(staged, "^", 3);
+        if (reviewsGoing.count(GetPiece(iens, ",", 1, 2))) continue;
+        out.push_back({"Participant Name", iens,
+                       "the removal of the participant " + GetPiece(staged, "^", 1) + " from the review of " +
+                           ReviewDateAt(GetPiece(iens, ",", 1, 2)),
+                       [forget, slot] { forget(slot); }});
+    }
+    return out;
+}
 
+Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead) {
+    const std::string plan = PlanIEN();
+    const SpecArray fields = aPlanFields;
+    // Gone from the server: nothing of the entry's own values stands.
+    auto gone = [&] {
+        FilingReadBack removed;
+        removed.Set(removal.label, removal.iens, "@");
+        return SettleEntryFiling(
+            kPlanFile, plan, [&](vantor::IMFile &set) { DefineSpecFields(set, fields); },
+            [&](vantor::IMFile &set) {
+                return removed.Check(set, [](const std::string &) { return std::set<std::string>(); });
+            });
+    };
+    // A removal whose reply was lost is looked for before it is sent again.
+    if (unsettledRemoval_ && *unsettledRemoval_ == std::make_pair(removal.label, removal.iens)) {
+        const Landing earlier = gone();
+        if (earlier == Landing::Unknown) {
+            lead = kStillUnsettledLead;
+            return earlier;
+        }
+        unsettledRemoval_.reset();
+        if (earlier == Landing::Filed) return earlier;
+    }
+    vantor::IMFile &f = *oPlanFile;
+    f.DeleteNode(removal.label, removal.iens);
+    std::string error;
+    Landing landing = UpdateLanding(f, error);
+    if (landing == Landing::Unknown) {
+        landing = gone();
+        lead = kConnectionLostLead;
+        if (landing == Landing::Unknown) unsettledRemoval_ = std::make_pair(removal.label, removal.iens);
+    } else if (landing == Landing::NotFiled) {
+        lead = " File Update failed! - " + error;
+        gsLastError = error;
+    }
+    return landing;
+}
+
+bool frmTreatmentPlan::FilePlan() {
+    gsLastError.clear();
+    SaveParts parts;
+    std::string lead;
+    // Without a connection nothing can be filed.
+    if (!ConnectionOpen()) {
+        if (bRemovalsPending) parts.Add(PlanPart(), Landing::Filed);
+        else parts.Add(PlanPart(), unsettledPlan_ ? Landing::Unknown : Landing::NotFiled);
+        for (const Removal &r : PendingRemovals())
+            parts.Add(r.part, unsettledRemoval_ == std::make_pair(r.label, r.iens) ? Landing::Unknown
+                                                                                  : Landing::NotFiled);
+        const bool unsettled = unsettledPlan_ || unsettledRemoval_;
+        ErrMsg(UnfinishedSaveMessage(unsettled ? kStillUnsettledLead : kNoConnectionLead, parts));
+        return false;
+    }
     // Once the one filing request has been taken, only the removals are left:
-    // sending it again could file the new entries twice.
+    // sending it again could file the new entries twice. One whose reply was
+    // lost is read back first.
     if (!bRemovalsPending) {
-        int16_t counter = 0;
-        std::string plan;
-        if (gbEditMode) {
-            f.Edit();
-            plan = PlanIEN();
+        Landing landing;
+        if (unsettledPlan_) {
+            landing = unsettledPlan_();
+            lead = kStillUnsettledLead;
+            if (landing != Landing::Unknown) unsettledPlan_ = nullptr;
+            if (landing == Landing::NotFiled) {
+                UnlockControls(*this, aLockedControls);
+                aLockedControls.clear();
+                landing = FilePlanEntry(lead);
+            }
         } else {
-            f.AddNew();
-            plan = NewEntryIENS(counter, "");
+            landing = FilePlanEntry(lead);
         }
-        WriteSpecValues(f, aPlanValues, aPlanFields, kPlanIndexList, plan);
-
-        for (size_t i = 1; i + 1 < aDeletedAxis4IENS.size(); ++i)
-            if (!aDeletedAxis4IENS[i].empty()) f.put_Value("AxisIV", aDeletedAxis4IENS[i], "@");
-        for (int r = 1; r <= lvAxis4.ListItems().Count(); ++r) {
-            zor::ListItem &row = lvAxis4.ListItems()(r);
-            if (row.SubItem(kAx4ColFlag).empty()) continue;
-            std::string iens = row.SubItem(kAx4ColIEN);
-            if (iens.empty()) iens = NewEntryIENS(counter, plan);
-            aPlanValues[kAxis4Code] = row.Text();
-            WriteSpecValuesAt(f, aPlanValues, aPlanFields, "15", iens);
+        if (landing != Landing::Filed) {
+            parts.Add(PlanPart(), landing);
+            for (const Removal &r : PendingRemovals()) parts.Add(r.part, Landing::NotFiled);
+            if (landing == Landing::Unknown && aLockedControls.empty())
+                aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
+            // A refusal of the whole filing keeps its own words.
+            ErrMsg(landing == Landing::NotFiled && lead != kConnectionLostLead && lead != kStillUnsettledLead
+                       ? lead
+                       : UnfinishedSaveMessage(lead, parts));
+            return false;
         }
-
-        if (bReviewsChanged) {
-            if (lvReviewDates.ListItems().Count() == 1 &&
-                GetPiece(lvReviewDates.ListItems()(1).Text(), " ", 1) == "No")
-                lvReviewDates.ListItems().Clear();
-            std::string latest, latestNext;
-            for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r) {
-                const std::string indices = lvReviewDates.ListItems()(r).SubItem(kRevColIndices);
-                std::string flag;
-                ReviewRowToValues(r, flag);
-                std::string review = gsWorkIEN;
-                if (aPlanValues[kRevDate] > latest) {
-                    latest = aPlanValues[kRevDate];
-                    latestNext = aPlanValues[kRevNext];
-                }
-                // A review under a new entry number takes every participant
-                // along, so none is lost when the old entry goes.
-                const bool newReview = review.empty();
-                if (newReview) review = NewEntryIENS(counter, plan) + ":" + aPlanValues[kRevDate];
-                WriteSpecValuesAt(f, aPlanValues, aPlanFields, kReviewIndexList, review);
-                const int n = indices.empty() ? 0 : int(std::count(indices.begin(), indices.end(), ',')) + 1;
-                for (int i = 1; i <= n; ++i) {
-                    const int slot = int(rt::Val(GetPiece(indices, ",", i)));
-                    if (slot < 1) continue;
-                    UnstageParticipant(slot);
-                    if (sRowFlag == "D") continue;
-                    std::string at;
-                    if (newReview || gsWorkIEN.empty()) {
-                        at = NewEntryIENS(counter, review);
-                    } else if (sRowFlag == "A" || sRowFlag == "E") {
-                        at = gsWorkIEN;
-                    } else {
-                        continue;
-                    }
-                    WriteSpecValuesAt(f, aPlanValues, aPlanFields, kParticipantIndexList, at);
-                }
-            }
-            // The plan's next review is not left after its latest review's.
-            const std::string planNext = aPlanValues[kNextReview];
-            if (!latestNext.empty() && !planNext.empty() && planNext > latestNext) {
-                aPlanValues[kNextReview] = GetPiece(latestNext, ".", 1);
-                WriteSpecValues(f, aPlanValues, aPlanFields, "7", plan);
-                txtNextReview.SetText(ConvertDateText(aPlanValues[kNextReview], true));
-            }
-        }
-        gsWorkIEN = plan;
-        f.Update();
-        const std::string error = lastError();
-        if (!error.empty()) return failed(error);
+        aLockedControls.clear();
         bRemovalsPending = true;
         // The filed working copy stays for the removals only.
         EnableAllControls(*this, false);
         cmdSave.SetEnabled(true);
         cmdClose.SetEnabled(true);
     }
+    parts.Add(PlanPart(), Landing::Filed);
 
-    if (bReviewsChanged) {
-        std::vector<std::string> removed;
-        for (size_t i = 1; i + 1 < aReplacedReviewIENS.size(); ++i) {
-            std::string &iens = aReplacedReviewIENS[i];
-            if (iens.empty()) continue;
-            f.DeleteNode("Rev Date", iens);
-            f.Update();
-            const std::string error = lastError();
-            if (!error.empty()) return failed(error);
-            removed.push_back(GetPiece(iens, ",", 1, 2));
-            iens.clear();
+    const std::vector<Removal> removals = PendingRemovals();
+    for (size_t n = 0; n < removals.size(); ++n) {
+        const Landing landing = RemoveEntry(removals[n], lead);
+        parts.Add(removals[n].part, landing);
+        if (landing != Landing::Filed) {
+            for (size_t m = n + 1; m < removals.size(); ++m) parts.Add(removals[m].part, Landing::NotFiled);
+            ErrMsg(UnfinishedSaveMessage(lead, parts));
+            return false;
         }
-        for (int r = 1; r <= lvReviewDates.ListItems().Count(); ++r) {
-            const std::string deleted = lvReviewDates.ListItems()(r).SubItem(kRevColDeleted);
-            const int n = deleted.empty() ? 0 : int(std::count(deleted.begin(), deleted.end(), ',')) + 1;
-            for (int i = 1; i <= n; ++i) {
-                const int slot = int(rt::Val(GetPiece(deleted, ",", i)));
-                if (slot < 1 || slot >= int(aParticipantStage.size())) continue;
-                UnstageParticipant(slot);
-                if (sRowFlag != "D" || gsWorkIEN.empty()) continue;
-                // Gone already with a removed review.
-                const bool gone = std::find(removed.begin(), removed.end(), GetPiece(gsWorkIEN, ",", 1, 2)) !=
-                                  removed.end();
-                if (!gone) {
-                    f.DeleteNode("Participant Name", gsWorkIEN);
-                    f.Update();
-                    const std::string error = lastError();
-                    if (!error.empty()) return failed(error);
-                }
-                aParticipantStage[size_t(slot)] = GetPiece(aParticipantStage[size_t(slot)], "^", 1, 2) + "^^";
-            }
-        }
+        removals[n].done();
     }
     int16_t closed = 0;
-    f.CloseFile(closed);
+    oPlanFile->CloseFile(closed);
     return true;
 }
 

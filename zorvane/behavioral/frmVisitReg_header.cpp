@@ -27,12 +27,13 @@ void frmVisitReg::LayOutHeader() {
     lblSex.Move(2040, 615, 900, 255);
     lblAge.Move(3060, 615, 900, 255);
 
-    // Two rows of fields: a caption above each value.
-    constexpr int kRow1 = 960, kRow2 = 1620, kValue = 240;
+    // Two rows of fields: a caption above each value. The second row's
+    // values take two lines (the longest clinic and community names).
+    constexpr int kRow1 = 960, kRow2 = 1620, kValue = 240, kTwoLines = 450;
     auto lookup = [](zor::Label &caption, zor::Label &value, zor::CommandButton &button, int left, int top,
-                     int width) {
+                     int width, int height = 315) {
         caption.Move(left, top, width, 255);
-        value.Move(left, top + kValue, width - 405, 315);
+        value.Move(left, top + kValue, width - 405, height);
         Bordered(value);
         button.Move(left + width - 375, top + kValue - 15, 375, 345);
     };
@@ -57,13 +58,14 @@ void frmVisitReg::LayOutHeader() {
     lookup(lblLocationCaption, lblLocation, cmdLocation, 8160, kRow1, 3735);
     cmdLocation.SetToolTipText("Choose the Encounter Location");
 
-    lookup(lblClinicCaption, lblClinic, cmdClinic, 120, kRow2, 3120);
+    lookup(lblClinicCaption, lblClinic, cmdClinic, 120, kRow2, 3120, kTwoLines);
     cmdClinic.SetToolTipText("Choose the Clinic");
     lblAppt.Move(3360, kRow2, 2040, 255);
     cmbAppt.Move(3360, kRow2 + kValue, 2040, 315);
-    lookup(lblTypeOfContactCaption, lblTypeOfContact, cmdTypeOfContact, 5520, kRow2, 2520);
+    lookup(lblTypeOfContactCaption, lblTypeOfContact, cmdTypeOfContact, 5520, kRow2, 2520, kTwoLines);
     cmdTypeOfContact.SetToolTipText("Choose the Type of Contact");
-    lookup(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 8160, kRow2, 3735);
+    lookup(lblCommunityCaption, lblCommunityOfService, cmdCommunityOfService, 8160, kRow2, 3735,
+           kTwoLines);
     cmdCommunityOfService.SetToolTipText("Choose the Community of Service");
 }
 

@@ -28,6 +28,7 @@
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/startup/frmTelnet.h"
 #include "zorvane/startup/startup_globals.h"
 
 namespace zorvane {
@@ -325,8 +326,7 @@ void frmChart::Form_Load() {
     gCurrentChart = this;
     SetFormWindowState(*this);
     vsElasticLight1.SetActive(true);
-    gsTelnetHost.clear();
-    if (auto server = goServer.Get()) server->get_Server(gsTelnetHost);
+    gsTelnetHost = ServerHostAddress();
     bFirstActivation = true;
     SetChartTabsByKeys();
 

@@ -71,11 +71,16 @@ std::vector<std::string> EducationStore::LevelTexts() const {
 }
 
 bool EducationStore::LoadEducationRecord() {
+    std::string failure;
+    if (OpenEducationRecord(failure)) return true;
+    Fail(failure);
+    return false;
+}
+
+bool EducationStore::OpenEducationRecord(std::string &failure) {
+    failure = "Education File Open failed!";
     if (!file) CreateRecordSet();
-    if (!file) {
-        Fail("Education File Open failed!");
-        return false;
-    }
+    if (!file) return false;
     if (IsOpen()) CloseFile(*file);
     file->put_File(kFile);
     file->put_Max(1);
@@ -103,10 +108,8 @@ bool EducationStore::LoadEducationRecord() {
     file->Edit();
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) {
-        Fail("Education File Open failed!");
-        return false;
-    }
+    if (!opened) return false;
+    failure.clear();
     if (edit_) {
         EducationEntry &e = entry;
         e.sComment = FieldValue(*file, "Comment");
@@ -125,40 +128,56 @@ bool EducationStore::LoadEducationRecord() {
     return true;
 }
 
-bool EducationStore::AddEducationTopic() {
-    std::string failure;
+EducationStore::TopicOutcome EducationStore::AddEducationTopic() {
+    TopicOutcome out;
     std::shared_ptr<vantor::IMFile> topics = NewRecordSet();
     if (!topics) {
-        failure = "Oject Creation failed for Education Topics!";
-    } else {
-        entry.sTopic = entry.sDiagnosisCode + "-" + entry.sTopicCategory;
-        topics->put_File("EDUCATION TOPICS");
-        topics->put_Max(1);
-        topics->put_XRef("B");
-        topics->put_Start(entry.sTopic);
-        topics->put_Finish(entry.sTopic + "~");
-        topics->put_Field("NAME", ".01");
-        topics->put_Field("ICD9", ".04");
-        topics->put_Field("MNEMONIC", "1");
-        int16_t opened = 0;
-        topics->OpenFile(opened);
-        if (!opened) {
-            failure = "Education Topics File Open failed!";
-        } else if (FieldValue(*topics, "NAME").empty()) {
-            topics->AddNew();
-            topics->put_Value("NAME", "", entry.sTopic);
-            topics->put_Value("ICD9", "", entry.sDiagnosisIEN);
-            topics->put_Value("MNEMONIC", "", entry.sDiagnosisCode + "-" + entry.sCategoryMnemonic);
-            topics->Update();
-            std::string error;
-            topics->get_LastError(error);
-            if (!error.empty()) failure = "Education Topics File Update failed! - " + error;
-        }
-        CloseFile(*topics);
+        out.failure = "Oject Creation failed for Education Topics!";
+        return out;
     }
-    if (failure.empty()) return true;
-    Fail(failure);
-    return false;
+    entry.sTopic = entry.sDiagnosisCode + "-" + entry.sTopicCategory;
+    topics->put_File("EDUCATION TOPICS");
+    topics->put_Max(1);
+    topics->put_XRef("B");
+    topics->put_Start(entry.sTopic);
+    topics->put_Finish(entry.sTopic + "~");
+    topics->put_Field("NAME", ".01");
+    topics->put_Field("ICD9", ".04");
+    topics->put_Field("MNEMONIC", "1");
+    int16_t opened = 0;
+    topics->OpenFile(opened);
+    if (!opened) {
+        out.failure = "Education Topics File Open failed!";
+    } else if (!FieldValue(*topics, "NAME").empty()) {
+        out.landing = Landing::Filed;
+    } else {
+        out.needed = true;
+        topics->AddNew();
+        topics->put_Value("NAME", "", entry.sTopic);
+        topics->put_Value("ICD9", "", entry.sDiagnosisIEN);
+        topics->put_Value("MNEMONIC", "", entry.sDiagnosisCode + "-" + entry.sCategoryMnemonic);
+        std::string error;
+        out.landing = UpdateLanding(*topics, error);
+        const bool lost = out.landing == Landing::Unknown;
+        if (lost) {
+            // The look-up that comes before every addition reads it back.
+            EntryQuery query;
+            query.file = "EDUCATION TOPICS";
+            query.xref = "B";
+            query.start = entry.sTopic;
+            query.finish = entry.sTopic;
+            query.fields = {{"NAME", ".01"}};
+            out.landing = SettleLostFiling([&] {
+                return AnyEntry(query, [&](const EntryValues &v) { return v.at("NAME") == entry.sTopic; });
+            });
+        }
+        if (lost && out.landing != Landing::Filed)
+            out.failure = kConnectionLostLead;
+        else if (out.landing == Landing::NotFiled)
+            out.failure = "Education Topics File Update failed! - " + error;
+    }
+    CloseFile(*topics);
+    return out;
 }
 
 std::string EducationStore::PolvanUpdateRequest(const std::string &date) const {
@@ -185,16 +204,58 @@ std::string EducationStore::PolvanUpdateRequest(const std::string &date) const {
     return request;
 }
 
-std::string EducationStore::FileEducation(const std::string &date) {
-    std::string error;
-    const std::string reply = CallServer("ZOR UPDATE POLVAN FILE", PolvanUpdateRequest(date), false, error);
+std::string EducationStore::FileEducation(const std::string &date, bool &lost, std::string &error) {
+    error.clear();
+    const FilingReply sent = SendFiling("ZOR UPDATE POLVAN FILE^" + PolvanUpdateRequest(date));
+    lost = sent.lost;
+    if (lost) return std::string();
+    const std::string reply = CheckCallReply(sent.reply, error);
     if (rt::Val(ReplyRecord(reply, 1)) == -1) tip_.SetCaption(ReplyRecord(reply, 2));
     return reply;
 }
 
-bool EducationStore::UpdateEducationFields() {
+namespace {
+
+// The fields an entry read back is compared by.
+EntryQuery EntryQueryOf(const std::string &ien) {
+    EntryQuery query;
+    query.file = kFile;
+    query.ien = ien;
+    query.fields = {{"TOPIC", ".01"},   {"PATIENT", ".02"}, {"PROVIDER", ".05"}, {"LOE", ".06"},
+                    {"TYPE", ".07"},    {"MINUTES", ".08"}, {"CPT", ".09"}};
+    return query;
+}
+
+} // namespace
+
+bool EducationStore::HoldsFiledValues(const EducationEntry &e, const EntryValues &v) {
+    return v.at("TOPIC") == e.sTopic && v.at("PROVIDER-P") == e.sProviderIEN && v.at("LOE-P") == e.sLevelCode &&
+           v.at("TYPE-P") == e.sEducationType && rt::Val(v.at("MINUTES")) == rt::Val(e.sMinutes) &&
+           (e.sCPTIEN.empty() || v.at("CPT-P") == e.sCPTIEN);
+}
+
+Landing EducationStore::NewEntryOnServer(const EducationEntry &filed, const std::string &last, std::string &ien) {
+    EntryQuery query = EntryQueryOf("");
+    if (IsWholeEntryNumber(gsPatientIEN)) query.screen = "WEXV(WEXFILE,.02)=" + gsPatientIEN;
+    const auto entries = EntriesAfter(query, last);
+    if (!entries) return Landing::Unknown;
+    for (const EntryValues &v : *entries)
+        if (v.at("PATIENT-P") == gsPatientIEN && HoldsFiledValues(filed, v)) {
+            ien = v.at("IEN");
+            return Landing::Filed;
+        }
+    return Landing::NotFiled;
+}
+
+Landing EducationStore::EntryChangedOnServer() const {
+    if (!IsWholeEntryNumber(entry.sEntryIEN)) return Landing::NotFiled;
+    return AnyEntry(EntryQueryOf(entry.sEntryIEN), [this](const EntryValues &v) { return HoldsFiledValues(entry, v); });
+}
+
+Landing EducationStore::UpdateEducationFields(std::string &failure) {
+    failure.clear();
     if (!edit_ && file && IsOpen()) CloseFile(*file);
-    if (!IsOpen() && !LoadEducationRecord()) return false;
+    if (!IsOpen() && !OpenEducationRecord(failure)) return Landing::NotFiled;
     std::string ien;
     file->get_IEN(ien);
     if (rt::Val(ien) == 0) file->put_IEN(entry.sEntryIEN);
@@ -203,15 +264,27 @@ bool EducationStore::UpdateEducationFields() {
     file->put_Value("Topic Category", "0",
                     entry.sTopicCategoryIEN.empty() ? "@" : entry.sTopicCategoryIEN);
     file->put_Value("ICD9", "0", entry.sDiagnosisIEN.empty() ? "@" : entry.sDiagnosisIEN);
-    file->Update();
     std::string error;
-    file->get_LastError(error);
-    if (!error.empty()) {
-        Fail("Education File Update failed! - " + error);
-        return false;
+    Landing landing = UpdateLanding(*file, error);
+    if (landing == Landing::Unknown) {
+        // Written again they do no harm; what counts is what the entry
+        // holds now.
+        EntryQuery query;
+        query.file = kFile;
+        query.ien = entry.sEntryIEN;
+        query.fields = {{"COMMENT", ".11"}, {"CATEGORY", ".12"}, {"ICD9", ".04"}};
+        landing = SettleLostFiling([&] {
+            return AnyEntry(query, [&](const EntryValues &v) {
+                return v.at("COMMENT") == entry.sComment && v.at("CATEGORY-P") == entry.sTopicCategoryIEN &&
+                       v.at("ICD9-P") == entry.sDiagnosisIEN;
+            });
+        });
+        if (landing != Landing::Filed) failure = kConnectionLostLead;
+    } else if (landing == Landing::NotFiled) {
+        failure = "Education File Update failed! - " + error;
     }
-    tip_.SetCaption("Education Record Saved");
-    return true;
+    if (landing == Landing::Filed) tip_.SetCaption("Education Record Saved");
+    return landing;
 }
 
 } // namespace zorvane

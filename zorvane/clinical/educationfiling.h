@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vantor/imfile.h"
+#include "zorvane/common/filing.h"
 
 namespace zor {
 class Label;
@@ -49,18 +50,37 @@ public:
     // Opens the record set (on sEntryIEN when known) and, in edit mode, reads
     // the entry's values. False (reported) when it does not open.
     bool LoadEducationRecord();
+
+    // What became of the topic the entry names by its diagnosis code and
+    // topic category: Filed when it stands on the server, else `failure`
+    // says why (nothing shown). `needed`: the server did not hold it, so
+    // it was to be added.
+    struct TopicOutcome {
+        Landing landing = Landing::NotFiled;
+        bool needed = false;
+        std::string failure;
+    };
     // Composes sTopic from the diagnosis code and the topic category and
-    // adds it to "EDUCATION TOPICS" unless it is there. False (reported, and
-    // left in the tip line) when it could not be found or added.
-    bool AddEducationTopic();
+    // adds it to "EDUCATION TOPICS" unless it is there.
+    TopicOutcome AddEducationTopic();
     // The parameter of "ZOR UPDATE POLVAN FILE" for the mode; `date` is the
     // date given as "mm/dd/yy".
     std::string PolvanUpdateRequest(const std::string &date) const;
-    // Sends the entry; the whole reply (end byte dropped).
-    std::string FileEducation(const std::string &date);
-    // Writes the comment, topic category and diagnosis; true when written
-    // ("Education Record Saved" in the tip line).
-    bool UpdateEducationFields();
+    // Sends the entry; the reply (end byte dropped). `lost` tells whether
+    // its reply was lost; otherwise `error` holds the text of a refused,
+    // empty or invalid reply (not shown; a refusal's text goes to the tip
+    // line).
+    std::string FileEducation(const std::string &date, bool &lost, std::string &error);
+    // After a lost reply: whether "V PATIENT ED" holds the entry that the
+    // create of `filed` made, among its entries numbered above `last` (`ien`
+    // receives it), or whether entry sEntryIEN holds what the modification
+    // sends.
+    static Landing NewEntryOnServer(const EducationEntry &filed, const std::string &last, std::string &ien);
+    Landing EntryChangedOnServer() const;
+    // Writes the comment, topic category and diagnosis of entry sEntryIEN:
+    // Filed ("Education Record Saved" in the tip line), else `failure` says
+    // why (nothing shown).
+    Landing UpdateEducationFields(std::string &failure);
 
     // A field's definition from the record set ("" when not open).
     std::string FieldDef(const std::string &name) const;
@@ -69,6 +89,12 @@ public:
 
 private:
     void Fail(const std::string &message);
+    // Opens the record set as LoadEducationRecord does; `failure` says why
+    // it did not open (nothing shown).
+    bool OpenEducationRecord(std::string &failure);
+    // Whether the values of an entry read back are those the filing of `e`
+    // sends.
+    static bool HoldsFiledValues(const EducationEntry &e, const EntryValues &values);
     zor::Label &tip_;
     const bool &edit_;
 };

@@ -8,6 +8,7 @@
 #include "zorvane/chart/measurements.h"
 #include "zorvane/clinical/probentry.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
@@ -432,7 +433,21 @@ void frmAddMeas::Save() {
         txtValue.SetFocus();
         return;
     }
+    // An earlier measurement that may have been saved is never called not
+    // saved: with the server gone it stays unsettled.
+    if (unsettled_ && !ConnectionOpen()) {
+        TellLostFiling("the measurement " + unsettled_->typeName + " " + unsettled_->value, Landing::Unknown,
+                       kStillUnsettledLead);
+        return;
+    }
     const std::string reply = Send("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue);
+    if (reply.empty()) {
+        // The check changes nothing: without its answer nothing is filed.
+        SaveParts parts;
+        parts.Add("the measurement", Landing::NotFiled);
+        ErrMsg(UnfinishedSaveMessage("The server did not answer the check of the value.", parts));
+        return;
+    }
     if (ReplyCount(reply) == -1) {
         ErrMsg(ReplyRecord(reply, 2));
         txtValue.SetFocus();
@@ -459,7 +474,46 @@ void frmAddMeas::SaveNewMeasurement() {
         sMeasTypeIEN = row->SubItem(2);
     }
     sMeasValue = txtValue.Text();
-    const std::string reply = Send(MeasurementVisitRequest());
+    // A measurement whose filing was not settled is looked for first: it
+    // is never filed twice.
+    if (unsettled_) {
+        const Unsettled earlier = *unsettled_;
+        std::optional<std::string> found;
+        const Landing landing = SettleLostFiling([&] {
+            found = NewMeasurementOnServer(earlier.last, earlier.typeIEN, earlier.value);
+            return !found ? Landing::Unknown : found->empty() ? Landing::NotFiled : Landing::Filed;
+        });
+        if (landing == Landing::Unknown) {
+            TellLostFiling("the measurement " + earlier.typeName + " " + earlier.value, landing, kStillUnsettledLead);
+            return;
+        }
+        unsettled_.reset();
+        if (landing == Landing::Filed && earlier.typeIEN == sMeasTypeIEN && earlier.value == sMeasValue) {
+            MeasurementAdded(*found, "");
+            return;
+        }
+    }
+    // Entries the filing adds are numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf("V MEASUREMENT");
+    if (!RequireConnection("the measurement")) return;
+    const FilingReply sent = SendFiling(MeasurementVisitRequest());
+    if (sent.lost) {
+        std::optional<std::string> found;
+        const Landing landing = SettleLostFiling([&] {
+            if (!last) return Landing::Unknown;
+            found = NewMeasurementOnServer(*last, sMeasTypeIEN, sMeasValue);
+            return !found ? Landing::Unknown : found->empty() ? Landing::NotFiled : Landing::Filed;
+        });
+        if (landing == Landing::Filed) {
+            MeasurementAdded(*found, "");
+            return;
+        }
+        if (landing == Landing::Unknown && last)
+            unsettled_ = Unsettled{*last, sMeasTypeIEN, sMeasTypeName, sMeasValue};
+        TellLostFiling("the measurement", landing);
+        return;
+    }
+    const std::string reply = StripEndByte(sent.reply);
     const int n = ReplyCount(reply);
     // A refused or failed filing keeps the entries for another try.
     if (n == -1) {
@@ -471,12 +525,33 @@ void frmAddMeas::SaveNewMeasurement() {
         return;
     }
     const long ien = static_cast<long>(rt::Val(ReplyRecord(reply, 3)));
-    AddMeasurementRecord(sMeasTypeName, sMeasValue, std::to_string(ien));
+    MeasurementAdded(std::to_string(ien), ReplyRecord(reply, 2));
+}
+
+void frmAddMeas::MeasurementAdded(const std::string &ien, const std::string &tip) {
+    AddMeasurementRecord(sMeasTypeName, sMeasValue, ien);
+    // Found on the server after a lost reply, it has no confirmation of
+    // the server's own.
+    const std::string confirmation = tip.empty() ? sMeasTypeName + " " + sMeasValue + " Saved!" : tip;
     ClearMeasForm();
     if (txtType.Enabled()) txtType.SetFocus();
     // The server's confirmation stays on the tip line: the type box's tip,
     // shown as it takes the focus, must not cover it at once.
-    lblTip.SetCaption(ReplyRecord(reply, 2));
+    lblTip.SetCaption(confirmation);
+}
+
+std::optional<std::string> frmAddMeas::NewMeasurementOnServer(const std::string &last, const std::string &typeIEN,
+                                                              const std::string &value) {
+    EntryQuery query;
+    query.file = "V MEASUREMENT";
+    query.fields = {{"TYPE", ".01"}, {"PATIENT", ".02"}, {"VALUE", ".04"}};
+    if (IsWholeEntryNumber(gsPatientIEN)) query.screen = "WEXV(WEXFILE,.02)=" + gsPatientIEN;
+    const auto records = EntriesAfter(query, last);
+    if (!records) return std::nullopt;
+    for (const EntryValues &r : *records)
+        if (r.at("TYPE-P") == typeIEN && r.at("PATIENT-P") == gsPatientIEN && r.at("VALUE") == value)
+            return r.at("IEN");
+    return std::string();
 }
 
 void frmAddMeas::LoadMeasurement() {
@@ -547,12 +622,27 @@ bool frmAddMeas::SaveMeasEdit() {
     file->put_Value("Data Source", "0", sDataSource);
     file->put_Value("Comments", "0", sComments);
     file->put_Value("Edited", "0", "1");
-    file->Update();
     std::string error;
-    file->get_LastError(error);
+    Landing landing = UpdateLanding(*file, error);
     int16_t closed = 0;
     file->CloseFile(closed);
-    if (!error.empty()) {
+    if (landing == Landing::Unknown) {
+        // A change sent again does no harm; the user is told what the
+        // server holds now.
+        landing = SettleLostFiling([&] {
+            EntryQuery query;
+            query.file = "V MEASUREMENT";
+            query.ien = ien;
+            query.fields = {{"VALUE", ".04"}, {"COMMENTS", "81101"}};
+            return AnyEntry(query, [&](const EntryValues &r) {
+                return r.at("VALUE") == sMeasValue && r.at("COMMENTS") == sComments;
+            });
+        });
+        if (landing != Landing::Filed) {
+            TellLostFiling("the change of the measurement", landing);
+            return false;
+        }
+    } else if (landing == Landing::NotFiled) {
         ErrMsg(error);
         return false;
     }

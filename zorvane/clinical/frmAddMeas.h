@@ -9,6 +9,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -63,6 +64,11 @@ private:
     void GetMeasUnits();
     void LoadMeasurement();
     void SaveNewMeasurement();
+    void MeasurementAdded(const std::string &ien, const std::string &tip);
+    // The patient's entry of the type with the value numbered above `last`,
+    // when the server holds one ("" when it holds none).
+    std::optional<std::string> NewMeasurementOnServer(const std::string &last, const std::string &typeIEN,
+                                                      const std::string &value);
     bool SaveMeasEdit();
     void Save();
     void Clear();
@@ -70,6 +76,12 @@ private:
     void ChooseProvider(bool ordering);
     void TypeChosen(zor::ListItem &row);
     void TakeSignedOnUser();
+    // A new measurement whose reply was lost and whose filing could not be
+    // settled: the last entry before it, its type and value.
+    struct Unsettled {
+        std::string last, typeIEN, typeName, value;
+    };
+    std::optional<Unsettled> unsettled_;
 };
 
 // Shows the measurement window modally, as the chart's measurement buttons do.

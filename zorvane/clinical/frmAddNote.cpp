@@ -118,30 +118,96 @@ void frmAddNote::Save() {
 }
 
 void frmAddNote::AddNote() {
-    const int n = SendFilingRequest(NoteRequest(false));
-    if (n == -1) {
+    const std::string narrative = txtNarrative.Text();
+    // A note whose filing was not settled is looked for first: it is never
+    // filed twice.
+    if (!unsettledNote_.empty()) {
+        const Landing earlier = NewNoteOnServer(unsettledNote_);
+        if (earlier == Landing::Unknown) {
+            TellLostFiling("the note \"" + unsettledNote_ + "\"", earlier, kStillUnsettledLead);
+            return;
+        }
+        const bool same = unsettledNote_ == narrative;
+        unsettledNote_.clear();
+        if (earlier == Landing::Filed && same) {
+            NoteAdded();
+            return;
+        }
+    }
+    if (!RequireConnection("the note")) return;
+    bool lost = false;
+    const int n = SendFilingRequest(NoteRequest(false), &lost);
+    if (lost) {
+        const Landing landing = NewNoteOnServer(narrative);
+        if (landing == Landing::Filed) {
+            NoteAdded();
+            return;
+        }
+        if (landing == Landing::Unknown) unsettledNote_ = narrative;
+        TellLostFiling("the note", landing);
+    } else if (n == -1) {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
     } else if (n <= 0) { // no count below -1 means a filing
         ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
     } else {
-        panProbStatus.SetCaption("Note Saved!");
-        txtNarrative.SetText("");
-        txtNarrative.SetFocus();
-        gbDialogOK = kTrue;
+        // The reply names the note's entry and its problem's.
+        const std::string filed = ReplyRecord(gsChartDataReply, 2);
+        filedNotes_.insert(GetPiece(filed, "^", 2) + "," + GetPiece(filed, "^", 1));
+        NoteAdded();
     }
 }
 
+void frmAddNote::NoteAdded() {
+    panProbStatus.SetCaption("Note Saved!");
+    txtNarrative.SetText("");
+    txtNarrative.SetFocus();
+    gbDialogOK = kTrue;
+}
+
+Landing frmAddNote::NewNoteOnServer(const std::string &narrative) {
+    std::set<std::string> known = KnownRecords("NOTE");
+    known.insert(filedNotes_.begin(), filedNotes_.end());
+    std::string found;
+    const Landing landing = FindNewRecord(
+        "NOTE", known,
+        [&](const std::string &record) {
+            return GetPiece(record, "^", 2) == gsSelectedProblemIEN && GetPiece(record, "^", 8) == narrative;
+        },
+        &found);
+    if (landing == Landing::Filed) filedNotes_.insert(ProblemRecordKey(found));
+    return landing;
+}
+
 void frmAddNote::EditNote() {
-    const int n = SendFilingRequest(NoteRequest(true));
-    if (n == -1) {
+    if (!RequireConnection("the change of the note")) return;
+    bool lost = false;
+    const int n = SendFilingRequest(NoteRequest(true), &lost);
+    if (lost) {
+        // A change sent again does no harm; the user is told what the
+        // server holds now.
+        const std::string entry = GetPiece(gsSelectedNoteRecord, "^", 3);
+        const std::string narrative = txtNarrative.Text();
+        const Landing landing = FindNewRecord("NOTE", {}, [&](const std::string &record) {
+            return GetPiece(record, "^", 2) == gsSelectedProblemIEN && GetPiece(record, "^", 3) == entry &&
+                   GetPiece(record, "^", 8) == narrative && (sStatus.empty() || GetPiece(record, "^", 9) == sStatus);
+        });
+        if (landing == Landing::Filed)
+            NoteEdited();
+        else
+            TellLostFiling("the change of the note", landing);
+    } else if (n == -1) {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
     } else if (n <= 0) { // no count below -1 means a filing
         ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
     } else {
-        InfoMsg("Note " + GetPiece(gsSelectedNoteRecord, "^", 4) + " Edited!");
-        gbDialogOK = kTrue;
-        Unload();
+        NoteEdited();
     }
+}
+
+void frmAddNote::NoteEdited() {
+    InfoMsg("Note " + GetPiece(gsSelectedNoteRecord, "^", 4) + " Edited!");
+    gbDialogOK = kTrue;
+    Unload();
 }
 
 void frmAddNote::Clear() {

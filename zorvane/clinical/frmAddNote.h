@@ -7,6 +7,9 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
+#include "zorvane/common/filing.h"
+
+#include <set>
 #include <string>
 
 namespace zorvane {
@@ -50,7 +53,16 @@ protected:
 private:
     void Save();
     void Clear();
+    void NoteAdded();
+    void NoteEdited();
+    // Whether the server holds a note of the problem with this narrative
+    // that neither the chart nor this window knew of.
+    Landing NewNoteOnServer(const std::string &narrative);
     bool prefilled_ = false;
+    // Notes this window filed, and the narrative of one whose reply was
+    // lost and whose filing could not be settled.
+    std::set<std::string> filedNotes_;
+    std::string unsettledNote_;
 };
 
 // Shows the note window modally, as the chart's note buttons do.

@@ -8,6 +8,7 @@
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
@@ -23,6 +24,10 @@ namespace zorvane {
 namespace {
 
 constexpr const char *kServiceCategories = "AIE";
+
+// The parts of a save, as its messages name them.
+const char *const kTopicPart = "the education topic";
+const char *const kFieldsPart = "the entry's comment, category and diagnosis";
 
 std::string BeforeAt(const std::string &text) {
     return text.substr(0, text.find('@'));
@@ -594,16 +599,112 @@ bool frmEdu::ValidateEducation() {
 void frmEdu::Save() {
     if (!ValidateEducation()) return;
     EducationEntry &e = entry();
-    // A topic that cannot be found or added stops the save; the entry stays.
-    if (e.sTopic.empty() && !store.AddEducationTopic()) return;
-    const std::string reply = store.FileEducation(PickerDate());
-    if (rt::Val(ReplyRecord(reply, 1)) <= 0) return; // not filed: the entry stays
-    e.sEntryIEN = ReplyRecord(reply, 3);
-    store.UpdateEducationFields();
+    const std::string entryPart = bEditMode ? "the change of the education entry" : "the education entry";
+    SaveParts parts;
+    // A save that stops keeps the entry on the screen and tells what it
+    // left: the parts so far, and `rest`.
+    auto stop = [&](const std::string &lead, const std::vector<std::pair<std::string, Landing>> &rest) {
+        for (const auto &[part, landing] : rest)
+            parts.Add(part, landing);
+        // The tip line holds one short line; the message says the rest.
+        const bool connection = lead == kConnectionLostLead || lead == kStillUnsettledLead || lead == kNoConnectionLead;
+        lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
+        // A refusal before anything was saved is the server's text alone.
+        const bool plainRefusal = !connection && parts.saved.empty() && parts.unknown.empty();
+        ErrMsg(plainRefusal ? lead : UnfinishedSaveMessage(lead, parts));
+    };
+
+    const std::vector<std::pair<std::string, Landing>> nothingSaved = {{entryPart, Landing::NotFiled},
+                                                                      {kFieldsPart, Landing::NotFiled}};
+
+    // The topic named by a diagnosis code and a topic category.
+    if (e.sTopic.empty()) {
+        if (!ConnectionOpen()) {
+            stop(kNoConnectionLead, nothingSaved);
+            return;
+        }
+        const EducationStore::TopicOutcome topic = store.AddEducationTopic();
+        if (topic.landing != Landing::Filed) {
+            e.sTopic.clear(); // looked for again by the next save
+            if (topic.needed) parts.Add(kTopicPart, topic.landing);
+            stop(topic.failure, nothingSaved);
+            return;
+        }
+        if (topic.needed) addedTopic_ = e.sTopic;
+    }
+    if (!addedTopic_.empty() && addedTopic_ == e.sTopic) parts.Add(kTopicPart, Landing::Filed);
+
+    // The entry. A new one whose reply was lost is looked for first: it is
+    // never filed twice. (A change sent again does no harm.)
+    const std::string request = store.PolvanUpdateRequest(PickerDate());
+    if (progress_ && progress_->unsettled) {
+        std::string found;
+        const Landing earlier = SettleLostFiling(
+            [&] { return EducationStore::NewEntryOnServer(progress_->filed, progress_->last, found); });
+        if (earlier == Landing::Unknown) {
+            stop(kStillUnsettledLead, {{entryPart, earlier}, {kFieldsPart, Landing::NotFiled}});
+            return;
+        }
+        progress_->unsettled = false;
+        if (earlier == Landing::Filed) progress_->entryIEN = found;
+    }
+    // Changed since, it is another entry (or change) to file.
+    if (progress_ && progress_->request != request) progress_.reset();
+    if (!progress_) progress_ = SaveProgress{request, e, {}, false, {}};
+    SaveProgress &done = *progress_;
+    if (done.entryIEN.empty()) {
+        // The entry a create adds is numbered above the last one now.
+        std::optional<std::string> last;
+        if (!bEditMode) last = LastEntryOf("V PATIENT ED");
+        if (!ConnectionOpen()) {
+            stop(kNoConnectionLead, nothingSaved);
+            return;
+        }
+        bool lost = false;
+        std::string error;
+        const std::string reply = store.FileEducation(PickerDate(), lost, error);
+        if (lost) {
+            std::string found;
+            const Landing landing = SettleLostFiling([&] {
+                if (bEditMode) return store.EntryChangedOnServer();
+                return last ? EducationStore::NewEntryOnServer(e, *last, found) : Landing::Unknown;
+            });
+            if (landing != Landing::Filed) {
+                if (landing == Landing::Unknown && !bEditMode && last) {
+                    done.unsettled = true;
+                    done.last = *last;
+                }
+                stop(kConnectionLostLead, {{entryPart, landing}, {kFieldsPart, Landing::NotFiled}});
+                return;
+            }
+            done.entryIEN = bEditMode ? e.sEntryIEN : found;
+        } else if (rt::Val(ReplyRecord(reply, 1)) <= 0) {
+            stop(error.empty() ? "Invalid Data Returned!: " + reply : error, nothingSaved);
+            return;
+        } else {
+            done.entryIEN = ReplyRecord(reply, 3);
+        }
+    }
+    parts.Add(entryPart, Landing::Filed);
+    e.sEntryIEN = done.entryIEN;
+
+    // The comment, topic category and diagnosis, written to the entry.
+    if (!ConnectionOpen()) {
+        stop(kNoConnectionLead, {{kFieldsPart, Landing::NotFiled}});
+        return;
+    }
+    std::string failure;
+    const Landing fields = store.UpdateEducationFields(failure);
     if (zor::ListView *chart = ChartEducationList()) {
         GetEducationData(*chart);
         if (bEditMode) CopyListItems(*chart, lvEduHistory);
     }
+    if (fields != Landing::Filed) {
+        stop(failure, {{kFieldsPart, fields}});
+        return;
+    }
+    progress_.reset();
+    addedTopic_.clear();
     if (!bEditMode) {
         // The tip keeps the outcome of the save just made.
         const std::string tip = lblEduTip.Caption();

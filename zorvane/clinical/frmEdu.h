@@ -11,6 +11,7 @@
 #include "platform/forms/resizer.h"
 #include "zorvane/clinical/educationfiling.h"
 
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -109,6 +110,22 @@ private:
     bool bSaveLocked = false;
     // The loaded entry may be saved (a real row in edit mode).
     bool bEntryLoaded = false;
+
+    // What a save that did not finish filed of the entry, so that Save
+    // again files only the rest: the filing request as sent with the values
+    // it sent, and the entry it made or changed once known. `unsettled`: the
+    // reply to a create was lost and the server could not be asked; `last`
+    // is then the file's last entry before it.
+    struct SaveProgress {
+        std::string request;
+        EducationEntry filed;
+        std::string entryIEN;
+        bool unsettled = false;
+        std::string last;
+    };
+    std::optional<SaveProgress> progress_;
+    // The topic this window added for the entry being saved.
+    std::string addedTopic_;
 };
 
 // Shows the window modally, as the chart's education buttons do.

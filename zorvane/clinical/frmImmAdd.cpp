@@ -8,6 +8,7 @@
 #include "zorvane/clinical/immvisit.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
@@ -41,6 +42,8 @@ const char *const kReactions[] = {"None",
                                   "Other"};
 
 constexpr long kFrameCaption = 0x000080; // dark red
+
+const char *const kContraPart = "the contraindication";
 
 bool SameLetters(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -392,7 +395,8 @@ void frmImmAdd::Save() {
     entry.category = std::string(1, "AIE"[nCategory]);
     entry.reaction = sReactionCode;
     entry.providerIEN = gsImmProviderIEN;
-    SendImmVisitRecord(ImmunizationRecord(entry), lblImmAddTip, cmdImmAddSave);
+    filing_.Send(ImmunizationRecord(entry), "Immunization " + sImmVaccine + " Saved!", lblImmAddTip,
+                 cmdImmAddSave);
 }
 
 void frmImmAdd::UpdateImmReaction() {
@@ -406,7 +410,8 @@ void frmImmAdd::UpdateImmReaction() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     if (!EditVisitFileEntry("V IMMUNIZATION", sLoadedVFIEN,
                             {{"Reaction", ".06", std::to_string(reaction)}},
-                            "Immunization Reaction Updated Successfully", lblImmAddTip))
+                            "Immunization Reaction Updated Successfully", "the change of the reaction",
+                            lblImmAddTip))
         return; // Save stays enabled for another try
     cmdImmAddSave.SetEnabled(false);
     GetImmHistoryData();
@@ -515,8 +520,32 @@ void frmImmAdd::SaveContraindication() {
         ErrMsg("No Contraindication Reason Selected!");
         return;
     }
+    ContraEntry entry{gsPatientIEN, sImmVaccineIEN, std::to_string(cbImmAddReason.ItemData(at)),
+                      PickerInternalDate(dtpImmAddDateNoted)};
+    auto filed = [this] {
+        lblImmAddTip.SetCaption("Contraindication Updated Successfully");
+        cmdImmAddSave.SetEnabled(false);
+    };
+    // A contraindication whose filing was not settled is looked for first:
+    // it is never filed twice.
+    if (unsettledContra_) {
+        const UnsettledContra earlier = *unsettledContra_;
+        const Landing landing = SettleLostFiling([&] { return ContraOnServer(earlier.entry, earlier.last); });
+        if (landing == Landing::Unknown) {
+            TellLostFiling(kContraPart, landing, kStillUnsettledLead);
+            return;
+        }
+        unsettledContra_.reset();
+        if (landing == Landing::Filed && earlier.entry == entry) {
+            filed();
+            return;
+        }
+    }
+    if (!RequireConnection(kContraPart)) return;
     const std::string file = "ULVO PATIENT CONTRAINDICATIONS";
     zor::Screen::SetMousePointer(zor::vbHourglass);
+    // The entry the filing adds is numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf(file);
     auto rs = NewRecordSet();
     if (!rs) {
         zor::Screen::SetMousePointer(zor::vbDefault);
@@ -537,22 +566,46 @@ void frmImmAdd::SaveContraindication() {
         return;
     }
     rs->AddNew();
-    rs->put_Value("PATIENT", "", gsPatientIEN);
-    rs->put_Value("VACCINE", "", sImmVaccineIEN);
-    rs->put_Value("REASON", "", std::to_string(cbImmAddReason.ItemData(at)));
-    rs->put_Value("DATE", "", PickerInternalDate(dtpImmAddDateNoted));
-    rs->Update();
+    rs->put_Value("PATIENT", "", entry.patient);
+    rs->put_Value("VACCINE", "", entry.vaccine);
+    rs->put_Value("REASON", "", entry.reason);
+    rs->put_Value("DATE", "", entry.date);
     std::string error;
-    rs->get_LastError(error);
+    const Landing landing = UpdateLanding(*rs, error);
     rs->CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (landing == Landing::Unknown) {
+        // Save stays for another try unless the entry is found.
+        const Landing found =
+            SettleLostFiling([&] { return last ? ContraOnServer(entry, *last) : Landing::Unknown; });
+        if (found == Landing::Filed) {
+            filed();
+            return;
+        }
+        if (found == Landing::Unknown && last) unsettledContra_ = UnsettledContra{*last, entry};
+        TellLostFiling(kContraPart, found);
+        return;
+    }
     if (!error.empty()) {
         ErrMsg(error);
         lblImmAddTip.SetCaption("Contraindication COULD NOT be UPDATED");
-    } else {
-        lblImmAddTip.SetCaption("Contraindication Updated Successfully");
+        cmdImmAddSave.SetEnabled(false);
+        return;
     }
-    cmdImmAddSave.SetEnabled(false);
+    filed();
+}
+
+Landing frmImmAdd::ContraOnServer(const ContraEntry &entry, const std::string &last) {
+    EntryQuery query;
+    query.file = "ULVO PATIENT CONTRAINDICATIONS";
+    query.fields = {{"PATIENT", ".01"}, {"VACCINE", ".02"}, {"REASON", ".03"}, {"DATE", ".04"}};
+    if (IsWholeEntryNumber(entry.patient)) query.screen = "WEXV(WEXFILE,.01)=" + entry.patient;
+    const auto entries = EntriesAfter(query, last);
+    if (!entries) return Landing::Unknown;
+    for (const EntryValues &e : *entries)
+        if (ContraEntry{e.at("PATIENT-P"), e.at("VACCINE-P"), e.at("REASON-P"), e.at("DATE-P")} == entry)
+            return Landing::Filed;
+    return Landing::NotFiled;
 }
 
 // ---- the window the chart uses ------------------------------------------------

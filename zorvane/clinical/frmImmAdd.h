@@ -10,8 +10,11 @@
 #include "platform/forms/controlarray.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "zorvane/clinical/immvisit.h"
+#include "zorvane/common/filing.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -102,6 +105,23 @@ protected:
     void Form_Resize() override;
 
 private:
+    // A contraindication as filed.
+    struct ContraEntry {
+        std::string patient, vaccine, reason, date;
+        bool operator==(const ContraEntry &) const = default;
+    };
+    // One whose reply was lost and that could not be read back: the file's
+    // last entry before the filing, and what was filed.
+    struct UnsettledContra {
+        std::string last;
+        ContraEntry entry;
+    };
+    // Whether the file holds `entry` among its entries numbered above `last`.
+    static Landing ContraOnServer(const ContraEntry &entry, const std::string &last);
+
+    ImmVisitFiling filing_{"the immunization"};
+    std::optional<UnsettledContra> unsettledContra_;
+
     void ChooseVaccine();
     void ChooseLot();
     void Save();

@@ -272,7 +272,7 @@ void frmSkinAdd::Save() {
     entry.reading = reading;
     entry.dateRead = GetPiece(PickerInternalDate(dtpSkinAddDateRead), ".", 1);
     entry.providerIEN = gsImmProviderIEN;
-    SendImmVisitRecord(SkinTestRecord(entry), lblSkinAddTip, cmdSkinAddSave);
+    filing_.Send(SkinTestRecord(entry), "Skin Test " + sSkinTest + " Saved!", lblSkinAddTip, cmdSkinAddSave);
 }
 
 bool frmSkinAdd::UpdateSkinTest() {
@@ -282,7 +282,7 @@ bool frmSkinAdd::UpdateSkinTest() {
                               {{"Results", ".04", sResultCode},
                                {"Reading", ".05", txtSkinAddReading.Text()},
                                {"ReadDate", ".06", sReadDate}},
-                              "Skin Test Updated Successfully", lblSkinAddTip);
+                              "Skin Test Updated Successfully", "the change of the skin test", lblSkinAddTip);
 }
 
 void frmSkinAdd::LoadSkinHistoryItem() {

@@ -12,6 +12,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/clinical/immvisit.h"
 
 #include <cstdint>
 #include <string>
@@ -87,6 +88,7 @@ protected:
     void Form_Resize() override;
 
 private:
+    ImmVisitFiling filing_{"the skin test"};
     void Save();
     void Clear();
     void FillResults();

@@ -9,6 +9,7 @@
 #include "platform/runtime/runtime.h"
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/immglobals.h"
@@ -71,10 +72,73 @@ std::string ImmVisitParameters(const ImmVisitRecord &record) {
     return record.Text() + "^" + ServerDivision();
 }
 
-int SendImmVisitRecord(const ImmVisitRecord &record, zor::Label &tip, zor::CommandButton &save) {
+namespace {
+
+const char *VisitFileOf(const ImmVisitRecord &record) {
+    return record.fields[0] == "I" ? "V IMMUNIZATION" : "V SKIN TEST";
+}
+
+// Whether the visit file holds the entry `record` made, among its entries
+// numbered above `last`.
+Landing VisitEntryOnServer(const ImmVisitRecord &record, const std::string &last) {
+    const std::string &patient = record.fields[1];
+    EntryQuery query;
+    query.file = VisitFileOf(record);
+    query.fields = {{"WHAT", ".01"}, {"PATIENT", ".02"}, {"CODE", ".04"}, {"PROVIDER", "1202"}};
+    if (IsWholeEntryNumber(patient)) query.screen = "WEXV(WEXFILE,.02)=" + patient;
+    const auto entries = EntriesAfter(query, last);
+    if (!entries) return Landing::Unknown;
+    // Field .04 holds an immunization's series, a skin test's result.
+    const std::string &code = record.fields[0] == "I" ? record.fields[3] : record.fields[11];
+    for (const EntryValues &e : *entries)
+        if (e.at("WHAT-P") == record.fields[2] && e.at("PATIENT-P") == patient &&
+            e.at("PROVIDER-P") == record.fields[17] && e.at("CODE-P") == code)
+            return Landing::Filed;
+    return Landing::NotFiled;
+}
+
+} // namespace
+
+int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundText, zor::Label &tip,
+                         zor::CommandButton &save) {
+    auto filed = [&](const std::string &text) {
+        tip.SetCaption(text);
+        save.SetEnabled(false);
+        GetImmHistoryData();
+    };
+    // A record whose filing was not settled is looked for first.
+    if (unsettled_) {
+        const Unsettled earlier = *unsettled_;
+        const Landing landing =
+            SettleLostFiling([&] { return VisitEntryOnServer(earlier.record, earlier.last); });
+        if (landing == Landing::Unknown) {
+            TellLostFiling(part_, landing, kStillUnsettledLead);
+            return 0;
+        }
+        unsettled_.reset();
+        if (landing == Landing::Filed && earlier.record.Text() == record.Text()) {
+            filed(foundText);
+            return 1;
+        }
+    }
+    // Entries the filing adds are numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf(VisitFileOf(record));
+    if (!RequireConnection(part_)) return 0;
+    const FilingReply sent = SendFiling("ZOR IMM VISIT SAVE^" + ImmVisitParameters(record));
+    if (sent.lost) {
+        const Landing landing = SettleLostFiling(
+            [&] { return last ? VisitEntryOnServer(record, *last) : Landing::Unknown; });
+        if (landing == Landing::Filed) {
+            filed(foundText);
+            return 1;
+        }
+        if (landing == Landing::Unknown && last) unsettled_ = Unsettled{*last, record};
+        TellLostFiling(part_, landing);
+        return 0;
+    }
     std::string message;
-    const std::string reply =
-        CallServer("ZOR IMM VISIT SAVE", ImmVisitParameters(record), false, message);
+    const std::string reply = CheckCallReply(sent.reply, message);
+    if (!message.empty()) ErrMsg(message);
     const int n = static_cast<int>(rt::Val(ReplyRecord(reply, 1)));
     if (n == -1) {
         tip.SetCaption(ReplyRecord(reply, 2));
@@ -82,9 +146,7 @@ int SendImmVisitRecord(const ImmVisitRecord &record, zor::Label &tip, zor::Comma
     }
     // A failed call (an empty or malformed reply) files nothing.
     if (n == 0 || !message.empty()) return 0;
-    tip.SetCaption(ReplyRecord(reply, 2));
-    save.SetEnabled(false);
-    GetImmHistoryData();
+    filed(ReplyRecord(reply, 2));
     return n;
 }
 
@@ -133,7 +195,8 @@ zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked) {
 
 bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
                         const std::vector<VisitFileField> &fields, const std::string &successText,
-                        zor::Label &tip) {
+                        const std::string &part, zor::Label &tip) {
+    if (!RequireConnection(part)) return false;
     auto rs = NewRecordSet();
     if (!rs) {
         FileObjectFailed(file, false);
@@ -159,12 +222,30 @@ bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
     for (const VisitFileField &f : fields)
         rs->put_Value(f.name, "", f.value);
     rs->put_Value("Edited", "", "1");
-    rs->Update();
     std::string error;
-    rs->get_LastError(error);
+    Landing landing = UpdateLanding(*rs, error);
     rs->CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!error.empty()) {
+    if (landing == Landing::Unknown) {
+        // A change sent again does no harm; the user is told what the
+        // entry holds now.
+        landing = SettleLostFiling([&] {
+            EntryQuery query;
+            query.file = file;
+            query.ien = vfien;
+            for (const VisitFileField &f : fields)
+                query.fields.emplace_back(f.name, f.number);
+            return AnyEntry(query, [&](const EntryValues &entry) {
+                for (const VisitFileField &f : fields)
+                    if (entry.at(f.name + "-P") != f.value) return false;
+                return true;
+            });
+        });
+        if (landing != Landing::Filed) {
+            TellLostFiling(part, landing);
+            return false;
+        }
+    } else if (landing == Landing::NotFiled) {
         ErrMsg(error);
         return false;
     }
@@ -214,8 +295,9 @@ void PlaceImmWindow(const ImmWindowLayout &l) {
         const char *tip;
         int left, width;
     };
-    for (const BannerPlace &b : {BannerPlace{l.name, "Patient's Full Name", 120, 2760},
-                                 BannerPlace{l.ssn, "Social Security Number", 3000, 1320},
+    // The name holds the longest; the social security number gives it room.
+    for (const BannerPlace &b : {BannerPlace{l.name, "Patient's Full Name", 120, 2940},
+                                 BannerPlace{l.ssn, "Social Security Number", 3120, 1200},
                                  BannerPlace{l.chartNo, "Chart Number", 4440, 1320},
                                  BannerPlace{l.dob, "Date of Birth", 5880, 1320},
                                  BannerPlace{l.sex, "Sex", 7320, 720},

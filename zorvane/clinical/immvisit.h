@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,32 @@ ImmVisitRecord SkinTestRecord(const SkinTestEntry &e);
 // The parameters of the save: the record, "^", the user's division.
 std::string ImmVisitParameters(const ImmVisitRecord &record);
 
-// Sends the record and shows the outcome: "-1" puts the server's text in the
-// tip and leaves Save as it is; 0 (and a failed call) changes nothing; any
-// other count puts the server's text in the tip, disables Save and reloads
-// the history lists. Returns the outcome number.
-int SendImmVisitRecord(const ImmVisitRecord &record, zor::Label &tip, zor::CommandButton &save);
+// A window's filing of new visit records through "ZOR IMM VISIT SAVE". A
+// record whose reply was lost is read back from its visit file before the
+// window says anything; one that could not be read back is looked for
+// before the next filing, so that it is never filed twice.
+class ImmVisitFiling {
+public:
+    // `part`: what a record is called in messages ("the immunization").
+    explicit ImmVisitFiling(std::string part) : part_(std::move(part)) {}
+
+    // Sends the record and shows the outcome: "-1" puts the server's text in
+    // the tip and leaves Save as it is; 0, a failed call and a record not
+    // found after a lost reply change nothing; any other count puts the
+    // server's text in the tip, and a record found after a lost reply
+    // `foundText`; both disable Save and reload the history lists. Returns
+    // the outcome number (1 for a record found).
+    int Send(const ImmVisitRecord &record, const std::string &foundText, zor::Label &tip,
+             zor::CommandButton &save);
+
+private:
+    struct Unsettled {
+        std::string last; // the visit file's last entry before the filing
+        ImmVisitRecord record;
+    };
+    std::string part_;
+    std::optional<Unsettled> unsettled_;
+};
 
 // The user's division number and name as the server gives them.
 std::string ServerDivision();
@@ -70,11 +92,12 @@ struct VisitFileField {
     std::string name, number, value;
 };
 // Changes entry `vfien` of the visit file and marks it edited. Every failure
-// (no record set, the entry not found, the filing refused) is shown and
-// answers false; on success the tip shows `successText`.
+// (no record set, the entry not found, the filing refused, a lost reply
+// whose change the entry does not show) is shown and answers false; on
+// success the tip shows `successText`. `part` names the change in messages.
 bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
                         const std::vector<VisitFileField> &fields, const std::string &successText,
-                        zor::Label &tip);
+                        const std::string &part, zor::Label &tip);
 
 // The date pickers take dates from 01/01/1950 through today.
 void SetEntryDateRange(zor::DatePicker &picker);

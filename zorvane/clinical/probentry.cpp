@@ -6,31 +6,22 @@
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 
 namespace zorvane {
 
 void PlaceEntryBanner(zor::Form &form, zor::Label &panStatus) {
-    struct Place {
-        const char *name, *tip;
-        int left, top, width;
-    };
-    const Place places[] = {
-        {"lblName", "Patient's Full Name", 120, 120, 3600},
-        {"lblSSN", "Social Security Number", 120, 390, 1560},
-        {"lblChartNo", "Chart Number", 1800, 390, 1920},
-        {"lblDOB", "Date of Birth", 120, 660, 1560},
-        {"lblSex", "Sex", 1800, 660, 600},
-        {"lblAge", "Age", 2520, 660, 1200},
-    };
-    for (const Place &p : places) {
-        for (zor::Control *c : form.Controls()) {
-            if (!c || c->Name() != p.name) continue;
-            c->Move(p.left, p.top, p.width, 255);
-            c->SetToolTipText(p.tip);
-        }
-    }
+    PlaceBannerLabels(form, {
+                                {"lblName", "Patient's Full Name", 120, 120, 3600},
+                                {"lblSSN", "Social Security Number", 120, 390, 1560},
+                                {"lblChartNo", "Chart Number", 1800, 390, 1920},
+                                {"lblDOB", "Date of Birth", 120, 660, 1560},
+                                {"lblSex", "Sex", 1800, 660, 600},
+                                {"lblAge", "Age", 2520, 660, 1200},
+                            });
     panStatus.SetBorderStyle(1);
     panStatus.SetAlignment(zor::vbCenter);
 }
@@ -75,13 +66,48 @@ void GuardEntryBox(zor::TextBox &box, const std::string &refused) {
     box.Change = [&box, refused] { DropRefusedCharacters(box, refused); };
 }
 
-int SendFilingRequest(const std::string &request) {
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
-    gsChartDataReply = reply;
-    zor::Screen::SetMousePointer(zor::vbDefault);
+int SendFilingRequest(const std::string &request, bool *lost) {
+    const FilingReply sent = SendFiling(request);
+    gsChartDataReply = sent.reply;
+    if (lost) *lost = sent.lost;
     return ReplyCount(gsChartDataReply);
+}
+
+std::optional<std::vector<std::string>> ProblemRecordsOnServer() {
+    std::string error;
+    const std::string reply = CallServer("ZOR GETPROBLEMS", gsPatientIEN + "^^", true, error);
+    if (!error.empty()) {
+        if (error == "NO PROBLEMS FOUND!") return std::vector<std::string>();
+        return std::nullopt;
+    }
+    return CarriedRecords(reply, ReplyCount(reply));
+}
+
+std::string ProblemRecordKey(const std::string &record) {
+    return GetPiece(record, "^", 1) == "NOTE" ? GetPiece(record, "^", 2) + "," + GetPiece(record, "^", 3)
+                                               : GetPiece(record, "^", 7);
+}
+
+std::set<std::string> KnownRecords(const std::string &kind) {
+    std::set<std::string> known;
+    for (const std::string &record : gaProblemRecords)
+        if (GetPiece(record, "^", 1) == kind) known.insert(ProblemRecordKey(record));
+    return known;
+}
+
+Landing FindNewRecord(const std::string &kind, const std::set<std::string> &known,
+                      const std::function<bool(const std::string &)> &matches, std::string *found) {
+    return SettleLostFiling([&] {
+        const auto records = ProblemRecordsOnServer();
+        if (!records) return Landing::Unknown;
+        for (const std::string &record : *records) {
+            if (GetPiece(record, "^", 1) != kind || known.count(ProblemRecordKey(record))) continue;
+            if (!matches(record)) continue;
+            if (found) *found = record;
+            return Landing::Filed;
+        }
+        return Landing::NotFiled;
+    });
 }
 
 } // namespace zorvane

@@ -2,7 +2,12 @@
 // line, the separators their boxes refuse, and sending a filing request.
 #pragma once
 
+#include "zorvane/common/filing.h"
+
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace zor {
 class Form;
@@ -33,7 +38,23 @@ void DropRefusedCharacters(zor::TextBox &box, const std::string &refused);
 void GuardEntryBox(zor::TextBox &box, const std::string &refused);
 
 // Sends a filing request under the hourglass and leaves its reply (end
-// byte kept) in gsChartDataReply; answers the number of record 1.
-int SendFilingRequest(const std::string &request);
+// byte kept) in gsChartDataReply; answers the number of record 1. `lost`
+// (when given) tells whether the reply was lost after the request went.
+int SendFilingRequest(const std::string &request, bool *lost = nullptr);
+
+// The patient's problem and note records as the server lists them now,
+// every date included; nothing when the list could not be read.
+std::optional<std::vector<std::string>> ProblemRecordsOnServer();
+// What names a problem ("PROB" record: its entry) or a note ("NOTE" record:
+// its problem's entry and its own, numbered within the problem).
+std::string ProblemRecordKey(const std::string &record);
+// The keys of the records of `kind` ("PROB" or "NOTE") among the chart's
+// problem records: what the chart knows of.
+std::set<std::string> KnownRecords(const std::string &kind);
+// The record of `kind` on the server that matches and whose key is not
+// among `known`: found (with the record), not there, or Unknown when the
+// server could not be read.
+Landing FindNewRecord(const std::string &kind, const std::set<std::string> &known,
+                      const std::function<bool(const std::string &)> &matches, std::string *found = nullptr);
 
 } // namespace zorvane

@@ -115,7 +115,37 @@ void ProblemWindow::Save() {
 }
 
 void ProblemWindow::AddProblem() {
-    const int n = SendFilingRequest(ProblemRequest(false));
+    const std::string narrative = txtNarrative.Text();
+    // A problem whose filing was not settled is looked for first: it is
+    // never filed twice.
+    if (!unsettledProblem_.empty()) {
+        std::string found;
+        const Landing earlier = NewProblemOnServer(unsettledProblem_, found);
+        if (earlier == Landing::Unknown) {
+            TellLostFiling("the problem \"" + unsettledProblem_ + "\"", earlier, kStillUnsettledLead);
+            return;
+        }
+        const bool same = unsettledProblem_ == narrative;
+        unsettledProblem_.clear();
+        if (earlier == Landing::Filed && same) {
+            ProblemAdded(GetPiece(found, "^", 2));
+            return;
+        }
+    }
+    if (!RequireConnection("the problem")) return;
+    bool lost = false;
+    const int n = SendFilingRequest(ProblemRequest(false), &lost);
+    if (lost) {
+        std::string found;
+        const Landing landing = NewProblemOnServer(narrative, found);
+        if (landing == Landing::Filed) {
+            ProblemAdded(GetPiece(found, "^", 2));
+            return;
+        }
+        if (landing == Landing::Unknown) unsettledProblem_ = narrative;
+        TellLostFiling("the problem", landing);
+        return;
+    }
     if (n == -1) {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
         return;
@@ -124,7 +154,11 @@ void ProblemWindow::AddProblem() {
         ErrMsg("Problem Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
         return;
     }
-    const std::string number = GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 2);
+    filedProblems_.insert(GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 1));
+    ProblemAdded(GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 2));
+}
+
+void ProblemWindow::ProblemAdded(const std::string &number) {
     panProbStatus.SetCaption("Problem " + number + " added!");
     InfoMsg(number + " Saved!");
     txtOnset.SetText("");
@@ -134,8 +168,35 @@ void ProblemWindow::AddProblem() {
     gbDialogOK = kTrue;
 }
 
+Landing ProblemWindow::NewProblemOnServer(const std::string &narrative, std::string &found) {
+    std::set<std::string> known = KnownRecords("PROB");
+    known.insert(filedProblems_.begin(), filedProblems_.end());
+    const Landing landing = FindNewRecord(
+        "PROB", known, [&](const std::string &record) { return GetPiece(record, "^", 6) == narrative; },
+        &found);
+    if (landing == Landing::Filed) filedProblems_.insert(GetPiece(found, "^", 7));
+    return landing;
+}
+
 void ProblemWindow::EditProblem() {
-    const int n = SendFilingRequest(ProblemRequest(true));
+    if (!RequireConnection("the change of the problem")) return;
+    bool lost = false;
+    const int n = SendFilingRequest(ProblemRequest(true), &lost);
+    if (lost) {
+        // A change sent again does no harm; the user is told what the
+        // server holds now.
+        const std::string narrative = txtNarrative.Text();
+        const std::string status = sStatus == "I" ? "INACTIVE" : "ACTIVE";
+        const Landing landing = FindNewRecord("PROB", {}, [&](const std::string &record) {
+            return GetPiece(record, "^", 7) == gsSelectedProblemIEN && GetPiece(record, "^", 6) == narrative &&
+                   GetPiece(record, "^", 4) == status;
+        });
+        if (landing == Landing::Filed)
+            ProblemEdited();
+        else
+            TellLostFiling("the change of the problem", landing);
+        return;
+    }
     if (n == -1) {
         ErrMsg(ReplyRecord(gsChartDataReply, 2));
         return;
@@ -144,6 +205,10 @@ void ProblemWindow::EditProblem() {
         ErrMsg("Problem Not Edited! Data Returned: " + StripEndByte(gsChartDataReply));
         return;
     }
+    ProblemEdited();
+}
+
+void ProblemWindow::ProblemEdited() {
     InfoMsg("Problem Edit Successful!");
     gbDialogOK = kTrue;
     Unload();

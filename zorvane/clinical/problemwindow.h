@@ -8,6 +8,9 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
+#include "zorvane/common/filing.h"
+
+#include <set>
 #include <string>
 
 namespace zorvane {
@@ -66,6 +69,15 @@ protected:
 
 private:
     void LoadProblem();
+    void ProblemAdded(const std::string &number);
+    void ProblemEdited();
+    // Whether the server holds a problem of the patient with this narrative
+    // that neither the chart nor this window knew of (`found`: its record).
+    Landing NewProblemOnServer(const std::string &narrative, std::string &found);
+    // Problems this window filed, and the narrative of one whose reply was
+    // lost and whose filing could not be settled.
+    std::set<std::string> filedProblems_;
+    std::string unsettledProblem_;
 };
 
 } // namespace zorvane

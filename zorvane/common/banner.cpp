@@ -1,4 +1,5 @@
 #include "zorvane/common/banner.h"
+#include "zorvane/common/readback.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/environment.h"
@@ -46,6 +47,29 @@ void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std
     SetLabel(form, "lblSex", sex);
     SetLabel(form, "lblSSN", ssn);
     if (form.FindControl("lblFacility")) SetLabel(form, "lblFacility", Facility());
+}
+
+void PlaceBannerLabels(zor::Form &form, std::initializer_list<BannerPlace> places) {
+    for (const BannerPlace &p : places)
+        if (zor::Control *c = form.FindControl(p.name)) {
+            c->Move(p.left, p.top, p.width, 255);
+            c->SetToolTipText(p.tip);
+        }
+}
+
+void PlaceCornerBanner(zor::Form &form, long backColor) {
+    // The sex and the age stand right of the name and the date of birth,
+    // whose rooms hold WIDDERSHINS-FOTHERGILL,MAXIMI and a blank after it.
+    PlaceBannerLabels(form, {
+                                {"lblName", "Patient's Full Name", 0, 0, 3075},
+                                {"lblSex", "Sex", 3075, 0, 405},
+                                {"lblSSN", "Social Security Number", 0, 255, 945},
+                                {"lblChartNo", "Chart Number", 945, 255, 975},
+                                {"lblDOB", "Date of Birth", 1920, 255, 1155},
+                                {"lblAge", "Age", 3075, 255, 405},
+                            });
+    for (const char *name : {"lblName", "lblSex", "lblSSN", "lblChartNo", "lblDOB", "lblAge"})
+        if (zor::Control *c = form.FindControl(name)) c->SetBackColor(backColor);
 }
 
 void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text) {
@@ -108,15 +132,29 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
             return false;
         }
         file->Delete();
-        file->Update();
-        // A refused deletion keeps the row and is shown.
-        std::string message;
-        if (CheckFileUpdate(*file, message, false)) {
-            gsLastError = message;
-            return false;
-        }
+        std::string error;
+        Landing landing = UpdateLanding(*file, error);
         int16_t closed = 0;
         file->CloseFile(closed);
+        // A refused deletion keeps the row and is shown.
+        if (landing == Landing::NotFiled) {
+            gsLastError = name + " File Update failed! - " + error;
+            ErrMsg(gsLastError);
+            return false;
+        }
+        // Its answer lost: the record is looked for before anything is said.
+        if (landing == Landing::Unknown) {
+            landing = SettleEntryDeletion(name, gsWorkIEN);
+            if (landing != Landing::Filed) {
+                gsLastError = landing == Landing::NotFiled
+                                  ? "The connection to the server was lost before the server answered: the record "
+                                    "was not deleted."
+                                  : "The connection to the server was lost before the server answered: the record "
+                                    "may have been deleted. Look at the list again before deleting it again.";
+                ErrMsg(gsLastError);
+                return false;
+            }
+        }
     }
 
     auto &items = list.ListItems();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ void ShowPatientBanner(zor::Form &form);
 void ShowPatientBannerValues(zor::Form &form, const std::string &name, const std::string &dob,
                              const std::string &age, const std::string &chartNo, const std::string &sex,
                              const std::string &ssn);
+// Where a banner label stands (255 high) and its tool tip.
+struct BannerPlace {
+    const char *name, *tip;
+    int left, top, width;
+};
+// Moves each banner label the window carries to its place, with its tool
+// tip; a label the window lacks is passed over.
+void PlaceBannerLabels(zor::Form &form, std::initializer_list<BannerPlace> places);
+// Places the banner labels (lblName ... lblAge) the window carries in its
+// top left corner, on `backColor`, with their tool tips: the name and the
+// sex on the first row; the social security number, chart number, date of
+// birth and age on the second, the sex and the age in one column. The name
+// holds the longest the program keeps; a blank stands between neighbours.
+void PlaceCornerBanner(zor::Form &form, long backColor);
 // Sets the caption, shortened with "..." when the text does not fit the label.
 void FitLabelCaption(zor::Form &form, zor::Label &label, const std::string &text);
 // The next new entry of a multiple: "+n" or "parent,+n"; counts `counter` up.

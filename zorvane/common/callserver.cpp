@@ -76,17 +76,10 @@ std::string ReplyRecord(const std::string &reply, int n) {
     return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
-                       std::string &errorText) {
+std::string CheckCallReply(const std::string &received, std::string &errorText) {
     errorText.clear();
-    const bool hadHourglass = zor::Screen::MousePointer() == kHourglass;
-    if (!hadHourglass) zor::Screen::SetMousePointer(kHourglass);
-
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(procedure + "^" + parameters, reply);
     // Records are cut only from what stands before the end byte.
-    reply = StripEndByte(reply);
-
+    std::string reply = StripEndByte(received);
     bool inRange = true;
     const int16_t count = ReplyCount(reply, &inRange);
     const std::string invalid = "Invalid Data Returned!: " + reply;
@@ -111,6 +104,17 @@ std::string CallServer(const std::string &procedure, const std::string &paramete
             }
         }
     }
+    return reply;
+}
+
+std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
+                       std::string &errorText) {
+    const bool hadHourglass = zor::Screen::MousePointer() == kHourglass;
+    if (!hadHourglass) zor::Screen::SetMousePointer(kHourglass);
+
+    std::string received;
+    if (auto server = goServer.Get()) server->Execute(procedure + "^" + parameters, received);
+    const std::string reply = CheckCallReply(received, errorText);
 
     zor::Screen::SetMousePointer(kDefaultPointer);
     if (!errorText.empty()) {

@@ -19,6 +19,11 @@ namespace zorvane {
 std::string CallServer(const std::string &procedure, const std::string &parameters, bool quiet,
                        std::string &errorText);
 
+// The checks CallServer makes, on a reply already received: `errorText` is
+// emptied, then filled when the reply failed. Returns the reply as
+// CallServer does.
+std::string CheckCallReply(const std::string &received, std::string &errorText);
+
 // The reply without its end byte 4 and whatever follows it.
 std::string StripEndByte(const std::string &reply);
 

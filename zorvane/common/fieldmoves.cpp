@@ -1,5 +1,7 @@
 #include "zorvane/common/fieldmoves.h"
 
+#include "zorvane/common/filing.h"
+
 #include "platform/controls/datepicker.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
@@ -151,44 +153,77 @@ std::string ConvertDateText(const std::string &text, bool toDisplay) {
     return toDisplay ? ConvertDT(text, "mm/dd/yy") : VADT(text);
 }
 
+namespace {
+
+const char *const kNarrativeFile = "PROVIDER NARRATIVE";
+
+// Opens the narratives the "B" walk from the first 30 characters of
+// `narrative` finds; "" when it opened, else the reason.
+std::string OpenNarratives(vantor::IMFile &file, const std::string &narrative, bool quiet) {
+    const std::string start = narrative.substr(0, 30);
+    file.put_File(kNarrativeFile);
+    file.put_Max(999);
+    file.put_XRef("B");
+    file.put_Start(start);
+    file.put_Finish(start + "~");
+    file.put_Field("NARRATIVE", ".01");
+    int16_t ok = 0;
+    file.OpenFile(ok);
+    if (ok) return std::string();
+    int16_t closed = 0;
+    file.CloseFile(closed);
+    return FileNotOpen(kNarrativeFile, quiet);
+}
+
+// The entry among the opened ones whose narrative is `narrative`; "" when
+// none is.
+std::string NarrativeEntry(vantor::IMFile &file, const std::string &narrative) {
+    file.MoveFirst();
+    for (int16_t eof = 0; file.get_EOF(eof), !eof; file.MoveNext())
+        if (FieldValue(file, "NARRATIVE", "") == narrative) return FieldValue(file, "IEN", "0");
+    return std::string();
+}
+
+} // namespace
+
 std::string GetProviderNarrative(const std::string &narrative) {
-    const std::string kFile = "PROVIDER NARRATIVE";
     auto file = NewRecordSet();
     if (!file) {
-        gsLastError = FileObjectFailed(kFile, false);
+        gsLastError = FileObjectFailed(kNarrativeFile, false);
         return std::string();
     }
-    const std::string start = narrative.substr(0, 30);
-    file->put_File(kFile);
-    file->put_Max(999);
-    file->put_XRef("B");
-    file->put_Start(start);
-    file->put_Finish(start + "~");
-    file->put_Field("NARRATIVE", ".01");
-    int16_t ok = 0, closed = 0;
-    file->OpenFile(ok);
-    if (!ok) {
-        gsLastError = FileNotOpen(kFile, false);
+    const std::string notOpen = OpenNarratives(*file, narrative, false);
+    if (!notOpen.empty()) {
+        gsLastError = notOpen;
+        return std::string();
+    }
+    int16_t closed = 0;
+    std::string ien = NarrativeEntry(*file, narrative);
+    if (!ien.empty()) {
         file->CloseFile(closed);
-        return std::string();
+        return ien;
     }
-    std::string ien;
-    file->MoveFirst();
-    for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext()) {
-        if (FieldValue(*file, "NARRATIVE", "") == narrative) {
-            ien = FieldValue(*file, "IEN", "0");
-            break;
-        }
-    }
-    if (ien.empty()) {
-        file->AddNew();
-        file->put_Value("NARRATIVE", "", narrative);
-        file->Update();
-        if (CheckFileUpdate(*file, gsLastError, false)) return std::string(); // closed by the check
-        ien = FieldValue(*file, "IEN", "0");
-    }
+    file->AddNew();
+    file->put_Value("NARRATIVE", "", narrative);
+    std::string error;
+    const Landing landing = UpdateLanding(*file, error);
+    if (landing == Landing::Filed) ien = FieldValue(*file, "IEN", "0");
     file->CloseFile(closed);
-    return ien;
+    if (landing == Landing::Unknown) {
+        // Its reply was lost: the narrative is looked for again, so that it
+        // is never added twice.
+        SettleLostFiling([&] {
+            auto again = NewRecordSet();
+            if (!again || !OpenNarratives(*again, narrative, true).empty()) return Landing::Unknown;
+            ien = NarrativeEntry(*again, narrative);
+            again->CloseFile(closed);
+            return ien.empty() ? Landing::NotFiled : Landing::Filed;
+        });
+    }
+    if (!ien.empty()) return ien;
+    gsLastError = std::string(kNarrativeFile) + " File Update failed! - " + error;
+    ErrMsg(gsLastError);
+    return std::string();
 }
 
 } // namespace zorvane

@@ -6,6 +6,7 @@
 #include "platform/forms/intrinsic.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QWidget>
 
 namespace zorvane {
@@ -23,17 +24,28 @@ bool gDesktopShown = false;
 
 void MinimiseAllWindows() {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    gDesktopShown = true;
     for (zor::Form *f : zor::Forms())
         if (f->IsShown() && f->Widget()) f->Widget()->showMinimized();
 }
 
 } // namespace
 
-void SetFormWindowState(zor::Form &form) { form.SetWindowState(gnWindowState); }
+void SetFormWindowState(zor::Form &form) {
+    // A window that opens minimised is out of sight from the start (a modal
+    // one blocks the windows below it unseen): it opens normal then.
+    form.SetWindowState(gnWindowState == zor::vbMinimized ? zor::vbNormal : gnWindowState);
+}
 
 void SyncWindowState(zor::Form &form) {
     if (form.WindowState() == zor::vbMinimized) {
+        if (form.IsModal()) {
+            // The program waits on a modal window: it stays in sight, in
+            // front of the windows it blocks, which come back with it.
+            form.SetWindowState(zor::vbNormal);
+            form.ZOrder(0);
+            form.SetFocus();
+            return;
+        }
         if (gDesktopShown) return;
         form.SetWindowState(gnWindowState);
         SendShowDesktopKeys();
@@ -47,6 +59,7 @@ void SyncWindowState(zor::Form &form) {
 }
 
 void SendShowDesktopKeys() {
+    gDesktopShown = true;
     if (DesktopHandler()) DesktopHandler()();
     else MinimiseAllWindows();
 }
@@ -69,6 +82,23 @@ void LockFormControls(zor::Form &form) {
 
 void EnableAllControls(zor::Form &form, bool enabled) {
     for (zor::Control *c : form.Controls()) c->SetEnabled(enabled);
+}
+
+std::vector<bool> LockControls(zor::Form &form, const std::vector<zor::Control *> &keep) {
+    std::vector<bool> saved;
+    for (zor::Control *c : form.Controls()) {
+        saved.push_back(c->Enabled());
+        if (std::find(keep.begin(), keep.end(), c) == keep.end()) c->SetEnabled(false);
+    }
+    return saved;
+}
+
+void UnlockControls(zor::Form &form, const std::vector<bool> &saved) {
+    size_t i = 0;
+    for (zor::Control *c : form.Controls()) {
+        if (i < saved.size()) c->SetEnabled(saved[i]);
+        ++i;
+    }
 }
 
 void ShowAllFrames(zor::Form &form, bool visible) {

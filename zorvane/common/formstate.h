@@ -17,10 +17,13 @@ class TabControl;
 
 namespace zorvane {
 
-// The window takes the common state gnWindowState (load handlers).
+// The window takes the common state gnWindowState (load handlers), the
+// normal state when that is minimised: no window opens out of sight.
 void SetFormWindowState(zor::Form &form);
 // Keeps every loaded window in this window's state (resize handlers). A
-// minimised window returns to the common state and the desktop is shown.
+// minimised window returns to the common state and the desktop is shown;
+// a minimised modal window comes back in front instead, and the others
+// with it.
 void SyncWindowState(zor::Form &form);
 // Shows the desktop: every window of the program is minimised together.
 void SendShowDesktopKeys();
@@ -31,6 +34,10 @@ void SetShowDesktopHandler(std::function<void()> handler);
 // letters of their names) disabled, text boxes locked, labels greyed.
 void LockFormControls(zor::Form &form);
 void EnableAllControls(zor::Form &form, bool enabled);
+// Every control disabled but `keep`; answers each control's Enabled before,
+// by control index, for UnlockControls.
+std::vector<bool> LockControls(zor::Form &form, const std::vector<zor::Control *> &keep);
+void UnlockControls(zor::Form &form, const std::vector<bool> &saved);
 void ShowAllFrames(zor::Form &form, bool visible);
 // Multi-line text boxes without a length limit no wider than 88 "X".
 void LimitMultiLineTextBoxWidth(zor::Form &form);

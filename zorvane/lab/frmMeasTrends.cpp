@@ -21,7 +21,7 @@ std::string P(const std::string &record, int n) {
     return GetPiece(record, "^", n);
 }
 
-const TrendWindow::Layout kLayout{"lvMeasResults", "Value", 19, false, 2925, 195, 435, 2160, 6420};
+const TrendWindow::Layout kLayout{"lvMeasResults", "Value", 19, false, 2925, 5655, 195, 435, 2160, 6420};
 
 } // namespace
 
@@ -34,7 +34,8 @@ frmMeasTrends::frmMeasTrends() : TrendWindow("frmMeasTrends", kLayout) {
     cmdPrint.SetKeyTag("ZORMSTP");
     cmdExit.Move(8700, 75, 735, 375);
     PlaceBanner({
-        {lblName, 0, 0, 2775, 240, "Patient's Full Name"},
+        // As wide as the room left of the results: the longest name.
+        {lblName, 0, 0, 2910, 240, "Patient's Full Name"},
         {lblSex, 0, 240, 900, 240, "Sex"},
         {lblDOB, 900, 225, 1305, 255, "Date of Birth"},
         {lblAge, 2205, 240, 570, 255, "Age"},

@@ -10,6 +10,7 @@
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
@@ -31,6 +32,10 @@
 namespace zorvane {
 
 namespace {
+
+// Where placed orders stand, and what an order is called in messages.
+const char *const kOrderFile = "LAB ORDER";
+const char *const kOrderPart = "the lab order";
 
 constexpr long kFrameCaption = 0x000080; // dark red
 constexpr long kValueText = 0xFF0000;    // blue
@@ -78,21 +83,7 @@ frmOrderTests::frmOrderTests() : Form("frmOrderTests") {
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);
 
-    struct BannerPlace {
-        zor::Label *label;
-        const char *tip;
-        int left, top, width, height;
-    };
-    for (const BannerPlace &b : {BannerPlace{&lblName, "Patient's Full Name", 0, 0, 2775, 240},
-                                 BannerPlace{&lblSex, "Sex", 2760, 0, 480, 240},
-                                 BannerPlace{&lblSSN, "Social Security Number", 0, 240, 900, 255},
-                                 BannerPlace{&lblChartNo, "Chart Number", 900, 240, 810, 255},
-                                 BannerPlace{&lblDOB, "Date of Birth", 1695, 240, 1065, 255},
-                                 BannerPlace{&lblAge, "Age", 2760, 240, 480, 255}}) {
-        b.label->Move(b.left, b.top, b.width, b.height);
-        b.label->SetToolTipText(b.tip);
-        b.label->SetBackColor(zor::vbYellow);
-    }
+    PlaceCornerBanner(*this, zor::vbYellow);
     panStatus.Move(4095, 150, 3675, 270);
     ValueLabel(panStatus);
     cmdExit.Move(7920, 120, 1335, 375);
@@ -611,9 +602,41 @@ void frmOrderTests::PlaceOrder() {
                                 ";" + gsPriority + ";" + sLocationName + ";" + orderDate + ";" +
                                 comments + ";" + GetOtherOrders() + ";" + gsChosenProviderIEN +
                                 ";" + gsPickListIEN;
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    gsChartDataReply = Execute(request);
-    zor::Screen::SetMousePointer(zor::vbDefault);
+    const PlacedOrder order{request, gsPatientIEN, orderDate, comments, gsChosenProviderIEN};
+    // An order whose placing was not settled is looked for first: it is
+    // never placed twice.
+    if (unsettledOrder_) {
+        const UnsettledOrder earlier = *unsettledOrder_;
+        std::string number;
+        const Landing landing =
+            SettleLostFiling([&] { return OrderOnServer(earlier.order, earlier.last, number); });
+        if (landing == Landing::Unknown) {
+            TellLostFiling(kOrderPart, landing, kStillUnsettledLead);
+            return;
+        }
+        unsettledOrder_.reset();
+        if (landing == Landing::Filed && earlier.order.request == order.request) {
+            OrderPlaced("Lab Order " + number + " Placed");
+            return;
+        }
+    }
+    // The entry the order makes is numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf(kOrderFile);
+    if (!RequireConnection(kOrderPart)) return;
+    const FilingReply sent = SendFiling(request);
+    gsChartDataReply = sent.reply;
+    if (sent.lost) {
+        std::string number;
+        const Landing landing = SettleLostFiling(
+            [&] { return last ? OrderOnServer(order, *last, number) : Landing::Unknown; });
+        if (landing == Landing::Filed) {
+            OrderPlaced("Lab Order " + number + " Placed");
+            return;
+        }
+        if (landing == Landing::Unknown && last) unsettledOrder_ = UnsettledOrder{*last, order};
+        TellLostFiling(kOrderPart, landing);
+        return;
+    }
 
     const std::string reply = StripEndByte(gsChartDataReply);
     const int n = ReplyCount(reply);
@@ -621,12 +644,15 @@ void frmOrderTests::PlaceOrder() {
         ErrMsg(ReplyRecord(reply, 2));
         return;
     }
-    // An empty reply (a lost connection) or no count placed nothing.
+    // No count placed nothing.
     if (n <= 0) {
         ErrMsg("No Data Returned! :" + reply);
         return;
     }
-    const std::string confirmation = ReplyRecord(reply, 2);
+    OrderPlaced(ReplyRecord(reply, 2));
+}
+
+void frmOrderTests::OrderPlaced(const std::string &confirmation) {
     sOrderNumber = GetPiece(confirmation, " ", 3);
     cmdPrint.SetVisible(true);
     panOrder.SetCaption(confirmation);
@@ -634,6 +660,22 @@ void frmOrderTests::PlaceOrder() {
     lvOtherOrders.ListItems().Clear();
     ScrollTestsToTop();
     lvTests.SetFocus();
+}
+
+Landing frmOrderTests::OrderOnServer(const PlacedOrder &order, const std::string &last, std::string &number) {
+    EntryQuery query;
+    query.file = kOrderFile;
+    query.fields = {{"NUMBER", ".01"}, {"PATIENT", ".02"}, {"DATE", ".03"}, {"PROVIDER", ".07"}, {"SIGN", ".08"}};
+    if (IsWholeEntryNumber(order.patient)) query.screen = "WEXV(WEXFILE,.02)=" + order.patient;
+    const auto entries = EntriesAfter(query, last);
+    if (!entries) return Landing::Unknown;
+    for (const EntryValues &e : *entries)
+        if (e.at("PATIENT-P") == order.patient && e.at("DATE-P") == order.date && e.at("SIGN") == order.sign &&
+            e.at("PROVIDER-P") == order.provider) {
+            number = e.at("NUMBER");
+            return Landing::Filed;
+        }
+    return Landing::NotFiled;
 }
 
 void frmOrderTests::Print() {

@@ -18,9 +18,11 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/filing.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -110,6 +112,24 @@ protected:
     void Form_Resize() override;
 
 private:
+    // An order as placed: its request, and what its entry on the server
+    // holds.
+    struct PlacedOrder {
+        std::string request, patient, date, sign, provider;
+    };
+    // One whose reply was lost and that could not be read back: the order
+    // file's last entry before it was placed, and the order.
+    struct UnsettledOrder {
+        std::string last;
+        PlacedOrder order;
+    };
+    std::optional<UnsettledOrder> unsettledOrder_;
+    // Whether the order file holds `order` among its entries numbered above
+    // `last`; `number` receives its order number.
+    static Landing OrderOnServer(const PlacedOrder &order, const std::string &last, std::string &number);
+    // After the order was placed: its confirmation shown, its tests gone.
+    void OrderPlaced(const std::string &confirmation);
+
     void MoveToChosen();
     void MoveBackToTests(bool byDrop);
     bool IsInOtherOrders(const std::string &rowText);

@@ -40,7 +40,10 @@ std::string ReplaceAll(std::string text, const std::string &what, const std::str
     return text;
 }
 
-const TrendWindow::Layout kLabTrendLayout{"lvLabTrendResults", "Results", 12, true, 3000, 210, 450, 3120, 6450};
+// The results stand right of a banner whose name row holds the longest
+// name beside the sex.
+const TrendWindow::Layout kLabTrendLayout{"lvLabTrendResults", "Results", 12, true, 3450, 5205,
+                                          210, 450, 3120, 6450};
 
 } // namespace
 
@@ -55,11 +58,11 @@ frmTrend::frmTrend() : TrendWindow("frmTrend", kLabTrendLayout) {
     cmdPrint.SetKeyTag("ZORLTP");
     cmdExit.Move(8715, 120, 735, 375);
     PlaceBanner({
-        {lblName, 0, 0, 2655, 255, "Patient's Full Name"},
+        {lblName, 0, 0, 2985, 255, "Patient's Full Name"},
         {lblSSN, 0, 240, 975, 255, "Social Security Number"},
-        {lblDOB, 975, 240, 1440, 255, "Date of Birth"},
-        {lblSex, 2415, 0, 480, 255, "Sex"},
-        {lblAge, 2415, 240, 480, 255, "Age"},
+        {lblDOB, 975, 240, 2010, 255, "Date of Birth"},
+        {lblSex, 2985, 0, 405, 255, "Sex"},
+        {lblAge, 2985, 240, 405, 255, "Age"},
         {lblChartNo, 0, 495, 2925, 210, "Chart Number"},
     });
     SetExportButton(&cmdExport);

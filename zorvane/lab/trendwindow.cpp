@@ -79,18 +79,18 @@ TrendWindow::TrendWindow(const std::string &formName, const Layout &layout)
     Move(0, 0, 9510, 6825);
     cmdExit.SetCancel(true);
 
-    frResults.Move(layout.frameLeft, 0, 5655, 6795);
+    frResults.Move(layout.frameLeft, 0, layout.frameWidth, 6795);
     frResults.SetForeColor(kTrendDarkRed);
     ckNumeric.Move(layout.numericLeft, 2010, 1920, 225);
-    cmdPlus.Move(5280, 180, 255, 255);
+    cmdPlus.Move(layout.frameWidth - 375, 180, 255, 255);
     zor::FontSpec bold;
     bold.Name = "MS Sans Serif";
     bold.Size = 8.25;
     bold.Bold = true;
     cmdPlus.SetFont(bold);
-    lvResults.Move(120, layout.resultsTop, 5415, 1500);
+    lvResults.Move(120, layout.resultsTop, layout.frameWidth - 240, 1500);
     lvResults.SetView(zor::lvwReport);
-    grphTrends.Move(120, 2280, 5415, 3975);
+    grphTrends.Move(120, 2280, layout.frameWidth - 240, 3975);
     cmdPrint.Move(layout.printLeft, layout.printTop, 1335, 255);
     cdlPrinter.SetDialogTitle("Print Graph");
 

@@ -44,7 +44,7 @@ public:
         const char *valueCaption; // "Results" / "Value"
         int valueWidth;           // in widths of "X"
         bool refRange;            // the lab window's fourth column
-        int frameLeft;            // frResults
+        int frameLeft, frameWidth; // frResults
         int numericLeft;          // ckNumeric
         int resultsTop;           // the table
         int printLeft, printTop;  // cmdPrint

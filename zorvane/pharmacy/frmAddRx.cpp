@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/chart/medications.h"
@@ -349,6 +350,9 @@ void frmAddRx::SetEntryLook(bool enabled) {
 }
 
 void frmAddRx::ResetPrescriptionEntry() {
+    // A new entry: nothing of it is on the server yet.
+    intervened_.reset();
+    editProgress_ = EditProgress();
     gsDefaultSIG.clear();
     txtRXNo.SetText("AUTO ASSIGN");
     txtRXNo.SetLocked(true);
@@ -631,8 +635,7 @@ void frmAddRx::Save() {
         if (!SupplyFitsRange()) return;
         gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
         if (!gbDialogOK) return;
-        gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
-        if (!gbDialogOK) return;
+        if (!PassInteractionCheck()) return;
         SetMousePointer(zor::vbHourglass);
         gbDialogOK = FileEditedPrescription() ? kTrue : kFalse;
         SetMousePointer(zor::vbDefault);
@@ -643,7 +646,36 @@ void frmAddRx::Save() {
         }
         return;
     }
-    GetNextRXNumber();
+    // A prescription sent before whose reply was lost is looked for first:
+    // it is never sent twice.
+    if (!sUnsettledNumber.empty()) {
+        const std::string number = sUnsettledNumber;
+        const Landing landing = SettleLostFiling([&] { return PrescriptionOnServer(number); });
+        if (landing == Landing::Unknown) {
+            SaveParts parts;
+            parts.Add(PrescriptionPart(), landing);
+            ErrMsg(UnfinishedSaveMessage(kStillUnsettledLead, parts));
+            return;
+        }
+        sUnsettledNumber.clear();
+        if (landing == Landing::Filed) {
+            gsRXEntryNumber = number;
+            txtRXNo.SetText(number);
+            gbRXListUnchanged = kFalse;
+            PrescriptionSent();
+            return;
+        }
+    }
+    // The interventions filed for this entry name its number: it is kept.
+    if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN) {
+        gsRXEntryNumber = intervened_->number;
+    } else if (!GetNextRXNumber()) {
+        // No answer at all: the entry stays as typed for Save again.
+        SaveParts parts;
+        parts.Add(PrescriptionPart(), Landing::NotFiled);
+        ErrMsg(UnfinishedSaveMessage("No Prescription Number Returned!", parts));
+        return;
+    }
     if (gsRXEntryNumber.empty()) {
         ErrMsg("No RX Number Chosen!");
         ChooseDrug();
@@ -657,11 +689,44 @@ void frmAddRx::Save() {
     }
     gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
     if (!gbDialogOK) return;
-    gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
-    if (!gbDialogOK) return;
+    if (!PassInteractionCheck()) return;
     SetMousePointer(zor::vbHourglass);
     gbDialogOK = SendNewPrescription() ? kTrue : kFalse;
     SetMousePointer(zor::vbDefault);
+}
+
+bool frmAddRx::PassInteractionCheck() {
+    if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN && intervened_->number == gsRXEntryNumber) {
+        gsInteractingRXNumbers = intervened_->rxNumbers;
+        gsInteractionIENs = intervened_->interactionIENs;
+        gsInterventionComment = intervened_->comment;
+        gbDialogOK = kTrue;
+        return true;
+    }
+    gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
+    if (!gbDialogOK) return false;
+    // Every interaction found was intervened on and filed.
+    if (!gsInteractionIENs.empty())
+        intervened_ = Intervened{gsChosenDrugIEN, gsRXEntryNumber, gsInteractingRXNumbers, gsInteractionIENs,
+                                 gsInterventionComment};
+    return true;
+}
+
+std::string frmAddRx::PrescriptionPart() const {
+    return "the prescription for " + (gsChosenDrug.empty() ? std::string("the drug") : gsChosenDrug);
+}
+
+Landing frmAddRx::PrescriptionOnServer(const std::string &number) {
+    EntryQuery query;
+    query.file = "PRESCRIPTION";
+    query.xref = "B";
+    query.start = query.finish = number;
+    query.fields = {{"NUMBER", ".01"}, {"PATIENT", "2"}};
+    const auto records = ReadEntries(query);
+    if (!records) return Landing::Unknown;
+    for (const EntryValues &r : *records)
+        if (r.at("NUMBER") == number && r.at("PATIENT-P") == gsPatientIEN) return Landing::Filed;
+    return Landing::NotFiled;
 }
 
 void frmAddRx::PrintPrescription() {
@@ -715,6 +780,7 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
         return;
     }
     nLoadedIndex = i;
+    editProgress_ = EditProgress();
     gsRXEntryNumber = gaRXNumber[i];
     txtRXNo.SetText(gsRXEntryNumber);
     txtRXNo.SetLocked(true);
@@ -769,21 +835,23 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
 
 // ---- Steps after the validation --------------------------------------------
 
-void frmAddRx::GetNextRXNumber() {
+bool frmAddRx::GetNextRXNumber() {
     gsRXEntryNumber.clear();
-    const StatusReply reply =
-        ReadStatusReply(ExecuteRequest("ZOR GET RX NEXT NUMBER^" + gsControlledDrug));
+    const std::string answer = ExecuteRequest("ZOR GET RX NEXT NUMBER^" + gsControlledDrug);
+    if (answer.empty()) return false;
+    const StatusReply reply = ReadStatusReply(answer);
     if (reply.empty) {
         ErrMsg("No Prescription Number Returned!");
-        return;
+        return true;
     }
     const std::string status = reply.Status();
     if (status == "-1") {
         ErrMsg(reply.Record(2));
-        return;
+        return true;
     }
     // Only a number counts: a text in its place gives none.
     if (status == "1" && reply.HoldsNumber(2)) gsRXEntryNumber = reply.Number(2);
+    return true;
 }
 
 void frmAddRx::ExpandSIG() {
@@ -910,22 +978,44 @@ bool frmAddRx::SendNewPrescription() {
         request += (first ? "" : "~") + piece.text;
         first = false;
     }
-    const StatusReply reply = ReadStatusReply(ExecuteRequest(request));
+    const FilingReply sent = SendFiling(request);
+    if (sent.lost || !sent.sent) {
+        lblStatus.SetCaption("No Prescription Number Returned!");
+        // No reply: whether the pharmacy took it is read back by its number.
+        const std::string number = gsRXEntryNumber;
+        const Landing landing =
+            sent.lost ? SettleLostFiling([&] { return PrescriptionOnServer(number); }) : Landing::NotFiled;
+        if (landing == Landing::Filed) {
+            PrescriptionSent();
+            return false;
+        }
+        if (landing == Landing::Unknown) sUnsettledNumber = number;
+        SaveParts parts;
+        parts.Add(PrescriptionPart(), landing);
+        ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
+        return false;
+    }
+    const StatusReply reply = ReadStatusReply(sent.reply);
     if (reply.empty) lblStatus.SetCaption("No Prescription Number Returned!");
     const double status = reply.empty ? 0 : rt::Val(reply.Record(1));
     if (status == -1) {
         lblStatus.SetCaption(reply.Record(2));
     } else if (status == 1) {
-        lblStatus.SetCaption("RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
-        // The printout shows the list as it was before this prescription.
-        if (GetYesOrNo("Print this Prescription Request") == zor::vbYes)
-            PrintPrescriptionRequest();
-        gbRXArraysLoaded = kFalse;
-        LoadPatientPrescriptions();
-        ShowActivePrescriptions();
-        cmdSave.SetEnabled(false);
+        PrescriptionSent();
     }
     return false;
+}
+
+void frmAddRx::PrescriptionSent() {
+    lblStatus.SetCaption("RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+    // The printout shows the list as it was before this prescription.
+    if (GetYesOrNo("Print this Prescription Request") == zor::vbYes) PrintPrescriptionRequest();
+    gbRXArraysLoaded = kFalse;
+    LoadPatientPrescriptions();
+    ShowActivePrescriptions();
+    cmdSave.SetEnabled(false);
+    // The next prescription of this drug is a new one.
+    intervened_.reset();
 }
 
 namespace {
@@ -959,12 +1049,6 @@ long long NextFillDays(long long days) {
 std::string DaysAfter(double pickerDate, long long days) {
     const auto date = rt::DateAdd("d", static_cast<int64_t>(days), rt::DateTime::FromSerial(pickerDate));
     return date ? VADT(rt::Format(*date, "mm/dd/yyyy")) : std::string();
-}
-
-std::string LastError(vantor::IMFile &file) {
-    std::string error;
-    file.get_LastError(error);
-    return error;
 }
 
 } // namespace
@@ -1003,8 +1087,9 @@ bool frmAddRx::FileEditedPrescription() {
         return false;
     }
     vantor::IMFile &f = *file;
+    const std::string ien = i ? rt::NumberToText(rt::Val(gaRXIEN[i])) : std::string("0");
     f.put_File("PRESCRIPTION");
-    f.put_IEN(i ? rt::NumberToText(rt::Val(gaRXIEN[i])) : std::string("0"));
+    f.put_IEN(ien);
     SetFields(f, {{"Issue Date", "1"},
                   {"Patient Status", "3"},
                   {"Provider", "4"},
@@ -1028,66 +1113,107 @@ bool frmAddRx::FileEditedPrescription() {
         ErrMsg("Unable To Open Prescription File!");
         return false;
     }
-    f.Edit();
+    const std::string prescriptionPart = "the change of RX #" + gsRXEntryNumber;
+    SaveParts parts;
+    std::string lead;
     gsRXEntryQty = txtQty.Text();
     gsRXEntryDaysSupply = txtDaysSupply.Text();
     gsRXEntryRefills = txtNoOfRefills.Text();
     gsSIG = txtSIG.Text();
     gsRXEntryRemarks = RemarksLine(txtRemarks.Text());
-    std::string status;
-    const int chosen = cbStatus.ListIndex();
-    if (chosen >= 0 && static_cast<size_t>(chosen) < gaRXPatientStatusList.size())
-        status = GetPiece(gaRXPatientStatusList[static_cast<size_t>(chosen)], "^", 5);
-    const std::pair<const char *, std::string> values[] = {
-        {"Issue Date", gsRXEntryIssueDate}, {"Patient Status", status},
-        {"Provider", gsRXProviderIEN},      {"Clinic", gsChosenLocationIEN},
-        {"Drug", gsChosenDrugIEN},          {"Qty", gsRXEntryQty},
-        {"Days Supply", gsRXEntryDaysSupply}, {"# Of Refills", gsRXEntryRefills},
-        {"SIG", gsSIG},                     {"Remarks", gsRXEntryRemarks},
-        {"Clerk", sClerkIEN},               {"Login Date", today},
-        {"Fill Date", gsRXEntryIssueDate},  {"Dispensed Date", gsRXEntryIssueDate}};
-    for (const auto &[field, value] : values)
-        f.put_Value(field, "0", value);
-    // Save refused a supply past the range before anything was filed.
-    const long long days = WholeNumberOf(gsRXEntryDaysSupply);
-    const long long refills = WholeNumberOf(gsRXEntryRefills);
-    const double issued = dtpRXAddIssueDate.Value();
-    f.put_Value("Expiration Date", "0", DaysAfter(issued, ExpirationDays(days, refills)));
-    if (refills > 0) f.put_Value("Next Possible Fill", "0", DaysAfter(issued, NextFillDays(days)));
-    f.put_Value("Chronic Med", "0", gsRXEntryChronic);
-    f.Update();
-    const std::string refused = LastError(f);
-    if (!refused.empty()) {
-        CloseRecordSet(f);
-        ErrMsg(refused);
-        return false;
+    if (!editProgress_.prescription) {
+        f.Edit();
+        std::string status;
+        const int chosen = cbStatus.ListIndex();
+        if (chosen >= 0 && static_cast<size_t>(chosen) < gaRXPatientStatusList.size())
+            status = GetPiece(gaRXPatientStatusList[static_cast<size_t>(chosen)], "^", 5);
+        const std::pair<const char *, std::string> values[] = {
+            {"Issue Date", gsRXEntryIssueDate}, {"Patient Status", status},
+            {"Provider", gsRXProviderIEN},      {"Clinic", gsChosenLocationIEN},
+            {"Drug", gsChosenDrugIEN},          {"Qty", gsRXEntryQty},
+            {"Days Supply", gsRXEntryDaysSupply}, {"# Of Refills", gsRXEntryRefills},
+            {"SIG", gsSIG},                     {"Remarks", gsRXEntryRemarks},
+            {"Clerk", sClerkIEN},               {"Login Date", today},
+            {"Fill Date", gsRXEntryIssueDate},  {"Dispensed Date", gsRXEntryIssueDate}};
+        for (const auto &[field, value] : values)
+            f.put_Value(field, "0", value);
+        // Save refused a supply past the range before anything was filed.
+        const long long days = WholeNumberOf(gsRXEntryDaysSupply);
+        const long long refills = WholeNumberOf(gsRXEntryRefills);
+        const double issued = dtpRXAddIssueDate.Value();
+        const std::string expires = DaysAfter(issued, ExpirationDays(days, refills));
+        f.put_Value("Expiration Date", "0", expires);
+        if (refills > 0) f.put_Value("Next Possible Fill", "0", DaysAfter(issued, NextFillDays(days)));
+        f.put_Value("Chronic Med", "0", gsRXEntryChronic);
+        std::string refused;
+        Landing landing = UpdateLanding(f, refused);
+        const bool lost = landing == Landing::Unknown;
+        if (lost)
+            // The change read back: what the edit wrote stands, or not.
+            landing = SettleLostFiling([&] {
+                EntryQuery query;
+                query.file = "PRESCRIPTION";
+                query.ien = ien;
+                query.fields = {{"ISSUED", "1"}, {"DRUG", "6"},  {"QTY", "7"},
+                                {"DAYS", "8"},   {"REFILLS", "9"}, {"SIG", "10"}, {"EXPIRES", "26"}};
+                const auto records = ReadEntries(query);
+                if (!records) return Landing::Unknown;
+                if (records->empty()) return Landing::NotFiled;
+                const EntryValues &r = records->front();
+                auto number = [](const std::string &a, const std::string &b) { return rt::Val(a) == rt::Val(b); };
+                return InternalOf(r, "ISSUED") == gsRXEntryIssueDate && r.at("DRUG-P") == gsChosenDrugIEN &&
+                               number(r.at("QTY"), gsRXEntryQty) && number(r.at("DAYS"), gsRXEntryDaysSupply) &&
+                               number(r.at("REFILLS"), gsRXEntryRefills) && r.at("SIG") == gsSIG &&
+                               InternalOf(r, "EXPIRES") == expires
+                           ? Landing::Filed
+                           : Landing::NotFiled;
+            });
+        if (landing != Landing::Filed) {
+            CloseRecordSet(f);
+            // A change filed again does no harm: Save again files it.
+            parts.Add(prescriptionPart, landing);
+            ErrMsg(UnfinishedSaveMessage(lost ? kConnectionLostLead : refused, parts));
+            return false;
+        }
+        editProgress_.prescription = true;
+        // The window's copy, once the server holds the edit.
+        gaRXDrugName[i] = gsChosenDrug;
+        gaRXDrugIEN[i] = gsChosenDrugIEN;
+        gaRXSig[i] = gsSIG;
+        gaRXQty[i] = gsRXEntryQty;
+        gaRXIssueDate[i] = ConvertDT(gsRXEntryIssueDate, "mm/dd/yy");
+        gaRXLastFill[i] = gaRXIssueDate[i];
+        gaRXRefillsOrdered[i] = gsRXEntryRefills;
+        const long long done = WholeNumberOf(gaRXRefillsDone[i]);
+        gaRXRefillsLeft[i] = done >= refills ? "0" : std::to_string(refills - done);
+        gaRXDaysSupply[i] = gsRXEntryDaysSupply;
     }
-    UpdateVisitMedication(rt::Val(Value(f, "Polvan Link-P")), today);
+    parts.Add(prescriptionPart, Landing::Filed);
+    const double link = rt::Val(Value(f, "Polvan Link-P"));
     CloseRecordSet(f);
-
-    // The window's copy, once the server holds the edit.
-    gaRXDrugName[i] = gsChosenDrug;
-    gaRXDrugIEN[i] = gsChosenDrugIEN;
-    gaRXSig[i] = gsSIG;
-    gaRXQty[i] = gsRXEntryQty;
-    gaRXIssueDate[i] = ConvertDT(gsRXEntryIssueDate, "mm/dd/yy");
-    gaRXLastFill[i] = gaRXIssueDate[i];
-    gaRXRefillsOrdered[i] = gsRXEntryRefills;
-    const long long done = WholeNumberOf(gaRXRefillsDone[i]);
-    gaRXRefillsLeft[i] = done >= refills ? "0" : std::to_string(refills - done);
-    gaRXDaysSupply[i] = gsRXEntryDaysSupply;
-    return true;
+    UpdateVisitMedication(link, today, parts, lead);
+    if (parts.Complete()) return true;
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
+    return false;
 }
 
-void frmAddRx::UpdateVisitMedication(double link, const std::string &today) {
+void frmAddRx::UpdateVisitMedication(double link, const std::string &today, SaveParts &parts, std::string &lead) {
     // Only the visit medication the prescription names is written.
     if (!std::isfinite(link) || link <= 0) return;
+    const std::string medicationPart = "the change of the visit medication of RX #" + gsRXEntryNumber;
+    const std::string visitPart = "the visit of RX #" + gsRXEntryNumber + " marked as changed";
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return;
+    if (!file) {
+        parts.Add(medicationPart, editProgress_.medication ? Landing::Filed : Landing::NotFiled);
+        parts.Add(visitPart, editProgress_.visit ? Landing::Filed : Landing::NotFiled);
+        lead = FileObjectFailed("V MEDICATION", true);
+        return;
+    }
     vantor::IMFile &f = *file;
     const std::string failed = "The Prescription Was Filed, But ";
+    const std::string medication = rt::NumberToText(link);
     f.put_File("V MEDICATION");
-    f.put_IEN(rt::NumberToText(link));
+    f.put_IEN(medication);
     SetFields(f, {{"Drug", ".01"},
                   {"Visit IEN", ".03-P"},
                   {"SIG", ".05"},
@@ -1096,31 +1222,63 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today) {
                   {"Provider", "1202"},
                   {"Order Date", "1211"}});
     if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        ErrMsg(failed + "Its Visit Medication Could Not Be Opened!");
+        parts.Add(medicationPart, editProgress_.medication ? Landing::Filed : Landing::NotFiled);
+        parts.Add(visitPart, editProgress_.visit ? Landing::Filed : Landing::NotFiled);
+        lead = failed + "Its Visit Medication Could Not Be Opened!";
         return;
     }
     const std::string visit = Value(f, "Visit IEN-P");
-    f.Edit();
-    const std::pair<const char *, const std::string *> values[] = {
-        {"Drug", &gsChosenDrugIEN},  {"SIG", &gsSIG},
-        {"Qty", &gsRXEntryQty},      {"Days", &gsRXEntryDaysSupply},
-        {"Provider", &gsRXProviderIEN}, {"Order Date", &gsRXEntryIssueDate}};
-    for (const auto &[field, value] : values)
-        f.put_Value(field, "0", *value);
-    f.Update();
-    std::string error = LastError(f);
-    CloseRecordSet(f);
-    if (!error.empty()) {
-        ErrMsg(failed + "Its Visit Medication Could Not Be Updated: " + error);
-        return;
+    if (!editProgress_.medication) {
+        f.Edit();
+        const std::pair<const char *, const std::string *> values[] = {
+            {"Drug", &gsChosenDrugIEN},  {"SIG", &gsSIG},
+            {"Qty", &gsRXEntryQty},      {"Days", &gsRXEntryDaysSupply},
+            {"Provider", &gsRXProviderIEN}, {"Order Date", &gsRXEntryIssueDate}};
+        for (const auto &[field, value] : values)
+            f.put_Value(field, "0", *value);
+        std::string error;
+        Landing landing = UpdateLanding(f, error);
+        const bool lost = landing == Landing::Unknown;
+        if (lost)
+            landing = SettleLostFiling([&] {
+                EntryQuery query;
+                query.file = "V MEDICATION";
+                query.ien = medication;
+                query.fields = {{"DRUG", ".01"}, {"SIG", ".05"}, {"QTY", ".06"}, {"DAYS", ".07"}, {"ORDERED", "1211"}};
+                const auto records = ReadEntries(query);
+                if (!records) return Landing::Unknown;
+                if (records->empty()) return Landing::NotFiled;
+                const EntryValues &r = records->front();
+                auto number = [](const std::string &a, const std::string &b) { return rt::Val(a) == rt::Val(b); };
+                return r.at("DRUG-P") == gsChosenDrugIEN && r.at("SIG") == gsSIG && number(r.at("QTY"), gsRXEntryQty) &&
+                               number(r.at("DAYS"), gsRXEntryDaysSupply) && InternalOf(r, "ORDERED") == gsRXEntryIssueDate
+                           ? Landing::Filed
+                           : Landing::NotFiled;
+            });
+        if (landing != Landing::Filed) {
+            CloseRecordSet(f);
+            parts.Add(medicationPart, landing);
+            parts.Add(visitPart, Landing::NotFiled);
+            lead = lost ? kConnectionLostLead : failed + "Its Visit Medication Could Not Be Updated: " + error;
+            return;
+        }
+        editProgress_.medication = true;
     }
+    CloseRecordSet(f);
+    parts.Add(medicationPart, Landing::Filed);
     const double visitIen = rt::Val(visit);
     if (visit.empty() || !rt::IsNumeric(visit) || !std::isfinite(visitIen) || visitIen <= 0) return;
+    if (editProgress_.visit) {
+        parts.Add(visitPart, Landing::Filed);
+        return;
+    }
+    const std::string visitNumber = rt::NumberToText(visitIen);
     f.put_File("VISIT");
-    f.put_IEN(rt::NumberToText(visitIen));
+    f.put_IEN(visitNumber);
     SetFields(f, {{"Date Last Modified", ".13"}, {"Last User", ".27"}});
     if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        ErrMsg(failed + "Its Visit Could Not Be Opened!");
+        parts.Add(visitPart, Landing::NotFiled);
+        lead = failed + "Its Visit Could Not Be Opened!";
         return;
     }
     std::string duz;
@@ -1128,10 +1286,28 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today) {
     f.Edit();
     f.put_Value("Date Last Modified", "0", today);
     f.put_Value("Last User", "0", duz);
-    f.Update();
-    error = LastError(f);
+    std::string error;
+    Landing landing = UpdateLanding(f, error);
     CloseRecordSet(f);
-    if (!error.empty()) ErrMsg(failed + "Its Visit Could Not Be Stamped: " + error);
+    const bool lost = landing == Landing::Unknown;
+    if (lost)
+        landing = SettleLostFiling([&] {
+            EntryQuery query;
+            query.file = "VISIT";
+            query.ien = visitNumber;
+            query.fields = {{"MODIFIED", ".13"}, {"USER", ".27"}};
+            const auto records = ReadEntries(query);
+            if (!records) return Landing::Unknown;
+            return !records->empty() && InternalOf(records->front(), "MODIFIED") == today &&
+                           InternalOf(records->front(), "USER") == duz
+                       ? Landing::Filed
+                       : Landing::NotFiled;
+        });
+    parts.Add(visitPart, landing);
+    if (landing == Landing::Filed)
+        editProgress_.visit = true;
+    else
+        lead = lost ? kConnectionLostLead : failed + "Its Visit Could Not Be Stamped: " + error;
 }
 
 // ---- The printed request ---------------------------------------------------

@@ -18,7 +18,10 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
+#include "zorvane/common/filing.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -116,8 +119,9 @@ public:
     void Save();
     void PrintPrescription();
 
-    // The prescription number and SIG expansion requests.
-    void GetNextRXNumber();
+    // The prescription number and SIG expansion requests. GetNextRXNumber
+    // is false when no reply came at all (the connection was lost).
+    bool GetNextRXNumber();
     void ExpandSIG();
     bool RXNumberIsFree(const std::string &number);
     // The drug against the patient's other prescriptions (interactions.h):
@@ -130,7 +134,8 @@ public:
     // shows in lblStatus. False in every case: the entry stays on screen.
     bool SendNewPrescription();
     // The edited prescription written over its PRESCRIPTION entry, its
-    // visit medication and visit stamped; true when the server took it.
+    // visit medication and visit stamped; true when all of it stands on the
+    // server. Otherwise the user was told what was saved and what was not.
     bool FileEditedPrescription();
     // The request for the provider's signature: the active list as shown,
     // the entry below it, on the current printer.
@@ -155,9 +160,36 @@ private:
     // The loaded prescription's element of the arrays; 0 when none is held.
     size_t LoadedIndex() const;
     // Carries the edit over to the visit medication `link` and stamps its
-    // visit; failures are told, the prescription stays filed.
-    void UpdateVisitMedication(double link, const std::string &today);
+    // visit, as far as an earlier save has not; what became of each is
+    // added to `parts`, with the reason of a failure in `lead`.
+    void UpdateVisitMedication(double link, const std::string &today, SaveParts &parts, std::string &lead);
+    // The interaction check, or, on Save again of an entry whose
+    // interventions were filed, what that check found.
+    bool PassInteractionCheck();
+    // After the pharmacy took the new prescription (or it was found after
+    // its reply was lost): the status, the printout offered, the list read
+    // again.
+    void PrescriptionSent();
+    // Whether the patient's prescription `number` is on the server.
+    Landing PrescriptionOnServer(const std::string &number);
+    // The new prescription's part, by its drug.
+    std::string PrescriptionPart() const;
     bool activated_ = false;
+    // A new prescription whose request's reply was lost and could not be
+    // looked for: its number, looked for before anything is sent again.
+    std::string sUnsettledNumber;
+    // The interventions filed for this entry's drug under its number: Save
+    // again asks for none again and keeps the number they name.
+    struct Intervened {
+        std::string drugIEN, number, rxNumbers, interactionIENs, comment;
+    };
+    std::optional<Intervened> intervened_;
+    // What the saves of an edit filed, so that Save again files only what
+    // is missing.
+    struct EditProgress {
+        bool prescription = false, medication = false, visit = false;
+    };
+    EditProgress editProgress_;
 };
 
 // The SIG chooser the SIG button opens; unset, the button opens nothing.

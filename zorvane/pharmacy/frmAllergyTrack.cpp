@@ -12,6 +12,7 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/pharmacy/allergylookups.h"
+#include "zorvane/pharmacy/pharmacywindow.h"
 #include "zorvane/referral/frmDate.h"
 #include "zorvane/startup/startup.h"
 
@@ -97,23 +98,7 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
 
     // The patient banner in the top left corner, the title and division
     // beside it.
-    struct Place {
-        zor::Label &label;
-        const char *tip;
-        int left, top, width, height;
-    };
-    const long yellow = zor::RGB(255, 255, 192);
-    for (const Place &p : {Place{lblName, "Patient's Full Name", 0, 0, 3015, 255},
-                           Place{lblSex, "Sex", 2760, 0, 495, 255},
-                           Place{lblSSN, "Social Security Number", 0, 255, 975, 255},
-                           Place{lblChartNo, "Chart Number", 945, 255, 975, 255},
-                           Place{lblDOB, "Date of Birth", 1920, 255, 840, 255},
-                           Place{lblAge, "Age", 2760, 255, 525, 255}}) {
-        p.label.Move(p.left, p.top, p.width, p.height);
-        p.label.SetToolTipText(p.tip);
-        p.label.SetBackColor(yellow);
-    }
-    lblSex.ZOrder(0);
+    PlaceCornerBanner(*this, kPharmacyBannerYellow);
     lblTitle.Move(3480, 0, 4200, 255);
     lblTitle.SetFontBold(true);
     lblTitle.SetAlignment(zor::vbCenter);

@@ -4,6 +4,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorlib/clib.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
@@ -152,39 +153,66 @@ std::string frmIntervene::GetSignatureCode() {
     return code;
 }
 
-bool frmIntervene::CheckElectronicSignature() {
+frmIntervene::SignatureAnswer frmIntervene::CheckElectronicSignature() {
+    SignatureAnswer answer;
     std::string typed = txtSig.Text(), scrambled;
     if (auto server = goServer.Get()) server->EncriptString(typed, 1, scrambled);
     Wipe(typed);
     // The scrambled form never holds "^"; an empty one is never right.
-    if (scrambled.empty() || HoldsRequestSeparator(scrambled)) return false;
+    if (scrambled.empty() || HoldsRequestSeparator(scrambled)) return answer;
     if (!bServerCheck) {
-        const bool equal = !sStoredCode.empty() && scrambled == sStoredCode;
+        answer.outcome = !sStoredCode.empty() && scrambled == sStoredCode ? SignatureAnswer::Right
+                                                                          : SignatureAnswer::Wrong;
         Wipe(scrambled);
-        return equal;
+        return answer;
     }
     std::string request = "ZOR ESIG CHECK^" + scrambled;
     const StatusReply reply = ReadStatusReply(ExecuteRequest(request));
     Wipe(request);
     Wipe(scrambled);
-    return !reply.empty && reply.Record(1) == "1";
+    if (reply.empty) {
+        answer.outcome = SignatureAnswer::NoAnswer;
+    } else if (reply.Record(1) == "1") {
+        answer.outcome = SignatureAnswer::Right;
+    } else if (reply.Status() == "-1" && !reply.Record(2).empty()) {
+        // The server's own reason (a lock-out after too many wrong codes
+        // above all): the typed code was not even compared.
+        answer.outcome = SignatureAnswer::Refused;
+        answer.text = reply.Record(2);
+    }
+    return answer;
 }
 
 void frmIntervene::SubmitSignature() {
-    ++nTries;
-    if (CheckElectronicSignature()) {
+    const SignatureAnswer answer = CheckElectronicSignature();
+    switch (answer.outcome) {
+    case SignatureAnswer::Right:
+        ++nTries;
         txtSig.SetText("");
         frSig.SetVisible(false);
         LoadInterventionTypes();
         ShowData();
         if (frData.Visible()) txtReason.SetFocus();
         return;
-    }
-    ErrMsg("Electronic Signature Not Correct!");
-    if (nTries >= 3) {
+    case SignatureAnswer::Refused:
+        // Another try is refused the same way: the window closes.
+        ErrMsg(answer.text);
         gbDialogOK = kFalse;
         Unload();
         return;
+    case SignatureAnswer::NoAnswer:
+        // Not a wrong code: the try is not counted.
+        ErrMsg("The Server Did Not Answer The Electronic Signature Check! Please Enter It Again.");
+        break;
+    case SignatureAnswer::Wrong:
+        ++nTries;
+        ErrMsg("Electronic Signature Not Correct!");
+        if (nTries >= 3) {
+            gbDialogOK = kFalse;
+            Unload();
+            return;
+        }
+        break;
     }
     if (auto lib = goLib.Get()) lib->SelectText(static_cast<int32_t>(txtSig.hWnd()));
 }
@@ -250,17 +278,58 @@ void frmIntervene::Save() {
         return;
     }
     gbDialogOK = kTrue;
-    FileIntervention();
-    Unload();
+    if (FileIntervention()) {
+        Unload();
+        return;
+    }
+    // The type and the reason stay for Save again; Cancel gives up.
+    gbDialogOK = kFalse;
 }
 
-void frmIntervene::FileIntervention() {
+namespace {
+
+const char *const kInterventionPart = "the intervention";
+
+void TellInterventionNotFiled(const std::string &lead, Landing landing) {
+    SaveParts parts;
+    parts.Add(kInterventionPart, landing);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
+}
+
+} // namespace
+
+Landing frmIntervene::InterventionOnServer(const std::string &last, const std::string &today) {
+    EntryQuery query;
+    query.file = "MARVEX INTERVENTION";
+    query.fields = {{"DATE", ".01"}, {"PATIENT", ".02"}, {"DRUG", ".05"}, {"RXNO", ".15"}};
+    if (IsWholeEntryNumber(gsPatientIEN)) query.screen = "WEXV(WEXFILE,.02)=" + gsPatientIEN;
+    const auto records = EntriesAfter(query, last);
+    if (!records) return Landing::Unknown;
+    for (const EntryValues &r : *records)
+        if (InternalOf(r, "DATE") == today && r.at("PATIENT-P") == gsPatientIEN && r.at("DRUG-P") == gsChosenDrugIEN &&
+            r.at("RXNO") == gsRXEntryNumber)
+            return Landing::Filed;
+    return Landing::NotFiled;
+}
+
+bool frmIntervene::FileIntervention() {
     const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
+    // An intervention whose filing was not settled is looked for first: it
+    // is never filed twice.
+    if (sUnsettledLast) {
+        const std::string last = *sUnsettledLast;
+        const Landing landing = SettleLostFiling([&] { return InterventionOnServer(last, today); });
+        if (landing == Landing::Filed) return true;
+        if (landing == Landing::Unknown) {
+            TellInterventionNotFiled(kStillUnsettledLead, landing);
+            return false;
+        }
+        sUnsettledLast.reset();
+    }
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
-        ErrMsg("Unable To Create File Object!");
-        gbDialogOK = kFalse;
-        return;
+        TellInterventionNotFiled("Unable To Create File Object!", Landing::NotFiled);
+        return false;
     }
     vantor::IMFile &f = *file;
     f.put_File("MARVEX INTERVENTION");
@@ -278,9 +347,11 @@ void frmIntervene::FileIntervention() {
                   {"Comment", "1100!.01"},
                   {"Reason", "1300!.01"}});
     if (!OpenRecordSet(f)) {
-        gbDialogOK = kFalse;
-        return;
+        TellInterventionNotFiled(FileNotOpen("MARVEX INTERVENTION", true), Landing::NotFiled);
+        return false;
     }
+    // The entry the filing adds is numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf("MARVEX INTERVENTION");
     const std::string duz = ServerDUZ();
     f.AddNew();
     f.put_Value("Intervention Date", "", today);
@@ -296,14 +367,19 @@ void frmIntervene::FileIntervention() {
     // The texts' lines go into the same new record ("+1") as the fields.
     f.put_Value("Comment", "+1", GetReplaceStr(gsInterventionComment, kLineBreak, kLineSep));
     f.put_Value("Reason", "+1", GetReplaceStr(txtReason.Text(), kLineBreak, kLineSep));
-    f.Update();
     std::string error;
-    f.get_LastError(error);
-    if (!error.empty()) {
-        ErrMsg(error);
-        gbDialogOK = kFalse;
-    }
+    Landing landing = UpdateLanding(f, error);
     CloseRecordSet(f);
+    if (landing == Landing::Filed) return true;
+    if (landing == Landing::NotFiled) {
+        TellInterventionNotFiled(error, landing);
+        return false;
+    }
+    landing = SettleLostFiling([&] { return last ? InterventionOnServer(*last, today) : Landing::Unknown; });
+    if (landing == Landing::Filed) return true;
+    if (landing == Landing::Unknown && last) sUnsettledLast = *last;
+    TellInterventionNotFiled(kConnectionLostLead, landing);
+    return false;
 }
 
 void frmIntervene::Cancel() {

@@ -6,6 +6,10 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "zorvane/common/filing.h"
+
+#include <optional>
+#include <string>
 
 namespace zorvane {
 
@@ -34,7 +38,11 @@ protected:
 private:
     // The typed code, scrambled, compared with the user's stored code: by
     // the server where it offers the check, else here with the code read.
-    bool CheckElectronicSignature();
+    struct SignatureAnswer {
+        enum Outcome { Wrong, Right, Refused, NoAnswer } outcome = Wrong;
+        std::string text; // the server's reason when it refused the check
+    };
+    SignatureAnswer CheckElectronicSignature();
     // Whether the user has a stored code at all; where the server offers no
     // check, the code is read into sStoredCode.
     bool HasSignatureCode();
@@ -42,7 +50,13 @@ private:
     // there is none or it cannot be read.
     std::string GetSignatureCode();
     void LoadInterventionTypes();
-    void FileIntervention();
+    // Files the intervention, or finds the one whose reply was lost; true
+    // when it stands on the server. Otherwise the user was told what
+    // became of it.
+    bool FileIntervention();
+    // Whether an intervention of this patient, drug, number and day stands
+    // above entry `last`.
+    Landing InterventionOnServer(const std::string &last, const std::string &today);
     void SubmitSignature();
     void Save();
     void Cancel();
@@ -52,6 +66,9 @@ private:
     bool bNoSignature = false;
     bool bServerCheck = false;
     std::string sStoredCode; // cleared when the window closes
+    // The last entry before an intervention whose reply was lost and which
+    // could not be looked for: looked for before anything is filed again.
+    std::optional<std::string> sUnsettledLast;
 };
 
 } // namespace zorvane

@@ -4,6 +4,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/chart/medications.h"
 #include "zorvane/common/banner.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -93,12 +94,47 @@ void frmNewRXPat::Form_Activate() {
     txtNarrative.SetFocus();
 }
 
+namespace {
+
+const char *const kPharmacyRecordPart = "the patient's pharmacy record";
+
+// Whether the patient's pharmacy record stands on the server: its entry
+// number is the patient's.
+Landing PharmacyRecordOnServer() {
+    EntryQuery query;
+    query.file = "PHARMACY PATIENT";
+    query.ien = gsPatientIEN;
+    query.fields = {{"PATIENT", ".01"}};
+    return AnyEntry(query, [](const EntryValues &) { return true; });
+}
+
+void TellRecordNotFiled(const std::string &lead, Landing landing) {
+    SaveParts parts;
+    parts.Add(kPharmacyRecordPart, landing);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
+}
+
+} // namespace
+
 void frmNewRXPat::Continue() {
     if (HoldsRequestSeparator(txtNarrative.Text())) {
         ErrMsg("The Narrative Holds A Character That Cannot Be Sent (^, ~ Or A Control "
                "Character)!");
         txtNarrative.SetFocus();
         return;
+    }
+    // A record whose filing's reply was lost is looked for first.
+    if (bUnsettled) {
+        const Landing landing = SettleLostFiling(PharmacyRecordOnServer);
+        if (landing == Landing::Unknown) {
+            TellRecordNotFiled(kStillUnsettledLead, landing);
+            return;
+        }
+        bUnsettled = false;
+        if (landing == Landing::Filed) {
+            RecordFiled();
+            return;
+        }
     }
     zor::Screen::SetMousePointer(zor::vbHourglass);
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
@@ -129,20 +165,29 @@ void frmNewRXPat::Continue() {
     if (status >= 0 && static_cast<size_t>(status) < gaRXPatientStatusList.size())
         f.put_Value("Patient Status", "0",
                     GetPiece(gaRXPatientStatusList[static_cast<size_t>(status)], "^", 5));
-    f.Update();
     std::string error;
-    f.get_LastError(error);
-    if (error.empty()) gbPharmacyPatient = kTrue;
+    Landing landing = UpdateLanding(f, error);
     int16_t closed = 0;
     f.CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (gbPharmacyPatient) {
-        gbDialogOK = kTrue;
-        Unload();
+    const bool lost = landing == Landing::Unknown;
+    if (lost) {
+        landing = SettleLostFiling(PharmacyRecordOnServer);
+        bUnsettled = landing == Landing::Unknown;
+    }
+    if (landing == Landing::Filed) {
+        RecordFiled();
         return;
     }
-    // The server's refusal is shown; the dialog stays for another try.
-    ErrMsg(error);
+    // The server's refusal, or what became of a lost reply, is shown; the
+    // dialog stays for another try.
+    TellRecordNotFiled(lost ? kConnectionLostLead : error, landing);
+}
+
+void frmNewRXPat::RecordFiled() {
+    gbPharmacyPatient = kTrue;
+    gbDialogOK = kTrue;
+    Unload();
 }
 
 void ShowNewRXPat() {

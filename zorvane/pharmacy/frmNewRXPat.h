@@ -39,6 +39,12 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+
+private:
+    void RecordFiled();
+    // The record's filing lost its reply and could not be looked for: it
+    // is looked for before it is filed again.
+    bool bUnsettled = false;
 };
 
 // Shows the dialog modally, as the chart's hidden " New RX" button does for

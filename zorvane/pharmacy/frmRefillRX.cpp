@@ -5,11 +5,13 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "vantor/iserver.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/interactions.h"
@@ -205,38 +207,46 @@ void frmRefillRX::ListReinstatableRXs() {
 
 // ---- The walk of every Save ------------------------------------------------------
 
+void frmRefillRX::Walk::Say(const std::string &text) {
+    if (text.empty() || lead.find(text) != std::string::npos) return;
+    lead += (lead.empty() ? "" : kRefillCrLf + kRefillCrLf) + text;
+}
+
 void frmRefillRX::FileSelectedRows(const Filing &filing) {
-    std::vector<std::string> filed, refused;
+    Walk walk;
     bool stopped = false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     zor::ListItemList &rows = lvMedications.ListItems();
     const int count = rows.Count();
-    for (int i = 1; i <= count && !stopped; ++i) {
+    for (int i = 1; i <= count; ++i) {
         zor::ListItem &row = rows(i);
         if (!row.Selected()) continue;
         const int16_t n = static_cast<int16_t>(RefillLeadingWhole(row.SubItem(9)));
         if (!RXElementHeld(n)) continue;
-        std::string refusal;
-        switch (filing.row(n, refusal)) {
-        case RowOutcome::Filed: filed.push_back(RXElement(gaRXNumber, n)); break;
-        case RowOutcome::Refused:
-            refused.push_back("RX # " + RXElement(gaRXNumber, n) + ": " + refusal);
-            break;
-        case RowOutcome::Stop: stopped = true; break;
-        case RowOutcome::Skipped: break;
-        }
+        // After a stop the rows left are named among what is not saved.
+        if (stopped)
+            filing.untried(n, walk);
+        else
+            stopped = !filing.row(n, walk);
     }
     zor::Screen::SetMousePointer(zor::vbDefault);
     oRXFile.reset();
-    if (!refused.empty()) {
-        std::string text = filing.refusedTitle + kRefillCrLf;
-        for (const std::string &line : refused)
-            text += kRefillCrLf + line;
-        ErrMsg(text);
+    if (!walk.parts.Complete()) {
+        std::string lead = walk.lead;
+        if (!walk.refusals.empty()) {
+            std::string text = filing.refusedTitle + kRefillCrLf;
+            for (const std::string &line : walk.refusals)
+                text += kRefillCrLf + line;
+            lead = lead.empty() ? text : text + kRefillCrLf + kRefillCrLf + lead;
+        }
+        // The window stays with its selection: Save again files what is
+        // missing, and nothing that stands.
+        ErrMsg(UnfinishedSaveMessage(lead, walk.parts));
+        return;
     }
-    if (stopped || filed.empty()) return;
+    if (walk.filed.empty()) return;
     std::string text = filing.filedTitle + kRefillCrLf;
-    for (const std::string &number : filed)
+    for (const std::string &number : walk.filed)
         text += kRefillCrLf + std::string(22, ' ') + number;
     InfoMsg(text);
     Unload();
@@ -251,39 +261,63 @@ bool frmRefillRX::StartFiling(const std::string &noObject) {
     return oRXFile != nullptr;
 }
 
-frmRefillRX::RowOutcome frmRefillRX::ChangeStatus(int16_t n, StatusChange change,
-                                                  const std::string &today,
-                                                  std::string &refusal) {
+namespace {
+
+std::string StatusChangePart(StatusChange change, const std::string &number) {
+    return (change == StatusChange::Cancel ? "the cancellation of RX #" : "the reinstatement of RX #") + number;
+}
+
+} // namespace
+
+bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string &today, Walk &walk) {
     const bool cancel = change == StatusChange::Cancel;
+    RowProgress &pr = progress_[n];
+    const std::string number = RXElement(gaRXNumber, n);
+    const std::string part = StatusChangePart(change, number);
+    if (pr.filed) {
+        walk.parts.Add(part, Landing::Filed);
+        walk.filed.push_back(number);
+        return true;
+    }
+    if (!cancel && !pr.checked) {
+        int16_t element = n;
+        if (!CheckRefillInteractions(element)) return true;
+        pr.checked = true;
+    }
     vantor::IMFile &f = *oRXFile;
     const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
     SetStatusChangeFields(f, ien);
     if (!OpenRecordSet(f)) {
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg(cancel ? "Unable To Open PRESCRIPTION File For Cancellation!"
-                      : "Unable To Open PRESCRIPTION File For Reinstatement!");
-        return RowOutcome::Stop;
+        walk.Say(cancel ? "Unable To Open PRESCRIPTION File For Cancellation!"
+                        : "Unable To Open PRESCRIPTION File For Reinstatement!");
+        walk.parts.Add(part, Landing::NotFiled);
+        return false;
     }
-    RowOutcome outcome = RowOutcome::Skipped;
     if (FieldValue(f, "RXNo").empty()) {
         ErrMsg("RX IEN " + RXElement(gaRXIEN, n) +
                (cancel ? " To Be Cancelled Is Not Valid!" : " To Be Reinstated Is Not Valid!"));
-    } else {
-        refusal = FileStatusChange(f, ien, change,
-                                   cancel ? "Cancelled By Zorvane Cancel RX Option"
-                                          : "Reinstated By Zorvane Reinstate RX Option",
-                                   today);
-        if (refusal.empty()) {
-            // A reinstatement files code 1: the arrays say what the server
-            // now holds.
-            SetRefillElement(gaRXStatus, n, cancel ? "CANCELLED" : "NON-VERIFIED");
-            outcome = RowOutcome::Filed;
-        } else {
-            outcome = RowOutcome::Refused;
-        }
+        CloseRecordSet(f);
+        return true;
     }
+    std::string refusal;
+    const Landing landing = FileStatusChange(f, ien, change,
+                                             cancel ? "Cancelled By Zorvane Cancel RX Option"
+                                                    : "Reinstated By Zorvane Reinstate RX Option",
+                                             today, refusal);
     CloseRecordSet(f);
-    return outcome;
+    walk.parts.Add(part, landing);
+    if (landing == Landing::Filed) {
+        pr.filed = true;
+        // A reinstatement files code 1: the arrays say what the server now
+        // holds.
+        SetRefillElement(gaRXStatus, n, cancel ? "CANCELLED" : "NON-VERIFIED");
+        walk.filed.push_back(number);
+    } else if (refusal.empty()) {
+        walk.Say(kConnectionLostLead);
+    } else {
+        walk.refusals.push_back("RX # " + number + ": " + refusal);
+    }
+    return true;
 }
 
 void frmRefillRX::CancelPrescriptions() {
@@ -292,8 +326,12 @@ void frmRefillRX::CancelPrescriptions() {
     Filing filing;
     filing.filedTitle = "The Following RX Numbers Have Been Canceled:";
     filing.refusedTitle = "The Following RX Numbers Could Not Be Canceled:";
-    filing.row = [this, &today](int16_t n, std::string &refusal) {
-        return ChangeStatus(n, StatusChange::Cancel, today, refusal);
+    filing.row = [this, &today](int16_t n, Walk &walk) {
+        return ChangeStatus(n, StatusChange::Cancel, today, walk);
+    };
+    filing.untried = [this](int16_t n, Walk &walk) {
+        walk.parts.Add(StatusChangePart(StatusChange::Cancel, RXElement(gaRXNumber, n)),
+                       progress_[n].filed ? Landing::Filed : Landing::NotFiled);
     };
     FileSelectedRows(filing);
 }
@@ -304,10 +342,12 @@ void frmRefillRX::ReinstatePrescriptions() {
     Filing filing;
     filing.filedTitle = "The Following RX Numbers Have Been Reinstated:";
     filing.refusedTitle = "The Following RX Numbers Could Not Be Reinstated:";
-    filing.row = [this, &today](int16_t n, std::string &refusal) {
-        int16_t element = n;
-        if (!CheckRefillInteractions(element)) return RowOutcome::Skipped;
-        return ChangeStatus(n, StatusChange::Reinstate, today, refusal);
+    filing.row = [this, &today](int16_t n, Walk &walk) {
+        return ChangeStatus(n, StatusChange::Reinstate, today, walk);
+    };
+    filing.untried = [this](int16_t n, Walk &walk) {
+        walk.parts.Add(StatusChangePart(StatusChange::Reinstate, RXElement(gaRXNumber, n)),
+                       progress_[n].filed ? Landing::Filed : Landing::NotFiled);
     };
     FileSelectedRows(filing);
 }
@@ -348,6 +388,61 @@ std::string DeleteRefillRecord(const std::string &file, const std::string &ien) 
     return error;
 }
 
+// Whether entry `ien` of `file` is on the server.
+Landing EntryStands(const std::string &file, const std::string &ien) {
+    EntryQuery query;
+    query.file = file;
+    query.ien = ien;
+    query.fields = {{"FIRST", ".01"}};
+    return AnyEntry(query, [](const EntryValues &) { return true; });
+}
+
+// The refill entries of the opened prescription record: their IENS, "^"
+// between them.
+std::string RefillEntries(vantor::IMFile &f) {
+    std::string list;
+    f.get_IENS("Refill Date", list);
+    return list;
+}
+
+// Opens the patient's visits with the fields a visit is made with.
+bool OpenPatientVisits(vantor::IMFile &f) {
+    f.put_File("VISIT");
+    f.put_Max(9999);
+    f.put_XRef("AC");
+    f.put_Start(gsPatientIEN);
+    f.put_Finish(gsPatientIEN);
+    SetFields(f, {{"Visit Date/Time", ".01"},
+                  {"Date Created", ".02"},
+                  {"Patient Pointer", ".05-P"},
+                  {"Location", ".06"},
+                  {"Service Category", ".07"},
+                  {"Date Last Modified", ".13"},
+                  {"Created By", ".23"},
+                  {"Last User", ".27"}});
+    return OpenRecordSet(f);
+}
+
+// The opened visit at `visitTime`, "" when there is none.
+std::string VisitIn(vantor::IMFile &f, const std::string &visitTime) {
+    std::string visit;
+    if (!FieldValue(f, "Visit Date/Time").empty())
+        ForEachRecord(f, true, [&] {
+            if (visit.empty() && FieldValue(f, "Visit Date/Time") == visitTime) visit = FieldValue(f, "IEN");
+        });
+    return visit;
+}
+
+// The patient's visit at `visitTime` read afresh; nothing when her visits
+// cannot be read.
+std::optional<std::string> VisitAt(const std::string &visitTime) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file || !OpenPatientVisits(*file)) return std::nullopt;
+    const std::string visit = VisitIn(*file, visitTime);
+    CloseRecordSet(*file);
+    return visit;
+}
+
 } // namespace
 
 bool frmRefillRX::RefillTooEarly(int16_t n) {
@@ -368,53 +463,56 @@ bool frmRefillRX::RefillTooEarly(int16_t n) {
     return GetYesOrNo(question) == zor::vbYes;
 }
 
-std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &today,
-                                                  std::string &visitMade) {
-    visitMade.clear();
-    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return "";
-    vantor::IMFile &f = *file;
-    f.put_File("VISIT");
-    f.put_Max(9999);
-    f.put_XRef("AC");
-    f.put_Start(gsPatientIEN);
-    f.put_Finish(gsPatientIEN);
-    SetFields(f, {{"Visit Date/Time", ".01"},
-                  {"Date Created", ".02"},
-                  {"Patient Pointer", ".05-P"},
-                  {"Location", ".06"},
-                  {"Service Category", ".07"},
-                  {"Date Last Modified", ".13"},
-                  {"Created By", ".23"},
-                  {"Last User", ".27"}});
-    if (!OpenRecordSet(f)) return "";
+Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &today, RowProgress &pr, Walk &walk) {
+    const std::string number = RXElement(gaRXNumber, n);
     // The pharmacy's visit of the day stands at noon.
     const std::string visitTime = today + ".12";
     std::string visit;
-    if (!FieldValue(f, "Visit Date/Time").empty())
-        ForEachRecord(f, true, [&] {
-            if (visit.empty() && FieldValue(f, "Visit Date/Time") == visitTime)
-                visit = FieldValue(f, "IEN");
-        });
-    if (visit.empty()) {
-        const std::string duz = ServerDUZ();
-        f.AddNew();
-        f.put_Value("Visit Date/Time", "0", visitTime);
-        f.put_Value("Date Created", "0", today);
-        f.put_Value("Patient Pointer", "0", gsPatientIEN);
-        PutRefillValue(f, "Location", "0", RefillDivision());
-        f.put_Value("Service Category", "0", "A");
-        f.put_Value("Date Last Modified", "0", today);
-        PutRefillValue(f, "Created By", "0", duz);
-        PutRefillValue(f, "Last User", "0", duz);
-        f.Update();
-        std::string error;
-        f.get_LastError(error);
-        if (error.empty()) visit = visitMade = FieldValue(f, "IEN");
+    {
+        std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+        if (!file) return Landing::NotFiled;
+        vantor::IMFile &f = *file;
+        if (!OpenPatientVisits(f)) {
+            walk.Say(FileNotOpen("VISIT", true));
+            return Landing::NotFiled;
+        }
+        visit = VisitIn(f, visitTime);
+        if (visit.empty()) {
+            const std::string duz = ServerDUZ();
+            f.AddNew();
+            f.put_Value("Visit Date/Time", "0", visitTime);
+            f.put_Value("Date Created", "0", today);
+            f.put_Value("Patient Pointer", "0", gsPatientIEN);
+            PutRefillValue(f, "Location", "0", RefillDivision());
+            f.put_Value("Service Category", "0", "A");
+            f.put_Value("Date Last Modified", "0", today);
+            PutRefillValue(f, "Created By", "0", duz);
+            PutRefillValue(f, "Last User", "0", duz);
+            std::string error;
+            Landing landing = UpdateLanding(f, error);
+            if (landing == Landing::Filed) visit = FieldValue(f, "IEN");
+            CloseRecordSet(f);
+            if (landing == Landing::Unknown)
+                // Looked for as before the add: the visit at noon is the one.
+                landing = SettleLostFiling([&] {
+                    const std::optional<std::string> again = VisitAt(visitTime);
+                    if (again) visit = *again;
+                    return !again ? Landing::Unknown : visit.empty() ? Landing::NotFiled : Landing::Filed;
+                });
+            if (landing != Landing::Filed) {
+                walk.Say(error.empty() || NoReplyError(error) ? kConnectionLostLead
+                                                              : "The Visit Of The Day Could Not Be Added: " + error);
+                return landing;
+            }
+            pr.visitMade = visit;
+        } else {
+            CloseRecordSet(f);
+        }
     }
-    CloseRecordSet(f);
-    if (visit.empty()) return "";
 
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return Landing::NotFiled;
+    vantor::IMFile &f = *file;
     f.put_File("V MEDICATION");
     f.put_Max(2);
     SetFields(f, {{"Drug", ".01"},
@@ -426,18 +524,19 @@ std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &
                   {"Provider", "1202"},
                   {"Order Date", "1211"}});
     // A visit made for a visit medication that is not made goes again.
-    const std::string orphaned =
-        "RX #" + RXElement(gaRXNumber, n) +
-        " Is Refilled Without A Visit Medication, But The Visit Made For It "
-        "Could Not Be Removed:";
+    const std::string orphaned = "RX #" + number +
+                                 " Has No Visit Medication, And The Visit Made For It "
+                                 "Could Not Be Removed:";
     if (!OpenRecordSet(f)) {
-        ErrMsg("Unable To Open V Med File!");
-        RemoveRefillLink("", visitMade, orphaned);
-        visitMade.clear();
-        return "";
+        walk.Say("Unable To Open V Med File!");
+        if (RemoveRefillLink("", pr.visitMade, orphaned)) pr.visitMade.clear();
+        return Landing::NotFiled;
     }
+    // The entry the filing adds is numbered above the last one now.
+    const std::optional<std::string> last = LastEntryOf("V MEDICATION");
+    const std::string drug = FieldValue(*oRXFile, "Drug-P");
     f.AddNew();
-    PutRefillValue(f, "Drug", "0", FieldValue(*oRXFile, "Drug-P"));
+    PutRefillValue(f, "Drug", "0", drug);
     f.put_Value("Patient Pointer", "0", gsPatientIEN);
     f.put_Value("Visit Pointer", "0", visit);
     PutRefillValue(f, "SIG", "0", RXElement(gaRXSig, n));
@@ -445,19 +544,50 @@ std::string frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &
     PutRefillValue(f, "Days", "0", RXElement(gaRXDaysSupply, n));
     PutRefillValue(f, "Provider", "0", FieldValue(*oRXFile, "Provider-P"));
     f.put_Value("Order Date", "0", today);
-    f.Update();
-    std::string error, link;
-    f.get_LastError(error);
-    if (error.empty()) link = FieldValue(f, "IEN");
+    std::string error;
+    Landing landing = UpdateLanding(f, error);
+    if (landing == Landing::Filed) pr.medication = FieldValue(f, "IEN");
     CloseRecordSet(f);
-    if (link.empty()) {
-        RemoveRefillLink("", visitMade, orphaned);
-        visitMade.clear();
+    if (landing == Landing::Unknown) {
+        landing = SettleLostFiling(
+            [&] { return last ? MedicationOnServer(*last, drug, visit, pr.medication) : Landing::Unknown; });
+        // Looked for before anything is filed again; the visit stays for it.
+        if (landing == Landing::Unknown && last) pr.lostMedicationLast = *last;
+        if (landing == Landing::Unknown) {
+            walk.Say(kConnectionLostLead);
+            return landing;
+        }
+        if (landing == Landing::NotFiled) error.clear();
     }
-    return link;
+    if (landing == Landing::Filed) return landing;
+    walk.Say(error.empty() ? kConnectionLostLead : "The Visit Medication Could Not Be Added: " + error);
+    if (RemoveRefillLink("", pr.visitMade, orphaned)) pr.visitMade.clear();
+    return Landing::NotFiled;
 }
 
-void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::string &visit,
+Landing frmRefillRX::MedicationOnServer(const std::string &last, const std::string &drug, const std::string &visit,
+                                        std::string &found) {
+    EntryQuery query;
+    query.file = "V MEDICATION";
+    query.fields = {{"DRUG", ".01"}, {"PATIENT", ".02"}, {"VISIT", ".03"}};
+    if (IsWholeEntryNumber(gsPatientIEN)) query.screen = "WEXV(WEXFILE,.02)=" + gsPatientIEN;
+    const auto records = EntriesAfter(query, last);
+    if (!records) return Landing::Unknown;
+    for (const EntryValues &r : *records) {
+        if (r.at("DRUG-P") != drug || r.at("PATIENT-P") != gsPatientIEN || (!visit.empty() && r.at("VISIT-P") != visit))
+            continue;
+        // One this window made for another prescription is not this one's.
+        bool known = false;
+        for (const auto &[element, progress] : progress_)
+            known = known || progress.medication == r.at("IEN");
+        if (known) continue;
+        found = r.at("IEN");
+        return Landing::Filed;
+    }
+    return Landing::NotFiled;
+}
+
+bool frmRefillRX::RemoveRefillLink(const std::string &medication, const std::string &visit,
                                    const std::string &failed) {
     std::string failures;
     if (!medication.empty()) {
@@ -468,7 +598,228 @@ void frmRefillRX::RemoveRefillLink(const std::string &medication, const std::str
         const std::string error = DeleteRefillRecord("VISIT", visit);
         if (!error.empty()) failures += kRefillCrLf + "VISIT " + visit + ": " + error;
     }
-    if (!failures.empty()) ErrMsg(failed + kRefillCrLf + failures);
+    if (failures.empty()) return true;
+    ErrMsg(failed + kRefillCrLf + failures);
+    return false;
+}
+
+Landing frmRefillRX::RefillOnServer(const std::string &ien, const std::string &before, std::string &found) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return Landing::Unknown;
+    file->put_File("PRESCRIPTION");
+    file->put_IEN(ien);
+    file->put_Field("Refill Date", "52!.01");
+    if (!OpenRecordSet(*file)) return Landing::Unknown;
+    const std::string now = RefillEntries(*file);
+    CloseRecordSet(*file);
+    found.clear();
+    for (int i = 1; i <= GetNumOfPieces(now, "^"); ++i) {
+        const std::string entry = GetPiece(now, "^", i);
+        bool old = false;
+        for (int k = 1; k <= GetNumOfPieces(before, "^") && !old; ++k)
+            old = GetPiece(before, "^", k) == entry;
+        if (!old) found = entry;
+    }
+    return found.empty() ? Landing::NotFiled : Landing::Filed;
+}
+
+Landing frmRefillRX::LinkRefill(const std::string &ien, RowProgress &pr, Walk &walk) {
+    std::string entry;
+    Landing landing = SettleLostFiling([&] { return RefillOnServer(ien, pr.refillsBefore, entry); });
+    if (landing != Landing::Filed) {
+        walk.Say(kConnectionLostLead);
+        return landing == Landing::NotFiled ? Landing::NotFiled : Landing::Unknown;
+    }
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return Landing::NotFiled;
+    vantor::IMFile &f = *file;
+    f.put_File("PRESCRIPTION");
+    f.put_IEN(ien);
+    f.put_Field("Refill Polvan Link", "52!9999999.11");
+    if (!OpenRecordSet(f)) {
+        walk.Say(FileNotOpen("PRESCRIPTION", true));
+        return Landing::NotFiled;
+    }
+    f.Edit();
+    f.put_Value("Refill Polvan Link", entry, pr.medication);
+    std::string error;
+    landing = UpdateLanding(f, error);
+    CloseRecordSet(f);
+    if (landing == Landing::Unknown)
+        landing = SettleLostFiling([&] {
+            std::shared_ptr<vantor::IMFile> again = NewRecordSet();
+            if (!again) return Landing::Unknown;
+            again->put_File("PRESCRIPTION");
+            again->put_IEN(ien);
+            again->put_Field("Refill Polvan Link", "52!9999999.11");
+            if (!OpenRecordSet(*again)) return Landing::Unknown;
+            const bool linked = FieldValue(*again, "Refill Polvan Link-P", entry) == pr.medication ||
+                                FieldValue(*again, "Refill Polvan Link", entry) == pr.medication;
+            CloseRecordSet(*again);
+            return linked ? Landing::Filed : Landing::NotFiled;
+        });
+    if (landing == Landing::Filed)
+        pr.linked = true;
+    else
+        walk.Say(error.empty() || NoReplyError(error) ? kConnectionLostLead
+                                                      : "The Refill Could Not Be Linked To Its Visit Medication: " + error);
+    return landing;
+}
+
+void frmRefillRX::RefillFiled(int16_t n, RowProgress &pr) {
+    pr.filed = true;
+    pr.linked = !pr.medication.empty();
+    pr.visitMade.clear();
+    SetRefillElement(gaRXLastFill, n, rt::Format(rt::Date(), "mm/dd/yy"));
+    const long left = RefillLeadingWhole(RXElement(gaRXRefillsLeft, n)) - 1;
+    SetRefillElement(gaRXRefillsLeft, n, std::to_string(left < 0 ? 0 : left));
+}
+
+bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
+    RowProgress &pr = progress_[n];
+    const std::string number = RXElement(gaRXNumber, n);
+    const bool polvan = gbPolvanRunning;
+    // What became of the visit medication (with its link), when the site
+    // keeps one.
+    Landing medication = pr.linked ? Landing::Filed : Landing::NotFiled;
+    auto account = [&](Landing refill) {
+        walk.parts.Add(RefillPart(number), refill);
+        if (polvan) walk.parts.Add(MedicationPart(number), pr.linked ? Landing::Filed : medication);
+        if (refill == Landing::Filed && (!polvan || pr.linked)) walk.filed.push_back(number);
+    };
+    if (pr.filed && (!polvan || pr.linked)) {
+        account(Landing::Filed);
+        return true;
+    }
+    vantor::IMFile &f = *oRXFile;
+    const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
+    f.put_File("PRESCRIPTION");
+    f.put_IEN(ien);
+    SetFields(f, {{"Provider", "4-P"},
+                  {"Drug", "6-P"},
+                  {"Remarks", "12"},
+                  {"Expiration Date", "26"},
+                  {"Refill Date", "52!.01"},
+                  {"Refill Qty", "52!1"},
+                  {"Refill Days Supply", "52!1.1"},
+                  {"Refill Remarks", "52!3"},
+                  {"Refill Clerk", "52!6"},
+                  {"Refill Login", "52!7"},
+                  {"Refill Division", "52!8"},
+                  {"Refill Dispensed", "52!10.1"},
+                  {"Refill Expiration", "52!13"},
+                  {"Refill Provider", "52!15"},
+                  {"Refill Polvan Link", "52!9999999.11"},
+                  {"Status", "100"}});
+    if (!OpenRecordSet(f)) {
+        walk.Say("Prescription File Unable To Be Opened!");
+        account(pr.filed ? Landing::Filed : Landing::NotFiled);
+        return false;
+    }
+    if (FieldValue(f, "IEN").empty()) {
+        // No record to add the refill to: none is made.
+        ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Refilled Is Not Valid!");
+        CloseRecordSet(f);
+        return true;
+    }
+    // Asked once: Save again after a save that stopped asks nothing again.
+    if (!pr.checked) {
+        int16_t element = n;
+        if (!RefillTooEarly(n) || !CheckRefillInteractions(element)) {
+            CloseRecordSet(f);
+            return true;
+        }
+        pr.checked = true;
+    }
+    // What an earlier save could not settle is looked for first.
+    if (pr.lostRefill) {
+        std::string entry;
+        const Landing landing = SettleLostFiling([&] { return RefillOnServer(ien, pr.refillsBefore, entry); });
+        if (landing == Landing::Unknown) {
+            walk.Say(kStillUnsettledLead);
+            medication = pr.medication.empty() ? Landing::NotFiled : Landing::Unknown;
+            CloseRecordSet(f);
+            account(Landing::Unknown);
+            return true;
+        }
+        pr.lostRefill = false;
+        if (landing == Landing::Filed) RefillFiled(n, pr);
+    }
+    if (pr.lostMedicationLast) {
+        const std::string last = *pr.lostMedicationLast;
+        const Landing landing = SettleLostFiling(
+            [&] { return MedicationOnServer(last, FieldValue(f, "Drug-P"), "", pr.medication); });
+        if (landing != Landing::Unknown) pr.lostMedicationLast.reset();
+        medication = landing;
+    }
+    // A visit medication made by an earlier save that is gone since is made
+    // again.
+    if (!pr.filed && !pr.medication.empty() && EntryStands("V MEDICATION", pr.medication) == Landing::NotFiled)
+        pr.medication.clear();
+    if (polvan && !pr.linked && pr.medication.empty() && !pr.lostMedicationLast)
+        medication = AddRefillVisitMedication(n, today, pr, walk);
+
+    if (pr.filed) {
+        // The refill stands without its visit medication: it is linked now.
+        if (polvan && !pr.linked && !pr.medication.empty()) medication = LinkRefill(ien, pr, walk);
+        CloseRecordSet(f);
+        account(Landing::Filed);
+        return true;
+    }
+
+    const std::string before = RefillEntries(f);
+    const std::string entry = ien + ",+1";
+    f.Edit();
+    f.put_Value("Status", "0", "1");
+    f.put_Value("Refill Date", entry, today);
+    PutRefillValue(f, "Refill Qty", entry, RXElement(gaRXQty, n));
+    PutRefillValue(f, "Refill Days Supply", entry, RXElement(gaRXDaysSupply, n));
+    PutRefillValue(f, "Refill Remarks", entry, FieldValue(f, "Remarks"));
+    PutRefillValue(f, "Refill Clerk", entry, ServerDUZ());
+    f.put_Value("Refill Login", entry, today);
+    PutRefillValue(f, "Refill Division", entry, gsOutpatientSiteIEN);
+    f.put_Value("Refill Dispensed", entry, today);
+    PutRefillValue(f, "Refill Expiration", entry, FieldValue(f, "Expiration Date"));
+    PutRefillValue(f, "Refill Provider", entry, FieldValue(f, "Provider-P"));
+    PutRefillValue(f, "Refill Polvan Link", entry, pr.medication);
+    std::string refusal;
+    Landing landing = UpdateLanding(f, refusal);
+    CloseRecordSet(f);
+    pr.refillsBefore = before;
+    const bool lost = landing == Landing::Unknown;
+    if (lost) {
+        std::string found;
+        landing = SettleLostFiling([&] { return RefillOnServer(ien, before, found); });
+        if (landing == Landing::Unknown) pr.lostRefill = true;
+    }
+    if (landing == Landing::Filed) {
+        RefillFiled(n, pr);
+        account(Landing::Filed);
+        return true;
+    }
+    if (landing == Landing::Unknown) {
+        walk.Say(kConnectionLostLead);
+        if (!pr.medication.empty()) medication = Landing::Unknown;
+        account(landing);
+        return true;
+    }
+    if (lost)
+        walk.Say(kConnectionLostLead);
+    else
+        walk.refusals.push_back("RX # " + number + ": " + refusal);
+    // What was made for a refill that is not filed goes again.
+    if (!pr.medication.empty() || !pr.visitMade.empty()) {
+        if (RemoveRefillLink(pr.medication, pr.visitMade,
+                             "The Entries Made For A Refill That Was Not Filed Could Not Be Removed:")) {
+            pr.medication.clear();
+            pr.visitMade.clear();
+            medication = Landing::NotFiled;
+        } else {
+            medication = Landing::Unknown;
+        }
+    }
+    account(Landing::NotFiled);
+    return true;
 }
 
 void frmRefillRX::RefillPrescriptions() {
@@ -477,73 +828,22 @@ void frmRefillRX::RefillPrescriptions() {
     Filing filing;
     filing.filedTitle = "The Following RX Numbers Have Been Refilled:";
     filing.refusedTitle = "The Following RX Numbers Could Not Be Refilled:";
-    filing.row = [this, &today](int16_t n, std::string &refusal) {
-        vantor::IMFile &f = *oRXFile;
-        const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
-        f.put_File("PRESCRIPTION");
-        f.put_IEN(ien);
-        SetFields(f, {{"Provider", "4-P"},
-                      {"Drug", "6-P"},
-                      {"Remarks", "12"},
-                      {"Expiration Date", "26"},
-                      {"Refill Date", "52!.01"},
-                      {"Refill Qty", "52!1"},
-                      {"Refill Days Supply", "52!1.1"},
-                      {"Refill Remarks", "52!3"},
-                      {"Refill Clerk", "52!6"},
-                      {"Refill Login", "52!7"},
-                      {"Refill Division", "52!8"},
-                      {"Refill Dispensed", "52!10.1"},
-                      {"Refill Expiration", "52!13"},
-                      {"Refill Provider", "52!15"},
-                      {"Refill Polvan Link", "52!9999999.11"},
-                      {"Status", "100"}});
-        if (!OpenRecordSet(f)) {
-            zor::Screen::SetMousePointer(zor::vbDefault);
-            ErrMsg("Prescription File Unable To Be Opened!");
-            return RowOutcome::Stop;
-        }
-        RowOutcome outcome = RowOutcome::Skipped;
-        int16_t element = n;
-        if (FieldValue(f, "IEN").empty()) {
-            // No record to add the refill to: none is made.
-            ErrMsg("RX IEN " + RXElement(gaRXIEN, n) + " To Be Refilled Is Not Valid!");
-        } else if (RefillTooEarly(n) && CheckRefillInteractions(element)) {
-            std::string visitMade;
-            const std::string link =
-                gbPolvanRunning ? AddRefillVisitMedication(n, today, visitMade) : "";
-            const std::string entry = ien + ",+1";
-            f.Edit();
-            f.put_Value("Status", "0", "1");
-            f.put_Value("Refill Date", entry, today);
-            PutRefillValue(f, "Refill Qty", entry, RXElement(gaRXQty, n));
-            PutRefillValue(f, "Refill Days Supply", entry, RXElement(gaRXDaysSupply, n));
-            PutRefillValue(f, "Refill Remarks", entry, FieldValue(f, "Remarks"));
-            PutRefillValue(f, "Refill Clerk", entry, ServerDUZ());
-            f.put_Value("Refill Login", entry, today);
-            PutRefillValue(f, "Refill Division", entry, gsOutpatientSiteIEN);
-            f.put_Value("Refill Dispensed", entry, today);
-            PutRefillValue(f, "Refill Expiration", entry, FieldValue(f, "Expiration Date"));
-            PutRefillValue(f, "Refill Provider", entry, FieldValue(f, "Provider-P"));
-            PutRefillValue(f, "Refill Polvan Link", entry, link);
-            f.Update();
-            f.get_LastError(refusal);
-            if (refusal.empty()) {
-                SetRefillElement(gaRXLastFill, n, rt::Format(rt::Date(), "mm/dd/yy"));
-                const long left = RefillLeadingWhole(RXElement(gaRXRefillsLeft, n)) - 1;
-                SetRefillElement(gaRXRefillsLeft, n, std::to_string(left < 0 ? 0 : left));
-                outcome = RowOutcome::Filed;
-            } else {
-                RemoveRefillLink(
-                    link, visitMade,
-                    "The Entries Made For A Refill That Was Not Filed Could Not Be Removed:");
-                outcome = RowOutcome::Refused;
-            }
-        }
-        CloseRecordSet(f);
-        return outcome;
+    filing.row = [this, &today](int16_t n, Walk &walk) { return RefillRow(n, today, walk); };
+    filing.untried = [this](int16_t n, Walk &walk) {
+        const RowProgress &pr = progress_[n];
+        const std::string number = RXElement(gaRXNumber, n);
+        walk.parts.Add(RefillPart(number), pr.filed ? Landing::Filed : Landing::NotFiled);
+        if (gbPolvanRunning) walk.parts.Add(MedicationPart(number), pr.linked ? Landing::Filed : Landing::NotFiled);
     };
     FileSelectedRows(filing);
+}
+
+std::string frmRefillRX::RefillPart(const std::string &number) {
+    return "the refill of RX #" + number;
+}
+
+std::string frmRefillRX::MedicationPart(const std::string &number) {
+    return "the visit medication of RX #" + number;
 }
 
 void ShowRefillRX() {

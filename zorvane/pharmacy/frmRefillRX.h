@@ -10,11 +10,14 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
+#include "zorvane/common/filing.h"
 #include "zorvane/pharmacy/refill.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,33 +69,69 @@ private:
     void CancelPrescriptions();
     void ReinstatePrescriptions();
 
-    // What a filing routine made of one selected prescription.
-    enum class RowOutcome { Filed, Skipped, Refused, Stop };
+    // What the saves of this opening filed for one prescription (element n
+    // of the arrays), so that Save again files only what is missing, and
+    // what a lost reply left to be looked for.
+    struct RowProgress {
+        bool checked = false;  // the early-refill and interaction checks passed
+        bool filed = false;    // the refill, cancellation or reinstatement stands
+        std::string visitMade; // the visit of the day made for the refill
+        std::string medication; // the refill's visit medication
+        bool linked = false;   // the refill points to it
+        std::string refillsBefore; // the refill entries before the refill was filed
+        bool lostRefill = false;   // the refill's reply was lost, not looked for yet
+        // The last V MEDICATION entry before a visit medication whose reply
+        // was lost, not looked for yet.
+        std::optional<std::string> lostMedicationLast;
+    };
+    std::map<int16_t, RowProgress> progress_;
+
+    // One Save's account of the selected prescriptions.
+    struct Walk {
+        SaveParts parts;
+        std::vector<std::string> filed;    // numbers whose every part stands
+        std::vector<std::string> refusals; // "RX # n: the server's reason"
+        std::string lead;                  // what else stopped or failed
+        void Say(const std::string &text);
+    };
     struct Filing {
         std::string filedTitle;   // the summary's first line
-        std::string refusedTitle; // the error report's first line
-        std::function<RowOutcome(int16_t n, std::string &refusal)> row;
+        std::string refusedTitle; // the refusals' first line
+        // Files prescription n; false stops the walk.
+        std::function<bool(int16_t n, Walk &walk)> row;
+        // Names prescription n's parts when the walk stopped before it.
+        std::function<void(int16_t n, Walk &walk)> untried;
     };
     // Clears gbRXListUnchanged and makes oRXFile; false (with `noObject`
     // told) when none can be made.
     bool StartFiling(const std::string &noObject);
     // Cancels or reinstates prescription n on oRXFile.
-    RowOutcome ChangeStatus(int16_t n, StatusChange change, const std::string &today,
-                            std::string &refusal);
+    bool ChangeStatus(int16_t n, StatusChange change, const std::string &today, Walk &walk);
     // The walk every Save shares: each selected row in list order, then the
-    // report of refusals and the summary; the window unloads when something
-    // was filed.
+    // summary, after which the window unloads; or, when a part is not saved,
+    // one message naming what was saved and what was not, the window staying
+    // for Save again.
     void FileSelectedRows(const Filing &filing);
 
-    // The visit medication of a refill when the site runs Polvan: its entry
-    // number, "" when none was made; `visitMade` the visit added for it, which
-    // goes again when the visit medication is not made.
-    std::string AddRefillVisitMedication(int16_t n, const std::string &today,
-                                         std::string &visitMade);
+    bool RefillRow(int16_t n, const std::string &today, Walk &walk);
+    static std::string RefillPart(const std::string &number);
+    static std::string MedicationPart(const std::string &number);
+    // The visit medication of a refill when the site runs Polvan, on the
+    // visit of the day (found, or made and kept in `pr`).
+    Landing AddRefillVisitMedication(int16_t n, const std::string &today, RowProgress &pr, Walk &walk);
+    // The patient's visit medication of `drug` (on `visit` when given) above
+    // entry `last` that this window did not make for another prescription.
+    Landing MedicationOnServer(const std::string &last, const std::string &drug, const std::string &visit,
+                               std::string &found);
     // Removes the visit medication and the visit made for a refill (either
-    // may be ""); what could not be removed is told after `failed`.
-    void RemoveRefillLink(const std::string &medication, const std::string &visit,
-                          const std::string &failed);
+    // may be ""); what could not be removed is told after `failed`. True
+    // when both are gone.
+    bool RemoveRefillLink(const std::string &medication, const std::string &visit, const std::string &failed);
+    // A refill entry of prescription `ien` that `before` did not hold.
+    Landing RefillOnServer(const std::string &ien, const std::string &before, std::string &found);
+    // Points the refill filed without it to its visit medication.
+    Landing LinkRefill(const std::string &ien, RowProgress &pr, Walk &walk);
+    void RefillFiled(int16_t n, RowProgress &pr);
 
     std::shared_ptr<vantor::IMFile> oRXFile;
 };

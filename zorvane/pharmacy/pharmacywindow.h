@@ -3,6 +3,8 @@
 // columns measured in widths of "9" or "X" of the window's font.
 #pragma once
 
+#include "platform/forms/event.h"
+
 #include <string>
 
 namespace zor {
@@ -13,8 +15,10 @@ class ListView;
 
 namespace zorvane {
 
+// The pharmacy banner's pale yellow.
+constexpr long kPharmacyBannerYellow = zor::RGB(255, 255, 192);
 // Places the banner labels (lblName ... lblAge) the window carries at the
-// top left, yellow, with their tool tips, and styles panStatus.
+// top left (PlaceCornerBanner), pale yellow, and styles panStatus.
 void PlacePharmacyBanner(zor::Form &form, zor::Label &panStatus);
 // Fills the banner from the current patient and panStatus with the user's
 // name, " in " and the facility.

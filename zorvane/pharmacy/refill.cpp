@@ -3,6 +3,7 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"
@@ -36,12 +37,17 @@ void SetStatusChangeFields(vantor::IMFile &file, const std::string &ien) {
                      {"Status", "100"}});
 }
 
-std::string FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
-                             const std::string &comment, const std::string &today) {
+Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
+                         const std::string &comment, const std::string &today, std::string &refusal) {
+    refusal.clear();
     const bool cancel = change == StatusChange::Cancel;
+    const std::string target = cancel ? "12" : "1";
+    // A change whose reply was lost earlier, and that landed, is not filed
+    // again: the status already says so, and a second log entry would not.
+    if (FieldValue(file, "Status") == target) return Landing::Filed;
     const std::string entry = ien + ",+1";
     file.Edit();
-    file.put_Value("Status", "0", cancel ? "12" : "1");
+    file.put_Value("Status", "0", target);
     // "@" removes the date: an empty value would leave it on the server.
     file.put_Value("Cancel Date", "0", cancel ? today : "@");
     file.put_Value("Log Date", entry, today);
@@ -49,10 +55,18 @@ std::string FileStatusChange(vantor::IMFile &file, const std::string &ien, Statu
     file.put_Value("Log User", entry, ServerDUZ());
     file.put_Value("Log RX Ref", entry, "O");
     file.put_Value("Log Comment", entry, comment);
-    file.Update();
     std::string error;
-    file.get_LastError(error);
-    return error;
+    const Landing landing = UpdateLanding(file, error);
+    if (landing == Landing::NotFiled) refusal = error;
+    if (landing != Landing::Unknown) return landing;
+    // The status and the log entry are one filing: the status tells.
+    return SettleLostFiling([&] {
+        EntryQuery query;
+        query.file = "PRESCRIPTION";
+        query.ien = ien;
+        query.fields = {{"STATUS", "100"}};
+        return AnyEntry(query, [&](const EntryValues &r) { return r.at("STATUS") == target; });
+    });
 }
 
 bool CancelPrescription(const std::string &ien) {
@@ -76,12 +90,19 @@ bool CancelPrescription(const std::string &ien) {
         const std::string comment =
             gnRXAction == 5 ? "Cancelled During Zorvane Edit RX Entry - Duplicate Drug"
                             : "Cancelled During Zorvane New RX Entry - Duplicate Drug";
-        const std::string error =
-            FileStatusChange(*file, number, StatusChange::Cancel, comment, InternalToday());
-        cancelled = error.empty();
-        // The server's reason is told; the caller says what it means for
-        // the entry.
-        if (!cancelled) ErrMsg("RX IEN " + ien + " Could Not Be Cancelled:\r\n\r\n" + error);
+        std::string refusal;
+        const Landing landing =
+            FileStatusChange(*file, number, StatusChange::Cancel, comment, InternalToday(), refusal);
+        cancelled = landing == Landing::Filed;
+        // The server's reason is told, or what became of a lost reply; the
+        // caller says what it means for the entry.
+        if (!refusal.empty()) {
+            ErrMsg("RX IEN " + ien + " Could Not Be Cancelled:\r\n\r\n" + refusal);
+        } else if (!cancelled) {
+            SaveParts parts;
+            parts.Add("the cancellation of RX IEN " + ien, landing);
+            ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
+        }
     }
     CloseRecordSet(*file);
     gbRXListUnchanged = kFalse;

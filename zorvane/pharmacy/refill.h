@@ -3,6 +3,8 @@
 // refill window and the duplicate-drug check of the entry window.
 #pragma once
 
+#include "zorvane/common/filing.h"
+
 #include <string>
 
 namespace vantor {
@@ -32,10 +34,13 @@ void SetStatusChangeFields(vantor::IMFile &file, const std::string &ien);
 
 // Files the change on the opened prescription record `ien` (a plain
 // number): status, cancel date and one activity-log entry with `comment`,
-// all dated `today` (an internal date). The server's text when it refused
-// the change, "" when it was filed.
-std::string FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
-                             const std::string &comment, const std::string &today);
+// all dated `today` (an internal date). Filed also when the record already
+// holds the change (a reply lost earlier). NotFiled with the server's text
+// in `refusal` when it refused the change, or with none when the reply was
+// lost and the change is not on the server; Unknown when that cannot be
+// read.
+Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
+                         const std::string &comment, const std::string &today, std::string &refusal);
 
 // Today as the server's internal date.
 std::string InternalToday();

@@ -118,8 +118,11 @@ std::string DatePlusDays(const std::string &date, const std::string &days) {
     return end ? rt::Format(*end, "m/d/yy") : std::string();
 }
 
-// The word-processing text of a record, lines joined by CR LF: the record
-// set keeps a record's own text under the record's number alone.
+} // namespace
+
+// ---- the window -------------------------------------------------------------
+
+// The record set keeps a record's own text under the record's number alone.
 std::string RecordText(vantor::IMFile &file, const std::string &field, const std::string &ien) {
     std::string text = GetMultipleValues(file, field, ien);
     if (!text.empty() || ien.empty()) return text;
@@ -132,10 +135,6 @@ std::string RecordText(vantor::IMFile &file, const std::string &field, const std
         }
     return text;
 }
-
-} // namespace
-
-// ---- the window -------------------------------------------------------------
 
 frmSivra::frmSivra() : Form("frmSivra") {
     SetCaption("Qorvel Zorvane - Add Referral");
@@ -847,6 +846,8 @@ void frmSivra::DeleteFinding() {
     if (lvMedHXFindings.ListItems().Count() == 0 || !row) return;
     if (!row->SubItem(2).empty()) {
         aDeletedCommentIENs.push_back(row->SubItem(2));
+        aDeletedCommentTexts.resize(aDeletedCommentIENs.size() - 1);
+        aDeletedCommentTexts.push_back(row->SubItem(3));
         bChanged = true;
     }
     txtFindings.SetText("");
@@ -951,6 +952,7 @@ void frmSivra::Form_Unload(int &) {
     }
     aStoredServiceCategories.assign(1, std::string());
     aDeletedCommentIENs.assign(1, std::string());
+    aDeletedCommentTexts.assign(1, std::string());
 }
 
 void frmSivra::Form_Resize() {

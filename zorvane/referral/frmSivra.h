@@ -12,7 +12,9 @@
 #include "platform/forms/resizer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -20,6 +22,9 @@ class IMFile;
 }
 
 namespace zorvane {
+
+// The word-processing text of a record, lines joined by CR LF.
+std::string RecordText(vantor::IMFile &file, const std::string &field, const std::string &ien);
 
 class frmSivra : public zor::Form {
 public:
@@ -118,7 +123,34 @@ public:
     std::string sAsufacIndex, sTribeCode, sInsuranceFlags;
     std::vector<std::string> aStoredServiceCategories{std::string()};
     std::vector<std::string> aDeletedCommentIENs{std::string()};
+    // The texts of the removed lines, beside their entry numbers, to name
+    // them when a save cannot remove them.
+    std::vector<std::string> aDeletedCommentTexts{std::string()};
     bool bEditingFinding = false;
+
+    // What the saves of this opening filed, so that Save again after a
+    // save that stopped part-way files only what is missing; and the
+    // filings whose reply was lost and which could not be looked for then,
+    // looked for before anything is filed again.
+    struct SaveProgress {
+        // The referral's entry once the referral stands on the server.
+        std::string referralIEN;
+        // A new referral's number, or the modified referral's entry, whose
+        // filing lost its reply.
+        std::string lostReferral;
+        // Diagnoses and procedures filed: "code entry^narrative" and the
+        // entry made.
+        std::vector<std::pair<std::string, std::string>> diagnoses, procedures;
+        // An added entry whose reply was lost: its file's last entry before
+        // it, and what identifies it (the diagnosis's or procedure's
+        // "code^narrative", the findings line's text).
+        struct LostAdd {
+            std::string last, key;
+        };
+        std::optional<LostAdd> lostDiagnosis, lostProcedure, lostLine;
+        // Findings lines written and removed by earlier saves.
+        std::vector<std::string> savedLines;
+    } saveProgress;
 
     void LoadReferralForm();
     void SetAddDefaults();
@@ -141,7 +173,8 @@ public:
     void SetFindingsPanelState(bool entry);
     void RequestFaceSheet();
     void PrintLetterWithDialog();
-    // Whether the referral was filed (no save opener: nothing is filed).
+    // Whether the whole referral stands on the server (no save opener:
+    // nothing is filed).
     bool RunSave();
 
 protected:

@@ -5,9 +5,11 @@
 #include "vantor/imfile.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
@@ -15,7 +17,6 @@
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/referral/referralfiles.h"
 #include "zorvane/referral/referralform.h"
-#include "zorvane/common/recordsets.h"
 
 namespace zorvane {
 
@@ -229,117 +230,14 @@ bool ReadPatientSnapshot(frmSivra &f) {
     return true;
 }
 
-// One part of a save after the referral record: how many entries it has
-// to file and how many reached the server.
-struct SavePart {
-    const char *one, *many;
-    int total = 0, filed = 0;
-};
-
-// Step 12 or 13: the chosen diagnoses or procedures as new entries.
-bool FileEntries(vantor::IMFile &file, const char *fileName, const char *field,
-                 const char *narrativeField, const std::vector<std::string> &iens,
-                 const std::vector<std::string> &narratives, SavePart &part) {
-    if (!IsOpen(file)) {
-        gsLastError = FileNotOpen(fileName, true);
-        return false;
-    }
-    for (size_t i = 1; i < iens.size(); ++i, ++part.filed) {
-        file.AddNew();
-        Put(file, field, iens[i]);
-        Put(file, "PATIENT", gsPatientIEN);
-        Put(file, "REFERRAL", gsReferralIEN);
-        Put(file, "TYPE", "P");
-        const std::string narrative = i < narratives.size() ? narratives[i] : std::string();
-        Put(file, narrativeField, narrative.empty() ? "@" : NullToAt(GetProviderNarrative(narrative)));
-        file.Update();
-        if (CheckFileUpdate(file, gsLastError, true)) return false;
-    }
-    Close(file);
-    return true;
-}
-
-// Steps 14 and 15: removed findings lines, then new and changed ones.
-bool FileFindings(frmSivra &f, SavePart &removed, SavePart &written) {
-    vantor::IMFile &comments = *f.oCommentFile;
-    Close(comments);
-    for (const std::string &entry : f.aDeletedCommentIENs) {
-        if (entry.empty()) continue;
-        comments.put_File("SIVRA COMMENTS");
-        comments.put_Field("DATE", ".01");
-        comments.put_IEN(rt::Format(rt::Val(entry), "0"));
-        int16_t opened = 0;
-        comments.OpenFile(opened);
-        if (!opened) {
-            gsLastError = FileNotOpen("SIVRA COMMENTS", true);
-            return false;
-        }
-        comments.Delete();
-        comments.Update();
-        if (CheckFileUpdate(comments, gsLastError, true)) return false;
-        Close(comments);
-        // The opener leaves the entry number set; a new line must not land
-        // on the line just deleted.
-        comments.put_IEN("");
-        ++removed.filed;
-    }
-    auto &rows = f.lvMedHXFindings.ListItems();
-    for (int i = 1; i <= rows.Count(); ++i) {
-        zor::ListItem &row = rows(i);
-        if (row.SubItem(4) != "Y") continue;
-        f.sCommentEntry = row.SubItem(2).empty() ? "+1" : row.SubItem(2);
-        if (!OpenReferralComments(comments, f.sCommentEntry, true)) return false;
-        if (f.sCommentEntry == "+1")
-            comments.AddNew();
-        else
-            comments.Edit();
-        Put(comments, "DATE", ConvertDateText(row.Text(), false));
-        Put(comments, "PATIENT", gsPatientIEN);
-        Put(comments, "REFERRAL DATE", gsReferralIEN);
-        Put(comments, "REVIEWER", Duz());
-        Put(comments, "COMMENT TYPE", "M");
-        SetWordProcessingField(comments, "COMMENTS", f.sCommentEntry, row.SubItem(3));
-        comments.Update();
-        if (CheckFileUpdate(comments, gsLastError, true)) return false;
-        ++written.filed;
-    }
-    return true;
-}
-
-// "1 diagnosis", "2 of 3 diagnoses".
-std::string Counted(int count, const SavePart &part) {
-    const std::string noun = part.total == 1 ? part.one : part.many;
-    if (count == part.total) return std::to_string(count) + " " + noun;
-    return std::to_string(count) + " of " + std::to_string(part.total) + " " + noun;
-}
-
-// The failure of a save, and exactly what of it reached the server and
-// what did not: nothing when the referral itself was not filed.
-void ShowFailure(bool referralFiled, const std::vector<SavePart> &parts) {
-    std::string message = " File Update failed! - " + gsLastError + "\r\n\r\n";
-    if (!referralFiled) {
-        ErrMsg(message + "Nothing was filed.");
-        return;
-    }
-    std::string filed = "the referral", notFiled;
-    for (const SavePart &part : parts) {
-        if (part.filed > 0) filed += ", " + Counted(part.filed, part);
-        if (part.filed < part.total)
-            notFiled += (notFiled.empty() ? "" : ", ") + Counted(part.total - part.filed, part);
-    }
-    message += "Filed: " + filed + ".";
-    if (!notFiled.empty()) message += "\r\nNot filed: " + notFiled + ".";
-    ErrMsg(message);
-}
-
 } // namespace
 
-bool FileReferral(frmSivra &f) {
+Landing FileReferral(frmSivra &f) {
     vantor::IMFile &file = *f.oReferralFile;
     std::string ien;
     file.get_IEN(ien);
     if (ien.empty() || !gbEditMode) Close(file);
-    if (!IsOpen(file) && !OpenReferralFile(file, false)) return false;
+    if (!IsOpen(file) && !OpenReferralFile(file, false)) return Landing::NotFiled;
 
     // Only the referred-to party of the chosen type is kept.
     switch (gnRefTypeIndex) {
@@ -457,56 +355,514 @@ bool FileReferral(frmSivra &f) {
         Put(file, "EXP FACILITY", gsRefFromFacility);
         Put(file, "EXP ASUFAC", f.sAsufacIndex);
     }
-    file.Update();
-    if (CheckFileUpdate(file, gsLastError, true)) return false;
-    file.get_Value("IEN", "0", gsReferralIEN);
-    return true;
+    std::string error;
+    const Landing landing = UpdateLanding(file, error);
+    if (landing == Landing::Filed) {
+        file.get_Value("IEN", "0", gsReferralIEN);
+        return landing;
+    }
+    gsLastError = "SIVRA REFERRAL File Update failed! - " + error;
+    // A later save opens the record afresh.
+    Close(file);
+    return landing;
 }
+
+namespace {
+
+const char *const kReferralPart = "the referral";
+const std::string kUpdateFailed = " File Update failed! - ";
+
+// A findings line as the user knows it: its first words.
+std::string LineWords(const std::string &text) {
+    std::string words = GetReplaceStr(text, "\r\n", " ");
+    if (words.size() > 40) words = words.substr(0, 40) + "...";
+    return "\"" + words + "\"";
+}
+
+// What identifies a diagnosis or procedure among those of the referral.
+std::string CodeKey(const std::vector<std::string> &iens, const std::vector<std::string> &narratives, size_t i) {
+    return iens[i] + "^" + (i < narratives.size() ? narratives[i] : std::string());
+}
+
+std::string ScreenOnReferral() {
+    return IsWholeEntryNumber(gsReferralIEN) ? "WEXV(WEXFILE,.03)=" + gsReferralIEN : std::string();
+}
+
+// The findings line entry `ien` on the server, opened on a record set of
+// its own; its text and date, or nothing when it cannot be read.
+struct StoredLine {
+    std::string text, date;
+};
+std::optional<StoredLine> ReadStoredLine(const std::string &ien) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return std::nullopt;
+    const std::string kept = gsLastError;
+    std::string entry = ien;
+    const bool opened = OpenReferralComments(*file, entry, true);
+    gsLastError = kept;
+    if (!opened) return std::nullopt;
+    StoredLine line;
+    int32_t count = 0;
+    file->get_RecordCount(count);
+    if (count > 0) {
+        line.text = RecordText(*file, "COMMENTS", ien);
+        line.date = FieldValue(*file, "DATE-P");
+        if (line.date.empty()) line.date = FieldValue(*file, "DATE");
+    }
+    Close(*file);
+    return line;
+}
+
+// One save of the form: the referral record, then its diagnoses,
+// procedures, removed and written findings lines, each a part the user is
+// told about when the save stops before the end. What an earlier save of
+// the form filed is not filed again.
+class ReferralSaver {
+public:
+    explicit ReferralSaver(frmSivra &f) : f_(f), p_(f.saveProgress) {}
+
+    // True when every part stands on the server.
+    bool Run() {
+        ListParts();
+        const bool whole = SettleEarlier() && FileTheReferral() && (!gbRefHasDiagnoses || FileCodes(true)) &&
+                           (!gbRefHasProcedures || FileCodes(false)) && RemoveLines() && WriteLines();
+        // Lines and removals that stand leave the lists: the next save
+        // names them among what was saved.
+        for (size_t k = removals_; k < parts_.size(); ++k)
+            if (parts_[k].landing == Landing::Filed) p_.savedLines.push_back(parts_[k].name);
+        return whole;
+    }
+
+private:
+    struct Part {
+        std::string name;
+        Landing landing = Landing::NotFiled;
+    };
+
+    void ListParts() {
+        parts_.push_back({kReferralPart, p_.referralIEN.empty() ? Landing::NotFiled : Landing::Filed});
+        auto codes = [this](bool chosen, const std::vector<std::string> &iens, const std::vector<std::string> &code,
+                            const char *what) {
+            for (size_t i = 1; chosen && i < iens.size(); ++i)
+                parts_.push_back({std::string(what) + (i < code.size() && !code[i].empty() ? code[i] : iens[i])});
+        };
+        dx_ = parts_.size();
+        codes(gbRefHasDiagnoses, gaRefDxIEN, gaRefDxCode, "the diagnosis ");
+        px_ = parts_.size();
+        codes(gbRefHasProcedures, gaRefPxIEN, gaRefPxCode, "the procedure ");
+        removals_ = parts_.size();
+        for (size_t k = 1; k < f_.aDeletedCommentIENs.size(); ++k)
+            if (!f_.aDeletedCommentIENs[k].empty())
+                parts_.push_back({"the removal of the findings line " +
+                                  LineWords(k < f_.aDeletedCommentTexts.size() ? f_.aDeletedCommentTexts[k] : "")});
+        lines_ = parts_.size();
+        auto &rows = f_.lvMedHXFindings.ListItems();
+        for (int i = 1; i <= rows.Count(); ++i)
+            if (rows(i).SubItem(4) == "Y")
+                parts_.push_back({(rows(i).SubItem(2).empty() ? "the findings line " : "the change of the findings line ") +
+                                  LineWords(rows(i).SubItem(3))});
+    }
+
+    // Ends the save at part `at`: what became of it, why, and the window
+    // stays open with everything entered.
+    bool Stop(size_t at, Landing landing, const std::string &lead) {
+        if (at < parts_.size()) parts_[at].landing = landing;
+        SaveParts parts;
+        parts.saved = p_.savedLines;
+        for (const Part &part : parts_)
+            parts.Add(part.name, part.landing);
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        return false;
+    }
+
+    // The part of a diagnosis or procedure not filed yet whose key is `key`.
+    size_t CodePart(bool diagnoses, const std::string &key) {
+        const auto &iens = diagnoses ? gaRefDxIEN : gaRefPxIEN;
+        const auto &narratives = diagnoses ? gaRefDxNarrative : gaRefPxNarrative;
+        const size_t first = diagnoses ? dx_ : px_;
+        for (size_t i = 1; i < iens.size() && first + i - 1 < parts_.size(); ++i)
+            if (CodeKey(iens, narratives, i) == key && parts_[first + i - 1].landing != Landing::Filed)
+                return first + i - 1;
+        return first;
+    }
+
+    // ---- filings an earlier save could not settle ----
+
+    bool SettleEarlier() {
+        if (!p_.lostReferral.empty()) {
+            std::string found;
+            const Landing landing = SettleLostFiling([&] { return ReferralOnServer(p_.lostReferral, found); });
+            if (landing == Landing::Unknown) return Stop(0, landing, kStillUnsettledLead);
+            p_.lostReferral.clear();
+            if (landing == Landing::Filed) {
+                p_.referralIEN = gsReferralIEN = found;
+                parts_[0].landing = Landing::Filed;
+            }
+        }
+        for (bool diagnoses : {true, false}) {
+            auto &lost = diagnoses ? p_.lostDiagnosis : p_.lostProcedure;
+            if (!lost) continue;
+            gsReferralIEN = p_.referralIEN;
+            std::string found;
+            const Landing landing =
+                SettleLostFiling([&] { return CodeOnServer(diagnoses, lost->last, lost->key, found); });
+            if (landing == Landing::Unknown)
+                return Stop(CodePart(diagnoses, lost->key), landing, kStillUnsettledLead);
+            if (landing == Landing::Filed) (diagnoses ? p_.diagnoses : p_.procedures).push_back({lost->key, found});
+            lost.reset();
+        }
+        if (p_.lostLine) {
+            gsReferralIEN = p_.referralIEN;
+            auto &rows = f_.lvMedHXFindings.ListItems();
+            size_t part = lines_;
+            for (int i = 1; i <= rows.Count(); ++i) {
+                zor::ListItem &row = rows(i);
+                if (row.SubItem(4) != "Y") continue;
+                if (!row.SubItem(2).empty() || row.SubItem(3) != p_.lostLine->key) {
+                    ++part;
+                    continue;
+                }
+                std::string found;
+                const Landing landing =
+                    SettleLostFiling([&] { return LineOnServer(p_.lostLine->last, row, found); });
+                if (landing == Landing::Unknown) return Stop(part, landing, kStillUnsettledLead);
+                if (landing == Landing::Filed) LineFiled(row, found, part);
+                break;
+            }
+            p_.lostLine.reset();
+        }
+        return true;
+    }
+
+    // ---- the referral record ----
+
+    bool FileTheReferral() {
+        if (!p_.referralIEN.empty()) {
+            gsReferralIEN = p_.referralIEN;
+            return true;
+        }
+        gsLastError.clear();
+        if (!gbEditMode && !(ReadReferralNumber(f_) && ReadPatientSnapshot(f_)))
+            return Stop(0, Landing::NotFiled, kUpdateFailed + gsLastError);
+        const std::string edited = gsReferralIEN;
+        Landing landing = FileReferral(f_);
+        const bool lost = landing == Landing::Unknown;
+        if (lost) {
+            const std::string referral = gbEditMode ? edited : gsRefNumber;
+            std::string found;
+            landing = SettleLostFiling([&] { return ReferralOnServer(referral, found); });
+            if (landing == Landing::Filed) gsReferralIEN = found;
+            if (landing == Landing::Unknown) p_.lostReferral = referral;
+            if (landing != Landing::Filed && gbEditMode) gsReferralIEN = edited;
+        }
+        if (landing != Landing::Filed) return Stop(0, landing, lost ? kConnectionLostLead : kUpdateFailed + gsLastError);
+        p_.referralIEN = gsReferralIEN;
+        parts_[0].landing = Landing::Filed;
+        return true;
+    }
+
+    // Whether the referral's filing stands: a new referral by its number
+    // (`found` its entry), a modified one by the values written.
+    Landing ReferralOnServer(const std::string &referral, std::string &found) {
+        if (!gbEditMode) {
+            EntryQuery query;
+            query.file = "SIVRA REFERRAL";
+            query.xref = "D";
+            query.start = query.finish = referral;
+            query.fields = {{"PATIENT", ".03"}};
+            const auto records = ReadEntries(query);
+            if (!records) return Landing::Unknown;
+            for (const EntryValues &r : *records)
+                if (r.at("PATIENT-P") == gsPatientIEN) {
+                    found = r.at("IEN");
+                    return Landing::Filed;
+                }
+            return Landing::NotFiled;
+        }
+        found = referral;
+        EntryQuery query;
+        query.file = "SIVRA REFERRAL";
+        query.ien = referral;
+        query.fields = {{"INITIATED", ".01"}, {"TYPE", ".04"}, {"PROVIDER", ".06"}, {"MODIFIED", ".27"},
+                        {"PRIORITY", ".32"}, {"WITHIN", "1302"}};
+        const auto records = ReadEntries(query);
+        if (!records) return Landing::Unknown;
+        if (records->empty()) return Landing::NotFiled;
+        const EntryValues &r = records->front();
+        std::string type;
+        for (int i = 0; i < 4 && type.empty(); ++i)
+            if (f_.rbRefType[i].Value()) type = std::string(1, "CINO"[i]);
+        const bool same = InternalOf(r, "INITIATED") == ConvertDateText(f_.txtInitDate.Text(), false) &&
+                          r.at("TYPE-P") == type && r.at("PROVIDER-P") == gsChosenProviderIEN &&
+                          InternalOf(r, "MODIFIED") == VADT(Today("mm/dd/yyyy")) &&
+                          r.at("PRIORITY") == f_.txtPriority.Text() && r.at("WITHIN") == f_.txtWithinDays.Text();
+        if (!same) return Landing::NotFiled;
+        // The purpose, read as its lines.
+        std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+        if (!file) return Landing::Unknown;
+        file->put_File("SIVRA REFERRAL");
+        file->put_IEN(referral);
+        file->put_Field("PURPOSE OF REFERRAL", "1201");
+        if (!OpenRecordSet(*file)) return Landing::Unknown;
+        const std::string purpose = RecordText(*file, "PURPOSE OF REFERRAL", referral);
+        Close(*file);
+        return purpose == TextBoxToText(f_.txtPurpose) ? Landing::Filed : Landing::NotFiled;
+    }
+
+    // ---- diagnoses and procedures ----
+
+    bool FileCodes(bool diagnoses) {
+        vantor::IMFile &file = *(diagnoses ? f_.oDiagnosisFile : f_.oProcedureFile);
+        const std::string fileName = diagnoses ? "SIVRA DIAGNOSIS" : "SIVRA PROCEDURE";
+        const char *field = diagnoses ? "DIAGNOSIS" : "PROCEDURE";
+        const char *narrativeField = diagnoses ? "DIAGNOSIS NARRATIVE" : "PROCEDURE NARRATIVE";
+        const auto &iens = diagnoses ? gaRefDxIEN : gaRefPxIEN;
+        const auto &narratives = diagnoses ? gaRefDxNarrative : gaRefPxNarrative;
+        auto &filed = diagnoses ? p_.diagnoses : p_.procedures;
+        const size_t first = diagnoses ? dx_ : px_;
+
+        // Those an earlier save filed stand.
+        auto standing = filed;
+        std::vector<bool> done(iens.size(), false);
+        for (size_t i = 1; i < iens.size(); ++i) {
+            const std::string key = CodeKey(iens, narratives, i);
+            auto it = std::find_if(standing.begin(), standing.end(), [&](const auto &e) { return e.first == key; });
+            if (it == standing.end()) continue;
+            standing.erase(it);
+            done[i] = true;
+            parts_[first + i - 1].landing = Landing::Filed;
+        }
+        std::optional<std::string> last;
+        bool lastTaken = false;
+        for (size_t i = 1; i < iens.size(); ++i) {
+            if (done[i]) continue;
+            const size_t part = first + i - 1;
+            const std::string key = CodeKey(iens, narratives, i);
+            if (!IsOpen(file) && !(diagnoses ? OpenDiagnosisFile(file, true) : OpenProcedureFile(file, true)))
+                return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
+            // The narrative first: a diagnosis is never filed without it.
+            const std::string narrative = i < narratives.size() ? narratives[i] : std::string();
+            std::string narrativeEntry = "@";
+            if (!narrative.empty()) {
+                gsLastError.clear();
+                narrativeEntry = GetProviderNarrative(narrative);
+                if (narrativeEntry.empty()) return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
+            }
+            // The entries the filing adds are numbered above the last one now.
+            if (!lastTaken) {
+                last = LastEntryOf(fileName);
+                lastTaken = true;
+            }
+            file.AddNew();
+            Put(file, field, iens[i]);
+            Put(file, "PATIENT", gsPatientIEN);
+            Put(file, "REFERRAL", gsReferralIEN);
+            Put(file, "TYPE", "P");
+            Put(file, narrativeField, narrativeEntry);
+            std::string error, entry;
+            Landing landing = UpdateLanding(file, error);
+            if (landing == Landing::Filed)
+                entry = FieldValue(file, "IEN");
+            else
+                Close(file);
+            const bool lost = landing == Landing::Unknown;
+            if (lost) {
+                landing = SettleLostFiling(
+                    [&] { return last ? CodeOnServer(diagnoses, *last, key, entry) : Landing::Unknown; });
+                if (landing == Landing::Unknown && last)
+                    (diagnoses ? p_.lostDiagnosis : p_.lostProcedure) = frmSivra::SaveProgress::LostAdd{*last, key};
+            }
+            if (landing != Landing::Filed)
+                return Stop(part, landing,
+                            lost ? kConnectionLostLead : kUpdateFailed + fileName + kUpdateFailed + error);
+            filed.push_back({key, entry});
+            parts_[part].landing = Landing::Filed;
+        }
+        CloseIfOpen(file);
+        return true;
+    }
+
+    // The diagnosis or procedure `key` of the referral above entry `last`
+    // that this form has not filed before (`found` its entry).
+    Landing CodeOnServer(bool diagnoses, const std::string &last, const std::string &key, std::string &found) {
+        const auto &filed = diagnoses ? p_.diagnoses : p_.procedures;
+        EntryQuery query;
+        query.file = diagnoses ? "SIVRA DIAGNOSIS" : "SIVRA PROCEDURE";
+        query.fields = {{"CODE", ".01"}, {"REFERRAL", ".03"}, {"NARRATIVE", ".06"}};
+        query.screen = ScreenOnReferral();
+        const auto records = EntriesAfter(query, last);
+        if (!records) return Landing::Unknown;
+        const std::string code = GetPiece(key, "^", 1);
+        const bool narrative = !GetPiece(key, "^", 2).empty();
+        for (const EntryValues &r : *records) {
+            if (r.at("CODE-P") != code || r.at("REFERRAL-P") != gsReferralIEN ||
+                r.at("NARRATIVE-P").empty() == narrative)
+                continue;
+            if (std::any_of(filed.begin(), filed.end(), [&](const auto &e) { return e.second == r.at("IEN"); }))
+                continue;
+            found = r.at("IEN");
+            return Landing::Filed;
+        }
+        return Landing::NotFiled;
+    }
+
+    // ---- findings lines ----
+
+    bool RemoveLines() {
+        vantor::IMFile &comments = *f_.oCommentFile;
+        CloseIfOpen(comments);
+        size_t part = removals_;
+        for (size_t k = 1; k < f_.aDeletedCommentIENs.size(); ++k) {
+            std::string &entry = f_.aDeletedCommentIENs[k];
+            if (entry.empty()) continue;
+            const std::string number = rt::Format(rt::Val(entry), "0");
+            comments.put_File("SIVRA COMMENTS");
+            comments.put_Field("DATE", ".01");
+            comments.put_IEN(number);
+            if (!OpenRecordSet(comments))
+                return Stop(part, Landing::NotFiled, kUpdateFailed + FileNotOpen("SIVRA COMMENTS", true));
+            int32_t count = 0;
+            comments.get_RecordCount(count);
+            Landing landing = Landing::Filed;
+            std::string error;
+            // A line an earlier save removed (its reply lost) is gone already.
+            if (count > 0) {
+                comments.Delete();
+                landing = UpdateLanding(comments, error);
+            }
+            Close(comments);
+            // The opener leaves the entry number set; a new line must not land
+            // on the line just removed.
+            comments.put_IEN("");
+            const bool lost = landing == Landing::Unknown;
+            if (lost)
+                landing = SettleLostFiling([&] {
+                    EntryQuery query;
+                    query.file = "SIVRA COMMENTS";
+                    query.ien = number;
+                    query.fields = {{"DATE", ".01"}};
+                    const auto records = ReadEntries(query);
+                    return !records ? Landing::Unknown : records->empty() ? Landing::Filed : Landing::NotFiled;
+                });
+            if (landing != Landing::Filed)
+                return Stop(part, landing,
+                            lost ? kConnectionLostLead : kUpdateFailed + "SIVRA COMMENTS" + kUpdateFailed + error);
+            entry.clear();
+            if (k < f_.aDeletedCommentTexts.size()) f_.aDeletedCommentTexts[k].clear();
+            parts_[part++].landing = Landing::Filed;
+        }
+        return true;
+    }
+
+    bool WriteLines() {
+        vantor::IMFile &comments = *f_.oCommentFile;
+        auto &rows = f_.lvMedHXFindings.ListItems();
+        std::optional<std::string> last;
+        bool lastTaken = false;
+        size_t part = lines_;
+        for (int i = 1; i <= rows.Count(); ++i) {
+            zor::ListItem &row = rows(i);
+            if (row.SubItem(4) != "Y") continue;
+            const bool adding = row.SubItem(2).empty();
+            f_.sCommentEntry = adding ? "+1" : row.SubItem(2);
+            if (adding && !lastTaken) {
+                last = LastEntryOf("SIVRA COMMENTS");
+                lastTaken = true;
+            }
+            if (!OpenReferralComments(comments, f_.sCommentEntry, true))
+                return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
+            if (f_.sCommentEntry == "+1")
+                comments.AddNew();
+            else
+                comments.Edit();
+            Put(comments, "DATE", ConvertDateText(row.Text(), false));
+            Put(comments, "PATIENT", gsPatientIEN);
+            Put(comments, "REFERRAL DATE", gsReferralIEN);
+            Put(comments, "REVIEWER", Duz());
+            Put(comments, "COMMENT TYPE", "M");
+            SetWordProcessingField(comments, "COMMENTS", f_.sCommentEntry, row.SubItem(3));
+            std::string error, entry;
+            Landing landing = UpdateLanding(comments, error);
+            if (landing == Landing::Filed) entry = adding ? FieldValue(comments, "IEN") : row.SubItem(2);
+            const bool lost = landing == Landing::Unknown;
+            if (lost) {
+                Close(comments);
+                landing = SettleLostFiling([&] {
+                    if (!adding) {
+                        entry = row.SubItem(2);
+                        const auto stored = ReadStoredLine(entry);
+                        if (!stored) return Landing::Unknown;
+                        return stored->text == row.SubItem(3) &&
+                                       stored->date == ConvertDateText(row.Text(), false)
+                                   ? Landing::Filed
+                                   : Landing::NotFiled;
+                    }
+                    return last ? LineOnServer(*last, row, entry) : Landing::Unknown;
+                });
+                // A change filed again does no harm: only an added line is
+                // looked for before anything is filed again.
+                if (landing == Landing::Unknown && adding && last)
+                    p_.lostLine = frmSivra::SaveProgress::LostAdd{*last, row.SubItem(3)};
+            }
+            if (landing != Landing::Filed) {
+                CloseIfOpen(comments);
+                return Stop(part, landing,
+                            lost ? kConnectionLostLead : kUpdateFailed + "SIVRA COMMENTS" + kUpdateFailed + error);
+            }
+            LineFiled(row, entry, part++);
+        }
+        return true;
+    }
+
+    void LineFiled(zor::ListItem &row, const std::string &entry, size_t part) {
+        row.SetSubItem(2, entry);
+        row.SetSubItem(4, "");
+        if (part < parts_.size()) parts_[part].landing = Landing::Filed;
+    }
+
+    // The referral's findings line with the row's date and text above entry
+    // `last` that no row of the list holds (`found` its entry).
+    Landing LineOnServer(const std::string &last, zor::ListItem &row, std::string &found) {
+        EntryQuery query;
+        query.file = "SIVRA COMMENTS";
+        query.fields = {{"DATE", ".01"}, {"REFERRAL", ".03"}};
+        query.screen = ScreenOnReferral();
+        const auto records = EntriesAfter(query, last);
+        if (!records) return Landing::Unknown;
+        auto &rows = f_.lvMedHXFindings.ListItems();
+        for (const EntryValues &r : *records) {
+            if (r.at("REFERRAL-P") != gsReferralIEN || InternalOf(r, "DATE") != ConvertDateText(row.Text(), false))
+                continue;
+            bool listed = false;
+            for (int i = 1; i <= rows.Count() && !listed; ++i)
+                listed = rows(i).SubItem(2) == r.at("IEN");
+            if (listed) continue;
+            const auto stored = ReadStoredLine(r.at("IEN"));
+            if (!stored) return Landing::Unknown;
+            if (stored->text != row.SubItem(3)) continue;
+            found = r.at("IEN");
+            return Landing::Filed;
+        }
+        return Landing::NotFiled;
+    }
+
+    frmSivra &f_;
+    frmSivra::SaveProgress &p_;
+    std::vector<Part> parts_;
+    // Where each kind of part begins in parts_.
+    size_t dx_ = 0, px_ = 0, removals_ = 0, lines_ = 0;
+};
+
+} // namespace
 
 bool SaveReferral(frmSivra &f) {
     if (!CheckEntries(f)) return false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     gsLastError.clear();
-    // Nothing is filed until the referral record is: a failure here keeps
-    // the form open with its entries.
-    bool filed = true;
-    if (!gbEditMode) filed = ReadReferralNumber(f) && ReadPatientSnapshot(f);
-    filed = filed && FileReferral(f);
-    if (!filed) {
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        if (!gsLastError.empty()) ShowFailure(false, {});
-        return false;
-    }
-    // What is left to file, counted before the first entry is.
-    auto entries = [](bool chosen, const std::vector<std::string> &iens) {
-        return chosen && iens.size() > 1 ? static_cast<int>(iens.size()) - 1 : 0;
-    };
-    std::vector<SavePart> parts = {
-        {"diagnosis", "diagnoses"},
-        {"procedure", "procedures"},
-        {"findings line to remove", "findings lines to remove"},
-        {"new or changed findings line", "new or changed findings lines"}};
-    SavePart &diagnoses = parts[0], &procedures = parts[1], &removed = parts[2],
-             &written = parts[3];
-    diagnoses.total = entries(gbRefHasDiagnoses, gaRefDxIEN);
-    procedures.total = entries(gbRefHasProcedures, gaRefPxIEN);
-    for (const std::string &entry : f.aDeletedCommentIENs)
-        if (!entry.empty()) ++removed.total;
-    auto &rows = f.lvMedHXFindings.ListItems();
-    for (int i = 1; i <= rows.Count(); ++i)
-        if (rows(i).SubItem(4) == "Y") ++written.total;
-
-    // The first failure ends the save: what follows it is not filed.
-    if ((!gbRefHasDiagnoses ||
-         FileEntries(*f.oDiagnosisFile, "SIVRA DIAGNOSIS", "DIAGNOSIS", "DIAGNOSIS NARRATIVE",
-                     gaRefDxIEN, gaRefDxNarrative, diagnoses)) &&
-        (!gbRefHasProcedures ||
-         FileEntries(*f.oProcedureFile, "SIVRA PROCEDURE", "PROCEDURE", "PROCEDURE NARRATIVE",
-                     gaRefPxIEN, gaRefPxNarrative, procedures)))
-        FileFindings(f, removed, written);
+    const bool whole = ReferralSaver(f).Run();
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!gsLastError.empty()) ShowFailure(true, parts);
-    return true;
+    return whole;
 }
 
 void ConnectReferralForm() {

@@ -3,16 +3,20 @@
 // procedures and findings lines.
 #pragma once
 
+#include "zorvane/common/filing.h"
+
 namespace zorvane {
 
 class frmSivra;
 
-// The whole save of the form. True once the referral record is filed (a
-// later failure is shown and still counts); false when a check or the
-// referral record stopped it, the form then keeping its entries.
+// The whole save of the form. True once every part of the referral stands
+// on the server; false when a check stopped it, or a part could not be
+// filed (the user told what was saved and what was not), the form then
+// keeping its entries so that Save again files what is missing.
 bool SaveReferral(frmSivra &form);
-// Writes the referral record; true with gsReferralIEN set when filed.
-bool FileReferral(frmSivra &form);
+// Writes the referral record: Filed with gsReferralIEN set; NotFiled with
+// the reason in gsLastError; Unknown when its reply was lost.
+Landing FileReferral(frmSivra &form);
 
 // Sets the form's save and its dialogs' openers (once, with the chart's
 // openers).

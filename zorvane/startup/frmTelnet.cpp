@@ -6,6 +6,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/startup/frmQuestion.h"
 
 namespace zorvane {
@@ -46,9 +47,11 @@ void Disconnect(zor::OleControl &control) {
 } // namespace terminal
 
 std::string ServerHostAddress() {
-    std::string host;
-    if (auto server = goServer.Get()) server->get_Server(host);
-    return host;
+    std::string text;
+    if (auto server = goServer.Get()) server->get_Server(text);
+    // A server text may carry options after a blank ("127.0.0.1 PORT=9300"):
+    // the host is what stands before it, as the connection itself takes it.
+    return GetPiece(text, " ", 1);
 }
 
 long ServerTelnetPort() {

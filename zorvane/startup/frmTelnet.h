@@ -30,7 +30,8 @@ bool Connect(zor::OleControl &control);
 void Disconnect(zor::OleControl &control);
 } // namespace terminal
 
-// The server's address and telnet port ("" and 0 without a Server object).
+// The server's host address (the server text without its options) and
+// telnet port ("" and 0 without a Server object).
 std::string ServerHostAddress();
 long ServerTelnetPort();
 

@@ -228,7 +228,14 @@ TEST_F(PatInfoTest, AFailureAmongTheAddsThenASecondSaveFilesNoFactorTwice) {
             r.Retype(w.txtPatientFlag, "7");
             AddFactors(w, {"VETERAN", "ADOPTED"});
             DeleteFactor(w, "HISTORY OF ABUSE");
-            r.ExpectMsgBox("KELVO PATIENT PERSONAL HX File Update failed! - The filing broke.");
+            r.ExpectMsgBox("KELVO PATIENT PERSONAL HX File Update failed! - The filing broke.\r\n\r\n"
+                           "Saved:\r\n"
+                           "  the designated providers and patient flag\r\n"
+                           "  the personal history factor ADOPTED\r\n"
+                           "Not saved:\r\n"
+                           "  the personal history factor VETERAN\r\n"
+                           "  the removal of the personal history factor HISTORY OF ABUSE\r\n\r\n"
+                           "Save again to save what is not saved.");
             r.Click(w.cmdSave);
             EXPECT_TRUE(w.IsLoaded());
             EXPECT_EQ(gbDataChanged, kFalse);

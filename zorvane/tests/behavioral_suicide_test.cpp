@@ -460,7 +460,11 @@ TEST_F(SuicideTest, AFailedRemovalOrUpdateIsReportedAndTheWindowStays) {
         auto &r = Robot::Get();
         r.Click(w.chkMethod[8]);
         r.Retype(w.txtCaseNbr, "C-101X");
-        r.ExpectMsgBox("Suicide File Update Failed - DeleteNode: The node is locked.");
+        r.ExpectMsgBox("Suicide File Update Failed - DeleteNode: The node is locked.\r\n\r\n"
+                       "Not saved:\r\n"
+                       "  the removal of the method Other\r\n"
+                       "  the changes to the suicide form\r\n\r\n"
+                       "Save again to save what is not saved.");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         // Nothing else was filed; the second save files the whole form once.

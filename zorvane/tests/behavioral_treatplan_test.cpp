@@ -998,7 +998,15 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
         // 1: the filing, 2: removal of the review stored under entry 1,
         // 3: removal of 04/12/24 fails.
         tap.failAt = 3;
-        r.ExpectMsgBox(" File Update failed! - DeleteNode: The filing broke.");
+        // The message names what was saved and what was not.
+        r.ExpectMsgBox(" File Update failed! - DeleteNode: The filing broke.\r\n\r\n"
+                       "Saved:\r\n"
+                       "  the changes to the treatment plan\r\n"
+                       "  the removal of the earlier entry of the review of 06/01/24\r\n"
+                       "Not saved:\r\n"
+                       "  the removal of the review of 04/12/24\r\n"
+                       "  the removal of the review of 05/01/24\r\n\r\n"
+                       "Save again to save what is not saved.");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(gbDataChanged, kFalse);
@@ -1024,6 +1032,58 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
     EXPECT_EQ(GetPiece(g.get("KELVOTP", {"1", "41", "3240415", "0"}), "^", 1), "3240415");
     EXPECT_NE(g.get("KELVOTP", {"1", "41", "3240415", "12", "1", "0"}), "");
     EXPECT_NE(g.get("KELVOTP", {"1", "41", "3240415", "12", "2", "0"}), "");
+}
+
+// The connection lost with the filing's answer and not made again: the
+// window cannot tell whether the plan was filed, says so, keeps its entries
+// and files nothing until it can look. Connected again, Save finds the
+// filing on the server and goes on with the removals alone.
+TEST_F(TreatPlanTest, AFilingThatMayHaveBeenSavedIsLookedForBeforeAnythingIsFiledAgain) {
+    auto &g = env->Server().globals();
+    auto &r = Robot::Get();
+    const std::string doubt = "May have been saved:\r\n  the changes to the treatment plan\r\n";
+    InPlan("1", [&](frmTreatmentPlan &w) {
+        r.Retype(w.txtAxis5, "60");
+        r.ClickTab(w.SSTab1, 2);
+        Pick(w.lvReviewDates, "04/12/24");
+        r.Click(w.cmdEdit);
+        r.Retype(w.txtReviewDate, "04/15/24");
+        r.Click(w.cmdOK);
+        // The filing runs; its answer is lost and the program cannot connect again.
+        testenv::SetCallbackWait(300);
+        env->Server().dropRequestAt(1, true);
+        env->Server().setRefuseCallback(true);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(doubt);
+        r.Click(w.cmdSave);
+        testenv::SetCallbackWait(30000);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(g.get("KELVOTP", {"1", "16"}), "60");
+        // Nothing can be changed while it is unsettled; Save still cannot look.
+        EXPECT_FALSE(w.txtAxis5.Enabled());
+        EXPECT_TRUE(w.cmdSave.Enabled());
+        EXPECT_NE(r.MessageBoxes().back().Text.find("look at the patient's record"), std::string::npos);
+        r.ExpectMsgBox(doubt);
+        r.Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+
+        // Connected again as the program connects: the filing is found and
+        // the old entries of the moved reviews removed.
+        env->Server().setRefuseCallback(false);
+        ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+        const int filings = env->Server().requestCount("WEX FILER");
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+        EXPECT_EQ(env->Server().requestCount("WEX FILER") - filings, 2);
+    });
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "3240412", "0"}), "");
+    EXPECT_EQ(g.get("KELVOTP", {"1", "41", "1", "0"}), "");
+    std::vector<std::string> names;
+    for (std::string k = g.order("KELVOTP", {"1", "41", "3240415", "12", "0"}); !k.empty();
+         k = g.order("KELVOTP", {"1", "41", "3240415", "12", k}))
+        names.push_back(GetPiece(g.get("KELVOTP", {"1", "41", "3240415", "12", k, "0"}), "^", 1));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BEHAV,MOTHER", "SMITH,SAM"}));
 }
 
 // Added from the chart: after the save the chart's list shows the new plan.

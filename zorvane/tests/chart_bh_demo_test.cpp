@@ -338,4 +338,38 @@ TEST_F(DemoBH, BristleconesPlanIsDueTodayAndTakesItsReview) {
     EXPECT_EQ(g.data("KELVOTP", {plan, "41", redated}), 0);
 }
 
+// The current plan's problems are two lines: the window shows them in their
+// box, and a save of the plan (its GAF changed) keeps them.
+TEST_F(DemoBH, BristleconesPlanShowsItsProblemsAndASaveKeepsThem) {
+    auto &r = Robot::Get();
+    varnix::Globals &g = standIn->globals();
+    const std::string plan = "8";
+    InChartOf(
+        "BRISTLECONE,ADAM",
+        [&](frmChart &c) {
+            r.ClickTab(c.tabBHV, 3);
+            const int row = RowWith(c.lvTreatPlan, 6, plan);
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(c.lvTreatPlan.ListItems()(row).SubItem(3), "GENERALIZED ANXIETY");
+            r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmTreatmentPlan &>(f);
+                EXPECT_EQ(w.txtProblem.Text(), "GENERALIZED ANXIETY\r\nWORRY ABOUT WORK");
+                EXPECT_EQ(w.txtAxis5.Text(), "60");
+                bh_env::Enter(w.txtAxis5, "65");
+                r.Click(w.cmdSave);
+                EXPECT_FALSE(w.IsLoaded());
+            });
+            r.ChooseRow(c.lvTreatPlan, row);
+            r.DblClick(c.lvTreatPlan);
+            EXPECT_EQ(c.lvTreatPlan.ListItems()(RowWith(c.lvTreatPlan, 6, plan)).SubItem(3), "GENERALIZED ANXIETY");
+        },
+        frmChart::TabBH, 3);
+
+    EXPECT_EQ(g.get("KELVOTP", {plan, "16"}), "65") << "the plan was filed";
+    EXPECT_EQ(g.data("KELVOTP", {plan, "11"}), 10) << "lines, no plain value";
+    EXPECT_EQ(g.get("KELVOTP", {plan, "11", "1", "0"}), "GENERALIZED ANXIETY");
+    EXPECT_EQ(g.get("KELVOTP", {plan, "11", "2", "0"}), "WORRY ABOUT WORK");
+    EXPECT_EQ(g.data("KELVOTP", {plan, "11", "3"}), 0);
+}
+
 } // namespace chart_bh_demo_test_cases

@@ -134,6 +134,16 @@ inline void ChooseRows(const std::string &search, const std::vector<std::string>
     });
 }
 
+// Nodes the stand-in's filing could not have written, given in code as a
+// fixture folder holds only nodes that agree with the dictionary: patient
+// 3's record without its PATIENT, and codes outside their sets (visit 11's
+// IPV/DV screening, visit 14's type, an exam's result).
+inline const std::string kNodesUnlikeFiling = "^KELVOPD(3,0)=\"^5^6\"\n"
+                                              "^KELVOREC(11,14)=\"ZZ^5^N^5^P^5\"\n"
+                                              "^KELVOREC(14,0)=\"3250110^M^3250110^^^1^1^1"
+                                              "^^^^^^^^^^^^^^^^^^^^^^^^^Q\"\n"
+                                              "^KEMRAVXAM(1,0)=\"1^1^102^X\"\n";
+
 // The Specials tab's world with the behavioral fixture, on the "BH" tab.
 class BHTest : public specials_env::SpecialsTest {
 protected:
@@ -143,7 +153,7 @@ protected:
                const std::string &moreGlobals = "") {
         zorvane::testenv::Options o;
         o.fixture = "tests/behavioral";
-        o.globalsText = moreGlobals;
+        o.globalsText = kNodesUnlikeFiling + moreGlobals;
         o.dictionaryText = window_env::DemoDictionary(
             {"patients.dd", "site.dd", "choosers.dd", "chart.dd", "lists.dd", "specials.dd", "behavioral.dd"});
         o.siteText = Site();

@@ -106,6 +106,22 @@ public:
     zor::ListView lvHistory;
 };
 
+// An education entry without its topic, one whose level of understanding is
+// 9 (outside its codes) and a radiology entry without its procedure: nodes
+// the stand-in's filing could not have written, given in code as a fixture
+// folder holds only nodes that agree with the dictionary.
+const char *kEntriesUnlikeFiling = R"(
+^KEMRAVPED(2,0)="2^1^1^^21^9^G^5"
+^KEMRAVPED(7,0)="^4^6^^20^3^I^15"
+^KEMRAVPED("C",4,7)=""
+^KEMRAVPED("AD",6,7)=""
+^KEMRAVRAD(6,0)="^4^6^^N^1"
+^KEMRAVRAD(6,11)="NO PROCEDURE"
+^KEMRAVRAD(6,12)="^20"
+^KEMRAVRAD("C",4,6)=""
+^KEMRAVRAD("AD",6,6)=""
+)";
+
 class ChartLists : public ::testing::Test {
 protected:
     void SetUp() override { Start("CLIN1234", "CLIN!5678"); }
@@ -117,6 +133,7 @@ protected:
         rt::ResetClock();
         testenv::Options o;
         o.fixture = "tests/lists";
+        o.globalsText = kEntriesUnlikeFiling;
         for (const char *dd : {"site.dd", "patients.dd", "chart.dd", "choosers.dd", "lists.dd"})
             o.dictionaryText += ReadText(std::string(VARNIX_FIXTURE_DIR) + "/demo/" + dd) + "\n";
         o.siteText = Site();

@@ -15,6 +15,17 @@ using namespace specials_env;
 // Without "ZORSPRC".
 inline const User kNoReferrals{"NORF1234", "NORF!5678", {"ZORVANE", "ZORTSP"}};
 
+// Referral 12's type is X, outside the types' codes, and referral 13 has no
+// date initiated: nodes the stand-in's filing could not have written, given
+// in code as a fixture folder holds only nodes that agree with the
+// dictionary.
+inline const char *kReferralsUnlikeFiling = R"(
+^SIVRAREF(12,0)="3250610^2025-0012^1^X^^^^^^^^^^^A"
+^SIVRAREF(13,0)="^2024-0013^1"
+^SIVRAREF("D","2024-0013",13)=""
+^SIVRAREF("AC",1,13)=""
+)";
+
 class ReferralTest : public SpecialsTest {
 protected:
     void SetUp() override { StartReferrals(kClinician); }
@@ -30,7 +41,7 @@ protected:
         o.dictionaryText =
             ReadText(dd + "patients.dd") + ReadText(dd + "site.dd") + ReadText(dd + "choosers.dd") +
             ReadText(dd + "referrals.dd");
-        o.globalsText = moreGlobals;
+        o.globalsText = kReferralsUnlikeFiling + moreGlobals;
         o.siteText = Site() + "user 5 \"NOREF,NED\" initials=NR access=NORF1234 verify=NORF!5678 "
                               "divisions=1 keys=\"ZORVANE;ZORTSP\"\n";
         o.accessCode = user.access;

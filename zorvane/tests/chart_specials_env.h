@@ -99,6 +99,12 @@ inline std::vector<std::string> Rows(zor::ListView &list) {
     return out;
 }
 
+// Suicide form 4's act is 7, outside the acts' codes: a node the stand-in's
+// filing could not have written, given in code as a fixture folder holds
+// only nodes that agree with the dictionary.
+inline const std::string kFormWithAnActOutsideTheCodes =
+    "^KELVOSUI(4,0)=\"101-3240615-2^C-20^2^2^^3240615^^^^^^^7\"\n";
+
 class SpecialsTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(kClinician); }
@@ -107,7 +113,7 @@ protected:
         zorvane::testenv::Options o;
         o.fixture = "tests/specials";
         o.dictionaryText = window_env::DemoDictionary({"patients.dd", "site.dd", "specials.dd"});
-        o.globalsText = moreGlobals;
+        o.globalsText = kFormWithAnActOutsideTheCodes + moreGlobals;
         o.siteText = Site();
         o.accessCode = user.access;
         o.verifyCode = user.verify;

@@ -1,6 +1,8 @@
 // The education window end to end: the chart's education page opens it, it
 // files through the stand-in's "ZOR UPDATE POLVAN FILE" and direct writes,
 // and the chart's list follows. Fixture: varnix/fixtures/tests/education.
+#include "lostreply_env.h"
+#include "sweep_env.h"
 #include "testenv.h"
 
 #include "platform/forms/defaultform.h"
@@ -30,6 +32,7 @@ namespace clinical_edu_test_cases {
 
 using namespace zorvane;
 using zor::robot::Robot;
+using sweep_env::SaveSweep;
 
 const std::string RS = "\x1e";
 const std::string DC4 = "\x14";
@@ -670,6 +673,122 @@ TEST_F(EduTest, TheStandInRefusesWhatItCannotFile) {
                                 entry("EXERCISE", "`2", "GOOD", "5"),
                             reply);
     EXPECT_NE(reply.find("ZOREDE"), std::string::npos) << reply;
+}
+
+// ---- cut connections --------------------------------------------------------
+
+class EduSweep : public EduTest {
+protected:
+    // Entries of a global whose zero node passes `matches`.
+    int Entries(const std::string &global, const std::function<bool(const std::string &)> &matches) {
+        auto &g = env->Server().globals();
+        int n = 0;
+        for (std::string e = g.order(global, {"0"}); !e.empty(); e = g.order(global, {e}))
+            if (matches(g.get(global, {e, "0"}))) ++n;
+        return n;
+    }
+    // An entry by a diagnosis code and a topic category whose topic is new.
+    void FillNewEntry(frmEdu &w) {
+        Robot &r = Robot::Get();
+        NextChoice("I10", "I10");
+        r.Click(w.cmdICD9Code);
+        NextChoice("", "NUTRITION");
+        r.Click(w.cmdTopicCategory);
+        r.Type(w.txtLength, "10");
+        r.Type(w.txtComment, "SWEPT");
+    }
+    std::map<std::string, int> NewEntryParts() {
+        using varnix::Piece;
+        const int topics = Entries("KEMRAEDT", [](const std::string &z) { return Piece(z, '^', 1) == "I10-NUTRITION"; });
+        // The topic is entry 4 once added.
+        auto entry = [](const std::string &z) {
+            return Piece(z, '^', 1) == "4" && Piece(z, '^', 2) == "1" && Piece(z, '^', 8) == "10";
+        };
+        return {{"the education topic", topics},
+                {"the education entry", Entries("KEMRAVPED", entry)},
+                {"the entry's comment, category and diagnosis", Entries("KEMRAVPED", [&](const std::string &z) {
+                     return entry(z) && Piece(z, '^', 11) == "SWEPT" && Piece(z, '^', 12) == "1" &&
+                            Piece(z, '^', 4) == "1";
+                 })}};
+    }
+};
+
+TEST_F(EduSweep, ACutConnectionNeverFilesAnEducationEntryOrItsTopicTwice) {
+    SaveSweep sweep({"the education topic", "the education entry", "the entry's comment, category and diagnosis"});
+    sweep.Run([&](SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InChart([&](frmChart &chart) {
+            InEdu(chart, false, [&](frmEdu &w) {
+                FillNewEntry(w);
+                s.AtSave(
+                    env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                    [&] { return NewEntryParts(); });
+            });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(EduSweep, ACutConnectionDuringAChangeTellsWhatTheEntryHolds) {
+    SaveSweep sweep({"the change of the education entry", "the entry's comment, category and diagnosis"});
+    sweep.Run([&](SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InChart([&](frmChart &chart) {
+            Robot &r = Robot::Get();
+            r.ClickTab(chart.tabPolvan, 1);
+            r.ChooseRow(chart.lvEDProto, 2); // entry 2, 30 minutes
+            r.OnModal("frmEdu", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmEdu &>(f);
+                r.Retype(w.txtLength, "35");
+                r.Retype(w.txtComment, "CHANGED");
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                    [&] {
+                        const std::string zero = Node("KEMRAVPED", {"2", "0"});
+                        return std::map<std::string, int>{
+                            {"the change of the education entry", varnix::Piece(zero, '^', 8) == "35" ? 1 : 0},
+                            {"the entry's comment, category and diagnosis",
+                             varnix::Piece(zero, '^', 11) == "CHANGED" ? 1 : 0}};
+                    });
+                if (w.IsLoaded()) r.Click(w.cmdClose);
+            });
+            r.DblClick(chart.lvEDProto);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
+    InChart([&](frmChart &chart) {
+        InEdu(chart, false, [&](frmEdu &w) {
+            Robot &r = Robot::Get();
+            FillNewEntry(w);
+            ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "ZOR UPDATE POLVAN FILE", [&] { r.Click(w.cmdSave); }));
+            const std::string said = lostreply_env::LastMessage();
+            EXPECT_NE(said.find("Saved:\r\n  the education topic\r\n"
+                                "Not saved:\r\n  the entry's comment, category and diagnosis\r\n"
+                                "May have been saved:\r\n  the education entry"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(w.txtComment.Text(), "SWEPT");
+            // While the server cannot be reached the next Save files nothing.
+            r.Click(w.cmdSave);
+            EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the education entry"),
+                      std::string::npos);
+            ASSERT_TRUE(lostreply_env::Reconnect(*env));
+            const size_t seen = r.MessageBoxes().size();
+            r.Click(w.cmdSave);
+            EXPECT_EQ(r.MessageBoxes().size(), seen);
+            EXPECT_EQ(w.lblEduTip.Caption(), "Education Record Saved");
+            EXPECT_EQ(w.txtComment.Text(), ""); // ready for the next entry
+        });
+    });
+    const std::map<std::string, int> parts = NewEntryParts();
+    for (const auto &[part, count] : parts)
+        EXPECT_EQ(count, 1) << part;
+    EXPECT_EQ(Requests().size(), 1u);
 }
 
 } // namespace clinical_edu_test_cases

@@ -2,6 +2,8 @@
 // it, over a real connection with the stand-in and the immunization fixture
 // (tests/imm beside the demo's dictionaries); choosers, message boxes and
 // clicks driven by the test robot.
+#include "lostreply_env.h"
+#include "sweep_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -655,6 +657,82 @@ TEST_F(ImmEntry, TheHighestDoseIsTheLargestNumberedSeriesOnFile) {
         goServer->Execute(std::string("ZOR IMM HIDOSE^") + c.patient + "^" + c.vaccine, reply);
         EXPECT_EQ(Split(reply, '\x1e')[1], c.dose) << c.patient << "/" << c.vaccine;
     }
+}
+
+// ---- cut connections ---------------------------------------------------------------
+
+// Hepatitis A given to the patient (the fixture holds none).
+int HepatitisAGiven(varnix::Server &server) {
+    auto &g = server.globals();
+    int n = 0;
+    for (std::string e = g.order("KEMRAVIMM", {"0"}); !e.empty(); e = g.order("KEMRAVIMM", {e})) {
+        const std::vector<std::string> p = Split(g.get("KEMRAVIMM", {e, "0"}), '^');
+        if (p.size() > 1 && p[0] == "4" && p[1] == "1") ++n;
+    }
+    return n;
+}
+
+TEST_F(ImmEntry, ACutConnectionNeverFilesAnImmunizationTwice) {
+    Robot &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the immunization"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InWindow(false, [&](frmImmAdd &w) {
+            ChooseVaccine(w, "HEPATITIS A");
+            r.Choose(w.cbImmAddReaction, "Fever");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdImmAddSave); }, [&] { return w.IsLoaded(); },
+                [&] { return std::map<std::string, int>{{"the immunization", HepatitisAGiven(env->Server())}}; });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(ImmEntry, ACutConnectionDuringAReactionEditTellsWhatTheEntryHolds) {
+    Robot &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the change of the reaction"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InWindow(true, [&](frmImmAdd &w) {
+            zor::ListView &list = w.lvImmAddHistory;
+            r.ClickAt(list, 200, list.RowTop(2) + list.RowHeight() / 2.0f);
+            r.DblClick(list); // influenza entry 3, fever
+            r.Choose(w.cbImmAddReaction, "Rash or Itching");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdImmAddSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    const bool changed = Split(Node("KEMRAVIMM", {"3", "0"}), '^')[5] == "5";
+                    return std::map<std::string, int>{{"the change of the reaction", changed ? 1 : 0}};
+                });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
+    InWindow(false, [&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        ChooseVaccine(w, "HEPATITIS A");
+        ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "ZOR IMM VISIT SAVE", [&] { r.Click(w.cmdImmAddSave); }));
+        const std::string said = lostreply_env::LastMessage();
+        EXPECT_NE(said.find("May have been saved:\r\n  the immunization"), std::string::npos) << said;
+        EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
+        EXPECT_TRUE(w.cmdImmAddSave.Enabled());
+        // While the server cannot be reached the next Save files nothing.
+        r.Click(w.cmdImmAddSave);
+        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:"), std::string::npos);
+        // Once it can, the immunization found counts as saved.
+        ASSERT_TRUE(lostreply_env::Reconnect(*env));
+        const size_t seen = r.MessageBoxes().size();
+        r.Click(w.cmdImmAddSave);
+        EXPECT_EQ(r.MessageBoxes().size(), seen);
+        EXPECT_EQ(w.lblImmAddTip.Caption(), "Immunization HEPATITIS A Saved!");
+        EXPECT_FALSE(w.cmdImmAddSave.Enabled());
+    });
+    EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
+    EXPECT_EQ(env->Server().requestCount("ZOR IMM VISIT SAVE"), 1);
 }
 
 } // namespace clinical_imm_test_cases

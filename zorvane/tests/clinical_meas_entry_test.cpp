@@ -2,6 +2,7 @@
 // look-up, units, the server's help and check, filing a new measurement
 // with its visit, editing one through a record set, and the chart's
 // measurement array kept in step.
+#include "sweep_env.h"
 #include "testenv.h"
 
 #include "platform/forms/environment.h"
@@ -424,6 +425,73 @@ TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
         EXPECT_TRUE(Focused(w.txtValue));
         EXPECT_TRUE(w.IsLoaded());
     });
+}
+
+} // namespace clinical_meas_entry_test_cases
+
+namespace clinical_meas_entry_test_cases {
+
+// The connection cut at each request of a new measurement's save, before
+// the server runs it and after: the measurement is filed once, and the
+// window tells what it found.
+TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
+    auto &r = Robot::Get();
+    auto weights = [this] {
+        int n = 0;
+        auto &g = env->Server().globals();
+        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
+            if (g.get("KEMRAVMSR", {e, "0"}).rfind("2^7^", 0) == 0 &&
+                GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5")
+                ++n;
+        return std::map<std::string, int>{{"the measurement", n}};
+    };
+    sweep_env::SaveSweep sweep({"the measurement"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InWindow(0, [&](frmAddMeas &w) {
+            r.Type(w, "txtType", "WT\r");
+            r.Type(w, "txtValue", "181.5");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, weights);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+} // namespace clinical_meas_entry_test_cases
+
+namespace clinical_meas_entry_test_cases {
+
+// The reply to the filing lost and the server gone for good: the window
+// says the measurement may have been saved and keeps it; Save again files
+// nothing while the server cannot be asked.
+TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
+    auto &r = Robot::Get();
+    InWindow(0, [&](frmAddMeas &w) {
+        r.Type(w, "txtType", "WT\r");
+        r.Type(w, "txtValue", "181.5");
+        // The check, the last entry's read (its definitions, its record and
+        // its release), then the filing.
+        sweep_env::CutForGood(env->Server(), 5);
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        r.Click(w, "cmdSave");
+        EXPECT_EQ(w.txtValue.Text(), "181.5");
+        r.Click(w, "cmdSave");
+    });
+    EXPECT_EQ(Requests().back().rfind("ZOR MEASVISIT SAVE", 0), 0u);
+    std::vector<std::string> said;
+    for (const auto &m : r.MessageBoxes())
+        if (m.Caption == "Error") said.push_back(m.Text);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("May have been saved:\r\n  the measurement\r\n"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("May have been saved:\r\n  the measurement WEIGHT 181.5"), std::string::npos)
+        << said[1];
+    int filed = 0;
+    auto &g = env->Server().globals();
+    for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
+        if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
+    EXPECT_EQ(filed, 1);
 }
 
 } // namespace clinical_meas_entry_test_cases

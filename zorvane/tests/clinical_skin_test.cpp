@@ -2,6 +2,8 @@
 // mode, end to end: opened as the chart's buttons open them, over a real
 // connection with the stand-in and the immunization fixture (tests/imm
 // beside the demo's dictionaries).
+#include "lostreply_env.h"
+#include "sweep_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -409,6 +411,112 @@ TEST_F(SkinEntry, AContraindicationTheServerRefusesSaysSo) {
         EXPECT_FALSE(w.cmdImmAddSave.Enabled());
     });
     EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "");
+}
+
+// ---- cut connections ---------------------------------------------------------------
+
+// Entries of a file whose zero node passes `matches`.
+int EntriesWhere(varnix::Server &server, const std::string &global,
+                 const std::function<bool(const std::vector<std::string> &)> &matches) {
+    auto &g = server.globals();
+    int n = 0;
+    for (std::string e = g.order(global, {"0"}); !e.empty(); e = g.order(global, {e}))
+        if (matches(Split(g.get(global, {e, "0"}), '^'))) ++n;
+    return n;
+}
+
+TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
+    Robot &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the skin test"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InSkin(false, [&](frmSkinAdd &w) {
+            Choose(w.cmdSkinAddType, "PPD");
+            r.Choose(w.cbSkinAddResults, "Positive");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSkinAddSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    // The fixture's PPD tests have no positive result.
+                    const int n = EntriesWhere(env->Server(), "KEMRAVSK", [](const std::vector<std::string> &p) {
+                        return p.size() > 3 && p[0] == "1" && p[1] == "1" && p[3] == "P";
+                    });
+                    return std::map<std::string, int>{{"the skin test", n}};
+                });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(SkinEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
+    Robot &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the change of the skin test"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InSkin(true, [&](frmSkinAdd &w) {
+            LoadRow(w.lvSkinAddHistory, 1); // entry 2: no take, read on a date
+            r.Choose(w.cbSkinAddResults, "Negative");
+            r.Retype(w.txtSkinAddReading, "4");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSkinAddSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    const std::vector<std::string> p = Split(Node("KEMRAVSK", {"2", "0"}), '^');
+                    const bool changed = p.size() > 4 && p[3] == "N" && p[4] == "4";
+                    return std::map<std::string, int>{{"the change of the skin test", changed ? 1 : 0}};
+                });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(SkinEntry, ACutConnectionNeverFilesAContraindicationTwice) {
+    Robot &r = Robot::Get();
+    const std::string filed = "1^1^2^" + TodayInternal();
+    sweep_env::SaveSweep sweep({"the contraindication"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InImm([&](frmImmAdd &w) {
+            Choose(w.cmdImmAddVac, "INFLUENZA");
+            r.Click(w.rbMechanism[3]);
+            r.Choose(w.cbImmAddReason, "EGG ALLERGY");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdImmAddSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    int n = 0;
+                    auto &g = env->Server().globals();
+                    for (std::string e = g.order("ULVOPC", {"0"}); !e.empty(); e = g.order("ULVOPC", {e}))
+                        if (g.get("ULVOPC", {e, "0"}) == filed) ++n;
+                    return std::map<std::string, int>{{"the contraindication", n}};
+                });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(SkinEntry, AContraindicationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
+    InImm([&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        Choose(w.cmdImmAddVac, "INFLUENZA");
+        r.Click(w.rbMechanism[3]);
+        r.Choose(w.cbImmAddReason, "EGG ALLERGY");
+        ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(w.cmdImmAddSave); }));
+        const std::string said = lostreply_env::LastMessage();
+        EXPECT_NE(said.find("May have been saved:\r\n  the contraindication"), std::string::npos) << said;
+        EXPECT_TRUE(w.cmdImmAddSave.Enabled());
+        // While the server cannot be reached the next Save files nothing.
+        r.Click(w.cmdImmAddSave);
+        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the contraindication"),
+                  std::string::npos);
+        ASSERT_TRUE(lostreply_env::Reconnect(*env));
+        const size_t seen = r.MessageBoxes().size();
+        r.Click(w.cmdImmAddSave);
+        EXPECT_EQ(r.MessageBoxes().size(), seen);
+        EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication Updated Successfully");
+    });
+    EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "1^1^2^" + TodayInternal());
+    EXPECT_EQ(Node("ULVOPC", {"2", "0"}), "");
 }
 
 } // namespace clinical_skin_test_cases

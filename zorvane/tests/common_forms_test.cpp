@@ -191,6 +191,85 @@ TEST_F(WindowStateTest, MinimisedWindowReturnsAndTheDesktopShows) {
     a.Unload();
 }
 
+// The desktop shown while the start-up window is minimised leaves the common
+// state minimised: a window that loads then opens normal all the same.
+TEST_F(WindowStateTest, AWindowThatLoadsNeverOpensMinimised) {
+    struct Case {
+        int common, opens;
+    };
+    const Case cases[] = {{zor::vbNormal, zor::vbNormal},
+                          {zor::vbMinimized, zor::vbNormal},
+                          {zor::vbMaximized, zor::vbMaximized}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.common);
+        gnWindowState = c.common;
+        frmStated f("frmOne");
+        f.Show();
+        EXPECT_EQ(f.WindowState(), c.opens);
+        f.Unload();
+    }
+    EXPECT_EQ(desktopShown, 0);
+}
+
+// Restoring one window of the shown desktop restores them all.
+TEST_F(WindowStateTest, RestoringOneWindowBringsTheOthersBack) {
+    auto &r = Robot::Get();
+    SetShowDesktopHandler([&] {
+        ++desktopShown;
+        for (zor::Form *f : zor::Forms())
+            if (f->IsShown()) r.MinimizeWindow(*f);
+    });
+    frmStated a("frmA"), b("frmB");
+    a.Show();
+    b.Show();
+    r.MinimizeWindow(a);
+    EXPECT_EQ(desktopShown, 1);
+    EXPECT_EQ(a.WindowState(), zor::vbMinimized);
+    EXPECT_EQ(b.WindowState(), zor::vbMinimized);
+    r.RestoreWindow(b);
+    EXPECT_EQ(a.WindowState(), zor::vbNormal);
+    EXPECT_EQ(b.WindowState(), zor::vbNormal);
+    b.Unload();
+    a.Unload();
+}
+
+// A modal dialog never waits out of sight: it opens normal with the common
+// state minimised; minimised itself it comes back without showing the
+// desktop; when the desktop is shown from its owner, it comes back in front
+// and its owner with it.
+TEST_F(WindowStateTest, AMinimisedModalDialogComesBackInFrontOfItsOwner) {
+    auto &r = Robot::Get();
+    SetShowDesktopHandler([&] {
+        ++desktopShown;
+        for (zor::Form *f : zor::Forms())
+            if (f->IsShown()) r.MinimizeWindow(*f);
+    });
+    gnWindowState = zor::vbMinimized;
+    frmStated owner("frmOwner");
+    owner.Show();
+    bool checked = false;
+    r.OnModal("frmDialog", [&](zor::Form &d) {
+        EXPECT_EQ(d.WindowState(), zor::vbNormal);
+        r.MinimizeWindow(d);
+        EXPECT_EQ(d.WindowState(), zor::vbNormal);
+        EXPECT_EQ(zor::ActiveForm(), &d);
+        EXPECT_EQ(desktopShown, 0);
+
+        r.MinimizeWindow(owner);
+        EXPECT_EQ(desktopShown, 1);
+        EXPECT_EQ(d.WindowState(), zor::vbNormal);
+        EXPECT_EQ(owner.WindowState(), zor::vbNormal);
+        EXPECT_EQ(zor::ActiveForm(), &d);
+        checked = true;
+        r.CloseWindow(d);
+    });
+    frmStated dialog("frmDialog");
+    dialog.Show(zor::vbModal);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(zor::ActiveForm(), &owner);
+    owner.Unload();
+}
+
 // ---- control states -----------------------------------------------------
 
 class frmEntry : public zor::Form {

@@ -11,7 +11,9 @@
 // stays up, filled, that long before the checks, e.g.
 //     screenshot out.png --wait 8 -- env ZOR_SHOW_WINDOW=frmChoosePat
 //         build/bin/zorvane_tests --gtest_filter="*EveryWindow*/frmChoosePat"
+// ("frmChoosePat/maximised" keeps it up maximised instead).
 #include "testenv.h"
+#include "window_env.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/form.h"
@@ -107,12 +109,14 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -181,14 +185,41 @@ void AddMode(zor::Form &f) {
     f.Show();
 }
 
+// The current patient as the patient window makes it, with the demo
+// clinic's longest values: the longest name (its date of birth, sex, SSN
+// and chart number come with it) and the widest age, a toddler's months.
+// A window that reads a patient's records sets the patient it reads after.
+void LongestPatient() {
+    // The choice leaves the data view as it was.
+    const VBool chartMode = gbChartMode;
+    const std::vector<std::string> view = {gsDataViewStart, gsDataViewEnd, gsDataViewStartFM,
+                                           gsDataViewEndFM};
+    gbChartMode = kTrue;
+    {
+        frmChoosePat chooser;
+        chooser.Show();
+        // The one patient found is chosen at once.
+        Robot::Get().Retype(chooser.txtEntry, "WIDDERSHINS");
+        Robot::Get().Click(chooser.cmdDisplay);
+        chooser.Discard();
+    }
+    gbChartMode = chartMode;
+    gsDataViewStart = view[0];
+    gsDataViewEnd = view[1];
+    gsDataViewStartFM = view[2];
+    gsDataViewEndFM = view[3];
+    EXPECT_EQ(gsPatientName, "WIDDERSHINS-FOTHERGILL,MAXIMI");
+    // QUILLWORTH,AUGUSTIN and QUILLWORTH,BABY GIRL: ages in months.
+    for (const char *born : {"03/01/2023", "11/20/2026"}) {
+        const std::string age = PatientAgeText("", born, rt::Date());
+        if (age.size() > gsPatientAge.size()) gsPatientAge = age;
+    }
+}
+
 // The pharmacy windows for a patient with a long history, over two years.
 void PharmacyPatient(zor::Form &f) {
     gsPatientIEN = "4";
-    gsPatientName = "DUNMORROW,BRUNO D";
-    if (std::getenv("ZOR_P1")) {
-        gsPatientIEN = "1";
-        gsPatientName = "ALDERWOOD,ADA";
-    }
+    if (std::getenv("ZOR_P1")) gsPatientIEN = "1";
     gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
     gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
     gnViewNumber = 10;
@@ -196,12 +227,11 @@ void PharmacyPatient(zor::Form &f) {
     f.Show();
 }
 
-// A demo behavioral-health visit opened for editing.
-std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *name,
-                                             const char *visit) {
+// A demo behavioral-health visit opened for editing (the banner keeps the
+// longest patient's values).
+std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *visit) {
     return [=](zor::Form &f) {
         gsPatientIEN = patient;
-        gsPatientName = name;
         gbEditMode = kTrue;
         gbChartMode = kTrue;
         gsBHRecordIEN = visit;
@@ -211,22 +241,20 @@ std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *na
 
 // A demo visit opened from its patient's chart, whose BH tab has read the
 // patient's visits and the Polvan visits' wellness details beforehand.
-std::function<void(zor::Form &)> StoredVisitFromChart(const char *patient, const char *name,
-                                                      const char *visit) {
+std::function<void(zor::Form &)> StoredVisitFromChart(const char *patient, const char *visit) {
     return [=](zor::Form &f) {
         static std::unique_ptr<frmChart> chart;
         chart = std::make_unique<frmChart>();
         ConnectChart();
         gnViewOption = 2;
         gsPatientIEN = patient;
-        gsPatientName = name;
         gbChartMode = kTrue;
         gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -2, rt::Date()), "mm/dd/yy");
         gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
         gnViewNumber = 10;
         chart->Show();
         Robot::Get().ClickTab(chart->tabChart, frmChart::TabBH);
-        StoredVisit(patient, name, visit)(f);
+        StoredVisit(patient, visit)(f);
     };
 }
 
@@ -248,6 +276,15 @@ void ChartOf4(zor::Form &f) {
     gbChartMode = kTrue;
     gnViewOption = 2;
     PharmacyPatient(f);
+}
+
+// A list window as it opens: its list has neither rows nor columns yet.
+void ListedNothing(zor::Form &f) {
+    for (zor::Control *c : f.Controls())
+        if (auto *list = dynamic_cast<zor::ListView *>(c)) {
+            EXPECT_EQ(list->ListItems().Count(), 0) << list->Name();
+            EXPECT_EQ(list->ColumnHeaders().Count(), 0) << list->Name();
+        }
 }
 
 frmChart &Chart(zor::Form &f) {
@@ -363,7 +400,6 @@ std::vector<WindowCase> Windows() {
         Case("frmIntLabs", Make<frmIntLabs>(),
              [](zor::Form &f) {
                  gsPatientIEN = "23";
-                 gsPatientName = "WINTERBOURNE,LAVINIA";
                  f.Show();
              }),
         Case("frmMyLabs", Make<frmMyLabs>()),
@@ -399,7 +435,6 @@ std::vector<WindowCase> Windows() {
              [](zor::Form &f) {
                  gnReferralMode = 3;
                  gsPatientIEN = "21";
-                 gsPatientName = "UPSHAWE,KESTREL";
                  gsReferralIEN = "55";
                  gbRefUseCategories = true;
                  gsRefNumber = "102-26-0055";
@@ -430,7 +465,6 @@ std::vector<WindowCase> Windows() {
             "frmTreatmentPlan", Make<frmTreatmentPlan>(),
             [](zor::Form &f) {
                 gsPatientIEN = "1";
-                gsPatientName = "ALDERWOOD,ADA";
                 gbEditMode = kTrue;
                 TreatmentPlanRequest().sTreatmentPlanIEN = "3";
                 f.Show();
@@ -610,16 +644,22 @@ std::vector<WindowCase> Windows() {
             "frmVisitReg", Make<frmVisitReg>(),
             [](zor::Form &f) {
                 gsPatientIEN = "1";
-                gsPatientName = "ALDERWOOD,ADA";
                 gbEditMode = kFalse;
                 gbChartMode = kTrue;
                 gsVisitTypeCode = "A";
                 f.Show();
             },
-            [](zor::Form &f) { Robot::Get().ClickTab(static_cast<frmVisitReg &>(f).SSTab1, 4); }),
+            [](zor::Form &f) {
+                // The demo's longest clinic chosen.
+                auto &w = static_cast<frmVisitReg &>(f);
+                window_env::AnswerChooser("GENERAL INTERNAL MEDICINE CLIN",
+                                          "GENERAL INTERNAL MEDICINE CLINIC FIRST VISIT");
+                Robot::Get().Click(w.cmdClinic);
+                Robot::Get().ClickTab(w.SSTab1, 4);
+            }),
         // Stored visits: the full record of a mental-health visit, an
         // alcohol visit's staging, a SAN (New) visit.
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisitFromChart("1", "ALDERWOOD,ADA", "219"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisitFromChart("1", "219"))
             .As("stored")
             .WithView(
                 "the Polvan wellness view",
@@ -629,9 +669,9 @@ std::vector<WindowCase> Windows() {
                     Robot::Get().Click(w.rbDispBH1);
                 },
                 [](zor::Form &f) { Robot::Get().Click(static_cast<frmVisitReg &>(f).rbDispBH0); }),
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("2", "BRISTLECONE,ADAM", "220"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("2", "220"))
             .As("staging"),
-        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("43", "QUILLWORTH,TEMPERANCE", "222"))
+        Case("frmVisitReg", Make<frmVisitReg>(), StoredVisit("43", "222"))
             .As("san"),
         // The Polvan visits of a demo visit's day at its location and clinic.
         Case("frmAssignPolvan", Make<frmAssignPolvan>(),
@@ -678,6 +718,10 @@ std::vector<WindowCase> Windows() {
         // Every patient's visits of the default data view, the first page.
         Case("frmVisit", Make<frmVisit>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
+        // The visit and administrative entry lists as they open, empty and
+        // without columns.
+        Case("frmVisit", Make<frmVisit>(), {}, ListedNothing).As("unlisted"),
+        Case("frmAdm", Make<frmAdm>(), {}, ListedNothing).As("unlisted"),
         // The administrative entries of the default data view, the first page.
         Case("frmAdm", Make<frmAdm>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
@@ -687,11 +731,12 @@ std::vector<WindowCase> Windows() {
         // Every patient's suicide forms of the default data view, the first page.
         Case("frmSui", Make<frmSui>(), {},
              [](zor::Form &f) { Robot::Get().Click(f, "cmdDisplay"); }),
-        // A demo group shown read-only, with its patients and their visits.
+        // The demo group of the longest name, program and clinic, shown
+        // read-only, with its patients and their visits.
         Case("frmGroupEncounter", Make<frmGroupEncounter>(),
              [](zor::Form &f) {
                  gsGroupEntryMode = "R";
-                 static_cast<frmGroupEncounter &>(f).sGroupIEN = "1";
+                 static_cast<frmGroupEncounter &>(f).sGroupIEN = "2";
                  f.Show();
              }),
         // The report window with a demo visit's encounter form of several pages.
@@ -768,6 +813,36 @@ void ExpectReadable(zor::Form &f, const std::string &when, const WindowCase &wc)
     }
 }
 
+// Waits for the window system's answer to a change of state, as a desktop
+// gives it some time after the request: the window in the state asked, at
+// a size other than the one it left (maximised) or back at the size it had
+// (restored), and that size holding for a tenth of a second.
+void AwaitWindowSystem(zor::Form &f, bool maximised, QSize before) {
+    QWidget *top = f.ClientWidget()->window();
+    auto answered = [&] {
+        if (top->isMaximized() != maximised) return false;
+        return maximised ? top->size() != before : top->size() == before;
+    };
+    QElapsedTimer t, still;
+    t.start();
+    still.start();
+    QSize last = top->size();
+    while (t.elapsed() < 5000 && !(answered() && still.elapsed() >= 100)) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (top->size() != last) {
+            last = top->size();
+            still.restart();
+        }
+    }
+    // What the answer set off (the window's Resize) runs before the checks.
+    QApplication::processEvents();
+    EXPECT_TRUE(answered()) << f.Name() << ": the window system gave no answer to "
+                            << (maximised ? "maximise" : "restore") << " (the window "
+                            << (top->isMaximized() ? "maximised" : "not maximised") << ", "
+                            << top->width() << "x" << top->height() << ")";
+}
+
 // On a desktop, keeps the window up for a look (see the top of this file).
 void ShowForALook(const std::string &name) {
     const char *wanted = std::getenv("ZOR_SHOW_WINDOW");
@@ -809,6 +884,7 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
     const WindowCase &wc = GetParam();
     std::unique_ptr<zor::Form> f = wc.make();
     ASSERT_EQ(f->Name(), wc.name);
+    LongestPatient();
     if (wc.open)
         wc.open(*f);
     else
@@ -824,11 +900,13 @@ TEST_P(EveryWindow, ShowsEveryControlWholeAtItsDesignedSizeAndResized) {
 
     if (f->IsShown()) {
         // The window system's answer lands before the checks, as on a desktop.
+        const QSize designed = f->ClientWidget()->window()->size();
         f->SetWindowState(zor::vbMaximized);
-        QApplication::processEvents();
+        AwaitWindowSystem(*f, true, designed);
+        ShowForALook(wc.name + "/maximised");
         ExpectReadable(*f, "maximised", wc);
         f->SetWindowState(zor::vbNormal);
-        QApplication::processEvents();
+        AwaitWindowSystem(*f, false, designed);
         ExpectWhole(*f, "restored", wc);
     }
     f->Move(f->Left(), f->Top(), f->Width() * 5 / 4, f->Height() * 5 / 4);

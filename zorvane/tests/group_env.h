@@ -146,6 +146,7 @@ protected:
     void StartAs(const std::vector<std::string> &keys, const char *access, const char *verify) {
         zorvane::testenv::Options o;
         o.fixture = "tests/behavioral";
+        o.globalsText = kNodesUnlikeFiling;
         o.dictionaryText = window_env::DemoDictionary({"patients.dd", "site.dd", "security.dd", "choosers.dd",
                                                        "chart.dd", "lists.dd", "referrals.dd", "specials.dd",
                                                        "behavioral.dd"});

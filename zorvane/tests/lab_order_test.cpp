@@ -4,6 +4,8 @@
 // lists by double-click, Enter and drag and drop, choose other orders and
 // the other entries in the real chooser, place orders the stand-in files,
 // and print them to the page model and to a PDF file.
+#include "lostreply_env.h"
+#include "sweep_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -863,6 +865,75 @@ TEST_F(LabOrderDemo, AClinicianOrdersFromTheChartAndPrintsTheOrder) {
                              "LIPID PANEL", "AST", "THROAT CULTURE", "GENERAL MEDICINE",
                              "FATIGUE AND THIRST"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
+}
+
+// ---- cut connections -------------------------------------------------------------
+
+class LabOrderSweep : public LabOrder {
+protected:
+    // Two pick-list tests and an other order, for the sign or symptom SWEPT.
+    void FillOrder(frmOrderTests &w) {
+        for (int k : {1, 4}) Choose(w, k);
+        AddOther("THROAT", "THROAT CULTURE");
+        ReadyToSave(w, "SWEPT");
+    }
+    // Orders of SWEPT for the patient; -1 when one lacks some of its tests.
+    int OrdersPlaced() {
+        auto &g = env->Server().globals();
+        int n = 0;
+        for (std::string e = g.order("ZORLOR", {"0"}); !e.empty(); e = g.order("ZORLOR", {e})) {
+            const std::string zero = g.get("ZORLOR", {e, "0"});
+            if (varnix::Piece(zero, '^', 2) != "1" || varnix::Piece(zero, '^', 8) != "SWEPT") continue;
+            int tests = 0;
+            for (std::string t = g.order("ZORLOR", {e, "1", "0"}); !t.empty(); t = g.order("ZORLOR", {e, "1", t}))
+                ++tests;
+            if (tests != 3) return -1;
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(LabOrderSweep, ACutConnectionNeverPlacesAnOrderTwice) {
+    Robot &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the lab order"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        InWindow([&](frmOrderTests &w) {
+            FillOrder(w);
+            s.AtSave(
+                env->Server(), [&] { r.Click(w, "cmdPlaceOrder"); }, [&] { return w.IsLoaded(); },
+                [&] { return std::map<std::string, int>{{"the lab order", OrdersPlaced()}}; });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) {
+    InWindow([&](frmOrderTests &w) {
+        Robot &r = Robot::Get();
+        FillOrder(w);
+        ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "ZOR ORDER LABS", [&] { r.Click(w, "cmdPlaceOrder"); }));
+        const std::string said = lostreply_env::LastMessage();
+        EXPECT_NE(said.find("May have been saved:\r\n  the lab order"), std::string::npos) << said;
+        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
+        EXPECT_FALSE(w.cmdPrint.Visible());
+        // While the server cannot be reached the next Save places nothing.
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
+        ASSERT_TRUE(lostreply_env::Reconnect(*env));
+        const size_t seen = r.MessageBoxes().size();
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_EQ(r.MessageBoxes().size(), seen);
+        // The order found is the one placed: its number prints.
+        EXPECT_EQ(w.panOrder.Caption(), "Lab Order 1001 Placed");
+        EXPECT_EQ(w.sOrderNumber, "1001");
+        EXPECT_TRUE(w.cmdPrint.Visible());
+        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
+    });
+    EXPECT_EQ(OrdersPlaced(), 1);
+    EXPECT_EQ(tap.Requests("ZOR ORDER LABS").size(), 1u);
 }
 
 } // namespace lab_order_test_cases

@@ -2,7 +2,9 @@
 // chart's hidden " New RX" and " Edit RX" buttons open them, against the
 // stand-in with the pharmacy fixture: patient 1 has two active
 // prescriptions and a pharmacy record, patient 4 has none.
+#include "lost_reply_env.h"
 #include "pharmacy_env.h"
+#include "sweep_env.h"
 
 #include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmNewRXPat.h"
@@ -427,6 +429,67 @@ TEST_F(EntryTest, NewPharmacyPatientChoicesRefusalAndCancel) {
         });
         EXPECT_EQ(Node({"55", "99", "0"}), "");
 
+    });
+}
+
+// The new pharmacy patient's save with the connection cut at each of its
+// requests, before the server runs it and after (its reply lost).
+TEST_F(EntryTest, ANewPharmacyPatientWithACutConnection) {
+    gsPatientIEN = "4";
+    const std::string store = env->Server().globals().snapshot();
+    sweep_env::SaveSweep sweep({"the patient's pharmacy record"});
+    InChart([&](frmChart &) {
+        ReadPharmacySiteParameters(false);
+        sweep.Run([&](sweep_env::SaveSweep &s) {
+            lost_reply_env::Rewind(env->Server().globals(), store);
+            gbPharmacyPatient = kFalse;
+            InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
+                Robot::Get().Type(d.txtNarrative, "lives alone");
+                s.AtSave(
+                    env->Server(), [&] { Robot::Get().Click(d.cmdContinue); }, [&] { return d.IsLoaded(); },
+                    [&] {
+                        return std::map<std::string, int>{
+                            {"the patient's pharmacy record", Node({"55", "4", "0"}).empty() ? 0 : 1}};
+                    });
+            });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The record's reply lost while the server cannot be reached: the dialog
+// says it may have been saved; signed on again, Continue finds it.
+TEST_F(EntryTest, APharmacyRecordThatMayHaveBeenSavedIsLookedForFirst) {
+    gsPatientIEN = "4";
+    Robot &r = Robot::Get();
+    const std::string store = env->Server().globals().snapshot();
+    InChart([&](frmChart &) {
+        ReadPharmacySiteParameters(false);
+        int n = 0;
+        InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
+            n = lost_reply_env::RequestNumberOf(
+                env->Server(), "WEX FILER", "WEX FILER^PHARMACY PATIENT^",
+                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(d.cmdContinue); });
+        });
+        ASSERT_GT(n, 0);
+        lost_reply_env::Rewind(env->Server().globals(), store);
+        gbPharmacyPatient = kFalse;
+        InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            sweep_env::CutForGood(env->Server(), n);
+            r.Click(d.cmdContinue);
+            env->Server().setRefuseCallback(false);
+            ASSERT_TRUE(d.IsLoaded());
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_NE(text.find("May have been saved:\r\n  the patient's pharmacy record"), std::string::npos)
+                << text;
+            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+            const int filings = env->Server().requestCount("WEX FILER");
+            r.Click(d.cmdContinue);
+            EXPECT_FALSE(d.IsLoaded());
+            EXPECT_EQ(env->Server().requestCount("WEX FILER"), filings) << "not filed again";
+        });
+        EXPECT_EQ(gbPharmacyPatient, kTrue);
     });
 }
 

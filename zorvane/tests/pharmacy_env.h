@@ -30,6 +30,25 @@ inline std::string Site() {
     return text;
 }
 
+// Nodes the stand-in's filing could not have written, which these tests read
+// on purpose; given in code, as a fixture folder holds only nodes that agree
+// with the dictionary: a drug name longer than its field (indexed under the
+// whole name too), a quantity wider than its field, an interaction of
+// severity 3, a status of -1, a days supply of 0, and a visit medication
+// without its visit.
+inline const char *kOddNodes = R"(
+^ZORDRG(1,0)="AMOXICILLIN 500MG CAPSULES FOR ORAL USE, BOTTLE"
+^ZORDRG("B","AMOXICILLIN 500MG CAPSULES FOR ORAL USE, BOTTLE",1)=""
+^KEMRAVMED(3,0)="2^1^1^^1 TAB PO Q6H PRN^1234567^5"
+^PS(56,300,0)="DIAZEPAM/ZINC OXIDE^5^7^3"
+^PSRX(8,"STA")="-1"
+^PSRX(809,0)="800010^8^1^20^1^12^30^0^2^1 CAP PO QD^^^3240201"
+^PSRX(901,9999999)="^Y^^^^^^^^^901"
+^KEMRAVMED(901,0)="7^9^^^APPLY BID^1^30"
+^KEMRAVMED(901,11)="^890002"
+^KEMRAVMED("C",9,901)=""
+)";
+
 // The chooser's next showing picks `name` (one match closes it by itself).
 inline void PickNext(const std::string &name) { window_env::AnswerChooser(name, name); }
 
@@ -44,6 +63,7 @@ protected:
         TearDownWorld();
         zorvane::testenv::Options o;
         o.fixture = "tests/pharmacy";
+        o.globalsText = kOddNodes;
         o.dictionaryText = dictionary;
         o.siteText = Site();
         o.accessCode = access;

@@ -4,7 +4,9 @@
 // edited over their entries with their visit medication and visit, and
 // the printed request read back from the recorded pages.
 #include "chart_print_env.h"
+#include "lost_reply_env.h"
 #include "pharmacy_env.h"
+#include "sweep_env.h"
 
 #include "varnix/server/reply.h"
 
@@ -988,6 +990,142 @@ TEST_F(FilingTest, DISABLED_BenchmarkLongRequest) {
         std::printf("600 rows: %zu pages, %lld ms\n", printer::LastDocument()->pages.size(),
                     static_cast<long long>(ms));
     });
+}
+
+// ---- Cut connections ---------------------------------------------------------
+
+// Saves of the entry window with the connection cut at each of their
+// requests, before the server runs it and after (its reply lost). The
+// chart stays open; each case starts from the same store.
+class FilingSweep : public FilingTest {
+protected:
+    varnix::Globals &G() { return env->Server().globals(); }
+    // The patient's prescriptions of drug entry `drug`.
+    int Prescriptions(const std::string &drug) {
+        int n = 0;
+        for (std::string e = G().order("PSRX", {""}); !e.empty() && std::isdigit(static_cast<unsigned char>(e[0]));
+             e = G().order("PSRX", {e})) {
+            const std::string zero = G().get("PSRX", {e, "0"});
+            if (varnix::Piece(zero, '^', 2) == gsPatientIEN && varnix::Piece(zero, '^', 6) == drug) ++n;
+        }
+        return n;
+    }
+    // Every message box answered as its default button would, but the
+    // printout is not asked for.
+    static void NoPrintout() {
+        Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+            return m.Prompt.find("Print this Prescription Request") != std::string::npos ? zor::vbNo
+                                                                                          : m.DefaultAnswer;
+        });
+    }
+    // Each case: the store put back, the window opened by `open` and filled
+    // by `fill`, then the sweep's Save.
+    void Sweep(sweep_env::SaveSweep &sweep, bool edit, const std::function<void(frmAddRx &)> &fill,
+               const std::function<std::map<std::string, int>()> &filed) {
+        const std::string store = G().snapshot();
+        Robot &r = Robot::Get();
+        InChart([&](frmChart &c) {
+            ReadPharmacySiteParameters(false);
+            sweep.Run([&](sweep_env::SaveSweep &s) {
+                lost_reply_env::Rewind(G(), store);
+                gbRXArraysLoaded = kFalse;
+                r.OnModal("frmAddRx", [&](zor::Form &form) {
+                    auto &w = dynamic_cast<frmAddRx &>(form);
+                    fill(w);
+                    s.AtSave(
+                        env->Server(),
+                        [&] {
+                            NoPrintout();
+                            r.Click(w.cmdSave);
+                        },
+                        [&] { return w.IsLoaded(); }, filed);
+                    w.Unload();
+                });
+                edit ? c.Meds().cmdEditRX_Click() : c.Meds().cmdNewRX_Click();
+            });
+        });
+        EXPECT_GT(sweep.Cases(), 0);
+    }
+};
+
+TEST_F(FilingSweep, ANewPrescription) {
+    const std::string part = "the prescription for CODEINE 30MG TAB";
+    sweep_env::SaveSweep sweep({part});
+    Sweep(
+        sweep, false, [&](frmAddRx &w) { Fill(w, "CODEINE 30MG TAB"); },
+        [&] { return std::map<std::string, int>{{part, Prescriptions("4")}}; });
+}
+
+// The edit of 890001 with its visit medication and visit.
+TEST_F(FilingSweep, AnEditedPrescription) {
+    Robot &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the change of RX #890001", "the change of the visit medication of RX #890001",
+                                "the visit of RX #890001 marked as changed"});
+    Sweep(
+        sweep, true,
+        [&](frmAddRx &w) {
+            LoadByEnter(w, "890001");
+            PickNext("IBUPROFEN 400MG TAB");
+            r.Click(w.cmdDrug);
+            r.Type(w.txtSIG, "1 TAB PO Q6H PRN");
+            r.Retype(w.txtQty, "40");
+            r.Focus(w.txtDaysSupply);
+            r.Retype(w.txtDaysSupply, "10");
+            r.Retype(w.txtNoOfRefills, "2");
+            PickNext("GENERAL MEDICINE");
+            r.Click(w.cmdClinic);
+        },
+        [&] {
+            return std::map<std::string, int>{
+                {"the change of RX #890001", varnix::Piece(Global("PSRX", {"900", "0"}), '^', 7) == "40"},
+                {"the change of the visit medication of RX #890001",
+                 varnix::Piece(Global("KEMRAVMED", {"900", "0"}), '^', 6) == "40"},
+                {"the visit of RX #890001 marked as changed",
+                 varnix::Piece(Global("KEMRAVSIT", {"900", "0"}), '^', 13) == "3060101"}};
+        });
+}
+
+// The new prescription's reply lost while the server cannot be reached:
+// the message says it may have been sent; signed on again, Save looks for
+// it by its number and sends nothing twice.
+TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
+    Robot &r = Robot::Get();
+    const std::string store = G().snapshot();
+    const std::string part = "the prescription for CODEINE 30MG TAB";
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        int n = 0;
+        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+            Fill(w, "CODEINE 30MG TAB");
+            NoPrintout();
+            n = lost_reply_env::RequestNumberOf(
+                env->Server(), "ZOR RX FILE DATA", "ZOR RX FILE DATA^",
+                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR", "ZOR GET RX NEXT NUMBER",
+                 "ZOR RX FILE DATA"},
+                [&] { r.Click(w.cmdSave); });
+        });
+        ASSERT_GT(n, 0);
+        lost_reply_env::Rewind(G(), store);
+        gbRXArraysLoaded = kFalse;
+        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+            Fill(w, "CODEINE 30MG TAB");
+            NoPrintout();
+            sweep_env::CutForGood(env->Server(), n);
+            r.Click(w.cmdSave);
+            env->Server().setRefuseCallback(false);
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_NE(text.find("May have been saved:\r\n  " + part), std::string::npos) << text;
+            EXPECT_EQ(Prescriptions("4"), 1) << "it was filed";
+            EXPECT_TRUE(w.cmdSave.Enabled());
+            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+            const int sent = env->Server().requestCount("ZOR RX FILE DATA");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(env->Server().requestCount("ZOR RX FILE DATA"), sent) << "not sent again";
+            EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+            EXPECT_FALSE(w.cmdSave.Enabled());
+        });
+    });
+    EXPECT_EQ(Prescriptions("4"), 1);
 }
 
 } // namespace pharmacy_filing_test_cases

@@ -4,7 +4,9 @@
 // prescriptions (interactions.glo) meet DIAZEPAM four times, PHENOBARBITAL
 // once (significant), WARFARIN once (critical) and FLUCONAZOLE once
 // (without a severity). The clinician's signature code is SIGN2ME.
+#include "lost_reply_env.h"
 #include "pharmacy_env.h"
+#include "sweep_env.h"
 
 #include "varnix/server/reply.h"
 
@@ -459,7 +461,8 @@ TEST_F(InteractionTest, TheRefillCheckSeesThePrescriptionItself) {
 
 // Three wrong codes in a row end the server's check for the session: the
 // right code is refused after them, in a new window as over the wire, until
-// the user signs on again.
+// the user signs on again. The window shows the server's own reason and
+// closes, since every further code would be refused the same way.
 TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
     InEntry([&](frmAddRx &w) {
         Robot &r = Robot::Get();
@@ -477,13 +480,15 @@ TEST_F(InteractionTest, PastThreeWrongCodesTheServerRefusesTheRightOne) {
         Fill(w, "WARFARIN 5MG TAB");
         r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
         OnIntervene("", [&r](frmIntervene &i) {
-            r.ExpectMsgBox("Electronic Signature Not Correct!");
+            r.ExpectMsgBox("Too many wrong electronic signature codes: sign on again to try once more.");
             r.Type(i.txtSig, "SIGN2ME\r");
-            EXPECT_TRUE(i.frSig.Visible());
-            r.Click(i.cmdCancel1);
+            EXPECT_FALSE(i.IsLoaded());
         });
         r.Click(w.cmdSave);
         EXPECT_FALSE(gbDialogOK);
+        EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+        EXPECT_EQ(r.MessageBoxes().back().Text,
+                  "Too many wrong electronic signature codes: sign on again to try once more.");
     });
     EXPECT_EQ(Filed({"1", "0"}), "");
     // A new session starts the count afresh.
@@ -561,6 +566,158 @@ TEST_F(InteractionTest, TheSignatureCodeNeverLeavesTheServer) {
         goServer.Get()->EncriptString("SIGN2ME", 1, scrambled);
         EXPECT_EQ(ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^" + scrambled)).Record(1), "-1");
     });
+}
+
+// ---- Cut connections and Save again ---------------------------------------------
+
+// The intervention's save with the connection cut at each of its requests,
+// before the server runs it and after (its reply lost): PHENOBARBITAL meets
+// a significant interaction, so no signature is asked.
+TEST_F(InteractionTest, TheInterventionWithACutConnection) {
+    Robot &r = Robot::Get();
+    const std::string store = env->Server().globals().snapshot();
+    // Her interventions on PHENOBARBITAL (drug 6).
+    auto filed = [&] {
+        int n = 0;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order("ZORIVN", {""}); !e.empty() && std::isdigit(static_cast<unsigned char>(e[0]));
+             e = g.order("ZORIVN", {e}))
+            if (varnix::Piece(g.get("ZORIVN", {e, "0"}), '^', 2) == "7" &&
+                varnix::Piece(g.get("ZORIVN", {e, "0"}), '^', 5) == "6")
+                ++n;
+        return std::map<std::string, int>{{"the intervention", n}};
+    };
+    sweep_env::SaveSweep sweep({"the intervention"});
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        sweep.Run([&](sweep_env::SaveSweep &s) {
+            lost_reply_env::Rewind(env->Server().globals(), store);
+            gbRXArraysLoaded = kFalse;
+            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+                Fill(w, "PHENOBARBITAL 30MG TAB");
+                r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+                r.OnModal("frmIntervene", [&](zor::Form &form) {
+                    auto &i = dynamic_cast<frmIntervene &>(form);
+                    r.Type(i.txtReason, "dose checked");
+                    s.AtSave(
+                        env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed);
+                    if (i.IsLoaded()) r.Click(i.cmdCancel2);
+                    // The prescription that follows is not printed.
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                        return m.Prompt.find("Print this") != std::string::npos ? zor::vbNo : m.DefaultAnswer;
+                    });
+                });
+                r.Click(w.cmdSave);
+            });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// A prescription the pharmacy refused after its intervention was filed:
+// Save again sends it under the same number without asking for, or filing,
+// a second intervention.
+TEST_F(InteractionTest, SaveAgainAfterAnInterventionIntervenesNoMore) {
+    Robot &r = Robot::Get();
+    const varnix::Procedure real = env->Server().procedure("ZOR RX FILE DATA");
+    std::vector<std::string> sent;
+    env->Server().registerProcedure("ZOR RX FILE DATA", [&](varnix::Session &s, const varnix::Request &q) {
+        sent.push_back(q.text);
+        if (sent.size() == 1) return std::string("-1\x1eThe pharmacy is closed for a minute.\x1e");
+        return real(s, q);
+    });
+    InEntry([&](frmAddRx &w) {
+        Fill(w, "PHENOBARBITAL 30MG TAB");
+        r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("", [&](frmIntervene &i) { Intervene(i, "", "DOSE CHECKED"); });
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "The pharmacy is closed for a minute.");
+        EXPECT_TRUE(w.cmdSave.Enabled());
+        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+    });
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], sent[0]) << "the same number and interactions";
+    EXPECT_NE(Filed({"1", "0"}), "");
+    EXPECT_EQ(Filed({"2", "0"}), "") << "one intervention";
+}
+
+// A signature check that got no answer is no wrong code: the user is told
+// so and types it again, and the tries are not used up.
+TEST_F(InteractionTest, ASignatureCheckWithoutAnAnswerIsNoWrongCode) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "WARFARIN 5MG TAB");
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("", [&](frmIntervene &i) {
+            for (int k = 0; k < 3; ++k) {
+                env->Server().dropNextRequest(k == 1);
+                r.ExpectMsgBox("The Server Did Not Answer The Electronic Signature Check! Please Enter It Again.");
+                r.Retype(i.txtSig, "SIGN2ME\r");
+                ASSERT_TRUE(i.IsLoaded());
+                EXPECT_TRUE(i.frSig.Visible());
+            }
+            r.Retype(i.txtSig, "SIGN2ME\r");
+            EXPECT_TRUE(i.frData.Visible());
+            Intervene(i, "", "CHECKED");
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        });
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+    });
+}
+
+// The intervention's reply lost while the server cannot be reached: the
+// window stays and says it may have been saved; signed on again, Save looks
+// for it first and files no second one.
+TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
+    Robot &r = Robot::Get();
+    const std::string store = env->Server().globals().snapshot();
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        auto intervene = [&](const std::function<void(frmIntervene &)> &save) {
+            gbRXArraysLoaded = kFalse;
+            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+                Fill(w, "PHENOBARBITAL 30MG TAB");
+                r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+                r.OnModal("frmIntervene", [&](zor::Form &form) {
+                    auto &i = dynamic_cast<frmIntervene &>(form);
+                    r.Type(i.txtReason, "dose checked");
+                    save(i);
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                        return m.Prompt.find("Print this") != std::string::npos ? zor::vbNo : m.DefaultAnswer;
+                    });
+                });
+                r.Click(w.cmdSave);
+                r.OnAnyMsgBox(nullptr);
+            });
+        };
+        int n = 0;
+        intervene([&](frmIntervene &i) {
+            n = lost_reply_env::RequestNumberOf(
+                env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
+                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
+        });
+        ASSERT_GT(n, 0);
+        lost_reply_env::Rewind(env->Server().globals(), store);
+        intervene([&](frmIntervene &i) {
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            sweep_env::CutForGood(env->Server(), n);
+            r.Click(i.cmdOK);
+            env->Server().setRefuseCallback(false);
+            ASSERT_TRUE(i.IsLoaded());
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
+            EXPECT_NE(Filed({"1", "0"}), "") << "it was filed";
+            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+            r.Click(i.cmdOK);
+            EXPECT_FALSE(i.IsLoaded());
+        });
+    });
+    EXPECT_EQ(Filed({"2", "0"}), "") << "one intervention";
 }
 
 } // namespace pharmacy_interaction_test_cases

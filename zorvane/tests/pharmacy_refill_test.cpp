@@ -1,7 +1,9 @@
 // Refilling, cancelling and reinstating prescriptions against the stand-in
 // with the pharmacy fixture: patient 7's prescriptions (interactions.glo)
 // and patient 8's (refill.glo).
+#include "lost_reply_env.h"
 #include "pharmacy_env.h"
+#include "sweep_env.h"
 
 #include "varnix/server/reply.h"
 #include "varnix/store/globals.h"
@@ -276,25 +278,39 @@ TEST_F(RefillWindowTest, SaveFollowsTheSelectionAndTheSortedRowsKeepTheirPrescri
     EXPECT_EQ(Node("PS", {"55", "8", "P", "4", "0"}), "803^6^CANCELLED");
 }
 
+// A refusal keeps the window: the message names what was cancelled and
+// what was not, and Save again cancels only what is left.
 TEST_F(RefillWindowTest, CancelGoesOnPastAPrescriptionNotFoundAndReportsARefusal) {
     InRefill(7, [&](frmRefillRX &w) {
         Robot &r = Robot::Get();
         Select(w, {kOmeprazole, kWarfarin, kAmoxicillin, kIbuprofen});
         env->Server().globals().kill("PSRX", {"809"});
+        const varnix::Procedure real = env->Server().procedure("WEX FILER");
         RefuseFilingsNaming("805,+1");
         r.ExpectMsgBox("RX IEN 809 To Be Cancelled Is Not Valid!");
         r.ExpectMsgBox("The Following RX Numbers Could Not Be Canceled:" + CRLF + CRLF + "RX # " +
-                       kWarfarin + ": The pharmacy refuses this change.");
+                       kWarfarin + ": The pharmacy refuses this change." + CRLF + CRLF + "Saved:" + CRLF +
+                       "  the cancellation of RX #" + kAmoxicillin + CRLF + "  the cancellation of RX #" +
+                       kIbuprofen + CRLF + "Not saved:" + CRLF + "  the cancellation of RX #" + kWarfarin +
+                       CRLF + CRLF + "Save again to save what is not saved.");
+        r.Click(w.cmdOK);
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(RX({"805", "STA"}), "0");
+        EXPECT_EQ(RX({"802", "STA"}), "12");
+        // The refusal lifted: only WARFARIN is filed now.
+        env->Server().registerProcedure("WEX FILER", real);
+        r.ExpectMsgBox("RX IEN 809 To Be Cancelled Is Not Valid!");
         r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Canceled:",
-                               {kAmoxicillin, kIbuprofen}));
+                               {kWarfarin, kAmoxicillin, kIbuprofen}));
         r.Click(w.cmdOK);
         EXPECT_FALSE(w.IsLoaded());
     });
-    EXPECT_EQ(RX({"805", "STA"}), "0");
-    EXPECT_TRUE(Log("805").empty());
+    EXPECT_EQ(RX({"805", "STA"}), "12");
+    EXPECT_EQ(Log("805").size(), 1u);
+    EXPECT_EQ(Log("802").size(), 1u) << "not cancelled twice";
+    EXPECT_EQ(gaRXStatus[6], "CANCELLED");
     EXPECT_EQ(RX({"802", "STA"}), "12");
     EXPECT_EQ(RX({"800", "STA"}), "12");
-    EXPECT_EQ(gaRXStatus[6], "ACTIVE");
     EXPECT_EQ(gaRXStatus[3], "CANCELLED");
 }
 
@@ -465,16 +481,18 @@ TEST_F(RefillWindowTest, ARefusedRefillIsReportedAndLeavesNoVisitMedicationOrVis
     EXPECT_EQ(RX({"809", "STA"}), "0");
 }
 
-// A visit medication that cannot be made costs the refill its link only:
-// the visit made for it goes again, or the user is told it could not.
-TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
+// A visit medication that cannot be made leaves the refill filed without
+// it: the window says what was saved and what was not, the visit made for
+// it goes again (or the user is told it could not), and Save again makes
+// the visit medication and links the refill to it, refilling nothing twice.
+TEST_F(RefillWindowTest, AVisitMedicationNotMadeIsNamedAndMadeOnSaveAgain) {
     env->Server().globals().kill("KEMRAVSIT", {"800"});
     env->Server().globals().kill("KEMRAVSIT", {"AC", "8", "800"});
     polvan = true;
+    const varnix::Procedure real = env->Server().procedure("WEX FILER");
     // Every visit medication is refused; with `keepVisits` the visits'
     // removal too.
     auto refuse = [&](bool keepVisits) {
-        varnix::Procedure real = env->Server().procedure("WEX FILER");
         env->Server().registerProcedure(
             "WEX FILER", [real, keepVisits](varnix::Session &s, const varnix::Request &r) {
                 if (r.text.rfind("WEX FILER^V MEDICATION^", 0) == 0)
@@ -485,34 +503,207 @@ TEST_F(RefillWindowTest, AVisitMedicationNotMadeLeavesNoVisitBehind) {
                 return real(s, r);
             });
     };
+    const std::string unfinished = "The Visit Medication Could Not Be Added: No visit medications today.";
     const std::vector<std::string> visits = Visits();
     refuse(false);
     InRefill(6, [&](frmRefillRX &w) {
+        Robot &r = Robot::Get();
         Select(w, {kAmoxicillin});
-        Robot::Get().ExpectMsgBox(
-            Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
-        Robot::Get().Click(w.cmdOK);
+        r.ExpectMsgBox(unfinished + CRLF + CRLF + "Saved:" + CRLF + "  the refill of RX #" + kAmoxicillin + CRLF +
+                       "Not saved:" + CRLF + "  the visit medication of RX #" + kAmoxicillin + CRLF + CRLF +
+                       "Save again to save what is not saved.");
+        r.Click(w.cmdOK);
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(Visits(), visits) << "the visit made for it is gone";
+        EXPECT_TRUE(Medications().empty());
+        EXPECT_EQ(GetPiece(RX({"802", "1", "2", "0"}), "^", 1), "3240325") << "refilled";
+        EXPECT_EQ(RX({"802", "1", "2", "9999999"}), "") << "without a link";
+        // Save again: the visit medication, linked to the refill filed.
+        env->Server().registerProcedure("WEX FILER", real);
+        r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
+        r.Click(w.cmdOK);
         EXPECT_FALSE(w.IsLoaded());
     });
-    EXPECT_EQ(Visits(), visits) << "the visit made for it is gone";
-    EXPECT_TRUE(Medications().empty());
-    EXPECT_EQ(GetPiece(RX({"802", "1", "2", "0"}), "^", 1), "3240325") << "refilled";
-    EXPECT_EQ(RX({"802", "1", "2", "9999999"}), "") << "without a link";
+    EXPECT_EQ(RX({"802", "1", "3", "0"}), "") << "refilled once";
+    const std::string link = GetPiece(RX({"802", "1", "2", "9999999"}), "^", 11);
+    EXPECT_EQ(Medications(), std::vector<std::string>{link});
+    EXPECT_EQ(Visits().size(), visits.size() + 1) << "one visit of the day";
+    EXPECT_EQ(gaRXRefillsLeft[3], "0");
 
+    // Without the visit of the day, whose removal is refused too.
+    env->Server().globals().kill("KEMRAVSIT", {Visits().back()});
+    env->Server().globals().kill("KEMRAVSIT", {"AC", "8", Visits().back()});
     refuse(true);
     InRefill(6, [&](frmRefillRX &w) {
+        Robot &r = Robot::Get();
         Select(w, {kWarfarin});
-        Robot::Get().ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
-        Robot::Get().ExpectMsgBox(
-            "RX #" + kWarfarin +
-            " Is Refilled Without A Visit Medication, But The Visit Made For It "
-            "Could Not Be Removed:" +
-            CRLF + CRLF + "VISIT ");
-        Robot::Get().ExpectMsgBox(
-            Summary("The Following RX Numbers Have Been Refilled:", {kWarfarin}));
-        Robot::Get().Click(w.cmdOK);
+        r.ExpectMsgBox("Days Since LastFill: 15", zor::vbYes);
+        r.ExpectMsgBox("RX #" + kWarfarin +
+                       " Has No Visit Medication, And The Visit Made For It "
+                       "Could Not Be Removed:" +
+                       CRLF + CRLF + "VISIT ");
+        r.ExpectMsgBox(unfinished);
+        r.Click(w.cmdOK);
+        EXPECT_TRUE(w.IsLoaded());
     });
     EXPECT_EQ(Visits().size(), visits.size() + 1) << "kept, and the user told";
+    EXPECT_EQ(GetPiece(RX({"805", "1", "1", "0"}), "^", 1), "3240325") << "refilled";
+}
+
+// ---- Cut connections -----------------------------------------------------------
+
+// The window's saves with the connection cut at each of their requests,
+// before the server runs it and after (its reply lost). The chart stays
+// open; each case starts from the same store and opens the window afresh.
+class RefillSweep : public RefillWindowTest {
+protected:
+    // The prescription's refill entries dated today.
+    int Refills(const std::string &ien, const std::string &today) {
+        int n = 0;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order("PSRX", {ien, "1", ""}); !e.empty(); e = g.order("PSRX", {ien, "1", e}))
+            if (e != "0" && GetPiece(g.get("PSRX", {ien, "1", e, "0"}), "^", 1) == today) ++n;
+        return n;
+    }
+    // Her visit medications of the prescription's drug ordered today: each
+    // one counts, linked from a refill or not.
+    int VisitMedications(const std::string &ien, const std::string &today) {
+        varnix::Globals &g = env->Server().globals();
+        const std::string drug = GetPiece(g.get("PSRX", {ien, "0"}), "^", 6);
+        int n = 0;
+        for (const std::string &m : Medications())
+            if (GetPiece(g.get("KEMRAVMED", {m, "0"}), "^", 1) == drug &&
+                GetPiece(g.get("KEMRAVMED", {m, "12"}), "^", 11) == today)
+                ++n;
+        return n;
+    }
+    // 1 when the status is `code` with one log entry of `reason` today, 0
+    // when neither, 2 for two entries, -1 when they disagree.
+    int StatusChanges(const std::string &ien, const std::string &code, const std::string &reason,
+                      const std::string &today) {
+        int logged = 0;
+        for (const std::string &entry : Log(ien))
+            if (GetPiece(entry, "^", 1) == today && GetPiece(entry, "^", 2) == reason) ++logged;
+        const bool changed = RX({ien, "STA"}) == code;
+        if (changed != (logged > 0)) return -1;
+        return logged;
+    }
+    // Each case: the store put back, the window opened in `action` with
+    // `numbers` selected, then the sweep's Save.
+    void Sweep(sweep_env::SaveSweep &sweep, int16_t action, const std::vector<std::string> &numbers,
+               const std::function<std::map<std::string, int>()> &filed) {
+        const std::string store = env->Server().globals().snapshot();
+        InChart([&](frmChart &c) {
+            ReadPharmacySiteParameters(false);
+            gbPolvanRunning = polvan ? kTrue : kFalse;
+            sweep.Run([&](sweep_env::SaveSweep &s) {
+                lost_reply_env::Rewind(env->Server().globals(), store);
+                Robot::Get().OnModal("frmRefillRX", [&](zor::Form &form) {
+                    auto &w = dynamic_cast<frmRefillRX &>(form);
+                    Select(w, numbers);
+                    s.AtSave(
+                        env->Server(), [&] { Robot::Get().Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                        filed);
+                    if (w.IsLoaded()) w.Unload();
+                });
+                if (action == 6) c.Meds().cmdRefillRX_Click();
+                if (action == 7) c.Meds().cmdCancelRX_Click();
+                if (action == 8) c.Meds().cmdReinstate_Click();
+            });
+        });
+        EXPECT_GT(sweep.Cases(), 0);
+    }
+};
+
+// Two refills with their visit medications on the visit of the day, which
+// the first makes and the second finds.
+TEST_F(RefillSweep, RefillsWithTheirVisitMedications) {
+    On(2024, 4, 15);
+    polvan = true;
+    const std::string today = "3240415";
+    sweep_env::SaveSweep sweep({"the refill of RX #" + kIbuprofen, "the visit medication of RX #" + kIbuprofen,
+                                "the refill of RX #" + kAmoxicillin, "the visit medication of RX #" + kAmoxicillin});
+    Sweep(sweep, 6, {kIbuprofen, kAmoxicillin}, [&] {
+        int visits = 0;
+        for (const std::string &v : Visits())
+            if (GetPiece(Node("KEMRAVSIT", {v, "0"}), "^", 1) == today + ".12") ++visits;
+        return std::map<std::string, int>{
+            {"the refill of RX #" + kIbuprofen, Refills("800", today)},
+            {"the visit medication of RX #" + kIbuprofen, VisitMedications("800", today)},
+            {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
+            {"the visit medication of RX #" + kAmoxicillin, VisitMedications("802", today)},
+            {"the visit of the day", visits}};
+    });
+}
+
+TEST_F(RefillSweep, TwoCancellations) {
+    const std::string today = "3240325";
+    sweep_env::SaveSweep sweep({"the cancellation of RX #" + kAmoxicillin, "the cancellation of RX #" + kIbuprofen});
+    Sweep(sweep, 7, {kAmoxicillin, kIbuprofen}, [&] {
+        return std::map<std::string, int>{
+            {"the cancellation of RX #" + kAmoxicillin, StatusChanges("802", "12", "C", today)},
+            {"the cancellation of RX #" + kIbuprofen, StatusChanges("800", "12", "C", today)}};
+    });
+}
+
+TEST_F(RefillSweep, AReinstatement) {
+    const std::string today = "3240325";
+    sweep_env::SaveSweep sweep({"the reinstatement of RX #" + kMetformin});
+    Sweep(sweep, 8, {kMetformin}, [&] {
+        return std::map<std::string, int>{
+            {"the reinstatement of RX #" + kMetformin, StatusChanges("807", "1", "R", today)}};
+    });
+}
+
+// A refill's reply lost while the server cannot be reached: the message
+// says it may have been saved, and the next Save, signed on again, finds
+// it and files only the visit medication's link... nothing twice.
+TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
+    On(2024, 4, 15);
+    polvan = true;
+    const std::string today = "3240415";
+    const std::string store = env->Server().globals().snapshot();
+    Robot &r = Robot::Get();
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        gbPolvanRunning = kTrue;
+        // Which request of the save files the refill.
+        int n = 0;
+        r.OnModal("frmRefillRX", [&](zor::Form &form) {
+            auto &w = dynamic_cast<frmRefillRX &>(form);
+            Select(w, {kAmoxicillin});
+            r.ExpectMsgBox("Have Been Refilled");
+            n = lost_reply_env::RequestNumberOf(
+                env->Server(), "WEX FILER", "WEX FILER^PRESCRIPTION^",
+                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(w.cmdOK); });
+        });
+        c.Meds().cmdRefillRX_Click();
+        ASSERT_GT(n, 0);
+        lost_reply_env::Rewind(env->Server().globals(), store);
+        r.OnModal("frmRefillRX", [&](zor::Form &form) {
+            auto &w = dynamic_cast<frmRefillRX &>(form);
+            Select(w, {kAmoxicillin});
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            sweep_env::CutForGood(env->Server(), n);
+            r.Click(w.cmdOK);
+            env->Server().setRefuseCallback(false);
+            ASSERT_TRUE(w.IsLoaded());
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_NE(text.find("May have been saved:\r\n  the refill of RX #" + kAmoxicillin), std::string::npos)
+                << text;
+            EXPECT_EQ(Refills("802", today), 1) << "it was filed";
+            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+            r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
+            r.OnAnyMsgBox(nullptr);
+            r.Click(w.cmdOK);
+            EXPECT_FALSE(w.IsLoaded());
+        });
+        c.Meds().cmdRefillRX_Click();
+    });
+    EXPECT_EQ(Refills("802", today), 1);
+    EXPECT_EQ(VisitMedications("802", today), 1);
+    const std::string link = GetPiece(RX({"802", "1", "2", "9999999"}), "^", 11);
+    EXPECT_EQ(GetPiece(Node("KEMRAVMED", {link, "0"}), "^", 1), "1") << "linked";
 }
 
 } // namespace pharmacy_refill_test_cases

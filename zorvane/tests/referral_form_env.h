@@ -19,6 +19,13 @@ namespace referral_form_env {
 using namespace specials_env;
 using namespace zorvane;
 
+// The EYE CLINIC template's payor is 9, outside the payors' codes: a node the
+// stand-in's filing could not have written, given in code as a fixture
+// folder holds only nodes that agree with the dictionary.
+inline const char *kTemplateWithAnUnknownPayor = R"(
+^SIVRATMP(2,0)="EYE CLINIC^N^1^^^^^9^2^2^^^1^^2"
+)";
+
 class ReferralForm : public SpecialsTest {
 protected:
     void SetUp() override {
@@ -28,6 +35,7 @@ protected:
         rt::SetFixedNow(*rt::MakeDateTime(2026, 3, 14, 10, 0));
         zorvane::testenv::Options o;
         o.fixture = "tests/referral";
+        o.globalsText = kTemplateWithAnUnknownPayor;
         const std::string dd = std::string(VARNIX_FIXTURE_DIR) + "/demo/";
         o.dictionaryText = ReadText(dd + "patients.dd") + ReadText(dd + "site.dd") +
                            ReadText(dd + "choosers.dd") + ReadText(dd + "problems.dd") +
@@ -118,6 +126,19 @@ protected:
             r.Click(d.cmdOK);
         });
         r.Click(button);
+    }
+
+    // The least a new referral needs to pass the checks.
+    static void FillNew(frmSivra &f, const std::string &purpose = "knee") {
+        auto &r = Robot::Get();
+        r.Type(f.txtPurpose, purpose);
+        r.Type(f.txtPriority, "2");
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
+        r.Click(f.cmdICD);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
+        r.Click(f.cmdCPT);
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
+        r.Click(f.cmdVendor);
     }
 
     static std::vector<std::string> Visible(std::initializer_list<zor::Control *> controls) {

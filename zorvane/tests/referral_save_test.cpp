@@ -37,18 +37,6 @@ protected:
         }
         return t.substr(s, t.find('^', s) - s);
     }
-    // The least a new referral needs to pass the checks.
-    static void FillNew(frmSivra &f, const std::string &purpose = "knee") {
-        auto &r = Robot::Get();
-        r.Type(f.txtPurpose, purpose);
-        r.Type(f.txtPriority, "2");
-        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "MUSCULOSKELETAL"); });
-        r.Click(f.cmdICD);
-        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "SURGERY"); });
-        r.Click(f.cmdCPT);
-        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
-        r.Click(f.cmdVendor);
-    }
 };
 
 TEST_F(ReferralSave, TheChecksInOrderFileNothing) {
@@ -448,15 +436,15 @@ TEST_F(ReferralSave, RemovingBothStoredLinesDeletesBothEntries) {
     EXPECT_EQ(Node("SIVRACOM", {"2", "0"}), "3240121^1^21^2^M");
 }
 
-// What each failure shows, whether the form stays open and what is on the
-// server afterwards.
+// What each failure shows and what is on the server afterwards; the form
+// stays open with what was entered, whatever stopped the save.
 TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
     auto &r = Robot::Get();
     struct Case {
         const char *name;
         std::function<void(frmSivra &)> set;
         std::vector<std::string> messages;
-        bool staysOpen;
+        bool referralFiled;
         const char *putBack = nullptr; // the global whose entry 1 returns after the case
     };
     const std::string notOpen = " File Update failed! - ";
@@ -464,11 +452,11 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
     // save needs, as another user might.
     varnix::Globals &g = env->Server().globals();
     const Case cases[] = {
-        {"LOCATION", [&](frmSivra &) { g.kill("ZORLOC", {"1"}); }, {notOpen + "LOCATION is not open!"}, true, "ZORLOC"},
+        {"LOCATION", [&](frmSivra &) { g.kill("ZORLOC", {"1"}); }, {notOpen + "LOCATION is not open!"}, false, "ZORLOC"},
         {"PATIENT",
          [&](frmSivra &) { g.kill("KEMRAPAT", {"1"}); },
          {"PATIENT is not open!", notOpen + "PATIENT is not open!"},
-         true,
+         false,
          "KEMRAPAT"},
         {"referral refused",
          [this](frmSivra &) {
@@ -481,14 +469,14 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
                  });
          },
          {notOpen + "SIVRA REFERRAL File Update failed! - "},
-         true},
+         false},
         {"diagnosis",
          [&](frmSivra &f) {
              ChooseCodes(f.cmdDx, {{"M25", ""}});
              g.kill("SIVRADXC", {"2"});
          },
          {"SIVRA DIAGNOSIS File Update failed! - "},
-         false},
+         true},
         // The server refuses the findings line's filing.
         {"findings line",
          [this](frmSivra &f) {
@@ -505,13 +493,13 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
              robot.Click(f.cmdOkFindings);
          },
          {"SIVRA COMMENTS File Update failed! - "},
-         false},
+         true},
         // The chosen vendor is removed on the server before the save (last:
         // it stays removed).
         {"referral",
          [this](frmSivra &) { env->Server().globals().kill("SIVRAVEN", {"1"}); },
          {notOpen + "SIVRA REFERRAL File Update failed! - "},
-         true},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,13 +524,11 @@ TEST_F(ReferralSave, FailuresReportWhatWasNotFiled) {
             env->Server().registerProcedure("WEX FILER", real_);
         });
         EXPECT_FALSE(r.PendingScripts());
-        EXPECT_EQ(open, c.staysOpen);
-        // Filed exactly when the form closed; the diagnosis and the
-        // findings line that failed are not.
-        const bool filed = !c.staysOpen;
+        EXPECT_TRUE(open);
+        // The diagnosis and the findings line that failed are not filed.
         EXPECT_EQ(!gsReferralIEN.empty() && gsReferralIEN[0] != '+' &&
                       !Node("SIVRAREF", {gsReferralIEN, "0"}).empty(),
-                  filed)
+                  c.referralFiled)
             << gsReferralIEN;
         for (const auto &[subs, value] : kept)
             g.set(c.putBack, subs, value);
@@ -584,7 +570,8 @@ TEST_F(ReferralSave, PurposeAndNotesAreFiledAsTheirLines) {
 }
 
 // After a failure part way, the message says exactly which parts reached
-// the server and which did not, and the server holds just that.
+// the server and which did not, and the server holds just that; the form
+// stays, and Save again files the rest and nothing twice.
 TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
     auto &r = Robot::Get();
     // The n-th filing of `file` is refused.
@@ -624,25 +611,30 @@ TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
             ++n;
         return n;
     };
+    auto statement = [](const std::vector<std::string> &saved, const std::vector<std::string> &notSaved) {
+        std::string text = "Saved:";
+        for (const std::string &p : saved) text += "\r\n  " + p;
+        text += "\r\nNot saved:";
+        for (const std::string &p : notSaved) text += "\r\n  " + p;
+        return text + "\r\n\r\nSave again to save what is not saved.";
+    };
     struct Case {
         const char *file;
         int refused;
-        std::string message;
+        std::vector<std::string> saved, notSaved;
         int diagnoses, procedures, lines;
     };
+    const std::string line = "the findings line \"PAIN AT REST\"";
     const Case cases[] = {
-        {"SIVRA DIAGNOSIS", 2,
-         "Filed: the referral, 1 of 3 diagnoses.\r\n"
-         "Not filed: 2 of 3 diagnoses, 1 procedure, 1 new or changed findings line.",
-         1, 0, 0},
+        {"SIVRA DIAGNOSIS", 2, {"the referral", "the diagnosis K40.90"},
+         {"the diagnosis K80.20", "the diagnosis K35.80", "the procedure 29881", line}, 1, 0, 0},
         {"SIVRA PROCEDURE", 1,
-         "Filed: the referral, 3 diagnoses.\r\nNot filed: 1 procedure, 1 new or changed findings "
-         "line.",
-         3, 0, 0},
+         {"the referral", "the diagnosis K40.90", "the diagnosis K80.20", "the diagnosis K35.80"},
+         {"the procedure 29881", line}, 3, 0, 0},
         {"SIVRA COMMENTS", 1,
-         "Filed: the referral, 3 diagnoses, 1 procedure.\r\nNot filed: 1 new or changed findings "
-         "line.",
-         3, 1, 0},
+         {"the referral", "the diagnosis K40.90", "the diagnosis K80.20", "the diagnosis K35.80",
+          "the procedure 29881"},
+         {line}, 3, 1, 0},
     };
     // Modify: one of two stored lines removed before the refusal.
     refuse("SIVRA COMMENTS", 2);
@@ -654,15 +646,31 @@ TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
         r.Click(f.cmdAddFindings);
         r.Type(f.txtFindings, "new line");
         r.Click(f.cmdOkFindings);
-        r.ExpectMsgBox(
-            "\r\n\r\nFiled: the referral, 1 of 2 findings lines to remove.\r\n"
-            "Not filed: 1 of 2 findings lines to remove, 1 new or changed findings line.");
+        r.ExpectMsgBox(" File Update failed! - SIVRA COMMENTS File Update failed! - Refused for the test.\r\n\r\n" +
+                       statement({"the referral", "the removal of the findings line \"XRAY: SEVERE ARTHRITIS\""},
+                                 {"the removal of the findings line \"PAIN AT NIGHT WALKS WITH A CANE\"",
+                                  "the findings line \"NEW LINE\""}));
         r.Click(f.cmdSave);
+        ASSERT_TRUE(f.IsLoaded());
+        EXPECT_EQ(Node("SIVRACOM", {"3", "0"}), "");
+        EXPECT_NE(Node("SIVRACOM", {"1", "0"}), "");
+        EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
+        env->Server().registerProcedure("WEX FILER", real_);
+        r.Click(f.cmdSave);
+        EXPECT_FALSE(f.IsLoaded());
     });
-    env->Server().registerProcedure("WEX FILER", real_);
-    EXPECT_EQ(Node("SIVRACOM", {"3", "0"}), "");
-    EXPECT_NE(Node("SIVRACOM", {"1", "0"}), "");
-    EXPECT_EQ(Node("SIVRACOM", {"4", "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"1", "0"}), "");
+    EXPECT_EQ(Node("SIVRACOM", {"4", "1", "1", "0"}), "NEW LINE");
+    EXPECT_EQ(Node("SIVRACOM", {"5", "0"}), "") << "one new line";
+    // The patient's referrals.
+    auto referrals = [&] {
+        int n = 0;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order("SIVRAREF", {"AC", "1", ""}); !e.empty(); e = g.order("SIVRAREF", {"AC", "1", e}))
+            ++n;
+        return n;
+    };
+    const int before = referrals();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         refuse(c.file, c.refused);
@@ -673,18 +681,23 @@ TEST_F(ReferralSave, APartialFailureSaysWhatWasFiledAndWhatWasNot) {
             r.Click(f.cmdAddFindings);
             r.Type(f.txtFindings, "pain at rest");
             r.Click(f.cmdOkFindings);
-            r.ExpectMsgBox(" File Update failed! - " + std::string(c.file) +
-                           " File Update failed! - ");
+            r.ExpectMsgBox(" File Update failed! - " + std::string(c.file) + " File Update failed! - ");
+            r.Click(f.cmdSave);
+            ASSERT_TRUE(f.IsLoaded());
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), statement(c.saved, c.notSaved));
+            EXPECT_EQ(entries("SIVRADX", gsReferralIEN), c.diagnoses);
+            EXPECT_EQ(entries("SIVRAPX", gsReferralIEN), c.procedures);
+            EXPECT_EQ(entries("SIVRACOM", gsReferralIEN), c.lines);
+            // Save again files what is missing and closes the form.
+            env->Server().registerProcedure("WEX FILER", real_);
             r.Click(f.cmdSave);
             EXPECT_FALSE(f.IsLoaded());
         });
-        ASSERT_EQ(
-            r.MessageBoxes().back().Text.substr(r.MessageBoxes().back().Text.find("\r\n\r\n") + 4),
-            c.message);
-        EXPECT_EQ(entries("SIVRADX", gsReferralIEN), c.diagnoses);
-        EXPECT_EQ(entries("SIVRAPX", gsReferralIEN), c.procedures);
-        EXPECT_EQ(entries("SIVRACOM", gsReferralIEN), c.lines);
-        env->Server().registerProcedure("WEX FILER", real_);
+        EXPECT_EQ(entries("SIVRADX", gsReferralIEN), 3);
+        EXPECT_EQ(entries("SIVRAPX", gsReferralIEN), 1);
+        EXPECT_EQ(entries("SIVRACOM", gsReferralIEN), 1);
+        EXPECT_EQ(referrals(), before + int(&c - cases) + 1) << "one referral more for each case";
     }
 }
 

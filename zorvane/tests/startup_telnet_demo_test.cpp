@@ -40,6 +40,8 @@ protected:
             zor::com::PutServerFirst("127.0.0.1", standIn->port(), nullptr, standIn->telnetPort()),
             0);
         SignOnAs(access, verify);
+        // The server text as the demo's sign-on list holds it.
+        goServer->put_Server("127.0.0.1 PORT=" + std::to_string(standIn->port()));
         goServer->put_TelnetPort(standIn->telnetPort());
         Openers().ChoosePatient = ShowChoosePatient;
         Openers().Telnet = ShowTelnet;

@@ -85,6 +85,22 @@ TEST_F(TelnetWindow, LoadTakesTheServersHostAndPortAndOnlyTheFirstActivationConn
     EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
 }
 
+// A server chosen from the sign-on list keeps its options in its text
+// ("127.0.0.1 PORT=9300"): the terminal and the host box take the host alone.
+TEST_F(TelnetWindow, AServerTextWithOptionsGivesTheTerminalItsHostAlone) {
+    goServer->put_Server("127.0.0.1 PORT=" + std::to_string(env.Server().port()) + " UCI=VAH");
+    frmTelnet &w = Open();
+    EXPECT_EQ(gsTelnetHost, "127.0.0.1");
+    EXPECT_EQ(Host(w.Telnet), "127.0.0.1");
+    ASSERT_TRUE(WaitFor([&] { return StillOpen(Service()) == 1; }));
+    EXPECT_TRUE(Shows(w.Telnet, "ACCESS CODE:"));
+    std::string shown;
+    AnswerHostBox(nullptr, &shown);
+    Robot::Get().ClickMenu(w, "mnuNewHost");
+    EXPECT_EQ(shown, "127.0.0.1");
+    EXPECT_TRUE(Robot::Get().MessageBoxes().empty());
+}
+
 TEST_F(TelnetWindow, AClosedPortSaysUnableToConnectAndReconnectTriesTheSamePort) {
     const int closed = ClosedPort();
     SetTelnetPort(closed);

@@ -59,6 +59,12 @@ void SetFastReplies(bool on) {
         fn(on);
 }
 
+void SetCallbackWait(int milliseconds) {
+    using Wait = void(int);
+    if (auto *fn = zor::com::ResolveExportAs<Wait>("vantor", "_ZN6vantor11testsupport15SetCallbackWaitEi"))
+        fn(milliseconds);
+}
+
 TestEnv::TestEnv(Options options) : options_(std::move(options)) {
     if (!RegisterLibraries(&error_)) return;
     if (options_.fastReplies) SetFastReplies(true);
@@ -93,6 +99,7 @@ TestEnv::~TestEnv() {
     gbProgrammer = kFalse;
     if (server_) server_->stop();
     SetFastReplies(false);
+    SetCallbackWait(30000);
 }
 
 bool TestEnv::Connect(const std::string &access, const std::string &verify) {

@@ -56,6 +56,9 @@ bool RegisterLibraries(std::string *error = nullptr);
 // Fast replies: no wait before each reply is read (100 ms in the program)
 // and the message pump before it stops once nothing is left to dispatch.
 void SetFastReplies(bool on);
+// How long the data-access library waits for the server to connect back
+// (30 s in the program; put back when the environment ends).
+void SetCallbackWait(int milliseconds);
 
 // Pastes the text into the control as a user does: copied to the
 // clipboard, then Shift+Insert there.

@@ -35,7 +35,8 @@ protected:
         for (const char *name : {"patients.dd", "site.dd", "security.dd", "choosers.dd", "chart.dd", "lists.dd",
                                  "referrals.dd", "specials.dd", "behavioral.dd", "meds.dd"})
             o.dictionaryText += ReadText(dd + name);
-        o.siteText = bh_env::Site();
+        // A second division, where patient 1 has a chart too.
+        o.siteText = bh_env::Site() + "division 2 \"SOUTHSIDE CLINIC\" station=102\n";
         o.accessCode = access;
         o.verifyCode = verify;
         env = std::make_unique<testenv::TestEnv>(o);

@@ -90,17 +90,18 @@ protected:
         varnix::ServerOptions so;
         so.fixture = "demo";
         so.logToStderr = false;
+        if (servesTerminals) so.telnetPort = 0;
         server = std::make_unique<varnix::Server>(so);
         ASSERT_TRUE(server->start(&error)) << error;
         for (const char *name : {"WEX GETDE", "WEX GENLIST"})
             tap.Tap(*server, name, server->procedure(name), {});
 
-        // What the program reads at start: its classes and the server (the
-        // terminal's port closed).
+        // What the program reads at start: its classes and the server with
+        // its ports, in the sign-on list as the demo writes them.
         for (const char *lib : {"libvantor.so", "libzorlib.so", "libwextn.so"})
             ASSERT_EQ(zor::com::RegisterLibrary(BinDir() + "/" + lib, &error), 0) << error;
-        ASSERT_EQ(
-            zor::com::PutServerFirst("127.0.0.1", server->port(), &error, ClosedLoopbackPort()), 0)
+        const int terminalPort = servesTerminals ? server->telnetPort() : ClosedLoopbackPort();
+        ASSERT_EQ(zor::com::PutServerFirst("127.0.0.1", server->port(), &error, terminalPort), 0)
             << error;
 
         auto env = screen.Environment();
@@ -155,7 +156,7 @@ protected:
     void SignOn() {
         Window login = Await("Varnix Server Login");
         ASSERT_TRUE(login);
-        screen.Type("CLIN1234\tCLIN!5678\n");
+        screen.Type(codes + "\n");
         // The start-up window takes input once its loading window has been
         // and gone: keys before then would reach the loading window.
         ASSERT_TRUE(screen.WaitFor(kLoading, kLong)) << "no loading window; shown: " << Shown();
@@ -191,6 +192,12 @@ protected:
             if (s.find_first_not_of("0123456789") == std::string::npos) out.push_back(s);
         return out;
     }
+
+    // Set by a journey's fixture before SetUp: whether the stand-in serves
+    // terminals (else nothing listens on the terminal's port), and the
+    // codes signed on with (access, Tab, verify).
+    bool servesTerminals = false;
+    std::string codes = "CLIN1234\tCLIN!5678";
 
     std::string work;
     Desktop screen;
@@ -327,6 +334,82 @@ TEST_F(DesktopJourney, AnArrivalTimeTypedWithPIsFiledAsTheEvening) {
     const auto &[entry, when] = *changed.begin();
     const std::string &was = before.at(entry);
     EXPECT_EQ(when, was.substr(0, was.find('.')) + ".233") << "visit " << entry << " was " << was;
+}
+
+// The terminal's user (the chart's Telnet tab is hers), the stand-in
+// serving terminals on the port the sign-on list's connection names.
+class DesktopTerminal : public DesktopJourney {
+protected:
+    DesktopTerminal() {
+        servesTerminals = true;
+        codes = "TERM1234\tTERM!5678";
+    }
+    // Waits until the window shows the terminal's sign-on.
+    bool ShowsSignOn(const std::string &title) {
+        return desktop::Desktop::Poll(
+            [&] {
+                const Window w = screen.Find(title);
+                return w && desktop::ShowsTerminalText(screen.Shot(w.rect), "ACCESS CODE:");
+            },
+            kShort);
+    }
+};
+
+// The server chosen from the sign-on list carries its port in its text; the
+// terminal takes the host alone and reaches the stand-in, whose sign-on it
+// shows: Telnet on the start-up window, and Connect on the chart's tab.
+TEST_F(DesktopTerminal, TheTerminalShowsTheStandInsSignOnFromTheStartUpWindowAndTheChart) {
+    screen.Key("alt+t");
+    ASSERT_TRUE(Await("Telnet Session"));
+    EXPECT_TRUE(ShowsSignOn("Telnet Session")) << Shown();
+    EXPECT_FALSE(screen.Find("Information")) << "a box came up";
+    EXPECT_EQ(server->telnetSessions().size(), 1u);
+    screen.Key("alt+c"); // "&Close"
+    ASSERT_TRUE(screen.WaitGone("Telnet Session", kShort)) << Shown();
+
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    ChartTab(chart, -1); // "Telnet", the last of her tabs
+    screen.Key("alt+c"); // "&Connect"
+    EXPECT_TRUE(ShowsSignOn(kChart)) << Shown();
+    EXPECT_FALSE(screen.Find("Information")) << "a box came up";
+    EXPECT_EQ(server->telnetSessions().size(), 2u);
+}
+
+// A window minimised out of the way: a modal dialog comes straight back in
+// front of the window it blocks, and a dialog opened while the start-up
+// window is minimised opens in sight.
+TEST_F(DesktopTerminal, ADialogOpenedOrMinimisedAfterAMinimiseStaysInSight) {
+    // "Change Data View" from the start-up window's Defaults menu.
+    screen.Key("alt+d");
+    screen.Key("z");
+    Window view = Await("Change Data View");
+    ASSERT_TRUE(view);
+    screen.Minimise(view);
+    EXPECT_TRUE(Await("Change Data View"));
+    EXPECT_EQ(screen.Windows().back().title, "Change Data View") << "in front: " << Shown();
+    EXPECT_TRUE(screen.Find(kOptions)) << "the start-up window went: " << Shown();
+    screen.Key("Escape");
+    ASSERT_TRUE(screen.WaitGone("Change Data View", kShort)) << Shown();
+
+    // The terminal window beside the start-up window, which is minimised.
+    ASSERT_TRUE(Await(kOptions));
+    screen.Key("alt+t");
+    ASSERT_TRUE(Await("Telnet Session"));
+    screen.Minimise(screen.Find(kOptions));
+    ASSERT_TRUE(screen.WaitGone(kOptions, kShort)) << Shown();
+    ASSERT_TRUE(Await("Telnet Session"));
+    // Options, New Host: the host box.
+    screen.Key("alt+o");
+    screen.Key("n");
+    Window host = Await("Enter Host Name Or Address");
+    ASSERT_TRUE(host) << "the host box did not come up in sight";
+    screen.Minimise(host);
+    EXPECT_TRUE(Await("Enter Host Name Or Address"));
+    EXPECT_EQ(screen.Windows().back().title, "Enter Host Name Or Address") << Shown();
+    screen.Key("Escape");
+    EXPECT_TRUE(screen.WaitGone("Enter Host Name Or Address", kShort)) << Shown();
+    EXPECT_TRUE(Await("Telnet Session"));
 }
 
 } // namespace

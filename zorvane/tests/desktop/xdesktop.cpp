@@ -1,8 +1,13 @@
 #include "xdesktop.h"
 
+#include "platform/printer/printer.h"
+
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,20 +62,13 @@ std::string FindProgram(const std::string &name) {
     return {};
 }
 
-bool ShowsText(const QImage &picture, const std::string &text) {
+namespace {
+
+// Whether the picture holds what was drawn on `ink` (its background
+// `ground`), pixel by pixel, a little off in a colour channel allowed.
+bool Holds(const QImage &picture, const QImage &ink, QRgb ground) {
     if (picture.isNull()) return false;
     const QImage have = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb ground = have.pixel(2, 2);
-    QImage ink(text.size() * 16 + 20, 40, QImage::Format_RGB32);
-    ink.setDotsPerMeterX(3780);
-    ink.setDotsPerMeterY(3780);
-    ink.fill(ground);
-    {
-        QPainter p(&ink);
-        p.setFont(QFont("Sans Serif", 9));
-        p.setPen(Qt::black);
-        p.drawText(10, 25, QString::fromStdString(text));
-    }
     // Only the inked part is looked for.
     QRect inked;
     for (int y = 0; y < ink.height(); ++y)
@@ -78,7 +76,6 @@ bool ShowsText(const QImage &picture, const std::string &text) {
             if (ink.pixel(x, y) != ground) inked |= QRect(x, y, 1, 1);
     if (inked.isEmpty()) return false;
     const QImage want = ink.copy(inked);
-    // A little off in a colour channel still matches.
     constexpr int kSlack = 16;
     auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= kSlack && std::abs(qGreen(a) - qGreen(b)) <= kSlack &&
@@ -96,6 +93,58 @@ bool ShowsText(const QImage &picture, const std::string &text) {
             if (same) return true;
         }
     return false;
+}
+
+QImage Canvas(const std::string &text, QRgb ground) {
+    QImage ink(int(text.size()) * 16 + 20, 40, QImage::Format_RGB32);
+    ink.setDotsPerMeterX(3780);
+    ink.setDotsPerMeterY(3780);
+    ink.fill(ground);
+    return ink;
+}
+
+} // namespace
+
+bool ShowsText(const QImage &picture, const std::string &text) {
+    if (picture.isNull()) return false;
+    const QRgb ground = picture.convertToFormat(QImage::Format_RGB32).pixel(2, 2);
+    QImage ink = Canvas(text, ground);
+    {
+        QPainter p(&ink);
+        p.setFont(QFont("Sans Serif", 9));
+        p.setPen(Qt::black);
+        p.drawText(10, 25, QString::fromStdString(text));
+    }
+    return Holds(picture, ink, ground);
+}
+
+bool ShowsTerminalText(const QImage &picture, const std::string &text) {
+    const QRgb ground = qRgb(255, 255, 255);
+    QFont font(QString::fromStdString(zor::printer::ResolveFontFamily("Courier New")));
+    font.setPixelSize(12); // 9 points at 96 dots an inch
+    font.setStyleHint(QFont::TypeWriter);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int cell = std::max(1, int(QFontMetricsF(font).horizontalAdvance(QLatin1Char('X')) + 0.5));
+    const QRawFont glyphs = QRawFont::fromFont(font);
+    const QString cells = QString::fromStdString(text);
+    const QList<quint32> indexes = glyphs.glyphIndexesForString(cells);
+    QImage ink = Canvas(text, ground);
+    {
+        QPainter p(&ink);
+        p.setPen(QColor(0, 0, 255));
+        for (qsizetype i = 0; i < std::min(indexes.size(), cells.size()); ++i) {
+            if (cells[i] == QLatin1Char(' ')) continue;
+            const QRect box(10 + int(i) * cell, 10, cell, 20);
+            p.setClipRect(box);
+            QGlyphRun run;
+            run.setRawFont(glyphs);
+            run.setGlyphIndexes({indexes[i]});
+            run.setPositions({QPointF(0, QFontMetrics(font).ascent())});
+            p.drawGlyphRun(box.topLeft(), run);
+        }
+    }
+    return Holds(picture, ink, ground);
 }
 
 // ---- Child -------------------------------------------------------------
@@ -404,6 +453,12 @@ bool Desktop::Poll(const std::function<bool()> &done, milliseconds limit, millis
         if (Clock::now() >= end) return false;
         Sleep(every);
     }
+}
+
+void Desktop::Minimise(const Window &w) {
+    if (!dpy_ || !w) return;
+    XIconifyWindow(X(dpy_), w.id, DefaultScreen(X(dpy_)));
+    XSync(X(dpy_), False);
 }
 
 // A hand's pace between two events: a program tells a press from its

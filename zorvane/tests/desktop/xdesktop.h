@@ -51,6 +51,10 @@ std::string FindProgram(const std::string &name);
 // inch), on the colour of the picture's top left corner. The text is drawn
 // here the same way and looked for, pixel by pixel.
 bool ShowsText(const QImage &picture, const std::string &text);
+// Whether the picture shows the text as the terminal writes it: blue on
+// white, one character to a cell of its font ("Courier New", 9 points, in
+// the installed font of the same measures, unsmoothed).
+bool ShowsTerminalText(const QImage &picture, const std::string &text);
 
 struct Window {
     unsigned long id = 0;
@@ -92,6 +96,10 @@ public:
     // Polls `done` until it holds or the time is over.
     static bool Poll(const std::function<bool()> &done, milliseconds limit,
                      milliseconds every = milliseconds(50));
+
+    // The window manager minimises the window, as its title bar's button
+    // asks it to.
+    void Minimise(const Window &w);
 
     // The mouse, at a point of the screen.
     void MoveTo(QPoint p);

@@ -1,0 +1,202 @@
+#include "zorvane/common/filing.h"
+
+#include "platform/forms/environment.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/libcalls.h"
+#include "zorvane/common/recordsets.h"
+#include "zorvane/common/validation.h"
+
+namespace zorvane {
+
+const char *const kConnectionLostLead =
+    "The connection to the server was lost during the save, before the server answered.";
+
+const char *const kStillUnsettledLead =
+    "The server still cannot be asked about an earlier save whose answer was lost.";
+
+const char *const kNoConnectionLead = "There is no connection to the server.";
+
+bool RequireConnection(const std::string &part) {
+    if (ConnectionOpen()) return true;
+    SaveParts parts;
+    parts.Add(part, Landing::NotFiled);
+    ErrMsg(UnfinishedSaveMessage(kNoConnectionLead, parts));
+    return false;
+}
+
+namespace {
+// The end of a record set's LastError when its request got no reply.
+constexpr std::string_view kNoReply = "No reply from the server";
+} // namespace
+
+bool IsWholeEntryNumber(const std::string &text) {
+    if (text.empty() || text[0] == '0') return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool ConnectionOpen() {
+    auto server = goServer.Get();
+    if (!server) return false;
+    int16_t open = 0;
+    server->get_IsOpen(open);
+    return open != 0;
+}
+
+FilingReply SendFiling(const std::string &request) {
+    FilingReply out;
+    const bool hadHourglass = zor::Screen::MousePointer() == zor::vbHourglass;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    out.sent = ConnectionOpen();
+    if (out.sent)
+        if (auto server = goServer.Get()) server->Execute(request, out.reply);
+    out.lost = out.sent && out.reply.empty();
+    zor::Screen::SetMousePointer(hadHourglass ? zor::vbHourglass : zor::vbDefault);
+    return out;
+}
+
+bool NoReplyError(const std::string &lastError) {
+    return lastError.size() >= kNoReply.size() &&
+           lastError.compare(lastError.size() - kNoReply.size(), kNoReply.size(), kNoReply) == 0;
+}
+
+Landing UpdateLanding(vantor::IMFile &file, std::string &error) {
+    const bool sent = ConnectionOpen();
+    file.Update();
+    file.get_LastError(error);
+    if (error.empty()) return Landing::Filed;
+    return sent && NoReplyError(error) ? Landing::Unknown : Landing::NotFiled;
+}
+
+Landing SettleLostFiling(const std::function<Landing()> &readBack) {
+    if (!ConnectionOpen()) return Landing::Unknown;
+    return readBack();
+}
+
+std::optional<std::vector<EntryValues>> ReadEntries(const EntryQuery &query) {
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return std::nullopt;
+    file->put_File(query.file);
+    for (const auto &[alias, spec] : query.fields)
+        file->put_Field(alias, spec);
+    if (!query.ien.empty()) file->put_IEN(query.ien);
+    if (!query.xref.empty()) file->put_XRef(query.xref);
+    if (!query.start.empty()) file->put_Start(query.start);
+    if (!query.finish.empty()) file->put_Finish(query.finish);
+    if (!query.screen.empty()) file->put_Screen(query.screen);
+    std::string error;
+    if (!OpenRecordSet(*file)) return std::nullopt;
+    file->get_LastError(error);
+    if (!error.empty()) return std::nullopt;
+    std::vector<EntryValues> records;
+    for (;;) {
+        int16_t eof = 0;
+        for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
+            EntryValues values;
+            values["IEN"] = FieldValue(*file, "IEN");
+            for (const auto &[alias, spec] : query.fields) {
+                values[alias] = FieldValue(*file, alias);
+                values[alias + "-P"] = FieldValue(*file, alias + "-P");
+            }
+            records.push_back(std::move(values));
+            file->MoveNext();
+        }
+        int16_t more = 0;
+        file->get_IsMore(more);
+        if (!more) break;
+        int16_t got = 0;
+        file->GetMore(got);
+        if (!got) {
+            CloseRecordSet(*file);
+            return std::nullopt;
+        }
+    }
+    CloseRecordSet(*file);
+    return records;
+}
+
+std::string InternalOf(const EntryValues &values, const std::string &alias) {
+    auto it = values.find(alias + "-P");
+    if (it != values.end() && !it->second.empty()) return it->second;
+    it = values.find(alias);
+    return it == values.end() ? std::string() : it->second;
+}
+
+Landing AnyEntry(const EntryQuery &query, const std::function<bool(const EntryValues &)> &matches) {
+    const auto records = ReadEntries(query);
+    if (!records) return Landing::Unknown;
+    for (const EntryValues &r : *records)
+        if (matches(r)) return Landing::Filed;
+    return Landing::NotFiled;
+}
+
+std::optional<std::string> LastEntryOf(const std::string &file) {
+    std::shared_ptr<vantor::IMFile> set = NewRecordSet();
+    if (!set) return std::nullopt;
+    set->put_File(file);
+    set->put_Field("FIRST", ".01");
+    set->put_Direction("B");
+    set->put_Max(1);
+    if (!OpenRecordSet(*set)) return std::nullopt;
+    std::string error;
+    set->get_LastError(error);
+    std::optional<std::string> last;
+    if (error.empty()) last = FieldValue(*set, "IEN");
+    CloseRecordSet(*set);
+    return last;
+}
+
+std::optional<std::vector<EntryValues>> EntriesAfter(EntryQuery query, const std::string &last) {
+    query.xref.clear();
+    query.start = last;
+    query.finish.clear();
+    auto records = ReadEntries(query);
+    if (records) std::erase_if(*records, [&](const EntryValues &r) { return !last.empty() && r.at("IEN") == last; });
+    return records;
+}
+
+void SaveParts::Add(const std::string &part, Landing landing) {
+    switch (landing) {
+    case Landing::Filed: saved.push_back(part); break;
+    case Landing::NotFiled: notSaved.push_back(part); break;
+    case Landing::Unknown: unknown.push_back(part); break;
+    }
+}
+
+std::string SavePartsStatement(const SaveParts &parts) {
+    if (parts.Complete()) return std::string();
+    std::string text;
+    auto list = [&text](const char *heading, const std::vector<std::string> &items) {
+        if (items.empty()) return;
+        if (!text.empty()) text += "\r\n";
+        text += heading;
+        for (const std::string &item : items)
+            text += "\r\n  " + item;
+    };
+    list("Saved:", parts.saved);
+    list("Not saved:", parts.notSaved);
+    list("May have been saved:", parts.unknown);
+    return text;
+}
+
+std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts) {
+    std::string text = lead;
+    const std::string statement = SavePartsStatement(parts);
+    if (!statement.empty()) text += "\r\n\r\n" + statement;
+    if (!parts.unknown.empty())
+        text += "\r\n\r\nThe server could not be asked whether it holds what may have been saved. "
+                "Save again checks before it files anything; if the server still cannot be reached, "
+                "look at the patient's record before entering it again.";
+    else if (!parts.notSaved.empty())
+        text += "\r\n\r\nSave again to save what is not saved.";
+    return text;
+}
+
+void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
+    SaveParts parts;
+    parts.Add(part, landing);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
+}
+
+} // namespace zorvane

@@ -1,0 +1,115 @@
+// Filing whose answer may be lost.
+//
+// The data-access library never sends a request that changes data twice:
+// when the connection drops after such a request went out, Execute connects
+// again and hands back nothing, and nobody knows whether the server carried
+// the request out. A window then reads back what the request would have
+// made before it tells the user anything, says what it found, and a later
+// Save files only what is not on the server yet.
+//
+// Messages about a save that did not finish name its parts under the
+// headings "Saved:", "Not saved:" and "May have been saved:", in words a
+// clinician reads ("the note", "the provider").
+#pragma once
+
+#include "vantor/imfile.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorvane {
+
+// Whether the text is an entry number (digits, no leading zero), safe to
+// put into a screen.
+bool IsWholeEntryNumber(const std::string &text);
+
+// What became of a filing.
+enum class Landing { Filed, NotFiled, Unknown };
+
+// Whether the signed-on connection is open, so that a request can be sent.
+bool ConnectionOpen();
+
+// A filing request's reply. `lost`: the request went out on an open
+// connection and no reply came back, so it may have been carried out.
+// `sent`: the connection was open when it was sent.
+struct FilingReply {
+    std::string reply; // as Execute handed it back
+    bool sent = false;
+    bool lost = false;
+};
+// Sends a request that changes data, with the hourglass showing.
+FilingReply SendFiling(const std::string &request);
+
+// The record set's Update, with what became of it: Filed when the server
+// took it, NotFiled when it refused it or nothing could be sent, Unknown
+// when its reply was lost. `error` receives LastError (empty when filed).
+Landing UpdateLanding(vantor::IMFile &file, std::string &error);
+// Whether a record set's LastError says its request got no reply.
+bool NoReplyError(const std::string &lastError);
+
+// After a lost reply: Unknown while the connection is closed, else what
+// `readBack` finds on the server (Filed, NotFiled, or Unknown when it could
+// not read).
+Landing SettleLostFiling(const std::function<Landing()> &readBack);
+
+// One read of a file for a read-back: every record a list request finds,
+// batch after batch, each as its entry number ("IEN") and the values of the
+// fields asked for (by alias; "ALIAS-P" gives the internal value).
+struct EntryQuery {
+    std::string file;
+    std::string ien;    // one entry, when not empty
+    std::string xref;   // cross-reference walked (empty: entry numbers)
+    std::string start;  // range of the walk
+    std::string finish;
+    std::string screen;
+    std::vector<std::pair<std::string, std::string>> fields; // alias, field spec
+};
+using EntryValues = std::map<std::string, std::string>;
+// A field's internal value ("ALIAS-P"), or the value as shown where the
+// server gives no internal form of it.
+std::string InternalOf(const EntryValues &values, const std::string &alias);
+// The records, or nothing when the server could not be read whole.
+std::optional<std::vector<EntryValues>> ReadEntries(const EntryQuery &query);
+// Filed when a record matches, NotFiled when none does, Unknown when the
+// file could not be read.
+Landing AnyEntry(const EntryQuery &query, const std::function<bool(const EntryValues &)> &matches);
+
+// The highest entry number of the file now ("" when it has none), or
+// nothing when it could not be read. Taken before a filing that adds an
+// entry: the entry it adds is numbered above it.
+std::optional<std::string> LastEntryOf(const std::string &file);
+// The query's records numbered above `last` (walking entry numbers).
+std::optional<std::vector<EntryValues>> EntriesAfter(EntryQuery query, const std::string &last);
+
+// The parts of a save by what became of them.
+struct SaveParts {
+    std::vector<std::string> saved, notSaved, unknown;
+    void Add(const std::string &part, Landing landing);
+    bool Complete() const { return notSaved.empty() && unknown.empty(); }
+};
+// The parts under their headings, or nothing when every part is saved.
+std::string SavePartsStatement(const SaveParts &parts);
+// A whole message about a save that did not finish: `lead` (the reason),
+// the parts, and what the user can do.
+std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts);
+
+// The lead of a message after a lost reply, and of one when a later Save
+// still cannot ask the server about it.
+extern const char *const kConnectionLostLead;
+extern const char *const kStillUnsettledLead;
+// The lead of a message when there is no connection to file with.
+extern const char *const kNoConnectionLead;
+
+// With the connection closed nothing can be filed: says that `part` is not
+// saved and answers false; true while the connection is open.
+bool RequireConnection(const std::string &part);
+
+// The message after a lost reply that did not settle as filed, for a save
+// of one part.
+void TellLostFiling(const std::string &part, Landing landing, const char *lead = kConnectionLostLead);
+
+} // namespace zorvane

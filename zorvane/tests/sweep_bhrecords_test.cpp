@@ -1,0 +1,493 @@
+// The fault sweep of the behavioral-health patient records: the case
+// status, the patient information, the suicide form and the treatment plan,
+// each saved with the connection cut at each request of its save in turn,
+// before the server runs it and after (its reply lost). The windows are
+// opened from the chart and filled as a user fills them.
+#include "chart_bh_env.h"
+#include "suicide_env.h"
+#include "sweep_env.h"
+
+#include "platform/forms/defaultform.h"
+#include "platform/forms/msgbox.h"
+#include "zorvane/behavioral/frmBHPatInfo.h"
+#include "zorvane/behavioral/frmCase.h"
+#include "zorvane/behavioral/frmSui.h"
+#include "zorvane/behavioral/frmTreatmentPlan.h"
+#include "zorvane/common/filing.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/referral/referralform.h"
+
+#include <chrono>
+
+namespace sweep_bhrecords_test_cases {
+
+using namespace zorvane;
+using bh_env::BHTest;
+using sweep_env::SaveSweep;
+using zor::robot::Robot;
+
+// The time a sweep took, shown with its cases.
+class Timed {
+public:
+    explicit Timed(const char *what) : what_(what), start_(std::chrono::steady_clock::now()) {}
+    void Report(const SaveSweep &sweep) const {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+        std::cout << what_ << ": " << sweep.Cases() << " requests cut, " << ms.count() << " ms\n";
+    }
+
+private:
+    const char *what_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// The sweep's AtSave, and no message left in doubt: in a sweep the
+// connection comes back at once, so every lost reply is read back.
+void AtSaveReadingBack(SaveSweep &s, varnix::Server &server, const std::function<void()> &save,
+                       const std::function<bool()> &windowOpen,
+                       const std::function<std::map<std::string, int>()> &filed) {
+    auto &robot = Robot::Get();
+    const size_t seen = robot.MessageBoxes().size();
+    s.AtSave(server, save, windowOpen, filed);
+    for (size_t i = seen; i < robot.MessageBoxes().size(); ++i) {
+        const std::string &text = robot.MessageBoxes()[i].Text;
+        EXPECT_EQ(text.find("May have been saved"), std::string::npos) << text;
+        EXPECT_EQ(text.find("may have been"), std::string::npos) << text;
+    }
+}
+
+class BHRecordsSweep : public BHTest {
+protected:
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+    varnix::Globals &G() { return env->Server().globals(); }
+    // The entries of a multiple (or word-processing lines) below `subs`.
+    std::vector<std::string> Below(const std::string &global, varnix::Subs subs) {
+        std::vector<std::string> out;
+        subs.push_back("0");
+        for (std::string k = G().order(global, subs); !k.empty(); k = G().order(global, subs)) {
+            subs.back() = k;
+            out.push_back(k);
+        }
+        return out;
+    }
+    // Opens the window that `button` of the BH tab's page `page` opens
+    // (with the row `row` of `list` chosen first, when given) and runs
+    // `inside` in it.
+    template <class W>
+    void FromBHTab(int page, zor::ListView frmChart::*list, int row, zor::CommandButton &(*button)(frmChart &),
+                   const std::string &window, const std::function<void(W &)> &inside) {
+        InChart([&](frmChart &c) {
+            auto &r = Robot::Get();
+            r.ClickTab(c.tabBHV, page);
+            if (list) r.ChooseRow(c.*list, row);
+            r.OnModal(window, [&](zor::Form &f) {
+                inside(dynamic_cast<W &>(f));
+                if (f.IsLoaded()) {
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                        return m.Prompt == "Save Data before closing?" ? zor::vbNo : m.DefaultAnswer;
+                    });
+                    r.CloseWindow(f);
+                }
+            });
+            r.Click(button(c));
+        });
+    }
+};
+
+// ---- case status ------------------------------------------------------------------
+
+TEST_F(BHRecordsSweep, CaseStatus) {
+    auto &r = Robot::Get();
+    // Cases of patient 1 holding this comment.
+    auto casesWith = [&](const std::string &comment) {
+        int n = 0;
+        for (std::string e = G().order("KELVOCD", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOCD", {e}))
+            if (G().get("KELVOCD", {e, "11", "1", "0"}) == comment && varnix::Piece(G().get("KELVOCD", {e, "0"}), '^', 2) == "1")
+                ++n;
+        return n;
+    };
+    Timed added("a new case");
+    SaveSweep adding({"the case"});
+    adding.Run([&](SaveSweep &s) {
+        Restart();
+        FromBHTab<frmCase>(
+            2, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseAdd; }, "frmCase",
+            [&](frmCase &w) {
+                r.Choose(w.cmbProgram, "CHEMICAL DEPENDENCY");
+                r.Retype(w.txtOpenDate, "02/01/25");
+                r.Type(w.txtComment, "Referred by the school.");
+                AtSaveReadingBack(
+                    s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                    [&] { return std::map<std::string, int>{{"the case", casesWith("Referred by the school.")}}; });
+            });
+    });
+    added.Report(adding);
+    EXPECT_GT(adding.Cases(), 0);
+
+    Timed changed("a changed case");
+    SaveSweep changing({"the case"});
+    changing.Run([&](SaveSweep &s) {
+        Restart();
+        FromBHTab<frmCase>(
+            2, &frmChart::lvCase, 2, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseEdit; },
+            "frmCase", [&](frmCase &w) {
+                r.Retype(w.txtComment, "Moved back.");
+                AtSaveReadingBack(
+                    s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                    [&] { return std::map<std::string, int>{{"the case", casesWith("Moved back.")}}; });
+            });
+    });
+    changed.Report(changing);
+    EXPECT_GT(changing.Cases(), 0);
+}
+
+// ---- patient information ----------------------------------------------------------
+
+TEST_F(BHRecordsSweep, PatientInformation) {
+    auto &r = Robot::Get();
+    // History entries of `patient` for `factor`.
+    auto factors = [&](const std::string &patient, const std::string &factor) {
+        int n = 0;
+        for (std::string e = G().order("KELVOPHX", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOPHX", {e}))
+            if (G().get("KELVOPHX", {e, "0"}).rfind(factor + "^" + patient + "^", 0) == 0) ++n;
+        return n;
+    };
+    auto flagOf = [&](const std::string &patient) {
+        return varnix::Piece(G().get("KELVOPD", {patient, "0"}), '^', 9) == "7" ? 1 : 0;
+    };
+    const std::string record = "the designated providers and patient flag";
+    const std::string adopted = "the personal history factor ADOPTED", veteran = "the personal history factor VETERAN",
+                      removal = "the removal of the personal history factor HISTORY OF ABUSE";
+    // Patient 1 has a record, two factors to add and one to remove.
+    Timed timed("a patient's information");
+    SaveSweep sweep({record, adopted, veteran, removal});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        FromBHTab<frmBHPatInfo>(
+            0, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
+            "frmBHPatInfo", [&](frmBHPatInfo &w) {
+                r.Retype(w.txtPatientFlag, "7");
+                bh_env::ChooseRows("", {"ADOPTED", "VETERAN"});
+                r.Click(w.cmdAddPatHist);
+                r.ChooseRow(w.lvPersonalHistory, "HISTORY OF ABUSE");
+                r.Click(w.cmdDeletePatHist);
+                AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                    return std::map<std::string, int>{{record, flagOf("1")},
+                                                      {adopted, factors("1", "4")},
+                                                      {veteran, factors("1", "3")},
+                                                      {removal, factors("1", "2") == 0 ? 1 : 0}};
+                });
+            });
+    });
+    timed.Report(sweep);
+    EXPECT_GT(sweep.Cases(), 0);
+
+    // Patient 2 has no record: the first save makes it under the patient's number.
+    Timed made("a patient's first information");
+    SaveSweep making({record});
+    making.Run([&](SaveSweep &s) {
+        Restart();
+        gsPatientIEN = "2";
+        FromBHTab<frmBHPatInfo>(
+            0, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
+            "frmBHPatInfo", [&](frmBHPatInfo &w) {
+                r.Type(w.txtPatientFlag, "7");
+                AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                         [&] { return std::map<std::string, int>{{record, flagOf("2")}}; });
+            });
+    });
+    made.Report(making);
+    EXPECT_GT(making.Cases(), 0);
+}
+
+// ---- suicide form ---------------------------------------------------------------------
+
+class SuicideSweep : public suicide_env::SuicideTest {
+protected:
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+    varnix::Globals &G() { return env->Server().globals(); }
+    // Entries of the multiple at `multiple` whose first value is `value`.
+    int EntriesOf(varnix::Subs multiple, const std::string &value) {
+        int n = 0;
+        multiple.push_back("0");
+        for (std::string e = G().order("KELVOSUI", multiple); !e.empty(); e = G().order("KELVOSUI", multiple)) {
+            multiple.back() = e;
+            varnix::Subs node = multiple;
+            node.push_back("0");
+            if (GetPiece(G().get("KELVOSUI", node), "^", 1) == value) ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(SuicideSweep, SuicideForm) {
+    auto &r = Robot::Get();
+    // Patient 1's forms holding this local case number.
+    auto formsNumbered = [&](const std::string &number) {
+        int n = 0;
+        for (std::string e = G().order("KELVOSUI", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOSUI", {e})) {
+            const std::string node = G().get("KELVOSUI", {e, "0"});
+            if (GetPiece(node, "^", 2) == number && GetPiece(node, "^", 4) == "1") ++n;
+        }
+        return n;
+    };
+    Timed added("a new suicide form");
+    SaveSweep adding({"the suicide form"});
+    adding.Run([&](SaveSweep &s) {
+        Restart();
+        InForm("", [&](frmSuicide &w) {
+            r.Type(w.txtCaseNbr, "L-9");
+            r.Retype(w.txtDate, "06/10/25");
+            r.Click(w.chkMethod[4]);
+            r.Click(w.chkMethod[7]);
+            textAnswers = {"LAMP OIL"};
+            ChooseEntries(w.cmdMethodAdd, {"ACETAMINOPHEN", "OTHER"});
+            r.ClickTab(w.SSTab1, frmSuicide::kPageSubstance);
+            r.Click(w.chkSubstance[2]);
+            ChooseEntries(w.cmdDrugsAdd, {"ALCOHOL"});
+            r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
+            r.Click(w.chkConFact[8]);
+            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                     [&] { return std::map<std::string, int>{{"the suicide form", formsNumbered("L-9")}}; });
+        });
+    });
+    added.Report(adding);
+    EXPECT_GT(adding.Cases(), 0);
+
+    // Form 1 changed: a drug added to its stored overdose, a method added,
+    // its "Other:" method, its substances and a factor removed.
+    const std::string changes = "the changes to the suicide form", method = "the removal of the method Other",
+                      alcohol = "the removal of the substance ALCOHOL",
+                      glue = "the removal of the substance OTHER (GLUE)",
+                      factor = "the removal of the contributing factor Victim of Abuse (Current)";
+    Timed changed("a changed suicide form");
+    SaveSweep changing({method, alcohol, glue, factor, changes});
+    changing.Run([&](SaveSweep &s) {
+        Restart();
+        InForm("1", [&](frmSuicide &w) {
+            ChooseEntries(w.cmdMethodAdd, {"ANTIDEPRESSANT"});
+            r.Click(w.chkMethod[8]);
+            r.Click(w.chkMethod[3]);
+            r.ClickTab(w.SSTab1, frmSuicide::kPageSubstance);
+            r.Click(w.chkSubstance[1]);
+            r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
+            r.Click(w.chkConFact[3]);
+            r.Retype(w.txtConFactOther, "LOST HIS JOB");
+            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                auto gone = [&](std::initializer_list<std::string> subs) {
+                    return G().data("KELVOSUI", varnix::Subs(subs)) == 0 ? 1 : 0;
+                };
+                // The changes add one method "3" and one drug "2" under method 7.
+                const int added = EntriesOf({"1", "11"}, "3");
+                const int drugs = EntriesOf({"1", "11", "1", "11"}, "2");
+                return std::map<std::string, int>{{method, gone({"1", "11", "2"})},
+                                                  {alcohol, gone({"1", "15", "1"})},
+                                                  {glue, gone({"1", "15", "2"})},
+                                                  {factor, gone({"1", "13", "1"})},
+                                                  {changes, added == drugs ? added : -1}};
+            });
+        });
+    });
+    changed.Report(changing);
+    EXPECT_GT(changing.Cases(), 0);
+
+    // Form 2's values and narrative alone changed: a filing that adds no
+    // entry, read back by its values.
+    Timed retyped("a suicide form's values changed");
+    SaveSweep retyping({changes});
+    retyping.Run([&](SaveSweep &s) {
+        Restart();
+        InForm("2", [&](frmSuicide &w) {
+            r.Retype(w.txtCaseNbr, "C-202");
+            r.ClickTab(w.SSTab1, frmSuicide::kPageNarrative);
+            r.Retype(w.txtDescription, "Seen at home.\r\nFamily told.");
+            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                const bool number = GetPiece(G().get("KELVOSUI", {"2", "0"}), "^", 2) == "C-202";
+                const bool text = G().get("KELVOSUI", {"2", "41", "2", "0"}) == "Family told.";
+                return std::map<std::string, int>{{changes, number && text ? 1 : number || text ? -1 : 0}};
+            });
+        });
+    });
+    retyped.Report(retyping);
+    EXPECT_GT(retyping.Cases(), 0);
+}
+
+// A form deleted from the list of every patient's forms.
+TEST_F(SuicideSweep, SuicideFormDeletion) {
+    auto &r = Robot::Get();
+    Timed timed("a suicide form deleted");
+    SaveSweep sweep({"the deletion of the form"});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        frmSui &w = zor::DefaultForm<frmSui>();
+        w.Show();
+        r.Type(w.DTPickerDataViewStart, "01/01/2025");
+        r.Type(w.DTPickerDataViewEnd, "12/31/2025");
+        r.Click(w.cmdDisplay);
+        int row = 0;
+        for (int i = 1; i <= w.lvSuicide.ListItems().Count(); ++i)
+            if (w.lvSuicide.ListItems()(i).SubItem(frmSui::kIENColumn) == "2") row = i;
+        ASSERT_GT(row, 0);
+        r.ChooseRow(w.lvSuicide, row);
+        AtSaveReadingBack(
+            s, env->Server(),
+            [&] {
+                r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+                r.Click(w.cmdDelete);
+            },
+            [&] { return w.IsLoaded(); },
+            [&] {
+                return std::map<std::string, int>{
+                    {"the deletion of the form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
+            });
+        w.Unload();
+        zor::DiscardDefaultForm<frmSui>();
+    });
+    timed.Report(sweep);
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// ---- treatment plan --------------------------------------------------------------------
+
+class PlanSweep : public BHRecordsSweep {
+protected:
+    // Opens the plan (empty: a new one) as the chart's buttons open it and
+    // runs `inside`.
+    void InPlan(const std::string &ien, const std::function<void(frmTreatmentPlan &)> &inside) {
+        gbEditMode = ien.empty() ? kFalse : kTrue;
+        TreatmentPlanRequest().sTreatmentPlanIEN = ien;
+        auto &r = Robot::Get();
+        r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+            inside(dynamic_cast<frmTreatmentPlan &>(f));
+            if (f.IsLoaded()) {
+                r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                    return m.Prompt == "Save Data before closing?" ? zor::vbNo : m.DefaultAnswer;
+                });
+                r.CloseWindow(f);
+            }
+        });
+        ChartOpeners().TreatmentPlan();
+    }
+    static void PickRow(zor::ListView &list, const std::string &text) {
+        for (int i = 1; i <= list.ListItems().Count(); ++i)
+            if (list.ListItems()(i).Text() == text) return Robot::Get().ChooseRow(list, i);
+        ADD_FAILURE() << text << " is not listed";
+    }
+    // The participants named `name` under review `review` of plan `plan`.
+    int Participants(const std::string &plan, const std::string &review, const std::string &name) {
+        int n = 0;
+        for (const std::string &e : Below("KELVOTP", {plan, "41", review, "12"}))
+            if (GetPiece(G().get("KELVOTP", {plan, "41", review, "12", e, "0"}), "^", 1) == name) ++n;
+        return n;
+    }
+};
+
+TEST_F(PlanSweep, TreatmentPlan) {
+    auto &r = Robot::Get();
+    // A new plan with an Axis IV code and a review with two participants.
+    auto plansWith = [&](const std::string &problem) {
+        int n = 0;
+        for (std::string e = G().order("KELVOTP", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOTP", {e}))
+            if (G().get("KELVOTP", {e, "11", "1", "0"}) == problem) ++n;
+        return n;
+    };
+    Timed added("a new treatment plan");
+    SaveSweep adding({"the treatment plan"});
+    adding.Run([&](SaveSweep &s) {
+        Restart();
+        InPlan("", [&](frmTreatmentPlan &w) {
+            r.Retype(w.txtEstablish, "01/02/24");
+            r.Retype(w.txtCaseAdmit, "01/01/24");
+            r.Retype(w.txtProblem, "SLEEP");
+            r.OnModal("frmChoose", [&](zor::Form &f) {
+                r.ChooseRow(r.Get<zor::ListView>(f, "lvItems"), 1);
+                r.Click(f, "cmdOK");
+            });
+            r.Click(w.cmdAxis4Add);
+            r.ClickTab(w.SSTab1, 2);
+            r.Click(w.cmdAdd);
+            r.Retype(w.txtReviewDate, "06/01/24");
+            r.Retype(w.txtRevNxt, "09/01/24");
+            for (const char *who : {"DOE,JANE", "DOE,JOHN"}) {
+                r.Click(w.cmdAddPartcp);
+                r.Retype(w.txtParticipant, who);
+                r.Retype(w.txtRelationship, "PARENT");
+                r.Click(w.cmdOkPartcp);
+            }
+            r.Click(w.cmdOK);
+            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                     [&] { return std::map<std::string, int>{{"the treatment plan", plansWith("SLEEP")}}; });
+        });
+    });
+    added.Report(adding);
+    EXPECT_GT(adding.Cases(), 0);
+
+    // Plan 1 changed: its GAF, an Axis IV code taken out, the review of
+    // 04/12/24 moved to 04/15/24 with its participants, the review of
+    // 05/01/24 deleted; the review stored under entry 1 moves to its date.
+    const std::string changes = "the changes to the treatment plan",
+                      earlier = "the removal of the earlier entry of the review of 06/01/24",
+                      moved = "the removal of the review of 04/12/24", deleted = "the removal of the review of 05/01/24";
+    Timed changed("a changed treatment plan");
+    SaveSweep changing({changes, earlier, moved, deleted});
+    changing.Run([&](SaveSweep &s) {
+        Restart();
+        InPlan("1", [&](frmTreatmentPlan &w) {
+            r.Retype(w.txtAxis5, "60");
+            PickRow(w.lvAxis4, "2");
+            r.Click(w.cmdAxis4Delete);
+            r.ClickTab(w.SSTab1, 2);
+            PickRow(w.lvReviewDates, "04/12/24");
+            r.Click(w.cmdEdit);
+            r.Retype(w.txtReviewDate, "04/15/24");
+            r.Click(w.cmdOK);
+            PickRow(w.lvReviewDates, "05/01/24");
+            r.Click(w.cmdDelete);
+            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                auto gone = [&](const std::string &review) {
+                    return G().data("KELVOTP", {"1", "41", review}) == 0 ? 1 : 0;
+                };
+                // The one filing: the GAF, the code gone, the moved review
+                // with both its participants, the review under its date.
+                const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
+                const int mother = Participants("1", "3240415", "BEHAV,MOTHER");
+                const int sam = Participants("1", "3240415", "SMITH,SAM");
+                const bool whole = gaf && G().data("KELVOTP", {"1", "9", "2"}) == 0 && mother == sam &&
+                                   G().data("KELVOTP", {"1", "41", "3240601"}) != 0;
+                const bool none = !gaf && mother == 0 && G().data("KELVOTP", {"1", "41", "3240601"}) == 0;
+                return std::map<std::string, int>{{changes, whole ? mother : none ? 0 : -1},
+                                                  {earlier, gone("1")},
+                                                  {moved, gone("3240412")},
+                                                  {deleted, gone("3240501")}};
+            });
+        });
+    });
+    changed.Report(changing);
+    EXPECT_GT(changing.Cases(), 0);
+
+    // The plan's own fields alone changed: a filing that adds no entry, read
+    // back by its values.
+    Timed retyped("a treatment plan's fields changed");
+    SaveSweep retyping({changes});
+    retyping.Run([&](SaveSweep &s) {
+        Restart();
+        InPlan("1", [&](frmTreatmentPlan &w) {
+            r.Retype(w.txtAxis5, "60");
+            r.Retype(w.txtProblem, "DEPRESSION\rPOOR SLEEP");
+            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
+                const bool problems = G().get("KELVOTP", {"1", "11", "2", "0"}) == "POOR SLEEP";
+                return std::map<std::string, int>{{changes, gaf && problems ? 1 : gaf || problems ? -1 : 0}};
+            });
+        });
+    });
+    retyped.Report(retyping);
+    EXPECT_GT(retyping.Cases(), 0);
+}
+
+} // namespace sweep_bhrecords_test_cases

@@ -1,0 +1,145 @@
+// The fault sweep of the problem and note windows: the connection cut at
+// each request of a save, before the server runs it and after (its reply
+// lost), opened from the chart as a user opens them.
+#include "clinical_prob_env.h"
+#include "sweep_env.h"
+
+#include "zorvane/chart/frmChart.h"
+
+namespace sweep_problems_test_cases {
+
+using namespace zorvane;
+using namespace probentry_env;
+using sweep_env::SaveSweep;
+
+class SaveSweepTest : public ProbEntryTest {
+protected:
+    // A fresh stand-in and chart for each case.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+    // The notes of problem `problem` on the server whose narrative is `text`.
+    int NotesWith(const std::string &problem, const std::string &text) {
+        auto &g = env->Server().globals();
+        int n = 0;
+        for (std::string e = g.order("KEMRAPROB", {problem, "11", "0"}); !e.empty();
+             e = g.order("KEMRAPROB", {problem, "11", e}))
+            if (varnix::Piece(g.get("KEMRAPROB", {problem, "11", e, "0"}), '^', 3) == text) ++n;
+        return n;
+    }
+    int ProblemsWith(const std::string &narrative) {
+        auto &g = env->Server().globals();
+        int n = 0;
+        for (std::string e = g.order("KEMRAPROB", {"0"}); !e.empty(); e = g.order("KEMRAPROB", {e}))
+            if (varnix::Piece(g.get("KEMRAPROB", {e, "0"}), '^', 5) == narrative) ++n;
+        return n;
+    }
+    // Opens the chart, chooses the problem's row (and note's, when given)
+    // and presses `button`; `inside` runs in the window that opens.
+    template <class W>
+    void FromChart(int problemRow, int noteRow, zor::CommandButton frmChart::*button, const std::string &window,
+                   const std::function<void(W &)> &inside) {
+        InChart([&](frmChart &c) {
+            auto &r = Robot::Get();
+            r.ChooseRow(c.lvProblems, problemRow);
+            if (noteRow) r.ChooseRow(c.lvNotes, noteRow);
+            r.OnModal(window, [&](zor::Form &f) {
+                inside(dynamic_cast<W &>(f));
+                if (f.IsLoaded()) r.CloseWindow(f);
+            });
+            r.Click(c.*button);
+        });
+    }
+};
+
+TEST_F(SaveSweepTest, AddingANote) {
+    auto &r = Robot::Get();
+    SaveSweep sweep({"the note"});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+            r.Type(w.txtNarrative, "called back");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                [&] { return std::map<std::string, int>{{"the note", NotesWith("1", "CALLED BACK")}}; });
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+TEST_F(SaveSweepTest, ChangingANote) {
+    auto &r = Robot::Get();
+    SaveSweep sweep({"the change of the note"});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        FromChart<frmAddNote>(1, 2, &frmChart::cmdChangeNote, "frmAddNote", [&](frmAddNote &w) {
+            r.Retype(w.txtNarrative, "bp fine");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    return std::map<std::string, int>{{"the change of the note", NotesWith("1", "BP FINE")}};
+                });
+        });
+    });
+}
+
+TEST_F(SaveSweepTest, AddingAProblem) {
+    auto &r = Robot::Get();
+    SaveSweep sweep({"the problem"});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
+            r.Type(w.txtNarrative, "sore throat");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                [&] { return std::map<std::string, int>{{"the problem", ProblemsWith("SORE THROAT")}}; });
+        });
+    });
+}
+
+TEST_F(SaveSweepTest, ChangingAProblem) {
+    auto &r = Robot::Get();
+    SaveSweep sweep({"the change of the problem"});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
+            r.Retype(w.txtNarrative, "high blood pressure");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    return std::map<std::string, int>{
+                        {"the change of the problem", ProblemsWith("HIGH BLOOD PRESSURE")}};
+                });
+        });
+    });
+}
+
+} // namespace sweep_problems_test_cases
+
+namespace sweep_problems_test_cases {
+
+// The reply lost and the server gone for good: the window cannot know
+// whether the note landed, says so, keeps the note, and a second Save
+// while the server is still gone files nothing.
+TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
+    auto &r = Robot::Get();
+    FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+        r.Type(w.txtNarrative, "called back");
+        sweep_env::CutForGood(env->Server(), 1);
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        r.Click(w.cmdOK);
+        r.Click(w.cmdOK);
+        EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
+        EXPECT_EQ(w.txtNarrative.Text(), "CALLED BACK");
+    });
+    std::vector<std::string> said;
+    for (const auto &m : r.MessageBoxes())
+        if (m.Caption == "Error") said.push_back(m.Text);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
+    EXPECT_NE(said.back().find("May have been saved:\r\n  the note \"CALLED BACK\""), std::string::npos)
+        << said.back();
+}
+
+} // namespace sweep_problems_test_cases

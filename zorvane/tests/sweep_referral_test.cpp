@@ -1,0 +1,237 @@
+// The fault sweeps of the referral save, the connection cut at each request
+// of the save, before the server runs it and after (its reply lost): a new
+// referral with two diagnoses, a procedure and a findings line, and a
+// modified one with its findings lines; and a reply lost while the server
+// cannot be reached again.
+#include "referral_form_env.h"
+#include "lost_reply_env.h"
+#include "sweep_env.h"
+
+#include "zorvane/referral/referralsave.h"
+
+
+namespace sweep_referral_test_cases {
+
+using namespace zorvane;
+using namespace referral_form_env;
+using sweep_env::SaveSweep;
+
+class ReferralSweep : public ReferralForm {
+protected:
+    void SetUp() override {
+        ReferralForm::SetUp();
+        ConnectReferralForm();
+        // The division's referrals carry no ICD and CPT categories: fewer
+        // look-ups to fill for each case.
+        G().set("ZORRCSP", {"1"}, "1^^^^^^^0^0");
+    }
+    varnix::Globals &G() { return env->Server().globals(); }
+    // The numbered entries of a global.
+    std::vector<std::string> Entries(const std::string &global) {
+        std::vector<std::string> out;
+        for (std::string e = G().order(global, {""}); !e.empty() && std::isdigit(static_cast<unsigned char>(e[0]));
+             e = G().order(global, {e}))
+            out.push_back(e);
+        return out;
+    }
+    static std::string Piece(const std::string &text, int n) { return varnix::Piece(text, '^', n); }
+
+    // The referrals whose purpose is the sweep's.
+    std::vector<std::string> Referrals() {
+        std::vector<std::string> out;
+        for (const std::string &e : Entries("SIVRAREF"))
+            if (G().get("SIVRAREF", {e, "12", "1", "0"}) == "SWEEP KNEE") out.push_back(e);
+        return out;
+    }
+    bool OfReferral(const std::string &referral, const std::vector<std::string> &referrals) {
+        return std::find(referrals.begin(), referrals.end(), referral) != referrals.end();
+    }
+    // Entries of SIVRA DIAGNOSIS or PROCEDURE of code entry `code` under the
+    // sweep's referrals: -1 when one stands without its narrative.
+    int Codes(const std::string &global, const std::string &code, const std::string &narrative) {
+        const std::vector<std::string> referrals = Referrals();
+        int n = 0;
+        for (const std::string &e : Entries(global)) {
+            const std::string zero = G().get(global, {e, "0"});
+            if (Piece(zero, 1) != code || !OfReferral(Piece(zero, 3), referrals)) continue;
+            if (G().get("ZORPN", {Piece(zero, 6), "0"}) != narrative) return -1;
+            ++n;
+        }
+        return n;
+    }
+    int Narratives(const std::string &text) {
+        int n = 0;
+        for (const std::string &e : Entries("ZORPN"))
+            if (G().get("ZORPN", {e, "0"}) == text) ++n;
+        return n;
+    }
+    int Lines(const std::string &text) {
+        const std::vector<std::string> referrals = Referrals();
+        int n = 0;
+        for (const std::string &e : Entries("SIVRACOM"))
+            if (OfReferral(Piece(G().get("SIVRACOM", {e, "0"}), 3), referrals) &&
+                G().get("SIVRACOM", {e, "1", "1", "0"}) == text)
+                ++n;
+        return n;
+    }
+    std::map<std::string, int> Filed() {
+        return {{"the referral", static_cast<int>(Referrals().size())},
+                {"the diagnosis M17.11", Codes("SIVRADX", "1", "")},
+                {"the diagnosis M25.561", Codes("SIVRADX", "2", "KNEE PAIN")},
+                {"the procedure 29881", Codes("SIVRAPX", "1", "SCOPE OF THE RIGHT KNEE")},
+                {"the findings line \"PAIN AT REST\"", Lines("PAIN AT REST")},
+                // Narratives are shared by their text: one entry each.
+                {"the narrative KNEE PAIN", Narratives("KNEE PAIN")},
+                {"the narrative SCOPE OF THE RIGHT KNEE", Narratives("SCOPE OF THE RIGHT KNEE")}};
+    }
+
+    // A new referral filled as a user fills it: a diagnosis without a
+    // narrative, one with a narrative on file, a procedure with a new one,
+    // a findings line.
+    void Fill(frmSivra &f) {
+        auto &r = Robot::Get();
+        r.Type(f.txtPurpose, "sweep knee");
+        r.Type(f.txtPriority, "2");
+        r.OnModal("frmChoose", [&](zor::Form &d) { ChooseIn(d, "VALLEY ORTHOPEDICS"); });
+        r.Click(f.cmdVendor);
+        ChooseCodes(f.cmdDx, {{"M17", ""}, {"M25", "knee pain"}});
+        ChooseCodes(f.cmdPx, {{"29881", "scope of the right knee"}});
+        r.Click(f.cmdAddFindings);
+        r.Type(f.txtFindings, "pain at rest");
+        r.Click(f.cmdOkFindings);
+    }
+};
+
+TEST_F(ReferralSweep, ANewReferralWithItsDiagnosesProceduresAndLines) {
+    auto &r = Robot::Get();
+    const std::string store = G().snapshot();
+    SaveSweep sweep({"the referral", "the diagnosis M17.11", "the diagnosis M25.561", "the procedure 29881",
+                     "the findings line \"PAIN AT REST\""});
+    // The chart stays open; each case starts from the fixture's store.
+    InChart([&](frmChart &c) {
+        r.Click(c.cmdReferredCare);
+        sweep.Run([&](SaveSweep &s) {
+            lost_reply_env::Rewind(G(), store);
+            gsReferralIEN.clear();
+            gsRefNumber.clear();
+            r.OnModal("frmSivra", [&](zor::Form &form) {
+                auto &f = dynamic_cast<frmSivra &>(form);
+                Fill(f);
+                s.AtSave(
+                    env->Server(), [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); },
+                    [&] { return Filed(); });
+                if (f.IsLoaded()) {
+                    f.bChanged = false;
+                    f.Unload();
+                }
+            });
+            r.Click(c.Specials().cmdAdd);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 20);
+}
+
+// A modified referral: its record, a stored line removed, another changed
+// and a new one.
+TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
+    auto &r = Robot::Get();
+    const std::string store = G().snapshot();
+    const std::string removal = "the removal of the findings line \"XRAY: SEVERE ARTHRITIS\"",
+                      change = "the change of the findings line \"PAIN DAY AND NIGHT\"",
+                      added = "the findings line \"NEW LINE\"";
+    SaveSweep sweep({"the referral", removal, change, added});
+    auto filed = [&] {
+        int lines = 0;
+        for (const std::string &e : Entries("SIVRACOM"))
+            if (Piece(G().get("SIVRACOM", {e, "0"}), 3) == "21" && G().get("SIVRACOM", {e, "1", "1", "0"}) == "NEW LINE")
+                ++lines;
+        return std::map<std::string, int>{
+            {"the referral", G().get("SIVRAREF", {"21", "12", "1", "0"}) == "HIP REVISION"},
+            {removal, G().data("SIVRACOM", {"3"}) == 0},
+            {change, G().get("SIVRACOM", {"1", "1", "1", "0"}) == "PAIN DAY AND NIGHT"},
+            {added, lines}};
+    };
+    InChart([&](frmChart &c) {
+        r.Click(c.cmdReferredCare);
+        sweep.Run([&](SaveSweep &s) {
+            lost_reply_env::Rewind(G(), store);
+            r.OnModal("frmSivra", [&](zor::Form &form) {
+                auto &f = dynamic_cast<frmSivra &>(form);
+                r.Retype(f.txtPurpose, "hip revision");
+                r.ChooseRow(f.lvMedHXFindings, 2);
+                r.Click(f.cmdDeleteFindings);
+                r.ChooseRow(f.lvMedHXFindings, 1);
+                r.Click(f.cmdEditFindings);
+                r.Retype(f.txtFindings, "pain day and night");
+                r.Click(f.cmdOkFindings);
+                r.Click(f.cmdAddFindings);
+                r.Type(f.txtFindings, "new line");
+                r.Click(f.cmdOkFindings);
+                s.AtSave(
+                    env->Server(), [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); }, filed);
+                if (f.IsLoaded()) {
+                    f.bChanged = false;
+                    f.Unload();
+                }
+            });
+            const int row = RowOf("2024-0021");
+            auto &list = c.lvSpecials;
+            list.ListItems()(row).EnsureVisible();
+            r.ClickAt(list, 200, float(list.RowTop(row) + list.RowHeight() / 2));
+            r.Click(c.Specials().cmdModify);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 10);
+}
+
+// A reply lost while the server cannot be reached again: the message says
+// the referral may have been saved; the next Save, with the server back,
+// finds it and files the rest, never a second referral.
+TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
+    auto &r = Robot::Get();
+    const std::string store = G().snapshot();
+    InChart([&](frmChart &c) {
+        r.Click(c.cmdReferredCare);
+        auto add = [&](const std::function<void(frmSivra &)> &save) {
+            r.OnModal("frmSivra", [&](zor::Form &form) {
+                auto &f = dynamic_cast<frmSivra &>(form);
+                Fill(f);
+                save(f);
+                if (f.IsLoaded()) {
+                    f.bChanged = false;
+                    f.Unload();
+                }
+            });
+            r.Click(c.Specials().cmdAdd);
+        };
+        // Which request of the save files the referral.
+        int n = 0;
+        add([&](frmSivra &f) {
+            n = lost_reply_env::RequestNumberOf(
+                env->Server(), "WEX FILER", "WEX FILER^SIVRA REFERRAL^",
+                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(f.cmdSave); });
+        });
+        ASSERT_GT(n, 0);
+        lost_reply_env::Rewind(G(), store);
+        add([&](frmSivra &f) {
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            sweep_env::CutForGood(env->Server(), n);
+            r.Click(f.cmdSave);
+            env->Server().setRefuseCallback(false);
+            ASSERT_TRUE(f.IsLoaded());
+            const std::string text = r.MessageBoxes().back().Text;
+            EXPECT_NE(text.find("May have been saved:\r\n  the referral\r\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("look at the patient's record before entering it again"), std::string::npos) << text;
+            EXPECT_NE(text.find("Not saved:\r\n  the diagnosis M17.11\r\n"), std::string::npos) << text;
+            EXPECT_EQ(Referrals().size(), 1u) << "it was filed";
+            // Signed on again, Save again looks for it before filing.
+            ASSERT_TRUE(env->Connect(kClinician.access, kClinician.verify)) << env->Error();
+            r.Click(f.cmdSave);
+            EXPECT_FALSE(f.IsLoaded()) << r.MessageBoxes().back().Text;
+        });
+    });
+    for (const auto &[part, count] : Filed())
+        EXPECT_EQ(count, 1) << part;
+}
+
+} // namespace sweep_referral_test_cases
