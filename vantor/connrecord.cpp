@@ -6,8 +6,6 @@
 #include "platform/registry/registry.h"
 #include "vantor/pieces.h"
 
-#include <cctype>
-
 namespace vantor {
 
 namespace {
@@ -44,18 +42,14 @@ void BlankSharedValues() {
         WriteValue(kConnectionKey, name, kBlank);
 }
 
-// The number at the start of a text, 0 when there is none.
-long Number(const std::string &text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long n = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        n = n * 10 + (text[i] - '0');
-        if (n > 1000000000L) break;
-    }
-    return negative ? -n : n;
+// A port the record names; 0 for none, or for a number no port can have.
+int PortOf(const std::string &text) {
+    const long long n = LeadingNumber(text, 0, 65536);
+    return n > 65535 ? 0 : static_cast<int>(n);
 }
+
+// The count of processes sharing the connection (a short); 0 for none.
+int CountOf(const std::string &text) { return static_cast<int>(LeadingNumber(text, 0, 32767)); }
 
 } // namespace
 
@@ -82,10 +76,10 @@ void Server::RememberServer(const std::string &server, const std::vector<std::st
 
 void Server::LoadPorts() {
     std::string server, telnet;
-    if (!ReadValue(kConnectionKey, "ServerPort", server) || Number(server) == 0) return;
-    if (!ReadValue(kConnectionKey, "TelnetPort", telnet) || Number(telnet) == 0) return;
-    serverPort_ = static_cast<int>(Number(server));
-    telnetPort_ = static_cast<int>(Number(telnet));
+    if (!ReadValue(kConnectionKey, "ServerPort", server) || PortOf(server) == 0) return;
+    if (!ReadValue(kConnectionKey, "TelnetPort", telnet) || PortOf(telnet) == 0) return;
+    serverPort_ = PortOf(server);
+    telnetPort_ = PortOf(telnet);
 }
 
 void Server::SavePorts() {
@@ -98,21 +92,20 @@ void Server::SavePorts() {
 void Server::LoadSharedConnection() {
     if (!autoConnect_) return;
     std::string refCount, address, serverPort, telnetPort, facility, duz2;
-    if (!ReadValue(kConnectionKey, "RefCount", refCount) || Number(refCount) < 1) return;
+    if (!ReadValue(kConnectionKey, "RefCount", refCount) || CountOf(refCount) < 1) return;
     if (!ReadValue(kConnectionKey, "ServerAddress", address) || address == kBlank ||
         address.empty())
         return;
-    if (!ReadValue(kConnectionKey, "ServerPort", serverPort) || Number(serverPort) == 0) return;
-    if (!ReadValue(kConnectionKey, "TelnetPort", telnetPort) || Number(telnetPort) == 0) return;
+    if (!ReadValue(kConnectionKey, "ServerPort", serverPort) || PortOf(serverPort) == 0) return;
+    if (!ReadValue(kConnectionKey, "TelnetPort", telnetPort) || PortOf(telnetPort) == 0) return;
     if (!ReadValue(kConnectionKey, "Facility", facility) || facility == kBlank) return;
     if (!ReadValue(kConnectionKey, "DUZ2", duz2) || duz2 == kBlank) return;
-    long count = Number(refCount);
-    sharedCount_ = static_cast<short>(count > 32767 ? 32767 : count);
+    sharedCount_ = static_cast<short>(CountOf(refCount));
     facility_ = facility;
     duz2_ = duz2;
     server_ = address;
-    serverPort_ = static_cast<int>(Number(serverPort));
-    telnetPort_ = static_cast<int>(Number(telnetPort));
+    serverPort_ = PortOf(serverPort);
+    telnetPort_ = PortOf(telnetPort);
 }
 
 void Server::SaveSharedConnection() {
@@ -141,8 +134,7 @@ void Server::SaveSharedConnection() {
 int Server::ReadRefCount() {
     std::string text;
     if (!ReadValue(kConnectionKey, "RefCount", text)) return 0;
-    long n = Number(text);
-    return n > 32767 ? 32767 : static_cast<int>(n);
+    return CountOf(text);
 }
 
 void Server::ReleaseSharedConnection() {

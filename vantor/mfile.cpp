@@ -37,19 +37,8 @@ std::string CutP(const std::string &name, bool *internal = nullptr) {
     return at == std::string::npos ? name : name.substr(0, at);
 }
 
-// Leading decimal number: optional sign and digits; 0 when there are none.
-long long LeadingNumber(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    long long n = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        n = n * 10 + (s[i] - '0');
-        if (n > INT_MAX) n = INT_MAX;
-    }
-    return neg ? -n : n;
-}
+// Counts, positions and indexes of the record lists are ints.
+long long LeadingInt(std::string_view s) { return LeadingNumber(s, -INT_MAX, INT_MAX); }
 
 // Piece n (from 1) of s by a one-character separator, without copying.
 std::string_view PieceOf(std::string_view s, char sep, int n) {
@@ -489,7 +478,7 @@ bool MFile::ParseFieldDefinitions(const std::string &reply, int expected) {
         lastError_ = std::string(PieceOf(all, kRecordSep, 2));
         return false;
     }
-    const long long n = LeadingNumber(head);
+    const long long n = LeadingInt(head);
     if (n != expected) {
         lastError_ = "Not All Field Data Has Been Returned!";
         return false;
@@ -534,13 +523,13 @@ void MFile::RebuildDefCache() {
         def.node = std::string(PieceOf(d, '^', 3));
         std::string_view pos = PieceOf(d, '^', 4);
         if (!pos.empty() && pos[0] == 'E') {
-            long long a = LeadingNumber(PieceOf(pos.substr(1), ',', 1));
+            long long a = LeadingInt(PieceOf(pos.substr(1), ',', 1));
             if (a >= 1) {
                 def.firstChar = static_cast<int>(a);
-                def.lastChar = static_cast<int>(LeadingNumber(PieceOf(pos.substr(1), ',', 2)));
+                def.lastChar = static_cast<int>(LeadingInt(PieceOf(pos.substr(1), ',', 2)));
             }
-        } else if (LeadingNumber(pos) >= 1) {
-            def.piece = static_cast<int>(LeadingNumber(pos));
+        } else if (LeadingInt(pos) >= 1) {
+            def.piece = static_cast<int>(LeadingInt(pos));
         }
         def.kind = KindChar(d);
         def.chainedMultiple = Contains(PieceOf(def.number, '~', 1), "!");
@@ -570,7 +559,7 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         moreCount_ = 0;
         return false;
     }
-    const long long n = LeadingNumber(all);
+    const long long n = LeadingInt(all);
     // A head that announces more records than the reply holds is a cut or
     // forged reply: nothing of it is kept, and the count is never trusted
     // further than the records themselves.
@@ -581,7 +570,7 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         moreCount_ = 0;
         return false;
     }
-    moreCount_ = static_cast<int32_t>(LeadingNumber(PieceOf(first, '^', 2)));
+    moreCount_ = static_cast<int32_t>(LeadingInt(PieceOf(first, '^', 2)));
     if (n <= 0) {
         moreCount_ = 0;
         return true;
@@ -826,7 +815,7 @@ std::string MFile::ValueRead(const std::string &fieldName, const std::string &ie
         if (const std::string *v = maps.mult.Find(LineKey(name, current_, iens))) return *v;
         // A plain number n gives the n-th value, in the order of IENS.
         const bool position = !iens.empty() && iens.find_first_not_of("0123456789") == std::string::npos;
-        const long long n = position ? LeadingNumber(iens) : 0;
+        const long long n = position ? LeadingInt(iens) : 0;
         if (n >= 1 && n <= maps.multIen.CreateKeySet(ValueKey(name, current_) + ","))
             return maps.mult.Get(maps.multIen.KeySetKey(static_cast<int>(n)));
         return {};
@@ -834,7 +823,7 @@ std::string MFile::ValueRead(const std::string &fieldName, const std::string &ie
     if (kind == 'W') return maps.wp.Get(LineKey(name, current_, iens));
     const std::string *v = maps.plain.Find(ValueKey(name, current_));
     if (!v) return {};
-    const long long n = LeadingNumber(iens);
+    const long long n = LeadingInt(iens);
     if (n >= 1) return std::string(PieceOf(*v, kRepeatSep, static_cast<int>(n)));
     return *v;
 }
@@ -1280,7 +1269,7 @@ void MFile::Renumber(OrderedMap &map, bool plain) {
     OrderedMap fresh;
     map.ForEach([&](std::string_view key, std::string_view value) {
         std::string_view first = PieceOf(key, ',', 1);
-        const long long index = LeadingNumber(PieceOf(key, ',', 2));
+        const long long index = LeadingInt(PieceOf(key, ',', 2));
         if (index > current_) {
             std::string k = ValueKey(first, static_cast<int>(index - 1));
             if (!plain) {

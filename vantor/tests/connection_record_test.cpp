@@ -169,6 +169,10 @@ TEST_F(ConnectionRecordTest, StoredPortsNeedBothNumbers) {
         {"9000", "0", 8000, 23},
         {"0", "2323", 8000, 23},
         {"9000", "2323", 9000, 2323},
+        // No port has these numbers: the record names none.
+        {"99999999999999999999", "2323", 8000, 23},
+        {"9000", "70000", 8000, 23},
+        {"-9000", "2323", 8000, 23},
     };
     for (const Case &c : cases) {
         ClearStore();

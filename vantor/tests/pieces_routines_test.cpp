@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -113,6 +114,26 @@ TEST(PieceCore, BytesAboveAsciiAreComparedAsBytes) {
     EXPECT_EQ(Piece(text, "^", 2, -1), "\xff\xfe");
     EXPECT_EQ(NumOfPieces(text, "\xff"), 2);
     EXPECT_EQ(Translate("\xe9t\xe9", "\xe9", "e"), "ete");
+}
+
+TEST(PieceCore, LeadingNumbersHeldToTheirRange) {
+    struct Case {
+        const char *text;
+        long long lo, hi, want;
+    } cases[] = {
+        {"42abc", 0, 100, 42},
+        {"  -7", -10, 10, -7},
+        {"+3", 0, 10, 3},
+        {"x12", 0, 10, 0},
+        {"", 5, 10, 5},
+        {"99999999999999999999", 0, 65535, 65535},
+        {"-99999999999999999999", -5, 5, -5},
+        {"9223372036854775807", LLONG_MIN, LLONG_MAX, LLONG_MAX},
+        {"9223372036854775808", LLONG_MIN, LLONG_MAX, LLONG_MAX},
+        {"-9223372036854775808", LLONG_MIN, LLONG_MAX, LLONG_MIN},
+        {"-99999999999999999999999999", LLONG_MIN, LLONG_MAX, LLONG_MIN},
+    };
+    for (const auto &c : cases) EXPECT_EQ(LeadingNumber(c.text, c.lo, c.hi), c.want) << c.text;
 }
 
 TEST(PieceCore, StripBlanksAndRegistryText) {

@@ -49,6 +49,7 @@
 #include "varnix/server/server.h"
 #include "varnix/store/text.h"
 #include "varnix/procedures/shared.h"
+#include "varnix/store/numbers.h"
 
 namespace varnix {
 
@@ -114,7 +115,7 @@ std::vector<ChartVisit> visitsOf(Globals &g, const Dictionary &dd, const std::st
         if (Piece(v.node, '^', 5) != patient) continue; // a stale index entry
         v.date = Piece(v.node, '^', 1);
         v.sortKey = std::atof(v.date.c_str());
-        const long day = static_cast<long>(v.sortKey);
+        const long day = static_cast<long>(ClampedInteger(v.sortKey, LONG_MIN, LONG_MAX));
         if (day <= 0) continue;
         if (from && day < from) continue;
         if (thru && day > thru) continue;

@@ -39,6 +39,7 @@
 #include "varnix/server/server.h"
 #include "varnix/store/text.h"
 #include "varnix/procedures/shared.h"
+#include "varnix/store/numbers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -209,7 +210,7 @@ bool visitFileWalk(const ScreenedWalk &w, std::vector<std::string> &iens, std::s
         if (Piece(zero, '^', 2) != w.start) continue; // a stale index entry
         const ListsVisit v = visitOf(g, dd, Piece(zero, '^', 3), w.start);
         const double when = std::atof(v.date.c_str());
-        const long day = static_cast<long>(when);
+        const long day = static_cast<long>(ClampedInteger(when, LONG_MIN, LONG_MAX));
         if (day <= 0 || (from && day < from) || (thru && day > thru)) continue;
         found.push_back({when, std::atof(v.ien.c_str()), std::atof(ien.c_str()), ien});
     }
@@ -243,7 +244,7 @@ std::string appointments(Session &s, const Request &r) {
         const std::string zero = EntryNode(g, file, ien, "0");
         if (Piece(zero, '^', 1) != patient) continue;
         const double when = std::atof(Piece(zero, '^', 2).c_str());
-        const long day = static_cast<long>(when);
+        const long day = static_cast<long>(ClampedInteger(when, LONG_MIN, LONG_MAX));
         if (day <= 0 || (from && day < from)) continue;
         if (thru && day > thru && when <= now) continue;
         found.emplace_back(when, zero);

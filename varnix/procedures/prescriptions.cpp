@@ -49,6 +49,7 @@
 #include "varnix/server/reply.h"
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
+#include "varnix/store/numbers.h"
 
 namespace varnix {
 
@@ -122,7 +123,7 @@ std::string NextNumberProcedure(Session &s, const Request &r) {
     if (!Piece(range, '^', 1).empty()) first = std::atol(Piece(range, '^', 1).c_str());
     if (!Piece(range, '^', 2).empty()) last = std::atol(Piece(range, '^', 2).c_str());
     const std::string given = Piece(range, '^', 3);
-    long n = given.empty() ? first : std::atol(given.c_str()) + 1;
+    long n = given.empty() ? first : LeadingInteger(given, LONG_MIN, LONG_MAX - 1) + 1;
     if (n < first) n = first;
     while (n <= last && g.data("PSRX", {"B", std::to_string(n)}) != 0)
         ++n;
@@ -176,7 +177,9 @@ std::string ExpandSigProcedure(Session &s, const Request &r) {
     }
     if (frequency == 0 || quantity.empty()) return status({"1", text});
     const double perDose = dose > 0 ? dose : codeDose > 0 ? codeDose : 1;
-    long days = static_cast<long>(std::floor(std::atof(quantity.c_str()) / (perDose * frequency)));
+    // The quantity may have any number of digits.
+    const double supply = std::atof(quantity.c_str()) / (perDose * frequency);
+    long days = static_cast<long>(ClampedInteger(supply, LONG_MIN, LONG_MAX));
     if (days < 1) days = 1;
     return status({"1", text, std::to_string(days)});
 }

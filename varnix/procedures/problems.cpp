@@ -66,6 +66,7 @@
 #include "varnix/server/server.h"
 #include "varnix/store/text.h"
 #include "varnix/procedures/shared.h"
+#include "varnix/store/numbers.h"
 
 namespace varnix {
 
@@ -210,14 +211,15 @@ std::string addProblem(Session &s, const std::vector<std::string> &p) {
     if (!problems) return ErrorReply("The problem file is missing.");
     const ListRef list = rec.topList(*problems);
     // The next number of the patient's problems at this facility.
-    long number = 0;
+    long long number = 0;
     Subs index = list.subs;
     index.insert(index.end(), {"C", patient, ""});
     for (std::string ien = g.order(list.global, index); !ien.empty();
          index.back() = ien, ien = g.order(list.global, index)) {
         const EntryRef other = rec.entry(list, ien);
         if (InternalField(rec, other, ".06") == s.duz2)
-            number = std::max(number, std::atol(InternalField(rec, other, ".07").c_str()));
+            number =
+                std::max(number, LeadingInteger(InternalField(rec, other, ".07"), 0, LLONG_MAX - 1));
     }
     const std::string ien = rec.nextEntryNumber(list);
     if (ien.empty()) return ErrorReply("The problem file is full.");
@@ -296,9 +298,10 @@ std::string addOrEditNote(Session &s, const std::vector<std::string> &p, bool ed
         setFieldProblems(rec, ne, ".03", p[4]);
         if (!p[5].empty()) setFieldProblems(rec, ne, ".04", p[5]);
     } else {
-        long number = 0;
+        long long number = 0;
         for (const std::string &ien : rec.entries(list))
-            number = std::max(number, std::atol(InternalField(rec, rec.entry(list, ien), ".01").c_str()));
+            number = std::max(number, LeadingInteger(InternalField(rec, rec.entry(list, ien), ".01"),
+                                                     0, LLONG_MAX - 1));
         const std::string ien = rec.nextEntryNumber(list);
         if (ien.empty()) return ErrorReply("The problem holds no more notes.");
         ne = rec.addEntry(list, ien);

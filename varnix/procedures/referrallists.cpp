@@ -32,6 +32,7 @@
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/records.h"
 #include "varnix/server/server.h"
+#include "varnix/store/numbers.h"
 #include "varnix/store/text.h"
 
 namespace varnix {
@@ -121,7 +122,8 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return std::tie(a.key, a.ien) < std::tie(b.key, b.ien); });
     // The position is the number of rows handed out before this page.
-    const size_t from = position.empty() ? 0 : static_cast<size_t>(std::atol(position.c_str()));
+    const size_t from =
+        static_cast<size_t>(LeadingInteger(position, 0, static_cast<long long>(rows.size())));
     std::vector<std::string> out;
     size_t i = from;
     for (; i < rows.size() && static_cast<long>(out.size()) < page; ++i)

@@ -5,8 +5,41 @@
 #include <cstdlib>
 
 #include "varnix/store/globals.h"
+#include "varnix/store/numbers.h"
 
 namespace varnix {
+
+namespace {
+
+// Where the number written from s[i] on ends: a mantissa ("12", "1.5",
+// ".5") and an exponent ("E3", "E-2"); i itself when there is none.
+size_t NumberEnd(const std::string &s, size_t i) {
+  const size_t start = i;
+  while (i < s.size() && isdigit(static_cast<unsigned char>(s[i])))
+    ++i;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isdigit(static_cast<unsigned char>(s[i])))
+      ++i;
+  }
+  if (i == start || (i == start + 1 && s[start] == '.'))
+    return start;
+  // An exponent only with digits: "2E" is 2, "2Ex" too.
+  size_t e = i;
+  if (e < s.size() && s[e] == 'E') {
+    ++e;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-'))
+      ++e;
+    if (e < s.size() && isdigit(static_cast<unsigned char>(s[e]))) {
+      while (e < s.size() && isdigit(static_cast<unsigned char>(s[e])))
+        ++e;
+      i = e;
+    }
+  }
+  return i;
+}
+
+} // namespace
 
 double MNumber(const std::string &s) {
   size_t i = 0;
@@ -16,24 +49,20 @@ double MNumber(const std::string &s) {
       neg = !neg;
     ++i;
   }
-  size_t start = i;
-  while (i < s.size() && isdigit(static_cast<unsigned char>(s[i])))
-    ++i;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && isdigit(static_cast<unsigned char>(s[i])))
-      ++i;
-  }
-  if (i == start)
+  const size_t end = NumberEnd(s, i);
+  if (end == i)
     return 0;
-  double v = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  double v = std::strtod(s.substr(i, end - i).c_str(), nullptr);
   return neg ? -v : v;
 }
 
 std::string MNumberText(double v) {
-  if (v == 0 || std::isnan(v))
+  // A result beyond the range of numbers is an error in M; a screen that
+  // meets one just fails, as with a division by zero.
+  if (v == 0 || !std::isfinite(v))
     return "0";
-  char buf[64];
+  // Room for every digit of the largest double.
+  char buf[400];
   std::snprintf(buf, sizeof buf, "%.12f", v);
   std::string s = buf;
   if (s.find('.') != std::string::npos) {
@@ -220,13 +249,14 @@ private:
   }
 
   NodeP numberLiteral() {
-    std::string t = numberText();
-    if (t == ".") {
+    const size_t end = NumberEnd(s_, pos_);
+    if (end == pos_) {
       fail("bad number");
       return nullptr;
     }
     auto n = std::make_unique<Expr::Node>();
-    n->text = MNumberText(std::strtod(t.c_str(), nullptr));
+    n->text = MNumberText(std::strtod(s_.substr(pos_, end - pos_).c_str(), nullptr));
+    pos_ = end;
     return n;
   }
 
@@ -422,26 +452,30 @@ std::string eval(const Expr::Node &n, const ExprEnv &env) {
       }
       return std::to_string(count);
     }
+    // Positions and piece numbers take any number: cut toward zero, and
+    // whatever lies before the first or past the last is all the same.
     if (n.text == "E") {
-      long from = a.size() > 1 ? long(MNumber(a[1])) : 1;
-      long to = a.size() > 2 ? long(MNumber(a[2])) : from;
+      const long long size = static_cast<long long>(a[0].size());
+      long long from = a.size() > 1 ? ClampedInteger(MNumber(a[1]), 0, size + 1) : 1;
+      long long to = a.size() > 2 ? ClampedInteger(MNumber(a[2]), 0, size) : from;
       if (from < 1)
         from = 1;
-      if (to < from || size_t(from) > a[0].size())
+      if (to < from)
         return "";
       return a[0].substr(size_t(from - 1), size_t(to - from + 1));
     }
     // $P
     const std::string &s = a[0], &d = a[1];
-    long from = a.size() > 2 ? long(MNumber(a[2])) : 1;
-    long to = a.size() > 3 ? long(MNumber(a[3])) : from;
+    const long long pieces = static_cast<long long>(s.size()) + 1;
+    long long from = a.size() > 2 ? ClampedInteger(MNumber(a[2]), 0, pieces + 1) : 1;
+    long long to = a.size() > 3 ? ClampedInteger(MNumber(a[3]), 0, pieces) : from;
     if (d.empty() || to < from || to < 1)
       return "";
     if (from < 1)
       from = 1;
     std::string out;
     size_t start = 0;
-    for (long i = 1;; ++i) {
+    for (long long i = 1;; ++i) {
       size_t p = s.find(d, start);
       std::string part = s.substr(start, p == std::string::npos ? std::string::npos : p - start);
       if (i >= from && i <= to)

@@ -10,6 +10,7 @@
 //               | $G[ET](WEXV(...)) | $P[IECE](expr,expr[,expr[,expr]])
 //               | $E[XTRACT](expr[,expr[,expr]]) | $L[ENGTH](expr[,expr])
 //               | $D[ATA](global)
+//   number   := digits [ "." digits ] [ "E" [ "+" | "-" ] digits ]
 //   file     := WEXFILE | a file number
 //   global   := "|" name [ "(" expr { "," expr } ")" ]
 //               (the client writes "|" for "^", which cannot travel inside a
@@ -23,9 +24,11 @@
 
 namespace varnix {
 
-// M's numeric reading of a text: its leading number ("12abc" is 12, "x" 0).
+// M's numeric reading of a text: its leading number ("12abc" is 12, "x" 0,
+// "1E3x" 1000).
 double MNumber(const std::string &s);
-// A number as M writes it: "1", "-2.5", ".5".
+// A number as M writes it: "1", "-2.5", ".5"; "0" beyond the range of
+// numbers.
 std::string MNumberText(double v);
 
 struct ExprEnv {

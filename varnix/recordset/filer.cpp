@@ -1,5 +1,6 @@
 // "WEX FILER": adding, editing and deleting entries, all or nothing.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -60,7 +61,8 @@ bool ValidateFieldValue(Records &r, const FieldDef &f, const std::string &value,
     if (ok && f.decimals >= 0 && dot != std::string::npos && value.size() - dot - 1 > size_t(f.decimals))
       ok = false;
     double v = MNumber(value);
-    if (ok && f.hasRange && (v < f.minValue || v > f.maxValue))
+    // Hundreds of digits are beyond the range of numbers.
+    if (ok && (!std::isfinite(v) || (f.hasRange && (v < f.minValue || v > f.maxValue))))
       ok = false;
     if (!ok) {
       error = what() + " is not a number" +

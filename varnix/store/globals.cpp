@@ -1,4 +1,5 @@
 #include "varnix/store/globals.h"
+#include "varnix/store/numbers.h"
 
 #include <sqlite3.h>
 
@@ -670,7 +671,7 @@ bool parseMText(const std::string &line, size_t &pos, std::string &out, std::str
           err = "bad $C";
           return false;
         }
-        int n = std::stoi(line.substr(start, pos - start));
+        const long long n = LeadingInteger(std::string_view(line).substr(start, pos - start), 0, 256);
         if (n > 255) {
           err = "bad $C";
           return false;

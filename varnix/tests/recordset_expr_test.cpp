@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <map>
 
 #include "varnix/recordset/expr.h"
+#include "varnix/store/numbers.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
@@ -94,13 +97,75 @@ TEST(RecordSetExpr, NumbersAsMReadsThem) {
   struct Case {
     const char *text;
     double value;
-  } cases[] = {{"12abc", 12}, {"abc", 0}, {"-3.5x", -3.5}, {"--2", 2}, {".5", .5}, {"", 0}, {"+-+4", -4}};
+  } cases[] = {{"12abc", 12}, {"abc", 0},    {"-3.5x", -3.5}, {"--2", 2},   {".5", .5},
+               {"", 0},         {"+-+4", -4}, {"1E3", 1000},   {"-1E+2x", -100}, {"2.5E-1", .25},
+               {"2E", 2},       {"2E+", 2},   {"1e3", 1},      {"E3", 0},    {".E2", 0}};
   for (const auto &c : cases)
     EXPECT_EQ(MNumber(c.text), c.value) << c.text;
   EXPECT_EQ(MNumberText(0.5), ".5");
   EXPECT_EQ(MNumberText(-0.25), "-.25");
   EXPECT_EQ(MNumberText(12), "12");
   EXPECT_EQ(MNumberText(-0.0), "0");
+}
+
+TEST(RecordSetExpr, IntegersHeldToTheRangeOfTheirUse) {
+  EXPECT_EQ(ClampedInteger(2.9, 0, 10), 2);
+  EXPECT_EQ(ClampedInteger(-2.9, -10, 10), -2);
+  EXPECT_EQ(ClampedInteger(1e20, 0, 10), 10);
+  EXPECT_EQ(ClampedInteger(-1e20, -3, 10), -3);
+  EXPECT_EQ(ClampedInteger(HUGE_VAL, LLONG_MIN, LLONG_MAX), LLONG_MAX);
+  EXPECT_EQ(ClampedInteger(-HUGE_VAL, LLONG_MIN, LLONG_MAX), LLONG_MIN);
+  EXPECT_EQ(ClampedInteger(NAN, -5, 5), 0);
+  EXPECT_EQ(ClampedInteger(9.3e18, LLONG_MIN, LLONG_MAX), LLONG_MAX);
+  EXPECT_EQ(LeadingInteger(" 42x", 0, 100), 42);
+  EXPECT_EQ(LeadingInteger("99999999999999999999", 0, 256), 256);
+  EXPECT_EQ(LeadingInteger("-99999999999999999999", LLONG_MIN, LLONG_MAX), LLONG_MIN);
+  EXPECT_EQ(LeadingInteger("-9223372036854775808", LLONG_MIN, 0), LLONG_MIN);
+  EXPECT_EQ(LeadingInteger("9223372036854775808", 0, LLONG_MAX), LLONG_MAX);
+  EXPECT_EQ(LeadingInteger("abc", 1, 5), 1);
+}
+
+// Positions and counts take any number as M does: cut toward zero, and a
+// place before the start or past the end is the start or the end.
+TEST(RecordSetExpr, PositionsAndCountsTakeAnyNumber) {
+  struct Case {
+    const char *expr, *result;
+  } cases[] = {
+      {"$E(\"abc\",2,99999999999999999999)", "bc"},
+      {"$E(\"abc\",2,1E20)", "bc"},
+      {"$E(\"abc\",1,\"1E20\")", "abc"},
+      {"$E(1,99999999999999999999)", ""},
+      {"$E(\"abc\",99999999999999999999,99999999999999999999)", ""},
+      {"$E(\"abc\",-99999999999999999999,2)", "ab"},
+      {"$E(\"abc\",-1E20)", ""},
+      {"$E(\"abc\",2,-1E20)", ""},
+      {"$E(\"abc\",1.9)", "a"},
+      {"$E(\"abc\",2.999,3.5)", "bc"},
+      {"$E(\"abc\",-.5,1.5)", "a"},
+      {"$E(\"abc\",.5)", ""},
+      {"$E(\"abc\",\"2x\")", "b"},
+      {"$E(\"abcdef\",\"2E1\")", ""},
+      {"$E(\"abcdef\",\"3E-1\")", ""},
+      {"$E(\"abcdef\",1E0,2E0)", "ab"},
+      {"$E(99999999999999999999,1,3)", "100"},
+      {"$P(\"a,b,c\",\",\",2,99999999999999999999)", "b,c"},
+      {"$P(\"a,b,c\",\",\",99999999999999999999)", ""},
+      {"$P(\"a,b,c\",\",\",-99999999999999999999,2)", "a,b"},
+      {"$P(\"a,b,c\",\",\",-1E20,1E20)", "a,b,c"},
+      {"$P(\"a,b,c\",\",\",1,-1E20)", ""},
+      {"$P(\"a,b,c\",\",\",2.7)", "b"},
+      {"$P(\"a,b,c\",\",\",0)", ""},
+      {"$P(\"a,b,c\",\",\",\"3abc\")", "c"},
+      {"$P(\"a,b,c\",\",\",\"2E0\",\"1E1\")", "b,c"},
+      {"99999999999999999999", "100000000000000000000"},
+      {"$L(99999999999999999999)", "21"},
+      {"1E3+1", "1001"},
+      {"\"1E3\"+0", "1000"},
+      {"\"1e3\"+0", "1"},
+      {"-1E20<0", "1"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(eval(c.expr), c.result) << c.expr;
 }
 
 } // namespace recordset_expr_test_cases

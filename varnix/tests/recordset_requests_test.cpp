@@ -334,6 +334,9 @@ TEST_F(RecordSetRequests, ScreensAcceptedAndRefused) {
   EXPECT_EQ(notSet.iens(), (std::vector<std::string>{"46"}));
   ListReply cond = list(genlist("2", "", "B", "25", "", "", ".01", "", "", "C", "$P(WEXV(WEXFILE,.01),\",\",2)[\"JAN\""));
   EXPECT_EQ(cond.iens(), (std::vector<std::string>{"45"})) << "a condition with \"^\"-free $P and contains";
+  ListReply huge = list(genlist("2", "", "B", "25", "", "", ".01", "",
+                                "$P(WEXV(WEXFILE,.01),\",\",2,99999999999999999999)=\"JANE\"", "H"));
+  EXPECT_EQ(huge.iens(), (std::vector<std::string>{"45"})) << "a last piece past the end reads to the end";
 
   // Refused: anything that is not an expression over the record.
   for (const char *screen : {"$$EN^XYZ()", "S X=1", "D ^XUP", "$D(^DPT(1))", "X=1", "WEXV(WEXFILE,.02)=\"F\"&$ZF(1)",
