@@ -1,7 +1,6 @@
 // The education window end to end: the chart's education page opens it, it
 // files through the stand-in's "ZOR UPDATE POLVAN FILE" and direct writes,
 // and the chart's list follows. Fixture: varnix/fixtures/tests/education.
-#include "lostreply_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -765,8 +764,8 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
         InEdu(chart, false, [&](frmEdu &w) {
             Robot &r = Robot::Get();
             FillNewEntry(w);
-            ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "ZOR UPDATE POLVAN FILE", [&] { r.Click(w.cmdSave); }));
-            const std::string said = lostreply_env::LastMessage();
+            ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "ZOR UPDATE POLVAN FILE", [&] { r.Click(w.cmdSave); }));
+            const std::string said = sweep_env::LastMessage();
             EXPECT_NE(said.find("Saved:\r\n  the education topic\r\n"
                                 "Not saved:\r\n  the entry's comment, category and diagnosis\r\n"
                                 "May have been saved:\r\n  the education entry"),
@@ -775,9 +774,9 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
             EXPECT_EQ(w.txtComment.Text(), "SWEPT");
             // While the server cannot be reached the next Save files nothing.
             r.Click(w.cmdSave);
-            EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the education entry"),
+            EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the education entry"),
                       std::string::npos);
-            ASSERT_TRUE(lostreply_env::Reconnect(*env));
+            ASSERT_TRUE(sweep_env::Reconnect(*env));
             const size_t seen = r.MessageBoxes().size();
             r.Click(w.cmdSave);
             EXPECT_EQ(r.MessageBoxes().size(), seen);

@@ -2,7 +2,6 @@
 // it, over a real connection with the stand-in and the immunization fixture
 // (tests/imm beside the demo's dictionaries); choosers, message boxes and
 // clicks driven by the test robot.
-#include "lostreply_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -715,16 +714,16 @@ TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave)
     InWindow(false, [&](frmImmAdd &w) {
         Robot &r = Robot::Get();
         ChooseVaccine(w, "HEPATITIS A");
-        ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "ZOR IMM VISIT SAVE", [&] { r.Click(w.cmdImmAddSave); }));
-        const std::string said = lostreply_env::LastMessage();
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "ZOR IMM VISIT SAVE", [&] { r.Click(w.cmdImmAddSave); }));
+        const std::string said = sweep_env::LastMessage();
         EXPECT_NE(said.find("May have been saved:\r\n  the immunization"), std::string::npos) << said;
         EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
         EXPECT_TRUE(w.cmdImmAddSave.Enabled());
         // While the server cannot be reached the next Save files nothing.
         r.Click(w.cmdImmAddSave);
-        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:"), std::string::npos);
+        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:"), std::string::npos);
         // Once it can, the immunization found counts as saved.
-        ASSERT_TRUE(lostreply_env::Reconnect(*env));
+        ASSERT_TRUE(sweep_env::Reconnect(*env));
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);
         EXPECT_EQ(r.MessageBoxes().size(), seen);

@@ -2,7 +2,6 @@
 // mode, end to end: opened as the chart's buttons open them, over a real
 // connection with the stand-in and the immunization fixture (tests/imm
 // beside the demo's dictionaries).
-#include "lostreply_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -501,15 +500,15 @@ TEST_F(SkinEntry, AContraindicationThatMayHaveBeenSavedIsLookedForBeforeTheNextS
         Choose(w.cmdImmAddVac, "INFLUENZA");
         r.Click(w.rbMechanism[3]);
         r.Choose(w.cbImmAddReason, "EGG ALLERGY");
-        ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(w.cmdImmAddSave); }));
-        const std::string said = lostreply_env::LastMessage();
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(w.cmdImmAddSave); }));
+        const std::string said = sweep_env::LastMessage();
         EXPECT_NE(said.find("May have been saved:\r\n  the contraindication"), std::string::npos) << said;
         EXPECT_TRUE(w.cmdImmAddSave.Enabled());
         // While the server cannot be reached the next Save files nothing.
         r.Click(w.cmdImmAddSave);
-        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the contraindication"),
+        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the contraindication"),
                   std::string::npos);
-        ASSERT_TRUE(lostreply_env::Reconnect(*env));
+        ASSERT_TRUE(sweep_env::Reconnect(*env));
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);
         EXPECT_EQ(r.MessageBoxes().size(), seen);

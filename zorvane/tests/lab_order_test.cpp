@@ -4,7 +4,6 @@
 // lists by double-click, Enter and drag and drop, choose other orders and
 // the other entries in the real chooser, place orders the stand-in files,
 // and print them to the page model and to a PDF file.
-#include "lostreply_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -914,15 +913,15 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
     InWindow([&](frmOrderTests &w) {
         Robot &r = Robot::Get();
         FillOrder(w);
-        ASSERT_TRUE(lostreply_env::LoseReplyAndServer(*env, "ZOR ORDER LABS", [&] { r.Click(w, "cmdPlaceOrder"); }));
-        const std::string said = lostreply_env::LastMessage();
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "ZOR ORDER LABS", [&] { r.Click(w, "cmdPlaceOrder"); }));
+        const std::string said = sweep_env::LastMessage();
         EXPECT_NE(said.find("May have been saved:\r\n  the lab order"), std::string::npos) << said;
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
         EXPECT_FALSE(w.cmdPrint.Visible());
         // While the server cannot be reached the next Save places nothing.
         r.Click(w, "cmdPlaceOrder");
-        EXPECT_NE(lostreply_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
-        ASSERT_TRUE(lostreply_env::Reconnect(*env));
+        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
+        ASSERT_TRUE(sweep_env::Reconnect(*env));
         const size_t seen = r.MessageBoxes().size();
         r.Click(w, "cmdPlaceOrder");
         EXPECT_EQ(r.MessageBoxes().size(), seen);

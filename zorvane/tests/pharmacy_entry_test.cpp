@@ -2,9 +2,8 @@
 // chart's hidden " New RX" and " Edit RX" buttons open them, against the
 // stand-in with the pharmacy fixture: patient 1 has two active
 // prescriptions and a pharmacy record, patient 4 has none.
-#include "lost_reply_env.h"
-#include "pharmacy_env.h"
 #include "sweep_env.h"
+#include "pharmacy_env.h"
 
 #include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmNewRXPat.h"
@@ -441,7 +440,7 @@ TEST_F(EntryTest, ANewPharmacyPatientWithACutConnection) {
     InChart([&](frmChart &) {
         ReadPharmacySiteParameters(false);
         sweep.Run([&](sweep_env::SaveSweep &s) {
-            lost_reply_env::Rewind(env->Server().globals(), store);
+            sweep_env::Rewind(env->Server().globals(), store);
             gbPharmacyPatient = kFalse;
             InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
                 Robot::Get().Type(d.txtNarrative, "lives alone");
@@ -467,12 +466,12 @@ TEST_F(EntryTest, APharmacyRecordThatMayHaveBeenSavedIsLookedForFirst) {
         ReadPharmacySiteParameters(false);
         int n = 0;
         InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
-            n = lost_reply_env::RequestNumberOf(
+            n = sweep_env::RequestNumberOf(
                 env->Server(), "WEX FILER", "WEX FILER^PHARMACY PATIENT^",
                 {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(d.cmdContinue); });
         });
         ASSERT_GT(n, 0);
-        lost_reply_env::Rewind(env->Server().globals(), store);
+        sweep_env::Rewind(env->Server().globals(), store);
         gbPharmacyPatient = kFalse;
         InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });

@@ -4,9 +4,8 @@
 // edited over their entries with their visit medication and visit, and
 // the printed request read back from the recorded pages.
 #include "chart_print_env.h"
-#include "lost_reply_env.h"
-#include "pharmacy_env.h"
 #include "sweep_env.h"
+#include "pharmacy_env.h"
 
 #include "varnix/server/reply.h"
 
@@ -1027,7 +1026,7 @@ protected:
         InChart([&](frmChart &c) {
             ReadPharmacySiteParameters(false);
             sweep.Run([&](sweep_env::SaveSweep &s) {
-                lost_reply_env::Rewind(G(), store);
+                sweep_env::Rewind(G(), store);
                 gbRXArraysLoaded = kFalse;
                 r.OnModal("frmAddRx", [&](zor::Form &form) {
                     auto &w = dynamic_cast<frmAddRx &>(form);
@@ -1098,14 +1097,14 @@ TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
         InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
             Fill(w, "CODEINE 30MG TAB");
             NoPrintout();
-            n = lost_reply_env::RequestNumberOf(
+            n = sweep_env::RequestNumberOf(
                 env->Server(), "ZOR RX FILE DATA", "ZOR RX FILE DATA^",
                 {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR", "ZOR GET RX NEXT NUMBER",
                  "ZOR RX FILE DATA"},
                 [&] { r.Click(w.cmdSave); });
         });
         ASSERT_GT(n, 0);
-        lost_reply_env::Rewind(G(), store);
+        sweep_env::Rewind(G(), store);
         gbRXArraysLoaded = kFalse;
         InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
             Fill(w, "CODEINE 30MG TAB");

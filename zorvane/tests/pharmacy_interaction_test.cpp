@@ -4,9 +4,8 @@
 // prescriptions (interactions.glo) meet DIAZEPAM four times, PHENOBARBITAL
 // once (significant), WARFARIN once (critical) and FLUCONAZOLE once
 // (without a severity). The clinician's signature code is SIGN2ME.
-#include "lost_reply_env.h"
-#include "pharmacy_env.h"
 #include "sweep_env.h"
+#include "pharmacy_env.h"
 
 #include "varnix/server/reply.h"
 
@@ -591,7 +590,7 @@ TEST_F(InteractionTest, TheInterventionWithACutConnection) {
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);
         sweep.Run([&](sweep_env::SaveSweep &s) {
-            lost_reply_env::Rewind(env->Server().globals(), store);
+            sweep_env::Rewind(env->Server().globals(), store);
             gbRXArraysLoaded = kFalse;
             InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
                 Fill(w, "PHENOBARBITAL 30MG TAB");
@@ -697,12 +696,12 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
         };
         int n = 0;
         intervene([&](frmIntervene &i) {
-            n = lost_reply_env::RequestNumberOf(
+            n = sweep_env::RequestNumberOf(
                 env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
                 {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
         });
         ASSERT_GT(n, 0);
-        lost_reply_env::Rewind(env->Server().globals(), store);
+        sweep_env::Rewind(env->Server().globals(), store);
         intervene([&](frmIntervene &i) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             sweep_env::CutForGood(env->Server(), n);

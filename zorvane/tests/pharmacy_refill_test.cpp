@@ -1,9 +1,8 @@
 // Refilling, cancelling and reinstating prescriptions against the stand-in
 // with the pharmacy fixture: patient 7's prescriptions (interactions.glo)
 // and patient 8's (refill.glo).
-#include "lost_reply_env.h"
-#include "pharmacy_env.h"
 #include "sweep_env.h"
+#include "pharmacy_env.h"
 
 #include "varnix/server/reply.h"
 #include "varnix/store/globals.h"
@@ -597,7 +596,7 @@ protected:
             ReadPharmacySiteParameters(false);
             gbPolvanRunning = polvan ? kTrue : kFalse;
             sweep.Run([&](sweep_env::SaveSweep &s) {
-                lost_reply_env::Rewind(env->Server().globals(), store);
+                sweep_env::Rewind(env->Server().globals(), store);
                 Robot::Get().OnModal("frmRefillRX", [&](zor::Form &form) {
                     auto &w = dynamic_cast<frmRefillRX &>(form);
                     Select(w, numbers);
@@ -673,13 +672,13 @@ TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
             auto &w = dynamic_cast<frmRefillRX &>(form);
             Select(w, {kAmoxicillin});
             r.ExpectMsgBox("Have Been Refilled");
-            n = lost_reply_env::RequestNumberOf(
+            n = sweep_env::RequestNumberOf(
                 env->Server(), "WEX FILER", "WEX FILER^PRESCRIPTION^",
                 {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(w.cmdOK); });
         });
         c.Meds().cmdRefillRX_Click();
         ASSERT_GT(n, 0);
-        lost_reply_env::Rewind(env->Server().globals(), store);
+        sweep_env::Rewind(env->Server().globals(), store);
         r.OnModal("frmRefillRX", [&](zor::Form &form) {
             auto &w = dynamic_cast<frmRefillRX &>(form);
             Select(w, {kAmoxicillin});

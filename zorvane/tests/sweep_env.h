@@ -1,4 +1,5 @@
-// The fault sweep of a save: the connection cut at each request of the
+// The fault sweep of a save, and the helpers of the tests that lose one
+// reply of a save. The sweep: the connection cut at each request of the
 // save in turn, either before the server runs the request or after it ran
 // it (its reply lost on the way back), and what the window said held up
 // against what the server holds; then Save again, which must file what is
@@ -39,6 +40,7 @@
 #include "zorvane/common/filing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -56,6 +58,52 @@ inline void CutForGood(varnix::Server &server, int n) {
     zorvane::testenv::SetCallbackWait(300);
     server.setRefuseCallback(true);
     server.dropRequestAt(n, true);
+}
+
+// The same at the save's request `name`: the save is run, message boxes are
+// answered with their default. False when the save sent no such request.
+//
+//     ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "ZOR ORDER LABS", save));
+//     ... the window's last message says "May have been saved:" ...
+//     sweep_env::Reconnect(*env);
+//     save();  // settles the earlier filing: nothing is filed twice
+inline bool LoseReplyAndServer(zorvane::testenv::TestEnv &env, const std::string &name,
+                               const std::function<void()> &save) {
+    zor::robot::Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &r) { return r.DefaultAnswer; });
+    varnix::Server &server = env.Server();
+    // A call-back refused on purpose need not be waited for.
+    zorvane::testenv::SetCallbackWait(300);
+    server.setRefuseCallback(true);
+    server.dropRequestNamed(name, true);
+    save();
+    const bool cut = !server.dropPending();
+    server.dropRequestNamed("");
+    return cut;
+}
+
+// Lets the server be reached again and signs on anew.
+inline bool Reconnect(zorvane::testenv::TestEnv &env, const std::string &access = "CLIN1234",
+                      const std::string &verify = "CLIN!5678") {
+    env.Server().setRefuseCallback(false);
+    return env.Connect(access, verify);
+}
+
+// The text of the last message box shown.
+inline std::string LastMessage() {
+    const auto &boxes = zor::robot::Robot::Get().MessageBoxes();
+    return boxes.empty() ? std::string() : boxes.back().Text;
+}
+
+// The stand-in's globals put back as they were when `snapshot` was taken.
+inline void Rewind(varnix::Globals &g, const std::string &snapshot) {
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    {
+        varnix::Globals::Transaction tx(g);
+        for (const std::string &name : g.globalNames())
+            g.kill(name, {});
+        ASSERT_TRUE(tx.commit());
+    }
+    ASSERT_TRUE(g.restore(snapshot)) << "the store could not be put back";
 }
 
 class SaveSweep {
@@ -229,14 +277,7 @@ public:
             bytes_ = g.snapshot();
             return;
         }
-        std::lock_guard<std::recursive_mutex> lock(g.mutex());
-        {
-            varnix::Globals::Transaction tx(g);
-            for (const std::string &name : g.globalNames())
-                g.kill(name, {});
-            ASSERT_TRUE(tx.commit());
-        }
-        ASSERT_TRUE(g.restore(bytes_));
+        Rewind(g, bytes_);
     }
 
 private:
@@ -302,6 +343,28 @@ inline void CutAndUnreachable(varnix::Server &server, int place, const std::stri
     ASSERT_TRUE(reconnect());
     save();
     EXPECT_FALSE(windowOpen());
+}
+
+// Runs `save` whole and gives the number (from 1) of its first request to
+// `procedure` whose text begins with `prefix`, counting the requests of the
+// procedures `names` (every one the save sends); 0 when none came.
+inline int RequestNumberOf(varnix::Server &server, const std::string &procedure, const std::string &prefix,
+                           const std::vector<std::string> &names, const std::function<void()> &save) {
+    auto total = [&server, names] {
+        int n = 0;
+        for (const std::string &name : names) n += server.requestCount(name);
+        return n;
+    };
+    const varnix::Procedure real = server.procedure(procedure);
+    const int before = total();
+    std::atomic<int> found{0};
+    server.registerProcedure(procedure, [&](varnix::Session &s, const varnix::Request &r) {
+        if (!found && r.text.rfind(prefix, 0) == 0) found = total() - before;
+        return real(s, r);
+    });
+    save();
+    server.registerProcedure(procedure, real);
+    return found.load();
 }
 
 } // namespace sweep_env

@@ -4,7 +4,6 @@
 // modified one with its findings lines; and a reply lost while the server
 // cannot be reached again.
 #include "referral_form_env.h"
-#include "lost_reply_env.h"
 #include "sweep_env.h"
 
 #include "zorvane/referral/referralsave.h"
@@ -111,7 +110,7 @@ TEST_F(ReferralSweep, ANewReferralWithItsDiagnosesProceduresAndLines) {
     InChart([&](frmChart &c) {
         r.Click(c.cmdReferredCare);
         sweep.Run([&](SaveSweep &s) {
-            lost_reply_env::Rewind(G(), store);
+            sweep_env::Rewind(G(), store);
             gsReferralIEN.clear();
             gsRefNumber.clear();
             r.OnModal("frmSivra", [&](zor::Form &form) {
@@ -154,7 +153,7 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
     InChart([&](frmChart &c) {
         r.Click(c.cmdReferredCare);
         sweep.Run([&](SaveSweep &s) {
-            lost_reply_env::Rewind(G(), store);
+            sweep_env::Rewind(G(), store);
             r.OnModal("frmSivra", [&](zor::Form &form) {
                 auto &f = dynamic_cast<frmSivra &>(form);
                 r.Retype(f.txtPurpose, "hip revision");
@@ -207,12 +206,12 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
         // Which request of the save files the referral.
         int n = 0;
         add([&](frmSivra &f) {
-            n = lost_reply_env::RequestNumberOf(
+            n = sweep_env::RequestNumberOf(
                 env->Server(), "WEX FILER", "WEX FILER^SIVRA REFERRAL^",
                 {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(f.cmdSave); });
         });
         ASSERT_GT(n, 0);
-        lost_reply_env::Rewind(G(), store);
+        sweep_env::Rewind(G(), store);
         add([&](frmSivra &f) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             sweep_env::CutForGood(env->Server(), n);
