@@ -90,29 +90,18 @@ std::optional<std::vector<EntryValues>> ReadEntries(const EntryQuery &query) {
     file->get_LastError(error);
     if (!error.empty()) return std::nullopt;
     std::vector<EntryValues> records;
-    for (;;) {
-        int16_t eof = 0;
-        for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
-            EntryValues values;
-            values["IEN"] = FieldValue(*file, "IEN");
-            for (const auto &[alias, spec] : query.fields) {
-                values[alias] = FieldValue(*file, alias);
-                values[alias + "-P"] = FieldValue(*file, alias + "-P");
-            }
-            records.push_back(std::move(values));
-            file->MoveNext();
+    const bool whole = ForEachRecord(*file, true, [&] {
+        EntryValues values;
+        values["IEN"] = FieldValue(*file, "IEN");
+        for (const auto &[alias, spec] : query.fields) {
+            values[alias] = FieldValue(*file, alias);
+            values[alias + "-P"] = FieldValue(*file, alias + "-P");
         }
-        int16_t more = 0;
-        file->get_IsMore(more);
-        if (!more) break;
-        int16_t got = 0;
-        file->GetMore(got);
-        if (!got) {
-            CloseRecordSet(*file);
-            return std::nullopt;
-        }
-    }
+        records.push_back(std::move(values));
+    });
     CloseRecordSet(*file);
+    // Part of the entries tells nothing of the rest.
+    if (!whole) return std::nullopt;
     return records;
 }
 

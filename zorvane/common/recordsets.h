@@ -41,8 +41,9 @@ inline void SetFields(vantor::IMFile &file, std::initializer_list<std::pair<cons
 }
 
 // Runs `row` for every record of the opened record set: with `readAll` batch
-// after batch while the server has more, else the first batch alone.
-template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, Row row) {
+// after batch while the server has more, else the first batch alone. False
+// when the server had more but the next batch did not come.
+template <typename Row> bool ForEachRecord(vantor::IMFile &file, bool readAll, Row row) {
     for (;;) {
         int16_t eof = 0;
         for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {
@@ -51,10 +52,10 @@ template <typename Row> void ForEachRecord(vantor::IMFile &file, bool readAll, R
         }
         int16_t more = 0;
         file.get_IsMore(more);
-        if (!readAll || !more) return;
+        if (!readAll || !more) return true;
         int16_t got = 0;
         file.GetMore(got);
-        if (!got) return;
+        if (!got) return false;
     }
 }
 
