@@ -4,6 +4,7 @@
 #include "vantor/server.h"
 
 #include "platform/registry/registry.h"
+#include "vantor/numbers.h"
 #include "vantor/pieces.h"
 
 namespace vantor {

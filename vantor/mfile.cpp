@@ -2,6 +2,7 @@
 
 #include "vantor/factories.h"
 #include "vantor/iserver.h"
+#include "vantor/numbers.h"
 #include "vantor/pieces.h"
 
 #include "platform/runtime/runtime.h"

@@ -29,30 +29,6 @@ std::string Piece(std::string_view text, std::string_view delim, int first, int 
     return std::string(text.substr(start, endOfLast - start));
 }
 
-long long LeadingNumber(std::string_view text, long long lo, long long hi) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    // Digits past the widest range change nothing: the number is below or above it.
-    constexpr unsigned long long kMagnitude = 1ULL << 63; // of LLONG_MIN
-    unsigned long long n = 0;
-    bool beyond = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const unsigned d = static_cast<unsigned>(text[i] - '0');
-        if (beyond || n > (kMagnitude - d) / 10)
-            beyond = true;
-        else
-            n = n * 10 + d;
-    }
-    long long v;
-    if (negative)
-        v = beyond || n == kMagnitude ? LLONG_MIN : -static_cast<long long>(n);
-    else
-        v = beyond || n >= kMagnitude ? LLONG_MAX : static_cast<long long>(n);
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
 int NumOfPieces(std::string_view text, std::string_view delim) {
     int count = 1;
     size_t pos = 0;

@@ -12,11 +12,6 @@ namespace vantor {
 // means `first` alone). Occurrences are searched behind the previous one.
 std::string Piece(std::string_view text, std::string_view delim, int first, int last = -1);
 
-// The whole number a text starts with (blanks, a sign, digits), held to
-// lo..hi; no digits count as 0. Numbers from the server or the registry may
-// have any number of digits: each use says the range it can take.
-long long LeadingNumber(std::string_view text, long long lo, long long hi);
-
 // Count of pieces, searching again one character after each occurrence's
 // start, so overlapping occurrences of a delimiter all count.
 int NumOfPieces(std::string_view text, std::string_view delim);

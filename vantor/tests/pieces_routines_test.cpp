@@ -1,3 +1,4 @@
+#include "vantor/numbers.h"
 #include "vantor/pieces.h"
 
 #include "platform/com/com.h"

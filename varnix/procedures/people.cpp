@@ -109,8 +109,8 @@ void addMultipleEntry(Globals &g, Subs parent, const std::string &subFile, const
     Subs header = parent;
     header.push_back("0");
     std::string h = g.get(kPersonGlobal, header);
-    long long last = LeadingInteger(Piece(h, '^', 3), 0, LLONG_MAX - 1);
-    long long count = LeadingInteger(Piece(h, '^', 4), 0, LLONG_MAX - 1);
+    long long last = LeadingNumber(Piece(h, '^', 3), 0, LLONG_MAX - 1);
+    long long count = LeadingNumber(Piece(h, '^', 4), 0, LLONG_MAX - 1);
     ++last;
     ++count;
     g.set(kPersonGlobal, header,
@@ -152,7 +152,7 @@ bool loadPackage(Globals &g, const std::vector<std::string> &w, std::string *err
         // Walk back past the cross-references to the last entry number.
         while (!last.empty() && !IsCanonicalNumber(last))
             last = g.order(kDicGlobal, {"9.4", last}, -1);
-        if (!last.empty()) n = LeadingInteger(last, 0, LLONG_MAX - 1);
+        if (!last.empty()) n = LeadingNumber(last, 0, LLONG_MAX - 1);
         number = std::to_string(n + 1);
     } else if (!isNumberPeople(number)) {
         *error = "package number must be a whole number";
@@ -338,7 +338,7 @@ bool SetVerifyCode(Globals &g, const std::string &duz, const std::string &scramb
     if (sec.empty()) return false;
     const std::string salt = Piece(sec, '^', 1);
     std::string last = g.order(kCodeGlobal, {duz, "OLD", ""}, -1);
-    g.set(kCodeGlobal, {duz, "OLD", std::to_string(LeadingInteger(last, 0, LLONG_MAX - 1) + 1)},
+    g.set(kCodeGlobal, {duz, "OLD", std::to_string(LeadingNumber(last, 0, LLONG_MAX - 1) + 1)},
           Piece(sec, '^', 3));
     setPiecePeople(sec, 3, codeHash(salt, scrambledNew));
     setPiecePeople(sec, 4, InternalDatePlusDays(validDays));

@@ -123,7 +123,7 @@ std::string NextNumberProcedure(Session &s, const Request &r) {
     if (!Piece(range, '^', 1).empty()) first = std::atol(Piece(range, '^', 1).c_str());
     if (!Piece(range, '^', 2).empty()) last = std::atol(Piece(range, '^', 2).c_str());
     const std::string given = Piece(range, '^', 3);
-    long n = given.empty() ? first : LeadingInteger(given, LONG_MIN, LONG_MAX - 1) + 1;
+    long n = given.empty() ? first : LeadingNumber(given, LONG_MIN, LONG_MAX - 1) + 1;
     if (n < first) n = first;
     while (n <= last && g.data("PSRX", {"B", std::to_string(n)}) != 0)
         ++n;

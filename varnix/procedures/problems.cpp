@@ -219,7 +219,7 @@ std::string addProblem(Session &s, const std::vector<std::string> &p) {
         const EntryRef other = rec.entry(list, ien);
         if (InternalField(rec, other, ".06") == s.duz2)
             number =
-                std::max(number, LeadingInteger(InternalField(rec, other, ".07"), 0, LLONG_MAX - 1));
+                std::max(number, LeadingNumber(InternalField(rec, other, ".07"), 0, LLONG_MAX - 1));
     }
     const std::string ien = rec.nextEntryNumber(list);
     if (ien.empty()) return ErrorReply("The problem file is full.");
@@ -300,7 +300,7 @@ std::string addOrEditNote(Session &s, const std::vector<std::string> &p, bool ed
     } else {
         long long number = 0;
         for (const std::string &ien : rec.entries(list))
-            number = std::max(number, LeadingInteger(InternalField(rec, rec.entry(list, ien), ".01"),
+            number = std::max(number, LeadingNumber(InternalField(rec, rec.entry(list, ien), ".01"),
                                                      0, LLONG_MAX - 1));
         const std::string ien = rec.nextEntryNumber(list);
         if (ien.empty()) return ErrorReply("The problem holds no more notes.");

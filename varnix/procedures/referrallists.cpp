@@ -123,7 +123,7 @@ std::string pagedList(Session &s, const Request &r, const ListSpec &spec) {
               [](const Row &a, const Row &b) { return std::tie(a.key, a.ien) < std::tie(b.key, b.ien); });
     // The position is the number of rows handed out before this page.
     const size_t from =
-        static_cast<size_t>(LeadingInteger(position, 0, static_cast<long long>(rows.size())));
+        static_cast<size_t>(LeadingNumber(position, 0, static_cast<long long>(rows.size())));
     std::vector<std::string> out;
     size_t i = from;
     for (; i < rows.size() && static_cast<long>(out.size()) < page; ++i)

@@ -248,7 +248,7 @@ EntryRef Records::addEntry(const ListRef &list, const std::string &number) {
   double last = std::atof(Piece(header, '^', 3).c_str());
   if (std::atof(n.c_str()) > last)
     header = SetPiece(header, '^', 3, n);
-  const long long count = LeadingInteger(Piece(header, '^', 4), 0, LLONG_MAX - 1);
+  const long long count = LeadingNumber(Piece(header, '^', 4), 0, LLONG_MAX - 1);
   header = SetPiece(header, '^', 4, std::to_string(count + 1));
   g_.set(list.global, head, header);
   // An entry exists once it has its 0 node.

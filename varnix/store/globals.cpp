@@ -671,7 +671,7 @@ bool parseMText(const std::string &line, size_t &pos, std::string &out, std::str
           err = "bad $C";
           return false;
         }
-        const long long n = LeadingInteger(std::string_view(line).substr(start, pos - start), 0, 256);
+        const long long n = LeadingNumber(std::string_view(line).substr(start, pos - start), 0, 256);
         if (n > 255) {
           err = "bad $C";
           return false;

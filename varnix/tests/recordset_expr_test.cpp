@@ -117,12 +117,12 @@ TEST(RecordSetExpr, IntegersHeldToTheRangeOfTheirUse) {
   EXPECT_EQ(ClampedInteger(-HUGE_VAL, LLONG_MIN, LLONG_MAX), LLONG_MIN);
   EXPECT_EQ(ClampedInteger(NAN, -5, 5), 0);
   EXPECT_EQ(ClampedInteger(9.3e18, LLONG_MIN, LLONG_MAX), LLONG_MAX);
-  EXPECT_EQ(LeadingInteger(" 42x", 0, 100), 42);
-  EXPECT_EQ(LeadingInteger("99999999999999999999", 0, 256), 256);
-  EXPECT_EQ(LeadingInteger("-99999999999999999999", LLONG_MIN, LLONG_MAX), LLONG_MIN);
-  EXPECT_EQ(LeadingInteger("-9223372036854775808", LLONG_MIN, 0), LLONG_MIN);
-  EXPECT_EQ(LeadingInteger("9223372036854775808", 0, LLONG_MAX), LLONG_MAX);
-  EXPECT_EQ(LeadingInteger("abc", 1, 5), 1);
+  EXPECT_EQ(LeadingNumber(" 42x", 0, 100), 42);
+  EXPECT_EQ(LeadingNumber("99999999999999999999", 0, 256), 256);
+  EXPECT_EQ(LeadingNumber("-99999999999999999999", LLONG_MIN, LLONG_MAX), LLONG_MIN);
+  EXPECT_EQ(LeadingNumber("-9223372036854775808", LLONG_MIN, 0), LLONG_MIN);
+  EXPECT_EQ(LeadingNumber("9223372036854775808", 0, LLONG_MAX), LLONG_MAX);
+  EXPECT_EQ(LeadingNumber("abc", 1, 5), 1);
 }
 
 // Positions and counts take any number as M does: cut toward zero, and a
