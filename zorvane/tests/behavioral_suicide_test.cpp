@@ -404,17 +404,7 @@ TEST_F(SuicideTest, ANewFormIsFiledWithEveryEntry) {
 TEST_F(SuicideTest, AnEditedFormFilesItsChangesAndRemovals) {
     InForm("1", [&](frmSuicide &w) {
         auto &r = Robot::Get();
-        // A second drug on the stored overdose; the stored "Other:" unchecked.
-        ChooseEntries(w.cmdMethodAdd, {"ANTIDEPRESSANT"});
-        r.Click(w.chkMethod[8]);
-        r.Click(w.chkMethod[3]);
-        // Substances cleared: "None" instead.
-        r.ClickTab(w.SSTab1, frmSuicide::kPageSubstance);
-        r.Click(w.chkSubstance[1]);
-        // The stored factor 13 keeps its entry with a new text; 3 is removed.
-        r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
-        r.Click(w.chkConFact[3]);
-        r.Retype(w.txtConFactOther, "LOST HIS JOB");
+        EditStoredForm(w);
         r.Choose(w.cbolLethality, "HIGH");
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());

@@ -106,6 +106,29 @@ protected:
         return env->Server().globals().get("ZORIVN", subs);
     }
 
+    // A new prescription of PHENOBARBITAL from the chart: its significant
+    // interaction opens the intervention (no signature asked), whose reason
+    // is typed before `save` runs; the prescription that follows is not
+    // printed.
+    void InterveneOnPhenobarbital(frmChart &c, const std::function<void(frmIntervene &)> &save) {
+        Robot &r = Robot::Get();
+        gbRXArraysLoaded = kFalse;
+        InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+            Fill(w, "PHENOBARBITAL 30MG TAB");
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+            r.OnModal("frmIntervene", [&](zor::Form &form) {
+                auto &i = dynamic_cast<frmIntervene &>(form);
+                r.Type(i.txtReason, "dose checked");
+                save(i);
+                r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                    return m.Prompt.find("Print this") != std::string::npos ? zor::vbNo : m.DefaultAnswer;
+                });
+            });
+            r.Click(w.cmdSave);
+            r.OnAnyMsgBox(nullptr);
+        });
+    }
+
     static std::string Message(const std::string &severity, const std::string &drug,
                                const std::string &rx, const std::string &name,
                                const std::string &issued, const std::string &filled,
@@ -591,22 +614,10 @@ TEST_F(InteractionTest, TheInterventionWithACutConnection) {
         ReadPharmacySiteParameters(false);
         sweep.Run([&](sweep_env::SaveSweep &s) {
             sweep_env::Rewind(env->Server().globals(), store);
-            gbRXArraysLoaded = kFalse;
-            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
-                Fill(w, "PHENOBARBITAL 30MG TAB");
-                r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
-                r.OnModal("frmIntervene", [&](zor::Form &form) {
-                    auto &i = dynamic_cast<frmIntervene &>(form);
-                    r.Type(i.txtReason, "dose checked");
-                    s.AtSave(
-                        env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed);
-                    if (i.IsLoaded()) r.Click(i.cmdCancel2);
-                    // The prescription that follows is not printed.
-                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
-                        return m.Prompt.find("Print this") != std::string::npos ? zor::vbNo : m.DefaultAnswer;
-                    });
-                });
-                r.Click(w.cmdSave);
+            InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
+                s.AtSave(
+                    env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed);
+                if (i.IsLoaded()) r.Click(i.cmdCancel2);
             });
         });
     });
@@ -677,32 +688,15 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
     const std::string store = env->Server().globals().snapshot();
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);
-        auto intervene = [&](const std::function<void(frmIntervene &)> &save) {
-            gbRXArraysLoaded = kFalse;
-            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
-                Fill(w, "PHENOBARBITAL 30MG TAB");
-                r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
-                r.OnModal("frmIntervene", [&](zor::Form &form) {
-                    auto &i = dynamic_cast<frmIntervene &>(form);
-                    r.Type(i.txtReason, "dose checked");
-                    save(i);
-                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
-                        return m.Prompt.find("Print this") != std::string::npos ? zor::vbNo : m.DefaultAnswer;
-                    });
-                });
-                r.Click(w.cmdSave);
-                r.OnAnyMsgBox(nullptr);
-            });
-        };
         int n = 0;
-        intervene([&](frmIntervene &i) {
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
             n = sweep_env::RequestNumberOf(
                 env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
                 {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
         });
         ASSERT_GT(n, 0);
         sweep_env::Rewind(env->Server().globals(), store);
-        intervene([&](frmIntervene &i) {
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             sweep_env::CutForGood(env->Server(), n);
             r.Click(i.cmdOK);

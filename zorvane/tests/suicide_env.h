@@ -97,6 +97,21 @@ protected:
         });
         r.Click(button);
     }
+    // Form 1 edited as a user edits it: a second drug on the stored
+    // overdose and a new method, the stored "Other:" unchecked; substances
+    // cleared ("None" instead); factor 3 removed, the stored factor 13 kept
+    // with a new text.
+    static void EditStoredForm(zorvane::frmSuicide &w) {
+        auto &r = Robot::Get();
+        ChooseEntries(w.cmdMethodAdd, {"ANTIDEPRESSANT"});
+        r.Click(w.chkMethod[8]);
+        r.Click(w.chkMethod[3]);
+        r.ClickTab(w.SSTab1, zorvane::frmSuicide::kPageSubstance);
+        r.Click(w.chkSubstance[1]);
+        r.ClickTab(w.SSTab1, zorvane::frmSuicide::kPageFactors);
+        r.Click(w.chkConFact[3]);
+        r.Retype(w.txtConFactOther, "LOST HIS JOB");
+    }
     static void Check(zor::CheckBox &box, bool on) {
         if ((box.Value() == zor::vbChecked) != on) Robot::Get().Click(box);
     }

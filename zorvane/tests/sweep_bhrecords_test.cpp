@@ -270,14 +270,7 @@ TEST_F(SuicideSweep, SuicideForm) {
     changing.Run([&](SaveSweep &s) {
         Restart();
         InForm("1", [&](frmSuicide &w) {
-            ChooseEntries(w.cmdMethodAdd, {"ANTIDEPRESSANT"});
-            r.Click(w.chkMethod[8]);
-            r.Click(w.chkMethod[3]);
-            r.ClickTab(w.SSTab1, frmSuicide::kPageSubstance);
-            r.Click(w.chkSubstance[1]);
-            r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
-            r.Click(w.chkConFact[3]);
-            r.Retype(w.txtConFactOther, "LOST HIS JOB");
+            EditStoredForm(w);
             AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 auto gone = [&](std::initializer_list<std::string> subs) {
                     return G().data("KELVOSUI", varnix::Subs(subs)) == 0 ? 1 : 0;
