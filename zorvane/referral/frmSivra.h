@@ -203,7 +203,6 @@ private:
     void OkFinding();
     void DeleteFinding();
     bool loadFailed_ = false;
-    bool closing_ = false;
 };
 
 } // namespace zorvane

@@ -251,11 +251,12 @@ private:
         for (const auto &[part, count] : counts) {
             auto it = said.find(part);
             if (it == said.end()) continue;
-            if (it->second == "Saved:")
+            if (it->second == "Saved:") {
                 EXPECT_EQ(count, 1) << "said saved, but " << part << " stands " << count << ": \"" << text << "\"";
-            else if (it->second == "Not saved:")
+            } else if (it->second == "Not saved:") {
                 EXPECT_EQ(count, 0) << "said not saved, but " << part << " stands " << count << ": \"" << text
                                     << "\"";
+            }
         }
     }
 
