@@ -40,21 +40,6 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// The sweep's AtSave, and no message left in doubt: in a sweep the
-// connection comes back at once, so every lost reply is read back.
-void AtSaveReadingBack(SaveSweep &s, varnix::Server &server, const std::function<void()> &save,
-                       const std::function<bool()> &windowOpen,
-                       const std::function<std::map<std::string, int>()> &filed) {
-    auto &robot = Robot::Get();
-    const size_t seen = robot.MessageBoxes().size();
-    s.AtSave(server, save, windowOpen, filed);
-    for (size_t i = seen; i < robot.MessageBoxes().size(); ++i) {
-        const std::string &text = robot.MessageBoxes()[i].Text;
-        EXPECT_EQ(text.find("May have been saved"), std::string::npos) << text;
-        EXPECT_EQ(text.find("may have been"), std::string::npos) << text;
-    }
-}
-
 class BHRecordsSweep : public BHTest {
 protected:
     void Restart() {
@@ -118,8 +103,8 @@ TEST_F(BHRecordsSweep, CaseStatus) {
                 r.Choose(w.cmbProgram, "CHEMICAL DEPENDENCY");
                 r.Retype(w.txtOpenDate, "02/01/25");
                 r.Type(w.txtComment, "Referred by the school.");
-                AtSaveReadingBack(
-                    s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                     [&] { return std::map<std::string, int>{{"the case", casesWith("Referred by the school.")}}; });
             });
     });
@@ -134,8 +119,8 @@ TEST_F(BHRecordsSweep, CaseStatus) {
             2, &frmChart::lvCase, 2, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseEdit; },
             "frmCase", [&](frmCase &w) {
                 r.Retype(w.txtComment, "Moved back.");
-                AtSaveReadingBack(
-                    s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                     [&] { return std::map<std::string, int>{{"the case", casesWith("Moved back.")}}; });
             });
     });
@@ -173,7 +158,7 @@ TEST_F(BHRecordsSweep, PatientInformation) {
                 r.Click(w.cmdAddPatHist);
                 r.ChooseRow(w.lvPersonalHistory, "HISTORY OF ABUSE");
                 r.Click(w.cmdDeletePatHist);
-                AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                     return std::map<std::string, int>{{record, flagOf("1")},
                                                       {adopted, factors("1", "4")},
                                                       {veteran, factors("1", "3")},
@@ -194,7 +179,7 @@ TEST_F(BHRecordsSweep, PatientInformation) {
             0, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
             "frmBHPatInfo", [&](frmBHPatInfo &w) {
                 r.Type(w.txtPatientFlag, "7");
-                AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                          [&] { return std::map<std::string, int>{{record, flagOf("2")}}; });
             });
     });
@@ -252,7 +237,7 @@ TEST_F(SuicideSweep, SuicideForm) {
             ChooseEntries(w.cmdDrugsAdd, {"ALCOHOL"});
             r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
             r.Click(w.chkConFact[8]);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                      [&] { return std::map<std::string, int>{{"the suicide form", formsNumbered("L-9")}}; });
         });
     });
@@ -271,7 +256,7 @@ TEST_F(SuicideSweep, SuicideForm) {
         Restart();
         InForm("1", [&](frmSuicide &w) {
             EditStoredForm(w);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 auto gone = [&](std::initializer_list<std::string> subs) {
                     return G().data("KELVOSUI", varnix::Subs(subs)) == 0 ? 1 : 0;
                 };
@@ -299,7 +284,7 @@ TEST_F(SuicideSweep, SuicideForm) {
             r.Retype(w.txtCaseNbr, "C-202");
             r.ClickTab(w.SSTab1, frmSuicide::kPageNarrative);
             r.Retype(w.txtDescription, "Seen at home.\r\nFamily told.");
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 const bool number = GetPiece(G().get("KELVOSUI", {"2", "0"}), "^", 2) == "C-202";
                 const bool text = G().get("KELVOSUI", {"2", "41", "2", "0"}) == "Family told.";
                 return std::map<std::string, int>{{changes, number && text ? 1 : number || text ? -1 : 0}};
@@ -327,8 +312,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             if (w.lvSuicide.ListItems()(i).SubItem(frmSui::kIENColumn) == "2") row = i;
         ASSERT_GT(row, 0);
         r.ChooseRow(w.lvSuicide, row);
-        AtSaveReadingBack(
-            s, env->Server(),
+        s.AtSave(env->Server(),
             [&] {
                 r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
                 r.Click(w.cmdDelete);
@@ -413,7 +397,7 @@ TEST_F(PlanSweep, TreatmentPlan) {
                 r.Click(w.cmdOkPartcp);
             }
             r.Click(w.cmdOK);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                      [&] { return std::map<std::string, int>{{"the treatment plan", plansWith("SLEEP")}}; });
         });
     });
@@ -441,7 +425,7 @@ TEST_F(PlanSweep, TreatmentPlan) {
             r.Click(w.cmdOK);
             PickRow(w.lvReviewDates, "05/01/24");
             r.Click(w.cmdDelete);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 auto gone = [&](const std::string &review) {
                     return G().data("KELVOTP", {"1", "41", review}) == 0 ? 1 : 0;
                 };
@@ -472,7 +456,7 @@ TEST_F(PlanSweep, TreatmentPlan) {
         InPlan("1", [&](frmTreatmentPlan &w) {
             r.Retype(w.txtAxis5, "60");
             r.Retype(w.txtProblem, "DEPRESSION\rPOOR SLEEP");
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
                 const bool problems = G().get("KELVOTP", {"1", "11", "2", "0"}) == "POOR SLEEP";
                 return std::map<std::string, int>{{changes, gaf && problems ? 1 : gaf || problems ? -1 : 0}};

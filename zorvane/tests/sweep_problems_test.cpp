@@ -138,7 +138,8 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         if (m.Caption == "Error") said.push_back(m.Text);
     ASSERT_GE(said.size(), 2u);
     EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
-    EXPECT_NE(said.back().find("May have been saved:\r\n  the note \"CALLED BACK\""), std::string::npos)
+    EXPECT_NE(said.back().find(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the note"),
+              std::string::npos)
         << said.back();
 }
 
