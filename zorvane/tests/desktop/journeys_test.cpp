@@ -241,6 +241,60 @@ TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
     EXPECT_EQ(filedUnder, std::vector<std::string>{"HYPOTHYROIDISM"}) << Shown();
 }
 
+// The server stops right after it filed a note: the program cannot connect
+// again and says the note may have been saved, keeping the typed text. Once
+// the server is back on the same store, Save again in the same window
+// connects by itself and files no second note.
+TEST_F(DesktopJourney, ANoteSavedAsTheServerStopsIsFinishedOnceItIsBack) {
+    const std::string note = "SAVED AS THE SERVER STOPPED";
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    ChartTab(chart, 2);
+    screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
+    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
+    Window add = Await("Qorvel Zorvane - Add Note");
+    ASSERT_TRUE(add);
+    screen.Type(note);
+    auto notes = [&] {
+        int n = 0;
+        for (const std::string &p : Entries("KEMRAPROB"))
+            for (std::string k = G().order("KEMRAPROB", {p, "11", ""}); !k.empty();
+                 k = G().order("KEMRAPROB", {p, "11", k}))
+                if (Piece(G().get("KEMRAPROB", {p, "11", k, "0"}), 3) == note) ++n;
+        return n;
+    };
+    server->setAwayAtDrop(true);
+    server->dropRequestNamed("ZOR EDITNOTE", true);
+    screen.Key("alt+s");
+    // The library's box, then the window's.
+    Window box = Await("Vantor");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(desktop::ShowsText(screen.Shot(box.rect), "Couldn't connect to 127.0.0.1")) << Shown();
+    screen.Key("Return");
+    box = Await("Error");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(desktop::ShowsText(screen.Shot(box.rect), "May have been saved:")) << Shown();
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitGone("Error", kShort));
+    EXPECT_EQ(notes(), 1);
+
+    std::string error;
+    ASSERT_TRUE(server->comeBack(&error)) << error;
+    add = Await("Qorvel Zorvane - Add Note");
+    ASSERT_TRUE(add);
+    const int looked = server->requestCount("ZOR GETPROBLEMS");
+    screen.Key("alt+s");
+    // Found on the server: the window goes on as after a save, and nothing
+    // else is shown.
+    EXPECT_TRUE(desktop::Desktop::Poll([&] { return server->requestCount("ZOR GETPROBLEMS") > looked; }, kShort))
+        << "the note was not looked for; shown: " << Shown();
+    Settle(add);
+    EXPECT_FALSE(screen.Find("Error")) << Shown();
+    EXPECT_FALSE(screen.Find("Vantor")) << Shown();
+    EXPECT_EQ(server->requestCount("ZOR EDITNOTE"), 1);
+    EXPECT_EQ(notes(), 1);
+}
+
 // The terminal's port closed: opening the telnet window tries once and
 // says so once.
 TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
