@@ -614,6 +614,7 @@ TEST_F(InteractionTest, TheInterventionWithACutConnection) {
         ReadPharmacySiteParameters(false);
         sweep.Run([&](sweep_env::SaveSweep &s) {
             sweep_env::Rewind(env->Server().globals(), store);
+            SignedOnForTheCase();
             InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
                 s.AtSave(
                     env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed);
@@ -681,8 +682,9 @@ TEST_F(InteractionTest, ASignatureCheckWithoutAnAnswerIsNoWrongCode) {
 }
 
 // The intervention's reply lost while the server cannot be reached: the
-// window stays and says it may have been saved; signed on again, Save looks
-// for it first and files no second one.
+// window stays and says it may have been saved; once the server can be
+// reached, Save connects again by itself, looks for it first and files no
+// second one.
 TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
     Robot &r = Robot::Get();
     const std::string store = env->Server().globals().snapshot();
@@ -701,11 +703,11 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
             sweep_env::CutForGood(env->Server(), n);
             r.Click(i.cmdOK);
             env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
             ASSERT_TRUE(i.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
             EXPECT_NE(Filed({"1", "0"}), "") << "it was filed";
-            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             r.Click(i.cmdOK);
             EXPECT_FALSE(i.IsLoaded());
         });

@@ -9,6 +9,7 @@
 
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/refill.h"
 
@@ -43,6 +44,16 @@ protected:
             if (e != "0" && e != "B") out.push_back(g.get("PSRX", {ien, "A", e, "0"}));
         return out;
     }
+    // CancelPrescription as the entry window's duplicate check calls it;
+    // nothing is left in doubt here.
+    Landing Cancel(const std::string &ien) {
+        UnsettledFilings unsettled;
+        std::string lead;
+        const Landing landing = CancelPrescription(ien, unsettled, "the cancellation", nullptr, lead);
+        EXPECT_FALSE(unsettled.Pending());
+        EXPECT_EQ(lead, "");
+        return landing;
+    }
     // "WEX FILER" refuses every filing whose request names `text`.
     void RefuseFilingsNaming(const std::string &text) {
         varnix::Procedure real = env->Server().procedure("WEX FILER");
@@ -71,7 +82,7 @@ TEST_F(RefillTest, CancelPrescriptionLogsTheEntryThatCausedIt) {
         SCOPED_TRACE(c.ien);
         gnRXAction = c.action;
         gbRXListUnchanged = kTrue;
-        EXPECT_TRUE(CancelPrescription(c.ien));
+        EXPECT_EQ(Cancel(c.ien), Landing::Filed);
         EXPECT_FALSE(gbRXListUnchanged);
         EXPECT_EQ(RX({c.ien, "STA"}), "12");
         EXPECT_EQ(GetPiece(RX({c.ien, "2"}), "^", 15), "3060101");
@@ -85,7 +96,7 @@ TEST_F(RefillTest, CancelPrescriptionOfNoPrescriptionOrRefusedSaysWhy) {
     gnRXAction = 4;
     gbRXListUnchanged = kTrue;
     Robot::Get().ExpectMsgBox("RX IEN 799 To Be Cancelled Is Not Valid!");
-    EXPECT_FALSE(CancelPrescription("799"));
+    EXPECT_EQ(Cancel("799"), Landing::NotFiled);
     EXPECT_FALSE(gbRXListUnchanged);
     EXPECT_EQ(RX({"799", "0"}), "");
 
@@ -93,7 +104,7 @@ TEST_F(RefillTest, CancelPrescriptionOfNoPrescriptionOrRefusedSaysWhy) {
     gbRXListUnchanged = kTrue;
     Robot::Get().ExpectMsgBox("RX IEN 700 Could Not Be Cancelled:" + CRLF + CRLF +
                               "The pharmacy refuses this change.");
-    EXPECT_FALSE(CancelPrescription("700"));
+    EXPECT_EQ(Cancel("700"), Landing::NotFiled);
     EXPECT_FALSE(gbRXListUnchanged);
     EXPECT_EQ(RX({"700", "STA"}), "0");
     EXPECT_TRUE(Log("700").empty());
@@ -597,6 +608,7 @@ protected:
             gbPolvanRunning = polvan ? kTrue : kFalse;
             sweep.Run([&](sweep_env::SaveSweep &s) {
                 sweep_env::Rewind(env->Server().globals(), store);
+                SignedOnForTheCase();
                 Robot::Get().OnModal("frmRefillRX", [&](zor::Form &form) {
                     auto &w = dynamic_cast<frmRefillRX &>(form);
                     Select(w, numbers);
@@ -655,8 +667,8 @@ TEST_F(RefillSweep, AReinstatement) {
 }
 
 // A refill's reply lost while the server cannot be reached: the message
-// says it may have been saved, and the next Save, signed on again, finds
-// it and files only the visit medication's link... nothing twice.
+// says it may have been saved, and the next Save, once the server can be
+// reached, connects again by itself, finds it and files nothing twice.
 TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
     On(2024, 4, 15);
     polvan = true;
@@ -686,12 +698,12 @@ TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
             sweep_env::CutForGood(env->Server(), n);
             r.Click(w.cmdOK);
             env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
             ASSERT_TRUE(w.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the refill of RX #" + kAmoxicillin), std::string::npos)
                 << text;
             EXPECT_EQ(Refills("802", today), 1) << "it was filed";
-            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
             r.OnAnyMsgBox(nullptr);
             r.Click(w.cmdOK);
