@@ -13,6 +13,8 @@
 #include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/refill.h"
 
+#include <atomic>
+
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
 namespace pharmacy_refill_test_cases {
@@ -601,7 +603,9 @@ protected:
     // Each case: the store put back, the window opened in `action` with
     // `numbers` selected, then the sweep's Save.
     void Sweep(sweep_env::SaveSweep &sweep, int16_t action, const std::vector<std::string> &numbers,
-               const std::function<std::map<std::string, int>()> &filed) {
+               const std::function<std::map<std::string, int>()> &filed,
+               const std::function<void()> &startCase = {},
+               const std::function<void(frmRefillRX &)> &beforeSave = {}) {
         const std::string store = env->Server().globals().snapshot();
         InChart([&](frmChart &c) {
             ReadPharmacySiteParameters(false);
@@ -609,9 +613,11 @@ protected:
             sweep.Run([&](sweep_env::SaveSweep &s) {
                 sweep_env::Rewind(env->Server().globals(), store);
                 SignedOnForTheCase();
+                if (startCase) startCase();
                 Robot::Get().OnModal("frmRefillRX", [&](zor::Form &form) {
                     auto &w = dynamic_cast<frmRefillRX &>(form);
                     Select(w, numbers);
+                    if (beforeSave) beforeSave(w);
                     s.AtSave(
                         env->Server(), [&] { Robot::Get().Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                         filed);
@@ -627,24 +633,99 @@ protected:
 };
 
 // Two refills with their visit medications on the visit of the day, which
-// the first makes and the second finds.
+// the first makes and the second finds. A refill filed without its link
+// is linked by a later edit, which leaves the same value when sent twice:
+// the stand-in's links carried out are counted.
 TEST_F(RefillSweep, RefillsWithTheirVisitMedications) {
     On(2024, 4, 15);
     polvan = true;
     const std::string today = "3240415";
+    std::map<std::string, std::atomic<int>> links;
+    links["800"] = 0;
+    links["802"] = 0;
+    const varnix::Procedure filer = env->Server().procedure("WEX FILER");
+    env->Server().registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &q) {
+        const std::string reply = filer(session, q);
+        // A link: the refill entry's link field set on an entry that stands.
+        if (q.piece(2) == "PRESCRIPTION" && q.text.find("9999999.11") != std::string::npos &&
+            q.text.find('+') == std::string::npos && reply.rfind("-1", 0) != 0)
+            for (auto &[ien, n] : links)
+                if (q.text.find('\x19' + ien + ",") != std::string::npos) ++n;
+        return reply;
+    });
     sweep_env::SaveSweep sweep({"the refill of RX #" + kIbuprofen, "the visit medication of RX #" + kIbuprofen,
                                 "the refill of RX #" + kAmoxicillin, "the visit medication of RX #" + kAmoxicillin});
-    Sweep(sweep, 6, {kIbuprofen, kAmoxicillin}, [&] {
-        int visits = 0;
-        for (const std::string &v : Visits())
-            if (GetPiece(Node("KEMRAVSIT", {v, "0"}), "^", 1) == today + ".12") ++visits;
-        return std::map<std::string, int>{
-            {"the refill of RX #" + kIbuprofen, Refills("800", today)},
-            {"the visit medication of RX #" + kIbuprofen, VisitMedications("800", today)},
-            {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
-            {"the visit medication of RX #" + kAmoxicillin, VisitMedications("802", today)},
-            {"the visit of the day", visits}};
+    Sweep(
+        sweep, 6, {kIbuprofen, kAmoxicillin},
+        [&] {
+            int visits = 0;
+            for (const std::string &v : Visits())
+                if (GetPiece(Node("KEMRAVSIT", {v, "0"}), "^", 1) == today + ".12") ++visits;
+            return std::map<std::string, int>{
+                {"the refill of RX #" + kIbuprofen, Refills("800", today)},
+                {"the visit medication of RX #" + kIbuprofen, VisitMedications("800", today)},
+                {"the link of the refill of RX #" + kIbuprofen, links["800"]},
+                {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
+                {"the visit medication of RX #" + kAmoxicillin, VisitMedications("802", today)},
+                {"the link of the refill of RX #" + kAmoxicillin, links["802"]},
+                {"the visit of the day", visits}};
+        },
+        [&] {
+            for (auto &[ien, n] : links)
+                n = 0;
+        });
+    env->Server().registerProcedure("WEX FILER", filer);
+}
+
+// A refill filed while its visit medication was refused: Save again makes
+// the visit of the day and the visit medication, then links the refill to
+// it by an edit, which is counted as the stand-in carried it out.
+TEST_F(RefillSweep, AVisitMedicationMadeAndLinkedOnSaveAgain) {
+    On(2024, 4, 15);
+    polvan = true;
+    const std::string today = "3240415";
+    const std::string part = "the visit medication of RX #" + kAmoxicillin;
+    std::atomic<bool> refuse{false};
+    std::atomic<int> links{0};
+    const varnix::Procedure filer = env->Server().procedure("WEX FILER");
+    env->Server().registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &q) {
+        if (refuse && q.piece(2) == "V MEDICATION") return varnix::ErrorReply("No visit medications today.");
+        const std::string reply = filer(session, q);
+        if (q.piece(2) == "PRESCRIPTION" && q.text.find("9999999.11") != std::string::npos &&
+            q.text.find('+') == std::string::npos && reply.rfind("-1", 0) != 0)
+            ++links;
+        return reply;
     });
+    // 1 when her visit medication of today stands and the refill of today
+    // points to it, -1 when it stands without the link.
+    auto medication = [&] {
+        const int made = VisitMedications("802", today);
+        if (made != 1) return made;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order("PSRX", {"802", "1", ""}); !e.empty(); e = g.order("PSRX", {"802", "1", e}))
+            if (e != "0" && GetPiece(g.get("PSRX", {"802", "1", e, "0"}), "^", 1) == today &&
+                !GetPiece(g.get("PSRX", {"802", "1", e, "9999999"}), "^", 11).empty())
+                return 1;
+        return -1;
+    };
+    sweep_env::SaveSweep sweep({part});
+    Sweep(
+        sweep, 6, {kAmoxicillin},
+        [&] {
+            return std::map<std::string, int>{{part, medication()},
+                                              {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
+                                              {"the link of the refill of RX #" + kAmoxicillin, links}};
+        },
+        [&] { links = 0; },
+        [&](frmRefillRX &w) {
+            Robot &r = Robot::Get();
+            refuse = true;
+            r.ExpectMsgBox("The Visit Medication Could Not Be Added: No visit medications today.");
+            r.Click(w.cmdOK);
+            refuse = false;
+            ASSERT_EQ(Refills("802", today), 1);
+        });
+    env->Server().registerProcedure("WEX FILER", filer);
 }
 
 TEST_F(RefillSweep, TwoCancellations) {
