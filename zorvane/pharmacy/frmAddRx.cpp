@@ -977,7 +977,8 @@ bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
                 if (!unsettled_.Holds(part)) parts.notSaved.insert(parts.notSaved.begin(), part);
                 ErrMsg(UnfinishedSaveMessage(lead, parts));
             }
-            InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
+            // One in doubt is not called not cancelled.
+            if (!unsettled_.Holds(part)) InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
             return false;
         }
         cancelled();

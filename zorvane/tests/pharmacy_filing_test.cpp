@@ -1182,4 +1182,38 @@ TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
     EXPECT_EQ(Prescriptions("4"), 1);
 }
 
+// The duplicate's cancellation lost with the server out of reach: the
+// message says it may have been saved and nothing calls it not cancelled;
+// once the server can be reached, Save again connects by itself, finds it,
+// cancels nothing twice and sends the prescription.
+TEST_F(FilingSweep, ACancellationThatMayHaveBeenFiledIsLookedForFirst) {
+    Robot &r = Robot::Get();
+    InEntry(false, [&](frmAddRx &w) {
+        Fill(w, "IBUPROFEN 400MG TAB", "1 TAB PO Q6H PRN");
+        const size_t from = r.MessageBoxes().size();
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] {
+            NoPrintout();
+            r.Click(w.cmdSave);
+        }));
+        env->Server().setRefuseCallback(false);
+        zorvane::testenv::SetCallbackWait(30000);
+        const std::vector<std::string> said = BoxesFrom(from);
+        for (const std::string &text : said)
+            EXPECT_EQ(text.find("Could NOT be Cancelled"), std::string::npos) << text;
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.back().find("Not saved:\r\n  the prescription for IBUPROFEN 400MG TAB\r\n"
+                                   "May have been saved:\r\n  the cancellation of RX #890001\r\n"),
+                  std::string::npos)
+            << said.back();
+        EXPECT_EQ(Cancellations("900"), 1) << "it was filed";
+        EXPECT_TRUE(Sent().empty());
+
+        NoPrintout();
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+    });
+    EXPECT_EQ(Cancellations("900"), 1) << "cancelled once";
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
 } // namespace pharmacy_filing_test_cases
