@@ -2,6 +2,7 @@
 // files through the stand-in's "ZOR UPDATE POLVAN FILE" and direct writes,
 // and the chart's list follows. Fixture: varnix/fixtures/tests/education.
 #include "sweep_env.h"
+#include "refuse_env.h"
 #include "testenv.h"
 
 #include "platform/forms/defaultform.h"
@@ -776,7 +777,9 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
             r.Click(w.cmdSave);
             EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the education entry"),
                       std::string::npos);
-            ASSERT_TRUE(sweep_env::Reconnect(*env));
+            // Once the server can be reached, Save connects again by itself.
+            env->Server().setRefuseCallback(false);
+            testenv::SetCallbackWait(30000);
             const size_t seen = r.MessageBoxes().size();
             r.Click(w.cmdSave);
             EXPECT_EQ(r.MessageBoxes().size(), seen);
@@ -788,6 +791,35 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
     for (const auto &[part, count] : parts)
         EXPECT_EQ(count, 1) << part;
     EXPECT_EQ(Requests().size(), 1u);
+}
+
+// Without the file's last entry read first, a lost reply could not be
+// looked for: the entry is not sent (the topic before it stands), the
+// window says so, and Save again files the rest once.
+TEST_F(EduSweep, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
+    InChart([&](frmChart &chart) {
+        InEdu(chart, false, [&](frmEdu &w) {
+            Robot &r = Robot::Get();
+            FillNewEntry(w);
+            {
+                // The topic's look-up is the first list read, the last entry the second.
+                refuse_env::RefusedRequest refused(env->Server(), "WEX GENLIST", 2);
+                env->Server().dropRequestNamed("ZOR UPDATE POLVAN FILE", true);
+                r.ExpectMsgBox("The server could not be read before the education entry was filed.\r\n\r\n"
+                               "Saved:\r\n  the education topic\r\n"
+                               "Not saved:\r\n  the education entry\r\n  the entry's comment, category and diagnosis\r\n");
+                r.Click(w.cmdSave);
+                EXPECT_EQ(refused.Count(), 1);
+            }
+            EXPECT_TRUE(Requests().empty());
+            EXPECT_EQ(w.txtComment.Text(), "SWEPT");
+            env->Server().dropRequestNamed("");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.lblEduTip.Caption(), "Education Record Saved");
+        });
+    });
+    for (const auto &[part, count] : NewEntryParts())
+        EXPECT_EQ(count, 1) << part;
 }
 
 } // namespace clinical_edu_test_cases

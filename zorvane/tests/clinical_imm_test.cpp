@@ -3,6 +3,7 @@
 // (tests/imm beside the demo's dictionaries); choosers, message boxes and
 // clicks driven by the test robot.
 #include "sweep_env.h"
+#include "refuse_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -723,7 +724,9 @@ TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave)
         r.Click(w.cmdImmAddSave);
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:"), std::string::npos);
         // Once it can, the immunization found counts as saved.
-        ASSERT_TRUE(sweep_env::Reconnect(*env));
+        // Once the server can be reached, Save connects again by itself.
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);
         EXPECT_EQ(r.MessageBoxes().size(), seen);
@@ -732,6 +735,30 @@ TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave)
     });
     EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
     EXPECT_EQ(env->Server().requestCount("ZOR IMM VISIT SAVE"), 1);
+}
+
+// Without the visit file's last entry read first, a lost reply could not be
+// looked for: nothing is sent (a reply that would have been lost files no
+// second immunization), the window says so, and Save again files it once.
+TEST_F(ImmEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
+    InWindow(false, [&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        ChooseVaccine(w, "HEPATITIS A");
+        {
+            refuse_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            env->Server().dropRequestNamed("ZOR IMM VISIT SAVE", true);
+            r.ExpectMsgBox("The server could not be read before the immunization was filed.\r\n\r\n"
+                           "Not saved:\r\n  the immunization\r\n");
+            r.Click(w.cmdImmAddSave);
+            EXPECT_EQ(refused.Count(), 1);
+        }
+        EXPECT_EQ(env->Server().requestCount("ZOR IMM VISIT SAVE"), 0);
+        EXPECT_TRUE(w.cmdImmAddSave.Enabled());
+        env->Server().dropRequestNamed("");
+        r.Click(w.cmdImmAddSave);
+        EXPECT_FALSE(w.cmdImmAddSave.Enabled());
+    });
+    EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
 }
 
 } // namespace clinical_imm_test_cases

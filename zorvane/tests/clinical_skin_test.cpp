@@ -3,6 +3,7 @@
 // connection with the stand-in and the immunization fixture (tests/imm
 // beside the demo's dictionaries).
 #include "sweep_env.h"
+#include "refuse_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -508,10 +509,39 @@ TEST_F(SkinEntry, AContraindicationThatMayHaveBeenSavedIsLookedForBeforeTheNextS
         r.Click(w.cmdImmAddSave);
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the contraindication"),
                   std::string::npos);
-        ASSERT_TRUE(sweep_env::Reconnect(*env));
+        // Once the server can be reached, Save connects again by itself.
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);
         EXPECT_EQ(r.MessageBoxes().size(), seen);
+        EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication Updated Successfully");
+    });
+    EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "1^1^2^" + TodayInternal());
+    EXPECT_EQ(Node("ULVOPC", {"2", "0"}), "");
+}
+
+// Without the file's last entry read first, a lost reply could not be
+// looked for: nothing is sent, the window says so, and Save again files the
+// contraindication once.
+TEST_F(SkinEntry, NothingIsFiledWhenTheLastContraindicationCannotBeReadFirst) {
+    InImm([&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        Choose(w.cmdImmAddVac, "INFLUENZA");
+        r.Click(w.rbMechanism[3]);
+        r.Choose(w.cbImmAddReason, "EGG ALLERGY");
+        const int filers = env->Server().requestCount("WEX FILER");
+        {
+            refuse_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            env->Server().dropRequestNamed("WEX FILER", true);
+            r.ExpectMsgBox("The server could not be read before the contraindication was filed.\r\n\r\n"
+                           "Not saved:\r\n  the contraindication\r\n");
+            r.Click(w.cmdImmAddSave);
+            EXPECT_EQ(refused.Count(), 1);
+        }
+        EXPECT_EQ(env->Server().requestCount("WEX FILER"), filers);
+        env->Server().dropRequestNamed("");
+        r.Click(w.cmdImmAddSave);
         EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication Updated Successfully");
     });
     EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "1^1^2^" + TodayInternal());

@@ -5,6 +5,7 @@
 // the other entries in the real chooser, place orders the stand-in files,
 // and print them to the page model and to a PDF file.
 #include "sweep_env.h"
+#include "refuse_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -921,7 +922,9 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
         // While the server cannot be reached the next Save places nothing.
         r.Click(w, "cmdPlaceOrder");
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
-        ASSERT_TRUE(sweep_env::Reconnect(*env));
+        // Once the server can be reached, Save connects again by itself.
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
         const size_t seen = r.MessageBoxes().size();
         r.Click(w, "cmdPlaceOrder");
         EXPECT_EQ(r.MessageBoxes().size(), seen);
@@ -933,6 +936,30 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
     });
     EXPECT_EQ(OrdersPlaced(), 1);
     EXPECT_EQ(tap.Requests("ZOR ORDER LABS").size(), 1u);
+}
+
+// Without the order file's last entry read first, a lost reply could not be
+// looked for: the order is not placed, the window says so, and Save again
+// places it once.
+TEST_F(LabOrderSweep, NothingIsPlacedWhenTheLastOrderCannotBeReadFirst) {
+    InWindow([&](frmOrderTests &w) {
+        Robot &r = Robot::Get();
+        FillOrder(w);
+        {
+            refuse_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            env->Server().dropRequestNamed("ZOR ORDER LABS", true);
+            r.ExpectMsgBox("The server could not be read before the lab order was filed.\r\n\r\n"
+                           "Not saved:\r\n  the lab order\r\n");
+            r.Click(w, "cmdPlaceOrder");
+            EXPECT_EQ(refused.Count(), 1);
+        }
+        EXPECT_TRUE(tap.Requests("ZOR ORDER LABS").empty());
+        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
+        env->Server().dropRequestNamed("");
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
+    });
+    EXPECT_EQ(OrdersPlaced(), 1);
 }
 
 } // namespace lab_order_test_cases
