@@ -2,8 +2,8 @@
 // mode, end to end: opened as the chart's buttons open them, over a real
 // connection with the stand-in and the immunization fixture (tests/imm
 // beside the demo's dictionaries).
+#include "requests_env.h"
 #include "sweep_env.h"
-#include "refuse_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -185,9 +185,17 @@ protected:
         return env->Server().globals().get(global, subs);
     }
 
+    // The store as the fixture left it, and the connection open, for each
+    // case of a sweep.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+
     std::unique_ptr<testenv::TestEnv> env;
     std::mutex mutex;
     std::vector<std::string> saves;
+    sweep_env::StoreSnapshot stored;
 };
 
 // ---- adding --------------------------------------------------------------------------
@@ -429,8 +437,7 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the skin test"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InSkin(false, [&](frmSkinAdd &w) {
             Choose(w.cmdSkinAddType, "PPD");
             r.Choose(w.cbSkinAddResults, "Positive");
@@ -448,12 +455,15 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(SkinEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
     Robot &r = Robot::Get();
+    requests_env::RunCount filers(env->Server(), "WEX FILER");
     sweep_env::SaveSweep sweep({"the change of the skin test"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
+        filers.Clear();
         InSkin(true, [&](frmSkinAdd &w) {
             LoadRow(w.lvSkinAddHistory, 1); // entry 2: no take, read on a date
             r.Choose(w.cbSkinAddResults, "Negative");
@@ -463,7 +473,8 @@ TEST_F(SkinEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
                 [&] {
                     const std::vector<std::string> p = Split(Node("KEMRAVSK", {"2", "0"}), '^');
                     const bool changed = p.size() > 4 && p[3] == "N" && p[4] == "4";
-                    return std::map<std::string, int>{{"the change of the skin test", changed ? 1 : 0}};
+                    return std::map<std::string, int>{
+                        {"the change of the skin test", changed ? filers.Count("V SKIN TEST") : 0}};
                 });
         });
     });
@@ -475,8 +486,7 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesAContraindicationTwice) {
     const std::string filed = "1^1^2^" + TodayInternal();
     sweep_env::SaveSweep sweep({"the contraindication"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InImm([&](frmImmAdd &w) {
             Choose(w.cmdImmAddVac, "INFLUENZA");
             r.Click(w.rbMechanism[3]);
@@ -532,7 +542,7 @@ TEST_F(SkinEntry, NothingIsFiledWhenTheLastContraindicationCannotBeReadFirst) {
         r.Choose(w.cbImmAddReason, "EGG ALLERGY");
         const int filers = env->Server().requestCount("WEX FILER");
         {
-            refuse_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
             env->Server().dropRequestNamed("WEX FILER", true);
             r.ExpectMsgBox("The server could not be read before the contraindication was filed.\r\n\r\n"
                            "Not saved:\r\n  the contraindication\r\n");

@@ -4,8 +4,8 @@
 // lists by double-click, Enter and drag and drop, choose other orders and
 // the other entries in the real chooser, place orders the stand-in files,
 // and print them to the page model and to a PDF file.
+#include "requests_env.h"
 #include "sweep_env.h"
-#include "refuse_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -871,6 +871,13 @@ TEST_F(LabOrderDemo, AClinicianOrdersFromTheChartAndPrintsTheOrder) {
 
 class LabOrderSweep : public LabOrder {
 protected:
+    // The store as the fixture left it, and the connection open, for each
+    // case of a sweep.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+    sweep_env::StoreSnapshot stored;
     // Two pick-list tests and an other order, for the sign or symptom SWEPT.
     void FillOrder(frmOrderTests &w) {
         for (int k : {1, 4}) Choose(w, k);
@@ -898,8 +905,7 @@ TEST_F(LabOrderSweep, ACutConnectionNeverPlacesAnOrderTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the lab order"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InWindow([&](frmOrderTests &w) {
             FillOrder(w);
             s.AtSave(
@@ -946,7 +952,7 @@ TEST_F(LabOrderSweep, NothingIsPlacedWhenTheLastOrderCannotBeReadFirst) {
         Robot &r = Robot::Get();
         FillOrder(w);
         {
-            refuse_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
             env->Server().dropRequestNamed("ZOR ORDER LABS", true);
             r.ExpectMsgBox("The server could not be read before the lab order was filed.\r\n\r\n"
                            "Not saved:\r\n  the lab order\r\n");

@@ -2,7 +2,7 @@
 // each request of a save, before the server runs it and after (its reply
 // lost), opened from the chart as a user opens them.
 #include "clinical_prob_env.h"
-#include "refuse_env.h"
+#include "requests_env.h"
 #include "sweep_env.h"
 
 #include "zorvane/chart/frmChart.h"
@@ -99,18 +99,27 @@ TEST_F(SaveSweepTest, AddingAProblem) {
     });
 }
 
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(SaveSweepTest, ChangingAProblem) {
     auto &r = Robot::Get();
+    auto changes = [this] {
+        int n = 0;
+        for (const std::string &request : Requests("ZOR EDITPROBLEM"))
+            if (request.rfind("ZOR EDITPROBLEM^E^", 0) == 0) ++n;
+        return n;
+    };
     SaveSweep sweep({"the change of the problem"});
     sweep.Run([&](SaveSweep &s) {
         Restart();
+        const int before = changes();
         FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
             r.Retype(w.txtNarrative, "high blood pressure");
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] {
-                    return std::map<std::string, int>{
-                        {"the change of the problem", ProblemsWith("HIGH BLOOD PRESSURE")}};
+                    const bool changed = ProblemsWith("HIGH BLOOD PRESSURE") == 1;
+                    return std::map<std::string, int>{{"the change of the problem", changed ? changes() - before : 0}};
                 });
         });
     });
