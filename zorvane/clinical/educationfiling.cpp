@@ -128,7 +128,8 @@ bool EducationStore::OpenEducationRecord(std::string &failure) {
     return true;
 }
 
-EducationStore::TopicOutcome EducationStore::AddEducationTopic(UnsettledFilings &unsettled, const std::string &part,
+EducationStore::TopicOutcome EducationStore::AddEducationTopic(UnsettledFilings &unsettled,
+                                                               const std::string &part,
                                                                const std::function<void()> &found) {
     TopicOutcome out;
     std::shared_ptr<vantor::IMFile> topics = NewRecordSet();
@@ -173,8 +174,9 @@ EducationStore::TopicOutcome EducationStore::AddEducationTopic(UnsettledFilings 
                                           query.start = topic;
                                           query.finish = topic;
                                           query.fields = {{"NAME", ".01"}};
-                                          return AnyEntry(query,
-                                                          [&](const EntryValues &v) { return v.at("NAME") == topic; });
+                                          return AnyEntry(query, [&](const EntryValues &v) {
+                                              return v.at("NAME") == topic;
+                                          });
                                       },
                                       found});
         if (out.landing != Landing::Filed)
@@ -255,7 +257,8 @@ Landing EducationStore::NewEntryOnServer(const EducationEntry &filed, const std:
 
 Landing EducationStore::EntryChangedOnServer(const EducationEntry &filed) {
     if (!IsWholeEntryNumber(filed.sEntryIEN)) return Landing::NotFiled;
-    return AnyEntry(EntryQueryOf(filed.sEntryIEN), [&](const EntryValues &v) { return HoldsFiledValues(filed, v); });
+    return AnyEntry(EntryQueryOf(filed.sEntryIEN),
+                    [&](const EntryValues &v) { return HoldsFiledValues(filed, v); });
 }
 
 Landing EducationStore::WriteEducationFields(std::string &failure) {
@@ -286,7 +289,8 @@ Landing EducationStore::FieldsOnServer(const EducationEntry &written) {
     query.ien = written.sEntryIEN;
     query.fields = {{"COMMENT", ".11"}, {"CATEGORY", ".12"}, {"ICD9", ".04"}};
     return AnyEntry(query, [&](const EntryValues &v) {
-        return v.at("COMMENT") == written.sComment && v.at("CATEGORY-P") == written.sTopicCategoryIEN &&
+        return v.at("COMMENT") == written.sComment &&
+               v.at("CATEGORY-P") == written.sTopicCategoryIEN &&
                v.at("ICD9-P") == written.sDiagnosisIEN;
     });
 }

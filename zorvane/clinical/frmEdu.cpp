@@ -631,7 +631,8 @@ void frmEdu::Save() {
     // What earlier saves filed of this entry counts; filings whose answer
     // was lost are settled first: found ones count as filed, the others
     // are filed again.
-    const std::string namedTopic = e.sTopic.empty() ? e.sDiagnosisCode + "-" + e.sTopicCategory : e.sTopic;
+    const std::string namedTopic =
+        e.sTopic.empty() ? e.sDiagnosisCode + "-" + e.sTopicCategory : e.sTopic;
     if (!addedTopic_.empty() && addedTopic_ == namedTopic)
         topic = Landing::Filed;
     else if (e.sTopic.empty())
@@ -644,8 +645,8 @@ void frmEdu::Save() {
 
     // The topic named by a diagnosis code and a topic category.
     if (e.sTopic.empty()) {
-        const EducationStore::TopicOutcome added =
-            store.AddEducationTopic(unsettled_, kTopicPart, [this, namedTopic] { addedTopic_ = namedTopic; });
+        const EducationStore::TopicOutcome added = store.AddEducationTopic(
+            unsettled_, kTopicPart, [this, namedTopic] { addedTopic_ = namedTopic; });
         if (added.landing != Landing::Filed) {
             e.sTopic.clear(); // looked for again by the next save
             topic = added.landing;
@@ -670,27 +671,30 @@ void frmEdu::Save() {
         std::string error, reply;
         auto ien = std::make_shared<std::string>();
         gsLastError.clear();
-        const Landing landing = unsettled_.File({
-            entryPart, request,
-            // The entry a create adds is numbered above the last one now.
-            edit ? std::function<std::optional<std::string>()>() : [] { return LastEntryOf("V PATIENT ED"); },
-            [&] {
-                if (!ConnectionOpen()) return Landing::NotFiled;
-                sent = true;
-                reply = store.FileEducation(PickerDate(), lost, error);
-                if (lost) return Landing::Unknown;
-                if (rt::Val(ReplyRecord(reply, 1)) <= 0) return Landing::NotFiled;
-                *ien = ReplyRecord(reply, 3);
-                return Landing::Filed;
-            },
-            [edit, filed, ien](const std::string &last) {
-                if (!edit) return EducationStore::NewEntryOnServer(filed, last, *ien);
-                *ien = filed.sEntryIEN;
-                return EducationStore::EntryChangedOnServer(filed);
-            },
-            [this, request, ien] {
-                if (progress_ && progress_->request == request) progress_->entryIEN = *ien;
-            }});
+        const Landing landing =
+            unsettled_.File({entryPart, request,
+                             // The entry a create adds is numbered above the last one now.
+                             edit ? std::function<std::optional<std::string>()>()
+                                  : [] { return LastEntryOf("V PATIENT ED"); },
+                             [&] {
+                                 if (!ConnectionOpen()) return Landing::NotFiled;
+                                 sent = true;
+                                 reply = store.FileEducation(PickerDate(), lost, error);
+                                 if (lost) return Landing::Unknown;
+                                 if (rt::Val(ReplyRecord(reply, 1)) <= 0) return Landing::NotFiled;
+                                 *ien = ReplyRecord(reply, 3);
+                                 return Landing::Filed;
+                             },
+                             [edit, filed, ien](const std::string &last) {
+                                 if (!edit)
+                                     return EducationStore::NewEntryOnServer(filed, last, *ien);
+                                 *ien = filed.sEntryIEN;
+                                 return EducationStore::EntryChangedOnServer(filed);
+                             },
+                             [this, request, ien] {
+                                 if (progress_ && progress_->request == request)
+                                     progress_->entryIEN = *ien;
+                             }});
         entryDone = landing;
         if (landing != Landing::Filed) {
             if (!sent)
@@ -707,17 +711,19 @@ void frmEdu::Save() {
 
     // The comment, topic category and diagnosis, written to the entry
     // unless an earlier save was found to have written them.
-    const std::string fields = e.sEntryIEN + "^" + e.sComment + "^" + e.sTopicCategoryIEN + "^" + e.sDiagnosisIEN;
+    const std::string fields =
+        e.sEntryIEN + "^" + e.sComment + "^" + e.sTopicCategoryIEN + "^" + e.sDiagnosisIEN;
     std::string failure;
     if (progress_->fieldsWritten == fields) {
         fieldsDone = Landing::Filed;
     } else {
         gsLastError.clear();
-        fieldsDone = unsettled_.File({kFieldsPart, fields, nullptr, [&] { return store.WriteEducationFields(failure); },
-                                      [written = e](const std::string &) { return EducationStore::FieldsOnServer(written); },
-                                      [this, fields] {
-                                          if (progress_) progress_->fieldsWritten = fields;
-                                      }});
+        fieldsDone = unsettled_.File(
+            {kFieldsPart, fields, nullptr, [&] { return store.WriteEducationFields(failure); },
+             [written = e](const std::string &) { return EducationStore::FieldsOnServer(written); },
+             [this, fields] {
+                 if (progress_) progress_->fieldsWritten = fields;
+             }});
     }
     // The chart's list follows; this save's message, not the list's, tells
     // what the save came to.

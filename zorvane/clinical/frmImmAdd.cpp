@@ -410,8 +410,8 @@ void frmImmAdd::UpdateImmReaction() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     if (!EditVisitFileEntry(filings_, "V IMMUNIZATION", sLoadedVFIEN,
                             {{"Reaction", ".06", std::to_string(reaction)}},
-                            "Immunization Reaction Updated Successfully", "the change of the reaction",
-                            lblImmAddTip))
+                            "Immunization Reaction Updated Successfully",
+                            "the change of the reaction", lblImmAddTip))
         return; // Save stays enabled for another try
     cmdImmAddSave.SetEnabled(false);
     GetImmHistoryData();
@@ -547,36 +547,35 @@ void frmImmAdd::SaveContraindication() {
     }
     std::string error;
     bool sent = false;
-    const Landing landing = filings_.File({
-        kContraPart, entry.Text(),
-        // The entry the filing adds is numbered above the last one now.
-        [file] { return LastEntryOf(file); },
-        [&] {
-            rs->put_File(file);
-            rs->put_Max(2);
-            rs->put_Field("PATIENT", ".01");
-            rs->put_Field("VACCINE", ".02");
-            rs->put_Field("REASON", ".03");
-            rs->put_Field("DATE", ".04");
-            int16_t opened = 0;
-            rs->OpenFile(opened);
-            if (!opened) {
-                gsLastError = "Unable To Open " + file + " File!";
-                return Landing::NotFiled;
-            }
-            rs->AddNew();
-            rs->put_Value("PATIENT", "", entry.patient);
-            rs->put_Value("VACCINE", "", entry.vaccine);
-            rs->put_Value("REASON", "", entry.reason);
-            rs->put_Value("DATE", "", entry.date);
-            sent = ConnectionOpen();
-            const Landing l = UpdateLanding(*rs, error);
-            int16_t closed = 0;
-            rs->CloseFile(closed);
-            return l;
-        },
-        [entry](const std::string &last) { return ContraOnServer(entry, last); },
-        nullptr});
+    const Landing landing = filings_.File(
+        {kContraPart, entry.Text(),
+         // The entry the filing adds is numbered above the last one now.
+         [file] { return LastEntryOf(file); },
+         [&] {
+             rs->put_File(file);
+             rs->put_Max(2);
+             rs->put_Field("PATIENT", ".01");
+             rs->put_Field("VACCINE", ".02");
+             rs->put_Field("REASON", ".03");
+             rs->put_Field("DATE", ".04");
+             int16_t opened = 0;
+             rs->OpenFile(opened);
+             if (!opened) {
+                 gsLastError = "Unable To Open " + file + " File!";
+                 return Landing::NotFiled;
+             }
+             rs->AddNew();
+             rs->put_Value("PATIENT", "", entry.patient);
+             rs->put_Value("VACCINE", "", entry.vaccine);
+             rs->put_Value("REASON", "", entry.reason);
+             rs->put_Value("DATE", "", entry.date);
+             sent = ConnectionOpen();
+             const Landing l = UpdateLanding(*rs, error);
+             int16_t closed = 0;
+             rs->CloseFile(closed);
+             return l;
+         },
+         [entry](const std::string &last) { return ContraOnServer(entry, last); }, nullptr});
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (landing == Landing::Filed) {
         filed();

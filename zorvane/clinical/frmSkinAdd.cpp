@@ -282,7 +282,8 @@ bool frmSkinAdd::UpdateSkinTest() {
                               {{"Results", ".04", sResultCode},
                                {"Reading", ".05", txtSkinAddReading.Text()},
                                {"ReadDate", ".06", sReadDate}},
-                              "Skin Test Updated Successfully", "the change of the skin test", lblSkinAddTip);
+                              "Skin Test Updated Successfully", "the change of the skin test",
+                              lblSkinAddTip);
 }
 
 void frmSkinAdd::LoadSkinHistoryItem() {

@@ -140,19 +140,19 @@ int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundT
     const std::string file = VisitFileOf(record);
     FilingReply sent;
     std::string message, reply;
-    const Landing landing = filings_.File({
-        part_, record.Text(),
-        // Entries the filing adds are numbered above the last one now.
-        [file] { return LastEntryOf(file); },
-        [&] {
-            if (!ConnectionOpen()) return Landing::NotFiled;
-            sent = SendFiling("ZOR IMM VISIT SAVE^" + ImmVisitParameters(record));
-            if (sent.lost) return Landing::Unknown;
-            reply = CheckCallReply(sent.reply, message);
-            return message.empty() && rt::Val(ReplyRecord(reply, 1)) > 0 ? Landing::Filed : Landing::NotFiled;
-        },
-        [record](const std::string &last) { return VisitEntryOnServer(record, last); },
-        nullptr});
+    const Landing landing = filings_.File(
+        {part_, record.Text(),
+         // Entries the filing adds are numbered above the last one now.
+         [file] { return LastEntryOf(file); },
+         [&] {
+             if (!ConnectionOpen()) return Landing::NotFiled;
+             sent = SendFiling("ZOR IMM VISIT SAVE^" + ImmVisitParameters(record));
+             if (sent.lost) return Landing::Unknown;
+             reply = CheckCallReply(sent.reply, message);
+             return message.empty() && rt::Val(ReplyRecord(reply, 1)) > 0 ? Landing::Filed
+                                                                          : Landing::NotFiled;
+         },
+         [record](const std::string &last) { return VisitEntryOnServer(record, last); }, nullptr});
     if (!sent.sent) {
         TellLostFiling(part_, Landing::NotFiled, NotSentLead().c_str());
         return 0;
@@ -265,33 +265,34 @@ bool EditVisitFileEntry(ImmFilings &filings, const std::string &file, const std:
     rs->put_Value("Edited", "", "1");
     std::string error;
     bool sent = false;
-    const Landing landing = filings.File({
-        part, change, nullptr,
-        [&] {
-            sent = ConnectionOpen();
-            return UpdateLanding(*rs, error);
-        },
-        // The entry holds what the change sets.
-        [file, vfien, fields](const std::string &) {
-            EntryQuery query;
-            query.file = file;
-            query.ien = vfien;
-            for (const VisitFileField &f : fields)
-                query.fields.emplace_back(f.name, f.number);
-            return AnyEntry(query, [&](const EntryValues &entry) {
-                for (const VisitFileField &f : fields)
-                    if (entry.at(f.name + "-P") != f.value) return false;
-                return true;
-            });
-        },
-        nullptr});
+    const Landing landing = filings.File({part, change, nullptr,
+                                          [&] {
+                                              sent = ConnectionOpen();
+                                              return UpdateLanding(*rs, error);
+                                          },
+                                          // The entry holds what the change sets.
+                                          [file, vfien, fields](const std::string &) {
+                                              EntryQuery query;
+                                              query.file = file;
+                                              query.ien = vfien;
+                                              for (const VisitFileField &f : fields)
+                                                  query.fields.emplace_back(f.name, f.number);
+                                              return AnyEntry(query, [&](const EntryValues &entry) {
+                                                  for (const VisitFileField &f : fields)
+                                                      if (entry.at(f.name + "-P") != f.value)
+                                                          return false;
+                                                  return true;
+                                              });
+                                          },
+                                          nullptr});
     rs->CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (landing != Landing::Filed) {
         if (sent && (landing == Landing::Unknown || NoReplyError(error)))
             TellLostFiling(part, landing);
         else
-            TellLostFiling(part, Landing::NotFiled, (error.empty() ? NotSentLead() : error).c_str());
+            TellLostFiling(part, Landing::NotFiled,
+                           (error.empty() ? NotSentLead() : error).c_str());
         return false;
     }
     tip.SetCaption(successText);

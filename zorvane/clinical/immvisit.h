@@ -74,7 +74,8 @@ class ImmVisitFiling {
 public:
     // `part`: what a record is called in messages ("the immunization");
     // `filings`: the window's.
-    ImmVisitFiling(std::string part, ImmFilings &filings) : part_(std::move(part)), filings_(filings) {}
+    ImmVisitFiling(std::string part, ImmFilings &filings)
+        : part_(std::move(part)), filings_(filings) {}
 
     // Sends the record and shows the outcome: "-1" puts the server's text in
     // the tip and leaves Save as it is; 0, a failed call and a record not

@@ -144,7 +144,8 @@ Landing SendProblemRequest(const std::string &request, ProblemSent &out) {
 // A filing that does not stand: why (the server's refusal as it gave it,
 // `refused` and its reply, what could not be read first, or what became of
 // a lost reply), naming the part.
-void TellProblemNotFiled(const std::string &part, Landing landing, const ProblemSent &sent, const char *refused) {
+void TellProblemNotFiled(const std::string &part, Landing landing, const ProblemSent &sent,
+                         const char *refused) {
     if (sent.lost) {
         TellLostFiling(part, landing);
     } else {
@@ -180,22 +181,25 @@ void ProblemWindow::AddProblem() {
     auto found = std::make_shared<std::string>();
     ProblemSent sent;
     gsLastError.clear();
-    const Landing landing = unsettled_.File({
-        kProblemPart, request,
-        [known]() -> std::optional<std::string> {
-            const auto records = ProblemRecordsOnServer();
-            if (!records) return std::nullopt;
-            for (const std::string &record : *records)
-                if (GetPiece(record, "^", 1) == "PROB") known->insert(ProblemRecordKey(record));
-            return std::string();
-        },
-        [&] { return SendProblemRequest(request, sent); },
-        [known, narrative, found](const std::string &) {
-            return FindNewRecord(
-                "PROB", *known, [&](const std::string &record) { return GetPiece(record, "^", 6) == narrative; },
-                found.get());
-        },
-        [this, request, found] { foundEarlier_ = Found{request, GetPiece(*found, "^", 2)}; }});
+    const Landing landing = unsettled_.File(
+        {kProblemPart, request,
+         [known]() -> std::optional<std::string> {
+             const auto records = ProblemRecordsOnServer();
+             if (!records) return std::nullopt;
+             for (const std::string &record : *records)
+                 if (GetPiece(record, "^", 1) == "PROB") known->insert(ProblemRecordKey(record));
+             return std::string();
+         },
+         [&] { return SendProblemRequest(request, sent); },
+         [known, narrative, found](const std::string &) {
+             return FindNewRecord(
+                 "PROB", *known,
+                 [&](const std::string &record) { return GetPiece(record, "^", 6) == narrative; },
+                 found.get());
+         },
+         [this, request, found] {
+             foundEarlier_ = Found{request, GetPiece(*found, "^", 2)};
+         }});
     if (landing != Landing::Filed) {
         TellProblemNotFiled(kProblemPart, landing, sent, "Problem Not Added! Data Returned: ");
         return;
@@ -235,22 +239,26 @@ void ProblemWindow::EditProblem() {
     const bool onsetKnown = txtOnset.Text().empty() || !onset.empty();
     ProblemSent sent;
     gsLastError.clear();
-    const Landing landing = unsettled_.File({
-        kProblemChangePart, request, nullptr,
-        [&] { return SendProblemRequest(request, sent); },
-        // The problem holds what the change sets: a change of the class or
-        // the onset alone is not found by the narrative.
-        [problem, narrative, status, problemClass, onset, onsetKnown](const std::string &) {
-            return FindNewRecord("PROB", {}, [&](const std::string &record) {
-                return GetPiece(record, "^", 7) == problem && GetPiece(record, "^", 6) == narrative &&
-                       GetPiece(record, "^", 4) == status && GetPiece(record, "^", 10) == problemClass &&
-                       (!onsetKnown || GetPiece(record, "^", 5) == onset);
-            });
-        },
-        [this, request] { foundEarlier_ = Found{request, ""}; }});
+    const Landing landing = unsettled_.File(
+        {kProblemChangePart, request, nullptr, [&] { return SendProblemRequest(request, sent); },
+         // The problem holds what the change sets: a change of the class or
+         // the onset alone is not found by the narrative.
+         [problem, narrative, status, problemClass, onset, onsetKnown](const std::string &) {
+             return FindNewRecord("PROB", {}, [&](const std::string &record) {
+                 return GetPiece(record, "^", 7) == problem &&
+                        GetPiece(record, "^", 6) == narrative &&
+                        GetPiece(record, "^", 4) == status &&
+                        GetPiece(record, "^", 10) == problemClass &&
+                        (!onsetKnown || GetPiece(record, "^", 5) == onset);
+             });
+         },
+         [this, request] {
+             foundEarlier_ = Found{request, ""};
+         }});
     foundEarlier_.reset();
     if (landing != Landing::Filed) {
-        TellProblemNotFiled(kProblemChangePart, landing, sent, "Problem Not Edited! Data Returned: ");
+        TellProblemNotFiled(kProblemChangePart, landing, sent,
+                            "Problem Not Edited! Data Returned: ");
         return;
     }
     ProblemEdited();

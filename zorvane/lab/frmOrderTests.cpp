@@ -617,23 +617,26 @@ void frmOrderTests::PlaceOrder() {
     FilingReply sent;
     auto number = std::make_shared<std::string>();
     gsLastError.clear();
-    const Landing landing = unsettled_.File({
-        kOrderPart, request,
-        // The entry the order makes is numbered above the last one now.
-        [] { return LastEntryOf(kOrderFile); },
-        [&] {
-            if (!ConnectionOpen()) return Landing::NotFiled;
-            sent = SendFiling(request);
-            gsChartDataReply = sent.reply;
-            if (sent.lost) return Landing::Unknown;
-            return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
-        },
-        [order, number](const std::string &last) { return OrderOnServer(order, last, *number); },
-        [this, request, number] { foundEarlier_ = FoundOrder{request, *number}; }});
+    const Landing landing = unsettled_.File(
+        {kOrderPart, request,
+         // The entry the order makes is numbered above the last one now.
+         [] { return LastEntryOf(kOrderFile); },
+         [&] {
+             if (!ConnectionOpen()) return Landing::NotFiled;
+             sent = SendFiling(request);
+             gsChartDataReply = sent.reply;
+             if (sent.lost) return Landing::Unknown;
+             return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
+         },
+         [order, number](const std::string &last) { return OrderOnServer(order, last, *number); },
+         [this, request, number] {
+             foundEarlier_ = FoundOrder{request, *number};
+         }});
     if (!sent.sent) {
         // Nothing went out: the order file's last entry could not be read
         // first, or there is no connection.
-        TellLostFiling(kOrderPart, Landing::NotFiled, (gsLastError.empty() ? kNoConnectionLead : gsLastError.c_str()));
+        TellLostFiling(kOrderPart, Landing::NotFiled,
+                       (gsLastError.empty() ? kNoConnectionLead : gsLastError.c_str()));
         gsLastError.clear();
         return;
     }

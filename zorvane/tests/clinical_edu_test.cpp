@@ -733,8 +733,8 @@ protected:
                 {"the entry's comment, category and diagnosis",
                  Entries("KEMRAVPED",
                          [&](const std::string &z) {
-                             return entry(z) && Piece(z, '^', 11) == "SWEPT" && Piece(z, '^', 12) == "1" &&
-                                    Piece(z, '^', 4) == "1";
+                             return entry(z) && Piece(z, '^', 11) == "SWEPT" &&
+                                    Piece(z, '^', 12) == "1" && Piece(z, '^', 4) == "1";
                          }) == 1
                      ? filers->Count("V PATIENT ED")
                      : 0}};
@@ -777,7 +777,9 @@ TEST_F(EduSweep, ACutConnectionDuringAChangeTellsWhatTheEntryHolds) {
                             {"the change of the education entry",
                              varnix::Piece(zero, '^', 8) == "35" ? PolvanFilings() : 0},
                             {"the entry's comment, category and diagnosis",
-                             varnix::Piece(zero, '^', 11) == "CHANGED" ? filers->Count("V PATIENT ED") : 0}};
+                             varnix::Piece(zero, '^', 11) == "CHANGED"
+                                 ? filers->Count("V PATIENT ED")
+                                 : 0}};
                     });
                 if (w.IsLoaded()) r.Click(w.cmdClose);
             });
@@ -832,9 +834,11 @@ TEST_F(EduSweep, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
                 // The topic's look-up is the first list read, the last entry the second.
                 requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST", 2);
                 env->Server().dropRequestNamed("ZOR UPDATE POLVAN FILE", true);
-                r.ExpectMsgBox("The server could not be read before the education entry was filed.\r\n\r\n"
-                               "Saved:\r\n  the education topic\r\n"
-                               "Not saved:\r\n  the education entry\r\n  the entry's comment, category and diagnosis\r\n");
+                r.ExpectMsgBox(
+                    "The server could not be read before the education entry was filed.\r\n\r\n"
+                    "Saved:\r\n  the education topic\r\n"
+                    "Not saved:\r\n  the education entry\r\n  the entry's comment, category and "
+                    "diagnosis\r\n");
                 r.Click(w.cmdSave);
                 EXPECT_EQ(refused.Count(), 1);
             }

@@ -715,7 +715,8 @@ TEST_F(ImmEntry, ACutConnectionDuringAReactionEditTellsWhatTheEntryHolds) {
                 [&] {
                     const bool changed = Split(Node("KEMRAVIMM", {"3", "0"}), '^')[5] == "5";
                     return std::map<std::string, int>{
-                        {"the change of the reaction", changed ? filers.Count("V IMMUNIZATION") : 0}};
+                        {"the change of the reaction",
+                         changed ? filers.Count("V IMMUNIZATION") : 0}};
                 });
         });
     });

@@ -544,8 +544,9 @@ TEST_F(SkinEntry, NothingIsFiledWhenTheLastContraindicationCannotBeReadFirst) {
         {
             requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
             env->Server().dropRequestNamed("WEX FILER", true);
-            r.ExpectMsgBox("The server could not be read before the contraindication was filed.\r\n\r\n"
-                           "Not saved:\r\n  the contraindication\r\n");
+            r.ExpectMsgBox(
+                "The server could not be read before the contraindication was filed.\r\n\r\n"
+                "Not saved:\r\n  the contraindication\r\n");
             r.Click(w.cmdImmAddSave);
             EXPECT_EQ(refused.Count(), 1);
         }

@@ -119,7 +119,8 @@ TEST_F(SaveSweepTest, ChangingAProblem) {
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] {
                     const bool changed = ProblemsWith("HIGH BLOOD PRESSURE") == 1;
-                    return std::map<std::string, int>{{"the change of the problem", changed ? changes() - before : 0}};
+                    return std::map<std::string, int>{
+                        {"the change of the problem", changed ? changes() - before : 0}};
                 });
         });
     });
@@ -136,7 +137,8 @@ TEST_F(SaveSweepTest, ALostProblemIsOneTheServerDidNotHoldBeforeTheFiling) {
         ASSERT_EQ(ProblemsWith("SORE THROAT"), 1) << reply;
         r.Type(w.txtNarrative, "sore throat");
         env->Server().dropRequestNamed("ZOR EDITPROBLEM", false);
-        r.ExpectMsgBox(std::string(kConnectionLostLead) + "\r\n\r\nNot saved:\r\n  the problem\r\n");
+        r.ExpectMsgBox(std::string(kConnectionLostLead) +
+                       "\r\n\r\nNot saved:\r\n  the problem\r\n");
         r.Click(w.cmdOK);
         EXPECT_EQ(ProblemsWith("SORE THROAT"), 1);
         EXPECT_EQ(w.txtNarrative.Text(), "SORE THROAT");
@@ -150,11 +152,14 @@ TEST_F(SaveSweepTest, ALostProblemIsOneTheServerDidNotHoldBeforeTheFiling) {
 // alone that never reached the server is not called saved.
 TEST_F(SaveSweepTest, ALostChangeIsLookedForByEveryValueItSets) {
     auto &r = Robot::Get();
-    auto problemClass = [&] { return varnix::Piece(env->Server().globals().get("KEMRAPROB", {"1", "0"}), '^', 14); };
+    auto problemClass = [&] {
+        return varnix::Piece(env->Server().globals().get("KEMRAPROB", {"1", "0"}), '^', 14);
+    };
     FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
         r.Click(w.rbClass[1]);
         env->Server().dropRequestNamed("ZOR EDITPROBLEM", false);
-        r.ExpectMsgBox(std::string(kConnectionLostLead) + "\r\n\r\nNot saved:\r\n  the change of the problem\r\n");
+        r.ExpectMsgBox(std::string(kConnectionLostLead) +
+                       "\r\n\r\nNot saved:\r\n  the change of the problem\r\n");
         r.Click(w.cmdOK);
         ASSERT_TRUE(w.IsLoaded());
         EXPECT_EQ(problemClass(), "P");
