@@ -20,6 +20,13 @@ protected:
         TearDown();
         SetUp();
     }
+    // The store as the fixture left it, and the connection open, for each
+    // case: quicker than a fresh stand-in.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+    sweep_env::StoreSnapshot stored;
     // The notes of problem `problem` on the server whose narrative is `text`.
     int NotesWith(const std::string &problem, const std::string &text) {
         auto &g = env->Server().globals();
@@ -89,7 +96,7 @@ TEST_F(SaveSweepTest, AddingAProblem) {
     auto &r = Robot::Get();
     SaveSweep sweep({"the problem"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
         FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
             r.Type(w.txtNarrative, "sore throat");
             s.AtSave(
@@ -111,7 +118,7 @@ TEST_F(SaveSweepTest, ChangingAProblem) {
     };
     SaveSweep sweep({"the change of the problem"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
         const int before = changes();
         FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
             r.Retype(w.txtNarrative, "high blood pressure");
