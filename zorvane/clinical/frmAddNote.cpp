@@ -117,26 +117,6 @@ void frmAddNote::Save() {
         AddNote();
 }
 
-namespace {
-
-// What a filing request's reply says became of it.
-Landing NoteReplyLanding(int count, bool lost) {
-    if (lost) return Landing::Unknown;
-    return count > 0 ? Landing::Filed : Landing::NotFiled;
-}
-
-// A note not filed: the server's refusal as it gave it, or what became of
-// a request whose reply never came.
-void TellNoteNotFiled(const std::string &part, Landing landing, int count) {
-    if (landing == Landing::Unknown || gsChartDataReply.empty())
-        TellLostFiling(part, landing);
-    else if (count == -1)
-        ErrMsg(ReplyRecord(gsChartDataReply, 2));
-    else
-        ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
-}
-
-} // namespace
 
 void frmAddNote::AddNote() {
     const std::string narrative = txtNarrative.Text();
@@ -150,35 +130,26 @@ void frmAddNote::AddNote() {
         NoteAdded();
         return;
     }
-    if (!RequireConnection("the note")) return;
     const std::string request = NoteRequest(false);
-    int n = 0;
-    // The notes known before the filing: a lost one is a note not among them.
+    FilingSent sent;
+    gsLastError.clear();
+    // The patient's notes on the server before the filing: a lost one is a
+    // note not among them.
     auto known = std::make_shared<std::set<std::string>>();
     const Landing landing = unsettled_.File({
-        "the note", request,
-        [this, known]() -> std::optional<std::string> {
-            *known = KnownRecords("NOTE");
-            known->insert(filedNotes_.begin(), filedNotes_.end());
-            return std::string();
+        "the note", request, [known] { return RecordKeysOnServer("NOTE", *known); },
+        [&] { return SendRecordRequest(request, sent); },
+        [problem = gsSelectedProblemIEN, known, narrative](const std::string &) {
+            return FindNewRecord("NOTE", *known, [&](const std::string &record) {
+                return GetPiece(record, "^", 2) == problem && GetPiece(record, "^", 8) == narrative;
+            });
         },
-        [&] {
-            bool lost = false;
-            n = SendFilingRequest(request, &lost);
-            return NoteReplyLanding(n, lost);
-        },
-        [this, known, narrative](const std::string &) { return NewNoteOnServer(narrative, *known); },
         [this, narrative] { foundEarlier_ = narrative; }});
-    if (landing == Landing::Filed && n > 0) {
-        // The reply names the note's entry and its problem's.
-        const std::string filed = ReplyRecord(gsChartDataReply, 2);
-        filedNotes_.insert(GetPiece(filed, "^", 2) + "," + GetPiece(filed, "^", 1));
-    }
     if (landing == Landing::Filed) {
         foundEarlier_.reset();
         NoteAdded();
     } else {
-        TellNoteNotFiled("the note", landing, n);
+        TellRecordNotFiled("the note", landing, sent, "Note Not Added! Data Returned: ");
     }
 }
 
@@ -187,18 +158,6 @@ void frmAddNote::NoteAdded() {
     txtNarrative.SetText("");
     txtNarrative.SetFocus();
     gbDialogOK = kTrue;
-}
-
-Landing frmAddNote::NewNoteOnServer(const std::string &narrative, const std::set<std::string> &known) {
-    std::string found;
-    const Landing landing = FindNewRecord(
-        "NOTE", known,
-        [&](const std::string &record) {
-            return GetPiece(record, "^", 2) == gsSelectedProblemIEN && GetPiece(record, "^", 8) == narrative;
-        },
-        &found);
-    if (landing == Landing::Filed) filedNotes_.insert(ProblemRecordKey(found));
-    return landing;
 }
 
 void frmAddNote::EditNote() {
@@ -216,17 +175,13 @@ void frmAddNote::EditNote() {
         NoteEdited();
         return;
     }
-    if (!RequireConnection("the change of the note")) return;
     const std::string request = NoteRequest(true);
-    int n = 0;
+    FilingSent sent;
+    gsLastError.clear();
     const std::string problem = gsSelectedProblemIEN;
     const Landing landing = unsettled_.File({
         "the change of the note", request, nullptr,
-        [&] {
-            bool lost = false;
-            n = SendFilingRequest(request, &lost);
-            return NoteReplyLanding(n, lost);
-        },
+        [&] { return SendRecordRequest(request, sent); },
         // The note holds the new text (and status).
         [problem, entry, narrative, status](const std::string &) {
             return FindNewRecord("NOTE", {}, [&](const std::string &record) {
@@ -239,7 +194,7 @@ void frmAddNote::EditNote() {
         foundEarlier_.reset();
         NoteEdited();
     } else {
-        TellNoteNotFiled("the change of the note", landing, n);
+        TellRecordNotFiled("the change of the note", landing, sent, "Note Not Added! Data Returned: ");
     }
 }
 

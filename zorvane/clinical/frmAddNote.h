@@ -56,14 +56,10 @@ private:
     void Clear();
     void NoteAdded();
     void NoteEdited();
-    // Whether the server holds a note of the problem with this narrative
-    // that neither the chart nor this window knew of.
-    Landing NewNoteOnServer(const std::string &narrative, const std::set<std::string> &known);
     bool prefilled_ = false;
-    // Notes this window filed; filings whose reply was lost and which could
-    // not be read back yet; what such a filing was found to have filed when
-    // a later Save settled it (the narrative, or the change as sent).
-    std::set<std::string> filedNotes_;
+    // Filings whose reply was lost and which could not be read back yet;
+    // what such a filing was found to have filed when a later Save settled
+    // it (the narrative, or the change as sent).
     UnsettledFilings unsettled_;
     std::optional<std::string> foundEarlier_;
 };

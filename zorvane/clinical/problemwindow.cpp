@@ -123,44 +123,6 @@ namespace {
 const char *const kProblemPart = "the problem";
 const char *const kProblemChangePart = "the change of the problem";
 
-// A problem request as it went: its count, whether it was sent, and
-// whether its reply was lost.
-struct ProblemSent {
-    int count = 0;
-    bool sent = false, lost = false;
-};
-
-Landing SendProblemRequest(const std::string &request, ProblemSent &out) {
-    if (!ConnectionOpen()) {
-        gsLastError = kNoConnectionLead;
-        return Landing::NotFiled;
-    }
-    out.sent = true;
-    out.count = SendFilingRequest(request, &out.lost);
-    if (out.lost) return Landing::Unknown;
-    return out.count > 0 ? Landing::Filed : Landing::NotFiled;
-}
-
-// A filing that does not stand: why (the server's refusal as it gave it,
-// `refused` and its reply, what could not be read first, or what became of
-// a lost reply), naming the part.
-void TellProblemNotFiled(const std::string &part, Landing landing, const ProblemSent &sent,
-                         const char *refused) {
-    if (sent.lost) {
-        TellLostFiling(part, landing);
-    } else {
-        std::string lead;
-        if (!sent.sent)
-            lead = gsLastError.empty() ? kNoConnectionLead : gsLastError;
-        else if (sent.count == -1)
-            lead = ReplyRecord(gsChartDataReply, 2);
-        else // no count below -1 means a filing
-            lead = refused + StripEndByte(gsChartDataReply);
-        TellLostFiling(part, Landing::NotFiled, lead.c_str());
-    }
-    gsLastError.clear();
-}
-
 } // namespace
 
 void ProblemWindow::AddProblem() {
@@ -179,18 +141,12 @@ void ProblemWindow::AddProblem() {
     // is a problem not among them.
     auto known = std::make_shared<std::set<std::string>>();
     auto found = std::make_shared<std::string>();
-    ProblemSent sent;
+    FilingSent sent;
     gsLastError.clear();
     const Landing landing = unsettled_.File(
         {kProblemPart, request,
-         [known]() -> std::optional<std::string> {
-             const auto records = ProblemRecordsOnServer();
-             if (!records) return std::nullopt;
-             for (const std::string &record : *records)
-                 if (GetPiece(record, "^", 1) == "PROB") known->insert(ProblemRecordKey(record));
-             return std::string();
-         },
-         [&] { return SendProblemRequest(request, sent); },
+         [known] { return RecordKeysOnServer("PROB", *known); },
+         [&] { return SendRecordRequest(request, sent); },
          [known, narrative, found](const std::string &) {
              return FindNewRecord(
                  "PROB", *known,
@@ -201,7 +157,7 @@ void ProblemWindow::AddProblem() {
              foundEarlier_ = Found{request, GetPiece(*found, "^", 2)};
          }});
     if (landing != Landing::Filed) {
-        TellProblemNotFiled(kProblemPart, landing, sent, "Problem Not Added! Data Returned: ");
+        TellRecordNotFiled(kProblemPart, landing, sent, "Problem Not Added! Data Returned: ");
         return;
     }
     // Found on the server after a lost reply, or the server's answer.
@@ -237,10 +193,10 @@ void ProblemWindow::EditProblem() {
     // left to the server and not compared.
     const std::string onset = txtOnset.Text().empty() ? std::string() : VADT(txtOnset.Text());
     const bool onsetKnown = txtOnset.Text().empty() || !onset.empty();
-    ProblemSent sent;
+    FilingSent sent;
     gsLastError.clear();
     const Landing landing = unsettled_.File(
-        {kProblemChangePart, request, nullptr, [&] { return SendProblemRequest(request, sent); },
+        {kProblemChangePart, request, nullptr, [&] { return SendRecordRequest(request, sent); },
          // The problem holds what the change sets: a change of the class or
          // the onset alone is not found by the narrative.
          [problem, narrative, status, problemClass, onset, onsetKnown](const std::string &) {
@@ -257,7 +213,7 @@ void ProblemWindow::EditProblem() {
          }});
     foundEarlier_.reset();
     if (landing != Landing::Filed) {
-        TellProblemNotFiled(kProblemChangePart, landing, sent,
+        TellRecordNotFiled(kProblemChangePart, landing, sent,
                             "Problem Not Edited! Data Returned: ");
         return;
     }

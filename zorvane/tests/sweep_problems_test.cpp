@@ -65,7 +65,7 @@ TEST_F(SaveSweepTest, AddingANote) {
     auto &r = Robot::Get();
     SaveSweep sweep({"the note"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
         FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
             r.Type(w.txtNarrative, "called back");
             s.AtSave(
@@ -76,17 +76,27 @@ TEST_F(SaveSweepTest, AddingANote) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// A change sent again leaves the same text: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(SaveSweepTest, ChangingANote) {
     auto &r = Robot::Get();
+    auto changes = [this] {
+        int n = 0;
+        for (const std::string &request : Requests("ZOR EDITNOTE"))
+            if (request.rfind("ZOR EDITNOTE^E^", 0) == 0) ++n;
+        return n;
+    };
     SaveSweep sweep({"the change of the note"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
+        const int before = changes();
         FromChart<frmAddNote>(1, 2, &frmChart::cmdChangeNote, "frmAddNote", [&](frmAddNote &w) {
             r.Retype(w.txtNarrative, "bp fine");
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] {
-                    return std::map<std::string, int>{{"the change of the note", NotesWith("1", "BP FINE")}};
+                    const bool changed = NotesWith("1", "BP FINE") == 1;
+                    return std::map<std::string, int>{{"the change of the note", changed ? changes() - before : 0}};
                 });
         });
     });
@@ -208,7 +218,7 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
     auto &r = Robot::Get();
     FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
         r.Type(w.txtNarrative, "called back");
-        sweep_env::CutForGood(env->Server(), 1);
+        sweep_env::CutForGood(env->Server(), 2);
         r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
         r.Click(w.cmdOK);
         r.Click(w.cmdOK);
