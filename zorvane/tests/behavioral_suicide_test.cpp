@@ -473,7 +473,10 @@ TEST_F(SuicideTest, AFailedRemovalOrUpdateIsReportedAndTheWindowStays) {
     InForm("2", [&](frmSuicide &w) {
         auto &r = Robot::Get();
         r.Retype(w.txtCaseNbr, "C-9");
-        r.ExpectMsgBox("Suicide File Update Failed - The node is locked.");
+        r.ExpectMsgBox("Suicide File Update Failed - The node is locked.\r\n\r\n"
+                       "Not saved:\r\n"
+                       "  the changes to the suicide form\r\n\r\n"
+                       "Save again to save what is not saved.");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         r.Click(w.cmdSave);

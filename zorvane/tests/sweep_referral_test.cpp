@@ -84,6 +84,16 @@ protected:
                 {"the narrative SCOPE OF THE RIGHT KNEE", Narratives("SCOPE OF THE RIGHT KNEE")}};
     }
 
+    // The chart's referrals read anew, as before the first case: a case cut
+    // at the chart's own reading after a save leaves it signed off (the
+    // chart does not sign on again by itself) or its list short.
+    void FreshList(frmChart &c) {
+        if (!ConnectionOpen()) ASSERT_TRUE(env->Connect(kClinician.access, kClinician.verify)) << env->Error();
+        // The view shown keeps its button disabled: another view, then back.
+        if (!c.cmdReferredCare.Enabled()) Robot::Get().Click(c.cmdDiabCare);
+        Robot::Get().Click(c.cmdReferredCare);
+    }
+
     // A new referral filled as a user fills it: a diagnosis without a
     // narrative, one with a narrative on file, a procedure with a new one,
     // a findings line.
@@ -108,9 +118,9 @@ TEST_F(ReferralSweep, ANewReferralWithItsDiagnosesProceduresAndLines) {
                      "the findings line \"PAIN AT REST\""});
     // The chart stays open; each case starts from the fixture's store.
     InChart([&](frmChart &c) {
-        r.Click(c.cmdReferredCare);
         sweep.Run([&](SaveSweep &s) {
             sweep_env::Rewind(G(), store);
+            FreshList(c);
             gsReferralIEN.clear();
             gsRefNumber.clear();
             r.OnModal("frmSivra", [&](zor::Form &form) {
@@ -151,9 +161,9 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
             {added, lines}};
     };
     InChart([&](frmChart &c) {
-        r.Click(c.cmdReferredCare);
         sweep.Run([&](SaveSweep &s) {
             sweep_env::Rewind(G(), store);
+            FreshList(c);
             r.OnModal("frmSivra", [&](zor::Form &form) {
                 auto &f = dynamic_cast<frmSivra &>(form);
                 r.Retype(f.txtPurpose, "hip revision");
