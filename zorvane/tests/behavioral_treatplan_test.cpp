@@ -795,7 +795,8 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
         r.Click(w.cmdOK);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdDelete);
-        r.ExpectMsgBox(" File Update failed! - The filing broke.");
+        r.ExpectMsgBox(" File Update failed! - The filing broke.\r\n\r\n"
+                       "Not saved:\r\n  the changes to the treatment plan\r\n");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(gbDataChanged, kFalse);
