@@ -361,6 +361,7 @@ Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string
     vantor::IMFile &file = *moHistoryFile;
     const std::string factor = GetPiece(Change(change), "^", 1);
     std::string error;
+    bool sent = false;
     auto ien = std::make_shared<std::string>();
     gsLastError.clear();
     const Landing landing = unsettled_.File({
@@ -371,6 +372,7 @@ Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string
             return last;
         },
         [&] {
+            sent = true;
             file.AddNew();
             file.put_Value("PatientHistory", "0", factor);
             file.put_Value("Patient", "0", gsPatientIEN);
@@ -383,7 +385,8 @@ Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string
         [this, change, ien] { HistoryAdded(change, *ien); }});
     if (landing == Landing::Filed) {
         HistoryAdded(change, *ien);
-    } else if (!gsLastError.empty()) {
+    } else if (!sent) {
+        // The last entry could not be read: gsLastError says so.
         lead = gsLastError;
     } else if (landing == Landing::Unknown || NoReplyError(error)) {
         lead = kConnectionLostLead;

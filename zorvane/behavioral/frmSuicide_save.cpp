@@ -251,6 +251,7 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     }
     zor::Screen::SetMousePointer(zor::vbHourglass);
     gsLastError.clear();
+    bool sent = false;
     const Landing landing = unsettled_.File({
         FormPart(), caseNumber,
         // The new form is numbered above the last entry now.
@@ -260,6 +261,7 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
             return last;
         },
         [&] {
+            sent = true;
             const Landing l = UpdateLanding(file, error);
             if (l == Landing::Filed) *recordIEN = FieldValue(file, "IEN");
             return l;
@@ -268,7 +270,8 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     zor::Screen::SetMousePointer(zor::vbDefault);
     foundForm_.reset();
     if (landing != Landing::Filed) {
-        if (!gsLastError.empty())
+        // Nothing sent: the last entry could not be read (gsLastError says so).
+        if (!sent)
             lead = gsLastError;
         else if (landing == Landing::Unknown || NoReplyError(error))
             lead = kConnectionLostLead;
@@ -316,7 +319,9 @@ Landing frmSuicide::RemoveNode(const Removal &removal, std::string &lead) {
         removal.part, removal.iens, nullptr,
         [&] {
             file.DeleteNode(removal.alias, removal.iens);
-            return UpdateLanding(file, error);
+            const Landing l = UpdateLanding(file, error);
+            if (l == Landing::Filed) removed();
+            return l;
         },
         // Gone from the server: nothing of the entry's own values stands.
         [record, alias = removal.alias, iens = removal.iens](const std::string &) {
@@ -327,11 +332,9 @@ Landing frmSuicide::RemoveNode(const Removal &removal, std::string &lead) {
             });
         },
         removed});
-    if (landing == Landing::Filed)
-        removed();
-    else if (landing == Landing::Unknown || NoReplyError(error))
+    if (landing == Landing::Unknown || NoReplyError(error))
         lead = kConnectionLostLead;
-    else
+    else if (landing == Landing::NotFiled)
         lead = suicide_save::kUpdateFailed + error;
     return landing;
 }

@@ -352,6 +352,7 @@ Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
     }
     std::string error;
     gsLastError.clear();
+    bool sent = false;
     const Landing landing = unsettled_.File({
         PlanPart(), plan,
         // The new plan is numbered above the last entry now.
@@ -360,9 +361,14 @@ Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
             if (!last) gsLastError = "The server could not be read before the treatment plan was filed.";
             return last;
         },
-        [&] { return UpdateLanding(f, error); }, lookFor, [this] { PlanFiled(); }});
+        [&] {
+            sent = true;
+            return UpdateLanding(f, error);
+        },
+        lookFor, [this] { PlanFiled(); }});
     if (landing == Landing::Filed) return landing;
-    if (!gsLastError.empty()) {
+    if (!sent) {
+        // The last entry could not be read: gsLastError says so.
         lead = gsLastError;
     } else if (landing == Landing::Unknown || NoReplyError(error)) {
         lead = kConnectionLostLead;
@@ -437,7 +443,9 @@ Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead)
         removal.part, removal.iens, nullptr,
         [&] {
             f.DeleteNode(removal.label, removal.iens);
-            return UpdateLanding(f, error);
+            const Landing l = UpdateLanding(f, error);
+            if (l == Landing::Filed) removed();
+            return l;
         },
         // Gone from the server: nothing of the entry's own values stands.
         [plan = PlanIEN(), fields = aPlanFields, label = removal.label, iens = removal.iens](const std::string &) {
@@ -450,11 +458,9 @@ Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead)
                 });
         },
         removed});
-    if (landing == Landing::Filed) {
-        removed();
-    } else if (landing == Landing::Unknown || NoReplyError(error)) {
+    if (landing == Landing::Unknown || NoReplyError(error)) {
         lead = kConnectionLostLead;
-    } else {
+    } else if (landing == Landing::NotFiled) {
         lead = " File Update failed! - " + error;
         gsLastError = error;
     }

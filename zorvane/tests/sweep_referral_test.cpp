@@ -194,8 +194,9 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
 }
 
 // A reply lost while the server cannot be reached again: the message says
-// the referral may have been saved; the next Save, with the server back,
-// finds it and files the rest, never a second referral.
+// the referral may have been saved, and so does each Save while the server
+// stays away; the next Save once it is back connects again by itself,
+// finds the referral and files the rest, never a second referral.
 TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
     auto &r = Robot::Get();
     const std::string store = G().snapshot();
@@ -223,20 +224,17 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
         ASSERT_GT(n, 0);
         sweep_env::Rewind(G(), store);
         add([&](frmSivra &f) {
-            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            sweep_env::CutForGood(env->Server(), n);
-            r.Click(f.cmdSave);
-            env->Server().setRefuseCallback(false);
-            ASSERT_TRUE(f.IsLoaded());
-            const std::string text = r.MessageBoxes().back().Text;
-            EXPECT_NE(text.find("May have been saved:\r\n  the referral\r\n"), std::string::npos) << text;
-            EXPECT_NE(text.find("look at the patient's record before entering it again"), std::string::npos) << text;
-            EXPECT_NE(text.find("Not saved:\r\n  the diagnosis M17.11\r\n"), std::string::npos) << text;
-            EXPECT_EQ(Referrals().size(), 1u) << "it was filed";
-            // Signed on again, Save again looks for it before filing.
-            ASSERT_TRUE(env->Connect(kClinician.access, kClinician.verify)) << env->Error();
-            r.Click(f.cmdSave);
-            EXPECT_FALSE(f.IsLoaded()) << r.MessageBoxes().back().Text;
+            // Each Save while the server cannot be reached tries to connect
+            // again and says so; nothing more is filed. Once it can be
+            // reached, Save again connects by itself and looks for the
+            // referral before filing the rest.
+            sweep_env::CutAndUnreachable(
+                env->Server(), n,
+                "Not saved:\r\n  the diagnosis M17.11\r\n  the diagnosis M25.561\r\n  the procedure 29881\r\n"
+                "  the findings line \"PAIN AT REST\"\r\nMay have been saved:\r\n  the referral\r\n\r\n"
+                "The server could not be asked whether it holds what may have been saved.",
+                [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); },
+                [&] { EXPECT_EQ(Referrals().size(), 1u) << "it was filed once"; });
         });
     });
     for (const auto &[part, count] : Filed())
