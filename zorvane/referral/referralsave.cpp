@@ -576,11 +576,12 @@ private:
         codes(gbRefHasProcedures, gaRefPxIEN, gaRefPxCode, "the procedure ");
         // Those an earlier save filed stand.
         for (bool diagnoses : {true, false}) {
+            if (!(diagnoses ? gbRefHasDiagnoses : gbRefHasProcedures)) continue;
             const auto &iens = diagnoses ? gaRefDxIEN : gaRefPxIEN;
             const auto &narratives = diagnoses ? gaRefDxNarrative : gaRefPxNarrative;
             auto standing = diagnoses ? p_.diagnoses : p_.procedures;
             const size_t first = diagnoses ? dx_ : px_;
-            for (size_t i = 1; i < iens.size() && first + i - 1 < (diagnoses ? px_ : parts_.size()); ++i) {
+            for (size_t i = 1; i < iens.size(); ++i) {
                 const std::string key = CodeKey(iens, narratives, i);
                 auto it = std::find_if(standing.begin(), standing.end(), [&](const auto &e) { return e.first == key; });
                 if (it == standing.end()) continue;
