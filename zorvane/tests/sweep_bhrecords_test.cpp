@@ -1,8 +1,11 @@
-// The fault sweep of the behavioral-health patient records: the case
-// status, the patient information, the suicide form and the treatment plan,
-// each saved with the connection cut at each request of its save in turn,
-// before the server runs it and after (its reply lost). The windows are
-// opened from the chart and filled as a user fills them.
+// The fault sweeps of the behavioral-health patient records: the case
+// status, the patient information, the suicide form (and its deletion from
+// the list of forms) and the treatment plan, each saved with the connection
+// cut at each request of its save in turn, before the server runs it and
+// after (its reply lost), the server back at once or away for a while. The
+// windows are opened from the chart and filled as a user fills them; one
+// test per path of a save, its cases in one process on one stand-in whose
+// store is put back before each case.
 #include "chart_bh_env.h"
 #include "suicide_env.h"
 #include "sweep_env.h"
@@ -26,6 +29,18 @@ using bh_env::BHTest;
 using sweep_env::SaveSweep;
 using zor::robot::Robot;
 
+// A case's start as the first case's: the stand-in's store put back (taken
+// at the first call), the windows fresh, signed on again when the last case
+// left the connection closed, the patient 1 chosen.
+void FreshCase(sweep_env::StoreSnapshot &store, testenv::TestEnv &env) {
+    store.Restore(env.Server().globals());
+    window_env::DiscardWindows();
+    if (!ConnectionOpen()) ASSERT_TRUE(env.Connect("CLIN1234", "CLIN!5678")) << env.Error();
+    gsPatientIEN = "1";
+    gsBHRecordIEN.clear();
+    gbEditMode = kFalse;
+}
+
 // The time a sweep took, shown with its cases.
 class Timed {
 public:
@@ -43,9 +58,24 @@ private:
 class BHRecordsSweep : public BHTest {
 protected:
     void Restart() {
-        TearDown();
-        SetUp();
+        FreshCase(store_, *env);
+        gbChartMode = kTrue;
     }
+    sweep_env::StoreSnapshot store_;
+    // Cases of patient 1 holding this comment.
+    int CasesWith(const std::string &comment) {
+        int n = 0;
+        for (std::string e = G().order("KELVOCD", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOCD", {e}))
+            if (G().get("KELVOCD", {e, "11", "1", "0"}) == comment &&
+                varnix::Piece(G().get("KELVOCD", {e, "0"}), '^', 2) == "1")
+                ++n;
+        return n;
+    }
+    // The flag of `patient`'s record is 7.
+    int FlagOf(const std::string &patient) {
+        return varnix::Piece(G().get("KELVOPD", {patient, "0"}), '^', 9) == "7" ? 1 : 0;
+    }
+    static constexpr const char *kRecordPart = "the designated providers and patient flag";
     varnix::Globals &G() { return env->Server().globals(); }
     // The entries of a multiple (or word-processing lines) below `subs`.
     std::vector<std::string> Below(const std::string &global, varnix::Subs subs) {
@@ -85,14 +115,7 @@ protected:
 
 TEST_F(BHRecordsSweep, CaseStatus) {
     auto &r = Robot::Get();
-    // Cases of patient 1 holding this comment.
-    auto casesWith = [&](const std::string &comment) {
-        int n = 0;
-        for (std::string e = G().order("KELVOCD", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOCD", {e}))
-            if (G().get("KELVOCD", {e, "11", "1", "0"}) == comment && varnix::Piece(G().get("KELVOCD", {e, "0"}), '^', 2) == "1")
-                ++n;
-        return n;
-    };
+    auto casesWith = [&](const std::string &comment) { return CasesWith(comment); };
     Timed added("a new case");
     SaveSweep adding({"the case"});
     adding.Run([&](SaveSweep &s) {
@@ -110,7 +133,11 @@ TEST_F(BHRecordsSweep, CaseStatus) {
     });
     added.Report(adding);
     EXPECT_GT(adding.Cases(), 0);
+}
 
+TEST_F(BHRecordsSweep, CaseStatusChanged) {
+    auto &r = Robot::Get();
+    auto casesWith = [&](const std::string &comment) { return CasesWith(comment); };
     Timed changed("a changed case");
     SaveSweep changing({"the case"});
     changing.Run([&](SaveSweep &s) {
@@ -139,10 +166,8 @@ TEST_F(BHRecordsSweep, PatientInformation) {
             if (G().get("KELVOPHX", {e, "0"}).rfind(factor + "^" + patient + "^", 0) == 0) ++n;
         return n;
     };
-    auto flagOf = [&](const std::string &patient) {
-        return varnix::Piece(G().get("KELVOPD", {patient, "0"}), '^', 9) == "7" ? 1 : 0;
-    };
-    const std::string record = "the designated providers and patient flag";
+    auto flagOf = [&](const std::string &patient) { return FlagOf(patient); };
+    const std::string record = kRecordPart;
     const std::string adopted = "the personal history factor ADOPTED", veteran = "the personal history factor VETERAN",
                       removal = "the removal of the personal history factor HISTORY OF ABUSE";
     // Patient 1 has a record, two factors to add and one to remove.
@@ -168,8 +193,12 @@ TEST_F(BHRecordsSweep, PatientInformation) {
     });
     timed.Report(sweep);
     EXPECT_GT(sweep.Cases(), 0);
+}
 
-    // Patient 2 has no record: the first save makes it under the patient's number.
+// Patient 2 has no record: the first save makes it under the patient's number.
+TEST_F(BHRecordsSweep, PatientInformationFirstSaved) {
+    auto &r = Robot::Get();
+    const std::string record = kRecordPart;
     Timed made("a patient's first information");
     SaveSweep making({record});
     making.Run([&](SaveSweep &s) {
@@ -180,7 +209,7 @@ TEST_F(BHRecordsSweep, PatientInformation) {
             "frmBHPatInfo", [&](frmBHPatInfo &w) {
                 r.Type(w.txtPatientFlag, "7");
                 s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                         [&] { return std::map<std::string, int>{{record, flagOf("2")}}; });
+                         [&] { return std::map<std::string, int>{{record, FlagOf("2")}}; });
             });
     });
     made.Report(making);
@@ -192,9 +221,11 @@ TEST_F(BHRecordsSweep, PatientInformation) {
 class SuicideSweep : public suicide_env::SuicideTest {
 protected:
     void Restart() {
-        TearDown();
-        SetUp();
+        FreshCase(store_, *env);
+        gbChartMode = kFalse;
     }
+    sweep_env::StoreSnapshot store_;
+    static constexpr const char *kChangesPart = "the changes to the suicide form";
     varnix::Globals &G() { return env->Server().globals(); }
     // Entries of the multiple at `multiple` whose first value is `value`.
     int EntriesOf(varnix::Subs multiple, const std::string &value) {
@@ -243,10 +274,13 @@ TEST_F(SuicideSweep, SuicideForm) {
     });
     added.Report(adding);
     EXPECT_GT(adding.Cases(), 0);
+}
 
-    // Form 1 changed: a drug added to its stored overdose, a method added,
-    // its "Other:" method, its substances and a factor removed.
-    const std::string changes = "the changes to the suicide form", method = "the removal of the method Other",
+// Form 1 changed: a drug added to its stored overdose, a method added, its
+// "Other:" method, its substances and a factor removed.
+TEST_F(SuicideSweep, SuicideFormChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart, method = "the removal of the method Other",
                       alcohol = "the removal of the substance ALCOHOL",
                       glue = "the removal of the substance OTHER (GLUE)",
                       factor = "the removal of the contributing factor Victim of Abuse (Current)";
@@ -273,9 +307,13 @@ TEST_F(SuicideSweep, SuicideForm) {
     });
     changed.Report(changing);
     EXPECT_GT(changing.Cases(), 0);
+}
 
-    // Form 2's values and narrative alone changed: a filing that adds no
-    // entry, read back by its values.
+// Form 2's values and narrative alone changed: a filing that adds no entry,
+// read back by its values.
+TEST_F(SuicideSweep, SuicideFormValuesChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart;
     Timed retyped("a suicide form's values changed");
     SaveSweep retyping({changes});
     retyping.Run([&](SaveSweep &s) {
@@ -299,7 +337,7 @@ TEST_F(SuicideSweep, SuicideForm) {
 TEST_F(SuicideSweep, SuicideFormDeletion) {
     auto &r = Robot::Get();
     Timed timed("a suicide form deleted");
-    SaveSweep sweep({"the deletion of the form"});
+    SaveSweep sweep({"the deletion of the suicide form"});
     sweep.Run([&](SaveSweep &s) {
         Restart();
         frmSui &w = zor::DefaultForm<frmSui>();
@@ -320,7 +358,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             [&] { return w.IsLoaded(); },
             [&] {
                 return std::map<std::string, int>{
-                    {"the deletion of the form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
+                    {"the deletion of the suicide form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
             });
         w.Unload();
         zor::DiscardDefaultForm<frmSui>();
@@ -333,6 +371,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
 
 class PlanSweep : public BHRecordsSweep {
 protected:
+    static constexpr const char *kChangesPart = "the changes to the treatment plan";
     // Opens the plan (empty: a new one) as the chart's buttons open it and
     // runs `inside`.
     void InPlan(const std::string &ien, const std::function<void(frmTreatmentPlan &)> &inside) {
@@ -403,11 +442,14 @@ TEST_F(PlanSweep, TreatmentPlan) {
     });
     added.Report(adding);
     EXPECT_GT(adding.Cases(), 0);
+}
 
-    // Plan 1 changed: its GAF, an Axis IV code taken out, the review of
-    // 04/12/24 moved to 04/15/24 with its participants, the review of
-    // 05/01/24 deleted; the review stored under entry 1 moves to its date.
-    const std::string changes = "the changes to the treatment plan",
+// Plan 1 changed: its GAF, an Axis IV code taken out, the review of 04/12/24
+// moved to 04/15/24 with its participants, the review of 05/01/24 deleted;
+// the review stored under entry 1 moves to its date.
+TEST_F(PlanSweep, TreatmentPlanChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart,
                       earlier = "the removal of the earlier entry of the review of 06/01/24",
                       moved = "the removal of the review of 04/12/24", deleted = "the removal of the review of 05/01/24";
     Timed changed("a changed treatment plan");
@@ -446,9 +488,13 @@ TEST_F(PlanSweep, TreatmentPlan) {
     });
     changed.Report(changing);
     EXPECT_GT(changing.Cases(), 0);
+}
 
-    // The plan's own fields alone changed: a filing that adds no entry, read
-    // back by its values.
+// The plan's own fields alone changed: a filing that adds no entry, read
+// back by its values.
+TEST_F(PlanSweep, TreatmentPlanFieldsChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart;
     Timed retyped("a treatment plan's fields changed");
     SaveSweep retyping({changes});
     retyping.Run([&](SaveSweep &s) {
