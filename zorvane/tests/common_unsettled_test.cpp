@@ -60,7 +60,7 @@ protected:
                     if (sent.lost) return Landing::Unknown;
                     return sent.reply.empty() ? Landing::NotFiled : Landing::Filed;
                 },
-                [this, found](const std::string &before) {
+                [found](const std::string &before) {
                     std::string error;
                     const std::string reply = CallServer("ZOR TEST LAST", "", true, error);
                     if (!error.empty()) return Landing::Unknown;
