@@ -183,6 +183,9 @@ void frmAdmin::Form_Load() {
     msRecordIEN.clear();
     mbRecordFiled = mbRecordSaved = mbProviderSaved = mbPOVSaved = mbLinked = false;
     muUnsettled.Clear();
+    // What a filing in doubt may have filed is not changed before a Save
+    // settles it.
+    muUnsettled.LockWhileKept(*this, {&cmdSave, &cmdClose});
     msNarrativeOnServer.clear();
     mbNarrativeSaved = false;
     msSavedProvider.clear();

@@ -781,7 +781,12 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
         "  the Polvan link\r\n"
         "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
         [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-        [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); });
+        [&] {
+            EXPECT_EQ(Filed()["the administrative entry"], 1);
+            // Nothing can be changed while the entry is in doubt.
+            EXPECT_FALSE(w.txtProvNarr.Enabled());
+            EXPECT_TRUE(w.cmdSave.Enabled());
+        });
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;
 }

@@ -912,6 +912,10 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
             [&] {
                 EXPECT_EQ(Filed()["the visit record"], 1);
                 EXPECT_EQ(Filed()["the procedures"], 0);
+                // Nothing can be changed while the visit is in doubt.
+                EXPECT_FALSE(w.cmdCptAdd.Enabled());
+                EXPECT_FALSE(w.txtArrivalTime.Enabled());
+                EXPECT_TRUE(w.cmdSave.Enabled());
             });
     });
     for (const auto &[part, count] : Filed())

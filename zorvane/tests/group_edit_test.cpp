@@ -643,6 +643,10 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
             [&] {
                 EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
                 EXPECT_EQ(Filed()["the visit of GROUP,BEN"], 0);
+                // Nothing can be changed while the visit is in doubt.
+                EXPECT_FALSE(e.txtName.Enabled());
+                EXPECT_FALSE(e.cmdAddSecondary.Enabled());
+                EXPECT_TRUE(e.cmdSave.Enabled());
             });
     });
     for (const auto &[part, count] : Filed())
