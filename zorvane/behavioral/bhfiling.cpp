@@ -11,6 +11,10 @@ namespace zorvane {
 
 namespace {
 
+constexpr const char *kNarrativeFile = "PROVIDER NARRATIVE";
+// The lead the shared record gives a filing whose baseline could not be read.
+constexpr const char *kNotReadBefore = "The server could not be read before ";
+
 bool Holds(const EntryValues &record, const FieldMatch &f) { return InternalOf(record, f.alias) == f.value; }
 
 EntryQuery QueryOf(const std::string &file, const std::vector<FieldMatch> &fields) {
@@ -23,58 +27,82 @@ EntryQuery QueryOf(const std::string &file, const std::vector<FieldMatch> &field
 
 } // namespace
 
-Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> &readBack) {
-    std::string error;
-    Landing landing = UpdateLanding(file, error);
-    if (landing == Landing::Filed) return landing;
-    std::string name;
+Landing FileEntry(UnsettledFilings &unsettled, vantor::IMFile &file, const EntryFiling &filing) {
+    std::string name, error;
     file.get_File(name);
-    CloseIfOpen(file);
-    if (landing == Landing::Unknown) {
-        landing = SettleLostFiling(readBack);
-        if (landing == Landing::Filed) return landing;
-        gsLastError = kConnectionLostLead;
-    } else {
-        // Not sent for want of a connection, or refused by the server.
-        gsLastError = NoReplyError(error) ? std::string(kNoConnectionLead)
-                                          : name + " File Update failed! - " + error;
+    bool sent = false, lost = false;
+    auto entry = std::make_shared<std::string>();
+    const auto lookFor = filing.lookFor;
+    const auto filed = filing.filed;
+    gsLastError.clear();
+    const Landing landing = unsettled.File(
+        {filing.part, filing.sent, filing.baseline,
+         [&] {
+             sent = true;
+             const Landing l = UpdateLanding(file, error);
+             lost = l == Landing::Unknown;
+             // The set is read again before it serves another filing.
+             if (lost) CloseIfOpen(file);
+             return l;
+         },
+         [lookFor, entry](const std::string &baseline) { return lookFor(baseline, *entry); },
+         [filed, entry] {
+             if (filed) filed(*entry);
+         }});
+    if (landing == Landing::Filed) {
+        // Found by the read-back, `filed` has run already.
+        if (!lost && filed) filed(FieldValue(file, "IEN"));
+        return landing;
     }
+    CloseIfOpen(file);
+    if (lost)
+        gsLastError = kConnectionLostLead;
+    else if (sent)
+        // Not sent for want of a connection, or refused by the server.
+        gsLastError = NoReplyError(error)           ? std::string(kNoConnectionLead)
+                      : filing.refusedLead.empty() ? name + " File Update failed! - " + error
+                                                   : filing.refusedLead + error;
     return landing;
 }
 
-bool IsConnectionLost(const std::string &reason) {
+bool StandsAsLead(const std::string &reason) {
     return reason == kConnectionLostLead || reason == kNoConnectionLead ||
-           reason == kStillUnsettledLead;
+           reason == kStillUnsettledLead || reason.rfind(kNotReadBefore, 0) == 0;
 }
 
-std::optional<std::string> NarrativeEntry(const std::string &narrative) {
+std::optional<std::string> NarrativeEntry(UnsettledFilings &unsettled, const std::string &part,
+                                          const std::string &narrative,
+                                          const std::function<void()> &onServer) {
     if (narrative.empty()) return std::string("@");
     Landing narrated = Landing::NotFiled;
     const std::string ien = GetProviderNarrative(narrative, true, &narrated);
-    if (narrated == Landing::Filed) return ien;
-    if (gsLastError.empty()) gsLastError = FileNotOpen("PROVIDER NARRATIVE", true);
+    if (narrated == Landing::Filed) {
+        if (onServer) onServer();
+        return ien;
+    }
+    if (narrated == Landing::Unknown) {
+        // Looked for by its text, as the next look-up does.
+        const std::string why = gsLastError;
+        unsettled.Lost({part, narrative, "",
+                        [narrative] {
+                            EntryQuery query;
+                            query.file = kNarrativeFile;
+                            query.xref = "B";
+                            query.start = narrative.substr(0, 30);
+                            query.finish = query.start + "~";
+                            query.fields = {{"NARRATIVE", ".01"}};
+                            return AnyEntry(query, [&](const EntryValues &r) { return r.at("NARRATIVE") == narrative; });
+                        },
+                        onServer});
+        gsLastError = why;
+    }
+    if (gsLastError.empty()) gsLastError = FileNotOpen(kNarrativeFile, true);
     return std::nullopt;
 }
 
 std::string UnfinishedLead(const std::string &prefix, const std::string &noReason) {
     if (gsLastError.empty()) return noReason;
-    return IsConnectionLost(gsLastError) ? gsLastError : prefix + gsLastError;
-}
-
-Landing Settle(LostStep &filing) {
-    if (!filing.Pending()) return Landing::NotFiled;
-    const bool hadHourglass = zor::Screen::MousePointer() == zor::vbHourglass;
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    const Landing landing = SettleLostFiling(filing.readBack);
-    zor::Screen::SetMousePointer(hadHourglass ? zor::vbHourglass : zor::vbDefault);
-    if (landing == Landing::Unknown) {
-        gsLastError = kStillUnsettledLead;
-        return landing;
-    }
-    const std::function<void()> found = filing.found;
-    filing = {};
-    if (landing == Landing::Filed && found) found();
-    return landing;
+    return StandsAsLead(gsLastError) ? gsLastError : prefix + gsLastError;
 }
 
 namespace {
@@ -95,12 +123,10 @@ std::optional<std::string> FirstUnknownMatch(const std::optional<std::vector<Ent
 
 } // namespace
 
-std::optional<std::string> AddedEntry(const std::string &file,
-                                      const std::optional<std::string> &last,
+std::optional<std::string> AddedEntry(const std::string &file, const std::string &last,
                                       const std::vector<FieldMatch> &fields,
                                       const std::set<std::string> &known) {
-    if (!last) return std::nullopt;
-    return FirstUnknownMatch(EntriesAfter(QueryOf(file, fields), *last), fields, known);
+    return FirstUnknownMatch(EntriesAfter(QueryOf(file, fields), last), fields, known);
 }
 
 std::optional<std::string> AddedEntryOf(const std::string &file, const std::string &recordIEN,

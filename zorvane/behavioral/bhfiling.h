@@ -3,12 +3,14 @@
 // Each save files one entry after the other. A step whose reply was lost is
 // read back at once (the entry it would have made, the removal, the change)
 // and the save goes on as after the server's answer when it is found. A
-// step that could not be read back stops the save; the next Save settles it
-// before it files anything.
+// step that could not be read back stops the save and stays in the
+// window's unsettled filings; the next Save settles it before it files
+// anything.
 #pragma once
 
 #include "vantor/imfile.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include <functional>
 #include <optional>
@@ -18,38 +20,50 @@
 
 namespace zorvane {
 
-// The record set's Update, a lost reply read back with `readBack` once
-// connected again. Not filed or unknown: gsLastError holds why (the file's
-// name, " File Update failed! - " and the server's text; kConnectionLostLead
-// after a lost reply, kNoConnectionLead when nothing could be sent) and the
-// set is closed.
-Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> &readBack);
-
-// Whether a failure (a gsLastError) is about the connection: lost during
-// the save, not there to file with, or still not there to settle an
-// earlier filing.
-bool IsConnectionLost(const std::string &reason);
-
-// A filing whose reply was lost and whose outcome could not be read.
-struct LostStep {
-    std::string part;                  // in the words of the save's message
-    std::function<Landing()> readBack; // what the server holds
-    std::function<void()> found;       // goes on as after the server's success
-    bool Pending() const { return bool(readBack); }
+// One entry filed by a record set's Update (an add, a change or a
+// removal), as a filing of the window's unsettled filings.
+struct EntryFiling {
+    std::string part{}; // in the words of the save's messages
+    std::string sent{}; // what it files, for the record
+    // What stands before it, read first (the file's last entry); unset when
+    // the look-up needs none. Nothing is sent when it cannot be read.
+    std::function<std::optional<std::string>()> baseline{};
+    // After a lost reply, given the baseline: Filed (the entry it made or
+    // changed in `entry`), NotFiled, or Unknown when it could not be read.
+    std::function<Landing(const std::string &baseline, std::string &entry)> lookFor{};
+    // Goes on as after the server's answer, with the entry filed: at once,
+    // or when a later Save finds it.
+    std::function<void(const std::string &entry)> filed{};
+    // What leads the server's text when it refuses the filing; empty: the
+    // file's name and " File Update failed! - ".
+    std::string refusedLead{};
 };
-// Reads it back (with the hourglass showing): Filed (after `found`) and
-// NotFiled clear it; Unknown keeps it and leaves kStillUnsettledLead in
-// gsLastError. NotFiled when nothing is pending.
-Landing Settle(LostStep &filing);
+// Sends the record set's Update: Filed once `filed` has run (with the
+// set's entry number, or the entry a read-back found). Otherwise
+// gsLastError holds why (the file's name, " File Update failed! - " and the
+// server's text; kConnectionLostLead after a lost reply; kNoConnectionLead
+// when nothing could be sent; the baseline that could not be read) and the
+// set is closed; a filing whose outcome could not be read is kept in
+// `unsettled` for the next Save to settle.
+Landing FileEntry(UnsettledFilings &unsettled, vantor::IMFile &file, const EntryFiling &filing);
+
+// Whether a failure (a gsLastError) leads a message as it stands: the
+// connection lost during the save, not there to file with, still not there
+// to settle an earlier filing, or the server not read before a filing.
+bool StandsAsLead(const std::string &reason);
 
 // The PROVIDER NARRATIVE entry of a purpose of visit's narrative (found, or
 // added; "@" for an empty narrative), or nothing when it is not on the
 // server (why, in gsLastError): a purpose of visit is never filed without
-// its narrative.
-std::optional<std::string> NarrativeEntry(const std::string &narrative);
+// its narrative. `onServer` runs once the server holds the narrative: at
+// once, or when a later Save finds an add whose outcome could not be read
+// (kept in `unsettled` as `part` until then).
+std::optional<std::string> NarrativeEntry(UnsettledFilings &unsettled, const std::string &part,
+                                          const std::string &narrative,
+                                          const std::function<void()> &onServer);
 
 // The lead of a save's message about its parts: why it stopped (gsLastError
-// after `prefix`, the lost connection as it is), or `noReason`.
+// after `prefix`, or as it is when it stands as a lead), or `noReason`.
 std::string UnfinishedLead(const std::string &prefix, const std::string &noReason);
 
 // One field a read-back compares: alias, field spec and the value written
@@ -58,12 +72,11 @@ struct FieldMatch {
     std::string alias, spec, value;
 };
 // The entry a lost add may have made in `file`: numbered above `last` (the
-// file's last entry number taken before the add; none: unknown), holding
+// file's last entry number taken before the add), holding
 // every value of `fields`, and none of `known` (entries this save filed
 // already). Its number; "" when there is none; nothing when it could not be
 // read.
-std::optional<std::string> AddedEntry(const std::string &file,
-                                      const std::optional<std::string> &last,
+std::optional<std::string> AddedEntry(const std::string &file, const std::string &last,
                                       const std::vector<FieldMatch> &fields,
                                       const std::set<std::string> &known);
 // The same among the entries of a file of a record's entries (providers,

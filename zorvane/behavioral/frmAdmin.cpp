@@ -32,6 +32,7 @@ constexpr const char *kAdminPOVFile = "KELVO RECORD PROBLEMS (POVS)";
 // The parts of the save, in the words of its messages.
 constexpr const char *kRecordPart = "the administrative entry";
 constexpr const char *kProviderPart = "the primary provider";
+constexpr const char *kNarrativePart = "the provider narrative";
 constexpr const char *kPOVPart = "the purpose of visit";
 constexpr const char *kLinkPart = "the Polvan link";
 constexpr int kActivityLabelWidth = 3855, kProblemLabelWidth = 3855;
@@ -181,7 +182,12 @@ void frmAdmin::Form_Load() {
     maTabStops = SaveTabStops(*this);
     msRecordIEN.clear();
     mbRecordFiled = mbRecordSaved = mbProviderSaved = mbPOVSaved = mbLinked = false;
-    muUnsettled = {};
+    muUnsettled.Clear();
+    // What a filing in doubt may have filed is not changed before a Save
+    // settles it.
+    muUnsettled.LockWhileKept(*this, {&cmdSave, &cmdClose});
+    msNarrativeOnServer.clear();
+    mbNarrativeSaved = false;
     msSavedProvider.clear();
     msSavedPOVIEN.clear();
     msSavedNarrative.clear();
@@ -462,9 +468,10 @@ bool frmAdmin::Save(bool unloadAfter) {
     if (!moAdminFile) return false;
     if (!ValidateAdminEntry()) return false;
     gsLastError.clear();
-    // A filing of an earlier try whose reply was lost, and which could not
-    // be read back then, is settled before anything is filed again.
-    if (Settle(muUnsettled) == Landing::Unknown) {
+    // The connection, lost since, is made again, and every filing of an
+    // earlier try whose reply was lost and which could not be read back
+    // then is settled, before anything is filed again.
+    if (muUnsettled.Settle() == Landing::Unknown) {
         TellUnfinishedAdminSave();
         return false;
     }
@@ -494,10 +501,13 @@ bool frmAdmin::Save(bool unloadAfter) {
         };
         if (stands == Landing::Filed) filed();
         if (stands == Landing::Unknown) {
-            muUnsettled = {kProviderPart,
-                           [record, provider] { return PrimaryProviderOnServer(record, provider); },
-                           filed};
-            unknown = true;
+            // Kept until a Save can ask the server.
+            const std::string why = gsLastError;
+            stands = muUnsettled.Lost({kProviderPart, provider, "",
+                                       [record, provider] { return PrimaryProviderOnServer(record, provider); },
+                                       filed});
+            gsLastError = why;
+            unknown = stands == Landing::Unknown;
         }
         if (stands == Landing::NotFiled) note();
     }
@@ -509,12 +519,13 @@ bool frmAdmin::Save(bool unloadAfter) {
     if (!unknown && !mbLinked) {
         std::string error;
         const std::string record = msRecordIEN;
-        const Landing linked = SendPolvanLink(record, std::nullopt, error);
+        Landing linked = SendPolvanLink(record, std::nullopt, error);
         if (linked == Landing::Filed) mbLinked = true;
         if (linked == Landing::Unknown) {
-            muUnsettled = {kLinkPart, [record] { return PolvanLinkOnServer(record, ""); },
-                           [this] { mbLinked = true; }};
-            unknown = true;
+            // Kept until a Save can ask the server.
+            linked = muUnsettled.Lost({kLinkPart, record, "", [record] { return PolvanLinkOnServer(record, ""); },
+                                       [this] { mbLinked = true; }});
+            unknown = linked == Landing::Unknown;
         }
         if (linked != Landing::Filed) gsLastError = error;
         if (linked == Landing::NotFiled) note();
@@ -534,19 +545,23 @@ bool frmAdmin::Save(bool unloadAfter) {
 
 SaveParts frmAdmin::UnfinishedFiling() {
     SaveParts parts;
+    // What may have been saved is named by the unsettled filings.
     auto part = [&](const char *name, bool saved, bool pending) {
+        if (muUnsettled.Holds(name)) return;
         if (pending)
-            (muUnsettled.Pending() && muUnsettled.part == name ? parts.unknown : parts.notSaved)
-                .push_back(name);
+            parts.notSaved.push_back(name);
         else if (saved)
             parts.saved.push_back(name);
     };
-    part(kRecordPart, mbRecordSaved,
-         !mbRecordSaved || (muUnsettled.Pending() && muUnsettled.part == kRecordPart));
+    const bool povPending = msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative;
+    part(kRecordPart, mbRecordSaved, !mbRecordSaved);
     part(kProviderPart, mbProviderSaved, msPrimaryProvider != msSavedProvider);
-    part(kPOVPart, mbPOVSaved,
-         msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative);
+    // A purpose of visit is filed with the entry of its narrative.
+    part(kNarrativePart, mbNarrativeSaved,
+         povPending && !msProviderNarrative.empty() && msNarrativeOnServer != msProviderNarrative);
+    part(kPOVPart, mbPOVSaved, povPending);
     part(kLinkPart, mbLinked, !mbLinked);
+    muUnsettled.AddTo(parts);
     return parts;
 }
 
@@ -611,55 +626,39 @@ bool frmAdmin::SaveAdminRecord() {
     file.put_Value("Who Edited", history, duz);
 
     // After a lost reply a new entry is looked for above the file's last
-    // one; a change by its edit-history entry.
+    // one (nothing is sent when it cannot be read); a change by its
+    // edit-history entry.
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::optional<std::string> last = editing ? std::nullopt : LastEntryOf(kAdminEntryFile);
-    auto found = std::make_shared<std::string>();
-    std::function<Landing()> readBack;
+    EntryFiling filing{kRecordPart, encounter};
     if (!editing) {
         const std::vector<FieldMatch> values = {{"ENCOUNTER DATE", ".01", encounter},
                                                 {"PROGRAM", ".02", msProgram},
                                                 {"ACTIVITY CODE", ".06", msActivityIEN},
                                                 {"PATIENT", ".08", ""},
                                                 {"ENTERED BY", ".19", duz}};
-        readBack = [last, values, found] {
-            return FoundLanding(AddedEntry(kAdminEntryFile, last, values, {}), *found);
+        filing.baseline = [] { return LastEntryOf(kAdminEntryFile); };
+        filing.lookFor = [values](const std::string &last, std::string &entry) {
+            return FoundLanding(AddedEntry(kAdminEntryFile, last, values, {}), entry);
         };
     } else {
-        readBack = [record = msRecordIEN, historyBefore, found] {
+        filing.lookFor = [record = msRecordIEN, historyBefore](const std::string &, std::string &entry) {
             const auto entries = MultipleOnServer(kAdminEntryFile, record, "5100!.01");
             if (!entries) return Landing::Unknown;
             if (int(entries->size()) <= historyBefore) return Landing::NotFiled;
-            *found = record;
+            entry = record;
             return Landing::Filed;
         };
     }
-    auto filed = [this, editing](const std::string &entry) {
+    filing.filed = [this, editing](const std::string &entry) {
         if (!editing) msRecordIEN = entry;
         mbRecordFiled = !gbEditMode;
         mbRecordSaved = true;
     };
-    std::string error;
-    Landing landing = UpdateLanding(file, error);
+    filing.refusedLead = "KELVO Record Update failed! - ";
+    const Landing landing = FileEntry(muUnsettled, file, filing);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (landing == Landing::Filed) {
-        std::string ien;
-        if (!editing) file.get_Value("IEN", "0", ien);
-        filed(editing ? msRecordIEN : ien);
-        return true;
-    }
-    const bool lost = landing == Landing::Unknown;
-    if (lost) landing = SettleLostFiling(readBack);
-    if (landing == Landing::Filed) {
-        filed(*found);
-        return true;
-    }
-    if (landing == Landing::Unknown)
-        muUnsettled = {kRecordPart, readBack, [filed, found] { filed(*found); }};
+    if (landing == Landing::Filed) return true;
     if (!editing) msRecordIEN.clear();
-    gsLastError = lost                  ? std::string(kConnectionLostLead)
-                  : NoReplyError(error) ? std::string(kNoConnectionLead)
-                                        : "KELVO Record Update failed! - " + error;
     return false;
 }
 
@@ -708,10 +707,14 @@ Landing frmAdmin::SaveAdminPOV() {
     std::string narrativeIEN;
     const bool narrate = msProviderNarrative != msSavedNarrative;
     if (narrate) {
-        const std::optional<std::string> narrated = NarrativeEntry(msProviderNarrative);
+        const std::optional<std::string> narrated =
+            NarrativeEntry(muUnsettled, kNarrativePart, msProviderNarrative, [this, text = msProviderNarrative] {
+                msNarrativeOnServer = text;
+                mbNarrativeSaved = true;
+            });
         if (!narrated) {
             CloseRecordSet(file);
-            return Landing::NotFiled;
+            return muUnsettled.Holds(kNarrativePart) ? Landing::Unknown : Landing::NotFiled;
         }
         narrativeIEN = *narrated;
     }
@@ -729,35 +732,25 @@ Landing frmAdmin::SaveAdminPOV() {
                                       {"KELVO RECORD", ".03", msRecordIEN}};
     if (narrate)
         values.push_back({"PROVIDER NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN});
-    const std::optional<std::string> last =
-        entry.empty() ? LastEntryOf(kAdminPOVFile) : std::nullopt;
-    auto found = std::make_shared<std::string>();
-    std::function<Landing()> readBack;
-    if (entry.empty())
-        readBack = [last, values, found] {
-            return FoundLanding(AddedEntry(kAdminPOVFile, last, values, {}), *found);
+    EntryFiling filing{kPOVPart, msPOVIEN};
+    if (entry.empty()) {
+        filing.baseline = [] { return LastEntryOf(kAdminPOVFile); };
+        filing.lookFor = [values](const std::string &last, std::string &found) {
+            return FoundLanding(AddedEntry(kAdminPOVFile, last, values, {}), found);
         };
-    else
-        readBack = [entry, values] { return EntryHolds(kAdminPOVFile, entry, values); };
-    auto filed = [this, pov = msPOVIEN, narrative = msProviderNarrative] {
+    } else {
+        filing.lookFor = [entry, values](const std::string &, std::string &) {
+            return EntryHolds(kAdminPOVFile, entry, values);
+        };
+    }
+    filing.filed = [this, pov = msPOVIEN, narrative = msProviderNarrative](const std::string &) {
         msSavedPOVIEN = pov;
         msSavedNarrative = narrative;
         mbPOVSaved = true;
     };
-    std::string error;
-    Landing landing = UpdateLanding(file, error);
+    filing.refusedLead = std::string(kAdminPOVFile) + " Update failed! - ";
+    const Landing landing = FileEntry(muUnsettled, file, filing);
     CloseIfOpen(file);
-    pov.reset();
-    if (landing == Landing::Unknown) {
-        landing = SettleLostFiling(readBack);
-        if (landing == Landing::Unknown) muUnsettled = {kPOVPart, readBack, filed};
-        if (landing != Landing::Filed) gsLastError = kConnectionLostLead;
-    } else if (landing == Landing::NotFiled) {
-        gsLastError = NoReplyError(error)
-                          ? std::string(kNoConnectionLead)
-                          : std::string(kAdminPOVFile) + " Update failed! - " + error;
-    }
-    if (landing == Landing::Filed) filed();
     return landing;
 }
 

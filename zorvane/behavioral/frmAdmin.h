@@ -103,9 +103,12 @@ private:
     // try), the entry, the provider, the purpose of visit, the link.
     bool mbRecordFiled = false, mbRecordSaved = false, mbProviderSaved = false, mbPOVSaved = false;
     bool mbLinked = false;
-    // A filing whose reply was lost and which could not be read back: the
-    // next Save settles it before it files anything.
-    LostStep muUnsettled;
+    // The narrative text the server holds, found or filed by a try.
+    std::string msNarrativeOnServer;
+    bool mbNarrativeSaved = false;
+    // Filings whose reply was lost and which could not be read back: the
+    // next Save settles them before it files anything.
+    UnsettledFilings muUnsettled;
     bool mbFirstActivate = true;
     int mnActivityLabelWidth = 0, mnProblemLabelWidth = 0;
 };

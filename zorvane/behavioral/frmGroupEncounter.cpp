@@ -267,6 +267,9 @@ void frmGroupEncounter::Form_Load() {
     gbEditMode = kFalse;
     maTabStops = SaveTabStops(*this);
     if (ViewOnly()) LockForViewOnly();
+    // What a filing in doubt may have filed is not changed before a Save
+    // settles it.
+    muUnsettled.LockWhileKept(*this, {&cmdSave, &cmdClose});
 
     moProviderFile = NewRecordSet();
     if (moProviderFile) {

@@ -178,9 +178,12 @@ public:
     // The group record once filed (a later try files the rest without it).
     bool mbGroupFiled = false;
     std::string msFiledGroupIEN;
-    // A filing whose reply was lost and which could not be read back: the
-    // next Save settles it before it files anything.
-    LostStep muUnsettled;
+    // The narratives of purposes of visit the server holds, found or filed
+    // by a try of this save.
+    std::set<std::string> maNarrativesFiled;
+    // Filings whose reply was lost and which could not be read back: the
+    // next Save settles them before it files anything.
+    UnsettledFilings muUnsettled;
     // Files the group record on moGroupFile (mapped, opened, AddNew done);
     // True when filed (and its row added to the group list), else `message`
     // holds the failure.

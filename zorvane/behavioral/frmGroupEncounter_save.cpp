@@ -45,6 +45,7 @@ namespace zorvane {
 namespace {
 
 constexpr const char *kGroupPOVFile = "KELVO RECORD PROBLEMS (POVS)";
+constexpr const char *kNarrativesPart = "the provider narratives";
 constexpr const char *kGroupCPTFile = "KELVO RECORD PROCEDURES (CPT)";
 constexpr const char *kGroupNoShowSOAP = "No Show - individual failed to attend scheduled group meeting.";
 constexpr const char *kGroupNoShowPOV = "FAILED APPOINTMENT/NO SHOW";
@@ -119,6 +120,14 @@ std::vector<std::string> GroupPOVRows(const std::string &text) {
     return rows;
 }
 
+// The purposes of visit a patient's visit is filed with: the group's, or
+// the no-show's for a patient who spent no minutes in the group.
+std::vector<std::string> PatientPOVRows(zor::ListItem &row, const std::string &noShowPOVIEN) {
+    if (rt::Val(row.SubItem(9)) == 0)
+        return {std::string("8^") + kGroupNoShowPOV + "^" + noShowPOVIEN + "^A"};
+    return GroupPOVRows(row.SubItem(6));
+}
+
 // An entry of the providers or CPT arrays that is to be filed: added in
 // the window ("+") and not deleted since.
 bool GroupEntryToFile(const std::vector<std::string> &entries, int k) {
@@ -147,9 +156,10 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     if (!mbGridPrepared) ApplyGroupDataToPatients();
 
     gsLastError.clear();
-    // A filing of an earlier try whose reply was lost, and which could not
-    // be read back then, is settled before anything is filed again.
-    if (Settle(muUnsettled) == Landing::Unknown) {
+    // The connection, lost since, is made again, and every filing of an
+    // earlier try whose reply was lost and which could not be read back
+    // then is settled, before anything is filed again.
+    if (muUnsettled.Settle() == Landing::Unknown) {
         TellUnfinishedGroupSave();
         return false;
     }
@@ -196,10 +206,10 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
 
         // After a lost reply a visit is looked for above the file's last
-        // entry, taken before the save's first visit; an entry of a visit
-        // among the visit's entries (all of them this save's) that the save
-        // did not file already.
-        std::optional<std::optional<std::string>> lastVisit;
+        // entry, taken before the save's first visit (nothing is sent while
+        // it cannot be read); an entry of a visit among the visit's entries
+        // (all of them this save's) that the save did not file already.
+        std::optional<std::string> lastVisit;
         // An entry added through `set` to `file` (of the visit `visitIEN`; none
         // for the visit itself); `done` goes on with its number as after the
         // server's answer, now or when the next Save settles it.
@@ -207,29 +217,26 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                              const std::string &visitIEN, const std::string &part,
                              std::vector<FieldMatch> values,
                              const std::function<void(const std::string &)> &done) {
-            auto found = std::make_shared<std::string>();
             const std::set<std::string> known = maFiledEntries[file];
-            std::function<Landing()> readBack;
+            EntryFiling filing{part, visitIEN};
             if (visitIEN.empty()) {
-                if (!lastVisit) lastVisit = LastEntryOf(file);
-                readBack = [file, last = *lastVisit, values, known, found] {
-                    return FoundLanding(AddedEntry(file, last, values, known), *found);
+                filing.baseline = [&lastVisit, file] {
+                    if (!lastVisit) lastVisit = LastEntryOf(file);
+                    return lastVisit;
+                };
+                filing.lookFor = [file, values, known](const std::string &last, std::string &entry) {
+                    return FoundLanding(AddedEntry(file, last, values, known), entry);
                 };
             } else {
-                readBack = [file, visitIEN, values, known, found] {
-                    return FoundLanding(AddedEntryOf(file, visitIEN, values, known), *found);
+                filing.lookFor = [file, visitIEN, values, known](const std::string &, std::string &entry) {
+                    return FoundLanding(AddedEntryOf(file, visitIEN, values, known), entry);
                 };
             }
-            auto record = [this, file, done](const std::string &entry) {
+            filing.filed = [this, file, done](const std::string &entry) {
                 maFiledEntries[file].insert(entry);
                 done(entry);
             };
-            const Landing landing = UpdateWithReadBack(set, readBack);
-            if (landing == Landing::Unknown)
-                muUnsettled = {part, readBack, [record, found] { record(*found); }};
-            if (landing != Landing::Filed) return false;
-            record(!found->empty() ? *found : FieldValue(set, "IEN", "0"));
-            return true;
+            return FileEntry(muUnsettled, set, filing) == Landing::Filed;
         };
 
         for (int i = 1; i <= n; ++i) {
@@ -248,12 +255,9 @@ bool frmGroupEncounter::SaveGroupEncounter() {
 
             // A patient who spent no minutes in the group did not come.
             const bool noShow = rt::Val(row.SubItem(9)) == 0;
-            std::string povText = row.SubItem(6);
-            if (noShow) {
-                row.SetSubItem(7, kGroupNoShowSOAP);
-                povText = std::string("8^") + kGroupNoShowPOV + "^" + msNoShowPOVIEN + "^A";
-            }
-            filing->povsToFile = int(GroupPOVRows(povText).size());
+            if (noShow) row.SetSubItem(7, kGroupNoShowSOAP);
+            const std::vector<std::string> povs = PatientPOVRows(row, msNoShowPOVIEN);
+            filing->povsToFile = int(povs.size());
 
             if (filing->visitIEN.empty()) {
                 // A record set a lost reply closed is set up again.
@@ -315,15 +319,19 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 if (stands == Landing::Filed) {
                     filing->primaryFiled = true;
                 } else if (stands == Landing::Unknown) {
-                    muUnsettled = {"the primary provider of " + name,
-                                   [visitIEN, provider] {
-                                       return PrimaryProviderOnServer(visitIEN, provider);
-                                   },
-                                   [this, patient] {
-                                       if (GroupVisitFiling *f = FilingOf(patient))
-                                           f->primaryFiled = true;
-                                   }};
-                    return;
+                    // Kept until a Save can ask the server.
+                    const std::string why = gsLastError;
+                    stands = muUnsettled.Lost({"the primary provider of " + name, provider, "",
+                                               [visitIEN, provider] {
+                                                   return PrimaryProviderOnServer(visitIEN, provider);
+                                               },
+                                               [this, patient] {
+                                                   if (GroupVisitFiling *f = FilingOf(patient))
+                                                       f->primaryFiled = true;
+                                               }});
+                    gsLastError = why;
+                    if (stands == Landing::Unknown) return;
+                    if (stands == Landing::NotFiled && primaryFailure.empty()) primaryFailure = why;
                 } else if (primaryFailure.empty()) {
                     primaryFailure = gsLastError;
                 }
@@ -358,7 +366,6 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                 }
             }
 
-            const std::vector<std::string> povs = GroupPOVRows(povText);
             for (int k = filing->povsFiled + 1; k <= int(povs.size()); ++k) {
                 const std::string &pov = povs[k - 1];
                 const std::string action = GetPiece(pov, "^", 4);
@@ -371,8 +378,9 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                         if (gsLastError.empty()) gsLastError = FileNotOpen(kGroupPOVFile, true);
                         return;
                     }
-                    const std::optional<std::string> narrated =
-                        NarrativeEntry(GetPiece(pov, "^", 2));
+                    const std::string narrative = GetPiece(pov, "^", 2);
+                    const std::optional<std::string> narrated = NarrativeEntry(
+                        muUnsettled, kNarrativesPart, narrative, [this, narrative] { maNarrativesFiled.insert(narrative); });
                     if (!narrated) return;
                     const std::string narrativeIEN = *narrated;
                     vantor::IMFile &p = *povFile;
@@ -418,20 +426,21 @@ bool frmGroupEncounter::SaveGroupEncounter() {
             // The link request answers "1" (also written ".1" or "1."); after
             // a lost reply the visit is read.
             std::string error;
-            const Landing linked = SendPolvanLink(visitIEN, std::nullopt, error);
+            Landing linked = SendPolvanLink(visitIEN, std::nullopt, error);
             if (linked == Landing::Unknown)
-                muUnsettled = {"the Polvan link of " + name,
-                               [visitIEN] { return PolvanLinkOnServer(visitIEN, ""); },
-                               [this, patient] {
-                                   if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
-                               }};
-            if (linked != Landing::Filed) {
-                gsLastError =
-                    IsConnectionLost(error) ? error : "KELVO RECORD File Update Failed - " + error;
+                // Kept until a Save can ask the server.
+                linked = muUnsettled.Lost({"the Polvan link of " + name, visitIEN, "",
+                                           [visitIEN] { return PolvanLinkOnServer(visitIEN, ""); },
+                                           [this, patient] {
+                                               if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
+                                           }});
+            else if (linked == Landing::Filed)
+                filing->linked = true;
+            if (!filing->linked) {
+                gsLastError = StandsAsLead(error) ? error : "KELVO RECORD File Update Failed - " + error;
                 return;
             }
             gsLastError.clear();
-            filing->linked = true;
         }
 
         // The group record, listing the visits filed, once.
@@ -476,6 +485,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     const std::string visits = FiledVisitList();
     maVisitFilings.clear();
     maFiledEntries.clear();
+    maNarrativesFiled.clear();
     mbGroupFiled = false;
     gbDataChanged = kTrue;
     Unload();
@@ -508,54 +518,58 @@ std::string frmGroupEncounter::FiledVisitList() {
 
 SaveParts frmGroupEncounter::UnfinishedFiling() {
     SaveParts parts;
-    auto notSaved = [&](const std::string &part) {
-        (muUnsettled.Pending() && muUnsettled.part == part ? parts.unknown : parts.notSaved)
-            .push_back(part);
+    // A part of `done` entries filed and `left` to file. The filing in doubt
+    // is named by the unsettled filings; what is left of its part besides it
+    // is not saved.
+    auto part = [&](const std::string &name, int done, int left) {
+        const bool held = muUnsettled.Holds(name);
+        if (done > 0) parts.saved.push_back((left > 0 || held ? "some of " : "") + name);
+        if (left > (held ? 1 : 0)) parts.notSaved.push_back((done > 0 || held ? "the rest of " : "") + name);
     };
-    // A part of several entries not saved whole: partly saved, or not.
-    auto entries = [&](const std::string &part, int done, int left) {
-        if (left == 0) return;
-        if (done > 0) parts.saved.push_back("some of " + part);
-        notSaved((done > 0 ? "the rest of " : "") + part);
-    };
+    auto one = [&](const std::string &name, bool done) { part(name, done ? 1 : 0, done ? 0 : 1); };
     auto count = [](const std::vector<std::string> &list, int from, int to) {
         int n = 0;
         for (int k = from; k <= to; ++k)
             if (GroupEntryToFile(list, k)) ++n;
         return n;
     };
-    // A visit on the server is named saved; what it still lacks, not saved.
-    auto visit = [&](const std::string &name, const GroupVisitFiling *f) {
-        if (!f || f->visitIEN.empty()) {
-            notSaved("the visit of " + name);
-            return;
-        }
-        parts.saved.push_back("the visit of " + name);
-        if (!f->primaryFiled) notSaved("the primary provider of " + name);
-        if (f->linked) return;
-        entries("the secondary providers of " + name,
-                count(maSecondaryProviders, 1, f->providersFiled),
-                count(maSecondaryProviders, f->providersFiled + 1, mnSecondaryCount));
-        entries("the purposes of visit of " + name, f->povsFiled, f->povsToFile - f->povsFiled);
-        entries("the procedures of " + name, count(maCPTs, 1, f->cptsFiled),
-                count(maCPTs, f->cptsFiled + 1, mnCPTCount));
-        notSaved("the Polvan link of " + name);
+    // The narratives of the purposes of visit still to file.
+    std::set<std::string> narratives;
+    // Every part of a patient's visit: on the server, or not yet.
+    auto visit = [&](const std::string &name, const GroupVisitFiling *f, const std::vector<std::string> &povs) {
+        const GroupVisitFiling none;
+        if (!f) f = &none;
+        one("the visit of " + name, !f->visitIEN.empty());
+        one("the primary provider of " + name, f->primaryFiled);
+        const bool linked = f->linked;
+        part("the secondary providers of " + name, count(maSecondaryProviders, 1, f->providersFiled),
+             linked ? 0 : count(maSecondaryProviders, f->providersFiled + 1, mnSecondaryCount));
+        const int povsFiled = std::min(f->povsFiled, int(povs.size()));
+        part("the purposes of visit of " + name, povsFiled, linked ? 0 : int(povs.size()) - povsFiled);
+        if (!linked)
+            for (size_t k = size_t(povsFiled); k < povs.size(); ++k) {
+                const std::string action = GetPiece(povs[k], "^", 4), narrative = GetPiece(povs[k], "^", 2);
+                if ((action == "A" || action == "E") && !narrative.empty() && !maNarrativesFiled.count(narrative))
+                    narratives.insert(narrative);
+            }
+        part("the procedures of " + name, count(maCPTs, 1, f->cptsFiled),
+             linked ? 0 : count(maCPTs, f->cptsFiled + 1, mnCPTCount));
+        one("the Polvan link of " + name, linked);
     };
     std::vector<const GroupVisitFiling *> named;
     auto &rows = lvPatEntry.ListItems();
     for (int i = 1; i <= rows.Count(); ++i) {
         const GroupVisitFiling *f = FilingOf(rows(i).SubItem(5));
-        visit(rows(i).Text(), f);
+        visit(rows(i).Text(), f, PatientPOVRows(rows(i), msNoShowPOVIEN));
         named.push_back(f);
     }
     // A filed visit whose row has gone is named too.
     for (const auto &f : maVisitFilings)
         if (std::find(named.begin(), named.end(), &f) == named.end() && !f.visitIEN.empty())
-            visit(f.patientName, &f);
-    if (mbGroupFiled)
-        parts.saved.push_back("the group record");
-    else
-        notSaved("the group record");
+            visit(f.patientName, &f, std::vector<std::string>(size_t(f.povsToFile)));
+    part(kNarrativesPart, int(maNarrativesFiled.size()), int(narratives.size()));
+    one("the group record", mbGroupFiled);
+    muUnsettled.AddTo(parts);
     return parts;
 }
 
@@ -623,29 +637,25 @@ bool frmGroupEncounter::SaveGroupRecord(std::string &message, const std::string 
     for (const std::string &patient : patients) entry("sGrpPatient", patient);
 
     // After a lost reply the group is looked for above the file's last
-    // entry, taken just before the add.
-    const std::optional<std::string> last = LastEntryOf(kGroupFile);
-    auto found = std::make_shared<std::string>();
+    // entry, taken just before the add (nothing is sent when it cannot be
+    // read).
     const std::vector<FieldMatch> values = {{"DATE", ".01", msEncounterDate},
                                             {"NAME", ".03", txtName.Text()},
                                             {"ENTERED BY", ".12", duz}};
-    std::function<Landing()> readBack = [last, values, found] {
-        return FoundLanding(AddedEntry(kGroupFile, last, values, {}), *found);
-    };
-    auto filed = [this](const std::string &ien) {
-        mbGroupFiled = true;
-        msFiledGroupIEN = ien;
-        AddGroupToList();
-    };
-    const Landing landing = UpdateWithReadBack(g, readBack);
-    if (landing == Landing::Unknown)
-        muUnsettled = {"the group record", readBack, [filed, found] { filed(*found); }};
-    if (landing != Landing::Filed) {
+    EntryFiling filing{"the group record", txtName.Text(), [] { return LastEntryOf(kGroupFile); },
+                       [values](const std::string &last, std::string &entry) {
+                           return FoundLanding(AddedEntry(kGroupFile, last, values, {}), entry);
+                       },
+                       [this](const std::string &ien) {
+                           mbGroupFiled = true;
+                           msFiledGroupIEN = ien;
+                           AddGroupToList();
+                       }};
+    if (FileEntry(muUnsettled, g, filing) != Landing::Filed) {
         message = gsLastError;
         return false;
     }
     message.clear();
-    filed(!found->empty() ? *found : FieldValue(g, "IEN"));
     return true;
 }
 

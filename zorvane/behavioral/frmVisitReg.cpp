@@ -170,6 +170,9 @@ void frmVisitReg::Form_Load() {
     aDeletedHealthFactors.clear();
     nDeletedHealthFactors = 0;
     bClosedAtLoad = false;
+    // What a filing in doubt may have filed is not changed before a Save
+    // settles it.
+    unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     zor::Screen::SetMousePointer(zor::vbHourglass);
 
     // 3: the division as location; the pages every type shows.

@@ -20,6 +20,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -657,6 +658,7 @@ public:
         kPartVisit,
         kPartPrimaryProvider,
         kPartStaging,
+        kPartNarratives,
         kPartPOVs,
         kPartProcedures,
         kPartSecondaryProviders,
@@ -667,10 +669,10 @@ public:
         kPartCount
     };
     static constexpr const char *kVisitParts[kPartCount] = {
-        "the visit record",      "the primary provider", "the chemical-dependency staging",
-        "the purposes of visit", "the procedures",       "the secondary providers",
-        "the health factors",    "the intake document",  "the education entries",
-        "the Polvan link"};
+        "the visit record",        "the primary provider",  "the chemical-dependency staging",
+        "the provider narratives", "the purposes of visit", "the procedures",
+        "the secondary providers", "the health factors",    "the intake document",
+        "the education entries",   "the Polvan link"};
     // Files the visit and everything entered with it; True when all of it was
     // filed and the window closed. A failed step keeps the window open, and
     // the next Save files only what is left.
@@ -696,6 +698,13 @@ public:
                      std::initializer_list<std::pair<const char *, const char *>> fields,
                      std::vector<std::string> &rows, int count, zor::ListView &list, int aedColumn,
                      int part, const std::string &visitIEN, const std::string &role);
+    // One entry of a list of the visit's entries filed through `file` as a
+    // filing of `part`: a lost reply read back with `readBack` (the entry it
+    // made in its argument), and kept for the next Save when it cannot be.
+    // `done` goes on as after the server's answer, with the entry filed.
+    bool FileListEntry(vantor::IMFile &file, int part, const std::string &sent,
+                       const std::function<Landing(std::string &)> &readBack,
+                       const std::function<void(const std::string &)> &done);
     // The removals of a list's stored rows, each entry removed on its own.
     bool FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list,
                          int aedColumn, const char *name, const char *alias, int part,
@@ -706,9 +715,12 @@ public:
     std::vector<bool> aPartsFiled;
     // The primary provider the visit holds, filed by a try of this opening.
     std::string sFiledPrimaryProviderIEN;
-    // A filing whose reply was lost and which could not be read back: the
-    // next Save settles it before it files anything.
-    LostStep unsettledFiling;
+    // The narratives of purposes of visit the server holds, found or filed
+    // by a try of this opening.
+    std::set<std::string> aNarrativesFiled;
+    // Filings whose reply was lost and which could not be read back: the
+    // next Save settles them before it files anything.
+    UnsettledFilings unsettled_;
     // After a save that stopped part way: what of the visit is saved, what
     // is not, and what may be.
     SaveParts UnfinishedFiling();

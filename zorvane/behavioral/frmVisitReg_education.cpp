@@ -599,14 +599,9 @@ bool frmVisitReg::FileVisitEducation() {
     vantor::IMFile &file = *oEducationFile;
     file.put_File(kEducationFile);
     CloseIfOpen(file);
-    // A filing whose reply was lost, read back: the next Save settles one
-    // that could not be read.
-    auto filed = [&](const std::function<Landing()> &readBack, const std::function<void()> &found) {
-        const Landing landing = UpdateWithReadBack(file, readBack);
-        if (landing == Landing::Unknown)
-            unsettledFiling = {kVisitParts[kPartEducation], readBack, found};
-        if (landing == Landing::Filed) found();
-        return landing == Landing::Filed;
+    auto filed = [&](const std::string &sent, const std::function<Landing(std::string &)> &readBack,
+                     const std::function<void(const std::string &)> &done) {
+        return FileListEntry(file, kPartEducation, sent, readBack, done);
     };
 
     // Removals first. One removed is taken off the queue, so that a later
@@ -622,8 +617,9 @@ bool frmVisitReg::FileVisitEducation() {
             break;
         }
         file.Delete();
-        if (!filed([ien] { return SettleEntryDeletion(kEducationFile, ien); },
-                   [this, entry] {
+        if (!filed("removal of " + ien,
+                   [ien](std::string &) { return SettleEntryDeletion(kEducationFile, ien); },
+                   [this, entry](const std::string &) {
                        for (int i = 1; i <= nDeletedEducation && i < int(aDeletedEducation.size());
                             ++i)
                            if (aDeletedEducation[i] == entry) {
@@ -665,25 +661,23 @@ bool frmVisitReg::FileVisitEducation() {
                                                     {"GOAL SET", ".09", sEduGoal},
                                                     {"OUTCOME", ".11", sEduOutcome},
                                                     {"COMMENT", "1101", sEduComment}};
-            auto found = std::make_shared<std::string>();
-            std::function<Landing()> readBack;
+            std::function<Landing(std::string &)> readBack;
             if (!stored)
-                readBack = [visit, values, known = known(), found] {
-                    return FoundLanding(AddedEntryOf(kEducationFile, visit, values, known), *found);
+                readBack = [visit, values, known = known()](std::string &entry) {
+                    return FoundLanding(AddedEntryOf(kEducationFile, visit, values, known), entry);
                 };
             else
-                readBack = [entry = sEntryIEN, values] {
+                readBack = [entry = sEntryIEN, values](std::string &) {
                     return EntryHolds(kEducationFile, entry, values);
                 };
-            if (!filed(readBack, [this, row, stored, found] {
+            // The row takes the entry's number (the set's, or the one found)
+            // and loses its mark.
+            if (!filed(sEduTopicIEN, readBack, [this, row, stored](const std::string &entry) {
                     zor::ListItem &item = lvEduHistory.ListItems()(row);
-                    if (!stored) item.SetSubItem(kEduColIEN, *found);
+                    if (!stored) item.SetSubItem(kEduColIEN, entry);
                     item.SetSubItem(kEduColModified, "");
                 }))
                 break;
-            // Filed as the server answered: its number is the set's.
-            if (!stored && found->empty())
-                lvEduHistory.ListItems()(row).SetSubItem(kEduColIEN, FieldValue(file, "IEN"));
         }
         CloseIfOpen(file);
     };
@@ -696,7 +690,7 @@ bool frmVisitReg::FileVisitEducation() {
         bEducationChanged = false;
         return true;
     }
-    if (!IsConnectionLost(gsLastError))
+    if (!StandsAsLead(gsLastError))
         gsLastError = std::string(kEducationFile) + "! - " + gsLastError;
     return false;
 }

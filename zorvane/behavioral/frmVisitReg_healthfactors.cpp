@@ -447,18 +447,13 @@ bool frmVisitReg::FileVisitHealthFactors() {
     vantor::IMFile &file = *oHealthFactorFile;
     auto fail = [&] {
         CloseIfOpen(file);
-        if (!IsConnectionLost(gsLastError))
+        if (!StandsAsLead(gsLastError))
             gsLastError = "Health Factors File Update failed! - " + gsLastError;
         return false;
     };
-    // A filing whose reply was lost, read back: the next Save settles one
-    // that could not be read.
-    auto filed = [&](const std::function<Landing()> &readBack, const std::function<void()> &found) {
-        const Landing landing = UpdateWithReadBack(file, readBack);
-        if (landing == Landing::Unknown)
-            unsettledFiling = {kVisitParts[kPartHealthFactors], readBack, found};
-        if (landing == Landing::Filed) found();
-        return landing == Landing::Filed;
+    auto filed = [&](const std::string &sent, const std::function<Landing(std::string &)> &readBack,
+                     const std::function<void(const std::string &)> &done) {
+        return FileListEntry(file, kPartHealthFactors, sent, readBack, done);
     };
     gsLastError.clear();
     CloseIfOpen(file);
@@ -479,8 +474,9 @@ bool frmVisitReg::FileVisitHealthFactors() {
             return fail();
         }
         file.Delete();
-        if (!filed([ien] { return SettleEntryDeletion(kHealthFactorFile, ien); },
-                   [this, entry] {
+        if (!filed("removal of " + ien,
+                   [ien](std::string &) { return SettleEntryDeletion(kHealthFactorFile, ien); },
+                   [this, entry](const std::string &) {
                        std::erase(aDeletedHealthFactors, entry);
                        nDeletedHealthFactors = int(aDeletedHealthFactors.size());
                    }))
@@ -516,26 +512,23 @@ bool frmVisitReg::FileVisitHealthFactors() {
                     {"PROVIDER", ".05", sHfProviderIEN},
                     {"QUANTITY", ".06", sHfQuantity},
                     {"COMMENTS", "81101", sHfComment}};
-                auto found = std::make_shared<std::string>(sHfEntryIEN);
-                std::function<Landing()> readBack;
+                std::function<Landing(std::string &)> readBack;
                 if (adding)
-                    readBack = [visit, values, known = known(), found] {
-                        return FoundLanding(AddedEntryOf(kHealthFactorFile, visit, values, known),
-                                            *found);
+                    readBack = [visit, values, known = known()](std::string &entry) {
+                        return FoundLanding(AddedEntryOf(kHealthFactorFile, visit, values, known), entry);
                     };
                 else
-                    readBack = [entry = sHfEntryIEN, values] {
+                    readBack = [entry = sHfEntryIEN, values](std::string &) {
                         return EntryHolds(kHealthFactorFile, entry, values);
                     };
-                const std::string before = sHfEntryIEN;
-                if (!filed(readBack, [this, i, adding, found] {
+                // The row takes the entry's number (the set's, or the one
+                // found) and loses its mark.
+                if (!filed(sHfHealthFactorIEN, readBack, [this, i, adding](const std::string &entry) {
                         zor::ListItem &r = lvHlthFctrs.ListItems()(i);
-                        if (adding) r.SetSubItem(kHfColIEN, *found);
+                        if (adding) r.SetSubItem(kHfColIEN, entry);
                         r.SetSubItem(kHfColModified, "");
                     }))
                     return fail();
-                // Filed as the server answered: its number is the set's.
-                if (adding && *found == before) row.SetSubItem(kHfColIEN, FieldValue(file, "IEN"));
             }
             CloseIfOpen(file);
         }

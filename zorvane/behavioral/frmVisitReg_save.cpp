@@ -147,9 +147,12 @@ bool OpenForAdding(vantor::IMFile &file, const char *name,
     return false;
 }
 
-// Removes one entry of a file through a record set of its own; a lost
-// reply is read back (the entry gone or not).
-Landing DeleteEntry(const char *name, const char *alias, const std::string &ien) {
+// Removes one entry of a file through a record set of its own as a filing
+// of `part`; a lost reply is read back (the entry gone or not), and
+// `removed` goes on as after the server's answer.
+Landing DeleteEntry(UnsettledFilings &unsettled, const std::string &part, const char *name,
+                    const char *alias, const std::string &ien,
+                    const std::function<void(const std::string &)> &removed) {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(name, true);
@@ -164,9 +167,13 @@ Landing DeleteEntry(const char *name, const char *alias, const std::string &ien)
         return Landing::NotFiled;
     }
     file->Delete();
-    const std::string fileName = name;
-    const Landing landing =
-        UpdateWithReadBack(*file, [&] { return SettleEntryDeletion(fileName, entry); });
+    const Landing landing = FileEntry(
+        unsettled, *file,
+        {part, "removal of " + entry, nullptr,
+         [fileName = std::string(name), entry](const std::string &, std::string &) {
+             return SettleEntryDeletion(fileName, entry);
+         },
+         removed});
     CloseIfOpen(*file);
     return landing;
 }
@@ -232,11 +239,19 @@ std::vector<int> frmVisitReg::PendingFiling() {
         const std::string flag = RowPiece(row, 4);
         return flag == "A" || flag == "E" || (flag == "D" && RowPiece(row, 1) != "+");
     };
+    // A purpose of visit is filed with the entry of its narrative.
+    std::set<std::string> narratives;
+    for (int i = 1; i <= nPOVRows && i < int(aPOVRows.size()); ++i) {
+        const std::string flag = RowPiece(aPOVRows[i], 4), narrative = RowPiece(aPOVRows[i], 3);
+        if ((flag == "A" || flag == "E") && !narrative.empty() && !aNarrativesFiled.count(narrative))
+            narratives.insert(narrative);
+    }
     std::vector<int> left(kPartCount, 0);
     left[kPartVisit] = sSavedVisitIEN.empty() ? 1 : 0;
     left[kPartPrimaryProvider] =
         !sPrimaryProviderIEN.empty() && sFiledPrimaryProviderIEN != sPrimaryProviderIEN ? 1 : 0;
     left[kPartStaging] = bCDStagingConfirmed && oStagingFile ? 1 : 0;
+    left[kPartNarratives] = int(narratives.size());
     left[kPartPOVs] = count(aPOVRows, nPOVRows, povChanged);
     left[kPartProcedures] = count(aCPTRows, nCPTRows, changed);
     left[kPartSecondaryProviders] = count(aSecProviderRows, nSecProviderRows, changed);
@@ -252,13 +267,15 @@ SaveParts frmVisitReg::UnfinishedFiling() {
     SaveParts parts;
     for (int p = 0; p < kPartCount; ++p) {
         const bool some = p < int(aPartsFiled.size()) && aPartsFiled[p];
-        const bool unknown = unsettledFiling.Pending() && unsettledFiling.part == kVisitParts[p];
+        // The filing in doubt is named by the unsettled filings; what is left
+        // of its part besides it is not saved.
+        const bool inDoubt = unsettled_.Holds(kVisitParts[p]);
         if (some)
             parts.saved.push_back(std::string(left[p] > 0 ? "some of " : "") + kVisitParts[p]);
-        if (left[p] > 0 || unknown)
-            (unknown ? parts.unknown : parts.notSaved)
-                .push_back(std::string(some ? "the rest of " : "") + kVisitParts[p]);
+        if (left[p] > (inDoubt ? 1 : 0))
+            parts.notSaved.push_back(std::string(some || inDoubt ? "the rest of " : "") + kVisitParts[p]);
     }
+    unsettled_.AddTo(parts);
     return parts;
 }
 
@@ -299,11 +316,12 @@ bool frmVisitReg::SaveVisit() {
     const std::string encounterDate = InternalDate(sDateOfEncounter);
     const std::string arrivalTime = Digits(sArrivalTime);
 
-    // A filing of an earlier try whose reply was lost, and which could not
-    // be read back then, is settled before anything is filed again.
+    // The connection, lost since, is made again, and every filing of an
+    // earlier try whose reply was lost and which could not be read back
+    // then is settled, before anything is filed again.
     const std::vector<int> before = PendingFiling();
     gsLastError.clear();
-    if (Settle(unsettledFiling) == Landing::Unknown) {
+    if (unsettled_.Settle() == Landing::Unknown) {
         TellUnfinishedSave();
         return false;
     }
@@ -517,44 +535,38 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     visit.put_Value("Who Edited", history, user);
 
     // 8-9: the record; a new one is looked for above the last visit after a
-    // lost reply, a change by its edit-history entry.
+    // lost reply (nothing is sent when the last visit cannot be read), a
+    // change by its edit-history entry.
     const std::string patient = gsPatientIEN;
-    const std::optional<std::string> lastVisit = adding ? LastEntryOf(kVisitFile) : std::nullopt;
-    auto foundVisit = std::make_shared<std::string>();
     const std::vector<FieldMatch> visitValues = {
         {"PATIENT", ".08", patient},
         {"DATE", ".01", DateTimeNumber(encounterDate, arrivalTime)},
         {"TYPE", ".33", sVisitTypeCode},
         {"EDITOR", ".28", user}};
-    std::function<Landing()> visitReadBack;
-    if (adding)
-        visitReadBack = [lastVisit, visitValues, foundVisit] {
-            return FoundLanding(AddedEntry(kVisitFile, lastVisit, visitValues, {}), *foundVisit);
+    EntryFiling record{kVisitParts[kPartVisit], patient + "^" + DateTimeNumber(encounterDate, arrivalTime)};
+    if (adding) {
+        record.baseline = [] { return LastEntryOf(kVisitFile); };
+        record.lookFor = [visitValues](const std::string &last, std::string &entry) {
+            return FoundLanding(AddedEntry(kVisitFile, last, visitValues, {}), entry);
         };
-    else
-        visitReadBack = [recordIENS, historyBefore, foundVisit] {
+    } else {
+        record.lookFor = [recordIENS, historyBefore](const std::string &, std::string &entry) {
             const auto history = MultipleOnServer(kVisitFile, recordIENS, "5100!.01");
             if (!history) return Landing::Unknown;
             if (int(history->size()) <= historyBefore) return Landing::NotFiled;
-            *foundVisit = recordIENS;
+            entry = recordIENS;
             return Landing::Filed;
         };
-    auto visitFiled = [this, newAxis4, removedAxis4](const std::string &ien) {
-        sSavedVisitIEN = ien;
+    }
+    record.filed = [this, adding, recordIENS, newAxis4, removedAxis4](const std::string &ien) {
+        sSavedVisitIEN = adding ? ien : recordIENS;
         for (int i : newAxis4)
             MarkFiled(aAxis4Rows, i, lvAxis4, kFiledEntry, 4);
         for (int i : removedAxis4)
             MarkFiled(aAxis4Rows, i, lvAxis4, "", 4);
     };
-    const Landing visitLanding = UpdateWithReadBack(visit, visitReadBack);
-    if (visitLanding == Landing::Unknown)
-        unsettledFiling = {kVisitParts[kPartVisit], visitReadBack,
-                           [visitFiled, foundVisit] { visitFiled(*foundVisit); }};
-    if (visitLanding != Landing::Filed) return false;
-    const std::string visitIEN = !foundVisit->empty() ? *foundVisit
-                                 : adding             ? FieldValue(visit, "IEN")
-                                                      : recordIENS;
-    visitFiled(visitIEN);
+    if (FileEntry(unsettled_, visit, record) != Landing::Filed) return false;
+    const std::string visitIEN = sSavedVisitIEN;
 
     // 10: the primary provider. A failure does not stop the save; the
     // provider is told as not saved and filed by the next Save.
@@ -566,11 +578,15 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         if (stands == Landing::Filed) {
             sFiledPrimaryProviderIEN = provider;
         } else if (stands == Landing::Unknown) {
-            unsettledFiling = {
-                kVisitParts[kPartPrimaryProvider],
-                [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
-                [this, provider] { sFiledPrimaryProviderIEN = provider; }};
-            return false;
+            // Kept until a Save can ask the server.
+            const std::string why = gsLastError;
+            const Landing later = unsettled_.Lost(
+                {kVisitParts[kPartPrimaryProvider], provider, "",
+                 [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
+                 [this, provider] { sFiledPrimaryProviderIEN = provider; }});
+            gsLastError = why;
+            if (later == Landing::Unknown) return false;
+            if (later == Landing::NotFiled) primaryFailure = why;
         } else {
             primaryFailure = gsLastError;
         }
@@ -628,10 +644,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         }
         // After a lost reply: a new record is looked for by its visit; a
         // change by its values and the number of its drug types.
-        auto foundStaging = std::make_shared<std::string>();
-        std::function<Landing()> stagingReadBack;
+        EntryFiling filing{kVisitParts[kPartStaging], stagingIEN.empty() ? "+1" : stagingIEN};
         if (stagingIEN.empty()) {
-            stagingReadBack = [visitIEN, foundStaging] {
+            filing.lookFor = [visitIEN](const std::string &, std::string &entry) {
                 EntryQuery query;
                 query.file = kStagingFile;
                 query.xref = "B";
@@ -641,24 +656,23 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 const auto records = ReadEntries(query);
                 if (!records) return Landing::Unknown;
                 for (const EntryValues &r : *records)
-                    if (r.at("VISIT-P") == visitIEN || r.at("VISIT") == visitIEN)
-                        *foundStaging = r.at("IEN");
-                return foundStaging->empty() ? Landing::NotFiled : Landing::Filed;
+                    if (r.at("VISIT-P") == visitIEN || r.at("VISIT") == visitIEN) entry = r.at("IEN");
+                return entry.empty() ? Landing::NotFiled : Landing::Filed;
             };
         } else {
             const int drugsAfter =
                 int(drugsBefore) + int(newDrugs.size()) - int(removedDrugs.size());
-            stagingReadBack = [stagingIEN, stagingValues, drugsAfter, foundStaging] {
+            filing.lookFor = [stagingIEN, stagingValues, drugsAfter](const std::string &, std::string &entry) {
                 const Landing holds = EntryHolds(kStagingFile, stagingIEN, stagingValues);
                 if (holds != Landing::Filed) return holds;
                 const auto drugs = MultipleOnServer(kStagingFile, stagingIEN, "4100!.01");
                 if (!drugs) return Landing::Unknown;
                 if (int(drugs->size()) != drugsAfter) return Landing::NotFiled;
-                *foundStaging = stagingIEN;
+                entry = stagingIEN;
                 return Landing::Filed;
             };
         }
-        auto stagingFiled = [this, newDrugs, removedDrugs](const std::string &filedIEN) {
+        filing.filed = [this, newDrugs, removedDrugs](const std::string &filedIEN) {
             for (int i : newDrugs)
                 MarkFiled(aDrugRows, i, lvDrugs, kFiledEntry, kDrugColAED);
             for (int i : removedDrugs)
@@ -669,12 +683,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             bCDStagingConfirmed = false;
             gsLastError.clear();
         };
-        const Landing stagingLanding = UpdateWithReadBack(staging, stagingReadBack);
-        if (stagingLanding == Landing::Unknown)
-            unsettledFiling = {kVisitParts[kPartStaging], stagingReadBack,
-                               [stagingFiled, foundStaging] { stagingFiled(*foundStaging); }};
-        if (stagingLanding != Landing::Filed) return false;
-        stagingFiled(!foundStaging->empty() ? *foundStaging : FieldValue(staging, "IEN"));
+        if (FileEntry(unsettled_, staging, filing) != Landing::Filed) return false;
     }
 
     // 12-14: the purposes of visit: removals, then additions and changes.
@@ -713,7 +722,9 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         pov->put_Value("sPatient", "0", gsPatientIEN);
         pov->put_Value("sVisit_IEN", "0", visitIEN);
         // An empty narrative has no entry to look up: adding one fails.
-        const std::optional<std::string> narrated = NarrativeEntry(RowPiece(row, 3));
+        const std::optional<std::string> narrated =
+            NarrativeEntry(unsettled_, kVisitParts[kPartNarratives], RowPiece(row, 3),
+                           [this, text = RowPiece(row, 3)] { aNarrativesFiled.insert(text); });
         if (!narrated) {
             CloseRecordSet(*pov);
             return false;
@@ -725,25 +736,19 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
         const std::vector<FieldMatch> values = {
             {"CODE", ".01", RowPiece(row, 2)},
             {"NARRATIVE", ".04", narrativeIEN == "@" ? "" : narrativeIEN}};
-        auto found = std::make_shared<std::string>();
-        std::function<Landing()> readBack;
+        EntryFiling filing{kVisitParts[kPartPOVs], row};
         if (add)
-            readBack = [visitIEN, values, known = KnownEntries(aPOVRows, nPOVRows), found] {
-                return FoundLanding(AddedEntryOf(kPOVFile, visitIEN, values, known), *found);
+            filing.lookFor = [visitIEN, values, known = KnownEntries(aPOVRows, nPOVRows)](const std::string &,
+                                                                                     std::string &entry) {
+                return FoundLanding(AddedEntryOf(kPOVFile, visitIEN, values, known), entry);
             };
         else
-            readBack = [entry = RowPiece(row, 1), values, found] {
-                *found = entry;
-                return EntryHolds(kPOVFile, entry, values);
+            filing.lookFor = [stored = RowPiece(row, 1), values](const std::string &, std::string &entry) {
+                entry = stored;
+                return EntryHolds(kPOVFile, stored, values);
             };
-        auto filed = [this, i](const std::string &entry) {
-            MarkFiled(aPOVRows, i, lvAxis1, entry, 4);
-        };
-        const Landing landing = UpdateWithReadBack(*pov, readBack);
-        if (landing == Landing::Unknown)
-            unsettledFiling = {kVisitParts[kPartPOVs], readBack, [filed, found] { filed(*found); }};
-        if (landing != Landing::Filed) return false;
-        filed(!found->empty() ? *found : FieldValue(*pov, "IEN"));
+        filing.filed = [this, i](const std::string &entry) { MarkFiled(aPOVRows, i, lvAxis1, entry, 4); };
+        if (FileEntry(unsettled_, *pov, filing) != Landing::Filed) return false;
         CloseIfOpen(*pov);
     }
 
@@ -797,17 +802,16 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
                 const std::string line = GetPiece(text, "\r\n", k);
                 expected.push_back(line.empty() ? " " : line);
             }
-        std::function<Landing()> readBack = [intakeIEN, expected] {
-            const auto stored = MultipleOnServer(kIntakeFile, intakeIEN, "4100!.01");
-            if (!stored) return Landing::Unknown;
-            return *stored == expected ? Landing::Filed : Landing::NotFiled;
-        };
-        const Landing landing = UpdateWithReadBack(intake, readBack);
-        if (landing == Landing::Unknown)
-            unsettledFiling = {kVisitParts[kPartIntake], readBack, [this] { bIntakeFiled = true; }};
-        if (landing != Landing::Filed) return false;
+        const EntryFiling filing{
+            kVisitParts[kPartIntake], text, nullptr,
+            [intakeIEN, expected](const std::string &, std::string &) {
+                const auto stored = MultipleOnServer(kIntakeFile, intakeIEN, "4100!.01");
+                if (!stored) return Landing::Unknown;
+                return *stored == expected ? Landing::Filed : Landing::NotFiled;
+            },
+            [this](const std::string &) { bIntakeFiled = true; }};
+        if (FileEntry(unsettled_, intake, filing) != Landing::Filed) return false;
         CloseIfOpen(intake);
-        bIntakeFiled = true;
     }
 
     // 19: education, when its list changed.
@@ -816,17 +820,19 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     // 20: the link, sent once; after a lost reply the visit is read.
     if (!bPolvanLinked) {
         std::string error;
-        const Landing linked = SendPolvanLink(visitIEN, sPolvanIEN, error);
+        Landing linked = SendPolvanLink(visitIEN, sPolvanIEN, error);
         if (linked == Landing::Unknown)
-            unsettledFiling = {
-                kVisitParts[kPartLink],
-                [visitIEN, polvan = sPolvanIEN] { return PolvanLinkOnServer(visitIEN, polvan); },
-                [this] { bPolvanLinked = true; }};
-        if (linked != Landing::Filed) {
+            // Kept until a Save can ask the server.
+            linked = unsettled_.Lost(
+                {kVisitParts[kPartLink], sPolvanIEN, "",
+                 [visitIEN, polvan = sPolvanIEN] { return PolvanLinkOnServer(visitIEN, polvan); },
+                 [this] { bPolvanLinked = true; }});
+        else if (linked == Landing::Filed)
+            bPolvanLinked = true;
+        if (!bPolvanLinked) {
             gsLastError = error;
             return false;
         }
-        bPolvanLinked = true;
     }
     // Everything else is filed: the primary provider is what is missing.
     gsLastError = primaryFailure;
@@ -865,27 +871,29 @@ bool frmVisitReg::FileNewRows(vantor::IMFile *file, const char *name,
             file->put_Value("sPrimarySecondary", "0", role);
             values.push_back({"ROLE", ".04", role});
         }
-        auto found = std::make_shared<std::string>();
-        std::function<Landing()> readBack = [fileName = std::string(name), visitIEN, values,
-                                             known = KnownEntries(rows, count), found] {
-            return FoundLanding(AddedEntryOf(fileName, visitIEN, values, known), *found);
-        };
-        auto marked = [&rows, &list, i, aedColumn](const std::string &entry) {
-            MarkFiled(rows, i, list, entry, aedColumn);
-        };
-        const Landing landing = UpdateWithReadBack(*file, readBack);
-        if (landing == Landing::Unknown) {
-            std::vector<std::string> *rowArray = &rows;
-            zor::ListView *shown = &list;
-            unsettledFiling = {kVisitParts[part], readBack, [rowArray, shown, i, aedColumn, found] {
-                                   MarkFiled(*rowArray, i, *shown, *found, aedColumn);
-                               }};
-        }
-        if (landing != Landing::Filed) return false;
-        marked(!found->empty() ? *found : FieldValue(*file, "IEN"));
+        std::vector<std::string> *rowArray = &rows;
+        zor::ListView *shown = &list;
+        if (!FileListEntry(
+                *file, part, RowPiece(rows[i], 2),
+                [fileName = std::string(name), visitIEN, values, known = KnownEntries(rows, count)](std::string &entry) {
+                    return FoundLanding(AddedEntryOf(fileName, visitIEN, values, known), entry);
+                },
+                [rowArray, shown, i, aedColumn](const std::string &entry) {
+                    MarkFiled(*rowArray, i, *shown, entry, aedColumn);
+                }))
+            return false;
     }
     CloseIfOpen(*file);
     return true;
+}
+
+bool frmVisitReg::FileListEntry(vantor::IMFile &file, int part, const std::string &sent,
+                                const std::function<Landing(std::string &)> &readBack,
+                                const std::function<void(const std::string &)> &done) {
+    return FileEntry(unsettled_, file,
+                     {kVisitParts[part], sent, nullptr,
+                      [readBack](const std::string &, std::string &entry) { return readBack(entry); }, done}) ==
+           Landing::Filed;
 }
 
 bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor::ListView &list,
@@ -893,24 +901,17 @@ bool frmVisitReg::FileRowRemovals(std::vector<std::string> &rows, int count, zor
                                   bool (*removed)(const std::string &)) {
     for (int i = 1; i <= count && i < int(rows.size()); ++i) {
         if (!removed(rows[i])) continue;
+        std::vector<std::string> *rowArray = &rows;
+        zor::ListView *shown = &list;
+        auto gone = [rowArray, shown, i, aedColumn](const std::string &) {
+            MarkFiled(*rowArray, i, *shown, "", aedColumn);
+        };
         // A row added and removed again never reached the server.
-        if (RowPiece(rows[i], 1) != "+") {
-            const Landing landing = DeleteEntry(name, alias, RowPiece(rows[i], 1));
-            if (landing == Landing::Unknown) {
-                std::vector<std::string> *rowArray = &rows;
-                zor::ListView *shown = &list;
-                unsettledFiling = {kVisitParts[part],
-                                   [fileName = std::string(name), entry = RowPiece(rows[i], 1)] {
-                                       return SettleEntryDeletion(fileName,
-                                                           rt::Trim(rt::Str(rt::Val(entry))));
-                                   },
-                                   [rowArray, shown, i, aedColumn] {
-                                       MarkFiled(*rowArray, i, *shown, "", aedColumn);
-                                   }};
-            }
-            if (landing != Landing::Filed) return false;
-        }
-        MarkFiled(rows, i, list, "", aedColumn);
+        if (RowPiece(rows[i], 1) == "+")
+            gone("");
+        else if (DeleteEntry(unsettled_, kVisitParts[part], name, alias, RowPiece(rows[i], 1), gone) !=
+                 Landing::Filed)
+            return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // back from the stand-in.
 #include "chart_bh_env.h"
 #include "sweep_env.h"
+#include "zorvane/common/unsettled.h"
 
 #include "platform/forms/defaultform.h"
 #include "platform/forms/environment.h"
@@ -399,7 +400,8 @@ TEST_F(AdmTest, ALinkTheServerRefusesKeepsTheEditorAndIsSentAgain) {
     frmAdmin &w = OpenNewEntry();
     Robot::Get().ExpectMsgBox(
         "The Polvan link failed.\r\n\r\nSaved:\r\n  the administrative entry\r\n"
-        "  the primary provider\r\n  the purpose of visit\r\nNot saved:\r\n  the Polvan link");
+        "  the primary provider\r\n  the provider narrative\r\n  the purpose of visit\r\nNot saved:\r\n"
+        "  the Polvan link");
     Robot::Get().Click(w.cmdSave);
     ASSERT_TRUE(w.IsLoaded());
     linkReply = "1\x1e";
@@ -742,6 +744,9 @@ TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartTwice) {
                                 "the Polvan link"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         stored.Restore(env->Server().globals());
+        // A cut that fell after the window closed may have left the
+        // connection closed.
+        ASSERT_TRUE(EnsureConnection());
         frmAdmin &w = OpenNewEntry();
         Robot::Get().Retype(w.txtProvNarr, kNarrative);
         s.AtSave(
@@ -772,12 +777,52 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
     r.Retype(w.txtProvNarr, kNarrative);
     sweep_env::CutAndUnreachable(
         env->Server(), place,
-        "Not saved:\r\n  the primary provider\r\n  the purpose of visit\r\n  the Polvan link\r\n"
+        "Not saved:\r\n  the primary provider\r\n  the provider narrative\r\n  the purpose of visit\r\n"
+        "  the Polvan link\r\n"
         "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
         [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-        [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); });
+        [&] {
+            EXPECT_EQ(Filed()["the administrative entry"], 1);
+            // Nothing can be changed while the entry is in doubt.
+            EXPECT_FALSE(w.txtProvNarr.Enabled());
+            EXPECT_TRUE(w.cmdSave.Enabled());
+        });
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;
+}
+
+// Without the file's last entry read first, a lost reply to an add could
+// never be looked for: the entry, or its purpose of visit, is not sent, the
+// editor says so, and Save again files it once.
+TEST_F(AdmSweepTest, NothingIsSentWhenTheLastEntryCannotBeReadFirst) {
+    const struct {
+        const char *file;
+        std::string said;
+    } cases[] = {
+        {"KELVO RECORD",
+         "The server could not be read before the administrative entry was filed.\r\n\r\nNot saved:\r\n"
+         "  the administrative entry\r\n  the primary provider\r\n  the provider narrative\r\n"
+         "  the purpose of visit\r\n  the Polvan link\r\n\r\nSave again to save what is not saved."},
+        {"KELVO RECORD PROBLEMS (POVS)",
+         "The server could not be read before the purpose of visit was filed.\r\n\r\nSaved:\r\n"
+         "  the administrative entry\r\n  the primary provider\r\n  the provider narrative\r\n"
+         "  the Polvan link\r\nNot saved:\r\n  the purpose of visit\r\n\r\n"
+         "Save again to save what is not saved."},
+    };
+    auto &r = Robot::Get();
+    for (const std::string &record : AdminRecords())
+        fixtureRecords.insert(record);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        stored.Restore(env->Server().globals());
+        frmAdmin &w = OpenNewEntry();
+        r.Retype(w.txtProvNarr, kNarrative);
+        bh_env::SaveWithoutTheLastEntry(
+            env->Server(), c.file, c.said, [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); });
+        for (const auto &[part, count] : Filed())
+            EXPECT_EQ(count, 1) << part;
+        zor::DiscardDefaultForm<frmAdmin>();
+    }
 }
 
 } // namespace behavioral_adm_test_cases

@@ -3,6 +3,7 @@
 // that files only the rest, the link reply, "Assign Polvan Visit", and the
 // suicide-form prompt.
 #include "sweep_env.h"
+#include "zorvane/common/unsettled.h"
 #include "visitreg_env.h"
 
 #include <cctype>
@@ -149,6 +150,15 @@ protected:
              ien = env->Server().globals().order("KELVOSTG", {ien}))
             if (!visit.empty() && Node0("KELVOSTG", ien, 1) == visit) ++staging;
         return staging;
+    }
+
+    // Each case of a sweep starts from the store as first taken, without a
+    // new stand-in, and connected: a cut that fell after the window closed
+    // may have left the connection closed.
+    sweep_env::StoreSnapshot stored;
+    void Restore() {
+        stored.Restore(env->Server().globals());
+        ASSERT_TRUE(EnsureConnection());
     }
 
     // Opens a new visit of `type`, fills it, runs `inside` and saves.
@@ -803,8 +813,6 @@ protected:
               site + "\"\n^KELVOSP(\"B\",1,1)=\"\"\n");
     }
     static constexpr const char *kNarrative = "MAJOR DEPRESSIVE DISORDER";
-    // Each case starts from the fixture's store.
-    sweep_env::StoreSnapshot stored;
     // A row added to a list as a user adds it: its page shown, the row
     // searched and chosen in the chooser the button opens.
     static void ShowAndChoose(zor::CommandButton &add, const std::string &search,
@@ -843,7 +851,7 @@ protected:
         for (std::string e = env->Server().globals().order("ZORPN", {""}); !e.empty();
              e = env->Server().globals().order("ZORPN", {e}))
             if (varnix::IsCanonicalNumber(e) && G("ZORPN", {e, "0"}) == kNarrative) ++narratives;
-        parts["the provider narrative"] = narratives;
+        parts["the provider narratives"] = narratives;
         parts["the Polvan link"] = !visits.empty() && !Node0("KELVOREC", v, 16).empty() ? 1 : 0;
         return parts;
     }
@@ -856,10 +864,10 @@ protected:
 // server holds.
 TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartTwice) {
     sweep_env::SaveSweep sweep({"the visit record", "the primary provider", "the purposes of visit",
-                                "the provider narrative", "the procedures",
+                                "the provider narratives", "the procedures",
                                 "the secondary providers", "the Polvan link"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        stored.Restore(env->Server().globals());
+        Restore();
         Open("B", "", [&](frmVisitReg &w) {
             FillNewVisitHeader(w);
             ShowAndChoose(w.cmdCptAdd, "90806", "90806");
@@ -896,24 +904,46 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         fill(w);
         sweep_env::CutAndUnreachable(
             env->Server(), place,
-            "Not saved:\r\n  the primary provider\r\n  the purposes of visit\r\n  the "
-            "procedures\r\n"
+            "Not saved:\r\n  the primary provider\r\n  the provider narratives\r\n  the purposes of "
+            "visit\r\n  the procedures\r\n"
             "  the Polvan link\r\nMay have been saved:\r\n  the visit record\r\n\r\nThe server "
             "could not be asked",
             [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
             [&] {
                 EXPECT_EQ(Filed()["the visit record"], 1);
                 EXPECT_EQ(Filed()["the procedures"], 0);
+                // Nothing can be changed while the visit is in doubt.
+                EXPECT_FALSE(w.cmdCptAdd.Enabled());
+                EXPECT_FALSE(w.txtArrivalTime.Enabled());
+                EXPECT_TRUE(w.cmdSave.Enabled());
             });
     });
     for (const auto &[part, count] : Filed())
         if (part != "the secondary providers") EXPECT_EQ(count, 1) << part;
 }
 
-// The connection cut at the staging record's and the intake document's
-// filings of an Intake visit, before the server runs them and after: the
-// staging record is never filed twice, what the form says is what the
-// server holds, and Save again files the rest.
+// Without the last visit read first, a lost reply to a new visit could never
+// be looked for: the visit is not sent, the form says so, and Save again
+// files it and the rest once.
+TEST_F(VisitSweepTest, NothingIsSentWhenTheLastVisitCannotBeReadFirst) {
+    Open("B", "", [&](frmVisitReg &w) {
+        FillNewVisitHeader(w);
+        bh_env::SaveWithoutTheLastEntry(
+            env->Server(), frmVisitReg::kVisitFile,
+            "The server could not be read before the visit record was filed.\r\n\r\n"
+            "Not saved:\r\n  the visit record\r\n  the primary provider\r\n"
+            "  the provider narratives\r\n  the purposes of visit\r\n  the Polvan link\r\n\r\n"
+            "Save again to save what is not saved.",
+            [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); });
+    });
+    for (const auto &[part, count] : Filed())
+        if (part != "the secondary providers" && part != "the procedures") EXPECT_EQ(count, 1) << part;
+}
+
+// The connection cut at each request of the steps of an Intake visit's save
+// that file its staging record and its intake document, before the server
+// runs it and after: neither is ever filed twice, what the form says is
+// what the server holds, and Save again files the rest.
 TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
     auto parts = [this] {
         std::string visit;
@@ -927,17 +957,17 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
         return std::map<std::string, int>{{"the chemical-dependency staging", StagingOf(visit)},
                                           {"the intake document", intake}};
     };
+    Restore();
     std::vector<int> places;
     SaveNew("I", [&](frmVisitReg &w) {
         FillStagingAndIntake(w);
-        places = sweep_env::FilingPlaces(
-            env->Server(), {frmVisitReg::kStagingFile, frmVisitReg::kIntakeFile},
-            [&] { Robot::Get().Click(w.cmdSave); }, "ZORBH POLVAN LINK ADD/EDIT");
+        places = visitreg_env::StepPlaces(env->Server(), {frmVisitReg::kStagingFile, frmVisitReg::kIntakeFile},
+                                          [&] { Robot::Get().Click(w.cmdSave); });
     });
-    ASSERT_EQ(places.size(), 2u);
+    ASSERT_GE(places.size(), 2u);
     sweep_env::SaveSweep sweep({"the chemical-dependency staging", "the intake document"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
-        SetUp();
+        Restore();
         SaveNew("I", [&](frmVisitReg &w) {
             FillStagingAndIntake(w);
             s.AtSave(
@@ -945,6 +975,7 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
                 parts);
         });
     });
+    EXPECT_GT(sweep.Cases(), 0);
 }
 
 } // namespace behavioral_visitsave_test_cases

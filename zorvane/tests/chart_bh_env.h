@@ -11,6 +11,7 @@
 #include "zorvane/chart/frmChart_bh.h"
 
 #include <any>
+#include <atomic>
 
 namespace bh_env {
 
@@ -82,6 +83,64 @@ struct FilerTap {
         };
     }
 };
+
+// Refuses the next read of the last entry of `file` (one entry, the newest
+// first): what a save reads before it adds an entry, so that an add whose
+// reply is lost can be looked for.
+struct LastEntryRefusal {
+    varnix::Server &server;
+    const std::string file;
+    const varnix::Procedure real;
+    std::atomic<bool> armed{true};
+    std::atomic<int> refused{0};
+    LastEntryRefusal(varnix::Server &s, std::string f)
+        : server(s), file(std::move(f)), real(s.procedure("WEX GENLIST")) {
+        server.registerProcedure("WEX GENLIST", [this](varnix::Session &session, const varnix::Request &r) {
+            if (r.piece(2) == file && r.piece(10) == "B" && armed.exchange(false)) {
+                ++refused;
+                return varnix::ServerErrorReply("<STORE>busy");
+            }
+            return real(session, r);
+        });
+    }
+    ~LastEntryRefusal() { server.registerProcedure("WEX GENLIST", real); }
+};
+
+// Counts the filings of `file` the server receives while it lives.
+struct FilingsOf {
+    varnix::Server &server;
+    const std::string file;
+    const varnix::Procedure real;
+    std::atomic<int> count{0};
+    FilingsOf(varnix::Server &s, std::string f) : server(s), file(std::move(f)), real(s.procedure("WEX FILER")) {
+        server.registerProcedure("WEX FILER", [this](varnix::Session &session, const varnix::Request &r) {
+            if (r.piece(2) == file) ++count;
+            return real(session, r);
+        });
+    }
+    ~FilingsOf() { server.registerProcedure("WEX FILER", real); }
+};
+
+// Save with the read of `file`'s last entry refused, then Save again: the
+// first files nothing of `file` and says `said` (part of its message), the
+// window staying open; the second files `filings` entries of it and closes
+// the window.
+inline void SaveWithoutTheLastEntry(varnix::Server &server, const std::string &file, const std::string &said,
+                                    const std::function<void()> &save, const std::function<bool()> &windowOpen,
+                                    int filings = 1) {
+    FilingsOf filed(server, file);
+    {
+        LastEntryRefusal refusal(server, file);
+        Robot::Get().ExpectMsgBox(said);
+        save();
+        EXPECT_EQ(refusal.refused, 1);
+        EXPECT_EQ(filed.count, 0);
+        ASSERT_TRUE(windowOpen());
+    }
+    save();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(filed.count, filings);
+}
 
 // Brings the page holding the control to the front as a user does: the tab
 // of each tab control holding it clicked, the outermost first.

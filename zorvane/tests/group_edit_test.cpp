@@ -5,6 +5,7 @@
 // entry number) and the per-patient entry with its guards.
 #include "group_env.h"
 #include "sweep_env.h"
+#include "zorvane/common/unsettled.h"
 
 #include "platform/forms/defaultform.h"
 #include "varnix/server/reply.h"
@@ -495,8 +496,13 @@ TEST_F(GroupEditTest, ARowOpenedForEntryHoldsTheSelectionUntilOKOrCancel) {
 class GroupSweepTest : public GroupEditTest {
 protected:
     static constexpr const char *kNarrative = "ANXIETY STATE";
-    // Each case starts from the fixture's store.
+    // Each case starts from the fixture's store, connected: a cut that fell
+    // after the window closed may have left the connection closed.
     sweep_env::StoreSnapshot stored;
+    void Restore() {
+        stored.Restore(env->Server().globals());
+        ASSERT_TRUE(EnsureConnection());
+    }
     // The visits and groups of the fixture, apart from those a case files.
     std::set<std::string> fixtureEntries;
     void NoteFixtureEntries() {
@@ -574,7 +580,7 @@ protected:
         for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
             if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative)
                 ++narratives;
-        parts["the provider narrative"] = narratives;
+        parts["the provider narratives"] = narratives;
         return parts;
     }
 };
@@ -586,7 +592,7 @@ protected:
 // after: nothing is filed twice, and what the window says is what the
 // server holds.
 TEST_F(GroupSweepTest, ACutConnectionNeverFilesAPartTwice) {
-    std::vector<std::string> parts = {"the group record", "the provider narrative"};
+    std::vector<std::string> parts = {"the group record", "the provider narratives"};
     for (const char *name : {"GROUP,ANNA", "GROUP,BEN"})
         for (const char *part :
              {"the visit of ", "the primary provider of ", "the secondary providers of ",
@@ -595,7 +601,7 @@ TEST_F(GroupSweepTest, ACutConnectionNeverFilesAPartTwice) {
     sweep_env::SaveSweep sweep(parts);
     NoteFixtureEntries();
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        stored.Restore(env->Server().globals());
+        Restore();
         InNewGroup([&](frmGroupEncounter &e) {
             Fill(e);
             s.AtSave(
@@ -626,18 +632,55 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         Fill(e);
         sweep_env::CutAndUnreachable(
             env->Server(), place,
-            "Not saved:\r\n  the visit of GROUP,BEN\r\n  the group record\r\n"
-            "May have been saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be "
-            "asked",
+            "Not saved:\r\n  the primary provider of GROUP,ANNA\r\n  the secondary providers of "
+            "GROUP,ANNA\r\n  the purposes of visit of GROUP,ANNA\r\n  the procedures of "
+            "GROUP,ANNA\r\n  the Polvan link of GROUP,ANNA\r\n  the visit of GROUP,BEN\r\n  the "
+            "primary provider of GROUP,BEN\r\n  the secondary providers of GROUP,BEN\r\n  the "
+            "purposes of visit of GROUP,BEN\r\n  the procedures of GROUP,BEN\r\n  the Polvan link of "
+            "GROUP,BEN\r\n  the provider narratives\r\n  the group record\r\nMay have been "
+            "saved:\r\n  the visit of GROUP,ANNA\r\n\r\nThe server could not be asked",
             [&] { r.Click(e.cmdSave); }, [&] { return e.IsLoaded(); },
             [&] {
                 EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
                 EXPECT_EQ(Filed()["the visit of GROUP,BEN"], 0);
+                // Nothing can be changed while the visit is in doubt.
+                EXPECT_FALSE(e.txtName.Enabled());
+                EXPECT_FALSE(e.cmdAddSecondary.Enabled());
+                EXPECT_TRUE(e.cmdSave.Enabled());
             });
     });
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;
     EXPECT_EQ(reports.size(), 2u) << "the report window of each saved group";
+}
+
+// Without the file's last entry read first, a lost reply to an added visit
+// or group record could never be looked for: it is not sent, the window
+// says so, and Save again files it and the rest once.
+TEST_F(GroupSweepTest, NothingIsSentWhenTheLastEntryCannotBeReadFirst) {
+    const struct {
+        const char *file, *part;
+    } cases[] = {{"KELVO RECORD", "the visit of GROUP,ANNA"}, {"KELVO GROUP", "the group record"}};
+    auto &r = Robot::Get();
+    NoteFixtureEntries();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Restore();
+        InNewGroup([&](frmGroupEncounter &e) {
+            Fill(e);
+            const std::string lead = std::string("The server could not be read before ") + c.part + " was filed.";
+            const size_t shown = r.MessageBoxes().size();
+            bh_env::SaveWithoutTheLastEntry(
+                env->Server(), c.file, lead + "\r\n\r\n", [&] { r.Click(e.cmdSave); },
+                [&] { return e.IsLoaded(); }, c.file == std::string("KELVO RECORD") ? 2 : 1);
+            ASSERT_GT(r.MessageBoxes().size(), shown);
+            const std::string said = r.MessageBoxes()[shown].Text;
+            EXPECT_EQ(said.rfind(lead, 0), 0u) << said;
+            EXPECT_NE(said.find("Not saved:\r\n  " + std::string(c.part) + "\r\n"), std::string::npos) << said;
+        });
+        for (const auto &[part, count] : Filed())
+            EXPECT_EQ(count, 1) << part;
+    }
 }
 
 } // namespace group_edit_test_cases

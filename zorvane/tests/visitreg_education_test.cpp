@@ -3,6 +3,7 @@
 // the CPT look-up's Clear, deletions, Cancel, and the save's filing order
 // with a failure and a second Save.
 #include "sweep_env.h"
+#include "zorvane/common/unsettled.h"
 #include "visitreg_env.h"
 
 #include "zorvane/common/frmChoose.h"
@@ -522,10 +523,10 @@ TEST_F(EducationTest, FiveEntriesAreSavedReadBackAndShownAgain) {
     });
 }
 
-// The connection cut at each education request of the save (the removal,
-// the change, the addition), before the server runs it and after: no entry
-// is filed twice, what the form says is what the server holds, and Save
-// again files the rest.
+// The connection cut at each request of the education step of a visit's
+// save, its entries changed every way (a removal, a change, an addition),
+// before the server runs it and after: no entry is filed twice, what the
+// form says is what the server holds, and Save again files the rest.
 TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
     const std::map<std::string, std::string> original = EntriesOf("101");
     ASSERT_EQ(original.size(), 2u);
@@ -544,17 +545,22 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
                                                                     : now == original ? 0
                                                                                       : -1}};
     };
+    // Each case starts from the fixture's store, connected.
+    sweep_env::StoreSnapshot stored;
+    auto restore = [&] {
+        stored.Restore(env->Server().globals());
+        ASSERT_TRUE(EnsureConnection());
+    };
+    restore();
     std::vector<int> places;
     Open("", "101", [&](frmVisitReg &w) {
         ChangeThreeWays(w);
-        places = sweep_env::FilingPlaces(
-            env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); },
-            "ZORBH POLVAN LINK ADD/EDIT");
+        places = visitreg_env::StepPlaces(env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); });
     });
-    ASSERT_EQ(places.size(), 3u);
+    ASSERT_GE(places.size(), 3u);
     sweep_env::SaveSweep sweep({"the education entries"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
-        SetUp();
+        restore();
         Open("", "101", [&](frmVisitReg &w) {
             ChangeThreeWays(w);
             s.AtSave(
@@ -562,6 +568,7 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
                 entries);
         });
     });
+    EXPECT_GT(sweep.Cases(), 0);
 }
 
 } // namespace visitreg_education_test_cases

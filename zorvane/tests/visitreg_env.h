@@ -10,6 +10,10 @@
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+
 namespace visitreg_env {
 
 using namespace zorvane;
@@ -134,5 +138,47 @@ protected:
 
     std::unique_ptr<testenv::TestEnv> env;
 };
+
+// The requests of the steps of a save that read or file `files`, for cuts
+// at each of them: their numbers among every request `save` sends (1 for
+// its first), for each file from the first request on it to the last, with
+// the closing of its record sets right after.
+inline std::vector<int> StepPlaces(varnix::Server &server, const std::vector<std::string> &files,
+                                   const std::function<void()> &save) {
+    std::mutex mutex;
+    std::vector<std::string> names;                     // every request so far
+    std::map<std::string, std::pair<int, int>> onFiles; // file: first and last request on it
+    server.setRequestLog(true);
+    server.takeRequestLog();
+    const char *kinds[] = {"WEX GETDE", "WEX GENLIST", "WEX FILER"};
+    std::map<std::string, varnix::Procedure> real;
+    for (const char *kind : kinds) {
+        real[kind] = server.procedure(kind);
+        server.registerProcedure(kind, [&, kind](varnix::Session &session, const varnix::Request &r) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (std::string &name : server.takeRequestLog()) names.push_back(std::move(name));
+                const std::string file = r.piece(2);
+                if (std::find(files.begin(), files.end(), file) != files.end()) {
+                    auto [it, fresh] = onFiles.try_emplace(file, int(names.size()), int(names.size()));
+                    it->second.second = int(names.size());
+                }
+            }
+            return real[kind](session, r);
+        });
+    }
+    save();
+    for (const char *kind : kinds) server.registerProcedure(kind, real[kind]);
+    for (std::string &name : server.takeRequestLog()) names.push_back(std::move(name));
+    server.setRequestLog(false);
+    std::vector<int> places;
+    for (auto [file, range] : onFiles) {
+        while (range.second < int(names.size()) && names[size_t(range.second)] == "WEX DESTRUCTOR") ++range.second;
+        for (int n = range.first; n <= range.second; ++n)
+            if (std::find(places.begin(), places.end(), n) == places.end()) places.push_back(n);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
 
 } // namespace visitreg_env

@@ -2,6 +2,7 @@
 // brings it, the editor's checks, and what the save files after adds,
 // edits, removals and Cancel, in its order, with a failure part-way.
 #include "sweep_env.h"
+#include "zorvane/common/unsettled.h"
 #include "visitreg_env.h"
 
 #include "zorvane/common/frmChoose.h"
@@ -440,10 +441,10 @@ TEST_F(HealthFactorTest, FourFactorsOfANewVisitAreReadBackWhenItOpensAgain) {
     });
 }
 
-// The connection cut at each health-factor request of the save (the
-// removal, the change, the two additions), before the server runs it and
-// after: no factor is filed twice, what the form says is what the server
-// holds, and Save again files the rest.
+// The connection cut at each request of the health-factor step of a visit's
+// save, its factors changed every way (a removal, a change, two additions),
+// before the server runs it and after: no factor is filed twice, what the
+// form says is what the server holds, and Save again files the rest.
 TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
     const std::vector<std::string> original = Stored("101");
     ASSERT_EQ(original.size(), 2u);
@@ -462,17 +463,23 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
         ChangeFourWays(w);
         if (!w.txtVisitFlag.Text().empty()) bh_env::Enter(w.txtVisitFlag, "");
     };
+    // Each case starts from the fixture's store, connected.
+    sweep_env::StoreSnapshot stored;
+    auto restore = [&] {
+        stored.Restore(env->Server().globals());
+        ASSERT_TRUE(EnsureConnection());
+    };
+    restore();
     std::vector<int> places;
     Open("", "101", [&](frmVisitReg &w) {
         edit(w);
-        places = sweep_env::FilingPlaces(
-            env->Server(), {P::kHealthFactorFile}, [&] { Robot::Get().Click(w.cmdSave); },
-            "ZORBH POLVAN LINK ADD/EDIT");
+        places = visitreg_env::StepPlaces(env->Server(), {P::kHealthFactorFile},
+                                          [&] { Robot::Get().Click(w.cmdSave); });
     });
-    ASSERT_EQ(places.size(), 4u);
+    ASSERT_GE(places.size(), 4u);
     sweep_env::SaveSweep sweep({"the health factors"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
-        SetUp();
+        restore();
         Open("", "101", [&](frmVisitReg &w) {
             edit(w);
             s.AtSave(
@@ -480,6 +487,7 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
                 factors);
         });
     });
+    EXPECT_GT(sweep.Cases(), 0);
 }
 
 } // namespace visitreg_healthfactors_test_cases
