@@ -65,6 +65,8 @@ public:
     void LoadProperties(const zor::com::PropertyBag &bag) override;
     void SaveProperties(zor::com::PropertyBag &bag) override;
     void ShowPropertyPages() override;
+    // Tab goes to the host, as a terminal's user expects.
+    bool KeepsTab() const override { return true; }
     long Invoke(long dispid, zor::com::InvokeKind kind, std::vector<zor::com::Variant> &args,
                 zor::com::Variant &result) override;
 

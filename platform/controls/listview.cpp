@@ -1,5 +1,6 @@
 #include "platform/controls/listview.h"
 
+#include "platform/forms/focusmark.h"
 #include "platform/forms/form.h"
 #include "platform/forms/runtime_p.h"
 
@@ -38,15 +39,17 @@ Qt::Alignment alignOf(int a) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-// The cell and header padding of the designs' list views: a pixel each side
-// of a cell's text and two of a header's caption, so that a column designed
-// as wide as its data shows it whole.
-constexpr int CellPadding = 1;
+// The cell and header padding: a cell's text keeps the desktop style's
+// margin (its focus frame margin and a pixel) on each side, so neighbouring
+// columns' texts stand apart as in the desktop's item views; a header's
+// caption keeps two pixels. A column designed as wide as its data shows it
+// whole between the margins.
+constexpr int CellPadding = 3;
 constexpr int HeaderPadding = 2;
 
-class ListMetrics : public QProxyStyle {
+class ListMetrics : public FocusMarkStyle {
   public:
-    using QProxyStyle::QProxyStyle;
+    using FocusMarkStyle::FocusMarkStyle;
     int pixelMetric(PixelMetric m, const QStyleOption *o, const QWidget *w) const override {
         // A cell's text margin is this metric plus one.
         if (m == PM_FocusFrameHMargin) return CellPadding - 1;
@@ -55,14 +58,7 @@ class ListMetrics : public QProxyStyle {
     }
 };
 
-QStyle *listMetrics() {
-    static QPointer<ListMetrics> style;
-    if (!style) {
-        style = new ListMetrics(QApplication::style()->name());
-        style->setParent(qApp);
-    }
-    return style;
-}
+QStyle *listMetrics() { return SharedStyle<ListMetrics>(); }
 
 class TreeWidget : public QTreeWidget {
   public:

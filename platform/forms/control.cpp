@@ -458,7 +458,7 @@ class InputFilter : public QObject {
         int code = KeyCodeFromQt(k->key());
         int shift = ShiftFromQt(k->modifiers());
         Form *f = c_.Parent();
-        if (code == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask))) {
+        if (code == vbKeyTab && !(shift & (vbCtrlMask | vbAltMask)) && !c_.KeepsTab()) {
             // Tab order is the run time's, so it is the same headless.
             if (!c_.DeliverKeyDown(code, shift)) return true;
             Control *n = f ? FormRuntime::Get().nextInTabOrder(*f, &c_, (shift & vbShiftMask) != 0) : nullptr;

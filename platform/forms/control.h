@@ -261,6 +261,9 @@ class Control {
     // Runs a non-character key (Backspace, arrows...) the widget does not
     // take itself; default: nothing.
     virtual void ApplyKey(int keyCode, int shift);
+    // Whether Tab and Shift+Tab typed in the control are its own (a
+    // terminal sends them to its host) rather than moves of the focus.
+    virtual bool KeepsTab() const { return false; }
 
   private:
     friend class Form;

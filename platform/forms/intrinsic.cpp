@@ -1,5 +1,6 @@
 #include "platform/forms/intrinsic.h"
 
+#include "platform/forms/focusmark.h"
 #include "platform/forms/form.h"
 #include "platform/forms/runtime_p.h"
 
@@ -268,6 +269,8 @@ TextBox::TextBox(ControlHost &host, std::string name, bool multiLine, int index)
     : Control(host, std::move(name), index), multiLine_(multiLine) {
     if (multiLine_) {
         auto *e = new QPlainTextEdit(host.ClientWidget());
+        // Focused, it shows a mark as a one-line box does, not its caret alone.
+        e->setStyle(FocusMarkedStyle());
         e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         e->setTabChangesFocus(true);
         e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -812,6 +815,7 @@ class ListBoxWidget : public QListWidget {
 
 ListBox::ListBox(ControlHost &host, std::string name, int index) : Control(host, std::move(name), index) {
     auto *l = new ListBoxWidget(host.ClientWidget());
+    l->setStyle(FocusMarkedStyle());
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->onPress = [this] {
         if (!quiet_) Click();

@@ -1,6 +1,7 @@
 #include "platform/forms/olecontrol.h"
 
 #include "platform/forms/msgbox.h"
+#include "platform/forms/runtime_p.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -54,7 +55,15 @@ void OleControl::WindowLoading() {
         Widget()->layout()->addWidget(objectWidget_);
         Widget()->setFocusProxy(objectWidget_);
         Widget()->setFocusPolicy(objectWidget_->focusPolicy());
+        // The object's widget has the keys and the mouse: the window sees
+        // them first (KeyPreview, access keys), as for any control.
+        WatchWidget(*this, objectWidget_);
     }
+}
+
+bool OleControl::KeepsTab() const {
+    auto ole = ObjectAs<IOleControl>();
+    return ole && ole->KeepsTab();
 }
 
 long OleControl::Invoke(long dispid, com::InvokeKind kind, std::vector<com::Variant> &args,

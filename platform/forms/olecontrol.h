@@ -42,6 +42,9 @@ public:
     virtual void SaveProperties(com::PropertyBag &bag) = 0;
     // The properties verb: shows the object's property pages.
     virtual void ShowPropertyPages() {}
+    // Whether the object takes Tab and Shift+Tab itself instead of the
+    // window moving the focus on.
+    virtual bool KeepsTab() const { return false; }
 };
 
 class OleControl : public Control, public com::IDispatchable, private ControlSite {
@@ -69,6 +72,7 @@ public:
                 com::Variant &result) override;
 
     void WindowLoading() override;
+    bool KeepsTab() const override;
 
 private:
     bool UserMode() const override { return !designMode_; }

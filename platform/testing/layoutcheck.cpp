@@ -7,6 +7,7 @@
 #include "platform/forms/titlebar.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zor::layout {
 
@@ -371,6 +373,101 @@ std::vector<std::string> CellsCut(Form &f) {
 }
 
 namespace {
+// Where a list cell's text stands across the list (its blanks at either end
+// left out), as the list's style lays it out in the cell; empty for a blank
+// cell. `margin`: the style's margin on each side of a cell's text.
+std::pair<int, int> cellTextSpan(QTreeWidget *t, const QModelIndex &index, int margin) {
+    const QString text = index.data().toString();
+    int first = 0, end = int(text.size());
+    while (first < end && text[first].isSpace())
+        ++first;
+    while (end > first && text[end - 1].isSpace())
+        --end;
+    if (first == end) return {0, -1};
+    const QVariant font = index.data(Qt::FontRole);
+    const QFontMetrics fm(font.isValid() ? qvariant_cast<QFont>(font) : t->font());
+    QRect cell(t->header()->sectionPosition(index.column()), 0,
+               t->header()->sectionSize(index.column()), 1);
+    // A check box stands before the text.
+    if (index.data(Qt::CheckStateRole).isValid()) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(t);
+        opt.rect = cell;
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        cell.setLeft(t->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, t).left());
+    }
+    const QRect room = cell.adjusted(margin, 0, -margin, 0);
+    const int wide = std::min(fm.horizontalAdvance(text), room.width());
+    // The alignment a cell carries as flags or as a number; left without.
+    const QVariant a = index.data(Qt::TextAlignmentRole);
+    int align = Qt::AlignLeft;
+    if (a.metaType() == QMetaType::fromType<Qt::Alignment>())
+        align = int(a.value<Qt::Alignment>());
+    else if (a.isValid())
+        align = a.toInt();
+    int left = room.left();
+    if (align & Qt::AlignRight)
+        left = room.right() + 1 - wide;
+    else if (align & Qt::AlignHCenter)
+        left = room.left() + (room.width() - wide) / 2;
+    left += fm.horizontalAdvance(text.left(first));
+    const int right =
+        std::min(left + fm.horizontalAdvance(text.mid(first, end - first)), left + wide) - 1;
+    return {left, std::min(right, room.right())};
+}
+} // namespace
+
+std::vector<std::string> ColumnsRunTogether(Form &f) {
+    std::vector<std::string> out;
+    // The desktop's item views keep this much on each side of a cell's text.
+    const int need = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (Control *c : shownControls(f)) {
+        if (c->Kind() != ControlKind::ListView) continue;
+        auto &lv = static_cast<ListView &>(*c);
+        if (lv.View() != lvwReport) continue;
+        QTreeWidget *t = lv.Tree();
+        QAbstractItemModel *model = t->model();
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        std::vector<int> columns; // as they show, left to right
+        for (int v = 0; v < t->header()->count(); ++v) {
+            const int col = t->header()->logicalIndex(v);
+            if (!t->isColumnHidden(col) && t->columnWidth(col) > 0) columns.push_back(col);
+        }
+        // The closest pair of texts of each two columns, and its row.
+        struct Closest {
+            int gap, row, left, right;
+        };
+        std::map<std::pair<int, int>, Closest> closest;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            int before = -1, beforeRight = 0;
+            for (int col : columns) {
+                const auto [left, right] = cellTextSpan(t, model->index(row, col), margin);
+                if (right < left) continue;
+                if (before >= 0) {
+                    const int gap = left - beforeRight - 1;
+                    auto [at, fresh] =
+                        closest.try_emplace({before, col}, Closest{gap, row, before, col});
+                    if (!fresh && gap < at->second.gap) at->second = Closest{gap, row, before, col};
+                }
+                before = col;
+                beforeRight = right;
+            }
+        }
+        for (const auto &each : closest) {
+            const Closest &k = each.second;
+            if (k.gap >= need) continue;
+            auto text = [&](int col) { return ss(model->index(k.row, col).data().toString()); };
+            out.push_back(nameOf(lv) + ": \"" + text(k.left) + "\" (column " +
+                          std::to_string(k.left + 1) + ") and \"" + text(k.right) + "\" (column " +
+                          std::to_string(k.right + 1) + ") of row " + std::to_string(k.row + 1) +
+                          " run together, " + px(k.gap) + " apart where the cells' margins keep " +
+                          px(need));
+        }
+    }
+    return out;
+}
+
+namespace {
 // The child of `ancestor` that holds `w` (or is it).
 QWidget *childOnPath(QWidget *ancestor, QWidget *w) {
     while (w && w->parentWidget() != ancestor)
@@ -591,9 +688,21 @@ std::vector<std::string> TabsOutOfReach(Form &f) {
     return out;
 }
 
+double ContrastRatio(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 std::vector<std::string> Unreadable(Form &f, const std::vector<std::string> &allowed) {
     std::vector<std::string> out = TextsCut(f);
-    for (auto part : {CellsCut, ControlsCovered, TextsRunTogether, TabsOutOfReach}) {
+    for (auto part :
+         {CellsCut, ColumnsRunTogether, ControlsCovered, TextsRunTogether, TabsOutOfReach}) {
         std::vector<std::string> more = part(f);
         out.insert(out.end(), more.begin(), more.end());
     }

@@ -5,6 +5,8 @@
 //    combo box text, tab caption or column header that its control cuts;
 //  - a list or grid cell whose text its column cuts (a list wider than its
 //    room scrolls, so only a column narrower than its text counts);
+//  - texts of a list's neighbouring columns standing closer than the
+//    desktop style's cell margin on each side of them;
 //  - a control covered by another one, or by the tabs of its tab control;
 //  - texts standing side by side on one line (labels, a label and its
 //    value, option texts) with no blank between them;
@@ -18,6 +20,8 @@
 
 #include "platform/forms/form.h"
 
+#include <QColor>
+
 #include <string>
 #include <vector>
 
@@ -25,9 +29,14 @@ namespace zor::layout {
 
 std::vector<std::string> Unreadable(Form &f, const std::vector<std::string> &allowed = {});
 
+// How far two colours stand apart to the eye: the ratio of their relative
+// luminances (each plus 0.05), from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor &a, const QColor &b);
+
 // The parts of it, for callers that want one kind.
 std::vector<std::string> TextsCut(Form &f);
 std::vector<std::string> CellsCut(Form &f);
+std::vector<std::string> ColumnsRunTogether(Form &f);
 std::vector<std::string> ControlsCovered(Form &f);
 std::vector<std::string> TextsRunTogether(Form &f);
 std::vector<std::string> TabsOutOfReach(Form &f);

@@ -65,9 +65,11 @@ class ListViewTest : public ::testing::Test {
 
 TEST_F(ListViewTest, ColumnsTakeTheirWidthInTwipsAndZeroHidesOne) {
     QTreeWidget *t = f.lvItems.Tree();
-    // The designed width is the data's; a pixel of padding comes each side.
-    EXPECT_EQ(t->columnWidth(0), 2000 / 15 + 2);
-    EXPECT_EQ(t->columnWidth(2), 67 + 2); // rounded to whole pixels
+    // The designed width is the data's; the desktop style's cell margin
+    // comes each side.
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    EXPECT_EQ(t->columnWidth(0), 2000 / 15 + 2 * margin);
+    EXPECT_EQ(t->columnWidth(2), 67 + 2 * margin); // rounded to whole pixels
     EXPECT_TRUE(t->isColumnHidden(3));
     EXPECT_FALSE(t->isColumnHidden(1));
     EXPECT_EQ(f.lvItems.ColumnHeaders()(3).Alignment(), lvwColumnRight);

@@ -9,6 +9,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/menu.h"
 #include "platform/forms/resizer.h"
+#include "platform/testing/layoutcheck.h"
 #include "platform/testing/robot.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -968,4 +970,67 @@ TEST(FocusByKeys, TheControlTabbedToIsDrawnWithTheKeyboardFocus) {
     ASSERT_TRUE(g.chkDone.HasFocus());
     EXPECT_TRUE(PaintedState(g.chkDone) & QStyle::State_KeyboardFocusChange);
     g.Unload();
+}
+
+namespace {
+
+class frmBoxes : public Form {
+  public:
+    frmBoxes() : Form("frmBoxes") {
+        Move(0, 0, 6000, 4200);
+        txtStart.Move(120, 120, 2400, 285);
+        lvRows.Move(120, 540, 2400, 1500);
+        lstNames.Move(2640, 540, 2400, 1500);
+        txtNote.Move(120, 2160, 4920, 1500);
+        lvRows.ColumnHeaders().Add(-1, "", "Name", 1500);
+        lvRows.ListItems().Add(-1, "", "FIRST");
+        lvRows.ListItems().Add(-1, "", "SECOND");
+        lstNames.AddItem("ALDERWOOD,ADA");
+        lstNames.AddItem("BRIARLY,BEN");
+    }
+    TextBox txtStart{*this, "txtStart"};
+    ListView lvRows{*this, "lvRows"};
+    ListBox lstNames{*this, "lstNames"};
+    TextBox txtNote{*this, "txtNote", true};
+};
+
+// The colour of a box's frame, half way down its left edge.
+QColor FrameColour(Control &c) {
+    const QImage shown = c.Widget()->grab().toImage();
+    return shown.pixelColor(0, shown.height() / 2);
+}
+
+} // namespace
+
+// A box reached by Tab shows the focus with a mark that stands at least 3:1
+// off the window's grey round it and the box's white inside: the frame of a
+// one-line box, of a list, a list box and a multi-line box (which else show
+// the focus only by a faint outline or a caret), and round the row of a list
+// that the first arrow chooses.
+TEST(FocusByKeys, AFocusedBoxIsMarkedRoundAtThreeToOneAgainstWhatIsAroundIt) {
+    auto &r = Robot::Get();
+    r.Reset();
+    frmBoxes f;
+    f.Show();
+    const QPalette palette = f.txtStart.Widget()->palette();
+    const QColor window = palette.color(QPalette::Window), base = palette.color(QPalette::Base);
+    for (Control *c : std::vector<Control *>{&f.lvRows, &f.lstNames, &f.txtNote, &f.txtStart}) {
+        SCOPED_TRACE(c->Name());
+        if (c != &f.txtStart)
+            EXPECT_LT(zor::layout::ContrastRatio(FrameColour(*c), window), 3)
+                << "a mark before the focus";
+        r.TabTo(*c);
+        ASSERT_TRUE(c->HasFocus());
+        const QColor mark = FrameColour(*c);
+        EXPECT_GE(zor::layout::ContrastRatio(mark, window), 3);
+        EXPECT_GE(zor::layout::ContrastRatio(mark, base), 3);
+        if (c == &f.lvRows) {
+            QTreeWidget *t = f.lvRows.Tree();
+            const QRect first = t->visualRect(t->model()->index(0, 0));
+            const QColor row =
+                t->viewport()->grab().toImage().pixelColor(first.left(), first.center().y());
+            EXPECT_GE(zor::layout::ContrastRatio(row, base), 3) << "round the first row";
+        }
+    }
+    f.Unload();
 }

@@ -6,8 +6,10 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/testing/layoutcheck.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -103,6 +105,48 @@ TEST(LayoutCheck, AListWithoutColumnsShowsNoNumberedHeader) {
     EXPECT_EQ(zor::layout::CellsCut(f), std::vector<std::string>());
     f.lvEmpty.Tree()->headerItem()->setText(0, "1");
     EXPECT_TRUE(Mentions(zor::layout::TextsCut(f), "lvEmpty: \"1\" stands in the header of column 1"));
+}
+
+// Each text of a list keeps the desktop's cell margin on its side, so the
+// texts of neighbouring columns stand two margins apart: at the list's own
+// widths they do, whatever their alignment; in columns as wide as their
+// texts with a pixel each side they run together.
+TEST(LayoutCheck, NeighbouringColumnTextsNeedTheCellMarginsBetweenThem) {
+    struct OnePixelMargins : QProxyStyle {
+        OnePixelMargins() : QProxyStyle(QApplication::style()->name()) {}
+        int pixelMetric(PixelMetric m, const QStyleOption *o, const QWidget *w) const override {
+            return m == PM_FocusFrameHMargin ? 0 : QProxyStyle::pixelMetric(m, o, w);
+        }
+    } onePixel;
+    frmBanner f;
+    ListView &lv = f.lvEmpty;
+    lv.SetView(lvwReport);
+    lv.Move(120, 1500, 5000, 1200);
+    const int x = f.TextWidth("X"), nine = f.TextWidth("9");
+    lv.ColumnHeaders().Add(-1, "", "Age", 2 * x, lvwColumnRight);
+    lv.ColumnHeaders().Add(-1, "", "DOB", 6 * x, lvwColumnCenter);
+    lv.ColumnHeaders().Add(-1, "", "Chart #", 5 * nine);
+    ListItem &member = lv.ListItems().Add(-1, "", "26");
+    member.SetSubItem(1, "10/16/00");
+    member.SetSubItem(2, "1010");
+    f.Show();
+    EXPECT_EQ(zor::layout::ColumnsRunTogether(f), std::vector<std::string>());
+
+    QTreeWidget *t = lv.Tree();
+    t->setStyle(&onePixel);
+    for (int col = 0; col < 3; ++col)
+        t->setColumnWidth(col,
+                          t->fontMetrics().horizontalAdvance(t->topLevelItem(0)->text(col)) + 2);
+    const int need = 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const std::vector<std::string> faults = zor::layout::ColumnsRunTogether(f);
+    for (const char *pair : {"\"26\" (column 1) and \"10/16/00\" (column 2)",
+                             "\"10/16/00\" (column 2) and \"1010\" (column 3)"})
+        EXPECT_TRUE(Mentions(faults, "lvEmpty: " + std::string(pair) +
+                                         " of row 1 run together, 2 px apart where the "
+                                         "cells' margins keep " +
+                                         std::to_string(need) + " px"))
+            << pair;
+    f.Unload();
 }
 
 } // namespace testing_layoutcheck_test_cases

@@ -267,6 +267,20 @@ void Server::countRequest(const std::string &name) {
         ++it->second;
     else if (requestCounts_.size() < 10000)
         requestCounts_[name.substr(0, 60)] = 1;
+    if (requestLogOn_ && requestLog_.size() < 10000) requestLog_.push_back(name.substr(0, 60));
+}
+
+void Server::setRequestLog(bool on) {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    requestLogOn_ = on;
+    requestLog_.clear();
+}
+
+std::vector<std::string> Server::takeRequestLog() {
+    std::lock_guard<std::mutex> lock(recordMutex_);
+    std::vector<std::string> out;
+    out.swap(requestLog_);
+    return out;
 }
 
 int Server::requestCount(const std::string &name) const {
@@ -317,15 +331,10 @@ bool Server::loadData(std::string *error) {
     return LoadFixture(*globals_, dictionary_, sources, error);
 }
 
-bool Server::start(std::string *error) {
-    std::string err;
-    if (!loadData(&err)) {
-        if (error) *error = "fixture: " + err;
-        return false;
-    }
+bool Server::listenOn(int port, std::string *error) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(options_.port));
+    sa.sin_port = htons(static_cast<uint16_t>(port));
     if (::inet_pton(AF_INET, options_.listenAddress.c_str(), &sa.sin_addr) != 1) {
         if (error) *error = "not an IPv4 address: " + options_.listenAddress;
         return false;
@@ -341,7 +350,7 @@ bool Server::start(std::string *error) {
         ::listen(listenFd_, 64) != 0) {
         if (error)
             *error = std::string("cannot listen on ") + options_.listenAddress + ":" +
-                     std::to_string(options_.port) + ": " + std::strerror(errno);
+                     std::to_string(port) + ": " + std::strerror(errno);
         ::close(listenFd_);
         listenFd_ = -1;
         return false;
@@ -351,6 +360,16 @@ bool Server::start(std::string *error) {
     port_ = ntohs(sa.sin_port);
     stopping_ = false;
     acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+bool Server::start(std::string *error) {
+    std::string err;
+    if (!loadData(&err)) {
+        if (error) *error = "fixture: " + err;
+        return false;
+    }
+    if (!listenOn(options_.port, error)) return false;
     if (options_.telnetPort >= 0) {
         telnet_ = std::make_unique<TelnetService>(*this, options_.listenAddress, options_.telnetPort,
                                                   options_.telnetIdleTimeout);
@@ -362,12 +381,66 @@ bool Server::start(std::string *error) {
     return true;
 }
 
+void Server::goAway() {
+    std::lock_guard<std::mutex> guard(awayMutex_);
+    if (away_ || listenFd_ < 0) return;
+    away_ = true;
+    // The listener stops at once; a socket bound to the port but not
+    // listening keeps it for the return and refuses every connection.
+    ::shutdown(listenFd_, SHUT_RDWR);
+    if (acceptThread_.joinable()) acceptThread_.join();
+    ::close(listenFd_);
+    listenFd_ = -1;
+    reserveFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (reserveFd_ >= 0) {
+        int one = 1;
+        ::setsockopt(reserveFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port_));
+        ::inet_pton(AF_INET, options_.listenAddress.c_str(), &sa.sin_addr);
+        if (::bind(reserveFd_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
+            ::close(reserveFd_);
+            reserveFd_ = -1;
+        }
+    }
+    std::lock_guard<std::mutex> lock(sessionsMutex_);
+    for (auto &s : sessions_)
+        s->shutdownAll();
+    log("gone away (test hook)");
+}
+
+bool Server::comeBack(std::string *error) {
+    std::lock_guard<std::mutex> guard(awayMutex_);
+    if (!away_) return true;
+    // Sessions closed while away are reaped before the new listener.
+    std::vector<std::shared_ptr<SessionSlot>> slots;
+    {
+        std::lock_guard<std::mutex> lock(sessionsMutex_);
+        slots.swap(sessions_);
+    }
+    for (auto &s : slots)
+        if (s->thread.joinable()) s->thread.join();
+    const bool ok = listenOn(port_, error);
+    if (reserveFd_ >= 0) ::close(reserveFd_);
+    reserveFd_ = -1;
+    away_ = !ok;
+    if (ok) log("back (test hook)");
+    return ok;
+}
+
 std::vector<TelnetSessionInfo> Server::telnetSessions() const {
     return telnet_ ? telnet_->sessions() : std::vector<TelnetSessionInfo>{};
 }
 
 void Server::stop() {
     if (telnet_) telnet_->stop();
+    {
+        std::lock_guard<std::mutex> guard(awayMutex_);
+        if (reserveFd_ >= 0) ::close(reserveFd_);
+        reserveFd_ = -1;
+        away_ = false;
+    }
     if (listenFd_ < 0 && !acceptThread_.joinable()) return;
     stopping_ = true;
     if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
@@ -391,7 +464,7 @@ void Server::acceptLoop() {
     while (!stopping_) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (stopping_) break;
+            if (stopping_ || away_) break;
             if (errno == EINTR || errno == ECONNABORTED) continue;
             log(std::string("accept failed: ") + std::strerror(errno));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -561,6 +634,7 @@ void Server::serveSession(SessionSlot &slot, int fd, const std::string &uci) {
             countRequest(Request::parse(frame).name);
             if (dropMode_ == 2) dispatch(session, frame, false);
             log(tag + "dropping the connection instead of replying (test hook)");
+            if (awayAtDrop_) goAway();
             return;
         }
         std::string reply = dispatch(session, frame);

@@ -201,10 +201,23 @@ public:
     // Whether a drop asked for is still to come.
     bool dropPending() const { return dropAt_ > 0 || dropNamed_; }
     void setRefuseCallback(bool refuse); // never connect back
+    // The server gone as a stopped process is gone, then back on the same
+    // port and store: while away every session is closed and connections
+    // are refused. goAway may be called from a session's thread.
+    void goAway();
+    bool comeBack(std::string *error = nullptr);
+    bool isAway() const { return away_; }
+    // The drops asked for also take the server away (after the request ran,
+    // when it is run first).
+    void setAwayAtDrop(bool away) { awayAtDrop_ = away; }
     int sessionCount() const;            // sessions now open
     // Requests received by procedure name (dropped ones included), so tests
     // can tell whether a request was sent again.
     int requestCount(const std::string &name) const;
+    // The names of the requests received since the last call, in order
+    // (kept only while asked for, at most 10,000).
+    void setRequestLog(bool on);
+    std::vector<std::string> takeRequestLog();
 
     // Answers one request of a session (what the transport does per frame);
     // public so benchmarks and tests can reach the dispatch directly.
@@ -218,6 +231,7 @@ private:
     void serveSession(SessionSlot &slot, int fd, const std::string &uci);
     bool sendReply(int fd, const std::string &body);
     bool loadData(std::string *error);
+    bool listenOn(int port, std::string *error);
     void countRequest(const std::string &name);
 
     ServerOptions options_;
@@ -252,7 +266,13 @@ private:
     // Whether the request named `name` is the one to drop (taking the drop).
     bool takeNamedDrop(const std::string &name);
     std::map<std::string, int> requestCounts_;
+    bool requestLogOn_ = false; // under recordMutex_
+    std::vector<std::string> requestLog_;
     std::atomic<bool> refuseCallback_{false};
+    std::mutex awayMutex_;
+    std::atomic<bool> away_{false};
+    std::atomic<bool> awayAtDrop_{false};
+    int reserveFd_ = -1; // holds the port while away
     std::unique_ptr<TelnetService> telnet_;
 };
 

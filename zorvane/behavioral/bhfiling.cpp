@@ -61,7 +61,7 @@ std::string UnfinishedLead(const std::string &prefix, const std::string &noReaso
     return IsConnectionLost(gsLastError) ? gsLastError : prefix + gsLastError;
 }
 
-Landing Settle(UnsettledFiling &filing) {
+Landing Settle(LostStep &filing) {
     if (!filing.Pending()) return Landing::NotFiled;
     const bool hadHourglass = zor::Screen::MousePointer() == zor::vbHourglass;
     zor::Screen::SetMousePointer(zor::vbHourglass);

@@ -31,7 +31,7 @@ Landing UpdateWithReadBack(vantor::IMFile &file, const std::function<Landing()> 
 bool IsConnectionLost(const std::string &reason);
 
 // A filing whose reply was lost and whose outcome could not be read.
-struct UnsettledFiling {
+struct LostStep {
     std::string part;                  // in the words of the save's message
     std::function<Landing()> readBack; // what the server holds
     std::function<void()> found;       // goes on as after the server's success
@@ -40,7 +40,7 @@ struct UnsettledFiling {
 // Reads it back (with the hourglass showing): Filed (after `found`) and
 // NotFiled clear it; Unknown keeps it and leaves kStillUnsettledLead in
 // gsLastError. NotFiled when nothing is pending.
-Landing Settle(UnsettledFiling &filing);
+Landing Settle(LostStep &filing);
 
 // The PROVIDER NARRATIVE entry of a purpose of visit's narrative (found, or
 // added; "@" for an empty narrative), or nothing when it is not on the

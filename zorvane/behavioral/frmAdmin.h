@@ -105,7 +105,7 @@ private:
     bool mbLinked = false;
     // A filing whose reply was lost and which could not be read back: the
     // next Save settles it before it files anything.
-    UnsettledFiling muUnsettled;
+    LostStep muUnsettled;
     bool mbFirstActivate = true;
     int mnActivityLabelWidth = 0, mnProblemLabelWidth = 0;
 };

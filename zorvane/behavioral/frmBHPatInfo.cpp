@@ -112,6 +112,10 @@ frmBHPatInfo::frmBHPatInfo() : Form("frmBHPatInfo") {
 std::string &frmBHPatInfo::Change(int index) { return maHistoryChanges[size_t(index)]; }
 
 void frmBHPatInfo::Form_Load() {
+    // Nothing of an earlier showing is left in doubt: its filings are gone
+    // with its entries.
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     SetFormWindowState(*this);
     gbDataChanged = kFalse;
     ShowPatientBanner(*this);
@@ -137,7 +141,6 @@ void frmBHPatInfo::Form_Load() {
     maHistoryNames.assign(1, std::string());
     mnHistoryChanges = 0;
     msFiledPatientData.clear();
-    unsettledAdd_.reset();
 
     LoadPatientInfo();
     if (!moPatientFile) {
@@ -316,15 +319,20 @@ Landing frmBHPatInfo::FilePatientData(std::string &lead) {
     put("PatientFlag", NullToAt(txtPatientFlag.Text()));
     put("PatientFlagNarr", NullToAt(txtPatientFlagNarr.Text()));
     std::string error;
-    Landing landing = UpdateLanding(file, error);
-    const bool lost = landing == Landing::Unknown;
-    if (lost)
-        landing = SettleEntryFiling(kPatientFile, gsPatientIEN, DefineFields,
-                                    [&](vantor::IMFile &f) {
-                                        return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
-                                    });
+    const std::string patient = gsPatientIEN;
+    const Landing landing = unsettled_.File({
+        kPatientDataPart, values, nullptr, [&] { return UpdateLanding(file, error); },
+        // The record holds every value the filing sets.
+        [expected, patient](const std::string &) {
+            return SettleEntryFiling(kPatientFile, patient, DefineFields, [&](vantor::IMFile &f) {
+                return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
+            });
+        },
+        [this, values] { msFiledPatientData = values; }});
     if (landing != Landing::Filed) {
-        lead = gsLastError = lost ? std::string(kConnectionLostLead) : kPatientFile + std::string(" File Update failed! - ") + error;
+        lead = gsLastError = landing == Landing::Unknown || NoReplyError(error)
+                                 ? std::string(kConnectionLostLead)
+                                 : kPatientFile + std::string(" File Update failed! - ") + error;
         return landing;
     }
     CloseRecordSet(file);
@@ -350,63 +358,53 @@ void frmBHPatInfo::HistoryAdded(int change, const std::string &ien) {
 }
 
 Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string> &last, std::string &lead) {
-    // An add whose reply was lost is looked for before it is filed again.
-    if (unsettledAdd_ && unsettledAdd_->change == change) {
-        std::string found;
-        const std::string before = unsettledAdd_->last;
-        const Landing earlier = SettleLostFiling([&] { return NewHistoryEntry(before, change, found); });
-        if (earlier == Landing::Unknown) {
-            lead = kStillUnsettledLead;
-            return earlier;
-        }
-        unsettledAdd_.reset();
-        UnlockControls(*this, maLockedControls);
-        if (earlier == Landing::Filed) {
-            HistoryAdded(change, found);
-            return earlier;
-        }
-    }
-    if (!last) {
-        lead = gsLastError = "The server could not be read before the personal history was filed.";
-        return Landing::NotFiled;
-    }
     vantor::IMFile &file = *moHistoryFile;
-    const std::string today = ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false);
-    file.AddNew();
-    file.put_Value("PatientHistory", "0", GetPiece(Change(change), "^", 1));
-    file.put_Value("Patient", "0", gsPatientIEN);
-    file.put_Value("Date", "0", today);
+    const std::string factor = GetPiece(Change(change), "^", 1);
     std::string error;
-    Landing landing = UpdateLanding(file, error);
-    std::string ien = landing == Landing::Filed ? FieldValue(file, "IEN") : std::string();
-    if (landing == Landing::Unknown) {
-        landing = SettleLostFiling([&] { return NewHistoryEntry(*last, change, ien); });
+    bool sent = false;
+    auto ien = std::make_shared<std::string>();
+    gsLastError.clear();
+    const Landing landing = unsettled_.File({
+        HistoryPart(change), factor,
+        // The entries this save adds are numbered above the last one before it.
+        [&last]() -> std::optional<std::string> {
+            if (!last) gsLastError = "The server could not be read before the personal history was filed.";
+            return last;
+        },
+        [&] {
+            sent = true;
+            file.AddNew();
+            file.put_Value("PatientHistory", "0", factor);
+            file.put_Value("Patient", "0", gsPatientIEN);
+            file.put_Value("Date", "0", ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false));
+            const Landing l = UpdateLanding(file, error);
+            if (l == Landing::Filed) *ien = FieldValue(file, "IEN");
+            return l;
+        },
+        [this, change, ien](const std::string &before) { return NewHistoryEntry(before, change, *ien); },
+        [this, change, ien] { HistoryAdded(change, *ien); }});
+    if (landing == Landing::Filed) {
+        HistoryAdded(change, *ien);
+    } else if (!sent) {
+        // The last entry could not be read: gsLastError says so.
+        lead = gsLastError;
+    } else if (landing == Landing::Unknown || NoReplyError(error)) {
         lead = kConnectionLostLead;
-        // Until it is settled the window keeps what it may have filed.
-        if (landing == Landing::Unknown) {
-            unsettledAdd_ = HistoryAdd{change, *last};
-            maLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
-        }
-    } else if (landing == Landing::NotFiled) {
+    } else {
         lead = gsLastError = kHistoryFile + std::string(" File Update failed! - ") + error;
     }
-    if (landing == Landing::Filed) HistoryAdded(change, ien);
     return landing;
 }
 
-Landing frmBHPatInfo::FileHistoryAdds(SaveParts &parts, std::string &lead) {
+Landing frmBHPatInfo::FileHistoryAdds(std::string &lead) {
     std::vector<int> pending;
     for (int i = 1; i <= mnHistoryChanges; ++i)
         if (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+") pending.push_back(i);
     if (pending.empty()) return Landing::Filed;
-    auto notSaved = [&](size_t from) {
-        for (size_t k = from; k < pending.size(); ++k) parts.Add(HistoryPart(pending[k]), Landing::NotFiled);
-    };
 
     if (!moHistoryFile) moHistoryFile = NewRecordSet();
     if (!moHistoryFile) {
         lead = gsLastError = FileObjectFailed(kHistoryFile, true);
-        notSaved(0);
         return Landing::NotFiled;
     }
     vantor::IMFile &file = *moHistoryFile;
@@ -419,42 +417,30 @@ Landing frmBHPatInfo::FileHistoryAdds(SaveParts &parts, std::string &lead) {
         SetFields(file, {{"PatientHistory", ".01"}, {"Patient", ".02"}, {"Date", ".03"}});
         if (!OpenRecordSet(file)) {
             lead = gsLastError = FileNotOpen(kHistoryFile, true);
-            notSaved(0);
             return Landing::NotFiled;
         }
     }
     // The entries this save adds are numbered above the last one now.
     const std::optional<std::string> last = LastEntryOf(kHistoryFile);
-    for (size_t k = 0; k < pending.size(); ++k) {
-        const Landing landing = FileHistoryAdd(pending[k], last, lead);
-        parts.Add(HistoryPart(pending[k]), landing);
-        if (landing != Landing::Filed) {
-            notSaved(k + 1);
-            return landing;
-        }
+    for (int change : pending) {
+        const Landing landing = FileHistoryAdd(change, last, lead);
+        if (landing != Landing::Filed) return landing;
     }
     CloseRecordSet(file);
     return Landing::Filed;
 }
 
-Landing frmBHPatInfo::FileHistoryDeletes(SaveParts &parts, std::string &lead) {
+Landing frmBHPatInfo::FileHistoryDeletes(std::string &lead) {
     std::vector<int> pending;
-    for (int i = 1; i <= mnHistoryChanges; ++i) {
-        const std::string ien = GetPiece(Change(i), "^", 2);
-        if (ien != "+" && !ien.empty() && GetPiece(Change(i), "^", 3) == "D") pending.push_back(i);
-    }
-    auto notSaved = [&](size_t from) {
-        for (size_t k = from; k < pending.size(); ++k) parts.Add(RemovalPart(pending[k]), Landing::NotFiled);
-    };
+    for (int i = 1; i <= mnHistoryChanges; ++i)
+        if (IsPendingRemoval(i)) pending.push_back(i);
     // Deletions go through a record set of their own, opened on each entry.
     std::shared_ptr<vantor::IMFile> deletions;
-    for (size_t k = 0; k < pending.size(); ++k) {
-        const int i = pending[k];
+    for (const int i : pending) {
         const std::string ien = GetPiece(Change(i), "^", 2);
         if (!deletions) deletions = NewRecordSet();
         if (!deletions) {
             lead = gsLastError = FileObjectFailed(kHistoryFile, true);
-            notSaved(k);
             return Landing::NotFiled;
         }
         vantor::IMFile &file = *deletions;
@@ -464,35 +450,37 @@ Landing frmBHPatInfo::FileHistoryDeletes(SaveParts &parts, std::string &lead) {
         file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
             lead = gsLastError = FileNotOpen(kHistoryFile, true);
-            notSaved(k);
             return Landing::NotFiled;
         }
-        // An entry no longer there was deleted already (by a save whose
-        // reply was lost): nothing is left to file for it.
-        Landing landing = Landing::Filed;
-        int32_t count = 0;
-        file.get_RecordCount(count);
-        if (count >= 1) {
-            file.Delete();
-            std::string error;
-            landing = UpdateLanding(file, error);
-            if (landing == Landing::Unknown) {
-                landing = SettleEntryDeletion(kHistoryFile, ien);
-                lead = kConnectionLostLead;
-            } else if (landing == Landing::NotFiled) {
-                lead = gsLastError = kHistoryFile + std::string(" File Update failed! - ") + error;
-            }
-        }
-        parts.Add(RemovalPart(i), landing);
+        std::string error;
+        auto removed = [this, i] { Change(i) = SetPieceOf(Change(i), 3, ""); };
+        const Landing landing = unsettled_.File({
+            RemovalPart(i), ien, nullptr,
+            [&] {
+                // An entry no longer there is removed already.
+                int32_t count = 0;
+                file.get_RecordCount(count);
+                if (count < 1) return Landing::Filed;
+                file.Delete();
+                return UpdateLanding(file, error);
+            },
+            [ien](const std::string &) { return SettleEntryDeletion(kHistoryFile, ien); }, removed});
         if (landing != Landing::Filed) {
-            notSaved(k + 1);
+            lead = gsLastError = landing == Landing::Unknown || NoReplyError(error)
+                                     ? std::string(kConnectionLostLead)
+                                     : kHistoryFile + std::string(" File Update failed! - ") + error;
             return landing;
         }
         CloseRecordSet(file);
         // Done: nothing is left to file for this change.
-        Change(i) = SetPieceOf(Change(i), 3, "");
+        removed();
     }
     return Landing::Filed;
+}
+
+bool frmBHPatInfo::IsPendingRemoval(int change) {
+    const std::string ien = GetPiece(Change(change), "^", 2);
+    return ien != "+" && !ien.empty() && GetPiece(Change(change), "^", 3) == "D";
 }
 
 std::string frmBHPatInfo::HistoryPart(int change) const {
@@ -526,40 +514,28 @@ void frmBHPatInfo::WriteChart(bool complete) {
     for (int r = rows.Count(); r >= 1; --r)
         if (rows(r).SubItem(kColEntry) == "+") rows.Remove(r);
     for (int i = 1; i <= mnHistoryChanges; ++i) {
-        const std::string ien = GetPiece(Change(i), "^", 2);
-        if (ien == "+" || ien.empty() || GetPiece(Change(i), "^", 3) != "D") continue;
+        if (!IsPendingRemoval(i)) continue;
         zor::ListItem &row = rows.Add(-1, "", maHistoryNames[size_t(i)]);
         row.SetSubItem(kColIndex, " ");
-        row.SetSubItem(kColEntry, ien);
+        row.SetSubItem(kColEntry, GetPiece(Change(i), "^", 2));
     }
 }
 
 bool frmBHPatInfo::Save(bool unloadAfter) {
-    if (!ValidatePatientInfo()) return false;
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    // Each step in turn; the parts of the steps after a failed one are not saved.
-    SaveParts parts;
-    std::string lead;
-    // Without a connection nothing can be filed.
-    if (!ConnectionOpen()) {
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        const bool filed = !msFiledPatientData.empty() && msFiledPatientData == PatientDataValues();
-        parts.Add(kPatientDataPart, filed ? Landing::Filed : Landing::NotFiled);
-        PendingParts(parts, true, true);
-        ErrMsg(UnfinishedSaveMessage(unsettledAdd_ ? kStillUnsettledLead : kNoConnectionLead, parts));
+    // Filings of an earlier Save whose answer was lost are looked for first
+    // (the connection made again when it was lost): what stands is not filed
+    // again.
+    if (unsettled_.Settle() == Landing::Unknown) {
+        TellUnfinished(gsLastError);
         return false;
     }
+    if (!ValidatePatientInfo()) return false;
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    // Each step in turn; a failed one stops the save.
+    std::string lead;
     Landing landing = FilePatientData(lead);
-    parts.Add(kPatientDataPart, landing);
-    if (landing == Landing::Filed) {
-        landing = FileHistoryAdds(parts, lead);
-        if (landing == Landing::Filed)
-            landing = FileHistoryDeletes(parts, lead);
-        else
-            PendingParts(parts, false, true);
-    } else {
-        PendingParts(parts, true, true);
-    }
+    if (landing == Landing::Filed) landing = FileHistoryAdds(lead);
+    if (landing == Landing::Filed) landing = FileHistoryDeletes(lead);
     const bool filed = landing == Landing::Filed;
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (filed) {
@@ -571,7 +547,7 @@ bool frmBHPatInfo::Save(bool unloadAfter) {
     WriteChart(filed);
     // A failure keeps the window and its entries; a retry files what is left.
     if (!filed) {
-        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        TellUnfinished(lead);
         return false;
     }
     gbDataChanged = kTrue;
@@ -579,16 +555,23 @@ bool frmBHPatInfo::Save(bool unloadAfter) {
     return true;
 }
 
-void frmBHPatInfo::PendingParts(SaveParts &parts, bool adds, bool removals) {
-    for (int i = 1; adds && i <= mnHistoryChanges; ++i)
-        if (GetPiece(Change(i), "^", 3) == "A" && GetPiece(Change(i), "^", 2) == "+")
-            parts.Add(HistoryPart(i), unsettledAdd_ && unsettledAdd_->change == i ? Landing::Unknown
-                                                                                  : Landing::NotFiled);
-    for (int i = 1; removals && i <= mnHistoryChanges; ++i) {
-        const std::string ien = GetPiece(Change(i), "^", 2);
-        if (GetPiece(Change(i), "^", 3) == "D" && ien != "+" && !ien.empty())
-            parts.Add(RemovalPart(i), Landing::NotFiled);
+void frmBHPatInfo::TellUnfinished(const std::string &lead) {
+    // Every part of the window's changes as it stands: filed in this
+    // showing, still to file, or kept in doubt.
+    SaveParts parts;
+    auto add = [&](const std::string &part, bool filed) {
+        if (!unsettled_.Holds(part)) parts.Add(part, filed ? Landing::Filed : Landing::NotFiled);
+    };
+    add(kPatientDataPart, !msFiledPatientData.empty() && msFiledPatientData == PatientDataValues());
+    for (int i = 1; i <= mnHistoryChanges; ++i) {
+        const std::string ien = GetPiece(Change(i), "^", 2), action = GetPiece(Change(i), "^", 3);
+        if (action == "A") add(HistoryPart(i), ien != "+");
+        if (IsPendingRemoval(i)) add(RemovalPart(i), false);
+        // A removal done has no action left.
+        if (action.empty() && ien != "+" && !ien.empty()) add(RemovalPart(i), true);
     }
+    unsettled_.AddTo(parts);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
 }
 
 void frmBHPatInfo::Form_Resize() { SyncWindowState(*this); }

@@ -5,7 +5,7 @@
 // labels and personal history list.
 #pragma once
 
-#include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include "platform/controls/listview.h"
 #include "platform/forms/controlarray.h"
@@ -103,32 +103,29 @@ private:
     static void DefineFields(vantor::IMFile &file);
     std::string PatientDataValues() const;
     // The steps of the save, each with what became of its filing; `lead`
-    // receives the reason of a failure, `parts` each part of the step.
+    // receives the reason of a failure.
     Landing FilePatientData(std::string &lead);
-    Landing FileHistoryAdds(SaveParts &parts, std::string &lead);
+    Landing FileHistoryAdds(std::string &lead);
     Landing FileHistoryAdd(int change, const std::optional<std::string> &last, std::string &lead);
-    Landing FileHistoryDeletes(SaveParts &parts, std::string &lead);
+    Landing FileHistoryDeletes(std::string &lead);
     // The entry that add `change` filed above entry `last`, not claimed by
     // another change.
     Landing NewHistoryEntry(const std::string &last, int change, std::string &found);
     void HistoryAdded(int change, const std::string &ien);
-    // The parts still to file: the adds, the removals, as not saved.
-    void PendingParts(SaveParts &parts, bool adds, bool removals);
+    // A filed entry whose deletion is still to file.
+    bool IsPendingRemoval(int change);
     std::string HistoryPart(int change) const;
     std::string RemovalPart(int change) const;
+    // The message of a save that did not finish: `lead`, then every part
+    // of the window's changes by what became of it.
+    void TellUnfinished(const std::string &lead);
     // The chart's labels and list from what has been filed.
     void WriteChart(bool complete);
     std::string &Change(int index);
 
-    // An add whose reply was lost and that could not be looked for: its
-    // change and the last entry number before it. The window keeps its
-    // entries (controls locked) until the add is settled.
-    struct HistoryAdd {
-        int change = 0;
-        std::string last;
-    };
-    std::optional<HistoryAdd> unsettledAdd_;
-    std::vector<bool> maLockedControls;
+    // Filings whose reply was lost and which could not be looked for yet;
+    // the window keeps its entries (controls locked) until they are settled.
+    UnsettledFilings unsettled_;
 };
 
 // Sets the chart's opener of the window.

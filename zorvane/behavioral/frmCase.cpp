@@ -159,7 +159,8 @@ frmCase::frmCase() : Form("frmCase") {
 }
 
 void frmCase::Form_Load() {
-    unsettled_ = nullptr;
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     SetFormWindowState(*this);
     gbDataChanged = kFalse;
     aTabStops = SaveTabStops(*this);
@@ -340,16 +341,12 @@ bool frmCase::Save(bool unloadAfter) {
     if (!moCaseFile) return false;
     // A filing whose reply was lost and not yet read back is settled before
     // anything is filed again; the window holds its values until then.
-    if (unsettled_) {
-        std::string found;
-        const Landing earlier = unsettled_(found);
-        if (earlier == Landing::Unknown) {
-            TellLostFiling(kCasePart, earlier, kStillUnsettledLead);
-            return false;
-        }
-        unsettled_ = nullptr;
-        UnlockControls(*this, aLockedControls);
-        if (earlier == Landing::Filed) return CaseFiled(found, unloadAfter);
+    foundCase_.reset();
+    if (!unsettled_.BeginSave({kCasePart})) return false;
+    if (foundCase_) {
+        const std::string found = *foundCase_;
+        foundCase_.reset();
+        return CaseFiled(found, unloadAfter);
     }
     if (!ValidateCase()) return false;
     if (!RequireConnection(kCasePart)) return false;
@@ -361,16 +358,9 @@ bool frmCase::Save(bool unloadAfter) {
         expected.Set(alias, "0", value);
     };
     // Each save starts its own filing: a failed one leaves nothing behind.
-    // A new case is numbered above the last entry now.
-    std::optional<std::string> last;
     if (gbEditMode) {
         file.Edit();
     } else {
-        last = LastEntryOf(kCaseFile);
-        if (!last) {
-            TellLostFiling(kCasePart, Landing::NotFiled, "The server could not be read before the case was filed.");
-            return false;
-        }
         file.AddNew();
         file.put_Value("PATIENT", "0", gsPatientIEN);
         file.put_Value("DATE CREATED", "0", TodayInternal());
@@ -393,41 +383,40 @@ bool frmCase::Save(bool unloadAfter) {
     expected.SetLines("COMMENT", record, comment);
     zor::Screen::SetMousePointer(zor::vbHourglass);
     std::string error;
-    Landing landing = UpdateLanding(file, error);
-    std::string ien = landing == Landing::Filed ? FieldValue(file, "IEN") : gsBHRecordIEN;
-    const bool lost = landing == Landing::Unknown;
-    if (lost) {
-        // What the lost filing would have made, read back.
-        std::function<Landing(std::string &)> readBack;
-        if (gbEditMode) {
-            readBack = [expected](std::string &found) {
-                found = gsBHRecordIEN;
-                return SettleEntryFiling(kCaseFile, gsBHRecordIEN, DefineCaseFields, [&](vantor::IMFile &f) {
+    auto ien = std::make_shared<std::string>(gsBHRecordIEN);
+    const bool edit = gbEditMode != 0;
+    const std::string patient = gsPatientIEN, open = sOpenDate;
+    gsLastError.clear();
+    const Landing landing = unsettled_.File({
+        kCasePart, "",
+        // A new case is numbered above the last entry now.
+        edit ? std::function<std::optional<std::string>()>() : [] { return LastEntryOf(kCaseFile); },
+        [&] {
+            const Landing l = UpdateLanding(file, error);
+            if (l == Landing::Filed) *ien = FieldValue(file, "IEN");
+            return l;
+        },
+        [edit, expected, ien, patient, open](const std::string &last) {
+            if (edit)
+                return SettleEntryFiling(kCaseFile, *ien, DefineCaseFields, [&](vantor::IMFile &f) {
                     return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
                 });
-            };
-        } else {
-            readBack = [from = *last, open = sOpenDate](std::string &found) {
-                return SettleLostFiling(
-                    [&] { return NewEntryOf(kCaseFile, from, ".02", gsPatientIEN, ".01", open, found); });
-            };
-        }
-        landing = readBack(ien);
-        // Until it is settled the window keeps what it may have filed.
-        if (landing == Landing::Unknown) {
-            unsettled_ = readBack;
-            aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
-        }
-    }
+            return NewEntryOf(kCaseFile, last, ".02", patient, ".01", open, *ien);
+        },
+        [this, ien] { foundCase_ = *ien; }});
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (landing != Landing::Filed) {
-        if (lost)
+        if (!gsLastError.empty())
+            TellLostFiling(kCasePart, Landing::NotFiled, gsLastError.c_str());
+        else if (landing == Landing::Unknown || NoReplyError(error))
             TellLostFiling(kCasePart, landing);
         else
             ErrMsg("Case File Update failed! - " + error);
+        gsLastError.clear();
         return false;
     }
-    return CaseFiled(ien, unloadAfter);
+    const std::string filed = *ien;
+    return CaseFiled(filed, unloadAfter);
 }
 
 bool frmCase::CaseFiled(const std::string &ien, bool unloadAfter) {

@@ -6,9 +6,10 @@
 #include "platform/controls/datepicker.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
-#include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include <memory>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,10 +100,10 @@ private:
     void PlaceProblemButton();
     void UpdateChartRow(const std::string &ien);
 
-    // Reads back a filing whose reply was lost and that could not be read
-    // back then (the entry number found goes into its argument).
-    std::function<Landing(std::string &)> unsettled_;
-    std::vector<bool> aLockedControls;
+    // Filings whose reply was lost and which could not be read back yet,
+    // and the entry one was found to be when a later Save settled it.
+    UnsettledFilings unsettled_;
+    std::optional<std::string> foundCase_;
     bool CaseFiled(const std::string &ien, bool unloadAfter);
 };
 

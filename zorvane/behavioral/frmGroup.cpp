@@ -112,7 +112,7 @@ frmGroup::frmGroup() : Form("frmGroup") {
     // The key is checked again at the server.
     cmdDelete.Click = [this] {
         if (!lvGroup.SelectedItem()) return;
-        DeleteRecord(kGroupFile, lvGroup, kIENColumn, false, false);
+        DeleteRecord(kGroupFile, lvGroup, kIENColumn, false, false, &deletions_, "the deletion of the group entry");
     };
     cmdPrint.Click = [this] { PrintGroup(); };
     cmdClose.Click = [this] { Unload(); };

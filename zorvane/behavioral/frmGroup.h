@@ -9,6 +9,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/unsettled.h"
 
 #include <memory>
 #include <string>
@@ -77,6 +78,8 @@ private:
 
     std::string msStartDate, msEndDate, msStartDateInternal;
     std::string msLastDate, msLastIEN;
+    // Deletions whose answer was lost, looked for before the next is sent.
+    UnsettledFilings deletions_;
     bool mbLoading = false;
     std::shared_ptr<vantor::IMFile> moListFile;
 };

@@ -180,7 +180,7 @@ public:
     std::string msFiledGroupIEN;
     // A filing whose reply was lost and which could not be read back: the
     // next Save settles it before it files anything.
-    UnsettledFiling muUnsettled;
+    LostStep muUnsettled;
     // Files the group record on moGroupFile (mapped, opened, AddNew done);
     // True when filed (and its row added to the group list), else `message`
     // holds the failure.

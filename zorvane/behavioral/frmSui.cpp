@@ -141,7 +141,7 @@ void frmSui::DeleteForm() {
     // The key gates the deletion itself, whatever reached it.
     if (!UserHasKey(kSuiDeleteKey)) return;
     if (!lvSuicide.SelectedItem()) return;
-    DeleteRecord(kSuiFile, lvSuicide, kIENColumn, false, false);
+    DeleteRecord(kSuiFile, lvSuicide, kIENColumn, false, false, &deletions_, "the deletion of the suicide form");
 }
 
 void frmSui::PrintForm() {

@@ -9,6 +9,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/behavioral/bhpager.h"
+#include "zorvane/common/unsettled.h"
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,8 @@ private:
 
     std::string msStartDate, msEndDate;
     ListPager pager;
+    // Deletions whose answer was lost, looked for before the next is sent.
+    UnsettledFilings deletions_;
 };
 
 // Shows frmSui modally (the start-up window's and the options window's

@@ -231,6 +231,7 @@ void frmSuicide::Form_Load() {
     gbDataChanged = kFalse;
     bLoading = true;
     bClosedAtLoad = false;
+    unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     SetCaption(std::string("Behavioral Health Suicide Data ") + (gbEditMode ? "Edit" : "Add"));
     aTabStops = SaveTabStops(*this);
     ShowPatientBanner(*this);

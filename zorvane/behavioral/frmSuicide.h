@@ -10,7 +10,7 @@
 // frmSuicide_save.cpp (the checks, the save and the closing).
 #pragma once
 
-#include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include "platform/controls/datepicker.h"
 #include "platform/controls/listview.h"
@@ -245,9 +245,13 @@ private:
         std::function<void()> done;
     };
     std::vector<Removal> PendingRemovals();
-    // The removals in turn; each with what became of it into `parts`.
-    Landing FileRemovals(SaveParts &parts, std::string &lead);
-    Landing RemoveNode(const std::string &alias, const std::string &iens, std::string &lead);
+    // The removals in turn; the first that does not stand stops them
+    // (`lead` receives why).
+    Landing FileRemovals(std::string &lead);
+    Landing RemoveNode(const Removal &removal, std::string &lead);
+    // The message of a save that did not finish: `lead`, the removals
+    // filed in this showing, those still to file, and the form.
+    void TellUnfinished(const std::string &lead);
     // The form's part: the new form, or the changes to a stored one.
     std::string FormPart() const;
     bool FormFiled(const std::string &recordIEN, bool unloadAfter);
@@ -261,12 +265,13 @@ private:
     // against.
     std::map<std::string, std::set<std::string>> aKnownEntries;
     std::map<std::string, std::set<std::string>> aRemovedEntries;
-    // A filing whose reply was lost and could not be read back: the form's
-    // (reads it back; the entry number found goes into its argument), or a
-    // removal's. The window keeps its entries (controls locked) until then.
-    std::function<Landing(std::string &)> unsettledForm_;
-    std::optional<std::pair<std::string, std::string>> unsettledRemoval_;
-    std::vector<bool> aLockedControls;
+    // Filings whose reply was lost and which could not be read back yet
+    // (the window keeps its entries, controls locked, until they are
+    // settled); the form's entry when a later Save found it filed; the
+    // removals filed in this showing.
+    UnsettledFilings unsettled_;
+    std::optional<std::string> foundForm_;
+    std::vector<std::string> removedParts_;
 };
 
 // Shows a fresh window modally, taking the presets.

@@ -76,39 +76,28 @@ bool frmSuicide::SaveSuicideForm(bool unloadAfter) {
 
 bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     using suicide_save::IsChecked;
-    // A filing whose reply was lost is settled before anything is filed
-    // again; the window held its entries meanwhile.
-    if (unsettledForm_) {
-        std::string found;
-        const Landing earlier = unsettledForm_(found);
-        if (earlier == Landing::Unknown) {
-            TellLostFiling(FormPart(), earlier, kStillUnsettledLead);
-            return false;
-        }
-        unsettledForm_ = nullptr;
-        UnlockControls(*this, aLockedControls);
-        if (earlier == Landing::Filed) return FormFiled(found, unloadAfter);
+    // Filings of an earlier Save whose answer was lost are looked for first
+    // (the connection made again when it was lost); the window held its
+    // entries meanwhile. The form found filed ends the save.
+    foundForm_.reset();
+    if (unsettled_.Settle() == Landing::Unknown) {
+        TellUnfinished(gsLastError);
+        return false;
+    }
+    if (foundForm_) {
+        const std::string found = *foundForm_;
+        foundForm_.reset();
+        return FormFiled(found, unloadAfter);
     }
     if (!ValidateSuicideForm()) return false;
     vantor::IMFile &file = *oSuicideFile;
-    SaveParts parts;
     std::string lead;
-    // Without a connection nothing can be filed.
-    if (!ConnectionOpen()) {
-        for (const Removal &r : PendingRemovals())
-            parts.Add(r.part, unsettledRemoval_ == std::make_pair(r.alias, r.iens) ? Landing::Unknown
-                                                                                  : Landing::NotFiled);
-        parts.Add(FormPart(), Landing::NotFiled);
-        ErrMsg(UnfinishedSaveMessage(unsettledRemoval_ ? kStillUnsettledLead : kNoConnectionLead, parts));
-        return false;
-    }
     // Removals first: a failed one stops the save before anything else is
     // filed, so that the window can stay for another attempt.
     if (gbEditMode) {
-        const Landing removed = FileRemovals(parts, lead);
+        const Landing removed = FileRemovals(lead);
         if (removed != Landing::Filed) {
-            parts.Add(FormPart(), Landing::NotFiled);
-            ErrMsg(UnfinishedSaveMessage(lead, parts));
+            TellUnfinished(lead);
             return false;
         }
     }
@@ -118,19 +107,11 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     std::string recordIENS;
     // What the update sets and adds, to read it back when its reply is lost.
     FilingReadBack expected;
-    std::optional<std::string> last;
     file.CancelUpdate();
     if (gbEditMode) {
         file.Edit();
         recordIENS = FieldValue(file, "IEN");
     } else {
-        // The new form is numbered above the last entry now.
-        last = LastEntryOf(kSuicideFile);
-        if (!last) {
-            parts.Add(FormPart(), Landing::NotFiled);
-            ErrMsg(UnfinishedSaveMessage("The server could not be read before the suicide form was filed.", parts));
-            return false;
-        }
         recordIENS = NewEntryIENS(counter, "");
         file.AddNew();
         file.put_Value("PATIENT", "0", sPatientIEN);
@@ -239,58 +220,80 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     file.get_LastError(error);
     if (!error.empty()) {
         file.CancelUpdate();
-        ErrMsg(suicide_save::kUpdateFailed + error);
+        TellUnfinished(suicide_save::kUpdateFailed + error);
         return false;
+    }
+    // What the lost update would have made, read back: a stored form by
+    // the values and entries it sets, against the entries of each multiple
+    // left (those read less those removed, a removed method's drugs with
+    // it); a new one as the patient's form above the last entry before it.
+    std::function<Landing(const std::string &)> lookFor;
+    auto recordIEN = std::make_shared<std::string>(recordIENS);
+    if (gbEditMode) {
+        std::map<std::string, std::set<std::string>> before;
+        for (const auto &[alias, known] : aKnownEntries) {
+            std::set<std::string> gone = aRemovedEntries[alias];
+            if (alias == "sMethodOverdosed") gone.insert(aRemovedEntries["sMethod"].begin(), aRemovedEntries["sMethod"].end());
+            before[alias] = EntriesLeft(known, gone);
+        }
+        lookFor = [expected, before, record = recordIENS](const std::string &) {
+            return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
+                return expected.Check(f, [&](const std::string &alias) {
+                    auto it = before.find(alias);
+                    return it == before.end() ? std::set<std::string>() : it->second;
+                });
+            });
+        };
+    } else {
+        lookFor = [patient = sPatientIEN, caseNumber, recordIEN](const std::string &last) {
+            return NewEntryOf(kSuicideFile, last, ".04", patient, ".01", caseNumber, *recordIEN);
+        };
     }
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    Landing landing = UpdateLanding(file, error);
-    std::string recordIEN = landing == Landing::Filed ? FieldValue(file, "IEN") : recordIENS;
-    const bool lost = landing == Landing::Unknown;
-    if (lost) {
-        // What the lost update would have made, read back.
-        std::function<Landing(std::string &)> readBack;
-        if (gbEditMode) {
-            // The entries left of each multiple: those read less those removed,
-            // a removed method's drugs with it.
-            std::map<std::string, std::set<std::string>> before;
-            for (const auto &[alias, known] : aKnownEntries) {
-                std::set<std::string> gone = aRemovedEntries[alias];
-                if (alias == "sMethodOverdosed") gone.insert(aRemovedEntries["sMethod"].begin(), aRemovedEntries["sMethod"].end());
-                before[alias] = EntriesLeft(known, gone);
-            }
-            readBack = [expected, before, record = recordIENS](std::string &found) {
-                found = record;
-                return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
-                    return expected.Check(f, [&](const std::string &alias) {
-                        auto it = before.find(alias);
-                        return it == before.end() ? std::set<std::string>() : it->second;
-                    });
-                });
-            };
-        } else {
-            readBack = [from = *last, patient = sPatientIEN, caseNumber](std::string &found) {
-                return SettleLostFiling(
-                    [&] { return NewEntryOf(kSuicideFile, from, ".04", patient, ".01", caseNumber, found); });
-            };
-        }
-        landing = readBack(recordIEN);
-        if (landing == Landing::Unknown) {
-            unsettledForm_ = readBack;
-            aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
-        }
-    }
+    gsLastError.clear();
+    bool sent = false;
+    const Landing landing = unsettled_.File({
+        FormPart(), caseNumber,
+        // The new form is numbered above the last entry now.
+        gbEditMode ? std::function<std::optional<std::string>()>() : [] {
+            const std::optional<std::string> last = LastEntryOf(kSuicideFile);
+            if (!last) gsLastError = "The server could not be read before the suicide form was filed.";
+            return last;
+        },
+        [&] {
+            sent = true;
+            const Landing l = UpdateLanding(file, error);
+            if (l == Landing::Filed) *recordIEN = FieldValue(file, "IEN");
+            return l;
+        },
+        lookFor, [this, recordIEN] { foundForm_ = *recordIEN; }});
     zor::Screen::SetMousePointer(zor::vbDefault);
+    foundForm_.reset();
     if (landing != Landing::Filed) {
-        parts.Add(FormPart(), landing);
-        // A refusal of the whole form alone keeps its own words.
-        if (!lost && parts.saved.empty())
-            ErrMsg(suicide_save::kUpdateFailed + error);
+        // Nothing sent: the last entry could not be read (gsLastError says so).
+        if (!sent)
+            lead = gsLastError;
+        else if (landing == Landing::Unknown || NoReplyError(error))
+            lead = kConnectionLostLead;
         else
-            ErrMsg(UnfinishedSaveMessage(lost ? std::string(kConnectionLostLead) : suicide_save::kUpdateFailed + error,
-                                         parts));
+            lead = suicide_save::kUpdateFailed + error;
+        TellUnfinished(lead);
         return false;
     }
-    return FormFiled(recordIEN, unloadAfter);
+    const std::string filed = *recordIEN;
+    return FormFiled(filed, unloadAfter);
+}
+
+void frmSuicide::TellUnfinished(const std::string &lead) {
+    // The removals filed in this showing, those still to file, and the form
+    // (filed last: never filed while a message is due).
+    SaveParts parts;
+    parts.saved = removedParts_;
+    for (const Removal &r : PendingRemovals())
+        if (!unsettled_.Holds(r.part)) parts.Add(r.part, Landing::NotFiled);
+    if (!unsettled_.Holds(FormPart())) parts.Add(FormPart(), Landing::NotFiled);
+    unsettled_.AddTo(parts);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
 }
 
 bool frmSuicide::FormFiled(const std::string &recordIEN, bool unloadAfter) {
@@ -303,41 +306,36 @@ bool frmSuicide::FormFiled(const std::string &recordIEN, bool unloadAfter) {
 
 std::string frmSuicide::FormPart() const { return gbEditMode ? "the changes to the suicide form" : "the suicide form"; }
 
-Landing frmSuicide::RemoveNode(const std::string &alias, const std::string &iens, std::string &lead) {
+Landing frmSuicide::RemoveNode(const Removal &removal, std::string &lead) {
     const std::string record = FieldValue(*oSuicideFile, "IEN");
-    // Gone from the server: nothing of the entry's own values stands.
-    auto gone = [&] {
-        FilingReadBack removed;
-        removed.Set(alias, iens, "@");
-        return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
-            return removed.Check(f, [](const std::string &) { return std::set<std::string>(); });
-        });
-    };
-    // A removal whose reply was lost is looked for before it is sent again.
-    if (unsettledRemoval_ && *unsettledRemoval_ == std::make_pair(alias, iens)) {
-        const Landing earlier = gone();
-        if (earlier == Landing::Unknown) {
-            lead = kStillUnsettledLead;
-            return earlier;
-        }
-        unsettledRemoval_.reset();
-        UnlockControls(*this, aLockedControls);
-        if (earlier == Landing::Filed) return earlier;
-    }
     vantor::IMFile &file = *oSuicideFile;
-    file.DeleteNode(alias, iens);
     std::string error;
-    Landing landing = UpdateLanding(file, error);
-    if (landing == Landing::Unknown) {
-        landing = gone();
+    auto removed = [this, removal] {
+        aRemovedEntries[removal.alias].insert(removal.iens);
+        removedParts_.push_back(removal.part);
+        removal.done();
+    };
+    const Landing landing = unsettled_.File({
+        removal.part, removal.iens, nullptr,
+        [&] {
+            file.DeleteNode(removal.alias, removal.iens);
+            const Landing l = UpdateLanding(file, error);
+            if (l == Landing::Filed) removed();
+            return l;
+        },
+        // Gone from the server: nothing of the entry's own values stands.
+        [record, alias = removal.alias, iens = removal.iens](const std::string &) {
+            FilingReadBack gone;
+            gone.Set(alias, iens, "@");
+            return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
+                return gone.Check(f, [](const std::string &) { return std::set<std::string>(); });
+            });
+        },
+        removed});
+    if (landing == Landing::Unknown || NoReplyError(error))
         lead = kConnectionLostLead;
-        if (landing == Landing::Unknown) {
-            unsettledRemoval_ = std::make_pair(alias, iens);
-            aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
-        }
-    } else if (landing == Landing::NotFiled) {
+    else if (landing == Landing::NotFiled)
         lead = suicide_save::kUpdateFailed + error;
-    }
     return landing;
 }
 
@@ -395,20 +393,12 @@ std::vector<frmSuicide::Removal> frmSuicide::PendingRemovals() {
     return out;
 }
 
-Landing frmSuicide::FileRemovals(SaveParts &parts, std::string &lead) {
+Landing frmSuicide::FileRemovals(std::string &lead) {
     // Removals of stored entries, in a fixed order; the first failure stops.
     // Each one done is forgotten, so that a later save does not repeat it.
-    const std::vector<Removal> removals = PendingRemovals();
-    for (size_t n = 0; n < removals.size(); ++n) {
-        const Removal &r = removals[n];
-        const Landing landing = RemoveNode(r.alias, r.iens, lead);
-        parts.Add(r.part, landing);
-        if (landing != Landing::Filed) {
-            for (size_t m = n + 1; m < removals.size(); ++m) parts.Add(removals[m].part, Landing::NotFiled);
-            return landing;
-        }
-        aRemovedEntries[r.alias].insert(r.iens);
-        r.done();
+    for (const Removal &r : PendingRemovals()) {
+        const Landing landing = RemoveNode(r, lead);
+        if (landing != Landing::Filed) return landing;
     }
     return Landing::Filed;
 }

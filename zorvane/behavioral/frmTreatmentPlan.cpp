@@ -377,9 +377,9 @@ void frmTreatmentPlan::Form_Load() {
     bRemovalsPending = false;
     bInItemClick = false;
     aKnownEntries.clear();
-    unsettledPlan_ = nullptr;
-    unsettledRemoval_.reset();
-    aLockedControls.clear();
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
+    removedParts_.clear();
     nReviewRow = nParticipantRow = nStageSizeAtReviewStart = 0;
     sRowFlag.clear();
     zor::Screen::SetMousePointer(zor::vbHourglass);
@@ -795,8 +795,15 @@ void frmTreatmentPlan::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
 
 bool frmTreatmentPlan::Save(bool unloadAfter) {
     if (!bPlanFileOpen) return false;
-    // A filing still to settle files the values it was made of.
-    if (!bRemovalsPending && !unsettledPlan_) {
+    // Filings of an earlier Save whose answer was lost are looked for first
+    // (the connection made again when it was lost); a plan still to file
+    // after that files the values it was made of.
+    const bool planKept = unsettled_.Holds(PlanPart());
+    if (unsettled_.Settle() == Landing::Unknown) {
+        TellUnfinished(gsLastError);
+        return false;
+    }
+    if (!bRemovalsPending && !planKept) {
         if (CheckOpenSubEdit()) return false;
         CollectPlanValues();
         if (!ValidateTreatmentPlan()) return false;

@@ -13,7 +13,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/common/fieldspec.h"
-#include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include <cstdint>
 #include <functional>
@@ -259,16 +259,21 @@ public:
     };
     std::vector<Removal> PendingRemovals();
     Landing RemoveEntry(const Removal &removal, std::string &lead);
+    // The plan's filing stands: only the removals are left.
+    void PlanFiled();
+    // The message of a save that did not finish: `lead`, then the plan and
+    // every removal by what became of it.
+    void TellUnfinished(const std::string &lead);
     std::string PlanPart() const;
     std::string ReviewDateAt(const std::string &reviewIENS) const;
 
     // The entries of each multiple when the plan was read.
     std::map<std::string, std::set<std::string>> aKnownEntries;
-    // A filing whose reply was lost and could not be read back: the plan's
-    // (reads it back), or a removal's (label, IENS).
-    std::function<Landing()> unsettledPlan_;
-    std::optional<std::pair<std::string, std::string>> unsettledRemoval_;
-    std::vector<bool> aLockedControls;
+    // Filings whose reply was lost and which could not be read back yet
+    // (the window keeps its entries, controls locked, until they are
+    // settled), and the removals filed in this showing.
+    UnsettledFilings unsettled_;
+    std::vector<std::string> removedParts_;
 
 protected:
     void Form_Load() override;

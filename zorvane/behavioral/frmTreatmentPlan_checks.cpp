@@ -253,17 +253,10 @@ Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
     std::string plan;
     // What the filing sets and adds, to read it back when its reply is lost.
     FilingReadBack expected;
-    std::optional<std::string> last;
     if (gbEditMode) {
         f.Edit();
         plan = PlanIEN();
     } else {
-        // The new plan is numbered above the last entry now.
-        last = LastEntryOf(kPlanFile);
-        if (!last) {
-            lead = "The server could not be read before the treatment plan was filed.";
-            return Landing::NotFiled;
-        }
         f.AddNew();
         plan = NewEntryIENS(counter, "");
     }
@@ -334,21 +327,14 @@ Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
         }
     }
     gsWorkIEN = plan;
-    std::string error;
-    Landing landing = UpdateLanding(f, error);
-    if (landing == Landing::NotFiled) {
-        lead = " File Update failed! - " + error;
-        gsLastError = error;
-        return landing;
-    }
-    if (landing == Landing::Filed) return landing;
-
-    // The reply was lost: what the filing would have made, read back.
-    lead = kConnectionLostLead;
-    std::function<Landing()> readBack;
+    // What the filing would have made, read back after a lost reply: a
+    // stored plan by the values and entries it sets, a new one as the
+    // patient's plan of that establishment date above the last entry
+    // before it.
+    std::function<Landing(const std::string &)> lookFor;
     if (gbEditMode) {
         const SpecArray fields = aPlanFields;
-        readBack = [expected, fields, plan, before = aKnownEntries] {
+        lookFor = [expected, fields, plan, before = aKnownEntries](const std::string &) {
             return SettleEntryFiling(
                 kPlanFile, plan, [&](vantor::IMFile &set) { DefineSpecFields(set, fields); },
                 [&](vantor::IMFile &set) {
@@ -359,14 +345,37 @@ Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
                 });
         };
     } else {
-        readBack = [from = *last, established = aPlanValues[kEstablished]] {
+        lookFor = [patient = gsPatientIEN, established = aPlanValues[kEstablished]](const std::string &last) {
             std::string found;
-            return SettleLostFiling(
-                [&] { return NewEntryOf(kPlanFile, from, ".02", gsPatientIEN, ".01", established, found); });
+            return NewEntryOf(kPlanFile, last, ".02", patient, ".01", established, found);
         };
     }
-    landing = readBack();
-    if (landing == Landing::Unknown) unsettledPlan_ = readBack;
+    std::string error;
+    gsLastError.clear();
+    bool sent = false;
+    const Landing landing = unsettled_.File({
+        PlanPart(), plan,
+        // The new plan is numbered above the last entry now.
+        gbEditMode ? std::function<std::optional<std::string>()>() : [] {
+            const std::optional<std::string> last = LastEntryOf(kPlanFile);
+            if (!last) gsLastError = "The server could not be read before the treatment plan was filed.";
+            return last;
+        },
+        [&] {
+            sent = true;
+            return UpdateLanding(f, error);
+        },
+        lookFor, [this] { PlanFiled(); }});
+    if (landing == Landing::Filed) return landing;
+    if (!sent) {
+        // The last entry could not be read: gsLastError says so.
+        lead = gsLastError;
+    } else if (landing == Landing::Unknown || NoReplyError(error)) {
+        lead = kConnectionLostLead;
+    } else {
+        lead = " File Update failed! - " + error;
+        gsLastError = error;
+    }
     return landing;
 }
 
@@ -424,36 +433,33 @@ std::vector<frmTreatmentPlan::Removal> frmTreatmentPlan::PendingRemovals() {
 }
 
 Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead) {
-    const std::string plan = PlanIEN();
-    const SpecArray fields = aPlanFields;
-    // Gone from the server: nothing of the entry's own values stands.
-    auto gone = [&] {
-        FilingReadBack removed;
-        removed.Set(removal.label, removal.iens, "@");
-        return SettleEntryFiling(
-            kPlanFile, plan, [&](vantor::IMFile &set) { DefineSpecFields(set, fields); },
-            [&](vantor::IMFile &set) {
-                return removed.Check(set, [](const std::string &) { return std::set<std::string>(); });
-            });
-    };
-    // A removal whose reply was lost is looked for before it is sent again.
-    if (unsettledRemoval_ && *unsettledRemoval_ == std::make_pair(removal.label, removal.iens)) {
-        const Landing earlier = gone();
-        if (earlier == Landing::Unknown) {
-            lead = kStillUnsettledLead;
-            return earlier;
-        }
-        unsettledRemoval_.reset();
-        if (earlier == Landing::Filed) return earlier;
-    }
     vantor::IMFile &f = *oPlanFile;
-    f.DeleteNode(removal.label, removal.iens);
     std::string error;
-    Landing landing = UpdateLanding(f, error);
-    if (landing == Landing::Unknown) {
-        landing = gone();
+    auto removed = [this, removal] {
+        removedParts_.push_back(removal.part);
+        removal.done();
+    };
+    const Landing landing = unsettled_.File({
+        removal.part, removal.iens, nullptr,
+        [&] {
+            f.DeleteNode(removal.label, removal.iens);
+            const Landing l = UpdateLanding(f, error);
+            if (l == Landing::Filed) removed();
+            return l;
+        },
+        // Gone from the server: nothing of the entry's own values stands.
+        [plan = PlanIEN(), fields = aPlanFields, label = removal.label, iens = removal.iens](const std::string &) {
+            FilingReadBack gone;
+            gone.Set(label, iens, "@");
+            return SettleEntryFiling(
+                kPlanFile, plan, [&](vantor::IMFile &set) { DefineSpecFields(set, fields); },
+                [&](vantor::IMFile &set) {
+                    return gone.Check(set, [](const std::string &) { return std::set<std::string>(); });
+                });
+        },
+        removed});
+    if (landing == Landing::Unknown || NoReplyError(error)) {
         lead = kConnectionLostLead;
-        if (landing == Landing::Unknown) unsettledRemoval_ = std::make_pair(removal.label, removal.iens);
     } else if (landing == Landing::NotFiled) {
         lead = " File Update failed! - " + error;
         gsLastError = error;
@@ -461,68 +467,43 @@ Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead)
     return landing;
 }
 
+void frmTreatmentPlan::PlanFiled() {
+    bRemovalsPending = true;
+    // The filed working copy stays for the removals only.
+    EnableAllControls(*this, false);
+    cmdSave.SetEnabled(true);
+    cmdClose.SetEnabled(true);
+}
+
+void frmTreatmentPlan::TellUnfinished(const std::string &lead) {
+    // The plan (filed before any removal), the removals filed in this
+    // showing and those still to file.
+    SaveParts parts;
+    if (!unsettled_.Holds(PlanPart())) parts.Add(PlanPart(), bRemovalsPending ? Landing::Filed : Landing::NotFiled);
+    for (const std::string &part : removedParts_) parts.Add(part, Landing::Filed);
+    for (const Removal &r : PendingRemovals())
+        if (!unsettled_.Holds(r.part)) parts.Add(r.part, Landing::NotFiled);
+    unsettled_.AddTo(parts);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
+}
+
 bool frmTreatmentPlan::FilePlan() {
     gsLastError.clear();
-    SaveParts parts;
     std::string lead;
-    // Without a connection nothing can be filed.
-    if (!ConnectionOpen()) {
-        if (bRemovalsPending) parts.Add(PlanPart(), Landing::Filed);
-        else parts.Add(PlanPart(), unsettledPlan_ ? Landing::Unknown : Landing::NotFiled);
-        for (const Removal &r : PendingRemovals())
-            parts.Add(r.part, unsettledRemoval_ == std::make_pair(r.label, r.iens) ? Landing::Unknown
-                                                                                  : Landing::NotFiled);
-        const bool unsettled = unsettledPlan_ || unsettledRemoval_;
-        ErrMsg(UnfinishedSaveMessage(unsettled ? kStillUnsettledLead : kNoConnectionLead, parts));
-        return false;
-    }
-    // Once the one filing request has been taken, only the removals are left:
-    // sending it again could file the new entries twice. One whose reply was
-    // lost is read back first.
+    // Once the one filing request has been taken, only the removals are
+    // left: sending it again could file the new entries twice.
     if (!bRemovalsPending) {
-        Landing landing;
-        if (unsettledPlan_) {
-            landing = unsettledPlan_();
-            lead = kStillUnsettledLead;
-            if (landing != Landing::Unknown) unsettledPlan_ = nullptr;
-            if (landing == Landing::NotFiled) {
-                UnlockControls(*this, aLockedControls);
-                aLockedControls.clear();
-                landing = FilePlanEntry(lead);
-            }
-        } else {
-            landing = FilePlanEntry(lead);
-        }
-        if (landing != Landing::Filed) {
-            parts.Add(PlanPart(), landing);
-            for (const Removal &r : PendingRemovals()) parts.Add(r.part, Landing::NotFiled);
-            if (landing == Landing::Unknown && aLockedControls.empty())
-                aLockedControls = LockControls(*this, {&cmdSave, &cmdClose});
-            // A refusal of the whole filing keeps its own words.
-            ErrMsg(landing == Landing::NotFiled && lead != kConnectionLostLead && lead != kStillUnsettledLead
-                       ? lead
-                       : UnfinishedSaveMessage(lead, parts));
+        if (FilePlanEntry(lead) != Landing::Filed) {
+            TellUnfinished(lead);
             return false;
         }
-        aLockedControls.clear();
-        bRemovalsPending = true;
-        // The filed working copy stays for the removals only.
-        EnableAllControls(*this, false);
-        cmdSave.SetEnabled(true);
-        cmdClose.SetEnabled(true);
+        PlanFiled();
     }
-    parts.Add(PlanPart(), Landing::Filed);
-
-    const std::vector<Removal> removals = PendingRemovals();
-    for (size_t n = 0; n < removals.size(); ++n) {
-        const Landing landing = RemoveEntry(removals[n], lead);
-        parts.Add(removals[n].part, landing);
-        if (landing != Landing::Filed) {
-            for (size_t m = n + 1; m < removals.size(); ++m) parts.Add(removals[m].part, Landing::NotFiled);
-            ErrMsg(UnfinishedSaveMessage(lead, parts));
+    for (const Removal &removal : PendingRemovals()) {
+        if (RemoveEntry(removal, lead) != Landing::Filed) {
+            TellUnfinished(lead);
             return false;
         }
-        removals[n].done();
     }
     int16_t closed = 0;
     oPlanFile->CloseFile(closed);

@@ -708,7 +708,7 @@ public:
     std::string sFiledPrimaryProviderIEN;
     // A filing whose reply was lost and which could not be read back: the
     // next Save settles it before it files anything.
-    UnsettledFiling unsettledFiling;
+    LostStep unsettledFiling;
     // After a save that stopped part way: what of the visit is saved, what
     // is not, and what may be.
     SaveParts UnfinishedFiling();

@@ -235,15 +235,15 @@ struct FieldSpec {
 };
 
 // Creates and opens a record set over a visit file for the patient and data
-// view. Failures are shown and left in gsLastError; `created` tells whether
-// a record set could be made at all.
+// view. Failures are left in gsLastError and shown unless `quiet`;
+// `created` tells whether a record set could be made at all.
 std::shared_ptr<vantor::IMFile> OpenVisitFile(const std::string &file, const std::string &xref,
                                               std::initializer_list<FieldSpec> fields,
-                                              bool attributes, bool &created) {
+                                              bool attributes, bool &created, bool quiet = false) {
     std::shared_ptr<vantor::IMFile> rs = NewRecordSet();
     created = rs != nullptr;
     if (!rs) {
-        gsLastError = FileObjectFailed(file, false);
+        gsLastError = FileObjectFailed(file, quiet);
         return nullptr;
     }
     rs->put_File(file);
@@ -257,7 +257,7 @@ std::shared_ptr<vantor::IMFile> OpenVisitFile(const std::string &file, const std
     rs->OpenFile(opened);
     if (!opened) {
         // A failed open forgets the file's name; the message names it.
-        gsLastError = FileNotOpen(file, false);
+        gsLastError = FileNotOpen(file, quiet);
         return nullptr;
     }
     return rs;
@@ -273,7 +273,7 @@ void Close(std::shared_ptr<vantor::IMFile> &rs) {
 // current one; `row` lists one record. A batch that cannot be fetched is
 // shown and left in gsLastError, and the walk ends there.
 void WalkAll(vantor::IMFile &rs, const std::string &file,
-             const std::function<void(vantor::IMFile &)> &row) {
+             const std::function<void(vantor::IMFile &)> &row, bool quiet = false) {
     while (true) {
         for (int16_t eof = 0; rs.get_EOF(eof), !eof; rs.MoveNext()) {
             zor::DoEvents();
@@ -288,7 +288,7 @@ void WalkAll(vantor::IMFile &rs, const std::string &file,
             std::string why;
             rs.get_LastError(why);
             gsLastError = file + ": " + why;
-            ErrMsg(gsLastError);
+            if (!quiet) ErrMsg(gsLastError);
             return;
         }
     }
@@ -407,7 +407,7 @@ void GetRadiologyData() {
 
 // ---- education ------------------------------------------------------------------
 
-void GetEducationData(zor::ListView &list) {
+void GetEducationData(zor::ListView &list, bool quiet) {
     const std::string file = "V PATIENT ED";
     bool created = false;
     auto rs = OpenVisitFile(file, "SC:VED|ZORSC2",
@@ -418,7 +418,7 @@ void GetEducationData(zor::ListView &list) {
                              {"Comment", ".11"},
                              {"Date", ".03"},
                              {"Prov", ".05"}},
-                            true, created);
+                            true, created, quiet);
     if (!rs) return;
     if (FieldValue(*rs, "Topic").empty()) {
         list.ListItems().Clear();
@@ -454,7 +454,7 @@ void GetEducationData(zor::ListView &list) {
         row.SetSubItem(6, FieldValue(r, "Comment"));
         row.SetSubItem(7, FieldValue(r, "Prov-P"));
         row.SetSubItem(8, FieldValue(r, "IEN"));
-    });
+    }, quiet);
     Close(rs);
     if (setHourglass) DefaultPointer();
 }

@@ -21,8 +21,9 @@ void GetRadiologyData();
 // Step 11, and after an education entry is filed: the patient's education
 // in the data view ("V PATIENT ED"), into `list` (the chart's lvEDProto),
 // its columns measured in the font of the window holding it. Failures are
-// shown and left in gsLastError.
-void GetEducationData(zor::ListView &list);
+// left in gsLastError, and shown unless `quiet` (a window that has filed
+// an entry tells what its save came to, not why the list stayed as it was).
+void GetEducationData(zor::ListView &list, bool quiet = false);
 
 // The immunizations due, and the immunizations and skin tests given, of the
 // current patient: into the chart's lvImmForecast and lvImmHistory and

@@ -1,4 +1,5 @@
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/unsettled.h"
 
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
@@ -197,6 +198,7 @@ frmChart::frmChart() : Form("frmChart") {
     pAppts = std::make_unique<ApptsTab>(*this);
     pEduc = std::make_unique<EducTab>(*this);
     pBH = std::make_unique<BHTab>(*this);
+    pDeletions = std::make_unique<UnsettledFilings>();
     parts_ = {pCover.get(), pFace.get(),   pProblems.get(), pMeds.get(),   pLabs.get(),
               pPOVs.get(),  pMeas.get(),   pSpecials.get(), pTelnet.get(), pHealthSum.get(),
               pXRay.get(),  pWomens.get(), pAppts.get(),    pEduc.get(),   pBH.get()};

@@ -61,10 +61,16 @@ class IMFile;
 
 namespace zorvane {
 
+class UnsettledFilings;
+
 class frmChart : public zor::Form {
 public:
     frmChart();
     ~frmChart() override;
+
+    // Deletions from the chart's lists whose answer was lost, looked for
+    // before the next deletion is sent.
+    UnsettledFilings &Deletions() { return *pDeletions; }
 
     // The chart window now loaded (nullptr when none is).
     static frmChart *Current();
@@ -455,6 +461,7 @@ private:
     std::unique_ptr<ApptsTab> pAppts;
     std::unique_ptr<EducTab> pEduc;
     std::unique_ptr<BHTab> pBH;
+    std::unique_ptr<UnsettledFilings> pDeletions;
     // The tabs' parts by tab index.
     std::array<TabPart *, TabCount> parts_{};
 };

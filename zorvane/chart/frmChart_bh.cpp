@@ -118,13 +118,16 @@ frmChart::BHTab::BHTab(frmChart &chart)
     cmdCaseAdd.Click = [this] { CaseAdd_Click(); };
     cmdCaseEdit.Click = [this] { Case_DblClick(); };
     f.lvCase.DblClick = [this] { Case_DblClick(); };
-    f.cmdCaseDelete.Click = [this] { DeleteRecord("KELVO CASE DATES", f.lvCase, 6, false, false); };
+    f.cmdCaseDelete.Click = [this] {
+        DeleteRecord("KELVO CASE DATES", f.lvCase, 6, false, false, &f.Deletions(), "the deletion of the case");
+    };
 
     cmdTreatPlanAdd.Click = [this] { TreatPlanAdd_Click(); };
     cmdTreatPlanEdit.Click = [this] { TreatPlan_DblClick(); };
     f.lvTreatPlan.DblClick = [this] { TreatPlan_DblClick(); };
     f.cmdTreatPlanDelete.Click = [this] {
-        DeleteRecord("KELVO PATIENT TREATMENT PLANS", f.lvTreatPlan, 6, false, false);
+        DeleteRecord("KELVO PATIENT TREATMENT PLANS", f.lvTreatPlan, 6, false, false, &f.Deletions(),
+                     "the deletion of the treatment plan");
     };
     cmdTreatPlanPrint.Click = [this] { TreatPlanPrint_Click(); };
 
@@ -526,7 +529,9 @@ void frmChart::BHTab::Suicide_DblClick() {
 }
 
 void frmChart::BHTab::SuicideDelete_Click() {
-    if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSuicide, 4, false, false)) return;
+    if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSuicide, 4, false, false, &f.Deletions(),
+                      "the deletion of the suicide form"))
+        return;
     if (f.lvSpecials.ListItems().Count() == 0 || f.Lblsheet[6].Caption() != "Suicide Forms") return;
     if (const int row = FindRow(f.lvSpecials, 4, gsWorkIEN)) f.lvSpecials.ListItems().Remove(row);
 }

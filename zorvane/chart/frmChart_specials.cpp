@@ -370,7 +370,9 @@ void frmChart::SpecialsTab::SuiAdd_Click() {
 }
 
 void frmChart::SpecialsTab::SuiDelete_Click() {
-    if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSpecials, 4, false, false)) return;
+    if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSpecials, 4, false, false, &f.Deletions(),
+                      "the deletion of the suicide form"))
+        return;
     auto &rows = f.lvSuicide.ListItems();
     for (int i = 1; i <= rows.Count(); ++i) {
         if (rows(i).SubItem(4) == gsWorkIEN) {

@@ -128,7 +128,9 @@ bool EducationStore::OpenEducationRecord(std::string &failure) {
     return true;
 }
 
-EducationStore::TopicOutcome EducationStore::AddEducationTopic() {
+EducationStore::TopicOutcome EducationStore::AddEducationTopic(UnsettledFilings &unsettled,
+                                                               const std::string &part,
+                                                               const std::function<void()> &found) {
     TopicOutcome out;
     std::shared_ptr<vantor::IMFile> topics = NewRecordSet();
     if (!topics) {
@@ -157,24 +159,30 @@ EducationStore::TopicOutcome EducationStore::AddEducationTopic() {
         topics->put_Value("ICD9", "", entry.sDiagnosisIEN);
         topics->put_Value("MNEMONIC", "", entry.sDiagnosisCode + "-" + entry.sCategoryMnemonic);
         std::string error;
-        out.landing = UpdateLanding(*topics, error);
-        const bool lost = out.landing == Landing::Unknown;
-        if (lost) {
-            // The look-up that comes before every addition reads it back.
-            EntryQuery query;
-            query.file = "EDUCATION TOPICS";
-            query.xref = "B";
-            query.start = entry.sTopic;
-            query.finish = entry.sTopic;
-            query.fields = {{"NAME", ".01"}};
-            out.landing = SettleLostFiling([&] {
-                return AnyEntry(query, [&](const EntryValues &v) { return v.at("NAME") == entry.sTopic; });
-            });
-        }
-        if (lost && out.landing != Landing::Filed)
-            out.failure = kConnectionLostLead;
-        else if (out.landing == Landing::NotFiled)
-            out.failure = "Education Topics File Update failed! - " + error;
+        bool sent = false;
+        const std::string topic = entry.sTopic;
+        // The topic's name is its key: a lost addition is looked for by it.
+        out.landing = unsettled.File({part, topic, nullptr,
+                                      [&] {
+                                          sent = ConnectionOpen();
+                                          return UpdateLanding(*topics, error);
+                                      },
+                                      [topic](const std::string &) {
+                                          EntryQuery query;
+                                          query.file = "EDUCATION TOPICS";
+                                          query.xref = "B";
+                                          query.start = topic;
+                                          query.finish = topic;
+                                          query.fields = {{"NAME", ".01"}};
+                                          return AnyEntry(query, [&](const EntryValues &v) {
+                                              return v.at("NAME") == topic;
+                                          });
+                                      },
+                                      found});
+        if (out.landing != Landing::Filed)
+            out.failure = sent && (out.landing == Landing::Unknown || NoReplyError(error))
+                              ? std::string(kConnectionLostLead)
+                              : "Education Topics File Update failed! - " + error;
     }
     CloseFile(*topics);
     return out;
@@ -247,12 +255,13 @@ Landing EducationStore::NewEntryOnServer(const EducationEntry &filed, const std:
     return Landing::NotFiled;
 }
 
-Landing EducationStore::EntryChangedOnServer() const {
-    if (!IsWholeEntryNumber(entry.sEntryIEN)) return Landing::NotFiled;
-    return AnyEntry(EntryQueryOf(entry.sEntryIEN), [this](const EntryValues &v) { return HoldsFiledValues(entry, v); });
+Landing EducationStore::EntryChangedOnServer(const EducationEntry &filed) {
+    if (!IsWholeEntryNumber(filed.sEntryIEN)) return Landing::NotFiled;
+    return AnyEntry(EntryQueryOf(filed.sEntryIEN),
+                    [&](const EntryValues &v) { return HoldsFiledValues(filed, v); });
 }
 
-Landing EducationStore::UpdateEducationFields(std::string &failure) {
+Landing EducationStore::WriteEducationFields(std::string &failure) {
     failure.clear();
     if (!edit_ && file && IsOpen()) CloseFile(*file);
     if (!IsOpen() && !OpenEducationRecord(failure)) return Landing::NotFiled;
@@ -264,27 +273,26 @@ Landing EducationStore::UpdateEducationFields(std::string &failure) {
     file->put_Value("Topic Category", "0",
                     entry.sTopicCategoryIEN.empty() ? "@" : entry.sTopicCategoryIEN);
     file->put_Value("ICD9", "0", entry.sDiagnosisIEN.empty() ? "@" : entry.sDiagnosisIEN);
+    const bool sent = ConnectionOpen();
     std::string error;
-    Landing landing = UpdateLanding(*file, error);
-    if (landing == Landing::Unknown) {
-        // Written again they do no harm; what counts is what the entry
-        // holds now.
-        EntryQuery query;
-        query.file = kFile;
-        query.ien = entry.sEntryIEN;
-        query.fields = {{"COMMENT", ".11"}, {"CATEGORY", ".12"}, {"ICD9", ".04"}};
-        landing = SettleLostFiling([&] {
-            return AnyEntry(query, [&](const EntryValues &v) {
-                return v.at("COMMENT") == entry.sComment && v.at("CATEGORY-P") == entry.sTopicCategoryIEN &&
-                       v.at("ICD9-P") == entry.sDiagnosisIEN;
-            });
-        });
-        if (landing != Landing::Filed) failure = kConnectionLostLead;
-    } else if (landing == Landing::NotFiled) {
+    const Landing landing = UpdateLanding(*file, error);
+    if (landing == Landing::Unknown || (sent && NoReplyError(error)))
+        failure = kConnectionLostLead;
+    else if (landing == Landing::NotFiled)
         failure = "Education File Update failed! - " + error;
-    }
-    if (landing == Landing::Filed) tip_.SetCaption("Education Record Saved");
     return landing;
+}
+
+Landing EducationStore::FieldsOnServer(const EducationEntry &written) {
+    EntryQuery query;
+    query.file = kFile;
+    query.ien = written.sEntryIEN;
+    query.fields = {{"COMMENT", ".11"}, {"CATEGORY", ".12"}, {"ICD9", ".04"}};
+    return AnyEntry(query, [&](const EntryValues &v) {
+        return v.at("COMMENT") == written.sComment &&
+               v.at("CATEGORY-P") == written.sTopicCategoryIEN &&
+               v.at("ICD9-P") == written.sDiagnosisIEN;
+    });
 }
 
 } // namespace zorvane

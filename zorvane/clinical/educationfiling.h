@@ -8,6 +8,7 @@
 
 #include "vantor/imfile.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 namespace zor {
 class Label;
@@ -61,8 +62,11 @@ public:
         std::string failure;
     };
     // Composes sTopic from the diagnosis code and the topic category and
-    // adds it to "EDUCATION TOPICS" unless it is there.
-    TopicOutcome AddEducationTopic();
+    // adds it to "EDUCATION TOPICS" unless it is there: a filing of
+    // `unsettled` named `part`, whose `found` runs when a read-back after a
+    // lost reply finds the topic (now or at a later settle).
+    TopicOutcome AddEducationTopic(UnsettledFilings &unsettled, const std::string &part,
+                                   const std::function<void()> &found);
     // The parameter of "ZOR UPDATE POLVAN FILE" for the mode; `date` is the
     // date given as "mm/dd/yy".
     std::string PolvanUpdateRequest(const std::string &date) const;
@@ -76,11 +80,14 @@ public:
     // receives it), or whether entry sEntryIEN holds what the modification
     // sends.
     static Landing NewEntryOnServer(const EducationEntry &filed, const std::string &last, std::string &ien);
-    Landing EntryChangedOnServer() const;
+    static Landing EntryChangedOnServer(const EducationEntry &filed);
     // Writes the comment, topic category and diagnosis of entry sEntryIEN:
-    // Filed ("Education Record Saved" in the tip line), else `failure` says
-    // why (nothing shown).
-    Landing UpdateEducationFields(std::string &failure);
+    // what became of it (UpdateLanding); else `failure` says why (nothing
+    // shown).
+    Landing WriteEducationFields(std::string &failure);
+    // After a lost reply: whether entry sEntryIEN of `written` holds the
+    // comment, topic category and diagnosis written.
+    static Landing FieldsOnServer(const EducationEntry &written);
 
     // A field's definition from the record set ("" when not open).
     std::string FieldDef(const std::string &name) const;

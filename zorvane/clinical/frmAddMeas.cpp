@@ -25,6 +25,11 @@
 namespace zorvane {
 
 namespace {
+const char *const kMeasPart = "the measurement";
+const char *const kMeasChangePart = "the change of the measurement";
+} // namespace
+
+namespace {
 
 constexpr long kBlue = 0xC00000;   // entry texts
 constexpr long kBrown = 0x004080;  // frame captions
@@ -433,19 +438,29 @@ void frmAddMeas::Save() {
         txtValue.SetFocus();
         return;
     }
-    // An earlier measurement that may have been saved is never called not
-    // saved: with the server gone it stays unsettled.
-    if (unsettled_ && !ConnectionOpen()) {
-        TellLostFiling("the measurement " + unsettled_->typeName + " " + unsettled_->value, Landing::Unknown,
-                       kStillUnsettledLead);
+    // An earlier filing that may have been saved is settled first: it is
+    // never filed twice, nor called not saved while the server is away.
+    foundEarlier_.reset();
+    if (!unsettled_.BeginSave({gnMeasEditMode == 0 ? kMeasPart : kMeasChangePart})) return;
+    // The same entry found filed by an earlier Save is not filed again.
+    if (foundEarlier_ && foundEarlier_->typeIEN == sMeasTypeIEN && foundEarlier_->value == sMeasValue &&
+        (gnMeasEditMode == 0 || foundEarlier_->comments == txtComments.Text())) {
+        const Found earlier = *foundEarlier_;
+        foundEarlier_.reset();
+        if (gnMeasEditMode == 0) {
+            MeasurementAdded(earlier.ien, "");
+        } else {
+            EditMeasurementRecord(gsSelectedMeasurementIEN, sMeasValue);
+            Unload();
+        }
         return;
     }
+    foundEarlier_.reset();
     const std::string reply = Send("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue);
     if (reply.empty()) {
         // The check changes nothing: without its answer nothing is filed.
-        SaveParts parts;
-        parts.Add("the measurement", Landing::NotFiled);
-        ErrMsg(UnfinishedSaveMessage("The server did not answer the check of the value.", parts));
+        TellLostFiling(gnMeasEditMode == 0 ? kMeasPart : kMeasChangePart, Landing::NotFiled,
+                       "The server did not answer the check of the value.");
         return;
     }
     if (ReplyCount(reply) == -1) {
@@ -474,43 +489,39 @@ void frmAddMeas::SaveNewMeasurement() {
         sMeasTypeIEN = row->SubItem(2);
     }
     sMeasValue = txtValue.Text();
-    // A measurement whose filing was not settled is looked for first: it
-    // is never filed twice.
-    if (unsettled_) {
-        const Unsettled earlier = *unsettled_;
-        std::optional<std::string> found;
-        const Landing landing = SettleLostFiling([&] {
-            found = NewMeasurementOnServer(earlier.last, earlier.typeIEN, earlier.value);
-            return !found ? Landing::Unknown : found->empty() ? Landing::NotFiled : Landing::Filed;
-        });
-        if (landing == Landing::Unknown) {
-            TellLostFiling("the measurement " + earlier.typeName + " " + earlier.value, landing, kStillUnsettledLead);
-            return;
-        }
-        unsettled_.reset();
-        if (landing == Landing::Filed && earlier.typeIEN == sMeasTypeIEN && earlier.value == sMeasValue) {
-            MeasurementAdded(*found, "");
-            return;
-        }
+    const std::string typeIEN = sMeasTypeIEN, value = sMeasValue;
+    FilingReply sent;
+    auto found = std::make_shared<std::string>();
+    gsLastError.clear();
+    const Landing landing = unsettled_.File({
+        kMeasPart, sMeasTypeName + " " + sMeasValue,
+        // Entries the filing adds are numbered above the last one now.
+        [] { return LastEntryOf("V MEASUREMENT"); },
+        [&] {
+            if (!RequireConnection(kMeasPart)) return Landing::NotFiled;
+            sent = SendFiling(MeasurementVisitRequest());
+            if (sent.lost) return Landing::Unknown;
+            return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
+        },
+        [this, typeIEN, value, found](const std::string &last) {
+            const std::optional<std::string> ien = NewMeasurementOnServer(last, typeIEN, value);
+            if (ien) *found = *ien;
+            return !ien ? Landing::Unknown : ien->empty() ? Landing::NotFiled : Landing::Filed;
+        },
+        [this, typeIEN, value, found] { foundEarlier_ = Found{typeIEN, value, "", *found}; }});
+    if (!sent.sent) {
+        // Nothing went out: RequireConnection has said so, or the last entry
+        // could not be read, without which a lost reply could not be looked for.
+        if (!gsLastError.empty()) TellLostFiling(kMeasPart, Landing::NotFiled, gsLastError.c_str());
+        gsLastError.clear();
+        return;
     }
-    // Entries the filing adds are numbered above the last one now.
-    const std::optional<std::string> last = LastEntryOf("V MEASUREMENT");
-    if (!RequireConnection("the measurement")) return;
-    const FilingReply sent = SendFiling(MeasurementVisitRequest());
     if (sent.lost) {
-        std::optional<std::string> found;
-        const Landing landing = SettleLostFiling([&] {
-            if (!last) return Landing::Unknown;
-            found = NewMeasurementOnServer(*last, sMeasTypeIEN, sMeasValue);
-            return !found ? Landing::Unknown : found->empty() ? Landing::NotFiled : Landing::Filed;
-        });
-        if (landing == Landing::Filed) {
+        // Found on the server after the lost reply, or not known.
+        if (landing == Landing::Filed)
             MeasurementAdded(*found, "");
-            return;
-        }
-        if (landing == Landing::Unknown && last)
-            unsettled_ = Unsettled{*last, sMeasTypeIEN, sMeasTypeName, sMeasValue};
-        TellLostFiling("the measurement", landing);
+        else
+            TellLostFiling(kMeasPart, landing);
         return;
     }
     const std::string reply = StripEndByte(sent.reply);
@@ -595,7 +606,8 @@ bool frmAddMeas::SaveMeasEdit() {
     sComments = txtComments.Text();
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
-        ErrMsg("The Measurement Could Not Be Saved! No Record Set Could Be Made.");
+        TellLostFiling(kMeasChangePart, Landing::NotFiled,
+                       "The Measurement Could Not Be Saved! No Record Set Could Be Made.");
         return false;
     }
     file->put_File("V MEASUREMENT");
@@ -612,7 +624,9 @@ bool frmAddMeas::SaveMeasEdit() {
     if (!opened || eof) {
         std::string why;
         file->get_LastError(why);
-        ErrMsg("The Measurement Could Not Be Saved! " + (why.empty() ? "Entry " + ien + " Did Not Open." : why));
+        const std::string lead =
+            "The Measurement Could Not Be Saved! " + (why.empty() ? "Entry " + ien + " Did Not Open." : why);
+        TellLostFiling(kMeasChangePart, Landing::NotFiled, lead.c_str());
         return false;
     }
     file->Edit();
@@ -623,27 +637,29 @@ bool frmAddMeas::SaveMeasEdit() {
     file->put_Value("Comments", "0", sComments);
     file->put_Value("Edited", "0", "1");
     std::string error;
-    Landing landing = UpdateLanding(*file, error);
-    int16_t closed = 0;
-    file->CloseFile(closed);
-    if (landing == Landing::Unknown) {
-        // A change sent again does no harm; the user is told what the
-        // server holds now.
-        landing = SettleLostFiling([&] {
+    const std::string value = sMeasValue, comments = sComments, typeIEN = sMeasTypeIEN;
+    const Landing landing = unsettled_.File({
+        kMeasChangePart, value,
+        nullptr,
+        [&] { return UpdateLanding(*file, error); },
+        // The entry holds what the change sets.
+        [ien, value, comments](const std::string &) {
             EntryQuery query;
             query.file = "V MEASUREMENT";
             query.ien = ien;
             query.fields = {{"VALUE", ".04"}, {"COMMENTS", "81101"}};
             return AnyEntry(query, [&](const EntryValues &r) {
-                return r.at("VALUE") == sMeasValue && r.at("COMMENTS") == sComments;
+                return r.at("VALUE") == value && r.at("COMMENTS") == comments;
             });
-        });
-        if (landing != Landing::Filed) {
-            TellLostFiling("the change of the measurement", landing);
-            return false;
-        }
-    } else if (landing == Landing::NotFiled) {
-        ErrMsg(error);
+        },
+        [this, typeIEN, value, comments, ien] { foundEarlier_ = Found{typeIEN, value, comments, ien}; }});
+    int16_t closed = 0;
+    file->CloseFile(closed);
+    if (landing != Landing::Filed) {
+        if (NoReplyError(error) || landing == Landing::Unknown)
+            TellLostFiling(kMeasChangePart, landing);
+        else
+            ErrMsg(error);
         return false;
     }
     EditMeasurementRecord(gsSelectedMeasurementIEN, sMeasValue);

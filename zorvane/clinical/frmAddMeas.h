@@ -8,6 +8,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/unsettled.h"
 
 #include <optional>
 #include <string>
@@ -76,12 +77,13 @@ private:
     void ChooseProvider(bool ordering);
     void TypeChosen(zor::ListItem &row);
     void TakeSignedOnUser();
-    // A new measurement whose reply was lost and whose filing could not be
-    // settled: the last entry before it, its type and value.
-    struct Unsettled {
-        std::string last, typeIEN, typeName, value;
+    // Filings whose reply was lost and which could not be read back yet,
+    // and what one was found to have filed when a later Save settled it.
+    struct Found {
+        std::string typeIEN, value, comments, ien;
     };
-    std::optional<Unsettled> unsettled_;
+    UnsettledFilings unsettled_;
+    std::optional<Found> foundEarlier_;
 };
 
 // Shows the measurement window modally, as the chart's measurement buttons do.

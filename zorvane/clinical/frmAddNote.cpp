@@ -117,43 +117,39 @@ void frmAddNote::Save() {
         AddNote();
 }
 
+
 void frmAddNote::AddNote() {
     const std::string narrative = txtNarrative.Text();
     // A note whose filing was not settled is looked for first: it is never
     // filed twice.
-    if (!unsettledNote_.empty()) {
-        const Landing earlier = NewNoteOnServer(unsettledNote_);
-        if (earlier == Landing::Unknown) {
-            TellLostFiling("the note \"" + unsettledNote_ + "\"", earlier, kStillUnsettledLead);
-            return;
-        }
-        const bool same = unsettledNote_ == narrative;
-        unsettledNote_.clear();
-        if (earlier == Landing::Filed && same) {
-            NoteAdded();
-            return;
-        }
-    }
-    if (!RequireConnection("the note")) return;
-    bool lost = false;
-    const int n = SendFilingRequest(NoteRequest(false), &lost);
-    if (lost) {
-        const Landing landing = NewNoteOnServer(narrative);
-        if (landing == Landing::Filed) {
-            NoteAdded();
-            return;
-        }
-        if (landing == Landing::Unknown) unsettledNote_ = narrative;
-        TellLostFiling("the note", landing);
-    } else if (n == -1) {
-        ErrMsg(ReplyRecord(gsChartDataReply, 2));
-    } else if (n <= 0) { // no count below -1 means a filing
-        ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
-    } else {
-        // The reply names the note's entry and its problem's.
-        const std::string filed = ReplyRecord(gsChartDataReply, 2);
-        filedNotes_.insert(GetPiece(filed, "^", 2) + "," + GetPiece(filed, "^", 1));
+    foundEarlier_.reset();
+    if (!unsettled_.BeginSave({"the note"})) return;
+    const bool filedBefore = foundEarlier_ && *foundEarlier_ == narrative;
+    foundEarlier_.reset();
+    if (filedBefore) {
         NoteAdded();
+        return;
+    }
+    const std::string request = NoteRequest(false);
+    FilingSent sent;
+    gsLastError.clear();
+    // The patient's notes on the server before the filing: a lost one is a
+    // note not among them.
+    auto known = std::make_shared<std::set<std::string>>();
+    const Landing landing = unsettled_.File({
+        "the note", request, [known] { return RecordKeysOnServer("NOTE", *known); },
+        [&] { return SendRecordRequest(request, sent); },
+        [problem = gsSelectedProblemIEN, known, narrative](const std::string &) {
+            return FindNewRecord("NOTE", *known, [&](const std::string &record) {
+                return GetPiece(record, "^", 2) == problem && GetPiece(record, "^", 8) == narrative;
+            });
+        },
+        [this, narrative] { foundEarlier_ = narrative; }});
+    if (landing == Landing::Filed) {
+        foundEarlier_.reset();
+        NoteAdded();
+    } else {
+        TellRecordNotFiled("the note", landing, sent, "Note Not Added! Data Returned: ");
     }
 }
 
@@ -164,43 +160,41 @@ void frmAddNote::NoteAdded() {
     gbDialogOK = kTrue;
 }
 
-Landing frmAddNote::NewNoteOnServer(const std::string &narrative) {
-    std::set<std::string> known = KnownRecords("NOTE");
-    known.insert(filedNotes_.begin(), filedNotes_.end());
-    std::string found;
-    const Landing landing = FindNewRecord(
-        "NOTE", known,
-        [&](const std::string &record) {
-            return GetPiece(record, "^", 2) == gsSelectedProblemIEN && GetPiece(record, "^", 8) == narrative;
-        },
-        &found);
-    if (landing == Landing::Filed) filedNotes_.insert(ProblemRecordKey(found));
-    return landing;
-}
-
 void frmAddNote::EditNote() {
-    if (!RequireConnection("the change of the note")) return;
-    bool lost = false;
-    const int n = SendFilingRequest(NoteRequest(true), &lost);
-    if (lost) {
-        // A change sent again does no harm; the user is told what the
-        // server holds now.
-        const std::string entry = GetPiece(gsSelectedNoteRecord, "^", 3);
-        const std::string narrative = txtNarrative.Text();
-        const Landing landing = FindNewRecord("NOTE", {}, [&](const std::string &record) {
-            return GetPiece(record, "^", 2) == gsSelectedProblemIEN && GetPiece(record, "^", 3) == entry &&
-                   GetPiece(record, "^", 8) == narrative && (sStatus.empty() || GetPiece(record, "^", 9) == sStatus);
-        });
-        if (landing == Landing::Filed)
-            NoteEdited();
-        else
-            TellLostFiling("the change of the note", landing);
-    } else if (n == -1) {
-        ErrMsg(ReplyRecord(gsChartDataReply, 2));
-    } else if (n <= 0) { // no count below -1 means a filing
-        ErrMsg("Note Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
-    } else {
+    // The change as it goes out: the same change found filed by an earlier
+    // Save is not sent again.
+    const std::string entry = GetPiece(gsSelectedNoteRecord, "^", 3);
+    const std::string narrative = txtNarrative.Text();
+    const std::string status = sStatus;
+    const std::string change = narrative + "^" + status;
+    foundEarlier_.reset();
+    if (!unsettled_.BeginSave({"the change of the note"})) return;
+    const bool filedBefore = foundEarlier_ && *foundEarlier_ == change;
+    foundEarlier_.reset();
+    if (filedBefore) {
         NoteEdited();
+        return;
+    }
+    const std::string request = NoteRequest(true);
+    FilingSent sent;
+    gsLastError.clear();
+    const std::string problem = gsSelectedProblemIEN;
+    const Landing landing = unsettled_.File({
+        "the change of the note", request, nullptr,
+        [&] { return SendRecordRequest(request, sent); },
+        // The note holds the new text (and status).
+        [problem, entry, narrative, status](const std::string &) {
+            return FindNewRecord("NOTE", {}, [&](const std::string &record) {
+                return GetPiece(record, "^", 2) == problem && GetPiece(record, "^", 3) == entry &&
+                       GetPiece(record, "^", 8) == narrative && (status.empty() || GetPiece(record, "^", 9) == status);
+            });
+        },
+        [this, change] { foundEarlier_ = change; }});
+    if (landing == Landing::Filed) {
+        foundEarlier_.reset();
+        NoteEdited();
+    } else {
+        TellRecordNotFiled("the change of the note", landing, sent, "Note Not Added! Data Returned: ");
     }
 }
 

@@ -7,8 +7,9 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 
-#include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,14 +56,12 @@ private:
     void Clear();
     void NoteAdded();
     void NoteEdited();
-    // Whether the server holds a note of the problem with this narrative
-    // that neither the chart nor this window knew of.
-    Landing NewNoteOnServer(const std::string &narrative);
     bool prefilled_ = false;
-    // Notes this window filed, and the narrative of one whose reply was
-    // lost and whose filing could not be settled.
-    std::set<std::string> filedNotes_;
-    std::string unsettledNote_;
+    // Filings whose reply was lost and which could not be read back yet;
+    // what such a filing was found to have filed when a later Save settled
+    // it (the narrative, or the change as sent).
+    UnsettledFilings unsettled_;
+    std::optional<std::string> foundEarlier_;
 };
 
 // Shows the note window modally, as the chart's note buttons do.

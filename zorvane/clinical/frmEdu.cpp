@@ -19,6 +19,8 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 
+#include <memory>
+
 namespace zorvane {
 
 namespace {
@@ -600,109 +602,140 @@ void frmEdu::Save() {
     if (!ValidateEducation()) return;
     EducationEntry &e = entry();
     const std::string entryPart = bEditMode ? "the change of the education entry" : "the education entry";
-    SaveParts parts;
+    // What became of each part so far (a part not reached is not saved);
+    // the topic is a part only when the entry names it by a diagnosis code
+    // and a topic category and the server did not hold it before.
+    std::optional<Landing> topic;
+    Landing entryDone = Landing::NotFiled;
+    Landing fieldsDone = Landing::NotFiled;
     // A save that stops keeps the entry on the screen and tells what it
-    // left: the parts so far, and `rest`.
-    auto stop = [&](const std::string &lead, const std::vector<std::pair<std::string, Landing>> &rest) {
-        for (const auto &[part, landing] : rest)
-            parts.Add(part, landing);
+    // left: the parts saved, not saved, and those whose answer was lost.
+    auto stop = [&](const std::string &lead) {
+        SaveParts parts;
+        if (topic && !unsettled_.Holds(kTopicPart)) parts.Add(kTopicPart, *topic);
+        if (!unsettled_.Holds(entryPart)) parts.Add(entryPart, entryDone);
+        if (!unsettled_.Holds(kFieldsPart)) parts.Add(kFieldsPart, fieldsDone);
+        unsettled_.AddTo(parts);
         // The tip line holds one short line; the message says the rest.
         const bool connection = lead == kConnectionLostLead || lead == kStillUnsettledLead || lead == kNoConnectionLead;
         lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
-        // A refusal before anything was saved is the server's text alone.
-        const bool plainRefusal = !connection && parts.saved.empty() && parts.unknown.empty();
-        ErrMsg(plainRefusal ? lead : UnfinishedSaveMessage(lead, parts));
+        ErrMsg(UnfinishedSaveMessage(lead, parts));
+    };
+    // Why nothing was sent: what could not be read first, or no connection.
+    auto notSent = [] {
+        const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
+        gsLastError.clear();
+        return lead;
     };
 
-    const std::vector<std::pair<std::string, Landing>> nothingSaved = {{entryPart, Landing::NotFiled},
-                                                                      {kFieldsPart, Landing::NotFiled}};
+    // What earlier saves filed of this entry counts; filings whose answer
+    // was lost are settled first: found ones count as filed, the others
+    // are filed again.
+    const std::string namedTopic =
+        e.sTopic.empty() ? e.sDiagnosisCode + "-" + e.sTopicCategory : e.sTopic;
+    if (!addedTopic_.empty() && addedTopic_ == namedTopic)
+        topic = Landing::Filed;
+    else if (e.sTopic.empty())
+        topic = Landing::NotFiled;
+    if (progress_ && !progress_->entryIEN.empty()) entryDone = Landing::Filed;
+    if (unsettled_.Settle() == Landing::Unknown) {
+        stop(notSent());
+        return;
+    }
 
     // The topic named by a diagnosis code and a topic category.
     if (e.sTopic.empty()) {
-        if (!ConnectionOpen()) {
-            stop(kNoConnectionLead, nothingSaved);
-            return;
-        }
-        const EducationStore::TopicOutcome topic = store.AddEducationTopic();
-        if (topic.landing != Landing::Filed) {
+        const EducationStore::TopicOutcome added = store.AddEducationTopic(
+            unsettled_, kTopicPart, [this, namedTopic] { addedTopic_ = namedTopic; });
+        if (added.landing != Landing::Filed) {
             e.sTopic.clear(); // looked for again by the next save
-            if (topic.needed) parts.Add(kTopicPart, topic.landing);
-            stop(topic.failure, nothingSaved);
+            topic = added.landing;
+            stop(added.failure);
             return;
         }
-        if (topic.needed) addedTopic_ = e.sTopic;
+        if (added.needed) addedTopic_ = e.sTopic;
     }
-    if (!addedTopic_.empty() && addedTopic_ == e.sTopic) parts.Add(kTopicPart, Landing::Filed);
+    topic.reset();
+    if (!addedTopic_.empty() && addedTopic_ == e.sTopic) topic = Landing::Filed;
 
-    // The entry. A new one whose reply was lost is looked for first: it is
-    // never filed twice. (A change sent again does no harm.)
+    // The entry. The same entry (or change) found filed by an earlier save
+    // is not filed again; changed since, it is another entry to file.
     const std::string request = store.PolvanUpdateRequest(PickerDate());
-    if (progress_ && progress_->unsettled) {
-        std::string found;
-        const Landing earlier = SettleLostFiling(
-            [&] { return EducationStore::NewEntryOnServer(progress_->filed, progress_->last, found); });
-        if (earlier == Landing::Unknown) {
-            stop(kStillUnsettledLead, {{entryPart, earlier}, {kFieldsPart, Landing::NotFiled}});
-            return;
-        }
-        progress_->unsettled = false;
-        if (earlier == Landing::Filed) progress_->entryIEN = found;
-    }
-    // Changed since, it is another entry (or change) to file.
     if (progress_ && progress_->request != request) progress_.reset();
-    if (!progress_) progress_ = SaveProgress{request, e, {}, false, {}};
-    SaveProgress &done = *progress_;
-    if (done.entryIEN.empty()) {
-        // The entry a create adds is numbered above the last one now.
-        std::optional<std::string> last;
-        if (!bEditMode) last = LastEntryOf("V PATIENT ED");
-        if (!ConnectionOpen()) {
-            stop(kNoConnectionLead, nothingSaved);
+    if (!progress_) progress_ = SaveProgress{request, {}, {}};
+    entryDone = progress_->entryIEN.empty() ? Landing::NotFiled : Landing::Filed;
+    if (progress_->entryIEN.empty()) {
+        const EducationEntry filed = e;
+        const bool edit = bEditMode;
+        bool sent = false, lost = false;
+        std::string error, reply;
+        auto ien = std::make_shared<std::string>();
+        gsLastError.clear();
+        const Landing landing =
+            unsettled_.File({entryPart, request,
+                             // The entry a create adds is numbered above the last one now.
+                             edit ? std::function<std::optional<std::string>()>()
+                                  : [] { return LastEntryOf("V PATIENT ED"); },
+                             [&] {
+                                 if (!ConnectionOpen()) return Landing::NotFiled;
+                                 sent = true;
+                                 reply = store.FileEducation(PickerDate(), lost, error);
+                                 if (lost) return Landing::Unknown;
+                                 if (rt::Val(ReplyRecord(reply, 1)) <= 0) return Landing::NotFiled;
+                                 *ien = ReplyRecord(reply, 3);
+                                 return Landing::Filed;
+                             },
+                             [edit, filed, ien](const std::string &last) {
+                                 if (!edit)
+                                     return EducationStore::NewEntryOnServer(filed, last, *ien);
+                                 *ien = filed.sEntryIEN;
+                                 return EducationStore::EntryChangedOnServer(filed);
+                             },
+                             [this, request, ien] {
+                                 if (progress_ && progress_->request == request)
+                                     progress_->entryIEN = *ien;
+                             }});
+        entryDone = landing;
+        if (landing != Landing::Filed) {
+            if (!sent)
+                stop(notSent());
+            else if (lost)
+                stop(kConnectionLostLead);
+            else
+                stop(error.empty() ? "Invalid Data Returned!: " + reply : error);
             return;
         }
-        bool lost = false;
-        std::string error;
-        const std::string reply = store.FileEducation(PickerDate(), lost, error);
-        if (lost) {
-            std::string found;
-            const Landing landing = SettleLostFiling([&] {
-                if (bEditMode) return store.EntryChangedOnServer();
-                return last ? EducationStore::NewEntryOnServer(e, *last, found) : Landing::Unknown;
-            });
-            if (landing != Landing::Filed) {
-                if (landing == Landing::Unknown && !bEditMode && last) {
-                    done.unsettled = true;
-                    done.last = *last;
-                }
-                stop(kConnectionLostLead, {{entryPart, landing}, {kFieldsPart, Landing::NotFiled}});
-                return;
-            }
-            done.entryIEN = bEditMode ? e.sEntryIEN : found;
-        } else if (rt::Val(ReplyRecord(reply, 1)) <= 0) {
-            stop(error.empty() ? "Invalid Data Returned!: " + reply : error, nothingSaved);
-            return;
-        } else {
-            done.entryIEN = ReplyRecord(reply, 3);
-        }
+        progress_->entryIEN = *ien;
     }
-    parts.Add(entryPart, Landing::Filed);
-    e.sEntryIEN = done.entryIEN;
+    e.sEntryIEN = progress_->entryIEN;
 
-    // The comment, topic category and diagnosis, written to the entry.
-    if (!ConnectionOpen()) {
-        stop(kNoConnectionLead, {{kFieldsPart, Landing::NotFiled}});
-        return;
-    }
+    // The comment, topic category and diagnosis, written to the entry
+    // unless an earlier save was found to have written them.
+    const std::string fields =
+        e.sEntryIEN + "^" + e.sComment + "^" + e.sTopicCategoryIEN + "^" + e.sDiagnosisIEN;
     std::string failure;
-    const Landing fields = store.UpdateEducationFields(failure);
+    if (progress_->fieldsWritten == fields) {
+        fieldsDone = Landing::Filed;
+    } else {
+        gsLastError.clear();
+        fieldsDone = unsettled_.File(
+            {kFieldsPart, fields, nullptr, [&] { return store.WriteEducationFields(failure); },
+             [written = e](const std::string &) { return EducationStore::FieldsOnServer(written); },
+             [this, fields] {
+                 if (progress_) progress_->fieldsWritten = fields;
+             }});
+    }
+    // The chart's list follows; this save's message, not the list's, tells
+    // what the save came to.
     if (zor::ListView *chart = ChartEducationList()) {
-        GetEducationData(*chart);
+        GetEducationData(*chart, true);
         if (bEditMode) CopyListItems(*chart, lvEduHistory);
     }
-    if (fields != Landing::Filed) {
-        stop(failure, {{kFieldsPart, fields}});
+    if (fieldsDone != Landing::Filed) {
+        stop(failure.empty() ? notSent() : failure);
         return;
     }
+    lblEduTip.SetCaption("Education Record Saved");
     progress_.reset();
     addedTopic_.clear();
     if (!bEditMode) {

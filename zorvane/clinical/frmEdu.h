@@ -112,18 +112,17 @@ private:
     bool bEntryLoaded = false;
 
     // What a save that did not finish filed of the entry, so that Save
-    // again files only the rest: the filing request as sent with the values
-    // it sent, and the entry it made or changed once known. `unsettled`: the
-    // reply to a create was lost and the server could not be asked; `last`
-    // is then the file's last entry before it.
+    // again files only the rest: the filing request as sent, the entry it
+    // made or changed once known, and the comment, topic category and
+    // diagnosis once written (as FieldsKey gives them).
     struct SaveProgress {
         std::string request;
-        EducationEntry filed;
         std::string entryIEN;
-        bool unsettled = false;
-        std::string last;
+        std::string fieldsWritten;
     };
     std::optional<SaveProgress> progress_;
+    // Filings whose reply was lost and which could not be read back yet.
+    UnsettledFilings unsettled_;
     // The topic this window added for the entry being saved.
     std::string addedTopic_;
 };

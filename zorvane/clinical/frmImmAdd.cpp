@@ -408,10 +408,10 @@ void frmImmAdd::UpdateImmReaction() {
         return;
     }
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    if (!EditVisitFileEntry("V IMMUNIZATION", sLoadedVFIEN,
+    if (!EditVisitFileEntry(filings_, "V IMMUNIZATION", sLoadedVFIEN,
                             {{"Reaction", ".06", std::to_string(reaction)}},
-                            "Immunization Reaction Updated Successfully", "the change of the reaction",
-                            lblImmAddTip))
+                            "Immunization Reaction Updated Successfully",
+                            "the change of the reaction", lblImmAddTip))
         return; // Save stays enabled for another try
     cmdImmAddSave.SetEnabled(false);
     GetImmHistoryData();
@@ -527,72 +527,72 @@ void frmImmAdd::SaveContraindication() {
         cmdImmAddSave.SetEnabled(false);
     };
     // A contraindication whose filing was not settled is looked for first:
-    // it is never filed twice.
-    if (unsettledContra_) {
-        const UnsettledContra earlier = *unsettledContra_;
-        const Landing landing = SettleLostFiling([&] { return ContraOnServer(earlier.entry, earlier.last); });
-        if (landing == Landing::Unknown) {
-            TellLostFiling(kContraPart, landing, kStillUnsettledLead);
-            return;
-        }
-        unsettledContra_.reset();
-        if (landing == Landing::Filed && earlier.entry == entry) {
-            filed();
-            return;
-        }
+    // the same one found filed is not filed again.
+    const std::optional<bool> earlier = filings_.Begin(kContraPart, entry.Text());
+    if (!earlier) return;
+    if (*earlier) {
+        filed();
+        return;
     }
-    if (!RequireConnection(kContraPart)) return;
     const std::string file = "ULVO PATIENT CONTRAINDICATIONS";
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    // The entry the filing adds is numbered above the last one now.
-    const std::optional<std::string> last = LastEntryOf(file);
+    auto fail = [](const std::string &lead) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        TellLostFiling(kContraPart, Landing::NotFiled, lead.c_str());
+    };
     auto rs = NewRecordSet();
     if (!rs) {
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg("Unable To Create File Object!\r\nThe Contraindication Was Not Filed!");
+        fail("Unable To Create File Object!\r\nThe Contraindication Was Not Filed!");
         return;
     }
-    rs->put_File(file);
-    rs->put_Max(2);
-    rs->put_Field("PATIENT", ".01");
-    rs->put_Field("VACCINE", ".02");
-    rs->put_Field("REASON", ".03");
-    rs->put_Field("DATE", ".04");
-    int16_t opened = 0, closed = 0;
-    rs->OpenFile(opened);
-    if (!opened) {
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg("Unable To Open " + file + " File!");
-        return;
-    }
-    rs->AddNew();
-    rs->put_Value("PATIENT", "", entry.patient);
-    rs->put_Value("VACCINE", "", entry.vaccine);
-    rs->put_Value("REASON", "", entry.reason);
-    rs->put_Value("DATE", "", entry.date);
     std::string error;
-    const Landing landing = UpdateLanding(*rs, error);
-    rs->CloseFile(closed);
+    bool sent = false;
+    const Landing landing = filings_.File(
+        {kContraPart, entry.Text(),
+         // The entry the filing adds is numbered above the last one now.
+         [file] { return LastEntryOf(file); },
+         [&] {
+             rs->put_File(file);
+             rs->put_Max(2);
+             rs->put_Field("PATIENT", ".01");
+             rs->put_Field("VACCINE", ".02");
+             rs->put_Field("REASON", ".03");
+             rs->put_Field("DATE", ".04");
+             int16_t opened = 0;
+             rs->OpenFile(opened);
+             if (!opened) {
+                 gsLastError = "Unable To Open " + file + " File!";
+                 return Landing::NotFiled;
+             }
+             rs->AddNew();
+             rs->put_Value("PATIENT", "", entry.patient);
+             rs->put_Value("VACCINE", "", entry.vaccine);
+             rs->put_Value("REASON", "", entry.reason);
+             rs->put_Value("DATE", "", entry.date);
+             sent = ConnectionOpen();
+             const Landing l = UpdateLanding(*rs, error);
+             int16_t closed = 0;
+             rs->CloseFile(closed);
+             return l;
+         },
+         [entry](const std::string &last) { return ContraOnServer(entry, last); }, nullptr});
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (landing == Landing::Unknown) {
-        // Save stays for another try unless the entry is found.
-        const Landing found =
-            SettleLostFiling([&] { return last ? ContraOnServer(entry, *last) : Landing::Unknown; });
-        if (found == Landing::Filed) {
-            filed();
-            return;
-        }
-        if (found == Landing::Unknown && last) unsettledContra_ = UnsettledContra{*last, entry};
-        TellLostFiling(kContraPart, found);
+    if (landing == Landing::Filed) {
+        filed();
         return;
     }
-    if (!error.empty()) {
-        ErrMsg(error);
-        lblImmAddTip.SetCaption("Contraindication COULD NOT be UPDATED");
-        cmdImmAddSave.SetEnabled(false);
+    if (!sent) {
+        fail(error.empty() ? NotSentLead() : error);
         return;
     }
-    filed();
+    if (landing == Landing::Unknown || NoReplyError(error)) {
+        // Save stays for another try.
+        TellLostFiling(kContraPart, landing);
+        return;
+    }
+    TellLostFiling(kContraPart, Landing::NotFiled, error.c_str());
+    lblImmAddTip.SetCaption("Contraindication COULD NOT be UPDATED");
+    cmdImmAddSave.SetEnabled(false);
 }
 
 Landing frmImmAdd::ContraOnServer(const ContraEntry &entry, const std::string &last) {

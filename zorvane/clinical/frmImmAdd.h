@@ -109,18 +109,15 @@ private:
     struct ContraEntry {
         std::string patient, vaccine, reason, date;
         bool operator==(const ContraEntry &) const = default;
-    };
-    // One whose reply was lost and that could not be read back: the file's
-    // last entry before the filing, and what was filed.
-    struct UnsettledContra {
-        std::string last;
-        ContraEntry entry;
+        std::string Text() const { return patient + "^" + vaccine + "^" + reason + "^" + date; }
     };
     // Whether the file holds `entry` among its entries numbered above `last`.
     static Landing ContraOnServer(const ContraEntry &entry, const std::string &last);
 
-    ImmVisitFiling filing_{"the immunization"};
-    std::optional<UnsettledContra> unsettledContra_;
+    // The window's filings whose outcome is unknown: immunizations, changes
+    // of a reaction and contraindications.
+    ImmFilings filings_;
+    ImmVisitFiling filing_{"the immunization", filings_};
 
     void ChooseVaccine();
     void ChooseLot();

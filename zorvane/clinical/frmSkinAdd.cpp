@@ -278,11 +278,12 @@ void frmSkinAdd::Save() {
 bool frmSkinAdd::UpdateSkinTest() {
     sReadDate = PickerInternalDate(dtpSkinAddDateRead);
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    return EditVisitFileEntry("V SKIN TEST", sLoadedVFIEN,
+    return EditVisitFileEntry(filings_, "V SKIN TEST", sLoadedVFIEN,
                               {{"Results", ".04", sResultCode},
                                {"Reading", ".05", txtSkinAddReading.Text()},
                                {"ReadDate", ".06", sReadDate}},
-                              "Skin Test Updated Successfully", "the change of the skin test", lblSkinAddTip);
+                              "Skin Test Updated Successfully", "the change of the skin test",
+                              lblSkinAddTip);
 }
 
 void frmSkinAdd::LoadSkinHistoryItem() {

@@ -88,7 +88,10 @@ protected:
     void Form_Resize() override;
 
 private:
-    ImmVisitFiling filing_{"the skin test"};
+    // The window's filings whose outcome is unknown: skin tests and their
+    // changes.
+    ImmFilings filings_;
+    ImmVisitFiling filing_{"the skin test", filings_};
     void Save();
     void Clear();
     void FillResults();

@@ -99,6 +99,29 @@ Landing VisitEntryOnServer(const ImmVisitRecord &record, const std::string &last
 
 } // namespace
 
+std::optional<bool> ImmFilings::Begin(const std::string &part, const std::string &sent) {
+    found_.clear();
+    if (!unsettled_.BeginSave({part})) return std::nullopt;
+    const bool again = found_.count(part + "\n" + sent) != 0;
+    found_.clear();
+    return again;
+}
+
+Landing ImmFilings::File(Filing filing) {
+    filing.found = [this, key = filing.part + "\n" + filing.sent, then = filing.found] {
+        found_.insert(key);
+        if (then) then();
+    };
+    gsLastError.clear();
+    return unsettled_.File(filing);
+}
+
+std::string NotSentLead() {
+    const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
+    gsLastError.clear();
+    return lead;
+}
+
 int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundText, zor::Label &tip,
                          zor::CommandButton &save) {
     auto filed = [&](const std::string &text) {
@@ -106,39 +129,43 @@ int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundT
         save.SetEnabled(false);
         GetImmHistoryData();
     };
-    // A record whose filing was not settled is looked for first.
-    if (unsettled_) {
-        const Unsettled earlier = *unsettled_;
-        const Landing landing =
-            SettleLostFiling([&] { return VisitEntryOnServer(earlier.record, earlier.last); });
-        if (landing == Landing::Unknown) {
-            TellLostFiling(part_, landing, kStillUnsettledLead);
-            return 0;
-        }
-        unsettled_.reset();
-        if (landing == Landing::Filed && earlier.record.Text() == record.Text()) {
-            filed(foundText);
-            return 1;
-        }
+    // A record whose filing was not settled is looked for first: the same
+    // record found filed is not filed again.
+    const std::optional<bool> earlier = filings_.Begin(part_, record.Text());
+    if (!earlier) return 0;
+    if (*earlier) {
+        filed(foundText);
+        return 1;
     }
-    // Entries the filing adds are numbered above the last one now.
-    const std::optional<std::string> last = LastEntryOf(VisitFileOf(record));
-    if (!RequireConnection(part_)) return 0;
-    const FilingReply sent = SendFiling("ZOR IMM VISIT SAVE^" + ImmVisitParameters(record));
+    const std::string file = VisitFileOf(record);
+    FilingReply sent;
+    std::string message, reply;
+    const Landing landing = filings_.File(
+        {part_, record.Text(),
+         // Entries the filing adds are numbered above the last one now.
+         [file] { return LastEntryOf(file); },
+         [&] {
+             if (!ConnectionOpen()) return Landing::NotFiled;
+             sent = SendFiling("ZOR IMM VISIT SAVE^" + ImmVisitParameters(record));
+             if (sent.lost) return Landing::Unknown;
+             reply = CheckCallReply(sent.reply, message);
+             return message.empty() && rt::Val(ReplyRecord(reply, 1)) > 0 ? Landing::Filed
+                                                                          : Landing::NotFiled;
+         },
+         [record](const std::string &last) { return VisitEntryOnServer(record, last); }, nullptr});
+    if (!sent.sent) {
+        TellLostFiling(part_, Landing::NotFiled, NotSentLead().c_str());
+        return 0;
+    }
     if (sent.lost) {
-        const Landing landing = SettleLostFiling(
-            [&] { return last ? VisitEntryOnServer(record, *last) : Landing::Unknown; });
         if (landing == Landing::Filed) {
             filed(foundText);
             return 1;
         }
-        if (landing == Landing::Unknown && last) unsettled_ = Unsettled{*last, record};
         TellLostFiling(part_, landing);
         return 0;
     }
-    std::string message;
-    const std::string reply = CheckCallReply(sent.reply, message);
-    if (!message.empty()) ErrMsg(message);
+    if (!message.empty()) TellLostFiling(part_, Landing::NotFiled, message.c_str());
     const int n = static_cast<int>(rt::Val(ReplyRecord(reply, 1)));
     if (n == -1) {
         tip.SetCaption(ReplyRecord(reply, 2));
@@ -193,15 +220,31 @@ zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked) {
     return &row;
 }
 
-bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
+bool EditVisitFileEntry(ImmFilings &filings, const std::string &file, const std::string &vfien,
                         const std::vector<VisitFileField> &fields, const std::string &successText,
                         const std::string &part, zor::Label &tip) {
-    if (!RequireConnection(part)) return false;
-    auto rs = NewRecordSet();
-    if (!rs) {
-        FileObjectFailed(file, false);
+    std::string change = file + "^" + vfien;
+    for (const VisitFileField &f : fields)
+        change += "^" + f.number + "=" + f.value;
+    auto fail = [&](const std::string &lead) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        TellLostFiling(part, Landing::NotFiled, lead.c_str());
+        return false;
+    };
+    // A change whose filing was not settled is read back first: the same
+    // change found filed is not sent again.
+    const std::optional<bool> earlier = filings.Begin(part, change);
+    if (!earlier) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
         return false;
     }
+    if (*earlier) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        tip.SetCaption(successText);
+        return true;
+    }
+    auto rs = NewRecordSet();
+    if (!rs) return fail(FileObjectFailed(file, true));
     rs->put_File(file);
     rs->put_IEN(vfien);
     for (const VisitFileField &f : fields)
@@ -213,9 +256,7 @@ bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
     if (opened) rs->get_RecordCount(count);
     if (!opened || count < 1) {
         if (opened) rs->CloseFile(closed);
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg("Unable To Open " + file + " Entry " + vfien + "!");
-        return false;
+        return fail("Unable To Open " + file + " Entry " + vfien + "!");
     }
     rs->MoveFirst();
     rs->Edit();
@@ -223,30 +264,35 @@ bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
         rs->put_Value(f.name, "", f.value);
     rs->put_Value("Edited", "", "1");
     std::string error;
-    Landing landing = UpdateLanding(*rs, error);
+    bool sent = false;
+    const Landing landing = filings.File({part, change, nullptr,
+                                          [&] {
+                                              sent = ConnectionOpen();
+                                              return UpdateLanding(*rs, error);
+                                          },
+                                          // The entry holds what the change sets.
+                                          [file, vfien, fields](const std::string &) {
+                                              EntryQuery query;
+                                              query.file = file;
+                                              query.ien = vfien;
+                                              for (const VisitFileField &f : fields)
+                                                  query.fields.emplace_back(f.name, f.number);
+                                              return AnyEntry(query, [&](const EntryValues &entry) {
+                                                  for (const VisitFileField &f : fields)
+                                                      if (entry.at(f.name + "-P") != f.value)
+                                                          return false;
+                                                  return true;
+                                              });
+                                          },
+                                          nullptr});
     rs->CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (landing == Landing::Unknown) {
-        // A change sent again does no harm; the user is told what the
-        // entry holds now.
-        landing = SettleLostFiling([&] {
-            EntryQuery query;
-            query.file = file;
-            query.ien = vfien;
-            for (const VisitFileField &f : fields)
-                query.fields.emplace_back(f.name, f.number);
-            return AnyEntry(query, [&](const EntryValues &entry) {
-                for (const VisitFileField &f : fields)
-                    if (entry.at(f.name + "-P") != f.value) return false;
-                return true;
-            });
-        });
-        if (landing != Landing::Filed) {
+    if (landing != Landing::Filed) {
+        if (sent && (landing == Landing::Unknown || NoReplyError(error)))
             TellLostFiling(part, landing);
-            return false;
-        }
-    } else if (landing == Landing::NotFiled) {
-        ErrMsg(error);
+        else
+            TellLostFiling(part, Landing::NotFiled,
+                           (error.empty() ? NotSentLead() : error).c_str());
         return false;
     }
     tip.SetCaption(successText);

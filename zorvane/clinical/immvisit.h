@@ -4,9 +4,12 @@
 // the handlers both windows wire the same way.
 #pragma once
 
+#include "zorvane/common/unsettled.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,14 +44,38 @@ ImmVisitRecord SkinTestRecord(const SkinTestEntry &e);
 // The parameters of the save: the record, "^", the user's division.
 std::string ImmVisitParameters(const ImmVisitRecord &record);
 
+// A window's filings whose outcome is unknown, and which of them a later
+// Save found filed, by the part and what each sent: a Save that finds its
+// own filing already made goes on as after the server's answer.
+class ImmFilings {
+public:
+    // Before a Save sends anything: settles what earlier saves left (the
+    // user is told when the save cannot go on: nothing). Else whether the
+    // filing of `part` that sent `sent` was found filed.
+    std::optional<bool> Begin(const std::string &part, const std::string &sent);
+    // Files one filing, noting it when a read-back after a lost reply, now
+    // or at a later Save, finds it.
+    Landing File(Filing filing);
+
+private:
+    UnsettledFilings unsettled_;
+    std::set<std::string> found_;
+};
+
+// The lead of a message about a filing that was not sent: why (gsLastError,
+// emptied), or that there is no connection.
+std::string NotSentLead();
+
 // A window's filing of new visit records through "ZOR IMM VISIT SAVE". A
 // record whose reply was lost is read back from its visit file before the
 // window says anything; one that could not be read back is looked for
 // before the next filing, so that it is never filed twice.
 class ImmVisitFiling {
 public:
-    // `part`: what a record is called in messages ("the immunization").
-    explicit ImmVisitFiling(std::string part) : part_(std::move(part)) {}
+    // `part`: what a record is called in messages ("the immunization");
+    // `filings`: the window's.
+    ImmVisitFiling(std::string part, ImmFilings &filings)
+        : part_(std::move(part)), filings_(filings) {}
 
     // Sends the record and shows the outcome: "-1" puts the server's text in
     // the tip and leaves Save as it is; 0, a failed call and a record not
@@ -60,12 +87,8 @@ public:
              zor::CommandButton &save);
 
 private:
-    struct Unsettled {
-        std::string last; // the visit file's last entry before the filing
-        ImmVisitRecord record;
-    };
     std::string part_;
-    std::optional<Unsettled> unsettled_;
+    ImmFilings &filings_;
 };
 
 // The user's division number and name as the server gives them.
@@ -91,11 +114,12 @@ zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked);
 struct VisitFileField {
     std::string name, number, value;
 };
-// Changes entry `vfien` of the visit file and marks it edited. Every failure
-// (no record set, the entry not found, the filing refused, a lost reply
-// whose change the entry does not show) is shown and answers false; on
-// success the tip shows `successText`. `part` names the change in messages.
-bool EditVisitFileEntry(const std::string &file, const std::string &vfien,
+// Changes entry `vfien` of the visit file and marks it edited, a filing of
+// the window's `filings`. Every failure (no record set, the entry not
+// found, the filing refused, a lost reply whose change the entry does not
+// show) is shown and answers false; on success the tip shows
+// `successText`. `part` names the change in messages.
+bool EditVisitFileEntry(ImmFilings &filings, const std::string &file, const std::string &vfien,
                         const std::vector<VisitFileField> &fields, const std::string &successText,
                         const std::string &part, zor::Label &tip);
 

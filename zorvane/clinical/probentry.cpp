@@ -73,6 +73,33 @@ int SendFilingRequest(const std::string &request, bool *lost) {
     return ReplyCount(gsChartDataReply);
 }
 
+Landing SendRecordRequest(const std::string &request, FilingSent &out) {
+    if (!ConnectionOpen()) {
+        gsLastError = kNoConnectionLead;
+        return Landing::NotFiled;
+    }
+    out.sent = true;
+    out.count = SendFilingRequest(request, &out.lost);
+    if (out.lost) return Landing::Unknown;
+    return out.count > 0 ? Landing::Filed : Landing::NotFiled;
+}
+
+void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
+    if (sent.lost) {
+        TellLostFiling(part, landing);
+    } else {
+        std::string lead;
+        if (!sent.sent)
+            lead = gsLastError.empty() ? kNoConnectionLead : gsLastError;
+        else if (sent.count == -1)
+            lead = ReplyRecord(gsChartDataReply, 2);
+        else // no count below -1 means a filing
+            lead = refused + StripEndByte(gsChartDataReply);
+        TellLostFiling(part, Landing::NotFiled, lead.c_str());
+    }
+    gsLastError.clear();
+}
+
 std::optional<std::vector<std::string>> ProblemRecordsOnServer() {
     std::string error;
     const std::string reply = CallServer("ZOR GETPROBLEMS", gsPatientIEN + "^^", true, error);
@@ -93,6 +120,15 @@ std::set<std::string> KnownRecords(const std::string &kind) {
     for (const std::string &record : gaProblemRecords)
         if (GetPiece(record, "^", 1) == kind) known.insert(ProblemRecordKey(record));
     return known;
+}
+
+std::optional<std::string> RecordKeysOnServer(const std::string &kind, std::set<std::string> &keys) {
+    const auto records = ProblemRecordsOnServer();
+    if (!records) return std::nullopt;
+    keys.clear();
+    for (const std::string &record : *records)
+        if (GetPiece(record, "^", 1) == kind) keys.insert(ProblemRecordKey(record));
+    return std::to_string(keys.size()) + " " + kind + " records";
 }
 
 Landing FindNewRecord(const std::string &kind, const std::set<std::string> &known,

@@ -42,6 +42,20 @@ void GuardEntryBox(zor::TextBox &box, const std::string &refused);
 // (when given) tells whether the reply was lost after the request went.
 int SendFilingRequest(const std::string &request, bool *lost = nullptr);
 
+// A problem or note request as it went: its count, whether it was sent, and
+// whether its reply was lost.
+struct FilingSent {
+    int count = 0;
+    bool sent = false, lost = false;
+};
+// Sends it when the connection is open (else NotFiled, gsLastError says
+// why): Filed for a count above 0, Unknown for a lost reply.
+Landing SendRecordRequest(const std::string &request, FilingSent &out);
+// A filing that does not stand: why (the server's refusal as it gave it,
+// `refused` and its reply, what could not be read first, or what became of
+// a lost reply), naming the part.
+void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused);
+
 // The patient's problem and note records as the server lists them now,
 // every date included; nothing when the list could not be read.
 std::optional<std::vector<std::string>> ProblemRecordsOnServer();
@@ -51,6 +65,10 @@ std::string ProblemRecordKey(const std::string &record);
 // The keys of the records of `kind` ("PROB" or "NOTE") among the chart's
 // problem records: what the chart knows of.
 std::set<std::string> KnownRecords(const std::string &kind);
+// The keys of the patient's records of `kind` on the server now, put into
+// `keys`: the baseline of a filing that adds one. Nothing when the list
+// could not be read.
+std::optional<std::string> RecordKeysOnServer(const std::string &kind, std::set<std::string> &keys);
 // The record of `kind` on the server that matches and whose key is not
 // among `known`: found (with the record), not there, or Unknown when the
 // server could not be read.

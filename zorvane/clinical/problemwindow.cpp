@@ -11,6 +11,10 @@
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <memory>
+#include <set>
+#include <utility>
+
 namespace zorvane {
 
 ProblemWindow::ProblemWindow(const std::string &name) : Form(name) {
@@ -114,48 +118,51 @@ void ProblemWindow::Save() {
         AddProblem();
 }
 
+namespace {
+
+const char *const kProblemPart = "the problem";
+const char *const kProblemChangePart = "the change of the problem";
+
+} // namespace
+
 void ProblemWindow::AddProblem() {
-    const std::string narrative = txtNarrative.Text();
+    const std::string request = ProblemRequest(false);
     // A problem whose filing was not settled is looked for first: it is
     // never filed twice.
-    if (!unsettledProblem_.empty()) {
-        std::string found;
-        const Landing earlier = NewProblemOnServer(unsettledProblem_, found);
-        if (earlier == Landing::Unknown) {
-            TellLostFiling("the problem \"" + unsettledProblem_ + "\"", earlier, kStillUnsettledLead);
-            return;
-        }
-        const bool same = unsettledProblem_ == narrative;
-        unsettledProblem_.clear();
-        if (earlier == Landing::Filed && same) {
-            ProblemAdded(GetPiece(found, "^", 2));
-            return;
-        }
-    }
-    if (!RequireConnection("the problem")) return;
-    bool lost = false;
-    const int n = SendFilingRequest(ProblemRequest(false), &lost);
-    if (lost) {
-        std::string found;
-        const Landing landing = NewProblemOnServer(narrative, found);
-        if (landing == Landing::Filed) {
-            ProblemAdded(GetPiece(found, "^", 2));
-            return;
-        }
-        if (landing == Landing::Unknown) unsettledProblem_ = narrative;
-        TellLostFiling("the problem", landing);
+    foundEarlier_.reset();
+    if (!unsettled_.BeginSave({kProblemPart})) return;
+    const std::optional<Found> earlier = std::exchange(foundEarlier_, std::nullopt);
+    if (earlier && earlier->request == request) {
+        ProblemAdded(earlier->number);
         return;
     }
-    if (n == -1) {
-        ErrMsg(ReplyRecord(gsChartDataReply, 2));
+    const std::string narrative = txtNarrative.Text();
+    // The patient's problems on the server before the filing: a lost one
+    // is a problem not among them.
+    auto known = std::make_shared<std::set<std::string>>();
+    auto found = std::make_shared<std::string>();
+    FilingSent sent;
+    gsLastError.clear();
+    const Landing landing = unsettled_.File(
+        {kProblemPart, request,
+         [known] { return RecordKeysOnServer("PROB", *known); },
+         [&] { return SendRecordRequest(request, sent); },
+         [known, narrative, found](const std::string &) {
+             return FindNewRecord(
+                 "PROB", *known,
+                 [&](const std::string &record) { return GetPiece(record, "^", 6) == narrative; },
+                 found.get());
+         },
+         [this, request, found] {
+             foundEarlier_ = Found{request, GetPiece(*found, "^", 2)};
+         }});
+    if (landing != Landing::Filed) {
+        TellRecordNotFiled(kProblemPart, landing, sent, "Problem Not Added! Data Returned: ");
         return;
     }
-    if (n <= 0) { // no count below -1 means a filing
-        ErrMsg("Problem Not Added! Data Returned: " + StripEndByte(gsChartDataReply));
-        return;
-    }
-    filedProblems_.insert(GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 1));
-    ProblemAdded(GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 2));
+    // Found on the server after a lost reply, or the server's answer.
+    const std::optional<Found> readBack = std::exchange(foundEarlier_, std::nullopt);
+    ProblemAdded(readBack ? readBack->number : GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 2));
 }
 
 void ProblemWindow::ProblemAdded(const std::string &number) {
@@ -168,41 +175,46 @@ void ProblemWindow::ProblemAdded(const std::string &number) {
     gbDialogOK = kTrue;
 }
 
-Landing ProblemWindow::NewProblemOnServer(const std::string &narrative, std::string &found) {
-    std::set<std::string> known = KnownRecords("PROB");
-    known.insert(filedProblems_.begin(), filedProblems_.end());
-    const Landing landing = FindNewRecord(
-        "PROB", known, [&](const std::string &record) { return GetPiece(record, "^", 6) == narrative; },
-        &found);
-    if (landing == Landing::Filed) filedProblems_.insert(GetPiece(found, "^", 7));
-    return landing;
-}
-
 void ProblemWindow::EditProblem() {
-    if (!RequireConnection("the change of the problem")) return;
-    bool lost = false;
-    const int n = SendFilingRequest(ProblemRequest(true), &lost);
-    if (lost) {
-        // A change sent again does no harm; the user is told what the
-        // server holds now.
-        const std::string narrative = txtNarrative.Text();
-        const std::string status = sStatus == "I" ? "INACTIVE" : "ACTIVE";
-        const Landing landing = FindNewRecord("PROB", {}, [&](const std::string &record) {
-            return GetPiece(record, "^", 7) == gsSelectedProblemIEN && GetPiece(record, "^", 6) == narrative &&
-                   GetPiece(record, "^", 4) == status;
-        });
-        if (landing == Landing::Filed)
-            ProblemEdited();
-        else
-            TellLostFiling("the change of the problem", landing);
+    const std::string request = ProblemRequest(true);
+    // The same change found filed by an earlier Save is not sent again.
+    foundEarlier_.reset();
+    if (!unsettled_.BeginSave({kProblemChangePart})) return;
+    const std::optional<Found> earlier = std::exchange(foundEarlier_, std::nullopt);
+    if (earlier && earlier->request == request) {
+        ProblemEdited();
         return;
     }
-    if (n == -1) {
-        ErrMsg(ReplyRecord(gsChartDataReply, 2));
-        return;
-    }
-    if (n <= 0) { // no count below -1 means a filing
-        ErrMsg("Problem Not Edited! Data Returned: " + StripEndByte(gsChartDataReply));
+    const std::string problem = gsSelectedProblemIEN;
+    const std::string narrative = txtNarrative.Text();
+    const std::string status = sStatus == "I" ? "INACTIVE" : "ACTIVE";
+    const std::string problemClass = sClass;
+    // The onset as the server keeps it; a text the library cannot read is
+    // left to the server and not compared.
+    const std::string onset = txtOnset.Text().empty() ? std::string() : VADT(txtOnset.Text());
+    const bool onsetKnown = txtOnset.Text().empty() || !onset.empty();
+    FilingSent sent;
+    gsLastError.clear();
+    const Landing landing = unsettled_.File(
+        {kProblemChangePart, request, nullptr, [&] { return SendRecordRequest(request, sent); },
+         // The problem holds what the change sets: a change of the class or
+         // the onset alone is not found by the narrative.
+         [problem, narrative, status, problemClass, onset, onsetKnown](const std::string &) {
+             return FindNewRecord("PROB", {}, [&](const std::string &record) {
+                 return GetPiece(record, "^", 7) == problem &&
+                        GetPiece(record, "^", 6) == narrative &&
+                        GetPiece(record, "^", 4) == status &&
+                        GetPiece(record, "^", 10) == problemClass &&
+                        (!onsetKnown || GetPiece(record, "^", 5) == onset);
+             });
+         },
+         [this, request] {
+             foundEarlier_ = Found{request, ""};
+         }});
+    foundEarlier_.reset();
+    if (landing != Landing::Filed) {
+        TellRecordNotFiled(kProblemChangePart, landing, sent,
+                            "Problem Not Edited! Data Returned: ");
         return;
     }
     ProblemEdited();

@@ -9,8 +9,9 @@
 #include "platform/forms/resizer.h"
 
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
-#include <set>
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -71,13 +72,14 @@ private:
     void LoadProblem();
     void ProblemAdded(const std::string &number);
     void ProblemEdited();
-    // Whether the server holds a problem of the patient with this narrative
-    // that neither the chart nor this window knew of (`found`: its record).
-    Landing NewProblemOnServer(const std::string &narrative, std::string &found);
-    // Problems this window filed, and the narrative of one whose reply was
-    // lost and whose filing could not be settled.
-    std::set<std::string> filedProblems_;
-    std::string unsettledProblem_;
+    // Filings whose reply was lost and which could not be read back yet,
+    // and what one was found to have filed when a later Save settled it:
+    // the request as sent, and the problem's number for an add.
+    struct Found {
+        std::string request, number;
+    };
+    UnsettledFilings unsettled_;
+    std::optional<Found> foundEarlier_;
 };
 
 } // namespace zorvane

@@ -10,6 +10,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/common/validation.h"
 
 #include <QApplication>
@@ -103,66 +104,95 @@ bool ConfirmDelete() {
                        zor::App::Title()) == zor::vbYes;
 }
 
+namespace {
+
+// The entry number a row of a list stands for.
+std::string RowEntry(zor::ListItem &row, int column) { return column <= 0 ? row.Text() : row.SubItem(column); }
+
+// Removes the row of entry `ien` from the list (the selected one when it is
+// that entry's), when it is there.
+void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
+    auto &items = list.ListItems();
+    int index = 0;
+    if (zor::ListItem *selected = list.SelectedItem(); selected && RowEntry(*selected, column) == ien)
+        index = selected->Index();
+    for (int i = 1; i <= items.Count() && index == 0; ++i)
+        if (RowEntry(items(i), column) == ien) index = i;
+    if (index == 0) return;
+    // A following row with a blank text continues this one: it takes the text.
+    if (items.Count() > 1 && index < items.Count() && items(index + 1).Text() == " ")
+        items(index + 1).SetText(items(index).Text());
+    items.Remove(index);
+    if (zor::ListItem *now = list.SelectedItem()) now->SetSelected(true);
+}
+
+} // namespace
+
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
-                  bool noConfirmation) {
+                  bool noConfirmation, UnsettledFilings *unsettled, const std::string &part) {
     zor::ListItem *row = list.SelectedItem();
     if (!row) return false;
     if (!noConfirmation && !ConfirmDelete()) return false;
-    gsWorkIEN = column <= 0 ? row->Text() : row->SubItem(column);
+    gsWorkIEN = RowEntry(*row, column);
+    const std::string ien = gsWorkIEN;
 
     if (byProcedure) {
         CallServer(name, gsWorkIEN, false, gsLastError);
         if (!gsLastError.empty()) return false;
-    } else {
-        auto file = NewRecordSet();
-        if (!file) {
-            gsLastError = FileObjectFailed(name, false);
-            return false;
-        }
-        file->put_File(name);
-        file->put_Field(".01", ".01");
-        if (!OpenFileByIEN(file, gsWorkIEN)) return false;
-        // A record that is not there was not read: nothing to delete.
-        int32_t found = 0;
-        file->get_RecordCount(found);
-        if (found < 1) {
-            gsLastError = FileNotOpen(*file, false);
-            int16_t closed = 0;
-            file->CloseFile(closed);
-            return false;
-        }
-        file->Delete();
-        std::string error;
-        Landing landing = UpdateLanding(*file, error);
+        RemoveRecordRow(list, column, ien);
+        return true;
+    }
+    // Without the window's record a deletion whose answer is lost is kept
+    // only until this returns.
+    UnsettledFilings local;
+    UnsettledFilings &kept = unsettled ? *unsettled : local;
+    // Deletions whose answer was lost are looked for first (the connection
+    // made again when it was lost); the record found deleted is done.
+    if (!kept.BeginSave({part})) return false;
+    bool listed = false;
+    for (int i = 1; i <= list.ListItems().Count() && !listed; ++i)
+        listed = RowEntry(list.ListItems()(i), column) == ien;
+    if (!listed) return true;
+
+    auto tell = [&](const std::string &lead) {
+        gsLastError = lead;
+        SaveParts parts;
+        if (!kept.Holds(part)) parts.Add(part, Landing::NotFiled);
+        kept.AddTo(parts);
+        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        return false;
+    };
+    auto file = NewRecordSet();
+    if (!file) return tell(FileObjectFailed(name, true));
+    file->put_File(name);
+    file->put_Field(".01", ".01");
+    file->put_IEN(ien);
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (opened == 0) return tell(FileNotOpen(name, true));
+    // A record that is not there was not read: nothing to delete.
+    int32_t found = 0;
+    file->get_RecordCount(found);
+    if (found < 1) {
         int16_t closed = 0;
         file->CloseFile(closed);
-        // A refused deletion keeps the row and is shown.
-        if (landing == Landing::NotFiled) {
-            gsLastError = name + " File Update failed! - " + error;
-            ErrMsg(gsLastError);
-            return false;
-        }
-        // Its answer lost: the record is looked for before anything is said.
-        if (landing == Landing::Unknown) {
-            landing = SettleEntryDeletion(name, gsWorkIEN);
-            if (landing != Landing::Filed) {
-                gsLastError = landing == Landing::NotFiled
-                                  ? "The connection to the server was lost before the server answered: the record "
-                                    "was not deleted."
-                                  : "The connection to the server was lost before the server answered: the record "
-                                    "may have been deleted. Look at the list again before deleting it again.";
-                ErrMsg(gsLastError);
-                return false;
-            }
-        }
+        return tell(FileNotOpen(name, true));
     }
-
-    auto &items = list.ListItems();
-    const int index = row->Index();
-    if (items.Count() > 1 && index < items.Count() && items(index + 1).Text() == " ")
-        items(index + 1).SetText(row->Text());
-    items.Remove(index);
-    if (zor::ListItem *now = list.SelectedItem()) now->SetSelected(true);
+    std::string error;
+    const Landing landing = kept.File({part, name + "^" + ien, nullptr,
+                                       [&] {
+                                           file->Delete();
+                                           return UpdateLanding(*file, error);
+                                       },
+                                       [name, ien](const std::string &) { return SettleEntryDeletion(name, ien); },
+                                       [&list, column, ien] { RemoveRecordRow(list, column, ien); }});
+    int16_t closed = 0;
+    file->CloseFile(closed);
+    // A refused deletion, or one not found on the server, keeps the row.
+    if (landing != Landing::Filed)
+        return tell(landing == Landing::Unknown || NoReplyError(error) ? std::string(kConnectionLostLead)
+                                                                      : name + " File Update failed! - " + error);
+    RemoveRecordRow(list, column, ien);
     return true;
 }
 

@@ -15,6 +15,8 @@ class ListView;
 
 namespace zorvane {
 
+class UnsettledFilings;
+
 // Fills the labels lblName, lblDOB, lblAge, lblChartNo, lblSex, lblSSN and
 // lblFacility that the window carries from the current patient and the
 // division; missing labels are skipped.
@@ -48,8 +50,12 @@ bool ConfirmDelete();
 // the row text for 0 or less) through a remote procedure or a record set of
 // the file, after confirmation unless `noConfirmation`, and removes the row.
 // False when nothing was deleted; failures are shown and left in gsLastError.
+// A record set's deletion is `part` in its messages; when its answer was
+// lost and the server cannot be asked, it is kept in `unsettled` (the
+// window's) and looked for before the next deletion is sent.
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
-                  bool noConfirmation);
+                  bool noConfirmation, UnsettledFilings *unsettled = nullptr,
+                  const std::string &part = "the deletion of the record");
 // The error box; the window is disabled while it shows (when it was enabled).
 void ShowErrorBox(const std::string &message, zor::Form *form);
 void ShowError(const std::string &message, zor::Form *form);

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace zorvane {
 
@@ -603,50 +605,60 @@ void frmOrderTests::PlaceOrder() {
                                 comments + ";" + GetOtherOrders() + ";" + gsChosenProviderIEN +
                                 ";" + gsPickListIEN;
     const PlacedOrder order{request, gsPatientIEN, orderDate, comments, gsChosenProviderIEN};
-    // An order whose placing was not settled is looked for first: it is
-    // never placed twice.
-    if (unsettledOrder_) {
-        const UnsettledOrder earlier = *unsettledOrder_;
-        std::string number;
-        const Landing landing =
-            SettleLostFiling([&] { return OrderOnServer(earlier.order, earlier.last, number); });
-        if (landing == Landing::Unknown) {
-            TellLostFiling(kOrderPart, landing, kStillUnsettledLead);
-            return;
-        }
-        unsettledOrder_.reset();
-        if (landing == Landing::Filed && earlier.order.request == order.request) {
-            OrderPlaced("Lab Order " + number + " Placed");
-            return;
-        }
+    // An order whose placing was not settled is looked for first: the same
+    // order found placed is not placed again.
+    foundEarlier_.reset();
+    if (!unsettled_.BeginSave({kOrderPart})) return;
+    const std::optional<FoundOrder> earlier = std::exchange(foundEarlier_, std::nullopt);
+    if (earlier && earlier->request == request) {
+        OrderPlaced("Lab Order " + earlier->number + " Placed");
+        return;
     }
-    // The entry the order makes is numbered above the last one now.
-    const std::optional<std::string> last = LastEntryOf(kOrderFile);
-    if (!RequireConnection(kOrderPart)) return;
-    const FilingReply sent = SendFiling(request);
-    gsChartDataReply = sent.reply;
+    FilingReply sent;
+    auto number = std::make_shared<std::string>();
+    gsLastError.clear();
+    const Landing landing = unsettled_.File(
+        {kOrderPart, request,
+         // The entry the order makes is numbered above the last one now.
+         [] { return LastEntryOf(kOrderFile); },
+         [&] {
+             if (!ConnectionOpen()) return Landing::NotFiled;
+             sent = SendFiling(request);
+             gsChartDataReply = sent.reply;
+             if (sent.lost) return Landing::Unknown;
+             return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
+         },
+         [order, number](const std::string &last) { return OrderOnServer(order, last, *number); },
+         [this, request, number] {
+             foundEarlier_ = FoundOrder{request, *number};
+         }});
+    if (!sent.sent) {
+        // Nothing went out: the order file's last entry could not be read
+        // first, or there is no connection.
+        TellLostFiling(kOrderPart, Landing::NotFiled,
+                       (gsLastError.empty() ? kNoConnectionLead : gsLastError.c_str()));
+        gsLastError.clear();
+        return;
+    }
     if (sent.lost) {
-        std::string number;
-        const Landing landing = SettleLostFiling(
-            [&] { return last ? OrderOnServer(order, *last, number) : Landing::Unknown; });
-        if (landing == Landing::Filed) {
-            OrderPlaced("Lab Order " + number + " Placed");
-            return;
-        }
-        if (landing == Landing::Unknown && last) unsettledOrder_ = UnsettledOrder{*last, order};
-        TellLostFiling(kOrderPart, landing);
+        // Found on the server after the lost reply, or not known.
+        const std::optional<FoundOrder> found = std::exchange(foundEarlier_, std::nullopt);
+        if (landing == Landing::Filed && found)
+            OrderPlaced("Lab Order " + found->number + " Placed");
+        else
+            TellLostFiling(kOrderPart, landing);
         return;
     }
 
     const std::string reply = StripEndByte(gsChartDataReply);
     const int n = ReplyCount(reply);
     if (n == -1) {
-        ErrMsg(ReplyRecord(reply, 2));
+        TellLostFiling(kOrderPart, Landing::NotFiled, ReplyRecord(reply, 2).c_str());
         return;
     }
     // No count placed nothing.
     if (n <= 0) {
-        ErrMsg("No Data Returned! :" + reply);
+        TellLostFiling(kOrderPart, Landing::NotFiled, ("No Data Returned! :" + reply).c_str());
         return;
     }
     OrderPlaced(ReplyRecord(reply, 2));

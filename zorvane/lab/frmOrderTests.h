@@ -19,6 +19,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include <array>
 #include <cstdint>
@@ -117,13 +118,14 @@ private:
     struct PlacedOrder {
         std::string request, patient, date, sign, provider;
     };
-    // One whose reply was lost and that could not be read back: the order
-    // file's last entry before it was placed, and the order.
-    struct UnsettledOrder {
-        std::string last;
-        PlacedOrder order;
+    // Orders whose reply was lost and which could not be read back yet, and
+    // one found placed when a later Save settled it: its request and its
+    // order number.
+    struct FoundOrder {
+        std::string request, number;
     };
-    std::optional<UnsettledOrder> unsettledOrder_;
+    UnsettledFilings unsettled_;
+    std::optional<FoundOrder> foundEarlier_;
     // Whether the order file holds `order` among its entries numbered above
     // `last`; `number` receives its order number.
     static Landing OrderOnServer(const PlacedOrder &order, const std::string &last, std::string &number);

@@ -28,6 +28,7 @@
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/startup/startup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorvane {
@@ -268,6 +269,9 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
 }
 
 void frmAddRx::Form_Load() {
+    // While a filing is in doubt the entry stays as it was sent.
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&frData, &cmdSave, &cmdClose});
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
@@ -353,6 +357,7 @@ void frmAddRx::ResetPrescriptionEntry() {
     // A new entry: nothing of it is on the server yet.
     intervened_.reset();
     editProgress_ = EditProgress();
+    cancelled_.clear();
     gsDefaultSIG.clear();
     txtRXNo.SetText("AUTO ASSIGN");
     txtRXNo.SetLocked(true);
@@ -633,6 +638,16 @@ void frmAddRx::Save() {
         // Refused before the duplicate check, which may cancel a
         // prescription.
         if (!SupplyFitsRange()) return;
+    }
+    // What an earlier Save may have filed is settled before anything is
+    // asked or filed: nothing is filed twice.
+    foundNumber_.reset();
+    if (unsettled_.Settle() == Landing::Unknown) {
+        TellSaveStopped(gsLastError);
+        gsLastError.clear();
+        return;
+    }
+    if (gnRXAction == 5) {
         gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
         if (!gbDialogOK) return;
         if (!PassInteractionCheck()) return;
@@ -643,37 +658,26 @@ void frmAddRx::Save() {
             ShowActivePrescriptions();
             frData.SetVisible(false);
             lvOrdMedications.SetFocus();
+            cancelled_.clear();
         }
         return;
     }
-    // A prescription sent before whose reply was lost is looked for first:
-    // it is never sent twice.
-    if (!sUnsettledNumber.empty()) {
-        const std::string number = sUnsettledNumber;
-        const Landing landing = SettleLostFiling([&] { return PrescriptionOnServer(number); });
-        if (landing == Landing::Unknown) {
-            SaveParts parts;
-            parts.Add(PrescriptionPart(), landing);
-            ErrMsg(UnfinishedSaveMessage(kStillUnsettledLead, parts));
-            return;
-        }
-        sUnsettledNumber.clear();
-        if (landing == Landing::Filed) {
-            gsRXEntryNumber = number;
-            txtRXNo.SetText(number);
-            gbRXListUnchanged = kFalse;
-            PrescriptionSent();
-            return;
-        }
+    // A prescription sent by an earlier Save, found on the server: it is
+    // not sent again.
+    if (foundNumber_) {
+        gsRXEntryNumber = *foundNumber_;
+        foundNumber_.reset();
+        txtRXNo.SetText(gsRXEntryNumber);
+        gbRXListUnchanged = kFalse;
+        PrescriptionSent();
+        return;
     }
     // The interventions filed for this entry name its number: it is kept.
     if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN) {
         gsRXEntryNumber = intervened_->number;
     } else if (!GetNextRXNumber()) {
         // No answer at all: the entry stays as typed for Save again.
-        SaveParts parts;
-        parts.Add(PrescriptionPart(), Landing::NotFiled);
-        ErrMsg(UnfinishedSaveMessage("No Prescription Number Returned!", parts));
+        TellSaveStopped("No Prescription Number Returned!");
         return;
     }
     if (gsRXEntryNumber.empty()) {
@@ -682,7 +686,12 @@ void frmAddRx::Save() {
         FocusOn(cmdDrug);
         return;
     }
-    if (!RXNumberIsFree(gsRXEntryNumber)) {
+    const std::optional<bool> free = RXNumberIsFree(gsRXEntryNumber);
+    if (!free) {
+        TellSaveStopped("The server could not be read: the prescription number could not be checked.");
+        return;
+    }
+    if (!*free) {
         ErrMsg("RX Number " + gsRXEntryNumber + " Already Exists!");
         txtRXNo.SetText("");
         return;
@@ -693,6 +702,40 @@ void frmAddRx::Save() {
     SetMousePointer(zor::vbHourglass);
     gbDialogOK = SendNewPrescription() ? kTrue : kFalse;
     SetMousePointer(zor::vbDefault);
+}
+
+std::string frmAddRx::EditPart(EditStep step) const {
+    switch (step) {
+    case EditStep::Prescription: return "the change of RX #" + gsRXEntryNumber;
+    case EditStep::Medication: return "the change of the visit medication of RX #" + gsRXEntryNumber;
+    case EditStep::Visit: return "the visit of RX #" + gsRXEntryNumber + " marked as changed";
+    }
+    return std::string();
+}
+
+SaveParts frmAddRx::EntryParts() const {
+    SaveParts parts;
+    parts.saved = cancelled_;
+    // A part in doubt is named with the others in doubt.
+    auto add = [&](const std::string &part, bool filed) {
+        if (!unsettled_.Holds(part)) parts.Add(part, filed ? Landing::Filed : Landing::NotFiled);
+    };
+    if (gnRXAction == 5) {
+        add(EditPart(EditStep::Prescription), editProgress_.prescription);
+        const double link = rt::Val(editLink_);
+        if (std::isfinite(link) && link > 0) {
+            add(EditPart(EditStep::Medication), editProgress_.medication);
+            if (editHasVisit_) add(EditPart(EditStep::Visit), editProgress_.visit);
+        }
+    } else {
+        add(PrescriptionPart(), false);
+    }
+    unsettled_.AddTo(parts);
+    return parts;
+}
+
+void frmAddRx::TellSaveStopped(const std::string &lead) const {
+    ErrMsg(UnfinishedSaveMessage(lead, EntryParts()));
 }
 
 bool frmAddRx::PassInteractionCheck() {
@@ -716,7 +759,7 @@ std::string frmAddRx::PrescriptionPart() const {
     return "the prescription for " + (gsChosenDrug.empty() ? std::string("the drug") : gsChosenDrug);
 }
 
-Landing frmAddRx::PrescriptionOnServer(const std::string &number) {
+Landing frmAddRx::PrescriptionOnServer(const std::string &number, const std::string &patient) {
     EntryQuery query;
     query.file = "PRESCRIPTION";
     query.xref = "B";
@@ -725,7 +768,7 @@ Landing frmAddRx::PrescriptionOnServer(const std::string &number) {
     const auto records = ReadEntries(query);
     if (!records) return Landing::Unknown;
     for (const EntryValues &r : *records)
-        if (r.at("NUMBER") == number && r.at("PATIENT-P") == gsPatientIEN) return Landing::Filed;
+        if (r.at("NUMBER") == number && r.at("PATIENT-P") == patient) return Landing::Filed;
     return Landing::NotFiled;
 }
 
@@ -781,6 +824,9 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
     }
     nLoadedIndex = i;
     editProgress_ = EditProgress();
+    cancelled_.clear();
+    editLink_.clear();
+    editHasVisit_ = true;
     gsRXEntryNumber = gaRXNumber[i];
     txtRXNo.SetText(gsRXEntryNumber);
     txtRXNo.SetLocked(true);
@@ -804,11 +850,13 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
                   {"# Of Refills", "9"},
                   {"Remarks", "12"},
                   {"Clerk", "16"},
-                  {"Chronic Med", "9999999.02"}});
+                  {"Chronic Med", "9999999.02"},
+                  {"Polvan Link", "9999999.11-P"}});
     if (!OpenRecordSet(f)) {
         zor::Screen::SetMousePointer(zor::vbDefault);
         return;
     }
+    editLink_ = Value(f, "Polvan Link-P");
     FillStatusList(Value(f, "Patient Status"));
     gsRXProvider = Value(f, "Provider");
     gsRXProviderIEN = Value(f, "Provider-P");
@@ -875,16 +923,16 @@ void frmAddRx::ExpandSIG() {
     }
 }
 
-bool frmAddRx::RXNumberIsFree(const std::string &number) {
+std::optional<bool> frmAddRx::RXNumberIsFree(const std::string &number) {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return false;
+    if (!file) return std::nullopt;
     vantor::IMFile &f = *file;
     f.put_File("PRESCRIPTION");
     f.put_XRef("B");
     f.put_Start(number);
     f.put_Finish(number);
     f.put_Field("RXNO", ".01");
-    if (!OpenRecordSet(f)) return false;
+    if (!OpenRecordSet(f)) return std::nullopt;
     const bool free = Value(f, "RXNO").empty();
     CloseRecordSet(f);
     return free;
@@ -909,12 +957,32 @@ bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
             InfoMsg("Entered RX Will Not Be Filed!");
             return false;
         }
-        if (!CancelPrescription(gaRXIEN[i])) {
-            InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
+        const std::string part = "the cancellation of RX #" + gaRXNumber[i];
+        const std::string ien = gaRXIEN[i];
+        // Found later, the cancellation is the arrays' too: it is not
+        // offered again.
+        auto cancelled = [this, ien, part] {
+            for (size_t k = 1; k < gaRXIEN.size() && k < gaRXStatus.size(); ++k)
+                if (gaRXIEN[k] == ien) gaRXStatus[k] = "CANCELLED";
+            if (std::find(cancelled_.begin(), cancelled_.end(), part) == cancelled_.end())
+                cancelled_.push_back(part);
+        };
+        std::string lead;
+        const Landing landing = CancelPrescription(ien, unsettled_, part, cancelled, lead);
+        if (landing != Landing::Filed) {
+            if (!lead.empty()) {
+                // The connection failed: the message names the cancellation
+                // with the entry's parts.
+                SaveParts parts = EntryParts();
+                if (!unsettled_.Holds(part)) parts.notSaved.insert(parts.notSaved.begin(), part);
+                ErrMsg(UnfinishedSaveMessage(lead, parts));
+            }
+            // One in doubt is not called not cancelled.
+            if (!unsettled_.Holds(part)) InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
             return false;
         }
+        cancelled();
         InfoMsg("RX #" + gaRXNumber[i] + " Has Been Cancelled!");
-        gaRXStatus[i] = "CANCELLED";
         return true;
     }
     return true;
@@ -925,7 +993,13 @@ bool frmAddRx::CheckDrugInteractions() {
     InteractionCheck check;
     check.checkOnly = bInteractionCheckOnly;
     check.status = &lblStatus;
-    return RunInteractionCheck(check);
+    // A check before filing that lost the connection stops the save, whose
+    // message names its parts.
+    bool unread = false;
+    if (!bInteractionCheckOnly) check.unread = &unread;
+    const bool passed = RunInteractionCheck(check);
+    if (unread) TellSaveStopped(kInteractionsUnreadLead);
+    return passed;
 }
 
 // ---- Filing ----------------------------------------------------------------
@@ -978,31 +1052,35 @@ bool frmAddRx::SendNewPrescription() {
         request += (first ? "" : "~") + piece.text;
         first = false;
     }
-    const FilingReply sent = SendFiling(request);
-    if (sent.lost || !sent.sent) {
-        lblStatus.SetCaption("No Prescription Number Returned!");
-        // No reply: whether the pharmacy took it is read back by its number.
-        const std::string number = gsRXEntryNumber;
-        const Landing landing =
-            sent.lost ? SettleLostFiling([&] { return PrescriptionOnServer(number); }) : Landing::NotFiled;
-        if (landing == Landing::Filed) {
-            PrescriptionSent();
-            return false;
-        }
-        if (landing == Landing::Unknown) sUnsettledNumber = number;
-        SaveParts parts;
-        parts.Add(PrescriptionPart(), landing);
-        ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
+    const std::string number = gsRXEntryNumber;
+    FilingReply sent;
+    StatusReply reply;
+    // The number was free before: a prescription of it on the server is
+    // this one.
+    const Landing landing = unsettled_.File({
+        PrescriptionPart(), request, nullptr,
+        [&] {
+            sent = SendFiling(request);
+            if (sent.lost) return Landing::Unknown;
+            if (!sent.sent) return Landing::NotFiled;
+            reply = ReadStatusReply(sent.reply);
+            return !reply.empty && rt::Val(reply.Record(1)) == 1 ? Landing::Filed : Landing::NotFiled;
+        },
+        [number, patient = gsPatientIEN](const std::string &) { return PrescriptionOnServer(number, patient); },
+        [this, number] { foundNumber_ = number; }});
+    foundNumber_.reset();
+    if (landing == Landing::Filed) {
+        PrescriptionSent();
         return false;
     }
-    const StatusReply reply = ReadStatusReply(sent.reply);
-    if (reply.empty) lblStatus.SetCaption("No Prescription Number Returned!");
-    const double status = reply.empty ? 0 : rt::Val(reply.Record(1));
-    if (status == -1) {
-        lblStatus.SetCaption(reply.Record(2));
-    } else if (status == 1) {
-        PrescriptionSent();
+    if (sent.sent && !sent.lost) {
+        // The pharmacy's answer shows in the status.
+        if (reply.empty) lblStatus.SetCaption("No Prescription Number Returned!");
+        else if (rt::Val(reply.Record(1)) == -1) lblStatus.SetCaption(reply.Record(2));
+        return false;
     }
+    lblStatus.SetCaption("No Prescription Number Returned!");
+    TellSaveStopped(sent.sent ? kConnectionLostLead : kNoConnectionLead);
     return false;
 }
 
@@ -1016,6 +1094,7 @@ void frmAddRx::PrescriptionSent() {
     cmdSave.SetEnabled(false);
     // The next prescription of this drug is a new one.
     intervened_.reset();
+    cancelled_.clear();
 }
 
 namespace {
@@ -1075,6 +1154,37 @@ size_t frmAddRx::LoadedIndex() const {
     return nLoadedIndex <= held ? nLoadedIndex : 0;
 }
 
+namespace {
+
+// Whether a number field holds the number typed.
+bool SameNumber(const std::string &a, const std::string &b) {
+    return rt::Val(a) == rt::Val(b);
+}
+
+// The lead of a message about a filing that did not stand: the server's
+// refusal after `refused`, or the lost connection.
+std::string FilingLead(const std::string &error, const std::string &refused = "") {
+    return !error.empty() && !NoReplyError(error) ? refused + error : std::string(kConnectionLostLead);
+}
+
+} // namespace
+
+void frmAddRx::PrescriptionChanged(size_t i, const EditedValues &v) {
+    editProgress_.prescription = true;
+    if (i == 0) return;
+    gaRXDrugName[i] = v.drug;
+    gaRXDrugIEN[i] = v.drugIEN;
+    gaRXSig[i] = v.sig;
+    gaRXQty[i] = v.qty;
+    gaRXIssueDate[i] = ConvertDT(v.issued, "mm/dd/yy");
+    gaRXLastFill[i] = gaRXIssueDate[i];
+    gaRXRefillsOrdered[i] = v.refills;
+    const long long refills = WholeNumberOf(v.refills);
+    const long long done = WholeNumberOf(gaRXRefillsDone[i]);
+    gaRXRefillsLeft[i] = done >= refills ? "0" : std::to_string(refills - done);
+    gaRXDaysSupply[i] = v.days;
+}
+
 bool frmAddRx::FileEditedPrescription() {
     bInteractionCheckOnly = false;
     // The chart reloads its list after any filing, failed or not.
@@ -1083,7 +1193,7 @@ bool frmAddRx::FileEditedPrescription() {
     const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
-        ErrMsg("RX File Object Could Not Be Created!");
+        TellSaveStopped("RX File Object Could Not Be Created!");
         return false;
     }
     vantor::IMFile &f = *file;
@@ -1110,12 +1220,9 @@ bool frmAddRx::FileEditedPrescription() {
                   {"Polvan Link", "9999999.11-P"}});
     // An entry that is not there opens as an empty set: nothing to edit.
     if (i == 0 || !OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        ErrMsg("Unable To Open Prescription File!");
+        TellSaveStopped("Unable To Open Prescription File!");
         return false;
     }
-    const std::string prescriptionPart = "the change of RX #" + gsRXEntryNumber;
-    SaveParts parts;
-    std::string lead;
     gsRXEntryQty = txtQty.Text();
     gsRXEntryDaysSupply = txtDaysSupply.Text();
     gsRXEntryRefills = txtNoOfRefills.Text();
@@ -1145,12 +1252,14 @@ bool frmAddRx::FileEditedPrescription() {
         f.put_Value("Expiration Date", "0", expires);
         if (refills > 0) f.put_Value("Next Possible Fill", "0", DaysAfter(issued, NextFillDays(days)));
         f.put_Value("Chronic Med", "0", gsRXEntryChronic);
+        const EditedValues v{gsChosenDrug, gsChosenDrugIEN, gsSIG,          gsRXEntryQty,
+                             gsRXEntryDaysSupply, gsRXEntryRefills, gsRXEntryIssueDate, expires};
         std::string refused;
-        Landing landing = UpdateLanding(f, refused);
-        const bool lost = landing == Landing::Unknown;
-        if (lost)
+        const Landing landing = unsettled_.File({
+            EditPart(EditStep::Prescription), v.sig, nullptr,
+            [&] { return UpdateLanding(f, refused); },
             // The change read back: what the edit wrote stands, or not.
-            landing = SettleLostFiling([&] {
+            [ien, v](const std::string &) {
                 EntryQuery query;
                 query.file = "PRESCRIPTION";
                 query.ien = ien;
@@ -1160,54 +1269,38 @@ bool frmAddRx::FileEditedPrescription() {
                 if (!records) return Landing::Unknown;
                 if (records->empty()) return Landing::NotFiled;
                 const EntryValues &r = records->front();
-                auto number = [](const std::string &a, const std::string &b) { return rt::Val(a) == rt::Val(b); };
-                return InternalOf(r, "ISSUED") == gsRXEntryIssueDate && r.at("DRUG-P") == gsChosenDrugIEN &&
-                               number(r.at("QTY"), gsRXEntryQty) && number(r.at("DAYS"), gsRXEntryDaysSupply) &&
-                               number(r.at("REFILLS"), gsRXEntryRefills) && r.at("SIG") == gsSIG &&
-                               InternalOf(r, "EXPIRES") == expires
+                return InternalOf(r, "ISSUED") == v.issued && r.at("DRUG-P") == v.drugIEN &&
+                               SameNumber(r.at("QTY"), v.qty) && SameNumber(r.at("DAYS"), v.days) &&
+                               SameNumber(r.at("REFILLS"), v.refills) && r.at("SIG") == v.sig &&
+                               InternalOf(r, "EXPIRES") == v.expires
                            ? Landing::Filed
                            : Landing::NotFiled;
-            });
+            },
+            [this, i, v] { PrescriptionChanged(i, v); }});
         if (landing != Landing::Filed) {
             CloseRecordSet(f);
-            // A change filed again does no harm: Save again files it.
-            parts.Add(prescriptionPart, landing);
-            ErrMsg(UnfinishedSaveMessage(lost ? kConnectionLostLead : refused, parts));
+            TellSaveStopped(FilingLead(refused));
             return false;
         }
-        editProgress_.prescription = true;
-        // The window's copy, once the server holds the edit.
-        gaRXDrugName[i] = gsChosenDrug;
-        gaRXDrugIEN[i] = gsChosenDrugIEN;
-        gaRXSig[i] = gsSIG;
-        gaRXQty[i] = gsRXEntryQty;
-        gaRXIssueDate[i] = ConvertDT(gsRXEntryIssueDate, "mm/dd/yy");
-        gaRXLastFill[i] = gaRXIssueDate[i];
-        gaRXRefillsOrdered[i] = gsRXEntryRefills;
-        const long long done = WholeNumberOf(gaRXRefillsDone[i]);
-        gaRXRefillsLeft[i] = done >= refills ? "0" : std::to_string(refills - done);
-        gaRXDaysSupply[i] = gsRXEntryDaysSupply;
+        PrescriptionChanged(i, v);
     }
-    parts.Add(prescriptionPart, Landing::Filed);
-    const double link = rt::Val(Value(f, "Polvan Link-P"));
+    // The visit medication the prescription names now.
+    editLink_ = Value(f, "Polvan Link-P");
     CloseRecordSet(f);
-    UpdateVisitMedication(link, today, parts, lead);
-    if (parts.Complete()) return true;
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
+    std::string lead;
+    if (UpdateVisitMedication(editLink_, today, lead)) return true;
+    TellSaveStopped(lead);
     return false;
 }
 
-void frmAddRx::UpdateVisitMedication(double link, const std::string &today, SaveParts &parts, std::string &lead) {
+bool frmAddRx::UpdateVisitMedication(const std::string &linkText, const std::string &today, std::string &lead) {
     // Only the visit medication the prescription names is written.
-    if (!std::isfinite(link) || link <= 0) return;
-    const std::string medicationPart = "the change of the visit medication of RX #" + gsRXEntryNumber;
-    const std::string visitPart = "the visit of RX #" + gsRXEntryNumber + " marked as changed";
+    const double link = rt::Val(linkText);
+    if (!std::isfinite(link) || link <= 0) return true;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
-        parts.Add(medicationPart, editProgress_.medication ? Landing::Filed : Landing::NotFiled);
-        parts.Add(visitPart, editProgress_.visit ? Landing::Filed : Landing::NotFiled);
         lead = FileObjectFailed("V MEDICATION", true);
-        return;
+        return false;
     }
     vantor::IMFile &f = *file;
     const std::string failed = "The Prescription Was Filed, But ";
@@ -1222,12 +1315,12 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
                   {"Provider", "1202"},
                   {"Order Date", "1211"}});
     if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        parts.Add(medicationPart, editProgress_.medication ? Landing::Filed : Landing::NotFiled);
-        parts.Add(visitPart, editProgress_.visit ? Landing::Filed : Landing::NotFiled);
         lead = failed + "Its Visit Medication Could Not Be Opened!";
-        return;
+        return false;
     }
     const std::string visit = Value(f, "Visit IEN-P");
+    const double visitIen = rt::Val(visit);
+    editHasVisit_ = !visit.empty() && rt::IsNumeric(visit) && std::isfinite(visitIen) && visitIen > 0;
     if (!editProgress_.medication) {
         f.Edit();
         const std::pair<const char *, const std::string *> values[] = {
@@ -1237,10 +1330,11 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
         for (const auto &[field, value] : values)
             f.put_Value(field, "0", *value);
         std::string error;
-        Landing landing = UpdateLanding(f, error);
-        const bool lost = landing == Landing::Unknown;
-        if (lost)
-            landing = SettleLostFiling([&] {
+        const Landing landing = unsettled_.File({
+            EditPart(EditStep::Medication), gsSIG, nullptr,
+            [&] { return UpdateLanding(f, error); },
+            [medication, drug = gsChosenDrugIEN, sig = gsSIG, qty = gsRXEntryQty, days = gsRXEntryDaysSupply,
+             ordered = gsRXEntryIssueDate](const std::string &) {
                 EntryQuery query;
                 query.file = "V MEDICATION";
                 query.ien = medication;
@@ -1249,37 +1343,29 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
                 if (!records) return Landing::Unknown;
                 if (records->empty()) return Landing::NotFiled;
                 const EntryValues &r = records->front();
-                auto number = [](const std::string &a, const std::string &b) { return rt::Val(a) == rt::Val(b); };
-                return r.at("DRUG-P") == gsChosenDrugIEN && r.at("SIG") == gsSIG && number(r.at("QTY"), gsRXEntryQty) &&
-                               number(r.at("DAYS"), gsRXEntryDaysSupply) && InternalOf(r, "ORDERED") == gsRXEntryIssueDate
+                return r.at("DRUG-P") == drug && r.at("SIG") == sig && SameNumber(r.at("QTY"), qty) &&
+                               SameNumber(r.at("DAYS"), days) && InternalOf(r, "ORDERED") == ordered
                            ? Landing::Filed
                            : Landing::NotFiled;
-            });
+            },
+            [this] { editProgress_.medication = true; }});
+        CloseRecordSet(f);
         if (landing != Landing::Filed) {
-            CloseRecordSet(f);
-            parts.Add(medicationPart, landing);
-            parts.Add(visitPart, Landing::NotFiled);
-            lead = lost ? kConnectionLostLead : failed + "Its Visit Medication Could Not Be Updated: " + error;
-            return;
+            lead = FilingLead(error, failed + "Its Visit Medication Could Not Be Updated: ");
+            return false;
         }
         editProgress_.medication = true;
+    } else {
+        CloseRecordSet(f);
     }
-    CloseRecordSet(f);
-    parts.Add(medicationPart, Landing::Filed);
-    const double visitIen = rt::Val(visit);
-    if (visit.empty() || !rt::IsNumeric(visit) || !std::isfinite(visitIen) || visitIen <= 0) return;
-    if (editProgress_.visit) {
-        parts.Add(visitPart, Landing::Filed);
-        return;
-    }
+    if (!editHasVisit_ || editProgress_.visit) return true;
     const std::string visitNumber = rt::NumberToText(visitIen);
     f.put_File("VISIT");
     f.put_IEN(visitNumber);
     SetFields(f, {{"Date Last Modified", ".13"}, {"Last User", ".27"}});
     if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        parts.Add(visitPart, Landing::NotFiled);
         lead = failed + "Its Visit Could Not Be Opened!";
-        return;
+        return false;
     }
     std::string duz;
     if (auto server = goServer.Get()) server->get_DUZ(duz);
@@ -1287,11 +1373,10 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
     f.put_Value("Date Last Modified", "0", today);
     f.put_Value("Last User", "0", duz);
     std::string error;
-    Landing landing = UpdateLanding(f, error);
-    CloseRecordSet(f);
-    const bool lost = landing == Landing::Unknown;
-    if (lost)
-        landing = SettleLostFiling([&] {
+    const Landing landing = unsettled_.File({
+        EditPart(EditStep::Visit), today, nullptr,
+        [&] { return UpdateLanding(f, error); },
+        [visitNumber, today, duz](const std::string &) {
             EntryQuery query;
             query.file = "VISIT";
             query.ien = visitNumber;
@@ -1302,12 +1387,15 @@ void frmAddRx::UpdateVisitMedication(double link, const std::string &today, Save
                            InternalOf(records->front(), "USER") == duz
                        ? Landing::Filed
                        : Landing::NotFiled;
-        });
-    parts.Add(visitPart, landing);
-    if (landing == Landing::Filed)
+        },
+        [this] { editProgress_.visit = true; }});
+    CloseRecordSet(f);
+    if (landing == Landing::Filed) {
         editProgress_.visit = true;
-    else
-        lead = lost ? kConnectionLostLead : failed + "Its Visit Could Not Be Stamped: " + error;
+        return true;
+    }
+    lead = FilingLead(error, failed + "Its Visit Could Not Be Stamped: ");
+    return false;
 }
 
 // ---- The printed request ---------------------------------------------------

@@ -19,10 +19,12 @@
 #include "platform/forms/resizer.h"
 
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zorvane {
 
@@ -123,7 +125,9 @@ public:
     // is false when no reply came at all (the connection was lost).
     bool GetNextRXNumber();
     void ExpandSIG();
-    bool RXNumberIsFree(const std::string &number);
+    // Whether no prescription holds the number; nothing when the server
+    // could not be read.
+    std::optional<bool> RXNumberIsFree(const std::string &number);
     // The drug against the patient's other prescriptions (interactions.h):
     // check-only while bInteractionCheckOnly is set, else before filing.
     bool CheckDrugInteractions();
@@ -160,9 +164,24 @@ private:
     // The loaded prescription's element of the arrays; 0 when none is held.
     size_t LoadedIndex() const;
     // Carries the edit over to the visit medication `link` and stamps its
-    // visit, as far as an earlier save has not; what became of each is
-    // added to `parts`, with the reason of a failure in `lead`.
-    void UpdateVisitMedication(double link, const std::string &today, SaveParts &parts, std::string &lead);
+    // visit, as far as an earlier save has not; false with the reason of
+    // the failure in `lead`.
+    bool UpdateVisitMedication(const std::string &link, const std::string &today, std::string &lead);
+    // What the edit set on the prescription, once the server holds it:
+    // the window's copy in the arrays.
+    struct EditedValues {
+        std::string drug, drugIEN, sig, qty, days, refills, issued, expires;
+    };
+    void PrescriptionChanged(size_t i, const EditedValues &v);
+    // The parts of the entry's save: the new prescription, or the edit's
+    // change, its visit medication and its visit (while the prescription
+    // names one); the cancellations of duplicates filed for it.
+    enum class EditStep { Prescription, Medication, Visit };
+    std::string EditPart(EditStep step) const;
+    SaveParts EntryParts() const;
+    // The message of a save that stopped: `lead`, then each part by what
+    // became of it.
+    void TellSaveStopped(const std::string &lead) const;
     // The interaction check, or, on Save again of an entry whose
     // interventions were filed, what that check found.
     bool PassInteractionCheck();
@@ -170,14 +189,22 @@ private:
     // its reply was lost): the status, the printout offered, the list read
     // again.
     void PrescriptionSent();
-    // Whether the patient's prescription `number` is on the server.
-    Landing PrescriptionOnServer(const std::string &number);
+    // Whether `patient`'s prescription `number` is on the server.
+    static Landing PrescriptionOnServer(const std::string &number, const std::string &patient);
     // The new prescription's part, by its drug.
     std::string PrescriptionPart() const;
     bool activated_ = false;
-    // A new prescription whose request's reply was lost and could not be
-    // looked for: its number, looked for before anything is sent again.
-    std::string sUnsettledNumber;
+    // Every filing of the entry whose reply was lost, until a Save finds it
+    // or files it again; the entry is locked meanwhile.
+    UnsettledFilings unsettled_;
+    // The number of a new prescription found on the server by this Save.
+    std::optional<std::string> foundNumber_;
+    // The cancellations of duplicates filed for this entry.
+    std::vector<std::string> cancelled_;
+    // The visit medication the loaded prescription names ("" when none),
+    // and whether that has a visit.
+    std::string editLink_;
+    bool editHasVisit_ = true;
     // The interventions filed for this entry's drug under its number: Save
     // again asks for none again and keeps the number they name.
     struct Intervened {

@@ -95,6 +95,10 @@ frmIntervene::frmIntervene() : Form("frmIntervene") {
 }
 
 void frmIntervene::Form_Load() {
+    // What an intervention in doubt may hold is not changed before it is
+    // settled.
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&frData, &cmdOK, &cmdCancel2});
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     if (gnInteractionSeverity == 2) {
@@ -298,16 +302,18 @@ void TellInterventionNotFiled(const std::string &lead, Landing landing) {
 
 } // namespace
 
-Landing frmIntervene::InterventionOnServer(const std::string &last, const std::string &today) {
+Landing frmIntervene::InterventionOnServer(const std::string &last, const std::string &today,
+                                           const std::string &patient, const std::string &drug,
+                                           const std::string &number) {
     EntryQuery query;
     query.file = "MARVEX INTERVENTION";
     query.fields = {{"DATE", ".01"}, {"PATIENT", ".02"}, {"DRUG", ".05"}, {"RXNO", ".15"}};
-    if (IsWholeEntryNumber(gsPatientIEN)) query.screen = "WEXV(WEXFILE,.02)=" + gsPatientIEN;
+    if (IsWholeEntryNumber(patient)) query.screen = "WEXV(WEXFILE,.02)=" + patient;
     const auto records = EntriesAfter(query, last);
     if (!records) return Landing::Unknown;
     for (const EntryValues &r : *records)
-        if (InternalOf(r, "DATE") == today && r.at("PATIENT-P") == gsPatientIEN && r.at("DRUG-P") == gsChosenDrugIEN &&
-            r.at("RXNO") == gsRXEntryNumber)
+        if (InternalOf(r, "DATE") == today && r.at("PATIENT-P") == patient && r.at("DRUG-P") == drug &&
+            r.at("RXNO") == number)
             return Landing::Filed;
     return Landing::NotFiled;
 }
@@ -316,16 +322,9 @@ bool frmIntervene::FileIntervention() {
     const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
     // An intervention whose filing was not settled is looked for first: it
     // is never filed twice.
-    if (sUnsettledLast) {
-        const std::string last = *sUnsettledLast;
-        const Landing landing = SettleLostFiling([&] { return InterventionOnServer(last, today); });
-        if (landing == Landing::Filed) return true;
-        if (landing == Landing::Unknown) {
-            TellInterventionNotFiled(kStillUnsettledLead, landing);
-            return false;
-        }
-        sUnsettledLast.reset();
-    }
+    interventionFound_ = false;
+    if (!unsettled_.BeginSave({kInterventionPart})) return false;
+    if (interventionFound_) return true;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         TellInterventionNotFiled("Unable To Create File Object!", Landing::NotFiled);
@@ -350,8 +349,6 @@ bool frmIntervene::FileIntervention() {
         TellInterventionNotFiled(FileNotOpen("MARVEX INTERVENTION", true), Landing::NotFiled);
         return false;
     }
-    // The entry the filing adds is numbered above the last one now.
-    const std::optional<std::string> last = LastEntryOf("MARVEX INTERVENTION");
     const std::string duz = ServerDUZ();
     f.AddNew();
     f.put_Value("Intervention Date", "", today);
@@ -368,17 +365,26 @@ bool frmIntervene::FileIntervention() {
     f.put_Value("Comment", "+1", GetReplaceStr(gsInterventionComment, kLineBreak, kLineSep));
     f.put_Value("Reason", "+1", GetReplaceStr(txtReason.Text(), kLineBreak, kLineSep));
     std::string error;
-    Landing landing = UpdateLanding(f, error);
+    gsLastError.clear();
+    const Landing landing = unsettled_.File({
+        kInterventionPart, txtReason.Text(),
+        // The entry the filing adds is numbered above the last one now.
+        [] { return LastEntryOf("MARVEX INTERVENTION"); },
+        [&] { return UpdateLanding(f, error); },
+        [today, patient = gsPatientIEN, drug = gsChosenDrugIEN, number = gsRXEntryNumber](const std::string &last) {
+            return InterventionOnServer(last, today, patient, drug, number);
+        },
+        [this] { interventionFound_ = true; }});
     CloseRecordSet(f);
     if (landing == Landing::Filed) return true;
-    if (landing == Landing::NotFiled) {
+    if (!gsLastError.empty())
+        // Nothing was sent.
+        TellInterventionNotFiled(gsLastError, Landing::NotFiled);
+    else if (landing == Landing::NotFiled && !error.empty() && !NoReplyError(error))
         TellInterventionNotFiled(error, landing);
-        return false;
-    }
-    landing = SettleLostFiling([&] { return last ? InterventionOnServer(*last, today) : Landing::Unknown; });
-    if (landing == Landing::Filed) return true;
-    if (landing == Landing::Unknown && last) sUnsettledLast = *last;
-    TellInterventionNotFiled(kConnectionLostLead, landing);
+    else
+        TellInterventionNotFiled(kConnectionLostLead, landing);
+    gsLastError.clear();
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 
 #include <optional>
 #include <string>
@@ -54,9 +55,11 @@ private:
     // when it stands on the server. Otherwise the user was told what
     // became of it.
     bool FileIntervention();
-    // Whether an intervention of this patient, drug, number and day stands
-    // above entry `last`.
-    Landing InterventionOnServer(const std::string &last, const std::string &today);
+    // Whether an intervention of `patient`, `drug`, prescription `number`
+    // and day stands above entry `last`.
+    static Landing InterventionOnServer(const std::string &last, const std::string &today,
+                                        const std::string &patient, const std::string &drug,
+                                        const std::string &number);
     void SubmitSignature();
     void Save();
     void Cancel();
@@ -66,9 +69,11 @@ private:
     bool bNoSignature = false;
     bool bServerCheck = false;
     std::string sStoredCode; // cleared when the window closes
-    // The last entry before an intervention whose reply was lost and which
-    // could not be looked for: looked for before anything is filed again.
-    std::optional<std::string> sUnsettledLast;
+    // The intervention whose reply was lost, until a Save finds it or files
+    // it again.
+    UnsettledFilings unsettled_;
+    // An earlier filing found on the server by this Save.
+    bool interventionFound_ = false;
 };
 
 } // namespace zorvane

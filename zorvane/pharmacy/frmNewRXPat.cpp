@@ -72,6 +72,9 @@ frmNewRXPat::frmNewRXPat() : Form("frmNewRXPat") {
 }
 
 void frmNewRXPat::Form_Load() {
+    // What a record in doubt may hold is not changed before it is settled.
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&cmdContinue, &cmdCancel});
     SetFormWindowState(*this);
     ShowPatientBanner(*this);
     optCap[0].SetValue(true);
@@ -100,10 +103,10 @@ const char *const kPharmacyRecordPart = "the patient's pharmacy record";
 
 // Whether the patient's pharmacy record stands on the server: its entry
 // number is the patient's.
-Landing PharmacyRecordOnServer() {
+Landing PharmacyRecordOnServer(const std::string &patient) {
     EntryQuery query;
     query.file = "PHARMACY PATIENT";
-    query.ien = gsPatientIEN;
+    query.ien = patient;
     query.fields = {{"PATIENT", ".01"}};
     return AnyEntry(query, [](const EntryValues &) { return true; });
 }
@@ -124,23 +127,17 @@ void frmNewRXPat::Continue() {
         return;
     }
     // A record whose filing's reply was lost is looked for first.
-    if (bUnsettled) {
-        const Landing landing = SettleLostFiling(PharmacyRecordOnServer);
-        if (landing == Landing::Unknown) {
-            TellRecordNotFiled(kStillUnsettledLead, landing);
-            return;
-        }
-        bUnsettled = false;
-        if (landing == Landing::Filed) {
-            RecordFiled();
-            return;
-        }
+    recordFound_ = false;
+    if (!unsettled_.BeginSave({kPharmacyRecordPart})) return;
+    if (recordFound_) {
+        RecordFiled();
+        return;
     }
     zor::Screen::SetMousePointer(zor::vbHourglass);
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg(FileObjectFailed("PHARMACY PATIENT", true));
+        TellRecordNotFiled(FileObjectFailed("PHARMACY PATIENT", true), Landing::NotFiled);
         return;
     }
     vantor::IMFile &f = *file;
@@ -154,7 +151,7 @@ void frmNewRXPat::Continue() {
     f.OpenFile(opened);
     if (!opened) {
         zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg("Unable To Open PHARMACY PATIENT File!");
+        TellRecordNotFiled("Unable To Open PHARMACY PATIENT File!", Landing::NotFiled);
         return;
     }
     f.CreateNew(gsPatientIEN);
@@ -166,22 +163,23 @@ void frmNewRXPat::Continue() {
         f.put_Value("Patient Status", "0",
                     GetPiece(gaRXPatientStatusList[static_cast<size_t>(status)], "^", 5));
     std::string error;
-    Landing landing = UpdateLanding(f, error);
+    // The record takes the patient's number: it is looked for by it.
+    const Landing landing = unsettled_.File({kPharmacyRecordPart, txtNarrative.Text(), nullptr,
+                                             [&] { return UpdateLanding(f, error); },
+                                             [patient = gsPatientIEN](const std::string &) { return PharmacyRecordOnServer(patient); },
+                                             [this] { recordFound_ = true; }});
     int16_t closed = 0;
     f.CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    const bool lost = landing == Landing::Unknown;
-    if (lost) {
-        landing = SettleLostFiling(PharmacyRecordOnServer);
-        bUnsettled = landing == Landing::Unknown;
-    }
     if (landing == Landing::Filed) {
         RecordFiled();
         return;
     }
     // The server's refusal, or what became of a lost reply, is shown; the
     // dialog stays for another try.
-    TellRecordNotFiled(lost ? kConnectionLostLead : error, landing);
+    TellRecordNotFiled(landing == Landing::NotFiled && !error.empty() && !NoReplyError(error) ? error
+                                                                                              : kConnectionLostLead,
+                       landing);
 }
 
 void frmNewRXPat::RecordFiled() {

@@ -7,6 +7,7 @@
 #include "platform/forms/controlarray.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "zorvane/common/unsettled.h"
 
 #include <cstdint>
 
@@ -42,9 +43,11 @@ protected:
 
 private:
     void RecordFiled();
-    // The record's filing lost its reply and could not be looked for: it
-    // is looked for before it is filed again.
-    bool bUnsettled = false;
+    // The record's filing whose reply was lost, until a Continue finds it
+    // or files it again.
+    UnsettledFilings unsettled_;
+    // An earlier filing found on the server by this Continue.
+    bool recordFound_ = false;
 };
 
 // Shows the dialog modally, as the chart's hidden " New RX" button does for

@@ -89,6 +89,9 @@ frmRefillRX::frmRefillRX() : Form("frmRefillRX") {
 }
 
 void frmRefillRX::Form_Load() {
+    // While a filing is in doubt the selection stays as it was sent.
+    unsettled_.Clear();
+    unsettled_.LockWhileKept(*this, {&cmdOK, &cmdExit});
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
@@ -214,7 +217,11 @@ void frmRefillRX::Walk::Say(const std::string &text) {
 
 void frmRefillRX::FileSelectedRows(const Filing &filing) {
     Walk walk;
-    bool stopped = false;
+    // What an earlier Save left in doubt is settled before anything is
+    // filed: when it cannot be, nothing is.
+    bool stopped = unsettled_.Settle() == Landing::Unknown;
+    if (stopped) walk.Say(gsLastError);
+    gsLastError.clear();
     zor::Screen::SetMousePointer(zor::vbHourglass);
     zor::ListItemList &rows = lvMedications.ListItems();
     const int count = rows.Count();
@@ -231,7 +238,17 @@ void frmRefillRX::FileSelectedRows(const Filing &filing) {
     }
     zor::Screen::SetMousePointer(zor::vbDefault);
     oRXFile.reset();
-    if (!walk.parts.Complete()) {
+    // A part in doubt is named as such, whatever its row said of it.
+    SaveParts parts;
+    auto sort = [&](const std::vector<std::string> &from, std::vector<std::string> &to) {
+        for (const std::string &part : from)
+            (unsettled_.Holds(part) ? parts.unknown : to).push_back(part);
+    };
+    sort(walk.parts.saved, parts.saved);
+    sort(walk.parts.notSaved, parts.notSaved);
+    sort(walk.parts.unknown, parts.unknown);
+    unsettled_.AddTo(parts);
+    if (!parts.Complete()) {
         std::string lead = walk.lead;
         if (!walk.refusals.empty()) {
             std::string text = filing.refusedTitle + kRefillCrLf;
@@ -241,7 +258,7 @@ void frmRefillRX::FileSelectedRows(const Filing &filing) {
         }
         // The window stays with its selection: Save again files what is
         // missing, and nothing that stands.
-        ErrMsg(UnfinishedSaveMessage(lead, walk.parts));
+        ErrMsg(UnfinishedSaveMessage(lead, parts));
         return;
     }
     if (walk.filed.empty()) return;
@@ -269,6 +286,13 @@ std::string StatusChangePart(StatusChange change, const std::string &number) {
 
 } // namespace
 
+void frmRefillRX::StatusChanged(int16_t n, StatusChange change) {
+    progress_[n].filed = true;
+    // A reinstatement files code 1: the arrays say what the server now
+    // holds.
+    SetRefillElement(gaRXStatus, n, change == StatusChange::Cancel ? "CANCELLED" : "NON-VERIFIED");
+}
+
 bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string &today, Walk &walk) {
     const bool cancel = change == StatusChange::Cancel;
     RowProgress &pr = progress_[n];
@@ -281,7 +305,13 @@ bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string
     }
     if (!cancel && !pr.checked) {
         int16_t element = n;
-        if (!CheckRefillInteractions(element)) return true;
+        bool unread = false;
+        if (!CheckRefillInteractions(element, &unread)) {
+            if (!unread) return true;
+            walk.Say(kInteractionsUnreadLead);
+            walk.parts.Add(part, Landing::NotFiled);
+            return false;
+        }
         pr.checked = true;
     }
     vantor::IMFile &f = *oRXFile;
@@ -300,17 +330,14 @@ bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string
         return true;
     }
     std::string refusal;
-    const Landing landing = FileStatusChange(f, ien, change,
+    const Landing landing = FileStatusChange(unsettled_, part, f, ien, change,
                                              cancel ? "Cancelled By Zorvane Cancel RX Option"
                                                     : "Reinstated By Zorvane Reinstate RX Option",
-                                             today, refusal);
+                                             today, refusal, [this, n, change] { StatusChanged(n, change); });
     CloseRecordSet(f);
     walk.parts.Add(part, landing);
     if (landing == Landing::Filed) {
-        pr.filed = true;
-        // A reinstatement files code 1: the arrays say what the server now
-        // holds.
-        SetRefillElement(gaRXStatus, n, cancel ? "CANCELLED" : "NON-VERIFIED");
+        StatusChanged(n, change);
         walk.filed.push_back(number);
     } else if (refusal.empty()) {
         walk.Say(kConnectionLostLead);
@@ -463,6 +490,20 @@ bool frmRefillRX::RefillTooEarly(int16_t n) {
     return GetYesOrNo(question) == zor::vbYes;
 }
 
+namespace {
+
+// The visit made for a refill's visit medication is named apart: while it
+// is in doubt the visit medication is not made.
+const char *const kVisitOfTheDayPart = "the visit of the day";
+
+// The lead of a message about a filing that did not stand: the server's
+// refusal after `refused`, or the lost connection.
+std::string RefillFilingLead(const std::string &error, const std::string &refused) {
+    return !error.empty() && !NoReplyError(error) ? refused + error : std::string(kConnectionLostLead);
+}
+
+} // namespace
+
 Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &today, RowProgress &pr, Walk &walk) {
     const std::string number = RXElement(gaRXNumber, n);
     // The pharmacy's visit of the day stands at noon.
@@ -489,21 +530,29 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
             PutRefillValue(f, "Created By", "0", duz);
             PutRefillValue(f, "Last User", "0", duz);
             std::string error;
-            Landing landing = UpdateLanding(f, error);
-            if (landing == Landing::Filed) visit = FieldValue(f, "IEN");
-            CloseRecordSet(f);
-            if (landing == Landing::Unknown)
-                // Looked for as before the add: the visit at noon is the one.
-                landing = SettleLostFiling([&] {
+            auto found = std::make_shared<std::string>();
+            // Her visits were read first and none stood at noon: the visit
+            // at noon is the one.
+            const Landing landing = unsettled_.File({
+                kVisitOfTheDayPart, visitTime, nullptr,
+                [&] {
+                    const Landing l = UpdateLanding(f, error);
+                    if (l == Landing::Filed) visit = FieldValue(f, "IEN");
+                    return l;
+                },
+                [visitTime, found](const std::string &) {
                     const std::optional<std::string> again = VisitAt(visitTime);
-                    if (again) visit = *again;
-                    return !again ? Landing::Unknown : visit.empty() ? Landing::NotFiled : Landing::Filed;
-                });
+                    if (again) *found = *again;
+                    return !again ? Landing::Unknown : found->empty() ? Landing::NotFiled : Landing::Filed;
+                },
+                [this, n, found] { progress_[n].visitMade = *found; }});
+            CloseRecordSet(f);
             if (landing != Landing::Filed) {
-                walk.Say(error.empty() || NoReplyError(error) ? kConnectionLostLead
-                                                              : "The Visit Of The Day Could Not Be Added: " + error);
-                return landing;
+                walk.Say(RefillFilingLead(error, "The Visit Of The Day Could Not Be Added: "));
+                // Without its visit the visit medication is not made.
+                return Landing::NotFiled;
             }
+            if (visit.empty()) visit = *found;
             pr.visitMade = visit;
         } else {
             CloseRecordSet(f);
@@ -532,8 +581,6 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
         if (RemoveRefillLink("", pr.visitMade, orphaned)) pr.visitMade.clear();
         return Landing::NotFiled;
     }
-    // The entry the filing adds is numbered above the last one now.
-    const std::optional<std::string> last = LastEntryOf("V MEDICATION");
     const std::string drug = FieldValue(*oRXFile, "Drug-P");
     f.AddNew();
     PutRefillValue(f, "Drug", "0", drug);
@@ -545,22 +592,33 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
     PutRefillValue(f, "Provider", "0", FieldValue(*oRXFile, "Provider-P"));
     f.put_Value("Order Date", "0", today);
     std::string error;
-    Landing landing = UpdateLanding(f, error);
-    if (landing == Landing::Filed) pr.medication = FieldValue(f, "IEN");
+    auto found = std::make_shared<std::string>();
+    gsLastError.clear();
+    const Landing landing = unsettled_.File({
+        MedicationPart(number), drug,
+        // The entry the filing adds is numbered above the last one now.
+        [] { return LastEntryOf("V MEDICATION"); },
+        [&] {
+            const Landing l = UpdateLanding(f, error);
+            if (l == Landing::Filed) pr.medication = FieldValue(f, "IEN");
+            return l;
+        },
+        [this, drug, visit, found](const std::string &last) { return MedicationOnServer(last, drug, visit, *found); },
+        [this, n, found] { progress_[n].medication = *found; }});
     CloseRecordSet(f);
-    if (landing == Landing::Unknown) {
-        landing = SettleLostFiling(
-            [&] { return last ? MedicationOnServer(*last, drug, visit, pr.medication) : Landing::Unknown; });
-        // Looked for before anything is filed again; the visit stays for it.
-        if (landing == Landing::Unknown && last) pr.lostMedicationLast = *last;
-        if (landing == Landing::Unknown) {
-            walk.Say(kConnectionLostLead);
-            return landing;
-        }
-        if (landing == Landing::NotFiled) error.clear();
+    if (landing == Landing::Filed) {
+        if (pr.medication.empty()) pr.medication = *found;
+        return landing;
     }
-    if (landing == Landing::Filed) return landing;
-    walk.Say(error.empty() ? kConnectionLostLead : "The Visit Medication Could Not Be Added: " + error);
+    if (landing == Landing::Unknown) {
+        // Looked for before anything is filed again; the visit stays for it.
+        walk.Say(kConnectionLostLead);
+        return landing;
+    }
+    // Not sent without the last entry read first, refused, or not there.
+    walk.Say(!gsLastError.empty() ? gsLastError
+                                  : RefillFilingLead(error, "The Visit Medication Could Not Be Added: "));
+    gsLastError.clear();
     if (RemoveRefillLink("", pr.visitMade, orphaned)) pr.visitMade.clear();
     return Landing::NotFiled;
 }
@@ -623,12 +681,13 @@ Landing frmRefillRX::RefillOnServer(const std::string &ien, const std::string &b
     return found.empty() ? Landing::NotFiled : Landing::Filed;
 }
 
-Landing frmRefillRX::LinkRefill(const std::string &ien, RowProgress &pr, Walk &walk) {
+Landing frmRefillRX::LinkRefill(int16_t n, const std::string &ien, RowProgress &pr, Walk &walk) {
+    // The refill's entry: the one its filing added.
     std::string entry;
-    Landing landing = SettleLostFiling([&] { return RefillOnServer(ien, pr.refillsBefore, entry); });
-    if (landing != Landing::Filed) {
+    const Landing refill = SettleLostFiling([&] { return RefillOnServer(ien, pr.refillsBefore, entry); });
+    if (refill != Landing::Filed) {
         walk.Say(kConnectionLostLead);
-        return landing == Landing::NotFiled ? Landing::NotFiled : Landing::Unknown;
+        return Landing::NotFiled;
     }
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) return Landing::NotFiled;
@@ -643,36 +702,57 @@ Landing frmRefillRX::LinkRefill(const std::string &ien, RowProgress &pr, Walk &w
     f.Edit();
     f.put_Value("Refill Polvan Link", entry, pr.medication);
     std::string error;
-    landing = UpdateLanding(f, error);
-    CloseRecordSet(f);
-    if (landing == Landing::Unknown)
-        landing = SettleLostFiling([&] {
+    const Landing landing = unsettled_.File({
+        MedicationPart(RXElement(gaRXNumber, n)), pr.medication, nullptr,
+        [&] { return UpdateLanding(f, error); },
+        [ien, entry, medication = pr.medication](const std::string &) {
             std::shared_ptr<vantor::IMFile> again = NewRecordSet();
             if (!again) return Landing::Unknown;
             again->put_File("PRESCRIPTION");
             again->put_IEN(ien);
             again->put_Field("Refill Polvan Link", "52!9999999.11");
             if (!OpenRecordSet(*again)) return Landing::Unknown;
-            const bool linked = FieldValue(*again, "Refill Polvan Link-P", entry) == pr.medication ||
-                                FieldValue(*again, "Refill Polvan Link", entry) == pr.medication;
+            const bool linked = FieldValue(*again, "Refill Polvan Link-P", entry) == medication ||
+                                FieldValue(*again, "Refill Polvan Link", entry) == medication;
             CloseRecordSet(*again);
             return linked ? Landing::Filed : Landing::NotFiled;
-        });
+        },
+        [this, n] { progress_[n].linked = true; }});
+    CloseRecordSet(f);
     if (landing == Landing::Filed)
         pr.linked = true;
     else
-        walk.Say(error.empty() || NoReplyError(error) ? kConnectionLostLead
-                                                      : "The Refill Could Not Be Linked To Its Visit Medication: " + error);
+        walk.Say(RefillFilingLead(error, "The Refill Could Not Be Linked To Its Visit Medication: "));
     return landing;
 }
 
-void frmRefillRX::RefillFiled(int16_t n, RowProgress &pr) {
+void frmRefillRX::RefillFiled(int16_t n, const std::string &link) {
+    RowProgress &pr = progress_[n];
+    // Found by its read-back, it was taken in there already.
+    if (pr.filed) return;
     pr.filed = true;
-    pr.linked = !pr.medication.empty();
+    pr.linked = !link.empty();
     pr.visitMade.clear();
     SetRefillElement(gaRXLastFill, n, rt::Format(rt::Date(), "mm/dd/yy"));
     const long left = RefillLeadingWhole(RXElement(gaRXRefillsLeft, n)) - 1;
     SetRefillElement(gaRXRefillsLeft, n, std::to_string(left < 0 ? 0 : left));
+}
+
+void frmRefillRX::AccountRefill(int16_t n, Landing refill, Landing medication, Walk &walk) {
+    const RowProgress &pr = progress_[n];
+    const std::string number = RXElement(gaRXNumber, n);
+    walk.parts.Add(RefillPart(number), refill);
+    const bool polvan = gbPolvanRunning;
+    if (polvan) {
+        if (pr.linked)
+            walk.parts.Add(MedicationPart(number), Landing::Filed);
+        else if (medication == Landing::NotFiled && !pr.medication.empty())
+            // It stands without its refill's link.
+            walk.parts.notSaved.push_back("the rest of " + MedicationPart(number));
+        else
+            walk.parts.Add(MedicationPart(number), medication);
+    }
+    if (refill == Landing::Filed && (!polvan || pr.linked)) walk.filed.push_back(number);
 }
 
 bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
@@ -682,11 +762,7 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
     // What became of the visit medication (with its link), when the site
     // keeps one.
     Landing medication = pr.linked ? Landing::Filed : Landing::NotFiled;
-    auto account = [&](Landing refill) {
-        walk.parts.Add(RefillPart(number), refill);
-        if (polvan) walk.parts.Add(MedicationPart(number), pr.linked ? Landing::Filed : medication);
-        if (refill == Landing::Filed && (!polvan || pr.linked)) walk.filed.push_back(number);
-    };
+    auto account = [&](Landing refill) { AccountRefill(n, refill, medication, walk); };
     if (pr.filed && (!polvan || pr.linked)) {
         account(Landing::Filed);
         return true;
@@ -725,43 +801,26 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
     // Asked once: Save again after a save that stopped asks nothing again.
     if (!pr.checked) {
         int16_t element = n;
-        if (!RefillTooEarly(n) || !CheckRefillInteractions(element)) {
+        bool unread = false;
+        if (!RefillTooEarly(n) || !CheckRefillInteractions(element, &unread)) {
             CloseRecordSet(f);
-            return true;
+            if (!unread) return true;
+            walk.Say(kInteractionsUnreadLead);
+            account(Landing::NotFiled);
+            return false;
         }
         pr.checked = true;
-    }
-    // What an earlier save could not settle is looked for first.
-    if (pr.lostRefill) {
-        std::string entry;
-        const Landing landing = SettleLostFiling([&] { return RefillOnServer(ien, pr.refillsBefore, entry); });
-        if (landing == Landing::Unknown) {
-            walk.Say(kStillUnsettledLead);
-            medication = pr.medication.empty() ? Landing::NotFiled : Landing::Unknown;
-            CloseRecordSet(f);
-            account(Landing::Unknown);
-            return true;
-        }
-        pr.lostRefill = false;
-        if (landing == Landing::Filed) RefillFiled(n, pr);
-    }
-    if (pr.lostMedicationLast) {
-        const std::string last = *pr.lostMedicationLast;
-        const Landing landing = SettleLostFiling(
-            [&] { return MedicationOnServer(last, FieldValue(f, "Drug-P"), "", pr.medication); });
-        if (landing != Landing::Unknown) pr.lostMedicationLast.reset();
-        medication = landing;
     }
     // A visit medication made by an earlier save that is gone since is made
     // again.
     if (!pr.filed && !pr.medication.empty() && EntryStands("V MEDICATION", pr.medication) == Landing::NotFiled)
         pr.medication.clear();
-    if (polvan && !pr.linked && pr.medication.empty() && !pr.lostMedicationLast)
+    if (polvan && !pr.linked && pr.medication.empty())
         medication = AddRefillVisitMedication(n, today, pr, walk);
 
     if (pr.filed) {
         // The refill stands without its visit medication: it is linked now.
-        if (polvan && !pr.linked && !pr.medication.empty()) medication = LinkRefill(ien, pr, walk);
+        if (polvan && !pr.linked && !pr.medication.empty()) medication = LinkRefill(n, ien, pr, walk);
         CloseRecordSet(f);
         account(Landing::Filed);
         return true;
@@ -769,6 +828,7 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
 
     const std::string before = RefillEntries(f);
     const std::string entry = ien + ",+1";
+    const std::string link = pr.medication;
     f.Edit();
     f.put_Value("Status", "0", "1");
     f.put_Value("Refill Date", entry, today);
@@ -781,29 +841,34 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
     f.put_Value("Refill Dispensed", entry, today);
     PutRefillValue(f, "Refill Expiration", entry, FieldValue(f, "Expiration Date"));
     PutRefillValue(f, "Refill Provider", entry, FieldValue(f, "Provider-P"));
-    PutRefillValue(f, "Refill Polvan Link", entry, pr.medication);
-    std::string refusal;
-    Landing landing = UpdateLanding(f, refusal);
-    CloseRecordSet(f);
+    PutRefillValue(f, "Refill Polvan Link", entry, link);
     pr.refillsBefore = before;
-    const bool lost = landing == Landing::Unknown;
-    if (lost) {
-        std::string found;
-        landing = SettleLostFiling([&] { return RefillOnServer(ien, before, found); });
-        if (landing == Landing::Unknown) pr.lostRefill = true;
-    }
+    std::string refusal;
+    const Landing landing = unsettled_.File({
+        RefillPart(number), today,
+        // The refill entries the record held before: the refill is one
+        // they do not hold.
+        [before]() -> std::optional<std::string> { return before; },
+        [&] { return UpdateLanding(f, refusal); },
+        [this, ien](const std::string &held) {
+            std::string found;
+            return RefillOnServer(ien, held, found);
+        },
+        [this, n, link] { RefillFiled(n, link); }});
+    CloseRecordSet(f);
     if (landing == Landing::Filed) {
-        RefillFiled(n, pr);
+        RefillFiled(n, link);
         account(Landing::Filed);
         return true;
     }
     if (landing == Landing::Unknown) {
         walk.Say(kConnectionLostLead);
+        // Its link to the visit medication is in doubt with it.
         if (!pr.medication.empty()) medication = Landing::Unknown;
         account(landing);
         return true;
     }
-    if (lost)
+    if (refusal.empty() || NoReplyError(refusal))
         walk.Say(kConnectionLostLead);
     else
         walk.refusals.push_back("RX # " + number + ": " + refusal);
@@ -830,10 +895,7 @@ void frmRefillRX::RefillPrescriptions() {
     filing.refusedTitle = "The Following RX Numbers Could Not Be Refilled:";
     filing.row = [this, &today](int16_t n, Walk &walk) { return RefillRow(n, today, walk); };
     filing.untried = [this](int16_t n, Walk &walk) {
-        const RowProgress &pr = progress_[n];
-        const std::string number = RXElement(gaRXNumber, n);
-        walk.parts.Add(RefillPart(number), pr.filed ? Landing::Filed : Landing::NotFiled);
-        if (gbPolvanRunning) walk.parts.Add(MedicationPart(number), pr.linked ? Landing::Filed : Landing::NotFiled);
+        AccountRefill(n, progress_[n].filed ? Landing::Filed : Landing::NotFiled, Landing::NotFiled, walk);
     };
     FileSelectedRows(filing);
 }

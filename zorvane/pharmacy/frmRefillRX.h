@@ -11,6 +11,7 @@
 #include "platform/forms/resizer.h"
 
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/pharmacy/refill.h"
 
 #include <cstdint>
@@ -70,8 +71,7 @@ private:
     void ReinstatePrescriptions();
 
     // What the saves of this opening filed for one prescription (element n
-    // of the arrays), so that Save again files only what is missing, and
-    // what a lost reply left to be looked for.
+    // of the arrays), so that Save again files only what is missing.
     struct RowProgress {
         bool checked = false;  // the early-refill and interaction checks passed
         bool filed = false;    // the refill, cancellation or reinstatement stands
@@ -79,12 +79,11 @@ private:
         std::string medication; // the refill's visit medication
         bool linked = false;   // the refill points to it
         std::string refillsBefore; // the refill entries before the refill was filed
-        bool lostRefill = false;   // the refill's reply was lost, not looked for yet
-        // The last V MEDICATION entry before a visit medication whose reply
-        // was lost, not looked for yet.
-        std::optional<std::string> lostMedicationLast;
     };
     std::map<int16_t, RowProgress> progress_;
+    // Every filing whose reply was lost, until a Save finds it or files it
+    // again; the selection is locked meanwhile.
+    UnsettledFilings unsettled_;
 
     // One Save's account of the selected prescriptions.
     struct Walk {
@@ -107,6 +106,7 @@ private:
     bool StartFiling(const std::string &noObject);
     // Cancels or reinstates prescription n on oRXFile.
     bool ChangeStatus(int16_t n, StatusChange change, const std::string &today, Walk &walk);
+    void StatusChanged(int16_t n, StatusChange change);
     // The walk every Save shares: each selected row in list order, then the
     // summary, after which the window unloads; or, when a part is not saved,
     // one message naming what was saved and what was not, the window staying
@@ -130,8 +130,13 @@ private:
     // A refill entry of prescription `ien` that `before` did not hold.
     Landing RefillOnServer(const std::string &ien, const std::string &before, std::string &found);
     // Points the refill filed without it to its visit medication.
-    Landing LinkRefill(const std::string &ien, RowProgress &pr, Walk &walk);
-    void RefillFiled(int16_t n, RowProgress &pr);
+    Landing LinkRefill(int16_t n, const std::string &ien, RowProgress &pr, Walk &walk);
+    // The refill stands, carrying `link` to its visit medication ("" for
+    // none).
+    void RefillFiled(int16_t n, const std::string &link);
+    // Names prescription n's refill and, when the site keeps one, its visit
+    // medication in the walk's account.
+    void AccountRefill(int16_t n, Landing refill, Landing medication, Walk &walk);
 
     std::shared_ptr<vantor::IMFile> oRXFile;
 };

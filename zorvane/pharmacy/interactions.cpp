@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
@@ -23,6 +24,9 @@ std::string gsInterventionComment;
 int16_t gnInteractionSeverity = 0;
 std::string gsInteractingRXNumbers;
 std::string gsInteractionIENs;
+
+const char *const kInteractionsUnreadLead =
+    "The connection to the server was lost: the drug interactions could not be checked.";
 
 namespace {
 
@@ -126,7 +130,7 @@ bool RunInteractionCheck(const InteractionCheck &check) {
     const std::string drug = check.refill ? gaRXDrugName[check.own] : gsChosenDrug;
 
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    bool result = true, found = false;
+    bool result = true, found = false, unread = false;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     for (size_t i = 1; file && i <= held; ++i) {
         vantor::IMFile &f = *file;
@@ -136,7 +140,21 @@ bool RunInteractionCheck(const InteractionCheck &check) {
         f.put_Start(drugIEN);
         f.put_Finish(gaRXDrugIEN[i]);
         f.put_Field("Severity", "3");
-        if (!OpenRecordSet(f)) continue;
+        if (!OpenRecordSet(f)) {
+            // A refused walk finds nothing; a lost connection hides what
+            // the rest of the walks would find: nothing is filed on it.
+            if (ConnectionOpen()) continue;
+            unread = true;
+            if (check.unread)
+                *check.unread = true;
+            else
+                ErrMsg(kInteractionsUnreadLead);
+            if (!check.checkOnly) {
+                result = false;
+                SetStatus(check, "RX not Filed");
+            }
+            break;
+        }
         int32_t count = 0;
         f.get_RecordCount(count);
         if (count == 0) {
@@ -180,14 +198,15 @@ bool RunInteractionCheck(const InteractionCheck &check) {
         }
         CloseRecordSet(f);
     }
-    if (!found && result && !check.refill) InfoMsg("No Drug Interactions Found");
+    if (!found && !unread && result && !check.refill) InfoMsg("No Drug Interactions Found");
     zor::Screen::SetMousePointer(zor::vbDefault);
     return result;
 }
 
-bool CheckRefillInteractions(int16_t &n) {
+bool CheckRefillInteractions(int16_t &n, bool *unread) {
     InteractionCheck check;
     check.refill = true;
+    check.unread = unread;
     check.own = n > 0 ? static_cast<size_t>(n) : 0;
     return RunInteractionCheck(check);
 }

@@ -34,7 +34,14 @@ struct InteractionCheck {
     size_t own = 0;
     // The entry window's status label: "RX not Filed" and the like.
     zor::Label *status = nullptr;
+    // Set when the connection was lost during the check: it stopped, said
+    // nothing and answers false, for the caller to tell what its save came
+    // to. Without it the check tells the lead itself.
+    bool *unread = nullptr;
 };
+
+// The lead of the message when the connection was lost during the check.
+extern const char *const kInteractionsUnreadLead;
 
 // True when filing may go on. See the entry window's CheckDrugInteractions
 // and CheckRefillInteractions below.
@@ -45,7 +52,8 @@ bool RunInteractionCheck(const InteractionCheck &check);
 // when no interaction is found or the user stops, and gsChosenDrugIEN and
 // gsRXEntryNumber are the prescription's only while the intervention window
 // is open.
-bool CheckRefillInteractions(int16_t &n);
+// `unread` as in InteractionCheck.
+bool CheckRefillInteractions(int16_t &n, bool *unread = nullptr);
 
 // Opens the intervention window modally; it leaves gbDialogOK set when the
 // intervention was filed.

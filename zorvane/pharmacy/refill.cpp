@@ -7,6 +7,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 
@@ -37,14 +38,12 @@ void SetStatusChangeFields(vantor::IMFile &file, const std::string &ien) {
                      {"Status", "100"}});
 }
 
-Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
-                         const std::string &comment, const std::string &today, std::string &refusal) {
+Landing FileStatusChange(UnsettledFilings &unsettled, const std::string &part, vantor::IMFile &file,
+                         const std::string &ien, StatusChange change, const std::string &comment,
+                         const std::string &today, std::string &refusal, const std::function<void()> &found) {
     refusal.clear();
     const bool cancel = change == StatusChange::Cancel;
     const std::string target = cancel ? "12" : "1";
-    // A change whose reply was lost earlier, and that landed, is not filed
-    // again: the status already says so, and a second log entry would not.
-    if (FieldValue(file, "Status") == target) return Landing::Filed;
     const std::string entry = ien + ",+1";
     file.Edit();
     file.put_Value("Status", "0", target);
@@ -56,34 +55,40 @@ Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusCha
     file.put_Value("Log RX Ref", entry, "O");
     file.put_Value("Log Comment", entry, comment);
     std::string error;
-    const Landing landing = UpdateLanding(file, error);
-    if (landing == Landing::NotFiled) refusal = error;
-    if (landing != Landing::Unknown) return landing;
-    // The status and the log entry are one filing: the status tells.
-    return SettleLostFiling([&] {
-        EntryQuery query;
-        query.file = "PRESCRIPTION";
-        query.ien = ien;
-        query.fields = {{"STATUS", "100"}};
-        return AnyEntry(query, [&](const EntryValues &r) { return r.at("STATUS") == target; });
-    });
+    const Landing landing = unsettled.File({
+        part, comment,
+        // The prescriptions offered do not hold the status yet.
+        nullptr,
+        [&] { return UpdateLanding(file, error); },
+        // The status and the log entry are one filing: the status tells.
+        [ien, target](const std::string &) {
+            EntryQuery query;
+            query.file = "PRESCRIPTION";
+            query.ien = ien;
+            query.fields = {{"STATUS", "100"}};
+            return AnyEntry(query, [&](const EntryValues &r) { return r.at("STATUS") == target; });
+        },
+        found});
+    if (landing == Landing::NotFiled && !NoReplyError(error)) refusal = error;
+    return landing;
 }
 
-bool CancelPrescription(const std::string &ien) {
+Landing CancelPrescription(const std::string &ien, UnsettledFilings &unsettled, const std::string &part,
+                           const std::function<void()> &found, std::string &lead) {
+    lead.clear();
+    gbRXListUnchanged = kFalse;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         ErrMsg("Unable To Create File Object For Cancellation!");
-        gbRXListUnchanged = kFalse;
-        return false;
+        return Landing::NotFiled;
     }
     const std::string number = PrescriptionNumberText(ien);
     SetStatusChangeFields(*file, number);
     if (!OpenRecordSet(*file)) {
-        ErrMsg("Unable To Open PRESCRIPTION File For Cancellation!");
-        gbRXListUnchanged = kFalse;
-        return false;
+        lead = "Unable To Open PRESCRIPTION File For Cancellation!";
+        return Landing::NotFiled;
     }
-    bool cancelled = false;
+    Landing landing = Landing::NotFiled;
     if (FieldValue(*file, "RXNo").empty()) {
         ErrMsg("RX IEN " + ien + " To Be Cancelled Is Not Valid!");
     } else {
@@ -91,22 +96,17 @@ bool CancelPrescription(const std::string &ien) {
             gnRXAction == 5 ? "Cancelled During Zorvane Edit RX Entry - Duplicate Drug"
                             : "Cancelled During Zorvane New RX Entry - Duplicate Drug";
         std::string refusal;
-        const Landing landing =
-            FileStatusChange(*file, number, StatusChange::Cancel, comment, InternalToday(), refusal);
-        cancelled = landing == Landing::Filed;
-        // The server's reason is told, or what became of a lost reply; the
-        // caller says what it means for the entry.
-        if (!refusal.empty()) {
+        landing = FileStatusChange(unsettled, part, *file, number, StatusChange::Cancel, comment, InternalToday(),
+                                   refusal, found);
+        // The server's reason is told; what became of a lost reply is the
+        // caller's to say with its save's parts.
+        if (!refusal.empty())
             ErrMsg("RX IEN " + ien + " Could Not Be Cancelled:\r\n\r\n" + refusal);
-        } else if (!cancelled) {
-            SaveParts parts;
-            parts.Add("the cancellation of RX IEN " + ien, landing);
-            ErrMsg(UnfinishedSaveMessage(kConnectionLostLead, parts));
-        }
+        else if (landing != Landing::Filed)
+            lead = kConnectionLostLead;
     }
     CloseRecordSet(*file);
-    gbRXListUnchanged = kFalse;
-    return cancelled;
+    return landing;
 }
 
 } // namespace zorvane

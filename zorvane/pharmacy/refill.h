@@ -5,6 +5,7 @@
 
 #include "zorvane/common/filing.h"
 
+#include <functional>
 #include <string>
 
 namespace vantor {
@@ -13,12 +14,19 @@ class IMFile;
 
 namespace zorvane {
 
+class UnsettledFilings;
+
 // Cancels the prescription with entry number `ien` ("PRESCRIPTION" status
 // CANCELLED, cancel date today, one activity-log entry whose comment names
-// the new or the edit entry by gnRXAction). True when it was found and the
-// server filed the change; otherwise the reason is shown. The shared arrays
-// are left to the caller; gbRXListUnchanged is cleared on every path.
-bool CancelPrescription(const std::string &ien);
+// the new or the edit entry by gnRXAction). Filed when it was found and the
+// server filed the change. A prescription that is not valid, and the
+// server's refusal, are shown here; when the connection failed nothing is
+// shown and `lead` says why, for the caller's message. A lost reply is
+// settled through `unsettled` as `part` (`found` runs when it is found
+// filed later). The shared arrays are left to the caller;
+// gbRXListUnchanged is cleared on every path.
+Landing CancelPrescription(const std::string &ien, UnsettledFilings &unsettled, const std::string &part,
+                           const std::function<void()> &found, std::string &lead);
 
 // ---- For the refill window --------------------------------------------------
 
@@ -34,13 +42,15 @@ void SetStatusChangeFields(vantor::IMFile &file, const std::string &ien);
 
 // Files the change on the opened prescription record `ien` (a plain
 // number): status, cancel date and one activity-log entry with `comment`,
-// all dated `today` (an internal date). Filed also when the record already
-// holds the change (a reply lost earlier). NotFiled with the server's text
-// in `refusal` when it refused the change, or with none when the reply was
-// lost and the change is not on the server; Unknown when that cannot be
-// read.
-Landing FileStatusChange(vantor::IMFile &file, const std::string &ien, StatusChange change,
-                         const std::string &comment, const std::string &today, std::string &refusal);
+// all dated `today` (an internal date), through `unsettled` as `part`: a
+// lost reply is read back at once, else kept there until a later Save
+// settles it (`found` runs when it is found filed then). NotFiled with the
+// server's text in `refusal` when it refused the change, or with none when
+// it was not sent or the reply was lost and the change is not on the
+// server; Unknown while it cannot be read back.
+Landing FileStatusChange(UnsettledFilings &unsettled, const std::string &part, vantor::IMFile &file,
+                         const std::string &ien, StatusChange change, const std::string &comment,
+                         const std::string &today, std::string &refusal, const std::function<void()> &found);
 
 // Today as the server's internal date.
 std::string InternalToday();

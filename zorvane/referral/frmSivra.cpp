@@ -365,6 +365,7 @@ void frmSivra::Form_Load() {
     bDcmtsRequested = false;
     gbEditMode = gnReferralMode == 3 ? kTrue : kFalse;
     ApplyKeysToControls(*this);
+    unsettled.LockWhileKept(*this, {&cmdSave, &cmdExit});
 
     oReferralFile = NewRecordSet();
     oDiagnosisFile = NewRecordSet();

@@ -10,6 +10,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/unsettled.h"
 
 #include <memory>
 #include <optional>
@@ -129,28 +130,20 @@ public:
     bool bEditingFinding = false;
 
     // What the saves of this opening filed, so that Save again after a
-    // save that stopped part-way files only what is missing; and the
-    // filings whose reply was lost and which could not be looked for then,
-    // looked for before anything is filed again.
+    // save that stopped part-way files only what is missing.
     struct SaveProgress {
         // The referral's entry once the referral stands on the server.
         std::string referralIEN;
-        // A new referral's number, or the modified referral's entry, whose
-        // filing lost its reply.
-        std::string lostReferral;
         // Diagnoses and procedures filed: "code entry^narrative" and the
         // entry made.
         std::vector<std::pair<std::string, std::string>> diagnoses, procedures;
-        // An added entry whose reply was lost: its file's last entry before
-        // it, and what identifies it (the diagnosis's or procedure's
-        // "code^narrative", the findings line's text).
-        struct LostAdd {
-            std::string last, key;
-        };
-        std::optional<LostAdd> lostDiagnosis, lostProcedure, lostLine;
         // Findings lines written and removed by earlier saves.
         std::vector<std::string> savedLines;
     } saveProgress;
+    // The filings whose reply was lost and which could not be looked for
+    // then, looked for before anything is filed again; the form keeps its
+    // entries (controls locked) until they are settled.
+    UnsettledFilings unsettled;
 
     void LoadReferralForm();
     void SetAddDefaults();

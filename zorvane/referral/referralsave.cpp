@@ -6,6 +6,7 @@
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
@@ -384,8 +385,8 @@ std::string CodeKey(const std::vector<std::string> &iens, const std::vector<std:
     return iens[i] + "^" + (i < narratives.size() ? narratives[i] : std::string());
 }
 
-std::string ScreenOnReferral() {
-    return IsWholeEntryNumber(gsReferralIEN) ? "WEXV(WEXFILE,.03)=" + gsReferralIEN : std::string();
+std::string ScreenOnReferral(const std::string &referral) {
+    return IsWholeEntryNumber(referral) ? "WEXV(WEXFILE,.03)=" + referral : std::string();
 }
 
 // The findings line entry `ien` on the server, opened on a record set of
@@ -413,23 +414,145 @@ std::optional<StoredLine> ReadStoredLine(const std::string &ien) {
     return line;
 }
 
+// A line or removal that stands, named among what was saved from now on.
+void LineSaved(frmSivra &f, const std::string &part) {
+    auto &saved = f.saveProgress.savedLines;
+    if (std::find(saved.begin(), saved.end(), part) == saved.end()) saved.push_back(part);
+}
+
+// Whether the referral's filing stands: a new referral by its number
+// (`found` its entry), a modified one by the values written, which the
+// form holds while its filing is unsettled.
+Landing ReferralOnServer(frmSivra &f, const std::string &referral, const std::string &patient, std::string &found) {
+    if (!gbEditMode) {
+        EntryQuery query;
+        query.file = "SIVRA REFERRAL";
+        query.xref = "D";
+        query.start = query.finish = referral;
+        query.fields = {{"PATIENT", ".03"}};
+        const auto records = ReadEntries(query);
+        if (!records) return Landing::Unknown;
+        for (const EntryValues &r : *records)
+            if (r.at("PATIENT-P") == patient) {
+                found = r.at("IEN");
+                return Landing::Filed;
+            }
+        return Landing::NotFiled;
+    }
+    found = referral;
+    EntryQuery query;
+    query.file = "SIVRA REFERRAL";
+    query.ien = referral;
+    query.fields = {{"INITIATED", ".01"}, {"TYPE", ".04"}, {"PROVIDER", ".06"}, {"MODIFIED", ".27"},
+                    {"PRIORITY", ".32"}, {"WITHIN", "1302"}};
+    const auto records = ReadEntries(query);
+    if (!records) return Landing::Unknown;
+    if (records->empty()) return Landing::NotFiled;
+    const EntryValues &r = records->front();
+    std::string type;
+    for (int i = 0; i < 4 && type.empty(); ++i)
+        if (f.rbRefType[i].Value()) type = std::string(1, "CINO"[i]);
+    const bool same = InternalOf(r, "INITIATED") == ConvertDateText(f.txtInitDate.Text(), false) &&
+                      r.at("TYPE-P") == type && r.at("PROVIDER-P") == gsChosenProviderIEN &&
+                      InternalOf(r, "MODIFIED") == VADT(Today("mm/dd/yyyy")) &&
+                      r.at("PRIORITY") == f.txtPriority.Text() && r.at("WITHIN") == f.txtWithinDays.Text();
+    if (!same) return Landing::NotFiled;
+    // The purpose, read as its lines.
+    std::shared_ptr<vantor::IMFile> file = NewRecordSet();
+    if (!file) return Landing::Unknown;
+    file->put_File("SIVRA REFERRAL");
+    file->put_IEN(referral);
+    file->put_Field("PURPOSE OF REFERRAL", "1201");
+    if (!OpenRecordSet(*file)) return Landing::Unknown;
+    const std::string purpose = RecordText(*file, "PURPOSE OF REFERRAL", referral);
+    Close(*file);
+    return purpose == TextBoxToText(f.txtPurpose) ? Landing::Filed : Landing::NotFiled;
+}
+
+// The diagnosis or procedure `key` of referral `referral` above entry
+// `last` that the form has not filed before (`found` its entry).
+Landing CodeOnServer(frmSivra &f, bool diagnoses, const std::string &referral, const std::string &last,
+                     const std::string &key, std::string &found) {
+    const auto &filed = diagnoses ? f.saveProgress.diagnoses : f.saveProgress.procedures;
+    EntryQuery query;
+    query.file = diagnoses ? "SIVRA DIAGNOSIS" : "SIVRA PROCEDURE";
+    query.fields = {{"CODE", ".01"}, {"REFERRAL", ".03"}, {"NARRATIVE", ".06"}};
+    query.screen = ScreenOnReferral(referral);
+    const auto records = EntriesAfter(query, last);
+    if (!records) return Landing::Unknown;
+    const std::string code = GetPiece(key, "^", 1);
+    const bool narrative = !GetPiece(key, "^", 2).empty();
+    for (const EntryValues &r : *records) {
+        if (r.at("CODE-P") != code || r.at("REFERRAL-P") != referral || r.at("NARRATIVE-P").empty() == narrative)
+            continue;
+        if (std::any_of(filed.begin(), filed.end(), [&](const auto &e) { return e.second == r.at("IEN"); }))
+            continue;
+        found = r.at("IEN");
+        return Landing::Filed;
+    }
+    return Landing::NotFiled;
+}
+
+// The findings line of referral `referral` with this date (internal) and
+// text above entry `last` that no row of the list holds (`found` its
+// entry).
+Landing LineOnServer(frmSivra &f, const std::string &referral, const std::string &last, const std::string &date,
+                     const std::string &text, std::string &found) {
+    EntryQuery query;
+    query.file = "SIVRA COMMENTS";
+    query.fields = {{"DATE", ".01"}, {"REFERRAL", ".03"}};
+    query.screen = ScreenOnReferral(referral);
+    const auto records = EntriesAfter(query, last);
+    if (!records) return Landing::Unknown;
+    auto &rows = f.lvMedHXFindings.ListItems();
+    for (const EntryValues &r : *records) {
+        if (r.at("REFERRAL-P") != referral || InternalOf(r, "DATE") != date) continue;
+        bool listed = false;
+        for (int i = 1; i <= rows.Count() && !listed; ++i)
+            listed = rows(i).SubItem(2) == r.at("IEN");
+        if (listed) continue;
+        const auto stored = ReadStoredLine(r.at("IEN"));
+        if (!stored) return Landing::Unknown;
+        if (stored->text != text) continue;
+        found = r.at("IEN");
+        return Landing::Filed;
+    }
+    return Landing::NotFiled;
+}
+
+// Row `index` of the findings list, when it still holds `text` to file.
+zor::ListItem *LineRow(frmSivra &f, int index, const std::string &text) {
+    auto &rows = f.lvMedHXFindings.ListItems();
+    if (index < 1 || index > rows.Count() || rows(index).SubItem(3) != text) return nullptr;
+    return &rows(index);
+}
+
 // One save of the form: the referral record, then its diagnoses,
 // procedures, removed and written findings lines, each a part the user is
 // told about when the save stops before the end. What an earlier save of
 // the form filed is not filed again.
 class ReferralSaver {
 public:
-    explicit ReferralSaver(frmSivra &f) : f_(f), p_(f.saveProgress) {}
+    explicit ReferralSaver(frmSivra &f) : f_(f), p_(f.saveProgress), u_(f.unsettled) {}
+
+    // The filings of an earlier save whose answer was lost, looked for (the
+    // connection made again when it was lost): false, the user told, when
+    // some cannot be.
+    bool Settle() {
+        if (u_.Settle() != Landing::Unknown) return true;
+        ListParts();
+        return Stop(parts_.size(), Landing::Unknown, gsLastError);
+    }
 
     // True when every part stands on the server.
     bool Run() {
         ListParts();
-        const bool whole = SettleEarlier() && FileTheReferral() && (!gbRefHasDiagnoses || FileCodes(true)) &&
+        const bool whole = FileTheReferral() && (!gbRefHasDiagnoses || FileCodes(true)) &&
                            (!gbRefHasProcedures || FileCodes(false)) && RemoveLines() && WriteLines();
         // Lines and removals that stand leave the lists: the next save
         // names them among what was saved.
         for (size_t k = removals_; k < parts_.size(); ++k)
-            if (parts_[k].landing == Landing::Filed) p_.savedLines.push_back(parts_[k].name);
+            if (parts_[k].landing == Landing::Filed) LineSaved(f_, parts_[k].name);
         return whole;
     }
 
@@ -440,6 +563,7 @@ private:
     };
 
     void ListParts() {
+        parts_.clear();
         parts_.push_back({kReferralPart, p_.referralIEN.empty() ? Landing::NotFiled : Landing::Filed});
         auto codes = [this](bool chosen, const std::vector<std::string> &iens, const std::vector<std::string> &code,
                             const char *what) {
@@ -450,89 +574,65 @@ private:
         codes(gbRefHasDiagnoses, gaRefDxIEN, gaRefDxCode, "the diagnosis ");
         px_ = parts_.size();
         codes(gbRefHasProcedures, gaRefPxIEN, gaRefPxCode, "the procedure ");
+        // Those an earlier save filed stand.
+        for (bool diagnoses : {true, false}) {
+            if (!(diagnoses ? gbRefHasDiagnoses : gbRefHasProcedures)) continue;
+            const auto &iens = diagnoses ? gaRefDxIEN : gaRefPxIEN;
+            const auto &narratives = diagnoses ? gaRefDxNarrative : gaRefPxNarrative;
+            auto standing = diagnoses ? p_.diagnoses : p_.procedures;
+            const size_t first = diagnoses ? dx_ : px_;
+            for (size_t i = 1; i < iens.size(); ++i) {
+                const std::string key = CodeKey(iens, narratives, i);
+                auto it = std::find_if(standing.begin(), standing.end(), [&](const auto &e) { return e.first == key; });
+                if (it == standing.end()) continue;
+                standing.erase(it);
+                parts_[first + i - 1].landing = Landing::Filed;
+            }
+        }
         removals_ = parts_.size();
         for (size_t k = 1; k < f_.aDeletedCommentIENs.size(); ++k)
-            if (!f_.aDeletedCommentIENs[k].empty())
-                parts_.push_back({"the removal of the findings line " +
-                                  LineWords(k < f_.aDeletedCommentTexts.size() ? f_.aDeletedCommentTexts[k] : "")});
+            if (!f_.aDeletedCommentIENs[k].empty()) parts_.push_back({RemovalPart(k)});
         lines_ = parts_.size();
         auto &rows = f_.lvMedHXFindings.ListItems();
         for (int i = 1; i <= rows.Count(); ++i)
-            if (rows(i).SubItem(4) == "Y")
-                parts_.push_back({(rows(i).SubItem(2).empty() ? "the findings line " : "the change of the findings line ") +
-                                  LineWords(rows(i).SubItem(3))});
+            if (rows(i).SubItem(4) == "Y") parts_.push_back({LinePart(rows(i))});
+    }
+
+    std::string RemovalPart(size_t k) const {
+        return "the removal of the findings line " +
+               LineWords(k < f_.aDeletedCommentTexts.size() ? f_.aDeletedCommentTexts[k] : "");
+    }
+    static std::string LinePart(zor::ListItem &row) {
+        return (row.SubItem(2).empty() ? "the findings line " : "the change of the findings line ") +
+               LineWords(row.SubItem(3));
     }
 
     // Ends the save at part `at`: what became of it, why, and the window
-    // stays open with everything entered.
+    // stays open with everything entered. Filings kept unsettled are named
+    // as may have been saved.
     bool Stop(size_t at, Landing landing, const std::string &lead) {
         if (at < parts_.size()) parts_[at].landing = landing;
         SaveParts parts;
-        parts.saved = p_.savedLines;
+        // Lines and removals of earlier saves first, then this save's parts.
+        for (const std::string &line : p_.savedLines)
+            if (std::none_of(parts_.begin(), parts_.end(), [&](const Part &p) { return p.name == line; }))
+                parts.saved.push_back(line);
         for (const Part &part : parts_)
-            parts.Add(part.name, part.landing);
+            if (!u_.Holds(part.name))
+                parts.Add(part.name, part.landing == Landing::Unknown ? Landing::NotFiled : part.landing);
+        u_.AddTo(parts);
         zor::Screen::SetMousePointer(zor::vbDefault);
         ErrMsg(UnfinishedSaveMessage(lead, parts));
         return false;
     }
 
-    // The part of a diagnosis or procedure not filed yet whose key is `key`.
-    size_t CodePart(bool diagnoses, const std::string &key) {
-        const auto &iens = diagnoses ? gaRefDxIEN : gaRefPxIEN;
-        const auto &narratives = diagnoses ? gaRefDxNarrative : gaRefPxNarrative;
-        const size_t first = diagnoses ? dx_ : px_;
-        for (size_t i = 1; i < iens.size() && first + i - 1 < parts_.size(); ++i)
-            if (CodeKey(iens, narratives, i) == key && parts_[first + i - 1].landing != Landing::Filed)
-                return first + i - 1;
-        return first;
-    }
-
-    // ---- filings an earlier save could not settle ----
-
-    bool SettleEarlier() {
-        if (!p_.lostReferral.empty()) {
-            std::string found;
-            const Landing landing = SettleLostFiling([&] { return ReferralOnServer(p_.lostReferral, found); });
-            if (landing == Landing::Unknown) return Stop(0, landing, kStillUnsettledLead);
-            p_.lostReferral.clear();
-            if (landing == Landing::Filed) {
-                p_.referralIEN = gsReferralIEN = found;
-                parts_[0].landing = Landing::Filed;
-            }
-        }
-        for (bool diagnoses : {true, false}) {
-            auto &lost = diagnoses ? p_.lostDiagnosis : p_.lostProcedure;
-            if (!lost) continue;
-            gsReferralIEN = p_.referralIEN;
-            std::string found;
-            const Landing landing =
-                SettleLostFiling([&] { return CodeOnServer(diagnoses, lost->last, lost->key, found); });
-            if (landing == Landing::Unknown)
-                return Stop(CodePart(diagnoses, lost->key), landing, kStillUnsettledLead);
-            if (landing == Landing::Filed) (diagnoses ? p_.diagnoses : p_.procedures).push_back({lost->key, found});
-            lost.reset();
-        }
-        if (p_.lostLine) {
-            gsReferralIEN = p_.referralIEN;
-            auto &rows = f_.lvMedHXFindings.ListItems();
-            size_t part = lines_;
-            for (int i = 1; i <= rows.Count(); ++i) {
-                zor::ListItem &row = rows(i);
-                if (row.SubItem(4) != "Y") continue;
-                if (!row.SubItem(2).empty() || row.SubItem(3) != p_.lostLine->key) {
-                    ++part;
-                    continue;
-                }
-                std::string found;
-                const Landing landing =
-                    SettleLostFiling([&] { return LineOnServer(p_.lostLine->last, row, found); });
-                if (landing == Landing::Unknown) return Stop(part, landing, kStillUnsettledLead);
-                if (landing == Landing::Filed) LineFiled(row, found, part);
-                break;
-            }
-            p_.lostLine.reset();
-        }
-        return true;
+    // Why a filing that does not stand stopped the save: nothing sent (the
+    // baseline not read: gsLastError says so), its answer lost, or the
+    // server's refusal.
+    static std::string Lead(Landing landing, bool sent, const std::string &error, const std::string &refusal) {
+        if (!sent) return gsLastError;
+        if (landing == Landing::Unknown || NoReplyError(error)) return kConnectionLostLead;
+        return refusal;
     }
 
     // ---- the referral record ----
@@ -546,68 +646,30 @@ private:
         if (!gbEditMode && !(ReadReferralNumber(f_) && ReadPatientSnapshot(f_)))
             return Stop(0, Landing::NotFiled, kUpdateFailed + gsLastError);
         const std::string edited = gsReferralIEN;
-        Landing landing = FileReferral(f_);
-        const bool lost = landing == Landing::Unknown;
-        if (lost) {
-            const std::string referral = gbEditMode ? edited : gsRefNumber;
-            std::string found;
-            landing = SettleLostFiling([&] { return ReferralOnServer(referral, found); });
-            if (landing == Landing::Filed) gsReferralIEN = found;
-            if (landing == Landing::Unknown) p_.lostReferral = referral;
-            if (landing != Landing::Filed && gbEditMode) gsReferralIEN = edited;
+        const std::string referral = gbEditMode ? edited : gsRefNumber;
+        auto found = std::make_shared<std::string>();
+        std::string refused;
+        frmSivra &form = f_;
+        const Landing landing = u_.File({
+            kReferralPart, referral, nullptr,
+            [&] {
+                gsLastError.clear();
+                const Landing l = FileReferral(f_);
+                if (l == Landing::Filed) p_.referralIEN = gsReferralIEN;
+                refused = gsLastError;
+                gsLastError.clear();
+                return l;
+            },
+            [&form, referral, patient = gsPatientIEN, found](const std::string &) {
+                return ReferralOnServer(form, referral, patient, *found);
+            },
+            [&form, found] { form.saveProgress.referralIEN = gsReferralIEN = *found; }});
+        if (landing != Landing::Filed) {
+            if (gbEditMode) gsReferralIEN = edited;
+            return Stop(0, landing, Lead(landing, true, refused, kUpdateFailed + refused));
         }
-        if (landing != Landing::Filed) return Stop(0, landing, lost ? kConnectionLostLead : kUpdateFailed + gsLastError);
-        p_.referralIEN = gsReferralIEN;
         parts_[0].landing = Landing::Filed;
         return true;
-    }
-
-    // Whether the referral's filing stands: a new referral by its number
-    // (`found` its entry), a modified one by the values written.
-    Landing ReferralOnServer(const std::string &referral, std::string &found) {
-        if (!gbEditMode) {
-            EntryQuery query;
-            query.file = "SIVRA REFERRAL";
-            query.xref = "D";
-            query.start = query.finish = referral;
-            query.fields = {{"PATIENT", ".03"}};
-            const auto records = ReadEntries(query);
-            if (!records) return Landing::Unknown;
-            for (const EntryValues &r : *records)
-                if (r.at("PATIENT-P") == gsPatientIEN) {
-                    found = r.at("IEN");
-                    return Landing::Filed;
-                }
-            return Landing::NotFiled;
-        }
-        found = referral;
-        EntryQuery query;
-        query.file = "SIVRA REFERRAL";
-        query.ien = referral;
-        query.fields = {{"INITIATED", ".01"}, {"TYPE", ".04"}, {"PROVIDER", ".06"}, {"MODIFIED", ".27"},
-                        {"PRIORITY", ".32"}, {"WITHIN", "1302"}};
-        const auto records = ReadEntries(query);
-        if (!records) return Landing::Unknown;
-        if (records->empty()) return Landing::NotFiled;
-        const EntryValues &r = records->front();
-        std::string type;
-        for (int i = 0; i < 4 && type.empty(); ++i)
-            if (f_.rbRefType[i].Value()) type = std::string(1, "CINO"[i]);
-        const bool same = InternalOf(r, "INITIATED") == ConvertDateText(f_.txtInitDate.Text(), false) &&
-                          r.at("TYPE-P") == type && r.at("PROVIDER-P") == gsChosenProviderIEN &&
-                          InternalOf(r, "MODIFIED") == VADT(Today("mm/dd/yyyy")) &&
-                          r.at("PRIORITY") == f_.txtPriority.Text() && r.at("WITHIN") == f_.txtWithinDays.Text();
-        if (!same) return Landing::NotFiled;
-        // The purpose, read as its lines.
-        std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-        if (!file) return Landing::Unknown;
-        file->put_File("SIVRA REFERRAL");
-        file->put_IEN(referral);
-        file->put_Field("PURPOSE OF REFERRAL", "1201");
-        if (!OpenRecordSet(*file)) return Landing::Unknown;
-        const std::string purpose = RecordText(*file, "PURPOSE OF REFERRAL", referral);
-        Close(*file);
-        return purpose == TextBoxToText(f_.txtPurpose) ? Landing::Filed : Landing::NotFiled;
     }
 
     // ---- diagnoses and procedures ----
@@ -622,22 +684,11 @@ private:
         auto &filed = diagnoses ? p_.diagnoses : p_.procedures;
         const size_t first = diagnoses ? dx_ : px_;
 
-        // Those an earlier save filed stand.
-        auto standing = filed;
-        std::vector<bool> done(iens.size(), false);
-        for (size_t i = 1; i < iens.size(); ++i) {
-            const std::string key = CodeKey(iens, narratives, i);
-            auto it = std::find_if(standing.begin(), standing.end(), [&](const auto &e) { return e.first == key; });
-            if (it == standing.end()) continue;
-            standing.erase(it);
-            done[i] = true;
-            parts_[first + i - 1].landing = Landing::Filed;
-        }
         std::optional<std::string> last;
         bool lastTaken = false;
         for (size_t i = 1; i < iens.size(); ++i) {
-            if (done[i]) continue;
             const size_t part = first + i - 1;
+            if (parts_[part].landing == Landing::Filed) continue;
             const std::string key = CodeKey(iens, narratives, i);
             if (!IsOpen(file) && !(diagnoses ? OpenDiagnosisFile(file, true) : OpenProcedureFile(file, true)))
                 return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
@@ -649,62 +700,47 @@ private:
                 narrativeEntry = GetProviderNarrative(narrative);
                 if (narrativeEntry.empty()) return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
             }
-            // The entries the filing adds are numbered above the last one now.
-            if (!lastTaken) {
-                last = LastEntryOf(fileName);
-                lastTaken = true;
-            }
-            file.AddNew();
-            Put(file, field, iens[i]);
-            Put(file, "PATIENT", gsPatientIEN);
-            Put(file, "REFERRAL", gsReferralIEN);
-            Put(file, "TYPE", "P");
-            Put(file, narrativeField, narrativeEntry);
-            std::string error, entry;
-            Landing landing = UpdateLanding(file, error);
-            if (landing == Landing::Filed)
-                entry = FieldValue(file, "IEN");
-            else
-                Close(file);
-            const bool lost = landing == Landing::Unknown;
-            if (lost) {
-                landing = SettleLostFiling(
-                    [&] { return last ? CodeOnServer(diagnoses, *last, key, entry) : Landing::Unknown; });
-                if (landing == Landing::Unknown && last)
-                    (diagnoses ? p_.lostDiagnosis : p_.lostProcedure) = frmSivra::SaveProgress::LostAdd{*last, key};
-            }
+            std::string error;
+            bool sent = false;
+            auto entry = std::make_shared<std::string>();
+            frmSivra &form = f_;
+            gsLastError.clear();
+            const Landing landing = u_.File({
+                parts_[part].name, key,
+                // The entries the filing adds are numbered above the last one now.
+                [&] {
+                    if (!lastTaken) last = LastEntryOf(fileName);
+                    lastTaken = true;
+                    return last;
+                },
+                [&] {
+                    sent = true;
+                    file.AddNew();
+                    Put(file, field, iens[i]);
+                    Put(file, "PATIENT", gsPatientIEN);
+                    Put(file, "REFERRAL", gsReferralIEN);
+                    Put(file, "TYPE", "P");
+                    Put(file, narrativeField, narrativeEntry);
+                    const Landing l = UpdateLanding(file, error);
+                    if (l == Landing::Filed)
+                        filed.push_back({key, FieldValue(file, "IEN")});
+                    else
+                        Close(file);
+                    return l;
+                },
+                [&form, diagnoses, referral = gsReferralIEN, key, entry](const std::string &before) {
+                    return CodeOnServer(form, diagnoses, referral, before, key, *entry);
+                },
+                [&form, diagnoses, key, entry] {
+                    (diagnoses ? form.saveProgress.diagnoses : form.saveProgress.procedures).push_back({key, *entry});
+                }});
             if (landing != Landing::Filed)
                 return Stop(part, landing,
-                            lost ? kConnectionLostLead : kUpdateFailed + fileName + kUpdateFailed + error);
-            filed.push_back({key, entry});
+                            Lead(landing, sent, error, kUpdateFailed + fileName + kUpdateFailed + error));
             parts_[part].landing = Landing::Filed;
         }
         CloseIfOpen(file);
         return true;
-    }
-
-    // The diagnosis or procedure `key` of the referral above entry `last`
-    // that this form has not filed before (`found` its entry).
-    Landing CodeOnServer(bool diagnoses, const std::string &last, const std::string &key, std::string &found) {
-        const auto &filed = diagnoses ? p_.diagnoses : p_.procedures;
-        EntryQuery query;
-        query.file = diagnoses ? "SIVRA DIAGNOSIS" : "SIVRA PROCEDURE";
-        query.fields = {{"CODE", ".01"}, {"REFERRAL", ".03"}, {"NARRATIVE", ".06"}};
-        query.screen = ScreenOnReferral();
-        const auto records = EntriesAfter(query, last);
-        if (!records) return Landing::Unknown;
-        const std::string code = GetPiece(key, "^", 1);
-        const bool narrative = !GetPiece(key, "^", 2).empty();
-        for (const EntryValues &r : *records) {
-            if (r.at("CODE-P") != code || r.at("REFERRAL-P") != gsReferralIEN ||
-                r.at("NARRATIVE-P").empty() == narrative)
-                continue;
-            if (std::any_of(filed.begin(), filed.end(), [&](const auto &e) { return e.second == r.at("IEN"); }))
-                continue;
-            found = r.at("IEN");
-            return Landing::Filed;
-        }
-        return Landing::NotFiled;
     }
 
     // ---- findings lines ----
@@ -714,9 +750,8 @@ private:
         CloseIfOpen(comments);
         size_t part = removals_;
         for (size_t k = 1; k < f_.aDeletedCommentIENs.size(); ++k) {
-            std::string &entry = f_.aDeletedCommentIENs[k];
-            if (entry.empty()) continue;
-            const std::string number = rt::Format(rt::Val(entry), "0");
+            if (f_.aDeletedCommentIENs[k].empty()) continue;
+            const std::string number = rt::Format(rt::Val(f_.aDeletedCommentIENs[k]), "0");
             comments.put_File("SIVRA COMMENTS");
             comments.put_Field("DATE", ".01");
             comments.put_IEN(number);
@@ -724,32 +759,39 @@ private:
                 return Stop(part, Landing::NotFiled, kUpdateFailed + FileNotOpen("SIVRA COMMENTS", true));
             int32_t count = 0;
             comments.get_RecordCount(count);
-            Landing landing = Landing::Filed;
             std::string error;
-            // A line an earlier save removed (its reply lost) is gone already.
-            if (count > 0) {
-                comments.Delete();
-                landing = UpdateLanding(comments, error);
-            }
-            Close(comments);
-            // The opener leaves the entry number set; a new line must not land
-            // on the line just removed.
-            comments.put_IEN("");
-            const bool lost = landing == Landing::Unknown;
-            if (lost)
-                landing = SettleLostFiling([&] {
+            frmSivra &form = f_;
+            auto removed = [&form, k, name = parts_[part].name] {
+                form.aDeletedCommentIENs[k].clear();
+                if (k < form.aDeletedCommentTexts.size()) form.aDeletedCommentTexts[k].clear();
+                LineSaved(form, name);
+            };
+            gsLastError.clear();
+            const Landing landing = u_.File({
+                parts_[part].name, number, nullptr,
+                [&] {
+                    // A line an earlier save removed (its reply lost) is gone already.
+                    if (count < 1) return Landing::Filed;
+                    comments.Delete();
+                    return UpdateLanding(comments, error);
+                },
+                [number](const std::string &) {
                     EntryQuery query;
                     query.file = "SIVRA COMMENTS";
                     query.ien = number;
                     query.fields = {{"DATE", ".01"}};
                     const auto records = ReadEntries(query);
                     return !records ? Landing::Unknown : records->empty() ? Landing::Filed : Landing::NotFiled;
-                });
+                },
+                removed});
+            Close(comments);
+            // The opener leaves the entry number set; a new line must not land
+            // on the line just removed.
+            comments.put_IEN("");
             if (landing != Landing::Filed)
                 return Stop(part, landing,
-                            lost ? kConnectionLostLead : kUpdateFailed + "SIVRA COMMENTS" + kUpdateFailed + error);
-            entry.clear();
-            if (k < f_.aDeletedCommentTexts.size()) f_.aDeletedCommentTexts[k].clear();
+                            Lead(landing, true, error, kUpdateFailed + "SIVRA COMMENTS" + kUpdateFailed + error));
+            removed();
             parts_[part++].landing = Landing::Filed;
         }
         return true;
@@ -766,89 +808,74 @@ private:
             if (row.SubItem(4) != "Y") continue;
             const bool adding = row.SubItem(2).empty();
             f_.sCommentEntry = adding ? "+1" : row.SubItem(2);
-            if (adding && !lastTaken) {
-                last = LastEntryOf("SIVRA COMMENTS");
-                lastTaken = true;
-            }
             if (!OpenReferralComments(comments, f_.sCommentEntry, true))
                 return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
-            if (f_.sCommentEntry == "+1")
-                comments.AddNew();
+            const std::string text = row.SubItem(3), date = ConvertDateText(row.Text(), false),
+                              stored = row.SubItem(2), name = parts_[part].name;
+            std::string error;
+            bool sent = false;
+            auto entry = std::make_shared<std::string>(stored);
+            frmSivra &form = f_;
+            auto filed = [&form, i, text, entry, name] {
+                if (zor::ListItem *r = LineRow(form, i, text)) {
+                    r->SetSubItem(2, *entry);
+                    r->SetSubItem(4, "");
+                }
+                LineSaved(form, name);
+            };
+            std::function<Landing(const std::string &)> lookFor;
+            if (adding)
+                lookFor = [&form, referral = gsReferralIEN, date, text, entry](const std::string &before) {
+                    return LineOnServer(form, referral, before, date, text, *entry);
+                };
             else
-                comments.Edit();
-            Put(comments, "DATE", ConvertDateText(row.Text(), false));
-            Put(comments, "PATIENT", gsPatientIEN);
-            Put(comments, "REFERRAL DATE", gsReferralIEN);
-            Put(comments, "REVIEWER", Duz());
-            Put(comments, "COMMENT TYPE", "M");
-            SetWordProcessingField(comments, "COMMENTS", f_.sCommentEntry, row.SubItem(3));
-            std::string error, entry;
-            Landing landing = UpdateLanding(comments, error);
-            if (landing == Landing::Filed) entry = adding ? FieldValue(comments, "IEN") : row.SubItem(2);
-            const bool lost = landing == Landing::Unknown;
-            if (lost) {
-                Close(comments);
-                landing = SettleLostFiling([&] {
-                    if (!adding) {
-                        entry = row.SubItem(2);
-                        const auto stored = ReadStoredLine(entry);
-                        if (!stored) return Landing::Unknown;
-                        return stored->text == row.SubItem(3) &&
-                                       stored->date == ConvertDateText(row.Text(), false)
-                                   ? Landing::Filed
-                                   : Landing::NotFiled;
-                    }
-                    return last ? LineOnServer(*last, row, entry) : Landing::Unknown;
-                });
-                // A change filed again does no harm: only an added line is
-                // looked for before anything is filed again.
-                if (landing == Landing::Unknown && adding && last)
-                    p_.lostLine = frmSivra::SaveProgress::LostAdd{*last, row.SubItem(3)};
-            }
+                lookFor = [stored, date, text](const std::string &) {
+                    const auto line = ReadStoredLine(stored);
+                    if (!line) return Landing::Unknown;
+                    return line->text == text && line->date == date ? Landing::Filed : Landing::NotFiled;
+                };
+            gsLastError.clear();
+            const Landing landing = u_.File({
+                name, text,
+                // An added line is numbered above the last entry before it.
+                adding ? std::function<std::optional<std::string>()>([&] {
+                    if (!lastTaken) last = LastEntryOf("SIVRA COMMENTS");
+                    lastTaken = true;
+                    return last;
+                })
+                       : nullptr,
+                [&] {
+                    sent = true;
+                    if (f_.sCommentEntry == "+1")
+                        comments.AddNew();
+                    else
+                        comments.Edit();
+                    Put(comments, "DATE", date);
+                    Put(comments, "PATIENT", gsPatientIEN);
+                    Put(comments, "REFERRAL DATE", gsReferralIEN);
+                    Put(comments, "REVIEWER", Duz());
+                    Put(comments, "COMMENT TYPE", "M");
+                    SetWordProcessingField(comments, "COMMENTS", f_.sCommentEntry, text);
+                    const Landing l = UpdateLanding(comments, error);
+                    if (l == Landing::Filed && adding) *entry = FieldValue(comments, "IEN");
+                    if (l != Landing::Filed) Close(comments);
+                    return l;
+                },
+                lookFor, filed});
             if (landing != Landing::Filed) {
                 CloseIfOpen(comments);
                 return Stop(part, landing,
-                            lost ? kConnectionLostLead : kUpdateFailed + "SIVRA COMMENTS" + kUpdateFailed + error);
+                            Lead(landing, sent, error, kUpdateFailed + "SIVRA COMMENTS" + kUpdateFailed + error));
             }
-            LineFiled(row, entry, part++);
+            filed();
+            parts_[part++].landing = Landing::Filed;
         }
         return true;
     }
 
-    void LineFiled(zor::ListItem &row, const std::string &entry, size_t part) {
-        row.SetSubItem(2, entry);
-        row.SetSubItem(4, "");
-        if (part < parts_.size()) parts_[part].landing = Landing::Filed;
-    }
-
-    // The referral's findings line with the row's date and text above entry
-    // `last` that no row of the list holds (`found` its entry).
-    Landing LineOnServer(const std::string &last, zor::ListItem &row, std::string &found) {
-        EntryQuery query;
-        query.file = "SIVRA COMMENTS";
-        query.fields = {{"DATE", ".01"}, {"REFERRAL", ".03"}};
-        query.screen = ScreenOnReferral();
-        const auto records = EntriesAfter(query, last);
-        if (!records) return Landing::Unknown;
-        auto &rows = f_.lvMedHXFindings.ListItems();
-        for (const EntryValues &r : *records) {
-            if (r.at("REFERRAL-P") != gsReferralIEN || InternalOf(r, "DATE") != ConvertDateText(row.Text(), false))
-                continue;
-            bool listed = false;
-            for (int i = 1; i <= rows.Count() && !listed; ++i)
-                listed = rows(i).SubItem(2) == r.at("IEN");
-            if (listed) continue;
-            const auto stored = ReadStoredLine(r.at("IEN"));
-            if (!stored) return Landing::Unknown;
-            if (stored->text != row.SubItem(3)) continue;
-            found = r.at("IEN");
-            return Landing::Filed;
-        }
-        return Landing::NotFiled;
-    }
-
     frmSivra &f_;
     frmSivra::SaveProgress &p_;
+    UnsettledFilings &u_;
     std::vector<Part> parts_;
     // Where each kind of part begins in parts_.
     size_t dx_ = 0, px_ = 0, removals_ = 0, lines_ = 0;
@@ -857,10 +884,14 @@ private:
 } // namespace
 
 bool SaveReferral(frmSivra &f) {
+    ReferralSaver saver(f);
+    // An earlier filing in doubt is settled before anything is checked or
+    // filed; the form has kept its entries meanwhile.
+    if (!saver.Settle()) return false;
     if (!CheckEntries(f)) return false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     gsLastError.clear();
-    const bool whole = ReferralSaver(f).Run();
+    const bool whole = saver.Run();
     zor::Screen::SetMousePointer(zor::vbDefault);
     return whole;
 }

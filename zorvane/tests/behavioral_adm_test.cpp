@@ -775,8 +775,7 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
         "Not saved:\r\n  the primary provider\r\n  the purpose of visit\r\n  the Polvan link\r\n"
         "May have been saved:\r\n  the administrative entry\r\n\r\nThe server could not be asked",
         [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-        [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); },
-        [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
+        [&] { EXPECT_EQ(Filed()["the administrative entry"], 1); });
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;
 }

@@ -9,6 +9,7 @@
 #include "zorvane/behavioral/frmSui.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/banner.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
@@ -337,6 +338,59 @@ TEST_F(SuiTest, DeleteAsksThenRemovesTheFormAndItsRow) {
     const Strings left = IENs(w.lvSuicide);
     EXPECT_EQ(left.size(), 49u);
     EXPECT_EQ(std::count(left.begin(), left.end(), ien), 0);
+    w.Unload();
+}
+
+// A deletion whose answer was lost while the server could not be reached
+// again: the row stays and the deletion may have been saved. The next
+// Delete connects again by itself and looks for it first: the form found
+// deleted leaves the list and nothing more is deleted; when another row is
+// chosen, that row's form is deleted after the earlier one is settled.
+TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
+    auto &r = Robot::Get();
+    frmSui &w = Window();
+    r.Click(w.cmdDisplay);
+    Strings listed = IENs(w.lvSuicide);
+    const std::string doubt =
+        std::string(kConnectionLostLead) + "\r\n\r\nMay have been saved:\r\n  the deletion of the suicide form\r\n";
+    // The deletion runs; its answer is lost and the server is not to be had.
+    auto deleteLosingTheServer = [&](int row) {
+        r.ChooseRow(w.lvSuicide, row);
+        testenv::SetCallbackWait(300);
+        env->Server().setRefuseCallback(true);
+        env->Server().dropRequestNamed("WEX FILER", true);
+        r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(doubt);
+        r.Click(w.cmdDelete);
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
+    };
+    auto deleteRow = [&](int row) {
+        r.ChooseRow(w.lvSuicide, row);
+        r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+        r.Click(w.cmdDelete);
+    };
+
+    const std::string first = listed[1];
+    deleteLosingTheServer(2);
+    EXPECT_FALSE(Stored(first));
+    EXPECT_EQ(IENs(w.lvSuicide), listed);
+    const int filings = env->Server().requestCount("WEX FILER");
+    deleteRow(2);
+    EXPECT_EQ(env->Server().requestCount("WEX FILER"), filings) << "sent again";
+    listed.erase(listed.begin() + 1);
+    EXPECT_EQ(IENs(w.lvSuicide), listed);
+
+    const std::string second = listed[1], third = listed[0];
+    deleteLosingTheServer(2);
+    EXPECT_FALSE(Stored(second));
+    deleteRow(1);
+    EXPECT_FALSE(Stored(third));
+    listed.erase(listed.begin(), listed.begin() + 2);
+    EXPECT_EQ(IENs(w.lvSuicide), listed);
+    for (const std::string &ien : listed)
+        EXPECT_TRUE(Stored(ien)) << ien;
     w.Unload();
 }
 

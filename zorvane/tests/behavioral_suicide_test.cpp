@@ -473,13 +473,42 @@ TEST_F(SuicideTest, AFailedRemovalOrUpdateIsReportedAndTheWindowStays) {
     InForm("2", [&](frmSuicide &w) {
         auto &r = Robot::Get();
         r.Retype(w.txtCaseNbr, "C-9");
-        r.ExpectMsgBox("Suicide File Update Failed - The node is locked.");
+        r.ExpectMsgBox("Suicide File Update Failed - The node is locked.\r\n\r\n"
+                       "Not saved:\r\n"
+                       "  the changes to the suicide form\r\n\r\n"
+                       "Save again to save what is not saved.");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());
     });
     EXPECT_EQ(GetPiece(Node({"2", "0"}), "^", 2), "C-9");
+}
+
+// A removal whose answer was lost is read back and found; the refused
+// update of the form after it names the removal once, among what was saved.
+TEST_F(SuicideTest, ARemovalFoundAfterItsAnswerWasLostIsNamedOnce) {
+    FilerTap tap;
+    env->Server().registerProcedure("WEX FILER", tap.Procedure());
+    tap.failAt = 2;
+    tap.failText = "The node is locked.";
+    InForm("1", [&](frmSuicide &w) {
+        auto &r = Robot::Get();
+        r.Click(w.chkMethod[8]);
+        env->Server().dropRequestNamed("WEX FILER", true);
+        r.ExpectMsgBox("Suicide File Update Failed - The node is locked.\r\n\r\n"
+                       "Saved:\r\n"
+                       "  the removal of the method Other\r\n"
+                       "Not saved:\r\n"
+                       "  the changes to the suicide form\r\n\r\n");
+        r.Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_FALSE(Exists({"1", "11", "2"}));
+        // The second save files the form alone.
+        r.Click(w.cmdSave);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(tap.requests.size(), 3u);
 }
 
 TEST_F(SuicideTest, TheChartListsFollowASaveFromTheChartOnly) {

@@ -795,7 +795,8 @@ TEST_F(TreatPlanTest, AFailedSaveKeepsTheWindowAndASecondSaveFiles) {
         r.Click(w.cmdOK);
         Pick(w.lvReviewDates, "05/01/24");
         r.Click(w.cmdDelete);
-        r.ExpectMsgBox(" File Update failed! - The filing broke.");
+        r.ExpectMsgBox(" File Update failed! - The filing broke.\r\n\r\n"
+                       "Not saved:\r\n  the changes to the treatment plan\r\n");
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(gbDataChanged, kFalse);
@@ -1036,8 +1037,9 @@ TEST_F(TreatPlanTest, AFailedRemovalIsRetriedAlone) {
 
 // The connection lost with the filing's answer and not made again: the
 // window cannot tell whether the plan was filed, says so, keeps its entries
-// and files nothing until it can look. Connected again, Save finds the
-// filing on the server and goes on with the removals alone.
+// and files nothing until it can look. Once the server can be reached,
+// Save connects again by itself, finds the filing on the server and goes on
+// with the removals alone.
 TEST_F(TreatPlanTest, AFilingThatMayHaveBeenSavedIsLookedForBeforeAnythingIsFiledAgain) {
     auto &g = env->Server().globals();
     auto &r = Robot::Get();
@@ -1056,21 +1058,22 @@ TEST_F(TreatPlanTest, AFilingThatMayHaveBeenSavedIsLookedForBeforeAnythingIsFile
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
         r.ExpectMsgBox(doubt);
         r.Click(w.cmdSave);
-        testenv::SetCallbackWait(30000);
         EXPECT_TRUE(w.IsLoaded());
         EXPECT_EQ(g.get("KELVOTP", {"1", "16"}), "60");
-        // Nothing can be changed while it is unsettled; Save still cannot look.
+        // Nothing can be changed while it is unsettled; Save tries to connect
+        // again and still cannot look.
         EXPECT_FALSE(w.txtAxis5.Enabled());
         EXPECT_TRUE(w.cmdSave.Enabled());
         EXPECT_NE(r.MessageBoxes().back().Text.find("look at the patient's record"), std::string::npos);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
         r.ExpectMsgBox(doubt);
         r.Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
 
-        // Connected again as the program connects: the filing is found and
-        // the old entries of the moved reviews removed.
+        // The server reachable again, Save connects by itself: the filing is
+        // found and the old entries of the moved reviews removed.
         env->Server().setRefuseCallback(false);
-        ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+        testenv::SetCallbackWait(30000);
         const int filings = env->Server().requestCount("WEX FILER");
         r.Click(w.cmdSave);
         EXPECT_FALSE(w.IsLoaded());

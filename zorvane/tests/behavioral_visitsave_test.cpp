@@ -904,8 +904,7 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
             [&] {
                 EXPECT_EQ(Filed()["the visit record"], 1);
                 EXPECT_EQ(Filed()["the procedures"], 0);
-            },
-            [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
+            });
     });
     for (const auto &[part, count] : Filed())
         if (part != "the secondary providers") EXPECT_EQ(count, 1) << part;

@@ -92,6 +92,51 @@ TEST_F(ChartTelnet, ButtonsFollowConnectReconnectAndDisconnect) {
     });
 }
 
+// From the focused terminal, connected or not, Tab and Shift+Tab stay in it
+// while Ctrl+T and Ctrl+Shift+T step the chart's tabs and the tab's access
+// keys press its buttons.
+TEST_F(ChartTelnet, TheChartsKeysReachTheTabFromTheTerminalAndTabStaysInIt) {
+    env->SetUserKeys({"ZORTCV", "ZORTTN", "ZORNTNH", "ZORTHS"});
+    InChart([&](frmChart &c) {
+        auto &r = Robot::Get();
+        zor::OleControl &tn = Terminal(c);
+        r.ClickTab(c.tabChart, frmChart::TabTelnet);
+        ASSERT_TRUE(tn.HasFocus());
+        auto tabStays = [&](const char *when) {
+            for (int shift : {0, int(zor::vbShiftMask)}) {
+                r.PressKey(c, zor::vbKeyTab, shift);
+                EXPECT_TRUE(tn.HasFocus()) << when << (shift ? ", Shift+Tab" : ", Tab");
+                EXPECT_EQ(c.tabChart.Tab(), frmChart::TabTelnet) << when;
+            }
+        };
+        tabStays("not connected");
+
+        // Forward to "Hlth Sum", back to the terminal, back again to "Cover".
+        r.PressKey(c, 'T', zor::vbCtrlMask);
+        EXPECT_EQ(c.tabChart.Tab(), frmChart::TabHlthSum);
+        r.PressKey(c, 'T', zor::vbCtrlMask | zor::vbShiftMask);
+        EXPECT_EQ(c.tabChart.Tab(), frmChart::TabTelnet);
+        EXPECT_TRUE(tn.HasFocus());
+        r.PressKey(c, 'T', zor::vbCtrlMask | zor::vbShiftMask);
+        EXPECT_EQ(c.tabChart.Tab(), frmChart::TabCover);
+        r.PressKey(c, 'T', zor::vbCtrlMask);
+        ASSERT_EQ(c.tabChart.Tab(), frmChart::TabTelnet);
+        ASSERT_TRUE(tn.HasFocus());
+
+        // Alt+C: "&Connect", and the terminal has the keys again.
+        r.PressKey(c, 'C', zor::vbAltMask);
+        EXPECT_EQ(States(c), Connected());
+        ASSERT_TRUE(WaitFor([&] { return StillOpen(Service()) == 1; }));
+        EXPECT_TRUE(Shows(tn, "ACCESS CODE:"));
+        ASSERT_TRUE(tn.HasFocus());
+        tabStays("connected");
+        r.PressKey(c, 'D', zor::vbAltMask);
+        EXPECT_EQ(States(c), AtLoad());
+        EXPECT_TRUE(WaitFor([&] { return StillOpen(Service()) == 0; }));
+        EXPECT_TRUE(r.MessageBoxes().empty());
+    });
+}
+
 TEST_F(ChartTelnet, UnableToConnectStillShowsTheConnectedButtons) {
     const int closed = ClosedPort();
     goServer->put_TelnetPort(closed);

@@ -1,6 +1,7 @@
 // The education window end to end: the chart's education page opens it, it
 // files through the stand-in's "ZOR UPDATE POLVAN FILE" and direct writes,
 // and the chart's list follows. Fixture: varnix/fixtures/tests/education.
+#include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -678,6 +679,30 @@ TEST_F(EduTest, TheStandInRefusesWhatItCannotFile) {
 
 class EduSweep : public EduTest {
 protected:
+    void SetUp() override {
+        EduTest::SetUp();
+        filers = std::make_unique<requests_env::RunCount>(env->Server(), "WEX FILER");
+    }
+    void TearDown() override {
+        filers.reset();
+        EduTest::TearDown();
+    }
+    // The store as the fixture left it, and the connection open, for each
+    // case of a sweep.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+        filers->Clear();
+        polvanBefore = Requests().size();
+    }
+    // The filings of the entry (requests the server ran) since the case
+    // began.
+    int PolvanFilings() { return int(Requests().size() - polvanBefore); }
+    sweep_env::StoreSnapshot stored;
+    // Writes of the entry's comment, category and diagnosis the server ran:
+    // written again they leave the same values.
+    std::unique_ptr<requests_env::RunCount> filers;
+    size_t polvanBefore = 0;
     // Entries of a global whose zero node passes `matches`.
     int Entries(const std::string &global, const std::function<bool(const std::string &)> &matches) {
         auto &g = env->Server().globals();
@@ -705,18 +730,21 @@ protected:
         };
         return {{"the education topic", topics},
                 {"the education entry", Entries("KEMRAVPED", entry)},
-                {"the entry's comment, category and diagnosis", Entries("KEMRAVPED", [&](const std::string &z) {
-                     return entry(z) && Piece(z, '^', 11) == "SWEPT" && Piece(z, '^', 12) == "1" &&
-                            Piece(z, '^', 4) == "1";
-                 })}};
+                {"the entry's comment, category and diagnosis",
+                 Entries("KEMRAVPED",
+                         [&](const std::string &z) {
+                             return entry(z) && Piece(z, '^', 11) == "SWEPT" &&
+                                    Piece(z, '^', 12) == "1" && Piece(z, '^', 4) == "1";
+                         }) == 1
+                     ? filers->Count("V PATIENT ED")
+                     : 0}};
     }
 };
 
 TEST_F(EduSweep, ACutConnectionNeverFilesAnEducationEntryOrItsTopicTwice) {
     SaveSweep sweep({"the education topic", "the education entry", "the entry's comment, category and diagnosis"});
     sweep.Run([&](SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InChart([&](frmChart &chart) {
             InEdu(chart, false, [&](frmEdu &w) {
                 FillNewEntry(w);
@@ -732,8 +760,7 @@ TEST_F(EduSweep, ACutConnectionNeverFilesAnEducationEntryOrItsTopicTwice) {
 TEST_F(EduSweep, ACutConnectionDuringAChangeTellsWhatTheEntryHolds) {
     SaveSweep sweep({"the change of the education entry", "the entry's comment, category and diagnosis"});
     sweep.Run([&](SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InChart([&](frmChart &chart) {
             Robot &r = Robot::Get();
             r.ClickTab(chart.tabPolvan, 1);
@@ -747,9 +774,12 @@ TEST_F(EduSweep, ACutConnectionDuringAChangeTellsWhatTheEntryHolds) {
                     [&] {
                         const std::string zero = Node("KEMRAVPED", {"2", "0"});
                         return std::map<std::string, int>{
-                            {"the change of the education entry", varnix::Piece(zero, '^', 8) == "35" ? 1 : 0},
+                            {"the change of the education entry",
+                             varnix::Piece(zero, '^', 8) == "35" ? PolvanFilings() : 0},
                             {"the entry's comment, category and diagnosis",
-                             varnix::Piece(zero, '^', 11) == "CHANGED" ? 1 : 0}};
+                             varnix::Piece(zero, '^', 11) == "CHANGED"
+                                 ? filers->Count("V PATIENT ED")
+                                 : 0}};
                     });
                 if (w.IsLoaded()) r.Click(w.cmdClose);
             });
@@ -776,7 +806,9 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
             r.Click(w.cmdSave);
             EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the education entry"),
                       std::string::npos);
-            ASSERT_TRUE(sweep_env::Reconnect(*env));
+            // Once the server can be reached, Save connects again by itself.
+            env->Server().setRefuseCallback(false);
+            testenv::SetCallbackWait(30000);
             const size_t seen = r.MessageBoxes().size();
             r.Click(w.cmdSave);
             EXPECT_EQ(r.MessageBoxes().size(), seen);
@@ -788,6 +820,37 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
     for (const auto &[part, count] : parts)
         EXPECT_EQ(count, 1) << part;
     EXPECT_EQ(Requests().size(), 1u);
+}
+
+// Without the file's last entry read first, a lost reply could not be
+// looked for: the entry is not sent (the topic before it stands), the
+// window says so, and Save again files the rest once.
+TEST_F(EduSweep, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
+    InChart([&](frmChart &chart) {
+        InEdu(chart, false, [&](frmEdu &w) {
+            Robot &r = Robot::Get();
+            FillNewEntry(w);
+            {
+                // The topic's look-up is the first list read, the last entry the second.
+                requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST", 2);
+                env->Server().dropRequestNamed("ZOR UPDATE POLVAN FILE", true);
+                r.ExpectMsgBox(
+                    "The server could not be read before the education entry was filed.\r\n\r\n"
+                    "Saved:\r\n  the education topic\r\n"
+                    "Not saved:\r\n  the education entry\r\n  the entry's comment, category and "
+                    "diagnosis\r\n");
+                r.Click(w.cmdSave);
+                EXPECT_EQ(refused.Count(), 1);
+            }
+            EXPECT_TRUE(Requests().empty());
+            EXPECT_EQ(w.txtComment.Text(), "SWEPT");
+            env->Server().dropRequestNamed("");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.lblEduTip.Caption(), "Education Record Saved");
+        });
+    });
+    for (const auto &[part, count] : NewEntryParts())
+        EXPECT_EQ(count, 1) << part;
 }
 
 } // namespace clinical_edu_test_cases

@@ -2,6 +2,7 @@
 // it, over a real connection with the stand-in and the immunization fixture
 // (tests/imm beside the demo's dictionaries); choosers, message boxes and
 // clicks driven by the test robot.
+#include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -193,9 +194,17 @@ protected:
         env->Server().globals().set(global, subs, value);
     }
 
+    // The store as the fixture left it, and the connection open, for each
+    // case of a sweep.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+
     std::unique_ptr<testenv::TestEnv> env;
     std::mutex mutex;
     std::vector<std::string> saves;
+    sweep_env::StoreSnapshot stored;
 };
 
 // ---- opening ------------------------------------------------------------------
@@ -675,8 +684,7 @@ TEST_F(ImmEntry, ACutConnectionNeverFilesAnImmunizationTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the immunization"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InWindow(false, [&](frmImmAdd &w) {
             ChooseVaccine(w, "HEPATITIS A");
             r.Choose(w.cbImmAddReaction, "Fever");
@@ -688,12 +696,15 @@ TEST_F(ImmEntry, ACutConnectionNeverFilesAnImmunizationTwice) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(ImmEntry, ACutConnectionDuringAReactionEditTellsWhatTheEntryHolds) {
     Robot &r = Robot::Get();
+    requests_env::RunCount filers(env->Server(), "WEX FILER");
     sweep_env::SaveSweep sweep({"the change of the reaction"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
+        filers.Clear();
         InWindow(true, [&](frmImmAdd &w) {
             zor::ListView &list = w.lvImmAddHistory;
             r.ClickAt(list, 200, list.RowTop(2) + list.RowHeight() / 2.0f);
@@ -703,7 +714,9 @@ TEST_F(ImmEntry, ACutConnectionDuringAReactionEditTellsWhatTheEntryHolds) {
                 env->Server(), [&] { r.Click(w.cmdImmAddSave); }, [&] { return w.IsLoaded(); },
                 [&] {
                     const bool changed = Split(Node("KEMRAVIMM", {"3", "0"}), '^')[5] == "5";
-                    return std::map<std::string, int>{{"the change of the reaction", changed ? 1 : 0}};
+                    return std::map<std::string, int>{
+                        {"the change of the reaction",
+                         changed ? filers.Count("V IMMUNIZATION") : 0}};
                 });
         });
     });
@@ -723,7 +736,9 @@ TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave)
         r.Click(w.cmdImmAddSave);
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:"), std::string::npos);
         // Once it can, the immunization found counts as saved.
-        ASSERT_TRUE(sweep_env::Reconnect(*env));
+        // Once the server can be reached, Save connects again by itself.
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);
         EXPECT_EQ(r.MessageBoxes().size(), seen);
@@ -732,6 +747,30 @@ TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave)
     });
     EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
     EXPECT_EQ(env->Server().requestCount("ZOR IMM VISIT SAVE"), 1);
+}
+
+// Without the visit file's last entry read first, a lost reply could not be
+// looked for: nothing is sent (a reply that would have been lost files no
+// second immunization), the window says so, and Save again files it once.
+TEST_F(ImmEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
+    InWindow(false, [&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        ChooseVaccine(w, "HEPATITIS A");
+        {
+            requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            env->Server().dropRequestNamed("ZOR IMM VISIT SAVE", true);
+            r.ExpectMsgBox("The server could not be read before the immunization was filed.\r\n\r\n"
+                           "Not saved:\r\n  the immunization\r\n");
+            r.Click(w.cmdImmAddSave);
+            EXPECT_EQ(refused.Count(), 1);
+        }
+        EXPECT_EQ(env->Server().requestCount("ZOR IMM VISIT SAVE"), 0);
+        EXPECT_TRUE(w.cmdImmAddSave.Enabled());
+        env->Server().dropRequestNamed("");
+        r.Click(w.cmdImmAddSave);
+        EXPECT_FALSE(w.cmdImmAddSave.Enabled());
+    });
+    EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
 }
 
 } // namespace clinical_imm_test_cases

@@ -20,6 +20,7 @@
 #include "zorvane/startup/startup_globals.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <mutex>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -459,15 +460,85 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// The same for an edit: the change stands once the window closes or Save
+// again has finished, and the chart's row follows it.
+TEST_F(MeasEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
+    auto &r = Robot::Get();
+    auto changed = [this] {
+        const bool holds = Stored("21", "0") == "2^7^11^178.5" && Stored("21", "811") == "SHOES ON";
+        return std::map<std::string, int>{{"the change of the measurement", holds ? 1 : 0}};
+    };
+    sweep_env::SaveSweep sweep({"the change of the measurement"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        TearDown();
+        SetUp();
+        gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
+        gsSelectedMeasurementIEN = 21;
+        InWindow(1, [&](frmAddMeas &w) {
+            r.Retype(w, "txtValue", "178.5");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, changed);
+            if (!w.IsLoaded()) EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^178.5^21");
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
 } // namespace clinical_meas_entry_test_cases
 
 namespace clinical_meas_entry_test_cases {
 
-// The reply to the filing lost and the server gone for good: the window
-// says the measurement may have been saved and keeps it; Save again files
-// nothing while the server cannot be asked.
+// Without the last entry read first, a lost reply could never be looked
+// for: the reading is not filed at all, the window says so, and Save again
+// files it once.
+TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const varnix::Procedure list = server.procedure("WEX GENLIST");
+    std::atomic<bool> armed{false};
+    std::atomic<int> refused{0};
+    server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
+        if (armed.exchange(false)) {
+            ++refused;
+            return varnix::ServerErrorReply("<STORE>busy");
+        }
+        return list(s, q);
+    });
+    InWindow(0, [&](frmAddMeas &w) {
+        r.Type(w, "txtType", "WT\r");
+        r.Type(w, "txtValue", "181.5");
+        armed = true;
+        server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
+        r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
+                       "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
+        r.Click(w, "cmdSave");
+        EXPECT_EQ(server.requestCount("ZOR MEASVISIT SAVE"), 0);
+        EXPECT_EQ(w.txtValue.Text(), "181.5");
+        server.dropRequestNamed("");
+        r.Click(w, "cmdSave");
+        EXPECT_EQ(w.txtValue.Text(), "");
+    });
+    EXPECT_EQ(refused, 1);
+    int filed = 0;
+    auto &g = server.globals();
+    for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
+        if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
+    EXPECT_EQ(filed, 1);
+}
+
+// The reply to the filing lost and the server gone: the window says the
+// measurement may have been saved and keeps it; Save again files nothing
+// while the server cannot be asked, and once it can, Save again connects by
+// itself, finds the reading and files no second one.
 TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
     auto &r = Robot::Get();
+    auto weights = [&] {
+        int filed = 0;
+        auto &g = env->Server().globals();
+        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
+            if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
+        return filed;
+    };
     InWindow(0, [&](frmAddMeas &w) {
         r.Type(w, "txtType", "WT\r");
         r.Type(w, "txtValue", "181.5");
@@ -478,20 +549,25 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
         r.Click(w, "cmdSave");
         EXPECT_EQ(w.txtValue.Text(), "181.5");
         r.Click(w, "cmdSave");
+        EXPECT_EQ(Requests().back().rfind("ZOR MEASVISIT SAVE", 0), 0u);
+        std::vector<std::string> said;
+        for (const auto &m : r.MessageBoxes())
+            if (m.Caption == "Error") said.push_back(m.Text);
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_NE(said[0].find("May have been saved:\r\n  the measurement\r\n"), std::string::npos) << said[0];
+        EXPECT_EQ(said[1].rfind(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the measurement\r\n", 0),
+                  0u)
+            << said[1];
+        EXPECT_EQ(weights(), 1);
+
+        env->Server().setRefuseCallback(false);
+        const size_t shown = r.MessageBoxes().size();
+        r.Click(w, "cmdSave");
+        for (size_t i = shown; i < r.MessageBoxes().size(); ++i)
+            ADD_FAILURE() << "Save once the server is back: " << r.MessageBoxes()[i].Text;
+        EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(Requests().back().rfind("ZOR MEASVISIT SAVE", 0), 0u);
-    std::vector<std::string> said;
-    for (const auto &m : r.MessageBoxes())
-        if (m.Caption == "Error") said.push_back(m.Text);
-    ASSERT_EQ(said.size(), 2u);
-    EXPECT_NE(said[0].find("May have been saved:\r\n  the measurement\r\n"), std::string::npos) << said[0];
-    EXPECT_NE(said[1].find("May have been saved:\r\n  the measurement WEIGHT 181.5"), std::string::npos)
-        << said[1];
-    int filed = 0;
-    auto &g = env->Server().globals();
-    for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-        if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
-    EXPECT_EQ(filed, 1);
+    EXPECT_EQ(weights(), 1);
 }
 
 } // namespace clinical_meas_entry_test_cases

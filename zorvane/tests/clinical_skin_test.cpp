@@ -2,6 +2,7 @@
 // mode, end to end: opened as the chart's buttons open them, over a real
 // connection with the stand-in and the immunization fixture (tests/imm
 // beside the demo's dictionaries).
+#include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -184,9 +185,17 @@ protected:
         return env->Server().globals().get(global, subs);
     }
 
+    // The store as the fixture left it, and the connection open, for each
+    // case of a sweep.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+
     std::unique_ptr<testenv::TestEnv> env;
     std::mutex mutex;
     std::vector<std::string> saves;
+    sweep_env::StoreSnapshot stored;
 };
 
 // ---- adding --------------------------------------------------------------------------
@@ -428,8 +437,7 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the skin test"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InSkin(false, [&](frmSkinAdd &w) {
             Choose(w.cmdSkinAddType, "PPD");
             r.Choose(w.cbSkinAddResults, "Positive");
@@ -447,12 +455,15 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(SkinEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
     Robot &r = Robot::Get();
+    requests_env::RunCount filers(env->Server(), "WEX FILER");
     sweep_env::SaveSweep sweep({"the change of the skin test"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
+        filers.Clear();
         InSkin(true, [&](frmSkinAdd &w) {
             LoadRow(w.lvSkinAddHistory, 1); // entry 2: no take, read on a date
             r.Choose(w.cbSkinAddResults, "Negative");
@@ -462,7 +473,8 @@ TEST_F(SkinEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
                 [&] {
                     const std::vector<std::string> p = Split(Node("KEMRAVSK", {"2", "0"}), '^');
                     const bool changed = p.size() > 4 && p[3] == "N" && p[4] == "4";
-                    return std::map<std::string, int>{{"the change of the skin test", changed ? 1 : 0}};
+                    return std::map<std::string, int>{
+                        {"the change of the skin test", changed ? filers.Count("V SKIN TEST") : 0}};
                 });
         });
     });
@@ -474,8 +486,7 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesAContraindicationTwice) {
     const std::string filed = "1^1^2^" + TodayInternal();
     sweep_env::SaveSweep sweep({"the contraindication"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InImm([&](frmImmAdd &w) {
             Choose(w.cmdImmAddVac, "INFLUENZA");
             r.Click(w.rbMechanism[3]);
@@ -508,10 +519,40 @@ TEST_F(SkinEntry, AContraindicationThatMayHaveBeenSavedIsLookedForBeforeTheNextS
         r.Click(w.cmdImmAddSave);
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the contraindication"),
                   std::string::npos);
-        ASSERT_TRUE(sweep_env::Reconnect(*env));
+        // Once the server can be reached, Save connects again by itself.
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
         const size_t seen = r.MessageBoxes().size();
         r.Click(w.cmdImmAddSave);
         EXPECT_EQ(r.MessageBoxes().size(), seen);
+        EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication Updated Successfully");
+    });
+    EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "1^1^2^" + TodayInternal());
+    EXPECT_EQ(Node("ULVOPC", {"2", "0"}), "");
+}
+
+// Without the file's last entry read first, a lost reply could not be
+// looked for: nothing is sent, the window says so, and Save again files the
+// contraindication once.
+TEST_F(SkinEntry, NothingIsFiledWhenTheLastContraindicationCannotBeReadFirst) {
+    InImm([&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        Choose(w.cmdImmAddVac, "INFLUENZA");
+        r.Click(w.rbMechanism[3]);
+        r.Choose(w.cbImmAddReason, "EGG ALLERGY");
+        const int filers = env->Server().requestCount("WEX FILER");
+        {
+            requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            env->Server().dropRequestNamed("WEX FILER", true);
+            r.ExpectMsgBox(
+                "The server could not be read before the contraindication was filed.\r\n\r\n"
+                "Not saved:\r\n  the contraindication\r\n");
+            r.Click(w.cmdImmAddSave);
+            EXPECT_EQ(refused.Count(), 1);
+        }
+        EXPECT_EQ(env->Server().requestCount("WEX FILER"), filers);
+        env->Server().dropRequestNamed("");
+        r.Click(w.cmdImmAddSave);
         EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication Updated Successfully");
     });
     EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "1^1^2^" + TodayInternal());

@@ -633,8 +633,7 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
             [&] {
                 EXPECT_EQ(Filed()["the visit of GROUP,ANNA"], 1);
                 EXPECT_EQ(Filed()["the visit of GROUP,BEN"], 0);
-            },
-            [&] { return env->Connect("CLIN1234", "CLIN!5678"); });
+            });
     });
     for (const auto &[part, count] : Filed())
         EXPECT_EQ(count, 1) << part;

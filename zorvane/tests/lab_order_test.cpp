@@ -4,6 +4,7 @@
 // lists by double-click, Enter and drag and drop, choose other orders and
 // the other entries in the real chooser, place orders the stand-in files,
 // and print them to the page model and to a PDF file.
+#include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -870,6 +871,13 @@ TEST_F(LabOrderDemo, AClinicianOrdersFromTheChartAndPrintsTheOrder) {
 
 class LabOrderSweep : public LabOrder {
 protected:
+    // The store as the fixture left it, and the connection open, for each
+    // case of a sweep.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+    sweep_env::StoreSnapshot stored;
     // Two pick-list tests and an other order, for the sign or symptom SWEPT.
     void FillOrder(frmOrderTests &w) {
         for (int k : {1, 4}) Choose(w, k);
@@ -897,8 +905,7 @@ TEST_F(LabOrderSweep, ACutConnectionNeverPlacesAnOrderTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the lab order"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        NextCase();
         InWindow([&](frmOrderTests &w) {
             FillOrder(w);
             s.AtSave(
@@ -921,7 +928,9 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
         // While the server cannot be reached the next Save places nothing.
         r.Click(w, "cmdPlaceOrder");
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
-        ASSERT_TRUE(sweep_env::Reconnect(*env));
+        // Once the server can be reached, Save connects again by itself.
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
         const size_t seen = r.MessageBoxes().size();
         r.Click(w, "cmdPlaceOrder");
         EXPECT_EQ(r.MessageBoxes().size(), seen);
@@ -933,6 +942,30 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
     });
     EXPECT_EQ(OrdersPlaced(), 1);
     EXPECT_EQ(tap.Requests("ZOR ORDER LABS").size(), 1u);
+}
+
+// Without the order file's last entry read first, a lost reply could not be
+// looked for: the order is not placed, the window says so, and Save again
+// places it once.
+TEST_F(LabOrderSweep, NothingIsPlacedWhenTheLastOrderCannotBeReadFirst) {
+    InWindow([&](frmOrderTests &w) {
+        Robot &r = Robot::Get();
+        FillOrder(w);
+        {
+            requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
+            env->Server().dropRequestNamed("ZOR ORDER LABS", true);
+            r.ExpectMsgBox("The server could not be read before the lab order was filed.\r\n\r\n"
+                           "Not saved:\r\n  the lab order\r\n");
+            r.Click(w, "cmdPlaceOrder");
+            EXPECT_EQ(refused.Count(), 1);
+        }
+        EXPECT_TRUE(tap.Requests("ZOR ORDER LABS").empty());
+        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
+        env->Server().dropRequestNamed("");
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
+    });
+    EXPECT_EQ(OrdersPlaced(), 1);
 }
 
 } // namespace lab_order_test_cases

@@ -441,6 +441,7 @@ TEST_F(EntryTest, ANewPharmacyPatientWithACutConnection) {
         ReadPharmacySiteParameters(false);
         sweep.Run([&](sweep_env::SaveSweep &s) {
             sweep_env::Rewind(env->Server().globals(), store);
+            SignedOnForTheCase();
             gbPharmacyPatient = kFalse;
             InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
                 Robot::Get().Type(d.txtNarrative, "lives alone");
@@ -457,7 +458,8 @@ TEST_F(EntryTest, ANewPharmacyPatientWithACutConnection) {
 }
 
 // The record's reply lost while the server cannot be reached: the dialog
-// says it may have been saved; signed on again, Continue finds it.
+// says it may have been saved; once the server can be reached, Continue
+// connects again by itself and finds it.
 TEST_F(EntryTest, APharmacyRecordThatMayHaveBeenSavedIsLookedForFirst) {
     gsPatientIEN = "4";
     Robot &r = Robot::Get();
@@ -478,11 +480,11 @@ TEST_F(EntryTest, APharmacyRecordThatMayHaveBeenSavedIsLookedForFirst) {
             sweep_env::CutForGood(env->Server(), n);
             r.Click(d.cmdContinue);
             env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
             ASSERT_TRUE(d.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the patient's pharmacy record"), std::string::npos)
                 << text;
-            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             const int filings = env->Server().requestCount("WEX FILER");
             r.Click(d.cmdContinue);
             EXPECT_FALSE(d.IsLoaded());

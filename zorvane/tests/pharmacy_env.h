@@ -8,6 +8,7 @@
 #include "chart_meds_env.h"
 
 #include "platform/printer/printer.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/pharmacy/pharmacy.h"
 
 namespace pharmacy_env {
@@ -94,6 +95,13 @@ protected:
     void SetKeys(std::vector<std::string> keys, bool programmer = false) {
         keys.push_back("ZORTRX");
         env->SetUserKeys(keys, programmer);
+    }
+
+    // A sweep's case starts signed on: a window that closed after the
+    // connection was lost left it closed.
+    void SignedOnForTheCase() {
+        if (zorvane::ConnectionOpen()) return;
+        ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
     }
 
     // Every prescription walk is kept as the stand-in got it, then `walk` runs.

@@ -19,6 +19,8 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -78,13 +80,15 @@ protected:
         });
     }
 
-    // A whole new entry of `drug`, ready for Save.
-    void Fill(frmAddRx &w, const std::string &drug) {
+    // A whole new entry of `drug`, ready for Save; `sig` typed for a drug
+    // without a SIG of its own.
+    void Fill(frmAddRx &w, const std::string &drug, const std::string &sig = "") {
         Robot &r = Robot::Get();
         PickNext(drug);
         if (drug.rfind("DIAZEPAM", 0) == 0)
             r.ExpectMsgBox("is not currently on your medical center's formulary");
         r.Click(w.cmdDrug);
+        if (!sig.empty()) r.Type(w.txtSIG, sig);
         r.Retype(w.txtQty, "30");
         r.Focus(w.txtDaysSupply);
         PickNext("GENERAL MEDICINE");
@@ -1009,12 +1013,23 @@ protected:
         }
         return n;
     }
+    // The patient's cancellations of prescription `ien`: 1 when its status
+    // is cancelled with one log entry of it, 0 when neither, 2 for two
+    // entries, -1 when they disagree.
+    int Cancellations(const std::string &ien) {
+        int logged = 0;
+        for (std::string e = G().order("PSRX", {ien, "A", ""}); !e.empty(); e = G().order("PSRX", {ien, "A", e}))
+            if (e != "0" && e != "B" && varnix::Piece(G().get("PSRX", {ien, "A", e, "0"}), '^', 2) == "C") ++logged;
+        const bool cancelled = G().get("PSRX", {ien, "STA"}) == "12";
+        return cancelled != (logged > 0) ? -1 : logged;
+    }
     // Every message box answered as its default button would, but the
-    // printout is not asked for.
+    // printout is not asked for and a duplicate is cancelled.
     static void NoPrintout() {
         Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
-            return m.Prompt.find("Print this Prescription Request") != std::string::npos ? zor::vbNo
-                                                                                          : m.DefaultAnswer;
+            if (m.Prompt.find("Print this Prescription Request") != std::string::npos) return int(zor::vbNo);
+            if (m.Prompt.find("DUPLICATE DRUG!") != std::string::npos) return int(zor::vbYes);
+            return int(m.DefaultAnswer);
         });
     }
     // Each case: the store put back, the window opened by `open` and filled
@@ -1027,6 +1042,7 @@ protected:
             ReadPharmacySiteParameters(false);
             sweep.Run([&](sweep_env::SaveSweep &s) {
                 sweep_env::Rewind(G(), store);
+                SignedOnForTheCase();
                 gbRXArraysLoaded = kFalse;
                 r.OnModal("frmAddRx", [&](zor::Form &form) {
                     auto &w = dynamic_cast<frmAddRx &>(form);
@@ -1055,14 +1071,50 @@ TEST_F(FilingSweep, ANewPrescription) {
         [&] { return std::map<std::string, int>{{part, Prescriptions("4")}}; });
 }
 
-// The edit of 890001 with its visit medication and visit.
+// A new prescription of a drug he holds open: the duplicate is cancelled,
+// then the prescription is sent. The cancellation is a part of the save
+// only once the user chose it: it is held to what the messages say of it,
+// and is never filed twice.
+TEST_F(FilingSweep, ANewPrescriptionThatCancelsItsDuplicate) {
+    const std::string cancellation = "the cancellation of RX #890001";
+    const std::string part = "the prescription for IBUPROFEN 400MG TAB";
+    sweep_env::SaveSweep sweep({part});
+    Sweep(
+        sweep, false, [&](frmAddRx &w) { Fill(w, "IBUPROFEN 400MG TAB", "1 TAB PO Q6H PRN"); },
+        [&] {
+            // 890001 and the expired 890004 are his IBUPROFEN before.
+            return std::map<std::string, int>{{cancellation, Cancellations("900")}, {part, Prescriptions("2") - 2}};
+        });
+}
+
+// The edit of 890001 with its visit medication and visit. A change filed
+// again leaves the same values, so each part counts the filings of its file
+// the stand-in carried out: a change sent twice counts 2.
 TEST_F(FilingSweep, AnEditedPrescription) {
     Robot &r = Robot::Get();
+    std::map<std::string, std::atomic<int>> carried;
+    for (const char *file : {"PRESCRIPTION", "V MEDICATION", "VISIT"})
+        carried[file] = 0;
+    const varnix::Procedure filer = env->Server().procedure("WEX FILER");
+    env->Server().registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &q) {
+        const std::string reply = filer(session, q);
+        auto it = carried.find(q.piece(2));
+        if (it != carried.end() && reply.rfind("-1", 0) != 0) ++it->second;
+        return reply;
+    });
+    // Filings carried out when the part holds its value, else 0 (-1 when
+    // a filing left another value).
+    auto count = [&](const char *file, bool holds) {
+        const int n = carried[file];
+        return holds ? n : n ? -1 : 0;
+    };
     sweep_env::SaveSweep sweep({"the change of RX #890001", "the change of the visit medication of RX #890001",
                                 "the visit of RX #890001 marked as changed"});
     Sweep(
         sweep, true,
         [&](frmAddRx &w) {
+            for (auto &[file, n] : carried)
+                n = 0;
             LoadByEnter(w, "890001");
             PickNext("IBUPROFEN 400MG TAB");
             r.Click(w.cmdDrug);
@@ -1076,17 +1128,20 @@ TEST_F(FilingSweep, AnEditedPrescription) {
         },
         [&] {
             return std::map<std::string, int>{
-                {"the change of RX #890001", varnix::Piece(Global("PSRX", {"900", "0"}), '^', 7) == "40"},
+                {"the change of RX #890001",
+                 count("PRESCRIPTION", varnix::Piece(Global("PSRX", {"900", "0"}), '^', 7) == "40")},
                 {"the change of the visit medication of RX #890001",
-                 varnix::Piece(Global("KEMRAVMED", {"900", "0"}), '^', 6) == "40"},
+                 count("V MEDICATION", varnix::Piece(Global("KEMRAVMED", {"900", "0"}), '^', 6) == "40")},
                 {"the visit of RX #890001 marked as changed",
-                 varnix::Piece(Global("KEMRAVSIT", {"900", "0"}), '^', 13) == "3060101"}};
+                 count("VISIT", varnix::Piece(Global("KEMRAVSIT", {"900", "0"}), '^', 13) == "3060101")}};
         });
+    env->Server().registerProcedure("WEX FILER", filer);
 }
 
 // The new prescription's reply lost while the server cannot be reached:
-// the message says it may have been sent; signed on again, Save looks for
-// it by its number and sends nothing twice.
+// the message says it may have been sent; once the server can be reached,
+// Save connects again by itself, looks for it by its number and sends
+// nothing twice.
 TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
     Robot &r = Robot::Get();
     const std::string store = G().snapshot();
@@ -1112,11 +1167,11 @@ TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
             sweep_env::CutForGood(env->Server(), n);
             r.Click(w.cmdSave);
             env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  " + part), std::string::npos) << text;
             EXPECT_EQ(Prescriptions("4"), 1) << "it was filed";
             EXPECT_TRUE(w.cmdSave.Enabled());
-            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             const int sent = env->Server().requestCount("ZOR RX FILE DATA");
             r.Click(w.cmdSave);
             EXPECT_EQ(env->Server().requestCount("ZOR RX FILE DATA"), sent) << "not sent again";
@@ -1125,6 +1180,40 @@ TEST_F(FilingSweep, APrescriptionThatMayHaveBeenSentIsLookedForFirst) {
         });
     });
     EXPECT_EQ(Prescriptions("4"), 1);
+}
+
+// The duplicate's cancellation lost with the server out of reach: the
+// message says it may have been saved and nothing calls it not cancelled;
+// once the server can be reached, Save again connects by itself, finds it,
+// cancels nothing twice and sends the prescription.
+TEST_F(FilingSweep, ACancellationThatMayHaveBeenFiledIsLookedForFirst) {
+    Robot &r = Robot::Get();
+    InEntry(false, [&](frmAddRx &w) {
+        Fill(w, "IBUPROFEN 400MG TAB", "1 TAB PO Q6H PRN");
+        const size_t from = r.MessageBoxes().size();
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] {
+            NoPrintout();
+            r.Click(w.cmdSave);
+        }));
+        env->Server().setRefuseCallback(false);
+        zorvane::testenv::SetCallbackWait(30000);
+        const std::vector<std::string> said = BoxesFrom(from);
+        for (const std::string &text : said)
+            EXPECT_EQ(text.find("Could NOT be Cancelled"), std::string::npos) << text;
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.back().find("Not saved:\r\n  the prescription for IBUPROFEN 400MG TAB\r\n"
+                                   "May have been saved:\r\n  the cancellation of RX #890001\r\n"),
+                  std::string::npos)
+            << said.back();
+        EXPECT_EQ(Cancellations("900"), 1) << "it was filed";
+        EXPECT_TRUE(Sent().empty());
+
+        NoPrintout();
+        r.Click(w.cmdSave);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+    });
+    EXPECT_EQ(Cancellations("900"), 1) << "cancelled once";
+    EXPECT_EQ(Sent().size(), 1u);
 }
 
 } // namespace pharmacy_filing_test_cases

@@ -16,6 +16,8 @@
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/common/validation.h"
 
+#include <atomic>
+
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
 namespace pharmacy_interaction_test_cases {
@@ -614,6 +616,7 @@ TEST_F(InteractionTest, TheInterventionWithACutConnection) {
         ReadPharmacySiteParameters(false);
         sweep.Run([&](sweep_env::SaveSweep &s) {
             sweep_env::Rewind(env->Server().globals(), store);
+            SignedOnForTheCase();
             InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
                 s.AtSave(
                     env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed);
@@ -622,6 +625,85 @@ TEST_F(InteractionTest, TheInterventionWithACutConnection) {
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The server gone in the middle of the interaction check before filing:
+// the check stops without saying that no interaction was found, nothing is
+// sent, and the message names the prescription as not saved. Once the
+// server is back, Save again connects by itself, checks and files it.
+TEST_F(InteractionTest, ACheckThatLostTheConnectionFilesNothing) {
+    Robot &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const varnix::Procedure list = server.procedure("WEX GENLIST");
+    std::atomic<int> walks{0};
+    server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
+        if (q.text.rfind("WEX GENLIST^DRUG INTERACTION^", 0) == 0 && ++walks == 2) s.server.goAway();
+        return list(s, q);
+    });
+    InEntry([&](frmAddRx &w) {
+        Fill(w, "CODEINE 30MG TAB");
+        const int sent = server.requestCount("ZOR RX FILE DATA");
+        const size_t from = r.MessageBoxes().size();
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        r.Click(w.cmdSave);
+        r.OnAnyMsgBox(nullptr);
+        const std::vector<std::string> said = BoxesFrom(from);
+        for (const std::string &text : said)
+            EXPECT_EQ(text.find("No Drug Interactions Found"), std::string::npos);
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back(), "Error: " + std::string(kInteractionsUnreadLead) + CRLF + CRLF + "Not saved:" + CRLF +
+                                   "  the prescription for CODEINE 30MG TAB" + CRLF + CRLF +
+                                   "Save again to save what is not saved.");
+        EXPECT_EQ(w.lblStatus.Caption(), "RX not Filed");
+        EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), sent);
+
+        ASSERT_TRUE(server.comeBack());
+        r.ExpectMsgBox("No Drug Interactions Found");
+        r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+        EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), sent + 1);
+    });
+    server.registerProcedure("WEX GENLIST", list);
+}
+
+// Without the last entry read first a lost reply could never be looked
+// for: the intervention is not filed at all, the window says so, and Save
+// again files it once.
+TEST_F(InteractionTest, NoInterventionIsFiledWhenTheLastEntryCannotBeReadFirst) {
+    Robot &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const varnix::Procedure list = server.procedure("WEX GENLIST");
+    std::atomic<bool> armed{true};
+    // The read of the last entry walks backwards ("B").
+    server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
+        if (q.text.rfind("WEX GENLIST^MARVEX INTERVENTION^", 0) == 0 && q.text.find("^B^") != std::string::npos &&
+            armed.exchange(false))
+            return varnix::ServerErrorReply("<STORE>busy");
+        return list(s, q);
+    });
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
+            const int filings = server.requestCount("WEX FILER");
+            server.dropRequestNamed("WEX FILER", true);
+            r.ExpectMsgBox("The server could not be read before the intervention was filed." + CRLF + CRLF +
+                           "Not saved:" + CRLF + "  the intervention" + CRLF + CRLF +
+                           "Save again to save what is not saved.");
+            r.Click(i.cmdOK);
+            r.CheckAllUsed();
+            EXPECT_TRUE(i.IsLoaded());
+            EXPECT_EQ(server.requestCount("WEX FILER"), filings) << "nothing sent";
+            server.dropRequestNamed("");
+            r.Click(i.cmdOK);
+            EXPECT_FALSE(i.IsLoaded());
+        });
+    });
+    EXPECT_FALSE(armed);
+    EXPECT_NE(Filed({"1", "0"}), "");
+    EXPECT_EQ(Filed({"2", "0"}), "") << "one intervention";
+    server.registerProcedure("WEX GENLIST", list);
 }
 
 // A prescription the pharmacy refused after its intervention was filed:
@@ -681,8 +763,9 @@ TEST_F(InteractionTest, ASignatureCheckWithoutAnAnswerIsNoWrongCode) {
 }
 
 // The intervention's reply lost while the server cannot be reached: the
-// window stays and says it may have been saved; signed on again, Save looks
-// for it first and files no second one.
+// window stays and says it may have been saved; once the server can be
+// reached, Save connects again by itself, looks for it first and files no
+// second one.
 TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
     Robot &r = Robot::Get();
     const std::string store = env->Server().globals().snapshot();
@@ -701,11 +784,11 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
             sweep_env::CutForGood(env->Server(), n);
             r.Click(i.cmdOK);
             env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
             ASSERT_TRUE(i.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
             EXPECT_NE(Filed({"1", "0"}), "") << "it was filed";
-            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             r.Click(i.cmdOK);
             EXPECT_FALSE(i.IsLoaded());
         });

@@ -9,8 +9,11 @@
 
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/refill.h"
+
+#include <atomic>
 
 // The files of this folder are compiled in batches: each keeps its names in
 // a namespace of its own.
@@ -43,6 +46,16 @@ protected:
             if (e != "0" && e != "B") out.push_back(g.get("PSRX", {ien, "A", e, "0"}));
         return out;
     }
+    // CancelPrescription as the entry window's duplicate check calls it;
+    // nothing is left in doubt here.
+    Landing Cancel(const std::string &ien) {
+        UnsettledFilings unsettled;
+        std::string lead;
+        const Landing landing = CancelPrescription(ien, unsettled, "the cancellation", nullptr, lead);
+        EXPECT_FALSE(unsettled.Pending());
+        EXPECT_EQ(lead, "");
+        return landing;
+    }
     // "WEX FILER" refuses every filing whose request names `text`.
     void RefuseFilingsNaming(const std::string &text) {
         varnix::Procedure real = env->Server().procedure("WEX FILER");
@@ -71,7 +84,7 @@ TEST_F(RefillTest, CancelPrescriptionLogsTheEntryThatCausedIt) {
         SCOPED_TRACE(c.ien);
         gnRXAction = c.action;
         gbRXListUnchanged = kTrue;
-        EXPECT_TRUE(CancelPrescription(c.ien));
+        EXPECT_EQ(Cancel(c.ien), Landing::Filed);
         EXPECT_FALSE(gbRXListUnchanged);
         EXPECT_EQ(RX({c.ien, "STA"}), "12");
         EXPECT_EQ(GetPiece(RX({c.ien, "2"}), "^", 15), "3060101");
@@ -85,7 +98,7 @@ TEST_F(RefillTest, CancelPrescriptionOfNoPrescriptionOrRefusedSaysWhy) {
     gnRXAction = 4;
     gbRXListUnchanged = kTrue;
     Robot::Get().ExpectMsgBox("RX IEN 799 To Be Cancelled Is Not Valid!");
-    EXPECT_FALSE(CancelPrescription("799"));
+    EXPECT_EQ(Cancel("799"), Landing::NotFiled);
     EXPECT_FALSE(gbRXListUnchanged);
     EXPECT_EQ(RX({"799", "0"}), "");
 
@@ -93,7 +106,7 @@ TEST_F(RefillTest, CancelPrescriptionOfNoPrescriptionOrRefusedSaysWhy) {
     gbRXListUnchanged = kTrue;
     Robot::Get().ExpectMsgBox("RX IEN 700 Could Not Be Cancelled:" + CRLF + CRLF +
                               "The pharmacy refuses this change.");
-    EXPECT_FALSE(CancelPrescription("700"));
+    EXPECT_EQ(Cancel("700"), Landing::NotFiled);
     EXPECT_FALSE(gbRXListUnchanged);
     EXPECT_EQ(RX({"700", "STA"}), "0");
     EXPECT_TRUE(Log("700").empty());
@@ -590,16 +603,21 @@ protected:
     // Each case: the store put back, the window opened in `action` with
     // `numbers` selected, then the sweep's Save.
     void Sweep(sweep_env::SaveSweep &sweep, int16_t action, const std::vector<std::string> &numbers,
-               const std::function<std::map<std::string, int>()> &filed) {
+               const std::function<std::map<std::string, int>()> &filed,
+               const std::function<void()> &startCase = {},
+               const std::function<void(frmRefillRX &)> &beforeSave = {}) {
         const std::string store = env->Server().globals().snapshot();
         InChart([&](frmChart &c) {
             ReadPharmacySiteParameters(false);
             gbPolvanRunning = polvan ? kTrue : kFalse;
             sweep.Run([&](sweep_env::SaveSweep &s) {
                 sweep_env::Rewind(env->Server().globals(), store);
+                SignedOnForTheCase();
+                if (startCase) startCase();
                 Robot::Get().OnModal("frmRefillRX", [&](zor::Form &form) {
                     auto &w = dynamic_cast<frmRefillRX &>(form);
                     Select(w, numbers);
+                    if (beforeSave) beforeSave(w);
                     s.AtSave(
                         env->Server(), [&] { Robot::Get().Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                         filed);
@@ -615,24 +633,99 @@ protected:
 };
 
 // Two refills with their visit medications on the visit of the day, which
-// the first makes and the second finds.
+// the first makes and the second finds. A refill filed without its link
+// is linked by a later edit, which leaves the same value when sent twice:
+// the stand-in's links carried out are counted.
 TEST_F(RefillSweep, RefillsWithTheirVisitMedications) {
     On(2024, 4, 15);
     polvan = true;
     const std::string today = "3240415";
+    std::map<std::string, std::atomic<int>> links;
+    links["800"] = 0;
+    links["802"] = 0;
+    const varnix::Procedure filer = env->Server().procedure("WEX FILER");
+    env->Server().registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &q) {
+        const std::string reply = filer(session, q);
+        // A link: the refill entry's link field set on an entry that stands.
+        if (q.piece(2) == "PRESCRIPTION" && q.text.find("9999999.11") != std::string::npos &&
+            q.text.find('+') == std::string::npos && reply.rfind("-1", 0) != 0)
+            for (auto &[ien, n] : links)
+                if (q.text.find('\x19' + ien + ",") != std::string::npos) ++n;
+        return reply;
+    });
     sweep_env::SaveSweep sweep({"the refill of RX #" + kIbuprofen, "the visit medication of RX #" + kIbuprofen,
                                 "the refill of RX #" + kAmoxicillin, "the visit medication of RX #" + kAmoxicillin});
-    Sweep(sweep, 6, {kIbuprofen, kAmoxicillin}, [&] {
-        int visits = 0;
-        for (const std::string &v : Visits())
-            if (GetPiece(Node("KEMRAVSIT", {v, "0"}), "^", 1) == today + ".12") ++visits;
-        return std::map<std::string, int>{
-            {"the refill of RX #" + kIbuprofen, Refills("800", today)},
-            {"the visit medication of RX #" + kIbuprofen, VisitMedications("800", today)},
-            {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
-            {"the visit medication of RX #" + kAmoxicillin, VisitMedications("802", today)},
-            {"the visit of the day", visits}};
+    Sweep(
+        sweep, 6, {kIbuprofen, kAmoxicillin},
+        [&] {
+            int visits = 0;
+            for (const std::string &v : Visits())
+                if (GetPiece(Node("KEMRAVSIT", {v, "0"}), "^", 1) == today + ".12") ++visits;
+            return std::map<std::string, int>{
+                {"the refill of RX #" + kIbuprofen, Refills("800", today)},
+                {"the visit medication of RX #" + kIbuprofen, VisitMedications("800", today)},
+                {"the link of the refill of RX #" + kIbuprofen, links["800"]},
+                {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
+                {"the visit medication of RX #" + kAmoxicillin, VisitMedications("802", today)},
+                {"the link of the refill of RX #" + kAmoxicillin, links["802"]},
+                {"the visit of the day", visits}};
+        },
+        [&] {
+            for (auto &[ien, n] : links)
+                n = 0;
+        });
+    env->Server().registerProcedure("WEX FILER", filer);
+}
+
+// A refill filed while its visit medication was refused: Save again makes
+// the visit of the day and the visit medication, then links the refill to
+// it by an edit, which is counted as the stand-in carried it out.
+TEST_F(RefillSweep, AVisitMedicationMadeAndLinkedOnSaveAgain) {
+    On(2024, 4, 15);
+    polvan = true;
+    const std::string today = "3240415";
+    const std::string part = "the visit medication of RX #" + kAmoxicillin;
+    std::atomic<bool> refuse{false};
+    std::atomic<int> links{0};
+    const varnix::Procedure filer = env->Server().procedure("WEX FILER");
+    env->Server().registerProcedure("WEX FILER", [&](varnix::Session &session, const varnix::Request &q) {
+        if (refuse && q.piece(2) == "V MEDICATION") return varnix::ErrorReply("No visit medications today.");
+        const std::string reply = filer(session, q);
+        if (q.piece(2) == "PRESCRIPTION" && q.text.find("9999999.11") != std::string::npos &&
+            q.text.find('+') == std::string::npos && reply.rfind("-1", 0) != 0)
+            ++links;
+        return reply;
     });
+    // 1 when her visit medication of today stands and the refill of today
+    // points to it, -1 when it stands without the link.
+    auto medication = [&] {
+        const int made = VisitMedications("802", today);
+        if (made != 1) return made;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order("PSRX", {"802", "1", ""}); !e.empty(); e = g.order("PSRX", {"802", "1", e}))
+            if (e != "0" && GetPiece(g.get("PSRX", {"802", "1", e, "0"}), "^", 1) == today &&
+                !GetPiece(g.get("PSRX", {"802", "1", e, "9999999"}), "^", 11).empty())
+                return 1;
+        return -1;
+    };
+    sweep_env::SaveSweep sweep({part});
+    Sweep(
+        sweep, 6, {kAmoxicillin},
+        [&] {
+            return std::map<std::string, int>{{part, medication()},
+                                              {"the refill of RX #" + kAmoxicillin, Refills("802", today)},
+                                              {"the link of the refill of RX #" + kAmoxicillin, links}};
+        },
+        [&] { links = 0; },
+        [&](frmRefillRX &w) {
+            Robot &r = Robot::Get();
+            refuse = true;
+            r.ExpectMsgBox("The Visit Medication Could Not Be Added: No visit medications today.");
+            r.Click(w.cmdOK);
+            refuse = false;
+            ASSERT_EQ(Refills("802", today), 1);
+        });
+    env->Server().registerProcedure("WEX FILER", filer);
 }
 
 TEST_F(RefillSweep, TwoCancellations) {
@@ -655,8 +748,8 @@ TEST_F(RefillSweep, AReinstatement) {
 }
 
 // A refill's reply lost while the server cannot be reached: the message
-// says it may have been saved, and the next Save, signed on again, finds
-// it and files only the visit medication's link... nothing twice.
+// says it may have been saved, and the next Save, once the server can be
+// reached, connects again by itself, finds it and files nothing twice.
 TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
     On(2024, 4, 15);
     polvan = true;
@@ -686,12 +779,12 @@ TEST_F(RefillSweep, ARefillThatMayHaveBeenSavedIsLookedForFirst) {
             sweep_env::CutForGood(env->Server(), n);
             r.Click(w.cmdOK);
             env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
             ASSERT_TRUE(w.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the refill of RX #" + kAmoxicillin), std::string::npos)
                 << text;
             EXPECT_EQ(Refills("802", today), 1) << "it was filed";
-            ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             r.ExpectMsgBox(Summary("The Following RX Numbers Have Been Refilled:", {kAmoxicillin}));
             r.OnAnyMsgBox(nullptr);
             r.Click(w.cmdOK);

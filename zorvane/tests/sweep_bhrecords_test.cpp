@@ -1,8 +1,11 @@
-// The fault sweep of the behavioral-health patient records: the case
-// status, the patient information, the suicide form and the treatment plan,
-// each saved with the connection cut at each request of its save in turn,
-// before the server runs it and after (its reply lost). The windows are
-// opened from the chart and filled as a user fills them.
+// The fault sweeps of the behavioral-health patient records: the case
+// status, the patient information, the suicide form (and its deletion from
+// the list of forms) and the treatment plan, each saved with the connection
+// cut at each request of its save in turn, before the server runs it and
+// after (its reply lost), the server back at once or away for a while. The
+// windows are opened from the chart and filled as a user fills them; one
+// test per path of a save, its cases in one process on one stand-in whose
+// store is put back before each case.
 #include "chart_bh_env.h"
 #include "suicide_env.h"
 #include "sweep_env.h"
@@ -26,6 +29,18 @@ using bh_env::BHTest;
 using sweep_env::SaveSweep;
 using zor::robot::Robot;
 
+// A case's start as the first case's: the stand-in's store put back (taken
+// at the first call), the windows fresh, signed on again when the last case
+// left the connection closed, the patient 1 chosen.
+void FreshCase(sweep_env::StoreSnapshot &store, testenv::TestEnv &env) {
+    store.Restore(env.Server().globals());
+    window_env::DiscardWindows();
+    if (!ConnectionOpen()) ASSERT_TRUE(env.Connect("CLIN1234", "CLIN!5678")) << env.Error();
+    gsPatientIEN = "1";
+    gsBHRecordIEN.clear();
+    gbEditMode = kFalse;
+}
+
 // The time a sweep took, shown with its cases.
 class Timed {
 public:
@@ -40,27 +55,27 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-// The sweep's AtSave, and no message left in doubt: in a sweep the
-// connection comes back at once, so every lost reply is read back.
-void AtSaveReadingBack(SaveSweep &s, varnix::Server &server, const std::function<void()> &save,
-                       const std::function<bool()> &windowOpen,
-                       const std::function<std::map<std::string, int>()> &filed) {
-    auto &robot = Robot::Get();
-    const size_t seen = robot.MessageBoxes().size();
-    s.AtSave(server, save, windowOpen, filed);
-    for (size_t i = seen; i < robot.MessageBoxes().size(); ++i) {
-        const std::string &text = robot.MessageBoxes()[i].Text;
-        EXPECT_EQ(text.find("May have been saved"), std::string::npos) << text;
-        EXPECT_EQ(text.find("may have been"), std::string::npos) << text;
-    }
-}
-
 class BHRecordsSweep : public BHTest {
 protected:
     void Restart() {
-        TearDown();
-        SetUp();
+        FreshCase(store_, *env);
+        gbChartMode = kTrue;
     }
+    sweep_env::StoreSnapshot store_;
+    // Cases of patient 1 holding this comment.
+    int CasesWith(const std::string &comment) {
+        int n = 0;
+        for (std::string e = G().order("KELVOCD", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOCD", {e}))
+            if (G().get("KELVOCD", {e, "11", "1", "0"}) == comment &&
+                varnix::Piece(G().get("KELVOCD", {e, "0"}), '^', 2) == "1")
+                ++n;
+        return n;
+    }
+    // The flag of `patient`'s record is 7.
+    int FlagOf(const std::string &patient) {
+        return varnix::Piece(G().get("KELVOPD", {patient, "0"}), '^', 9) == "7" ? 1 : 0;
+    }
+    static constexpr const char *kRecordPart = "the designated providers and patient flag";
     varnix::Globals &G() { return env->Server().globals(); }
     // The entries of a multiple (or word-processing lines) below `subs`.
     std::vector<std::string> Below(const std::string &global, varnix::Subs subs) {
@@ -100,14 +115,7 @@ protected:
 
 TEST_F(BHRecordsSweep, CaseStatus) {
     auto &r = Robot::Get();
-    // Cases of patient 1 holding this comment.
-    auto casesWith = [&](const std::string &comment) {
-        int n = 0;
-        for (std::string e = G().order("KELVOCD", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOCD", {e}))
-            if (G().get("KELVOCD", {e, "11", "1", "0"}) == comment && varnix::Piece(G().get("KELVOCD", {e, "0"}), '^', 2) == "1")
-                ++n;
-        return n;
-    };
+    auto casesWith = [&](const std::string &comment) { return CasesWith(comment); };
     Timed added("a new case");
     SaveSweep adding({"the case"});
     adding.Run([&](SaveSweep &s) {
@@ -118,14 +126,18 @@ TEST_F(BHRecordsSweep, CaseStatus) {
                 r.Choose(w.cmbProgram, "CHEMICAL DEPENDENCY");
                 r.Retype(w.txtOpenDate, "02/01/25");
                 r.Type(w.txtComment, "Referred by the school.");
-                AtSaveReadingBack(
-                    s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                     [&] { return std::map<std::string, int>{{"the case", casesWith("Referred by the school.")}}; });
             });
     });
     added.Report(adding);
     EXPECT_GT(adding.Cases(), 0);
+}
 
+TEST_F(BHRecordsSweep, CaseStatusChanged) {
+    auto &r = Robot::Get();
+    auto casesWith = [&](const std::string &comment) { return CasesWith(comment); };
     Timed changed("a changed case");
     SaveSweep changing({"the case"});
     changing.Run([&](SaveSweep &s) {
@@ -134,8 +146,8 @@ TEST_F(BHRecordsSweep, CaseStatus) {
             2, &frmChart::lvCase, 2, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseEdit; },
             "frmCase", [&](frmCase &w) {
                 r.Retype(w.txtComment, "Moved back.");
-                AtSaveReadingBack(
-                    s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                     [&] { return std::map<std::string, int>{{"the case", casesWith("Moved back.")}}; });
             });
     });
@@ -154,10 +166,8 @@ TEST_F(BHRecordsSweep, PatientInformation) {
             if (G().get("KELVOPHX", {e, "0"}).rfind(factor + "^" + patient + "^", 0) == 0) ++n;
         return n;
     };
-    auto flagOf = [&](const std::string &patient) {
-        return varnix::Piece(G().get("KELVOPD", {patient, "0"}), '^', 9) == "7" ? 1 : 0;
-    };
-    const std::string record = "the designated providers and patient flag";
+    auto flagOf = [&](const std::string &patient) { return FlagOf(patient); };
+    const std::string record = kRecordPart;
     const std::string adopted = "the personal history factor ADOPTED", veteran = "the personal history factor VETERAN",
                       removal = "the removal of the personal history factor HISTORY OF ABUSE";
     // Patient 1 has a record, two factors to add and one to remove.
@@ -173,7 +183,7 @@ TEST_F(BHRecordsSweep, PatientInformation) {
                 r.Click(w.cmdAddPatHist);
                 r.ChooseRow(w.lvPersonalHistory, "HISTORY OF ABUSE");
                 r.Click(w.cmdDeletePatHist);
-                AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+                s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                     return std::map<std::string, int>{{record, flagOf("1")},
                                                       {adopted, factors("1", "4")},
                                                       {veteran, factors("1", "3")},
@@ -183,8 +193,12 @@ TEST_F(BHRecordsSweep, PatientInformation) {
     });
     timed.Report(sweep);
     EXPECT_GT(sweep.Cases(), 0);
+}
 
-    // Patient 2 has no record: the first save makes it under the patient's number.
+// Patient 2 has no record: the first save makes it under the patient's number.
+TEST_F(BHRecordsSweep, PatientInformationFirstSaved) {
+    auto &r = Robot::Get();
+    const std::string record = kRecordPart;
     Timed made("a patient's first information");
     SaveSweep making({record});
     making.Run([&](SaveSweep &s) {
@@ -194,8 +208,8 @@ TEST_F(BHRecordsSweep, PatientInformation) {
             0, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
             "frmBHPatInfo", [&](frmBHPatInfo &w) {
                 r.Type(w.txtPatientFlag, "7");
-                AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                         [&] { return std::map<std::string, int>{{record, flagOf("2")}}; });
+                s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                         [&] { return std::map<std::string, int>{{record, FlagOf("2")}}; });
             });
     });
     made.Report(making);
@@ -207,9 +221,11 @@ TEST_F(BHRecordsSweep, PatientInformation) {
 class SuicideSweep : public suicide_env::SuicideTest {
 protected:
     void Restart() {
-        TearDown();
-        SetUp();
+        FreshCase(store_, *env);
+        gbChartMode = kFalse;
     }
+    sweep_env::StoreSnapshot store_;
+    static constexpr const char *kChangesPart = "the changes to the suicide form";
     varnix::Globals &G() { return env->Server().globals(); }
     // Entries of the multiple at `multiple` whose first value is `value`.
     int EntriesOf(varnix::Subs multiple, const std::string &value) {
@@ -252,16 +268,19 @@ TEST_F(SuicideSweep, SuicideForm) {
             ChooseEntries(w.cmdDrugsAdd, {"ALCOHOL"});
             r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
             r.Click(w.chkConFact[8]);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                      [&] { return std::map<std::string, int>{{"the suicide form", formsNumbered("L-9")}}; });
         });
     });
     added.Report(adding);
     EXPECT_GT(adding.Cases(), 0);
+}
 
-    // Form 1 changed: a drug added to its stored overdose, a method added,
-    // its "Other:" method, its substances and a factor removed.
-    const std::string changes = "the changes to the suicide form", method = "the removal of the method Other",
+// Form 1 changed: a drug added to its stored overdose, a method added, its
+// "Other:" method, its substances and a factor removed.
+TEST_F(SuicideSweep, SuicideFormChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart, method = "the removal of the method Other",
                       alcohol = "the removal of the substance ALCOHOL",
                       glue = "the removal of the substance OTHER (GLUE)",
                       factor = "the removal of the contributing factor Victim of Abuse (Current)";
@@ -271,7 +290,7 @@ TEST_F(SuicideSweep, SuicideForm) {
         Restart();
         InForm("1", [&](frmSuicide &w) {
             EditStoredForm(w);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 auto gone = [&](std::initializer_list<std::string> subs) {
                     return G().data("KELVOSUI", varnix::Subs(subs)) == 0 ? 1 : 0;
                 };
@@ -288,9 +307,13 @@ TEST_F(SuicideSweep, SuicideForm) {
     });
     changed.Report(changing);
     EXPECT_GT(changing.Cases(), 0);
+}
 
-    // Form 2's values and narrative alone changed: a filing that adds no
-    // entry, read back by its values.
+// Form 2's values and narrative alone changed: a filing that adds no entry,
+// read back by its values.
+TEST_F(SuicideSweep, SuicideFormValuesChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart;
     Timed retyped("a suicide form's values changed");
     SaveSweep retyping({changes});
     retyping.Run([&](SaveSweep &s) {
@@ -299,7 +322,7 @@ TEST_F(SuicideSweep, SuicideForm) {
             r.Retype(w.txtCaseNbr, "C-202");
             r.ClickTab(w.SSTab1, frmSuicide::kPageNarrative);
             r.Retype(w.txtDescription, "Seen at home.\r\nFamily told.");
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 const bool number = GetPiece(G().get("KELVOSUI", {"2", "0"}), "^", 2) == "C-202";
                 const bool text = G().get("KELVOSUI", {"2", "41", "2", "0"}) == "Family told.";
                 return std::map<std::string, int>{{changes, number && text ? 1 : number || text ? -1 : 0}};
@@ -314,7 +337,7 @@ TEST_F(SuicideSweep, SuicideForm) {
 TEST_F(SuicideSweep, SuicideFormDeletion) {
     auto &r = Robot::Get();
     Timed timed("a suicide form deleted");
-    SaveSweep sweep({"the deletion of the form"});
+    SaveSweep sweep({"the deletion of the suicide form"});
     sweep.Run([&](SaveSweep &s) {
         Restart();
         frmSui &w = zor::DefaultForm<frmSui>();
@@ -327,8 +350,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             if (w.lvSuicide.ListItems()(i).SubItem(frmSui::kIENColumn) == "2") row = i;
         ASSERT_GT(row, 0);
         r.ChooseRow(w.lvSuicide, row);
-        AtSaveReadingBack(
-            s, env->Server(),
+        s.AtSave(env->Server(),
             [&] {
                 r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
                 r.Click(w.cmdDelete);
@@ -336,7 +358,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             [&] { return w.IsLoaded(); },
             [&] {
                 return std::map<std::string, int>{
-                    {"the deletion of the form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
+                    {"the deletion of the suicide form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
             });
         w.Unload();
         zor::DiscardDefaultForm<frmSui>();
@@ -349,6 +371,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
 
 class PlanSweep : public BHRecordsSweep {
 protected:
+    static constexpr const char *kChangesPart = "the changes to the treatment plan";
     // Opens the plan (empty: a new one) as the chart's buttons open it and
     // runs `inside`.
     void InPlan(const std::string &ien, const std::function<void(frmTreatmentPlan &)> &inside) {
@@ -413,17 +436,20 @@ TEST_F(PlanSweep, TreatmentPlan) {
                 r.Click(w.cmdOkPartcp);
             }
             r.Click(w.cmdOK);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                      [&] { return std::map<std::string, int>{{"the treatment plan", plansWith("SLEEP")}}; });
         });
     });
     added.Report(adding);
     EXPECT_GT(adding.Cases(), 0);
+}
 
-    // Plan 1 changed: its GAF, an Axis IV code taken out, the review of
-    // 04/12/24 moved to 04/15/24 with its participants, the review of
-    // 05/01/24 deleted; the review stored under entry 1 moves to its date.
-    const std::string changes = "the changes to the treatment plan",
+// Plan 1 changed: its GAF, an Axis IV code taken out, the review of 04/12/24
+// moved to 04/15/24 with its participants, the review of 05/01/24 deleted;
+// the review stored under entry 1 moves to its date.
+TEST_F(PlanSweep, TreatmentPlanChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart,
                       earlier = "the removal of the earlier entry of the review of 06/01/24",
                       moved = "the removal of the review of 04/12/24", deleted = "the removal of the review of 05/01/24";
     Timed changed("a changed treatment plan");
@@ -441,7 +467,7 @@ TEST_F(PlanSweep, TreatmentPlan) {
             r.Click(w.cmdOK);
             PickRow(w.lvReviewDates, "05/01/24");
             r.Click(w.cmdDelete);
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 auto gone = [&](const std::string &review) {
                     return G().data("KELVOTP", {"1", "41", review}) == 0 ? 1 : 0;
                 };
@@ -462,9 +488,13 @@ TEST_F(PlanSweep, TreatmentPlan) {
     });
     changed.Report(changing);
     EXPECT_GT(changing.Cases(), 0);
+}
 
-    // The plan's own fields alone changed: a filing that adds no entry, read
-    // back by its values.
+// The plan's own fields alone changed: a filing that adds no entry, read
+// back by its values.
+TEST_F(PlanSweep, TreatmentPlanFieldsChanged) {
+    auto &r = Robot::Get();
+    const std::string changes = kChangesPart;
     Timed retyped("a treatment plan's fields changed");
     SaveSweep retyping({changes});
     retyping.Run([&](SaveSweep &s) {
@@ -472,7 +502,7 @@ TEST_F(PlanSweep, TreatmentPlan) {
         InPlan("1", [&](frmTreatmentPlan &w) {
             r.Retype(w.txtAxis5, "60");
             r.Retype(w.txtProblem, "DEPRESSION\rPOOR SLEEP");
-            AtSaveReadingBack(s, env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
+            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
                 const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
                 const bool problems = G().get("KELVOTP", {"1", "11", "2", "0"}) == "POOR SLEEP";
                 return std::map<std::string, int>{{changes, gaf && problems ? 1 : gaf || problems ? -1 : 0}};

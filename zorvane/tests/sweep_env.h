@@ -3,7 +3,13 @@
 // save in turn, either before the server runs the request or after it ran
 // it (its reply lost on the way back), and what the window said held up
 // against what the server holds; then Save again, which must file what is
-// missing and nothing twice.
+// missing and nothing twice. Each cut is made twice: once with the server
+// back at once (the data-access library connects again by itself), once
+// with the server gone (as a stopped process is gone) until the window has
+// told what became of the save, then back on the same store, before Save
+// again. A cut at a filing is also followed by a second cut during Save
+// again, in its read-back and in its filing, the server gone again until
+// the window has told, then back for a last Save again.
 //
 //     sweep_env::SaveSweep sweep({"the note"});
 //     sweep.Run([&](sweep_env::SaveSweep &s) {
@@ -20,15 +26,18 @@
 // whole once, 2 or more when something of it was filed twice, -1 when only
 // some of its rows stand.
 //
-// What is checked after the cut:
+// What is checked after each cut:
 // - no part stands twice;
-// - a message about a failure has a text;
+// - with the server back at once, no message says a part may have been
+//   saved: every lost reply is read back;
+// - a message about a failure has a text, and the last one names every
+//   part of the save under "Saved:", "Not saved:" or "May have been
+//   saved:" ("some of" and "the rest of" a part count as naming it);
 // - a window that closed, or stayed without a failure message, filed every
 //   part once;
 // - a window that stayed with a failure message: the parts its message
-//   lists under "Saved:" stand, those under "Not saved:" do not; a message
-//   that lists no parts left nothing on the server. Save again then files
-//   every part once, without a failure.
+//   lists under "Saved:" stand, those under "Not saved:" do not. Save again
+//   then files every part once, without a failure.
 #pragma once
 
 #include "testenv.h"
@@ -40,11 +49,13 @@
 #include "zorvane/common/filing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,9 +122,10 @@ public:
     explicit SaveSweep(std::vector<std::string> parts) : parts_(std::move(parts)) {}
 
     // Runs `oneCase` for the cut at request 1, 2, ... of the save, each
-    // before and after the server runs it, until a save sends fewer
-    // requests. Each call must start a fresh stand-in and window and reach
-    // AtSave once.
+    // before and after the server runs it, with the server back at once and
+    // gone for a while (and a second cut after a cut at a filing), until a
+    // save sends fewer requests. Each call must start a fresh stand-in (or
+    // put its store back) and window and reach AtSave once.
     void Run(const std::function<void(SaveSweep &)> &oneCase) {
         for (n_ = 1; n_ <= kMostRequests; ++n_) {
             if (!CutBothWays(oneCase)) return;
@@ -143,31 +155,40 @@ public:
         reached_ = true;
         auto &robot = zor::robot::Robot::Get();
         robot.OnAnyMsgBox([](const zor::MsgBoxRequest &r) { return r.DefaultAnswer; });
-        size_t seen = robot.MessageBoxes().size();
-        server.dropRequestAt(n_, after_);
-        save();
-        fired_ = !server.dropPending();
-        server.dropRequestAt(0);
-
-        const std::map<std::string, int> first = filed();
-        for (const auto &[part, count] : first)
-            EXPECT_LE(count, 1) << part << " filed twice";
-        const std::vector<std::string> failures = FailuresSince(seen);
-        for (const std::string &text : failures)
-            EXPECT_TRUE(HasWords(text)) << "a failure message without words: \"" << text << "\"";
-
-        if (!windowOpen() || failures.empty()) {
-            ExpectWhole(first, "after a save that closed or stayed without a failure message");
+        struct Back {
+            varnix::Server &s;
+            ~Back() {
+                s.setAwayAtDrop(false);
+                s.dropRequestAt(0);
+                s.setRequestLog(false);
+                std::string why;
+                EXPECT_TRUE(s.comeBack(&why)) << why;
+            }
+        } back{server};
+        server.setRequestLog(true);
+        server.setAwayAtDrop(mode_ != Mode::Back);
+        const bool told = CutAndCheck(server, n_, after_, save, windowOpen, filed, "the cut");
+        const std::vector<std::string> firstRequests = server.takeRequestLog();
+        if (!told) return;
+        if (fired_ && n_ <= int(firstRequests.size())) cutName_ = firstRequests[size_t(n_ - 1)];
+        if (mode_ == Mode::Away) doubt_ = lastSaid_.find("May have been saved:") != std::string::npos;
+        if (mode_ == Mode::Back) {
+            SaveAgain(save, filed, "after Save again");
             return;
         }
-        // The last message is the one that tells what the save came to.
-        CheckSaid(failures.back(), first);
-
-        seen = robot.MessageBoxes().size();
-        save();
-        const std::vector<std::string> again = FailuresSince(seen);
-        EXPECT_TRUE(again.empty()) << "Save again failed: " << (again.empty() ? "" : again.back());
-        ExpectWhole(filed(), "after Save again");
+        ASSERT_TRUE(server.comeBack());
+        if (mode_ == Mode::AwayTwice) {
+            SCOPED_TRACE("second cut at request " + std::to_string(second_) + " of Save again, " +
+                         (secondAfter_ ? "after the server ran it" : "before the server ran it"));
+            if (!CutAndCheck(server, second_, secondAfter_, save, windowOpen, filed, "the second cut")) return;
+            ASSERT_TRUE(server.comeBack());
+            server.takeRequestLog();
+            SaveAgain(save, filed, "after the last Save again");
+            return;
+        }
+        server.takeRequestLog();
+        SaveAgain(save, filed, "after the server came back and Save again");
+        againRequests_ = server.takeRequestLog();
     }
 
     // Cases run where the cut fell inside the save.
@@ -175,27 +196,121 @@ public:
 
 private:
     static constexpr int kMostRequests = 200;
+    enum class Mode { Back, Away, AwayTwice };
 
-    // The case of request n_ cut before the server runs it and after:
-    // whether the cut fell inside the save.
+    // Arms a cut at request `n` from now, saves, and checks what the window
+    // said against the server: false when the window closed or said nothing
+    // of a failure (everything is then filed once).
+    bool CutAndCheck(varnix::Server &server, int n, bool after, const std::function<void()> &save,
+                     const std::function<bool()> &windowOpen,
+                     const std::function<std::map<std::string, int>()> &filed, const char *which) {
+        auto &robot = zor::robot::Robot::Get();
+        const size_t seen = robot.MessageBoxes().size();
+        server.dropRequestAt(n, after);
+        save();
+        const bool fired = !server.dropPending();
+        if (std::string(which) == "the cut") fired_ = fired;
+        server.dropRequestAt(0);
+
+        const std::map<std::string, int> counts = filed();
+        for (const auto &[part, count] : counts)
+            EXPECT_LE(count, 1) << part << " filed twice after " << which;
+        const std::vector<std::string> failures = FailuresSince(seen);
+        for (const std::string &text : failures)
+            EXPECT_TRUE(HasWords(text)) << "a failure message without words: \"" << text << "\"";
+        // With the server back at once every lost reply is read back: no
+        // message leaves anything in doubt.
+        if (mode_ == Mode::Back)
+            for (size_t i = seen; i < robot.MessageBoxes().size(); ++i) {
+                const std::string &text = robot.MessageBoxes()[i].Text;
+                EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
+            }
+        if (!windowOpen() || failures.empty()) {
+            ExpectWhole(counts, (std::string("after a save that closed or stayed without a failure message, ") + which)
+                                    .c_str());
+            return false;
+        }
+        // The last message is the one that tells what the save came to.
+        lastSaid_ = failures.back();
+        CheckSaid(lastSaid_, counts);
+        return true;
+    }
+
+    void SaveAgain(const std::function<void()> &save, const std::function<std::map<std::string, int>()> &filed,
+                   const char *when) {
+        const size_t seen = zor::robot::Robot::Get().MessageBoxes().size();
+        save();
+        const std::vector<std::string> again = FailuresSince(seen);
+        EXPECT_TRUE(again.empty()) << "Save again failed: " << (again.empty() ? "" : again.back());
+        ExpectWhole(filed(), when);
+    }
+
+    // The case of request n_ cut before the server runs it and after, each
+    // with the server back at once and gone for a while, and second cuts
+    // after a cut at a filing: whether the cut fell inside the save.
     bool CutBothWays(const std::function<void(SaveSweep &)> &oneCase) {
         bool cut = false;
         for (bool after : {false, true}) {
-            after_ = after;
-            reached_ = false;
-            fired_ = false;
-            SCOPED_TRACE(Where());
-            oneCase(*this);
-            EXPECT_TRUE(reached_) << "the case never came to Save";
-            cut = cut || fired_;
-            if (::testing::Test::HasFatalFailure()) return false;
+            for (Mode mode : {Mode::Back, Mode::Away}) {
+                after_ = after;
+                mode_ = mode;
+                reached_ = false;
+                fired_ = false;
+                cutName_.clear();
+                doubt_ = false;
+                againRequests_.clear();
+                {
+                    SCOPED_TRACE(Where());
+                    oneCase(*this);
+                    EXPECT_TRUE(reached_) << "the case never came to Save";
+                }
+                cut = cut || fired_;
+                if (::testing::Test::HasFatalFailure()) return false;
+                if (mode == Mode::Away && fired_ && doubt_) SecondCuts(oneCase);
+                if (::testing::Test::HasFatalFailure()) return false;
+            }
         }
+        mode_ = Mode::Back;
         return cut;
+    }
+
+    // After a cut that left a filing in doubt, the server gone: the same
+    // case again with a second cut in Save again, at its first request
+    // after the sign-on (the read-back of what is in doubt) and at the
+    // request that was cut the first time (filing what is missing), each
+    // before and after the server runs it.
+    void SecondCuts(const std::function<void(SaveSweep &)> &oneCase) {
+        const std::vector<std::string> again = againRequests_;
+        std::vector<int> places;
+        for (size_t i = 0; i < again.size(); ++i)
+            if (again[i] != "WEX AVLOGON" && again[i] != "WEX CFAC") {
+                places.push_back(int(i) + 1);
+                break;
+            }
+        for (size_t i = 0; i < again.size(); ++i)
+            if (again[i] == cutName_) {
+                if (std::find(places.begin(), places.end(), int(i) + 1) == places.end()) places.push_back(int(i) + 1);
+                break;
+            }
+        for (int k : places) {
+            for (bool after : {false, true}) {
+                mode_ = Mode::AwayTwice;
+                second_ = k;
+                secondAfter_ = after;
+                reached_ = false;
+                SCOPED_TRACE(Where());
+                oneCase(*this);
+                EXPECT_TRUE(reached_) << "the case never came to Save";
+                if (::testing::Test::HasFatalFailure()) return;
+                ++cases_;
+            }
+        }
     }
 
     std::string Where() const {
         return "connection cut at request " + std::to_string(n_) + " of the save, " +
-               (after_ ? "after the server ran it" : "before the server ran it");
+               (after_ ? "after the server ran it" : "before the server ran it") +
+               (mode_ == Mode::Back ? ", the server back at once" : ", the server gone until the window told");
     }
 
     static bool IsFailure(const zor::robot::MsgBoxRecord &m) {
@@ -228,6 +343,7 @@ private:
     // ..." or "the rest of ..." is partly filed and not held to either.
     void CheckSaid(const std::string &text, const std::map<std::string, int> &counts) {
         std::map<std::string, std::string> said; // part -> heading
+        std::set<std::string> named;             // every part named, "some of" and "the rest of" cut
         std::string heading;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
@@ -240,14 +356,14 @@ private:
                 if (!line.empty() && line.rfind("  ", 0) != 0) heading.clear();
                 continue;
             }
-            said[line.substr(2)] = heading;
+            std::string part = line.substr(2);
+            said[part] = heading;
+            for (const char *partly : {"some of ", "the rest of "})
+                if (part.rfind(partly, 0) == 0) part = part.substr(std::strlen(partly));
+            named.insert(part);
         }
-        if (said.empty()) {
-            for (const auto &[part, count] : counts)
-                EXPECT_EQ(count, 0) << part << " is on the server, yet the failure lists nothing saved: \"" << text
-                                    << "\"";
-            return;
-        }
+        for (const std::string &part : parts_)
+            EXPECT_TRUE(named.count(part)) << "the failure does not name " << part << ": \"" << text << "\"";
         for (const auto &[part, count] : counts) {
             auto it = said.find(part);
             if (it == said.end()) continue;
@@ -263,8 +379,15 @@ private:
     std::vector<std::string> parts_;
     int n_ = 0;
     bool after_ = false;
+    Mode mode_ = Mode::Back;
+    int second_ = 0;
+    bool secondAfter_ = false;
     bool reached_ = false;
     bool fired_ = false;
+    std::string cutName_;  // the request the first cut fell on
+    std::string lastSaid_; // the last failure message of the case
+    bool doubt_ = false;   // it left a filing in doubt
+    std::vector<std::string> againRequests_;
     int cases_ = 0;
 };
 
@@ -321,19 +444,18 @@ inline int FilingPlace(varnix::Server &s, const std::string &file,
 
 // The reply of the request at `place` lost after the server ran it, and the
 // connection not to be had again: the window says so, naming the parts as
-// `statement` does, at Save and again at Save again, and `unchanged` checks
-// meanwhile that nothing more was filed; once `reconnect` has connected
-// again, Save again finishes the save and the window closes.
+// `statement` does, at Save and again at Save again (each Save tries to
+// connect again by itself), and `unchanged` checks meanwhile that nothing
+// more was filed; once the server can be reached again, Save again connects
+// by itself, finishes the save and the window closes.
 inline void CutAndUnreachable(varnix::Server &server, int place, const std::string &statement,
                               const std::function<void()> &save,
                               const std::function<bool()> &windowOpen,
-                              const std::function<void()> &unchanged,
-                              const std::function<bool()> &reconnect) {
+                              const std::function<void()> &unchanged) {
     auto &r = zor::robot::Robot::Get();
     CutForGood(server, place);
     for (const char *lead : {zorvane::kConnectionLostLead, zorvane::kStillUnsettledLead}) {
-        // The first try loses its connection: it cannot be had again.
-        if (lead == zorvane::kConnectionLostLead) r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
         r.ExpectMsgBox(std::string(lead) + "\r\n\r\n" + statement);
         save();
         ASSERT_TRUE(windowOpen());
@@ -341,7 +463,6 @@ inline void CutAndUnreachable(varnix::Server &server, int place, const std::stri
     }
     server.setRefuseCallback(false);
     zorvane::testenv::SetCallbackWait(30000);
-    ASSERT_TRUE(reconnect());
     save();
     EXPECT_FALSE(windowOpen());
 }

@@ -2,6 +2,7 @@
 // each request of a save, before the server runs it and after (its reply
 // lost), opened from the chart as a user opens them.
 #include "clinical_prob_env.h"
+#include "requests_env.h"
 #include "sweep_env.h"
 
 #include "zorvane/chart/frmChart.h"
@@ -19,6 +20,13 @@ protected:
         TearDown();
         SetUp();
     }
+    // The store as the fixture left it, and the connection open, for each
+    // case: quicker than a fresh stand-in.
+    void NextCase() {
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+    }
+    sweep_env::StoreSnapshot stored;
     // The notes of problem `problem` on the server whose narrative is `text`.
     int NotesWith(const std::string &problem, const std::string &text) {
         auto &g = env->Server().globals();
@@ -57,7 +65,7 @@ TEST_F(SaveSweepTest, AddingANote) {
     auto &r = Robot::Get();
     SaveSweep sweep({"the note"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
         FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
             r.Type(w.txtNarrative, "called back");
             s.AtSave(
@@ -68,17 +76,27 @@ TEST_F(SaveSweepTest, AddingANote) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// A change sent again leaves the same text: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(SaveSweepTest, ChangingANote) {
     auto &r = Robot::Get();
+    auto changes = [this] {
+        int n = 0;
+        for (const std::string &request : Requests("ZOR EDITNOTE"))
+            if (request.rfind("ZOR EDITNOTE^E^", 0) == 0) ++n;
+        return n;
+    };
     SaveSweep sweep({"the change of the note"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
+        const int before = changes();
         FromChart<frmAddNote>(1, 2, &frmChart::cmdChangeNote, "frmAddNote", [&](frmAddNote &w) {
             r.Retype(w.txtNarrative, "bp fine");
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] {
-                    return std::map<std::string, int>{{"the change of the note", NotesWith("1", "BP FINE")}};
+                    const bool changed = NotesWith("1", "BP FINE") == 1;
+                    return std::map<std::string, int>{{"the change of the note", changed ? changes() - before : 0}};
                 });
         });
     });
@@ -88,7 +106,7 @@ TEST_F(SaveSweepTest, AddingAProblem) {
     auto &r = Robot::Get();
     SaveSweep sweep({"the problem"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
         FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
             r.Type(w.txtNarrative, "sore throat");
             s.AtSave(
@@ -98,21 +116,95 @@ TEST_F(SaveSweepTest, AddingAProblem) {
     });
 }
 
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(SaveSweepTest, ChangingAProblem) {
     auto &r = Robot::Get();
+    auto changes = [this] {
+        int n = 0;
+        for (const std::string &request : Requests("ZOR EDITPROBLEM"))
+            if (request.rfind("ZOR EDITPROBLEM^E^", 0) == 0) ++n;
+        return n;
+    };
     SaveSweep sweep({"the change of the problem"});
     sweep.Run([&](SaveSweep &s) {
-        Restart();
+        NextCase();
+        const int before = changes();
         FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
             r.Retype(w.txtNarrative, "high blood pressure");
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] {
+                    const bool changed = ProblemsWith("HIGH BLOOD PRESSURE") == 1;
                     return std::map<std::string, int>{
-                        {"the change of the problem", ProblemsWith("HIGH BLOOD PRESSURE")}};
+                        {"the change of the problem", changed ? changes() - before : 0}};
                 });
         });
     });
+}
+
+// A problem of the same narrative that another window filed after the
+// chart was read is not the one a lost reply is looked for: the window
+// compares with what the server held just before its own filing.
+TEST_F(SaveSweepTest, ALostProblemIsOneTheServerDidNotHoldBeforeTheFiling) {
+    auto &r = Robot::Get();
+    FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
+        std::string reply;
+        goServer->Execute("ZOR EDITPROBLEM^A^90048;SORE THROAT;NORTHSIDE CLINIC;;P;A;1;", reply);
+        ASSERT_EQ(ProblemsWith("SORE THROAT"), 1) << reply;
+        r.Type(w.txtNarrative, "sore throat");
+        env->Server().dropRequestNamed("ZOR EDITPROBLEM", false);
+        r.ExpectMsgBox(std::string(kConnectionLostLead) +
+                       "\r\n\r\nNot saved:\r\n  the problem\r\n");
+        r.Click(w.cmdOK);
+        EXPECT_EQ(ProblemsWith("SORE THROAT"), 1);
+        EXPECT_EQ(w.txtNarrative.Text(), "SORE THROAT");
+        r.ExpectMsgBox("Saved!");
+        r.Click(w.cmdOK);
+    });
+    EXPECT_EQ(ProblemsWith("SORE THROAT"), 2);
+}
+
+// A lost change is looked for by every value it sets: a change of the class
+// alone that never reached the server is not called saved.
+TEST_F(SaveSweepTest, ALostChangeIsLookedForByEveryValueItSets) {
+    auto &r = Robot::Get();
+    auto problemClass = [&] {
+        return varnix::Piece(env->Server().globals().get("KEMRAPROB", {"1", "0"}), '^', 14);
+    };
+    FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
+        r.Click(w.rbClass[1]);
+        env->Server().dropRequestNamed("ZOR EDITPROBLEM", false);
+        r.ExpectMsgBox(std::string(kConnectionLostLead) +
+                       "\r\n\r\nNot saved:\r\n  the change of the problem\r\n");
+        r.Click(w.cmdOK);
+        ASSERT_TRUE(w.IsLoaded());
+        EXPECT_EQ(problemClass(), "P");
+        r.ExpectMsgBox("Problem Edit Successful!");
+        r.Click(w.cmdOK);
+    });
+    EXPECT_EQ(problemClass(), "F");
+}
+
+// Without the patient's problems read first, a lost reply could not be
+// looked for: nothing is sent (a reply that would have been lost files no
+// second problem), the window says so, and Save again files it once.
+TEST_F(SaveSweepTest, NothingIsFiledWhenTheProblemsCannotBeReadFirst) {
+    auto &r = Robot::Get();
+    FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
+        r.Type(w.txtNarrative, "sore throat");
+        Answer("ZOR GETPROBLEMS", varnix::ServerErrorReply("<STORE>busy"));
+        env->Server().dropRequestNamed("ZOR EDITPROBLEM", true);
+        r.ExpectMsgBox("The server could not be read before the problem was filed.\r\n\r\n"
+                       "Not saved:\r\n  the problem\r\n\r\nSave again to save what is not saved.");
+        r.Click(w.cmdOK);
+        Answer("ZOR GETPROBLEMS", std::nullopt);
+        EXPECT_TRUE(Requests("ZOR EDITPROBLEM").empty());
+        env->Server().dropRequestNamed("");
+        r.ExpectMsgBox("Saved!");
+        r.Click(w.cmdOK);
+    });
+    EXPECT_EQ(ProblemsWith("SORE THROAT"), 1);
 }
 
 } // namespace sweep_problems_test_cases
@@ -126,7 +218,7 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
     auto &r = Robot::Get();
     FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
         r.Type(w.txtNarrative, "called back");
-        sweep_env::CutForGood(env->Server(), 1);
+        sweep_env::CutForGood(env->Server(), 2);
         r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
         r.Click(w.cmdOK);
         r.Click(w.cmdOK);
@@ -138,7 +230,8 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         if (m.Caption == "Error") said.push_back(m.Text);
     ASSERT_GE(said.size(), 2u);
     EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
-    EXPECT_NE(said.back().find("May have been saved:\r\n  the note \"CALLED BACK\""), std::string::npos)
+    EXPECT_NE(said.back().find(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the note"),
+              std::string::npos)
         << said.back();
 }
 

@@ -84,6 +84,16 @@ protected:
                 {"the narrative SCOPE OF THE RIGHT KNEE", Narratives("SCOPE OF THE RIGHT KNEE")}};
     }
 
+    // The chart's referrals read anew, as before the first case: a case cut
+    // at the chart's own reading after a save leaves it signed off (the
+    // chart does not sign on again by itself) or its list short.
+    void FreshList(frmChart &c) {
+        if (!ConnectionOpen()) ASSERT_TRUE(env->Connect(kClinician.access, kClinician.verify)) << env->Error();
+        // The view shown keeps its button disabled: another view, then back.
+        if (!c.cmdReferredCare.Enabled()) Robot::Get().Click(c.cmdDiabCare);
+        Robot::Get().Click(c.cmdReferredCare);
+    }
+
     // A new referral filled as a user fills it: a diagnosis without a
     // narrative, one with a narrative on file, a procedure with a new one,
     // a findings line.
@@ -108,9 +118,9 @@ TEST_F(ReferralSweep, ANewReferralWithItsDiagnosesProceduresAndLines) {
                      "the findings line \"PAIN AT REST\""});
     // The chart stays open; each case starts from the fixture's store.
     InChart([&](frmChart &c) {
-        r.Click(c.cmdReferredCare);
         sweep.Run([&](SaveSweep &s) {
             sweep_env::Rewind(G(), store);
+            FreshList(c);
             gsReferralIEN.clear();
             gsRefNumber.clear();
             r.OnModal("frmSivra", [&](zor::Form &form) {
@@ -151,9 +161,9 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
             {added, lines}};
     };
     InChart([&](frmChart &c) {
-        r.Click(c.cmdReferredCare);
         sweep.Run([&](SaveSweep &s) {
             sweep_env::Rewind(G(), store);
+            FreshList(c);
             r.OnModal("frmSivra", [&](zor::Form &form) {
                 auto &f = dynamic_cast<frmSivra &>(form);
                 r.Retype(f.txtPurpose, "hip revision");
@@ -184,8 +194,9 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
 }
 
 // A reply lost while the server cannot be reached again: the message says
-// the referral may have been saved; the next Save, with the server back,
-// finds it and files the rest, never a second referral.
+// the referral may have been saved, and so does each Save while the server
+// stays away; the next Save once it is back connects again by itself,
+// finds the referral and files the rest, never a second referral.
 TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
     auto &r = Robot::Get();
     const std::string store = G().snapshot();
@@ -213,20 +224,17 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
         ASSERT_GT(n, 0);
         sweep_env::Rewind(G(), store);
         add([&](frmSivra &f) {
-            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            sweep_env::CutForGood(env->Server(), n);
-            r.Click(f.cmdSave);
-            env->Server().setRefuseCallback(false);
-            ASSERT_TRUE(f.IsLoaded());
-            const std::string text = r.MessageBoxes().back().Text;
-            EXPECT_NE(text.find("May have been saved:\r\n  the referral\r\n"), std::string::npos) << text;
-            EXPECT_NE(text.find("look at the patient's record before entering it again"), std::string::npos) << text;
-            EXPECT_NE(text.find("Not saved:\r\n  the diagnosis M17.11\r\n"), std::string::npos) << text;
-            EXPECT_EQ(Referrals().size(), 1u) << "it was filed";
-            // Signed on again, Save again looks for it before filing.
-            ASSERT_TRUE(env->Connect(kClinician.access, kClinician.verify)) << env->Error();
-            r.Click(f.cmdSave);
-            EXPECT_FALSE(f.IsLoaded()) << r.MessageBoxes().back().Text;
+            // Each Save while the server cannot be reached tries to connect
+            // again and says so; nothing more is filed. Once it can be
+            // reached, Save again connects by itself and looks for the
+            // referral before filing the rest.
+            sweep_env::CutAndUnreachable(
+                env->Server(), n,
+                "Not saved:\r\n  the diagnosis M17.11\r\n  the diagnosis M25.561\r\n  the procedure 29881\r\n"
+                "  the findings line \"PAIN AT REST\"\r\nMay have been saved:\r\n  the referral\r\n\r\n"
+                "The server could not be asked whether it holds what may have been saved.",
+                [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); },
+                [&] { EXPECT_EQ(Referrals().size(), 1u) << "it was filed once"; });
         });
     });
     for (const auto &[part, count] : Filed())

@@ -12,10 +12,12 @@
 
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
+#include "platform/testing/layoutcheck.h"
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
 #include "zorvane/tests/testenv.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
@@ -241,6 +243,60 @@ TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
     EXPECT_EQ(filedUnder, std::vector<std::string>{"HYPOTHYROIDISM"}) << Shown();
 }
 
+// The server stops right after it filed a note: the program cannot connect
+// again and says the note may have been saved, keeping the typed text. Once
+// the server is back on the same store, Save again in the same window
+// connects by itself and files no second note.
+TEST_F(DesktopJourney, ANoteSavedAsTheServerStopsIsFinishedOnceItIsBack) {
+    const std::string note = "SAVED AS THE SERVER STOPPED";
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    ChartTab(chart, 2);
+    screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
+    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
+    Window add = Await("Qorvel Zorvane - Add Note");
+    ASSERT_TRUE(add);
+    screen.Type(note);
+    auto notes = [&] {
+        int n = 0;
+        for (const std::string &p : Entries("KEMRAPROB"))
+            for (std::string k = G().order("KEMRAPROB", {p, "11", ""}); !k.empty();
+                 k = G().order("KEMRAPROB", {p, "11", k}))
+                if (Piece(G().get("KEMRAPROB", {p, "11", k, "0"}), 3) == note) ++n;
+        return n;
+    };
+    server->setAwayAtDrop(true);
+    server->dropRequestNamed("ZOR EDITNOTE", true);
+    screen.Key("alt+s");
+    // The library's box, then the window's.
+    Window box = Await("Vantor");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(desktop::ShowsText(screen.Shot(box.rect), "Couldn't connect to 127.0.0.1")) << Shown();
+    screen.Key("Return");
+    box = Await("Error");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(desktop::ShowsText(screen.Shot(box.rect), "May have been saved:")) << Shown();
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitGone("Error", kShort));
+    EXPECT_EQ(notes(), 1);
+
+    std::string error;
+    ASSERT_TRUE(server->comeBack(&error)) << error;
+    add = Await("Qorvel Zorvane - Add Note");
+    ASSERT_TRUE(add);
+    const int looked = server->requestCount("ZOR GETPROBLEMS");
+    screen.Key("alt+s");
+    // Found on the server: the window goes on as after a save, and nothing
+    // else is shown.
+    EXPECT_TRUE(desktop::Desktop::Poll([&] { return server->requestCount("ZOR GETPROBLEMS") > looked; }, kShort))
+        << "the note was not looked for; shown: " << Shown();
+    Settle(add);
+    EXPECT_FALSE(screen.Find("Error")) << Shown();
+    EXPECT_FALSE(screen.Find("Vantor")) << Shown();
+    EXPECT_EQ(server->requestCount("ZOR EDITNOTE"), 1);
+    EXPECT_EQ(notes(), 1);
+}
+
 // The terminal's port closed: opening the telnet window tries once and
 // says so once.
 TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
@@ -344,12 +400,13 @@ protected:
         servesTerminals = true;
         codes = "TERM1234\tTERM!5678";
     }
-    // Waits until the window shows the terminal's sign-on.
-    bool ShowsSignOn(const std::string &title) {
+    // Waits until the window shows the terminal's sign-on (or another text
+    // of the terminal).
+    bool ShowsSignOn(const std::string &title, const std::string &text = "ACCESS CODE:") {
         return desktop::Desktop::Poll(
             [&] {
                 const Window w = screen.Find(title);
-                return w && desktop::ShowsTerminalText(screen.Shot(w.rect), "ACCESS CODE:");
+                return w && desktop::ShowsTerminalText(screen.Shot(w.rect), text);
             },
             kShort);
     }
@@ -410,6 +467,193 @@ TEST_F(DesktopTerminal, ADialogOpenedOrMinimisedAfterAMinimiseStaysInSight) {
     screen.Key("Escape");
     EXPECT_TRUE(screen.WaitGone("Enter Host Name Or Address", kShort)) << Shown();
     EXPECT_TRUE(Await("Telnet Session"));
+}
+
+// ---- what a keyboard user reads and sees ------------------------------------
+
+// The gaps, in pixels, between the runs of ink (text darker than middle
+// grey) across a band of the screen, left to right.
+std::vector<int> InkGaps(const QImage &band) {
+    std::vector<int> gaps;
+    int lastInk = -1;
+    for (int x = 0; x < band.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < band.height() && !ink; ++y)
+            ink = qGray(band.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (lastInk >= 0 && x > lastInk + 1) gaps.push_back(x - lastInk - 1);
+        lastInk = x;
+    }
+    return gaps;
+}
+
+// How the focus is marked round a control, from two pictures of the screen,
+// with and without the focus on it: at the middle of each side, the
+// outermost pixel the focus changed (looked for from two pixels outside the
+// control's place to four inside it) against the pixel outside it and the
+// first unchanged pixel inside it. The lowest contrast of the four sides;
+// 0 when a side shows no change.
+double FocusMarkContrast(const QImage &focused, const QImage &unfocused, const QRect &control) {
+    const QPoint middle = control.center();
+    struct Side {
+        QPoint outside; // two pixels outside the control
+        QPoint inward;  // a step towards its inside
+    } sides[] = {{{control.left() - 2, middle.y()}, {1, 0}},
+                 {{control.right() + 2, middle.y()}, {-1, 0}},
+                 {{middle.x(), control.top() - 2}, {0, 1}},
+                 {{middle.x(), control.bottom() + 2}, {0, -1}}};
+    double lowest = 21;
+    for (const Side &side : sides) {
+        auto changed = [&](QPoint p) { return focused.pixel(p) != unfocused.pixel(p); };
+        QPoint mark = side.outside;
+        for (int step = 0; step < 6 && !changed(mark); ++step)
+            mark += side.inward;
+        if (!changed(mark)) return 0;
+        QPoint inside = mark + side.inward;
+        for (int step = 0; step < 4 && changed(inside); ++step)
+            inside += side.inward;
+        const QColor colour = focused.pixelColor(mark);
+        lowest = std::min(
+            {lowest, zor::layout::ContrastRatio(colour, focused.pixelColor(mark - side.inward)),
+             zor::layout::ContrastRatio(colour, focused.pixelColor(inside))});
+    }
+    return lowest;
+}
+
+// A control's place on the screen from its place and size in a window's
+// inside, in twips.
+QRect Place(const Window &w, int x, int y, int width, int height) {
+    return QRect(w.rect.topLeft() + QPoint(x / 15, y / 15), QSize(width / 15, height / 15));
+}
+
+// The group of the Thursday recovery meeting, opened by the keys from the
+// start-up window: the texts of its members' Age, DOB and Chart # columns
+// stand apart by the cells' margins (3 pixels each side of a text).
+TEST_F(DesktopJourney, AGroupsPatientsReadAsColumns) {
+    screen.Key("alt+b"); // "&BH Options"
+    ASSERT_TRUE(Await("Behavioral Health Options"));
+    screen.Key("alt+g"); // "&Group Entry"
+    ASSERT_TRUE(Await("Group Entry"));
+    // "Display" has the focus: the meetings of the data view, the latest
+    // (the Thursday group's) chosen once they show.
+    screen.Key("Return");
+    const Window entry = screen.Find("Group Entry");
+    const QRect meetings = Place(entry, 120, 1560, 10335, 3840);
+    ASSERT_TRUE(desktop::Desktop::Poll(
+        [&] {
+            const QImage first = screen.Shot(QRect(
+                meetings.left() + 2, meetings.top() + kListHeader, meetings.width() - 4, kListRow));
+            return first.pixel(4, kListRow / 2) != qRgb(255, 255, 255);
+        },
+        kLong))
+        << "no meetings listed";
+    Settle(entry);
+    screen.Key("alt+v"); // "&View"
+    // Each member with a restricted record is shown first: "OK" has the focus.
+    while (!screen.Find("Group Encounter") && screen.WaitFor("Sensitive Patient", kShort)) {
+        ASSERT_TRUE(Await("Sensitive Patient"));
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitGone("Sensitive Patient", kShort));
+    }
+    Window group = Await("Group Encounter");
+    ASSERT_TRUE(group);
+    screen.Key("ctrl+t"); // the "Patients" page
+    Settle(group);
+    // The list at (120, 240) of the frame at (120, 480) of the pages at
+    // (120, 2790); its first member's texts hold no blank: "JUNIPERO,ELLIOT",
+    // sex, age, date of birth and chart number, five texts and four gaps.
+    const QRect list = Place(group, 360, 3510, 9480, 3960);
+    const QImage row =
+        screen.Shot(QRect(list.left() + 2, list.top() + kListHeader, list.width() - 4, kListRow));
+    std::vector<int> gaps = InkGaps(row);
+    std::sort(gaps.rbegin(), gaps.rend());
+    ASSERT_GE(gaps.size(), 4u);
+    gaps.resize(4);
+    for (int gap : gaps)
+        EXPECT_GE(gap, 6) << "the widest gaps between the first member's texts, in pixels: "
+                          << ::testing::PrintToString(gaps);
+}
+
+// The focus on a one-line box, a list and a multi-line box, reached by the
+// keys, is marked at 3:1 or more against what is round the mark.
+TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
+    auto measure = [&](const Window &w, const QRect &control, const QImage &focused,
+                       const QImage &unfocused, const char *what) {
+        const double contrast =
+            FocusMarkContrast(focused, unfocused, control.translated(-w.rect.topLeft()));
+        EXPECT_GE(contrast, 3.0) << what;
+    };
+    // The patient's search box has the focus as its window opens; Tab
+    // takes it on.
+    screen.Key("alt+s");
+    Window choose = Await("Qorvel Zorvane - Choose Patient");
+    ASSERT_TRUE(choose);
+    const QImage searching = screen.Shot(choose.rect);
+    screen.Key("Tab");
+    Settle(choose);
+    measure(choose, Place(choose, 120, 405, 4695, 315), searching, screen.Shot(choose.rect),
+            "the search box");
+    screen.Key("shift+Tab");
+    Settle(choose);
+    screen.Type("ALDERWOOD,ADA\n");
+    Window chart = Await(kChart);
+    ASSERT_TRUE(chart);
+
+    // The problem list on the third tab, reached by Tab: the first press
+    // that changes its edges brings the focus to it.
+    screen.Key("ctrl+t");
+    screen.Key("ctrl+t");
+    Settle(chart);
+    const QRect problems = Place(chart, 300, 1125 + Rows(chart), 9270, 1890);
+    const QImage before = screen.Shot(chart.rect);
+    QImage focused;
+    for (int presses = 0; presses < 40 && focused.isNull(); ++presses) {
+        screen.Key("Tab");
+        Settle(chart);
+        const QImage now = screen.Shot(chart.rect);
+        if (FocusMarkContrast(now, before, problems.translated(-chart.rect.topLeft())) > 0)
+            focused = now;
+    }
+    ASSERT_FALSE(focused.isNull()) << "no Tab marked the problem list";
+    measure(chart, problems, focused, before, "the problem list");
+
+    // A note added to the first problem, chosen by the arrow: the note box
+    // has the focus as its window opens.
+    screen.Key("Down");
+    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170)); // "Add Note"
+    Window note = Await("Qorvel Zorvane - Add Note");
+    ASSERT_TRUE(note);
+    const QImage writing = screen.Shot(note.rect);
+    screen.Key("Tab");
+    Settle(note);
+    measure(note, Place(note, 1920, 1290, 7335, 810), writing, screen.Shot(note.rect),
+            "the note box");
+}
+
+// From the chart's terminal the keys reach the chart: Ctrl+Shift+T steps
+// back from the first tab to her last, "Telnet", and gives the terminal the
+// keys; Alt+C presses "&Connect" there; Ctrl+T leaves the tab and
+// Ctrl+Shift+T comes back to the terminal, which takes the codes typed next.
+TEST_F(DesktopTerminal, TheKeysLeaveTheChartsTerminalAndComeBack) {
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    screen.Key("ctrl+shift+t");
+    Settle(chart);
+    screen.Key("alt+c");
+    ASSERT_TRUE(ShowsSignOn(kChart)) << "Alt+C did not connect; shown: " << Shown();
+    screen.Key("ctrl+t");
+    EXPECT_TRUE(desktop::Desktop::Poll(
+        [&] {
+            return !desktop::ShowsTerminalText(screen.Shot(screen.Find(kChart).rect),
+                                               "ACCESS CODE:");
+        },
+        kShort))
+        << "Ctrl+T stayed";
+    screen.Key("ctrl+shift+t");
+    ASSERT_TRUE(ShowsSignOn(kChart)) << "Ctrl+Shift+T did not come back";
+    screen.Type("TERM1234\n");
+    EXPECT_TRUE(ShowsSignOn(kChart, "VERIFY CODE:")) << "the terminal did not take the keys again";
+    EXPECT_EQ(server->telnetSessions().size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+#include "zorvane/common/unsettled.h"
+
+#include "platform/forms/environment.h"
+#include "zorvane/common/formstate.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/validation.h"
+
+#include <algorithm>
+
+namespace zorvane {
+
+namespace {
+
+// The hourglass for a wait, and back as it was.
+class Hourglass {
+public:
+    Hourglass() : had_(zor::Screen::MousePointer() == zor::vbHourglass) {
+        zor::Screen::SetMousePointer(zor::vbHourglass);
+    }
+    ~Hourglass() { zor::Screen::SetMousePointer(had_ ? zor::vbHourglass : zor::vbDefault); }
+
+private:
+    bool had_;
+};
+
+} // namespace
+
+bool EnsureConnection() {
+    if (ConnectionOpen()) return true;
+    auto server = goServer.Get();
+    if (!server) return false;
+    // Only a connection that was lost is made again; signing on is the
+    // start-up window's.
+    std::string user;
+    server->get_DUZ(user);
+    if (user.empty()) return false;
+    Hourglass wait;
+    server->put_AutoConnect(kTrue);
+    int16_t connected = 0;
+    server->Connect(connected);
+    // The library has told the user why it failed; its text is not kept.
+    std::string why;
+    server->get_LastError(why);
+    return connected != 0 && ConnectionOpen();
+}
+
+Landing UnsettledFilings::File(const Filing &filing) {
+    std::string baseline;
+    if (filing.baseline) {
+        const std::optional<std::string> read = filing.baseline();
+        if (!read) {
+            // Without it a lost reply could never be looked for.
+            if (gsLastError.empty())
+                gsLastError = "The server could not be read before " + filing.part + " was filed.";
+            return Landing::NotFiled;
+        }
+        baseline = *read;
+    }
+    const Landing landing = filing.send();
+    if (landing != Landing::Unknown) return landing;
+    auto lookFor = filing.lookFor;
+    return Lost({filing.part, filing.sent, baseline, [lookFor, baseline] { return lookFor(baseline); },
+                 filing.found});
+}
+
+Landing UnsettledFilings::Lost(UnsettledFiling filing) {
+    Landing landing = Landing::Unknown;
+    {
+        Hourglass wait;
+        landing = SettleLostFiling(filing.lookFor);
+    }
+    if (landing == Landing::Filed) {
+        if (filing.found) filing.found();
+        return landing;
+    }
+    if (landing == Landing::Unknown) {
+        const bool was = Pending();
+        kept_.push_back(std::move(filing));
+        Kept(was);
+    }
+    return landing;
+}
+
+Landing UnsettledFilings::Settle() {
+    if (!EnsureConnection()) {
+        gsLastError = Pending() ? kStillUnsettledLead : kNoConnectionLead;
+        return Landing::Unknown;
+    }
+    Hourglass wait;
+    std::vector<UnsettledFiling> left;
+    std::vector<std::function<void()>> found;
+    for (UnsettledFiling &f : kept_) {
+        const Landing landing = f.lookFor();
+        if (landing == Landing::Unknown)
+            left.push_back(std::move(f));
+        else if (landing == Landing::Filed && f.found)
+            found.push_back(f.found);
+    }
+    const bool was = Pending();
+    kept_ = std::move(left);
+    Kept(was);
+    // Each found filing goes on as after its answer, in the order sent.
+    for (const auto &go : found)
+        go();
+    if (!kept_.empty()) {
+        gsLastError = kStillUnsettledLead;
+        return Landing::Unknown;
+    }
+    return Landing::Filed;
+}
+
+bool UnsettledFilings::BeginSave(const std::vector<std::string> &parts) {
+    if (Settle() != Landing::Unknown) return true;
+    SaveParts said;
+    for (const std::string &part : parts)
+        if (!Holds(part)) said.notSaved.push_back(part);
+    AddTo(said);
+    ErrMsg(UnfinishedSaveMessage(gsLastError, said));
+    return false;
+}
+
+void UnsettledFilings::Clear() {
+    const bool was = Pending();
+    kept_.clear();
+    Kept(was);
+}
+
+void UnsettledFilings::LockWhileKept(zor::Form &form, std::vector<zor::Control *> keep) {
+    lockForm_ = &form;
+    lockKeep_ = std::move(keep);
+}
+
+void UnsettledFilings::Kept(bool wasPending) {
+    if (!lockForm_ || wasPending == Pending()) return;
+    if (Pending() && !isLocked_) {
+        locked_ = LockControls(*lockForm_, lockKeep_);
+        isLocked_ = true;
+    } else if (!Pending() && isLocked_) {
+        UnlockControls(*lockForm_, locked_);
+        isLocked_ = false;
+    }
+}
+
+bool UnsettledFilings::Holds(const std::string &part) const {
+    return std::any_of(kept_.begin(), kept_.end(), [&](const UnsettledFiling &f) { return f.part == part; });
+}
+
+void UnsettledFilings::AddTo(SaveParts &parts) const {
+    for (const UnsettledFiling &f : kept_)
+        if (std::find(parts.unknown.begin(), parts.unknown.end(), f.part) == parts.unknown.end())
+            parts.unknown.push_back(f.part);
+}
+
+} // namespace zorvane

@@ -1,0 +1,119 @@
+// Filings whose outcome is unknown, kept by the window that sent them.
+//
+// A filing whose reply was lost may have been carried out. The window reads
+// back what it would have made, against a baseline read before it was sent
+// (the file's last entry, the entries a record held), and goes on as after
+// the server's answer when it finds it. When the server cannot be asked,
+// the filing is kept here with what was sent, its baseline and how to look
+// for it. The next Save connects again when the connection was lost,
+// settles every kept filing first and files only what is missing; the
+// save's messages name the kept ones as "may have been saved". A filing is
+// never sent without a way to look for it.
+//
+//     UnsettledFilings unsettled_;            // one per window
+//
+//     void frmX::Save() {
+//         if (!unsettled_.BeginSave({"the note"})) return;  // told the user
+//         if (unsettled_.Holds("the note")) ...              // still unknown
+//         const Landing l = unsettled_.File({
+//             "the note", request,
+//             [] { return LastEntryOf("NOTES"); },           // baseline
+//             [&] { return Sent(request); },                 // Filed/NotFiled/Unknown
+//             [=](const std::string &last) { return NoteAbove(last); },
+//             [=] { NoteAdded(); }});                        // found after a loss
+//     }
+#pragma once
+
+#include "zorvane/common/filing.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zor {
+class Form;
+class Control;
+} // namespace zor
+
+namespace zorvane {
+
+// One filing of a save.
+struct Filing {
+    std::string part; // in the words of the save's messages ("the note")
+    std::string sent; // what goes out: the request, or the values it files
+    // What stands before the filing, read first; nothing when it cannot be
+    // read, and then nothing is sent. Unset when the look-up needs none
+    // (a change is found by the values it sets).
+    std::function<std::optional<std::string>()> baseline;
+    // Sends it: Filed, NotFiled (refused, or not sent), Unknown (the request
+    // went out and its reply was lost).
+    std::function<Landing()> send;
+    // What the server holds after a lost reply, given the baseline: Filed,
+    // NotFiled, or Unknown when it could not be read.
+    std::function<Landing(const std::string &baseline)> lookFor;
+    // Goes on as after the server's success, when the look-up finds it.
+    std::function<void()> found;
+};
+
+// A filing whose reply was lost and that could not be read back yet.
+struct UnsettledFiling {
+    std::string part;
+    std::string sent;
+    std::string baseline;
+    std::function<Landing()> lookFor;
+    std::function<void()> found;
+};
+
+// The connection a save needs: when it was lost, connects again as the
+// data-access library does after a lost reply (the signed-on user's codes
+// and division, no dialog), with the hourglass showing. False when the
+// server still cannot be reached (the library has said so) or nobody is
+// signed on.
+bool EnsureConnection();
+
+class UnsettledFilings {
+public:
+    // Sends one filing and settles a lost reply: read back at once where the
+    // server can be asked (Filed runs `found`), kept where it cannot
+    // (Unknown). A baseline that cannot be read sends nothing: NotFiled,
+    // and gsLastError says why.
+    Landing File(const Filing &filing);
+    // The same for a filing already sent whose reply was lost: read back at
+    // once where the server can be asked, else kept.
+    Landing Lost(UnsettledFiling filing);
+
+    // Before a Save sends anything: the connection (connected again when it
+    // was lost), then every kept filing read back; found ones run their
+    // `found`, those not on the server are dropped (to be filed again).
+    // Unknown while some stay unsettled or the server cannot be reached
+    // (gsLastError holds the lead of the message), else Filed.
+    Landing Settle();
+    // Settle, and when the save cannot go on, tells the user: `parts` (what
+    // this save files) not saved, the kept filings may have been saved.
+    bool BeginSave(const std::vector<std::string> &parts);
+
+    bool Pending() const { return !kept_.empty(); }
+    bool Holds(const std::string &part) const;
+    const std::vector<UnsettledFiling> &Kept() const { return kept_; }
+    // The kept filings under "May have been saved:".
+    void AddTo(SaveParts &parts) const;
+    // Forgets them (the window's entries are gone: a new record, a closed
+    // window), unlocking what they locked.
+    void Clear();
+
+    // While a filing is kept every control of `form` but `keep` is
+    // disabled, so that what it may have filed is not changed before a
+    // Save settles it.
+    void LockWhileKept(zor::Form &form, std::vector<zor::Control *> keep);
+
+private:
+    void Kept(bool wasPending);
+    std::vector<UnsettledFiling> kept_;
+    zor::Form *lockForm_ = nullptr;
+    std::vector<zor::Control *> lockKeep_;
+    std::vector<bool> locked_; // each control's Enabled before the lock
+    bool isLocked_ = false;
+};
+
+} // namespace zorvane
