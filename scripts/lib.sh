@@ -20,7 +20,8 @@ zor_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# zor_build [CMAKE-OPTIONS...]: configures build/ once, then builds everything.
+# zor_build [CMAKE-OPTIONS...]: configures build/ once (the tests' build unless
+# the options say otherwise), then builds everything.
 # ZOR_TARGETS (space-separated) narrows the build to those targets and what they
 # need; ZOR_DEBUG_INFO=1 at the first configure adds debug information,
 # ZOR_CCACHE=1 compiles through the compiler cache.
@@ -42,5 +43,11 @@ zor_build() {
 }
 
 # What scripts/demo runs: the program (which brings the libraries it loads),
-# the stand-in server and the registration tool; not the tests.
+# the stand-in server and the registration tool; not the tests. They are
+# built as users run them (Release: optimised, without the tests' checks) in
+# a folder of their own.
 ZOR_DEMO_TARGETS="zorvane varnixd zorreg"
+ZOR_DEMO_BUILD=${ZOR_DEMO_BUILD:-$ZOR_ROOT/build-demo}
+zor_build_demo() {
+  ZOR_BUILD=$ZOR_DEMO_BUILD ZOR_TARGETS=$ZOR_DEMO_TARGETS zor_build -DCMAKE_BUILD_TYPE=Release
+}

@@ -19,7 +19,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace zor {
 
@@ -445,11 +448,11 @@ void ListView::rebuildHeaders() {
     QStringList labels;
     for (auto &c : columns_.cols_) labels << qs(c->text_);
     metrics_.reset(); // the font may have changed
-    fit_.assign(columns_.cols_.size(), 0);
+    fit_.resize(columns_.cols_.size());
+    for (size_t c = 0; c < fit_.size(); ++c) fit_[c] = designedPixels(*columns_.cols_[c]);
     for (auto &it : items_.items_)
         for (size_t c = 0; c < fit_.size(); ++c)
-            fit_[c] = std::max(
-                fit_[c], cellPixels(int(c), c == 0 ? it->text_ : it->SubItem(int(c)), it->bold_));
+            widens(int(c), c == 0 ? it->text_ : it->SubItem(int(c)), it->bold_);
     updating_ = true;
     tree_->setColumnCount(std::max(1, int(columns_.cols_.size())));
     tree_->setHeaderLabels(labels);
@@ -462,80 +465,121 @@ void ListView::rebuildHeaders() {
         auto &c = columns_.cols_[i];
         tree_->headerItem()->setTextAlignment(int(i), alignOf(c->alignment_));
         tree_->setColumnHidden(int(i), c->width_ == 0);
-        if (c->width_ > 0) tree_->setColumnWidth(int(i), columnPixels(*c));
+        if (c->width_ > 0) tree_->setColumnWidth(int(i), fit_[i]);
     }
     updating_ = false;
 }
 
-int ListView::columnPixels(const ColumnHeader &c) const {
+int ListView::designedPixels(const ColumnHeader &c) const {
     // The designed width is what the column shows of its data; the cell's
     // padding comes on top. A column too narrow for its caption widens to
     // show the caption whole.
     int data = TwipsToPixels(c.width_) + 2 * CellPadding;
     QFontMetrics fm(tree_->header()->font());
     int caption = fm.horizontalAdvance(qs(c.text_)) + 2 * HeaderPadding + 2;
-    // A column narrower than a cell's text widens to show it whole.
-    int widest = size_t(c.index_ - 1) < fit_.size() ? fit_[size_t(c.index_ - 1)] : 0;
-    return std::max({data, caption, widest});
+    return std::max(data, caption);
 }
 
+namespace {
+// What texts take in one font, kept for the life of the program and shared
+// by every list in that font. Each text measured is kept (a long list
+// repeats its values: tests, units, names), and so are each printable ASCII
+// letter's advance and, as pairs of letters are met, what setting the two
+// side by side adds (kerning), from which a text's width is bounded without
+// shaping it.
+class TextWidths {
+  public:
+    static TextWidths &Of(const QFont &font) {
+        // Never freed, so that no font is let go after the application.
+        static auto *fonts = new std::map<QString, std::unique_ptr<TextWidths>>;
+        auto &widths = (*fonts)[font.key()];
+        if (!widths) widths.reset(new TextWidths(font));
+        return *widths;
+    }
+
+    double Advance(const std::string &text) {
+        auto known = measured_.find(text);
+        if (known != measured_.end()) return known->second;
+        // What is kept is bounded: past the bound, texts are measured afresh.
+        if (measured_.size() >= 65536) measured_.clear();
+        return measured_.emplace(text, metrics_.horizontalAdvance(qs(text))).first->second;
+    }
+
+    // No less than the text's advance: its letters' advances and what each
+    // pair of them adds. A letter outside printable ASCII (a tab, which may
+    // stand for a gap, or an accented letter) leaves the text unbounded.
+    std::optional<double> Bound(const std::string &text) {
+        double bound = 0;
+        unsigned char before = 0;
+        for (unsigned char ch : text) {
+            if (ch < 32 || ch > 126) return std::nullopt;
+            bound += letters_[ch];
+            if (before) bound += std::max(0.0, pair(before, ch));
+            before = ch;
+        }
+        return bound;
+    }
+
+  private:
+    explicit TextWidths(const QFont &font) : metrics_(font) {
+        for (int c = 32; c < 127; ++c) letters_[size_t(c)] = metrics_.horizontalAdvance(QChar(c));
+        pairs_.fill(std::numeric_limits<double>::quiet_NaN());
+    }
+    double pair(unsigned char a, unsigned char b) {
+        double &p = pairs_[size_t(a) * 128 + b];
+        if (std::isnan(p)) {
+            const char two[] = {char(a), char(b)};
+            p = metrics_.horizontalAdvance(QString::fromLatin1(two, 2)) - letters_[a] - letters_[b];
+        }
+        return p;
+    }
+    QFontMetricsF metrics_;
+    std::array<double, 128> letters_{};
+    std::array<double, 128 * 128> pairs_;
+    std::unordered_map<std::string, double> measured_;
+};
+} // namespace
+
 struct ListView::CellMetrics {
-    QFontMetricsF plain, bold;
-    double widestPlain, widestBold;
+    TextWidths &plain, &bold;
     int checkbox;
-    // Each ASCII letter's advance alone, plain and bold.
-    std::array<double, 128> asciiPlain{}, asciiBold{};
 };
 
-const ListView::CellMetrics &ListView::cellMetrics() const {
+ListView::CellMetrics &ListView::cellMetrics() const {
     if (!metrics_) {
-        QFont b = tree_->font();
-        b.setBold(true);
-        QFontMetricsF plain(tree_->font()), bold(b);
-        metrics_.reset(new CellMetrics{plain, bold, plain.maxWidth(), bold.maxWidth(),
-                                       tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) +
-                                           2 * CellPadding});
-        // Control letters count as the widest: a tab may stand for a gap.
-        metrics_->asciiPlain.fill(metrics_->widestPlain);
-        metrics_->asciiBold.fill(metrics_->widestBold);
-        for (int c = 32; c < 127; ++c) {
-            metrics_->asciiPlain[size_t(c)] = plain.horizontalAdvance(QChar(c));
-            metrics_->asciiBold[size_t(c)] = bold.horizontalAdvance(QChar(c));
-        }
+        QFont bold = tree_->font();
+        bold.setBold(true);
+        metrics_.reset(new CellMetrics{
+            TextWidths::Of(tree_->font()), TextWidths::Of(bold),
+            tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree_) + 2 * CellPadding});
     }
     return *metrics_;
 }
 
-int ListView::cellPixels(int column, const std::string &text, bool bold) const {
-    if (text.empty()) return 0;
-    const CellMetrics &m = cellMetrics();
-    // The text's advance, and a pixel for its last letter's overhang.
-    int w = int(std::ceil((bold ? m.bold : m.plain).horizontalAdvance(qs(text)))) + 1 + 2 * CellPadding;
-    // The check box stands before the first column's text.
-    if (column == 0 && checkboxes_) w += m.checkbox;
-    return w;
+bool ListView::widens(int column, const std::string &text, bool bold) {
+    if (text.empty() || column < 0 || size_t(column) >= fit_.size()) return false;
+    int &fit = fit_[size_t(column)];
+    CellMetrics &m = cellMetrics();
+    TextWidths &widths = bold ? m.bold : m.plain;
+    // Beside the text's advance: a pixel for its last letter's overhang, the
+    // padding, and the check box that stands before the first column's text.
+    const int beside = 1 + 2 * CellPadding + (column == 0 && checkboxes_ ? m.checkbox : 0);
+    // A text that, letter by letter, cannot be wider than what the column
+    // shows is not measured (most cells of a long fill).
+    const std::optional<double> bound = widths.Bound(text);
+    if (bound && int(std::ceil(*bound)) + beside <= fit) return false;
+    const int w = int(std::ceil(widths.Advance(text))) + beside;
+    if (w <= fit) return false;
+    fit = w;
+    return true;
 }
 
 void ListView::fitCell(int column, const std::string &text, bool bold) {
-    if (column < 0 || size_t(column) >= fit_.size()) return;
-    // A text whose width, letter by letter, falls well short of the widest
-    // cell cannot widen the column: it is not measured (most cells of a long
-    // fill). A letter outside ASCII counts as the font's widest.
-    const CellMetrics &m = cellMetrics();
-    const auto &ascii = bold ? m.asciiBold : m.asciiPlain;
-    const double widest = bold ? m.widestBold : m.widestPlain;
-    double letters = 0;
-    for (unsigned char ch : text)
-        letters += ch < 128 ? ascii[ch] : widest;
-    const double bound = letters * 1.1 + 2 + 2 * CellPadding + (column == 0 && checkboxes_ ? m.checkbox : 0);
-    if (bound <= fit_[size_t(column)]) return;
-    const int w = cellPixels(column, text, bold);
-    if (w <= fit_[size_t(column)]) return;
-    fit_[size_t(column)] = w;
+    if (!widens(column, text, bold)) return;
     const ColumnHeader &c = *columns_.cols_[size_t(column)];
-    if (c.width_ > 0 && tree_->columnWidth(column) < columnPixels(c)) {
+    if (c.width_ > 0 && tree_->columnWidth(column) < fit_[size_t(column)]) {
         updating_ = true;
-        tree_->setColumnWidth(column, columnPixels(c));
+        tree_->setColumnWidth(column, fit_[size_t(column)]);
         updating_ = false;
     }
 }

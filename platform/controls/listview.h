@@ -234,10 +234,14 @@ class ListView : public Control {
     friend class ListItem;
     friend class ColumnHeader;
     void rebuildHeaders();
-    int columnPixels(const ColumnHeader &c) const;
-    // What a cell's text takes in a column, its padding in (pixels); a
-    // column widens to its widest cell.
-    int cellPixels(int column, const std::string &text, bool bold) const;
+    // What a column shows as designed, in pixels: its data width, or its
+    // caption where that is wider.
+    int designedPixels(const ColumnHeader &c) const;
+    // Whether a cell's text, its padding in, is wider than its column now
+    // shows (fit_), which then takes the text's width; a column widens to
+    // its widest cell.
+    bool widens(int column, const std::string &text, bool bold);
+    // widens, and the column on screen with it.
     void fitCell(int column, const std::string &text, bool bold);
     // Shows the item's cells in its row; a fresh row has none set yet.
     void refreshRow(ListItem &it, bool fresh = false);
@@ -257,12 +261,11 @@ class ListView : public Control {
     int sortKey_ = 0, sortOrder_ = lvwAscending;
     bool updating_ = false;
     ListItem *dropHighlight_ = nullptr;
-    std::vector<int> fit_; // the widest cell of each column, in pixels
-    // The list's plain and bold metrics, and the widest letter of each:
-    // measured once per font, since every cell of a fill is fitted.
+    std::vector<int> fit_; // each column's width in pixels: as designed, or its widest cell
+    // What texts take in the list's plain and bold fonts, and its check box.
     struct CellMetrics;
     mutable std::unique_ptr<CellMetrics> metrics_;
-    const CellMetrics &cellMetrics() const;
+    CellMetrics &cellMetrics() const;
     int filling_ = 0;
     std::vector<QTreeWidgetItem *> filled_; // rows added by the open fill, not yet placed
 };

@@ -52,6 +52,7 @@ QString TabRows::tabText(int i) const {
 void TabRows::setTabText(int i, const QString &text) {
     if (i < 0 || i >= count()) return;
     tabs_[size_t(i)].text = text;
+    tabs_[size_t(i)].width = -1;
     layOut();
 }
 
@@ -87,13 +88,15 @@ void TabRows::setRowHeight(int minimum) {
 }
 
 int TabRows::naturalWidth(int i) const {
+    const Tab &tab = tabs_[size_t(i)];
+    if (tab.width >= 0) return tab.width;
     const QFontMetrics fm = fontMetrics();
-    QStyleOptionTab opt = tabOption(this, tabs_[size_t(i)].text);
+    QStyleOptionTab opt = tabOption(this, tab.text);
     const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this);
     const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this);
-    QSize text(fm.size(Qt::TextShowMnemonic, tabs_[size_t(i)].text).width() + hframe,
-               fm.height() + vframe);
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, text, this).width();
+    QSize text(fm.size(Qt::TextShowMnemonic, tab.text).width() + hframe, fm.height() + vframe);
+    tab.width = style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, text, this).width();
+    return tab.width;
 }
 
 int TabRows::rowHeight() const {
@@ -222,7 +225,10 @@ void TabRows::resizeEvent(QResizeEvent *e) {
 
 void TabRows::changeEvent(QEvent *e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) layOut();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        for (Tab &t : tabs_) t.width = -1;
+        layOut();
+    }
 }
 
 } // namespace zor

@@ -54,8 +54,10 @@ private:
         QString text;
         bool visible = true, enabled = true;
         QRect rect;
+        mutable int width = -1; // naturalWidth once measured
     };
-    // A tab's width for its caption.
+    // A tab's width for its caption, measured once per caption, font and
+    // style: the tabs are laid out again at every change.
     int naturalWidth(int i) const;
     // The visible tabs, row by row, at a width.
     std::vector<std::vector<int>> rows(int width) const;

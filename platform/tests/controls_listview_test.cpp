@@ -5,6 +5,7 @@
 #include "platform/testing/robot.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -117,6 +118,52 @@ TEST(ListViewMetrics, ColumnsDesignedInLettersShowTheirDataAndCaptionsWhole) {
     // The list's font is the design's size whatever the display's dots.
     EXPECT_EQ(t->font().pixelSize(), 11);
     EXPECT_EQ(f.lvItems.ColumnHeaders()(2).Width(), 9 * nine); // the designed width stays
+}
+
+// Every cell shows whole in its column, whatever came before it in the
+// list: many texts of one width (dates, entry numbers) and then a wider one
+// of the same length, a text shown before set again in bold, letters that
+// set close in pairs, and letters that are not plain ASCII (a tab, accented
+// letters).
+TEST(ListViewMetrics, EveryCellShowsWholeWhateverCameBeforeIt) {
+    frmList f;
+    auto &h = f.lvItems.ColumnHeaders();
+    h.Clear();
+    h.Add(-1, "", "A", 150);
+    h.Add(-1, "", "B", 150);
+    f.Show();
+    struct Row {
+        std::string text, sub;
+        bool bold;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 200; ++i) {
+        char date[16];
+        snprintf(date, sizeof date, "12/%02d/26@09:%02d", i % 28 + 1, i % 60);
+        rows.push_back({date, std::to_string(1000000 + i), false});
+    }
+    rows.push_back({"WW/WW/WW@WW:WW", "WWWWWWW", false});
+    rows.push_back({"AVAVAVAVAVAVAVAVAVAV", "To Wa Yo LT Av", false});
+    rows.push_back({"AVAVAVAVAVAVAVAVAVAV", "To Wa Yo LT Av", true});
+    rows.push_back({"\xC6r\xF8sk\xF8" "bing \xC6r\xF8sk\xF8" "bing", "a\tb\tc\td\te\tf", false});
+    QTreeWidget *t = f.lvItems.Tree();
+    QFont bold = t->font();
+    bold.setBold(true);
+    auto fits = [&](const Row &row) {
+        const QFontMetricsF fm(row.bold ? bold : t->font());
+        for (int c = 0; c < 2; ++c) {
+            const std::string &text = c == 0 ? row.text : row.sub;
+            EXPECT_GE(shownWidth(t, c), fm.horizontalAdvance(QString::fromLatin1(text.c_str())))
+                << "column " << c << ": " << text << (row.bold ? " (bold)" : "");
+        }
+    };
+    for (const Row &row : rows) {
+        ListItem &it = f.lvItems.ListItems().Add(-1, "", row.text);
+        it.SetSubItem(1, row.sub);
+        if (row.bold) it.SetBold(true);
+        fits(row);
+    }
+    for (const Row &row : rows) fits(row);
 }
 
 TEST_F(ListViewTest, SortedByAKeyColumnInEitherOrderIgnoringCase) {

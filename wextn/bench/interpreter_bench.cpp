@@ -1,13 +1,19 @@
 // 1 MB of host output, a long listing with cursor moves, erases and
 // rendition changes, through the interpreter in the 1024-byte stretches the
-// socket delivers, with a picture that draws nothing.
+// socket delivers, with a picture that draws nothing. Beside it, timed in
+// the same run: copy_ms, a plain copy of the same bytes in the same
+// stretches; pass_ms, the interpreter's pass; x_copy, the one over the other
+// (medians of the run), which a change to how the code is built shows in.
 #include "wextn/screen.h"
 
 #include "platform/testing/benchfigures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,15 +38,32 @@ std::string Listing(size_t size) {
 
 void ProcessListing(benchmark::State &state) {
     const std::string text = Listing(1 << 20);
+    std::vector<double> passes, copies;
+    std::string copy(1024, ' ');
+    char *into = copy.data();
+    benchmark::DoNotOptimize(into);
     for (auto _ : state) {
-        wextn::Screen screen;
-        for (size_t at = 0; at < text.size(); at += 1024)
-            screen.ProcessText(std::string_view(text).substr(at, 1024));
-        benchmark::DoNotOptimize(screen.LineCount);
+        passes.push_back(zorbench::Seconds([&] {
+            wextn::Screen screen;
+            for (size_t at = 0; at < text.size(); at += 1024)
+                screen.ProcessText(std::string_view(text).substr(at, 1024));
+            benchmark::DoNotOptimize(screen.LineCount);
+        }));
+        state.SetIterationTime(passes.back());
+        copies.push_back(zorbench::Seconds([&] {
+            for (size_t at = 0; at < text.size(); at += 1024) {
+                const size_t n = std::min<size_t>(1024, text.size() - at);
+                std::memcpy(into, text.data() + at, n);
+                benchmark::ClobberMemory();
+            }
+        }));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["pass_ms"] = zorbench::Median(passes) * 1e3;
+    state.counters["copy_ms"] = zorbench::Median(copies) * 1e3;
+    state.counters["x_copy"] = zorbench::Median(passes) / zorbench::Median(copies);
 }
-BENCHMARK(ProcessListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProcessListing)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
