@@ -247,7 +247,7 @@ std::optional<double> Worksheet::Evaluate(const std::string &formula) const {
 
 // ------------------------------------------------------------ workbook
 
-Workbook::Workbook(Application &app, std::string name, int sheets) : app_(&app), name_(std::move(name)) {
+Workbook::Workbook(Application & /*app*/, std::string name, int sheets) : name_(std::move(name)) {
     for (int i = 1; i <= sheets; ++i)
         sheets_.push_back(std::make_unique<Worksheet>(*this, "Sheet" + std::to_string(i)));
 }

@@ -85,7 +85,7 @@ class Workbook;
 
 class Worksheet {
 public:
-    Worksheet(Workbook &book, std::string name) : book_(&book), name_(std::move(name)) {}
+    Worksheet(Workbook & /*book*/, std::string name) : name_(std::move(name)) {}
     const std::string &Name() const { return name_; }
     Range Cells(int row, int column);
     // "C20", "a4:e4"; an invalid reference gives nullopt.
@@ -104,7 +104,6 @@ public:
 
 private:
     friend class Range;
-    Workbook *book_;
     std::string name_;
     std::map<std::pair<int, int>, Cell> cells_;
     std::vector<int> selection_{1, 1, 1, 1};
@@ -129,7 +128,6 @@ public:
 private:
     friend class Application;
     friend class Worksheet;
-    Application *app_;
     std::string name_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     int active_ = 0;
