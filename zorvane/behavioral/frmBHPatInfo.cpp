@@ -367,10 +367,7 @@ Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string
     const Landing landing = unsettled_.File({
         HistoryPart(change), factor,
         // The entries this save adds are numbered above the last one before it.
-        [&last]() -> std::optional<std::string> {
-            if (!last) gsLastError = "The server could not be read before the personal history was filed.";
-            return last;
-        },
+        [&last] { return last; },
         [&] {
             sent = true;
             file.AddNew();

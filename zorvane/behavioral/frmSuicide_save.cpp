@@ -255,11 +255,7 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
     const Landing landing = unsettled_.File({
         FormPart(), caseNumber,
         // The new form is numbered above the last entry now.
-        gbEditMode ? std::function<std::optional<std::string>()>() : [] {
-            const std::optional<std::string> last = LastEntryOf(kSuicideFile);
-            if (!last) gsLastError = "The server could not be read before the suicide form was filed.";
-            return last;
-        },
+        gbEditMode ? std::function<std::optional<std::string>()>() : [] { return LastEntryOf(kSuicideFile); },
         [&] {
             sent = true;
             const Landing l = UpdateLanding(file, error);

@@ -356,11 +356,7 @@ Landing frmTreatmentPlan::FilePlanEntry(std::string &lead) {
     const Landing landing = unsettled_.File({
         PlanPart(), plan,
         // The new plan is numbered above the last entry now.
-        gbEditMode ? std::function<std::optional<std::string>()>() : [] {
-            const std::optional<std::string> last = LastEntryOf(kPlanFile);
-            if (!last) gsLastError = "The server could not be read before the treatment plan was filed.";
-            return last;
-        },
+        gbEditMode ? std::function<std::optional<std::string>()>() : [] { return LastEntryOf(kPlanFile); },
         [&] {
             sent = true;
             return UpdateLanding(f, error);

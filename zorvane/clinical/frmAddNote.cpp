@@ -118,39 +118,40 @@ void frmAddNote::Save() {
 }
 
 
+namespace {
+const char *const kNotePart = "the note";
+const char *const kNoteChangePart = "the change of the note";
+const char *const kNotAdded = "Note Not Added! Data Returned: ";
+} // namespace
+
 void frmAddNote::AddNote() {
     const std::string narrative = txtNarrative.Text();
+    const std::string request = NoteRequest(false);
     // A note whose filing was not settled is looked for first: it is never
     // filed twice.
-    foundEarlier_.reset();
-    if (!unsettled_.BeginSave({"the note"})) return;
-    const bool filedBefore = foundEarlier_ && *foundEarlier_ == narrative;
-    foundEarlier_.reset();
-    if (filedBefore) {
+    if (!unsettled_.BeginSave({kNotePart})) return;
+    if (unsettled_.TakeFound(kNotePart, request)) {
         NoteAdded();
         return;
     }
-    const std::string request = NoteRequest(false);
     FilingSent sent;
     gsLastError.clear();
     // The patient's notes on the server before the filing: a lost one is a
     // note not among them.
     auto known = std::make_shared<std::set<std::string>>();
     const Landing landing = unsettled_.File({
-        "the note", request, [known] { return RecordKeysOnServer("NOTE", *known); },
+        kNotePart, request, [known] { return RecordKeysOnServer("NOTE", *known); },
         [&] { return SendRecordRequest(request, sent); },
         [problem = gsSelectedProblemIEN, known, narrative](const std::string &) {
             return FindNewRecord("NOTE", *known, [&](const std::string &record) {
                 return GetPiece(record, "^", 2) == problem && GetPiece(record, "^", 8) == narrative;
             });
         },
-        [this, narrative] { foundEarlier_ = narrative; }});
-    if (landing == Landing::Filed) {
-        foundEarlier_.reset();
+        nullptr});
+    if (landing == Landing::Filed)
         NoteAdded();
-    } else {
-        TellRecordNotFiled("the note", landing, sent, "Note Not Added! Data Returned: ");
-    }
+    else
+        TellRecordNotFiled(kNotePart, landing, sent, kNotAdded);
 }
 
 void frmAddNote::NoteAdded() {
@@ -161,26 +162,21 @@ void frmAddNote::NoteAdded() {
 }
 
 void frmAddNote::EditNote() {
-    // The change as it goes out: the same change found filed by an earlier
-    // Save is not sent again.
     const std::string entry = GetPiece(gsSelectedNoteRecord, "^", 3);
     const std::string narrative = txtNarrative.Text();
     const std::string status = sStatus;
-    const std::string change = narrative + "^" + status;
-    foundEarlier_.reset();
-    if (!unsettled_.BeginSave({"the change of the note"})) return;
-    const bool filedBefore = foundEarlier_ && *foundEarlier_ == change;
-    foundEarlier_.reset();
-    if (filedBefore) {
+    const std::string request = NoteRequest(true);
+    // The same change found filed by an earlier Save is not sent again.
+    if (!unsettled_.BeginSave({kNoteChangePart})) return;
+    if (unsettled_.TakeFound(kNoteChangePart, request)) {
         NoteEdited();
         return;
     }
-    const std::string request = NoteRequest(true);
     FilingSent sent;
     gsLastError.clear();
     const std::string problem = gsSelectedProblemIEN;
     const Landing landing = unsettled_.File({
-        "the change of the note", request, nullptr,
+        kNoteChangePart, request, nullptr,
         [&] { return SendRecordRequest(request, sent); },
         // The note holds the new text (and status).
         [problem, entry, narrative, status](const std::string &) {
@@ -189,13 +185,11 @@ void frmAddNote::EditNote() {
                        GetPiece(record, "^", 8) == narrative && (status.empty() || GetPiece(record, "^", 9) == status);
             });
         },
-        [this, change] { foundEarlier_ = change; }});
-    if (landing == Landing::Filed) {
-        foundEarlier_.reset();
+        nullptr});
+    if (landing == Landing::Filed)
         NoteEdited();
-    } else {
-        TellRecordNotFiled("the change of the note", landing, sent, "Note Not Added! Data Returned: ");
-    }
+    else
+        TellRecordNotFiled(kNoteChangePart, landing, sent, kNotAdded);
 }
 
 void frmAddNote::NoteEdited() {

@@ -57,11 +57,8 @@ private:
     void NoteAdded();
     void NoteEdited();
     bool prefilled_ = false;
-    // Filings whose reply was lost and which could not be read back yet;
-    // what such a filing was found to have filed when a later Save settled
-    // it (the narrative, or the change as sent).
+    // Filings whose reply was lost and which could not be read back yet.
     UnsettledFilings unsettled_;
-    std::optional<std::string> foundEarlier_;
 };
 
 // Shows the note window modally, as the chart's note buttons do.

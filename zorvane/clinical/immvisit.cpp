@@ -100,18 +100,11 @@ Landing VisitEntryOnServer(const ImmVisitRecord &record, const std::string &last
 } // namespace
 
 std::optional<bool> ImmFilings::Begin(const std::string &part, const std::string &sent) {
-    found_.clear();
     if (!unsettled_.BeginSave({part})) return std::nullopt;
-    const bool again = found_.count(part + "\n" + sent) != 0;
-    found_.clear();
-    return again;
+    return unsettled_.TakeFound(part, sent);
 }
 
 Landing ImmFilings::File(Filing filing) {
-    filing.found = [this, key = filing.part + "\n" + filing.sent, then = filing.found] {
-        found_.insert(key);
-        if (then) then();
-    };
     gsLastError.clear();
     return unsettled_.File(filing);
 }

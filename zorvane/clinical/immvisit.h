@@ -53,13 +53,11 @@ public:
     // user is told when the save cannot go on: nothing). Else whether the
     // filing of `part` that sent `sent` was found filed.
     std::optional<bool> Begin(const std::string &part, const std::string &sent);
-    // Files one filing, noting it when a read-back after a lost reply, now
-    // or at a later Save, finds it.
+    // Files one filing.
     Landing File(Filing filing);
 
 private:
     UnsettledFilings unsettled_;
-    std::set<std::string> found_;
 };
 
 // The lead of a message about a filing that was not sent: why (gsLastError,

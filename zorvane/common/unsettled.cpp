@@ -49,9 +49,9 @@ Landing UnsettledFilings::File(const Filing &filing) {
     if (filing.baseline) {
         const std::optional<std::string> read = filing.baseline();
         if (!read) {
-            // Without it a lost reply could never be looked for.
-            if (gsLastError.empty())
-                gsLastError = "The server could not be read before " + filing.part + " was filed.";
+            // Without it a lost reply could never be looked for. What the
+            // read itself left in gsLastError is not the reason to give.
+            gsLastError = "The server could not be read before " + filing.part + " was filed.";
             return Landing::NotFiled;
         }
         baseline = *read;
@@ -82,6 +82,7 @@ Landing UnsettledFilings::Lost(UnsettledFiling filing) {
 }
 
 Landing UnsettledFilings::Settle() {
+    found_.clear();
     if (!EnsureConnection()) {
         gsLastError = Pending() ? kStillUnsettledLead : kNoConnectionLead;
         return Landing::Unknown;
@@ -93,8 +94,10 @@ Landing UnsettledFilings::Settle() {
         const Landing landing = f.lookFor();
         if (landing == Landing::Unknown)
             left.push_back(std::move(f));
-        else if (landing == Landing::Filed && f.found)
-            found.push_back(f.found);
+        else if (landing == Landing::Filed) {
+            found_.emplace_back(f.part, f.sent);
+            if (f.found) found.push_back(f.found);
+        }
     }
     const bool was = Pending();
     kept_ = std::move(left);
@@ -139,6 +142,13 @@ void UnsettledFilings::Kept(bool wasPending) {
         UnlockControls(*lockForm_, locked_);
         isLocked_ = false;
     }
+}
+
+bool UnsettledFilings::TakeFound(const std::string &part, const std::string &sent) {
+    const auto it = std::find(found_.begin(), found_.end(), std::make_pair(part, sent));
+    if (it == found_.end()) return false;
+    found_.erase(it);
+    return true;
 }
 
 bool UnsettledFilings::Holds(const std::string &part) const {

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zor {
@@ -93,6 +94,12 @@ public:
     // this save files) not saved, the kept filings may have been saved.
     bool BeginSave(const std::vector<std::string> &parts);
 
+    // Whether the last Settle found filed a kept filing of `part` that sent
+    // `sent`; asking forgets it. A Save that finds its own filing already on
+    // the server goes on as after the server's success instead of sending it
+    // again.
+    bool TakeFound(const std::string &part, const std::string &sent);
+
     bool Pending() const { return !kept_.empty(); }
     bool Holds(const std::string &part) const;
     const std::vector<UnsettledFiling> &Kept() const { return kept_; }
@@ -110,6 +117,7 @@ public:
 private:
     void Kept(bool wasPending);
     std::vector<UnsettledFiling> kept_;
+    std::vector<std::pair<std::string, std::string>> found_; // part, sent
     zor::Form *lockForm_ = nullptr;
     std::vector<zor::Control *> lockKeep_;
     std::vector<bool> locked_; // each control's Enabled before the lock

@@ -187,6 +187,20 @@ protected:
         return At(w, x + dx, y) + QPoint(0, kListHeader + (row - 1) * kListRow + kListRow / 2);
     }
 
+    // ALDERWOOD,ADA's chart on its Problems tab, her HYPOTHYROIDISM clicked
+    // and "Add Note" pressed: the note window, once it shows.
+    Window AddNoteToHypothyroidism() {
+        Window chart = OpenChart("ALDERWOOD,ADA");
+        if (!chart) return {};
+        ChartTab(chart, 2);
+        // The tab's list stands at (240, 720) of the tab control at (60,
+        // 405); her second problem is HYPOTHYROIDISM.
+        screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
+        // "Add Note" under the notes.
+        screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
+        return Await("Qorvel Zorvane - Add Note");
+    }
+
     varnix::Globals &G() { return server->globals(); }
     std::vector<std::string> Entries(const std::string &global) {
         std::vector<std::string> out;
@@ -212,15 +226,7 @@ protected:
 // note to it: the note is filed for that problem.
 TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
     const std::string note = "CHECKED ON A DESKTOP";
-    Window chart = OpenChart("ALDERWOOD,ADA");
-    ASSERT_TRUE(chart);
-    ChartTab(chart, 2);
-    // The tab's list stands at (240, 720) of the tab control at (60, 405);
-    // its second problem is HYPOTHYROIDISM.
-    screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
-    // "Add Note" under the notes.
-    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
-    ASSERT_TRUE(Await("Qorvel Zorvane - Add Note"));
+    ASSERT_TRUE(AddNoteToHypothyroidism());
     screen.Type(note);
     screen.Key("alt+s");
 
@@ -249,12 +255,7 @@ TEST_F(DesktopJourney, ANoteAddedToAProblemClickedOnTheProblemsTab) {
 // connects by itself and files no second note.
 TEST_F(DesktopJourney, ANoteSavedAsTheServerStopsIsFinishedOnceItIsBack) {
     const std::string note = "SAVED AS THE SERVER STOPPED";
-    Window chart = OpenChart("ALDERWOOD,ADA");
-    ASSERT_TRUE(chart);
-    ChartTab(chart, 2);
-    screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
-    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
-    Window add = Await("Qorvel Zorvane - Add Note");
+    Window add = AddNoteToHypothyroidism();
     ASSERT_TRUE(add);
     screen.Type(note);
     auto notes = [&] {
