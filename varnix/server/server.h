@@ -203,7 +203,8 @@ public:
     void setRefuseCallback(bool refuse); // never connect back
     // The server gone as a stopped process is gone, then back on the same
     // port and store: while away every session is closed and connections
-    // are refused. goAway may be called from a session's thread.
+    // are refused (the terminal service stays). goAway may be called from a
+    // session's thread.
     void goAway();
     bool comeBack(std::string *error = nullptr);
     bool isAway() const { return away_; }

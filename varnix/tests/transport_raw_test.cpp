@@ -203,6 +203,39 @@ TEST(TransportRaw, DropHookCanRunTheRequestBeforeClosing) {
     EXPECT_EQ(server->requestCount("ZZ COUNT"), 2);
 }
 
+// A server gone away, as a stopped process: the open session is closed and
+// new connections are refused; back, it listens on the same port with the
+// same store. A drop can take it away with it, after the request ran.
+TEST(TransportRaw, AwayClosesAndRefusesAndComesBackOnTheSamePortAndStore) {
+    auto server = StartServer();
+    registerEcho(*server);
+    std::atomic<int> runs{0};
+    server->registerProcedure("ZZ COUNT", [&runs](Session &s, const Request &) {
+        ++runs;
+        s.server.globals().set("ZZ", {"RUNS"}, std::to_string(runs.load()));
+        return CountedReply({std::to_string(runs.load())});
+    });
+    const int port = server->port();
+    RawClient open;
+    signedOn(open, *server);
+    server->setAwayAtDrop(true);
+    server->dropNextRequest(true);
+    ASSERT_TRUE(open.sendRequest("ZZ COUNT^"));
+    EXPECT_TRUE(open.serverClosed(3000));
+    EXPECT_TRUE(server->isAway());
+    const int refused = RawClient::openFirst("127.0.0.1", port);
+    EXPECT_LT(refused, 0) << "a connection was taken while away";
+    if (refused >= 0) RawClient::closeFd(refused);
+
+    server->setAwayAtDrop(false);
+    std::string err;
+    ASSERT_TRUE(server->comeBack(&err)) << err;
+    EXPECT_FALSE(server->isAway());
+    EXPECT_EQ(server->port(), port);
+    EXPECT_EQ(server->globals().get("ZZ", {"RUNS"}), "1");
+    expectServing(*server);
+}
+
 TEST(TransportRaw, RefusedCallBackClosesTheFirstConnection) {
     auto server = StartServer();
     registerEcho(*server);

@@ -44,15 +44,19 @@ bool ConnectionOpen() {
     return open != 0;
 }
 
+HourglassWhile::HourglassWhile() : had_(zor::Screen::MousePointer() == zor::vbHourglass) {
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+}
+
+HourglassWhile::~HourglassWhile() { zor::Screen::SetMousePointer(had_ ? zor::vbHourglass : zor::vbDefault); }
+
 FilingReply SendFiling(const std::string &request) {
     FilingReply out;
-    const bool hadHourglass = zor::Screen::MousePointer() == zor::vbHourglass;
-    zor::Screen::SetMousePointer(zor::vbHourglass);
+    HourglassWhile wait;
     out.sent = ConnectionOpen();
     if (out.sent)
         if (auto server = goServer.Get()) server->Execute(request, out.reply);
     out.lost = out.sent && out.reply.empty();
-    zor::Screen::SetMousePointer(hadHourglass ? zor::vbHourglass : zor::vbDefault);
     return out;
 }
 

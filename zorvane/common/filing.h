@@ -33,6 +33,18 @@ enum class Landing { Filed, NotFiled, Unknown };
 // Whether the signed-on connection is open, so that a request can be sent.
 bool ConnectionOpen();
 
+// The hourglass while it lives, then the pointer as it was.
+class HourglassWhile {
+public:
+    HourglassWhile();
+    ~HourglassWhile();
+    HourglassWhile(const HourglassWhile &) = delete;
+    HourglassWhile &operator=(const HourglassWhile &) = delete;
+
+private:
+    bool had_;
+};
+
 // A filing request's reply. `lost`: the request went out on an open
 // connection and no reply came back, so it may have been carried out.
 // `sent`: the connection was open when it was sent.

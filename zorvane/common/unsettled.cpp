@@ -9,22 +9,6 @@
 
 namespace zorvane {
 
-namespace {
-
-// The hourglass for a wait, and back as it was.
-class Hourglass {
-public:
-    Hourglass() : had_(zor::Screen::MousePointer() == zor::vbHourglass) {
-        zor::Screen::SetMousePointer(zor::vbHourglass);
-    }
-    ~Hourglass() { zor::Screen::SetMousePointer(had_ ? zor::vbHourglass : zor::vbDefault); }
-
-private:
-    bool had_;
-};
-
-} // namespace
-
 bool EnsureConnection() {
     if (ConnectionOpen()) return true;
     auto server = goServer.Get();
@@ -34,7 +18,7 @@ bool EnsureConnection() {
     std::string user;
     server->get_DUZ(user);
     if (user.empty()) return false;
-    Hourglass wait;
+    HourglassWhile wait;
     server->put_AutoConnect(kTrue);
     int16_t connected = 0;
     server->Connect(connected);
@@ -66,7 +50,7 @@ Landing UnsettledFilings::File(const Filing &filing) {
 Landing UnsettledFilings::Lost(UnsettledFiling filing) {
     Landing landing = Landing::Unknown;
     {
-        Hourglass wait;
+        HourglassWhile wait;
         landing = SettleLostFiling(filing.lookFor);
     }
     if (landing == Landing::Filed) {
@@ -87,7 +71,7 @@ Landing UnsettledFilings::Settle() {
         gsLastError = Pending() ? kStillUnsettledLead : kNoConnectionLead;
         return Landing::Unknown;
     }
-    Hourglass wait;
+    HourglassWhile wait;
     std::vector<UnsettledFiling> left;
     std::vector<std::function<void()>> found;
     for (UnsettledFiling &f : kept_) {

@@ -167,7 +167,7 @@ public:
         } back{server};
         server.setRequestLog(true);
         server.setAwayAtDrop(mode_ != Mode::Back);
-        const bool told = CutAndCheck(server, n_, after_, save, windowOpen, filed, "the cut");
+        const bool told = CutAndCheck(server, n_, after_, save, windowOpen, filed, "the cut", &fired_);
         const std::vector<std::string> firstRequests = server.takeRequestLog();
         if (!told) return;
         if (fired_ && n_ <= int(firstRequests.size())) cutName_ = firstRequests[size_t(n_ - 1)];
@@ -180,7 +180,8 @@ public:
         if (mode_ == Mode::AwayTwice) {
             SCOPED_TRACE("second cut at request " + std::to_string(second_) + " of Save again, " +
                          (secondAfter_ ? "after the server ran it" : "before the server ran it"));
-            if (!CutAndCheck(server, second_, secondAfter_, save, windowOpen, filed, "the second cut")) return;
+            if (!CutAndCheck(server, second_, secondAfter_, save, windowOpen, filed, "the second cut", nullptr))
+                return;
             ASSERT_TRUE(server.comeBack());
             server.takeRequestLog();
             SaveAgain(save, filed, "after the last Save again");
@@ -200,16 +201,16 @@ private:
 
     // Arms a cut at request `n` from now, saves, and checks what the window
     // said against the server: false when the window closed or said nothing
-    // of a failure (everything is then filed once).
+    // of a failure (everything is then filed once). `fired`, when given,
+    // learns whether the cut fell inside the save.
     bool CutAndCheck(varnix::Server &server, int n, bool after, const std::function<void()> &save,
                      const std::function<bool()> &windowOpen,
-                     const std::function<std::map<std::string, int>()> &filed, const char *which) {
+                     const std::function<std::map<std::string, int>()> &filed, const char *which, bool *fired) {
         auto &robot = zor::robot::Robot::Get();
         const size_t seen = robot.MessageBoxes().size();
         server.dropRequestAt(n, after);
         save();
-        const bool fired = !server.dropPending();
-        if (std::string(which) == "the cut") fired_ = fired;
+        if (fired) *fired = !server.dropPending();
         server.dropRequestAt(0);
 
         const std::map<std::string, int> counts = filed();
