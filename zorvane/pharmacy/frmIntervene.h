@@ -9,7 +9,6 @@
 #include "zorvane/common/filing.h"
 #include "zorvane/common/unsettled.h"
 
-#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -72,8 +71,6 @@ private:
     // The intervention whose reply was lost, until a Save finds it or files
     // it again.
     UnsettledFilings unsettled_;
-    // An earlier filing found on the server by this Save.
-    bool interventionFound_ = false;
 };
 
 } // namespace zorvane
