@@ -355,7 +355,7 @@ void frmAddRx::SetEntryLook(bool enabled) {
 
 void frmAddRx::ResetPrescriptionEntry() {
     // A new entry: nothing of it is on the server yet.
-    intervened_.reset();
+    intervened_.filed.standing.clear();
     editProgress_ = EditProgress();
     cancelled_.clear();
     gsDefaultSIG.clear();
@@ -673,8 +673,8 @@ void frmAddRx::Save() {
         return;
     }
     // The interventions filed for this entry name its number: it is kept.
-    if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN) {
-        gsRXEntryNumber = intervened_->number;
+    if (!intervened_.filed.standing.empty() && intervened_.drugIEN == gsChosenDrugIEN) {
+        gsRXEntryNumber = intervened_.number;
     } else if (!GetNextRXNumber()) {
         // No answer at all: the entry stays as typed for Save again.
         TellSaveStopped("No Prescription Number Returned!");
@@ -739,20 +739,14 @@ void frmAddRx::TellSaveStopped(const std::string &lead) const {
 }
 
 bool frmAddRx::PassInteractionCheck() {
-    if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN && intervened_->number == gsRXEntryNumber) {
-        gsInteractingRXNumbers = intervened_->rxNumbers;
-        gsInteractionIENs = intervened_->interactionIENs;
-        gsInterventionComment = intervened_->comment;
-        gbDialogOK = kTrue;
-        return true;
+    // Interventions under another drug or number are not this entry's.
+    if (intervened_.drugIEN != gsChosenDrugIEN || intervened_.number != gsRXEntryNumber) {
+        intervened_.drugIEN = gsChosenDrugIEN;
+        intervened_.number = gsRXEntryNumber;
+        intervened_.filed.standing.clear();
     }
     gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
-    if (!gbDialogOK) return false;
-    // Every interaction found was intervened on and filed.
-    if (!gsInteractionIENs.empty())
-        intervened_ = Intervened{gsChosenDrugIEN, gsRXEntryNumber, gsInteractingRXNumbers, gsInteractionIENs,
-                                 gsInterventionComment};
-    return true;
+    return gbDialogOK;
 }
 
 std::string frmAddRx::PrescriptionPart() const {
@@ -996,7 +990,10 @@ bool frmAddRx::CheckDrugInteractions() {
     // A check before filing that lost the connection stops the save, whose
     // message names its parts.
     bool unread = false;
-    if (!bInteractionCheckOnly) check.unread = &unread;
+    if (!bInteractionCheckOnly) {
+        check.unread = &unread;
+        check.interventions = &intervened_.filed;
+    }
     const bool passed = RunInteractionCheck(check);
     if (unread) TellSaveStopped(kInteractionsUnreadLead);
     return passed;
@@ -1093,7 +1090,7 @@ void frmAddRx::PrescriptionSent() {
     ShowActivePrescriptions();
     cmdSave.SetEnabled(false);
     // The next prescription of this drug is a new one.
-    intervened_.reset();
+    intervened_.filed.standing.clear();
     cancelled_.clear();
 }
 

@@ -388,6 +388,13 @@ bool frmIntervene::FileIntervention() {
     return false;
 }
 
+void frmIntervene::KeepUnsettledIn(UnsettledFilings &record, const std::function<void()> &found) {
+    for (UnsettledFiling filing : unsettled_.Kept()) {
+        filing.found = found;
+        record.Lost(std::move(filing));
+    }
+}
+
 void frmIntervene::Cancel() {
     gbDialogOK = kFalse;
     Unload();
