@@ -641,7 +641,6 @@ void frmAddRx::Save() {
     }
     // What an earlier Save may have filed is settled before anything is
     // asked or filed: nothing is filed twice.
-    foundNumber_.reset();
     if (unsettled_.Settle() == Landing::Unknown) {
         TellSaveStopped(gsLastError);
         gsLastError.clear();
@@ -662,11 +661,9 @@ void frmAddRx::Save() {
         }
         return;
     }
-    // A prescription sent by an earlier Save, found on the server: it is
-    // not sent again.
-    if (foundNumber_) {
-        gsRXEntryNumber = *foundNumber_;
-        foundNumber_.reset();
+    // A prescription sent by an earlier Save under the entry's number (it
+    // was locked since), found on the server: it is not sent again.
+    if (unsettled_.TakeFound(PrescriptionPart(), gsRXEntryNumber)) {
         txtRXNo.SetText(gsRXEntryNumber);
         gbRXListUnchanged = kFalse;
         PrescriptionSent();
@@ -1055,7 +1052,7 @@ bool frmAddRx::SendNewPrescription() {
     // The number was free before: a prescription of it on the server is
     // this one.
     const Landing landing = unsettled_.File({
-        PrescriptionPart(), request, nullptr,
+        PrescriptionPart(), number, nullptr,
         [&] {
             sent = SendFiling(request);
             if (sent.lost) return Landing::Unknown;
@@ -1064,8 +1061,7 @@ bool frmAddRx::SendNewPrescription() {
             return !reply.empty && rt::Val(reply.Record(1)) == 1 ? Landing::Filed : Landing::NotFiled;
         },
         [number, patient = gsPatientIEN](const std::string &) { return PrescriptionOnServer(number, patient); },
-        [this, number] { foundNumber_ = number; }});
-    foundNumber_.reset();
+        nullptr});
     if (landing == Landing::Filed) {
         PrescriptionSent();
         return false;

@@ -198,8 +198,6 @@ private:
     // Every filing of the entry whose reply was lost, until a Save finds it
     // or files it again; the entry is locked meanwhile.
     UnsettledFilings unsettled_;
-    // The number of a new prescription found on the server by this Save.
-    std::optional<std::string> foundNumber_;
     // The cancellations of duplicates filed for this entry.
     std::vector<std::string> cancelled_;
     // The visit medication the loaded prescription names ("" when none),
