@@ -132,6 +132,25 @@ protected:
         });
     }
 
+    // Where the intervention's filing stands among the requests of its
+    // Save, pressed in `i`.
+    int InterventionPlace(frmIntervene &i) {
+        return sweep_env::RequestNumberOf(env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
+                                          {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"},
+                                          [&] { Robot::Get().Click(i.cmdOK); });
+    }
+    // The connection cut at the n-th request from now, after the server
+    // ran it or before; the server out of reach until Back().
+    void CutAway(int n, bool ran) {
+        zorvane::testenv::SetCallbackWait(300);
+        env->Server().setRefuseCallback(true);
+        env->Server().dropRequestAt(n, ran);
+    }
+    void Back() {
+        env->Server().setRefuseCallback(false);
+        zorvane::testenv::SetCallbackWait(30000);
+    }
+
     static std::string Message(const std::string &severity, const std::string &drug,
                                const std::string &rx, const std::string &name,
                                const std::string &issued, const std::string &filled,
@@ -814,19 +833,14 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);
         int n = 0;
-        InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
-            n = sweep_env::RequestNumberOf(
-                env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
-                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
-        });
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) { n = InterventionPlace(i); });
         ASSERT_GT(n, 0);
         sweep_env::Rewind(env->Server().globals(), store);
         InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            sweep_env::CutForGood(env->Server(), n);
+            CutAway(n, true);
             r.Click(i.cmdOK);
-            env->Server().setRefuseCallback(false);
-            zorvane::testenv::SetCallbackWait(30000);
+            Back();
             ASSERT_TRUE(i.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
@@ -849,11 +863,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);
         int n = 0;
-        InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
-            n = sweep_env::RequestNumberOf(
-                env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
-                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
-        });
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) { n = InterventionPlace(i); });
         ASSERT_GT(n, 0);
         for (bool ran : {true, false}) {
             SCOPED_TRACE(ran ? "the server filed it" : "cut before the server ran it");
@@ -867,9 +877,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
                     auto &i = dynamic_cast<frmIntervene &>(form);
                     r.Type(i.txtReason, "dose checked");
                     r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-                    zorvane::testenv::SetCallbackWait(300);
-                    env->Server().setRefuseCallback(true);
-                    env->Server().dropRequestAt(n, ran);
+                    CutAway(n, ran);
                     r.Click(i.cmdOK);
                     r.OnAnyMsgBox(nullptr);
                     ASSERT_TRUE(i.IsLoaded());
@@ -891,8 +899,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
                 r.CheckAllUsed();
                 EXPECT_FALSE(w.cmdDrug.Enabled());
 
-                env->Server().setRefuseCallback(false);
-                zorvane::testenv::SetCallbackWait(30000);
+                Back();
                 if (!ran) {
                     r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
                     OnIntervene("", [&](frmIntervene &i) { Intervene(i, "", "DOSE CHECKED"); });
@@ -946,9 +953,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
         int n = 0;
         refill(
             [&](frmIntervene &i) {
-                n = sweep_env::RequestNumberOf(
-                    env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
-                    {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
+                n = InterventionPlace(i);
                 r.ExpectMsgBox("The Following RX Numbers Have Been Refilled:");
             },
             [&](frmRefillRX &w) { EXPECT_FALSE(w.IsLoaded()); });
@@ -960,9 +965,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
             refill(
                 [&](frmIntervene &i) {
                     r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-                    zorvane::testenv::SetCallbackWait(300);
-                    env->Server().setRefuseCallback(true);
-                    env->Server().dropRequestAt(n, ran);
+                    CutAway(n, ran);
                     r.Click(i.cmdOK);
                     ASSERT_TRUE(i.IsLoaded());
                     const std::string text = r.MessageBoxes().back().Text;
@@ -979,8 +982,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
                     EXPECT_EQ(refills(), 0);
                     EXPECT_EQ(Filed({"1", "0"}) != "", ran);
 
-                    env->Server().setRefuseCallback(false);
-                    zorvane::testenv::SetCallbackWait(30000);
+                    Back();
                     if (!ran) {
                         r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
                         OnIntervene("", [&](frmIntervene &i) { Intervene(i, "", "DOSE CHECKED"); });
