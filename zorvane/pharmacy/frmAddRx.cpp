@@ -355,7 +355,7 @@ void frmAddRx::SetEntryLook(bool enabled) {
 
 void frmAddRx::ResetPrescriptionEntry() {
     // A new entry: nothing of it is on the server yet.
-    intervened_.reset();
+    intervened_.filed.standing.clear();
     editProgress_ = EditProgress();
     cancelled_.clear();
     gsDefaultSIG.clear();
@@ -641,7 +641,6 @@ void frmAddRx::Save() {
     }
     // What an earlier Save may have filed is settled before anything is
     // asked or filed: nothing is filed twice.
-    foundNumber_.reset();
     if (unsettled_.Settle() == Landing::Unknown) {
         TellSaveStopped(gsLastError);
         gsLastError.clear();
@@ -662,19 +661,17 @@ void frmAddRx::Save() {
         }
         return;
     }
-    // A prescription sent by an earlier Save, found on the server: it is
-    // not sent again.
-    if (foundNumber_) {
-        gsRXEntryNumber = *foundNumber_;
-        foundNumber_.reset();
+    // A prescription sent by an earlier Save under the entry's number (it
+    // was locked since), found on the server: it is not sent again.
+    if (unsettled_.TakeFound(PrescriptionPart(), gsRXEntryNumber)) {
         txtRXNo.SetText(gsRXEntryNumber);
         gbRXListUnchanged = kFalse;
         PrescriptionSent();
         return;
     }
     // The interventions filed for this entry name its number: it is kept.
-    if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN) {
-        gsRXEntryNumber = intervened_->number;
+    if (!intervened_.filed.standing.empty() && intervened_.drugIEN == gsChosenDrugIEN) {
+        gsRXEntryNumber = intervened_.number;
     } else if (!GetNextRXNumber()) {
         // No answer at all: the entry stays as typed for Save again.
         TellSaveStopped("No Prescription Number Returned!");
@@ -739,20 +736,14 @@ void frmAddRx::TellSaveStopped(const std::string &lead) const {
 }
 
 bool frmAddRx::PassInteractionCheck() {
-    if (intervened_ && intervened_->drugIEN == gsChosenDrugIEN && intervened_->number == gsRXEntryNumber) {
-        gsInteractingRXNumbers = intervened_->rxNumbers;
-        gsInteractionIENs = intervened_->interactionIENs;
-        gsInterventionComment = intervened_->comment;
-        gbDialogOK = kTrue;
-        return true;
+    // Interventions under another drug or number are not this entry's.
+    if (intervened_.drugIEN != gsChosenDrugIEN || intervened_.number != gsRXEntryNumber) {
+        intervened_.drugIEN = gsChosenDrugIEN;
+        intervened_.number = gsRXEntryNumber;
+        intervened_.filed.standing.clear();
     }
     gbDialogOK = CheckDrugInteractions() ? kTrue : kFalse;
-    if (!gbDialogOK) return false;
-    // Every interaction found was intervened on and filed.
-    if (!gsInteractionIENs.empty())
-        intervened_ = Intervened{gsChosenDrugIEN, gsRXEntryNumber, gsInteractingRXNumbers, gsInteractionIENs,
-                                 gsInterventionComment};
-    return true;
+    return gbDialogOK;
 }
 
 std::string frmAddRx::PrescriptionPart() const {
@@ -996,7 +987,10 @@ bool frmAddRx::CheckDrugInteractions() {
     // A check before filing that lost the connection stops the save, whose
     // message names its parts.
     bool unread = false;
-    if (!bInteractionCheckOnly) check.unread = &unread;
+    if (!bInteractionCheckOnly) {
+        check.unread = &unread;
+        check.interventions = &intervened_.filed;
+    }
     const bool passed = RunInteractionCheck(check);
     if (unread) TellSaveStopped(kInteractionsUnreadLead);
     return passed;
@@ -1058,7 +1052,7 @@ bool frmAddRx::SendNewPrescription() {
     // The number was free before: a prescription of it on the server is
     // this one.
     const Landing landing = unsettled_.File({
-        PrescriptionPart(), request, nullptr,
+        PrescriptionPart(), number, nullptr,
         [&] {
             sent = SendFiling(request);
             if (sent.lost) return Landing::Unknown;
@@ -1067,8 +1061,7 @@ bool frmAddRx::SendNewPrescription() {
             return !reply.empty && rt::Val(reply.Record(1)) == 1 ? Landing::Filed : Landing::NotFiled;
         },
         [number, patient = gsPatientIEN](const std::string &) { return PrescriptionOnServer(number, patient); },
-        [this, number] { foundNumber_ = number; }});
-    foundNumber_.reset();
+        nullptr});
     if (landing == Landing::Filed) {
         PrescriptionSent();
         return false;
@@ -1093,7 +1086,7 @@ void frmAddRx::PrescriptionSent() {
     ShowActivePrescriptions();
     cmdSave.SetEnabled(false);
     // The next prescription of this drug is a new one.
-    intervened_.reset();
+    intervened_.filed.standing.clear();
     cancelled_.clear();
 }
 

@@ -20,6 +20,7 @@
 
 #include "zorvane/common/filing.h"
 #include "zorvane/common/unsettled.h"
+#include "zorvane/pharmacy/interactions.h"
 
 #include <functional>
 #include <optional>
@@ -182,8 +183,8 @@ private:
     // The message of a save that stopped: `lead`, then each part by what
     // became of it.
     void TellSaveStopped(const std::string &lead) const;
-    // The interaction check, or, on Save again of an entry whose
-    // interventions were filed, what that check found.
+    // The interaction check before filing; Save again passes over the
+    // interactions intervened on for this entry.
     bool PassInteractionCheck();
     // After the pharmacy took the new prescription (or it was found after
     // its reply was lost): the status, the printout offered, the list read
@@ -197,20 +198,20 @@ private:
     // Every filing of the entry whose reply was lost, until a Save finds it
     // or files it again; the entry is locked meanwhile.
     UnsettledFilings unsettled_;
-    // The number of a new prescription found on the server by this Save.
-    std::optional<std::string> foundNumber_;
     // The cancellations of duplicates filed for this entry.
     std::vector<std::string> cancelled_;
     // The visit medication the loaded prescription names ("" when none),
     // and whether that has a visit.
     std::string editLink_;
     bool editHasVisit_ = true;
-    // The interventions filed for this entry's drug under its number: Save
-    // again asks for none again and keeps the number they name.
+    // The interventions that stand for this entry's drug under its number:
+    // Save again asks for none of them again and keeps the number they
+    // name. One in doubt is kept with the entry's filings.
     struct Intervened {
-        std::string drugIEN, number, rxNumbers, interactionIENs, comment;
+        std::string drugIEN, number;
+        Interventions filed;
     };
-    std::optional<Intervened> intervened_;
+    Intervened intervened_{{}, {}, {{}, &unsettled_}};
     // What the saves of an edit filed, so that Save again files only what
     // is missing.
     struct EditProgress {

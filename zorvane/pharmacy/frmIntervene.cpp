@@ -322,9 +322,9 @@ bool frmIntervene::FileIntervention() {
     const std::string today = VADT(rt::Format(rt::Date(), "mm/dd/yyyy"));
     // An intervention whose filing was not settled is looked for first: it
     // is never filed twice.
-    interventionFound_ = false;
+    const std::string reason = txtReason.Text();
     if (!unsettled_.BeginSave({kInterventionPart})) return false;
-    if (interventionFound_) return true;
+    if (unsettled_.TakeFound(kInterventionPart, reason)) return true;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         TellInterventionNotFiled("Unable To Create File Object!", Landing::NotFiled);
@@ -363,18 +363,18 @@ bool frmIntervene::FileIntervention() {
     f.put_Value("Division", "", gsOutpatientSiteIEN);
     // The texts' lines go into the same new record ("+1") as the fields.
     f.put_Value("Comment", "+1", GetReplaceStr(gsInterventionComment, kLineBreak, kLineSep));
-    f.put_Value("Reason", "+1", GetReplaceStr(txtReason.Text(), kLineBreak, kLineSep));
+    f.put_Value("Reason", "+1", GetReplaceStr(reason, kLineBreak, kLineSep));
     std::string error;
     gsLastError.clear();
     const Landing landing = unsettled_.File({
-        kInterventionPart, txtReason.Text(),
+        kInterventionPart, reason,
         // The entry the filing adds is numbered above the last one now.
         [] { return LastEntryOf("MARVEX INTERVENTION"); },
         [&] { return UpdateLanding(f, error); },
         [today, patient = gsPatientIEN, drug = gsChosenDrugIEN, number = gsRXEntryNumber](const std::string &last) {
             return InterventionOnServer(last, today, patient, drug, number);
         },
-        [this] { interventionFound_ = true; }});
+        nullptr});
     CloseRecordSet(f);
     if (landing == Landing::Filed) return true;
     if (!gsLastError.empty())
@@ -386,6 +386,13 @@ bool frmIntervene::FileIntervention() {
         TellInterventionNotFiled(kConnectionLostLead, landing);
     gsLastError.clear();
     return false;
+}
+
+void frmIntervene::KeepUnsettledIn(UnsettledFilings &record, const std::function<void()> &found) {
+    for (UnsettledFiling filing : unsettled_.Kept()) {
+        filing.found = found;
+        record.Lost(std::move(filing));
+    }
 }
 
 void frmIntervene::Cancel() {

@@ -9,7 +9,7 @@
 #include "zorvane/common/filing.h"
 #include "zorvane/common/unsettled.h"
 
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace zorvane {
@@ -17,6 +17,11 @@ namespace zorvane {
 class frmIntervene : public zor::Form {
 public:
     frmIntervene();
+
+    // After the window closed: an intervention still in doubt is kept in
+    // `record`, the record of the window whose save asked for it, whose
+    // next Save settles it; `found` runs once it is found.
+    void KeepUnsettledIn(UnsettledFilings &record, const std::function<void()> &found);
 
     zor::Frame frSig{*this, "frSig", " Electronic &Signature"};
     zor::Label lblSig{frSig, "lblSig", "Enter your electronic signature code and press Enter:"};
@@ -72,8 +77,6 @@ private:
     // The intervention whose reply was lost, until a Save finds it or files
     // it again.
     UnsettledFilings unsettled_;
-    // An earlier filing found on the server by this Save.
-    bool interventionFound_ = false;
 };
 
 } // namespace zorvane

@@ -127,9 +127,9 @@ void frmNewRXPat::Continue() {
         return;
     }
     // A record whose filing's reply was lost is looked for first.
-    recordFound_ = false;
+    const std::string narrative = txtNarrative.Text();
     if (!unsettled_.BeginSave({kPharmacyRecordPart})) return;
-    if (recordFound_) {
+    if (unsettled_.TakeFound(kPharmacyRecordPart, narrative)) {
         RecordFiled();
         return;
     }
@@ -157,17 +157,17 @@ void frmNewRXPat::Continue() {
     f.CreateNew(gsPatientIEN);
     f.put_Value("Patient IEN", "0", gsPatientIEN);
     f.put_Value("CAP", "0", nCap == 1 ? "1" : "0");
-    if (!txtNarrative.Text().empty()) f.put_Value("Narrative", "0", txtNarrative.Text());
+    if (!narrative.empty()) f.put_Value("Narrative", "0", narrative);
     const int status = cbStatus.ListIndex();
     if (status >= 0 && static_cast<size_t>(status) < gaRXPatientStatusList.size())
         f.put_Value("Patient Status", "0",
                     GetPiece(gaRXPatientStatusList[static_cast<size_t>(status)], "^", 5));
     std::string error;
     // The record takes the patient's number: it is looked for by it.
-    const Landing landing = unsettled_.File({kPharmacyRecordPart, txtNarrative.Text(), nullptr,
+    const Landing landing = unsettled_.File({kPharmacyRecordPart, narrative, nullptr,
                                              [&] { return UpdateLanding(f, error); },
                                              [patient = gsPatientIEN](const std::string &) { return PharmacyRecordOnServer(patient); },
-                                             [this] { recordFound_ = true; }});
+                                             nullptr});
     int16_t closed = 0;
     f.CloseFile(closed);
     zor::Screen::SetMousePointer(zor::vbDefault);

@@ -46,8 +46,6 @@ private:
     // The record's filing whose reply was lost, until a Continue finds it
     // or files it again.
     UnsettledFilings unsettled_;
-    // An earlier filing found on the server by this Continue.
-    bool recordFound_ = false;
 };
 
 // Shows the dialog modally, as the chart's hidden " New RX" button does for

@@ -250,6 +250,9 @@ void frmRefillRX::FileSelectedRows(const Filing &filing) {
     unsettled_.AddTo(parts);
     if (!parts.Complete()) {
         std::string lead = walk.lead;
+        // An intervention left in doubt when its window closed: no row
+        // said why.
+        if (lead.empty() && !parts.unknown.empty()) lead = kConnectionLostLead;
         if (!walk.refusals.empty()) {
             std::string text = filing.refusedTitle + kRefillCrLf;
             for (const std::string &line : walk.refusals)
@@ -306,7 +309,8 @@ bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string
     if (!cancel && !pr.checked) {
         int16_t element = n;
         bool unread = false;
-        if (!CheckRefillInteractions(element, &unread)) {
+        pr.interventions.unsettled = &unsettled_;
+        if (!CheckRefillInteractions(element, &unread, &pr.interventions)) {
             if (!unread) return true;
             walk.Say(kInteractionsUnreadLead);
             walk.parts.Add(part, Landing::NotFiled);
@@ -802,7 +806,8 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
     if (!pr.checked) {
         int16_t element = n;
         bool unread = false;
-        if (!RefillTooEarly(n) || !CheckRefillInteractions(element, &unread)) {
+        pr.interventions.unsettled = &unsettled_;
+        if (!RefillTooEarly(n) || !CheckRefillInteractions(element, &unread, &pr.interventions)) {
             CloseRecordSet(f);
             if (!unread) return true;
             walk.Say(kInteractionsUnreadLead);

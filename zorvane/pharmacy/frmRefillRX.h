@@ -12,13 +12,13 @@
 
 #include "zorvane/common/filing.h"
 #include "zorvane/common/unsettled.h"
+#include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/refill.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +74,7 @@ private:
     // of the arrays), so that Save again files only what is missing.
     struct RowProgress {
         bool checked = false;  // the early-refill and interaction checks passed
+        Interventions interventions; // those filed while the checks had not passed
         bool filed = false;    // the refill, cancellation or reinstatement stands
         std::string visitMade; // the visit of the day made for the refill
         std::string medication; // the refill's visit medication

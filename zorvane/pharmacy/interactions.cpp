@@ -88,11 +88,22 @@ void SetStatus(const InteractionCheck &check, const std::string &text) {
     if (check.status) check.status->SetCaption(text);
 }
 
-// Opens the intervention window; for a refill it sees the prescription's
-// drug and number, and the entry's are given back however it ends.
-void Intervene(const InteractionCheck &check) {
+// Opens the intervention window on the interaction with prescription i;
+// for a refill it sees the prescription's drug and number, and the entry's
+// are given back however it ends.
+void Intervene(const InteractionCheck &check, size_t i) {
+    Interventions *interventions = check.interventions;
+    const auto intervene = [&] {
+        if (!interventions) {
+            ShowIntervene();
+            return;
+        }
+        std::set<std::string> &standing = interventions->standing;
+        ShowIntervene(interventions->unsettled, [&standing, rx = gaRXNumber[i]] { standing.insert(rx); });
+        if (gbDialogOK) standing.insert(gaRXNumber[i]);
+    };
     if (!check.refill) {
-        ShowIntervene();
+        intervene();
         return;
     }
     struct Restore {
@@ -104,7 +115,7 @@ void Intervene(const InteractionCheck &check) {
     } restore;
     gsChosenDrugIEN = gaRXDrugIEN[check.own];
     gsRXEntryNumber = gaRXNumber[check.own];
-    ShowIntervene();
+    intervene();
 }
 
 } // namespace
@@ -176,6 +187,11 @@ bool RunInteractionCheck(const InteractionCheck &check) {
             CloseRecordSet(f);
             continue;
         }
+        if (check.interventions && check.interventions->standing.count(gaRXNumber[i])) {
+            // Intervened on by an earlier Save.
+            CloseRecordSet(f);
+            continue;
+        }
         const std::string question =
             Joined(lines, 0) + kCrLf + kCrLf + std::string(25, ' ') + "CONTINUE ?" + kCrLf;
         if (GetYesOrNo(question) != zor::vbYes) {
@@ -189,7 +205,7 @@ bool RunInteractionCheck(const InteractionCheck &check) {
         gnInteractionSeverity = SeverityNumber(severity);
         if (check.refill)
             gsInterventionComment = GetReplaceStr(gsInterventionComment, kCrLf, std::string(1, '\x1e'));
-        Intervene(check);
+        Intervene(check, i);
         if (!gbDialogOK) {
             result = false;
             SetStatus(check, "Drug Interaction Failure RX not Filed");
@@ -203,17 +219,19 @@ bool RunInteractionCheck(const InteractionCheck &check) {
     return result;
 }
 
-bool CheckRefillInteractions(int16_t &n, bool *unread) {
+bool CheckRefillInteractions(int16_t &n, bool *unread, Interventions *interventions) {
     InteractionCheck check;
     check.refill = true;
     check.unread = unread;
+    check.interventions = interventions;
     check.own = n > 0 ? static_cast<size_t>(n) : 0;
     return RunInteractionCheck(check);
 }
 
-void ShowIntervene() {
+void ShowIntervene(UnsettledFilings *keep, const std::function<void()> &found) {
     frmIntervene window;
     window.Show(zor::vbModal);
+    if (keep) window.KeepUnsettledIn(*keep, found);
 }
 
 } // namespace zorvane

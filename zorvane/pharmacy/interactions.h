@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 
 namespace zor {
@@ -12,6 +14,8 @@ class Label;
 }
 
 namespace zorvane {
+
+class UnsettledFilings;
 
 // The findings, for the intervention window and the new-prescription
 // request.
@@ -24,6 +28,18 @@ extern int16_t gnInteractionSeverity;
 // numbers, the latest find first, each followed by "," ("200,100,").
 extern std::string gsInteractingRXNumbers;
 extern std::string gsInteractionIENs;
+
+// The interventions of one filing (a prescription entered under its
+// number, refilled or reinstated) that stand, by the interacting
+// prescription's number: a check run again by Save again passes over them,
+// neither asking nor filing again. An intervention whose reply was lost and
+// whose window closed before it was settled is kept in `unsettled`, the
+// record of the window that saves: its next Save settles it, and it stands
+// once found.
+struct Interventions {
+    std::set<std::string> standing;
+    UnsettledFilings *unsettled = nullptr;
+};
 
 // How one check runs: for the entry window (the drug being prescribed,
 // check-only or filing) or for the refill and reinstate filing of element
@@ -38,6 +54,9 @@ struct InteractionCheck {
     // nothing and answers false, for the caller to tell what its save came
     // to. Without it the check tells the lead itself.
     bool *unread = nullptr;
+    // The filing's interventions; without them every interaction is asked
+    // about.
+    Interventions *interventions = nullptr;
 };
 
 // The lead of the message when the connection was lost during the check.
@@ -52,11 +71,12 @@ bool RunInteractionCheck(const InteractionCheck &check);
 // when no interaction is found or the user stops, and gsChosenDrugIEN and
 // gsRXEntryNumber are the prescription's only while the intervention window
 // is open.
-// `unread` as in InteractionCheck.
-bool CheckRefillInteractions(int16_t &n, bool *unread = nullptr);
+// `unread` and `interventions` as in InteractionCheck.
+bool CheckRefillInteractions(int16_t &n, bool *unread = nullptr, Interventions *interventions = nullptr);
 
 // Opens the intervention window modally; it leaves gbDialogOK set when the
-// intervention was filed.
-void ShowIntervene();
+// intervention was filed. One still in doubt when the window closes is
+// kept in `keep` when given, `found` running once a Save finds it.
+void ShowIntervene(UnsettledFilings *keep = nullptr, const std::function<void()> &found = nullptr);
 
 } // namespace zorvane

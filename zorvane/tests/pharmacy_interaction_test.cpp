@@ -11,6 +11,7 @@
 
 #include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmIntervene.h"
+#include "zorvane/pharmacy/frmRefillRX.h"
 #include "zorvane/pharmacy/interactions.h"
 #include "zorvane/pharmacy/rxentry.h"
 #include "zorvane/pharmacy/rxrequests.h"
@@ -129,6 +130,25 @@ protected:
             r.Click(w.cmdSave);
             r.OnAnyMsgBox(nullptr);
         });
+    }
+
+    // Where the intervention's filing stands among the requests of its
+    // Save, pressed in `i`.
+    int InterventionPlace(frmIntervene &i) {
+        return sweep_env::RequestNumberOf(env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
+                                          {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"},
+                                          [&] { Robot::Get().Click(i.cmdOK); });
+    }
+    // The connection cut at the n-th request from now, after the server
+    // ran it or before; the server out of reach until Back().
+    void CutAway(int n, bool ran) {
+        zorvane::testenv::SetCallbackWait(300);
+        env->Server().setRefuseCallback(true);
+        env->Server().dropRequestAt(n, ran);
+    }
+    void Back() {
+        env->Server().setRefuseCallback(false);
+        zorvane::testenv::SetCallbackWait(30000);
     }
 
     static std::string Message(const std::string &severity, const std::string &drug,
@@ -262,6 +282,47 @@ TEST_F(InteractionTest, EveryFindIsAskedAndIntervenedOnItsOwn) {
         EXPECT_EQ(types, (std::vector<std::string>{"1", "2", "2", "5"}));
         EXPECT_EQ(Filed({"5", "0"}), "");
     });
+}
+
+// The second intervention given up: Save again asks about the first
+// interaction no more, files the others once, and every intervention names
+// the number the prescription goes under.
+TEST_F(InteractionTest, SaveAgainPassesOverTheInterventionsFiled) {
+    InEntry([&](frmAddRx &w) {
+        Robot &r = Robot::Get();
+        Fill(w, "DIAZEPAM 5MG TAB");
+        r.ExpectMsgBox("CRITICAL DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("SIGN2ME", [&](frmIntervene &i) {
+            Intervene(i, "", "ONE");
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+            OnIntervene("", [&r](frmIntervene &i2) { r.Click(i2.cmdCancel2); });
+        });
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+        ASSERT_NE(Filed({"1", "0"}), "");
+        EXPECT_EQ(Filed({"2", "0"}), "");
+
+        const size_t from = r.MessageBoxes().size();
+        for (int k = 0; k < 2; ++k) {
+            r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+            OnIntervene("", [&](frmIntervene &i) { Intervene(i, "", "TWO"); });
+        }
+        r.ExpectMsgBox("DRUG INTERACTION DETECTED !!", zor::vbYes);
+        OnIntervene("SIGN2ME", [&](frmIntervene &i) {
+            Intervene(i, "DOSE CHANGED", "FOUR");
+            r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+        });
+        r.Click(w.cmdSave);
+        r.CheckAllUsed();
+        for (const std::string &text : BoxesFrom(from))
+            EXPECT_EQ(text.find("RX No: 700001"), std::string::npos) << "asked again: " << text;
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+        EXPECT_EQ(gsInteractingRXNumbers, "700006,700004,700002,700001,") << "sent with every interaction";
+    });
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(varnix::Piece(Filed({std::to_string(n), "0"}), '^', 15), gsRXEntryNumber) << n;
+    EXPECT_EQ(Filed({"5", "0"}), "") << "four interventions";
 }
 
 TEST_F(InteractionTest, TheInterventionIsFiledAsTyped) {
@@ -772,19 +833,14 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
     InChart([&](frmChart &c) {
         ReadPharmacySiteParameters(false);
         int n = 0;
-        InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
-            n = sweep_env::RequestNumberOf(
-                env->Server(), "WEX FILER", "WEX FILER^MARVEX INTERVENTION^",
-                {"WEX GETDE", "WEX GENLIST", "WEX FILER", "WEX DESTRUCTOR"}, [&] { r.Click(i.cmdOK); });
-        });
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) { n = InterventionPlace(i); });
         ASSERT_GT(n, 0);
         sweep_env::Rewind(env->Server().globals(), store);
         InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-            sweep_env::CutForGood(env->Server(), n);
+            CutAway(n, true);
             r.Click(i.cmdOK);
-            env->Server().setRefuseCallback(false);
-            zorvane::testenv::SetCallbackWait(30000);
+            Back();
             ASSERT_TRUE(i.IsLoaded());
             const std::string text = r.MessageBoxes().back().Text;
             EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
@@ -794,6 +850,153 @@ TEST_F(InteractionTest, AnInterventionThatMayHaveBeenSavedIsLookedForFirst) {
         });
     });
     EXPECT_EQ(Filed({"2", "0"}), "") << "one intervention";
+}
+
+// The intervention's reply lost while the server cannot be reached, and its
+// window closed: the entry keeps it in doubt and stays as it was sent. Once
+// the server can be reached, Save in the entry looks for it first: found,
+// it is neither asked for nor filed again and the prescription goes under
+// the number it names; not on the server, it is asked for and filed once.
+TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
+    Robot &r = Robot::Get();
+    const std::string store = env->Server().globals().snapshot();
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        int n = 0;
+        InterveneOnPhenobarbital(c, [&](frmIntervene &i) { n = InterventionPlace(i); });
+        ASSERT_GT(n, 0);
+        for (bool ran : {true, false}) {
+            SCOPED_TRACE(ran ? "the server filed it" : "cut before the server ran it");
+            sweep_env::Rewind(env->Server().globals(), store);
+            SignedOnForTheCase();
+            gbRXArraysLoaded = kFalse;
+            InWindow<frmAddRx>("frmAddRx", [&] { c.Meds().cmdNewRX_Click(); }, [&](frmAddRx &w) {
+                Fill(w, "PHENOBARBITAL 30MG TAB");
+                r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+                r.OnModal("frmIntervene", [&](zor::Form &form) {
+                    auto &i = dynamic_cast<frmIntervene &>(form);
+                    r.Type(i.txtReason, "dose checked");
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+                    CutAway(n, ran);
+                    r.Click(i.cmdOK);
+                    r.OnAnyMsgBox(nullptr);
+                    ASSERT_TRUE(i.IsLoaded());
+                    const std::string text = r.MessageBoxes().back().Text;
+                    EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
+                    r.Click(i.cmdCancel2);
+                });
+                r.Click(w.cmdSave);
+                EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+                EXPECT_FALSE(w.cmdDrug.Enabled()) << "the entry stays as it was sent";
+                EXPECT_TRUE(w.cmdSave.Enabled());
+                EXPECT_EQ(Filed({"1", "0"}) != "", ran);
+                // While the server cannot be reached Save files nothing.
+                r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+                r.ExpectMsgBox(std::string(kStillUnsettledLead) + CRLF + CRLF + "Not saved:" + CRLF +
+                               "  the prescription for PHENOBARBITAL 30MG TAB" + CRLF + "May have been saved:" +
+                               CRLF + "  the intervention" + CRLF);
+                r.Click(w.cmdSave);
+                r.CheckAllUsed();
+                EXPECT_FALSE(w.cmdDrug.Enabled());
+
+                Back();
+                if (!ran) {
+                    r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+                    OnIntervene("", [&](frmIntervene &i) { Intervene(i, "", "DOSE CHECKED"); });
+                }
+                r.ExpectMsgBox("Print this Prescription Request", zor::vbNo);
+                r.Click(w.cmdSave);
+                r.CheckAllUsed();
+                EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+                EXPECT_TRUE(w.cmdDrug.Enabled());
+            });
+            EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 15), gsRXEntryNumber) << "the prescription's number";
+            EXPECT_EQ(Filed({"2", "0"}), "") << "one intervention";
+        }
+    });
+}
+
+// The same in the refill window: LISINOPRIL 700001 meets AMOXICILLIN
+// 700002. The window stays locked with the intervention in doubt; once the
+// server can be reached, Save looks for it first and refills 700001 with
+// one intervention.
+TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
+    Robot &r = Robot::Get();
+    ChartOpeners().RefillRX = ShowRefillRX;
+    const std::string store = env->Server().globals().snapshot();
+    auto refills = [&] {
+        int n = 0;
+        varnix::Globals &g = env->Server().globals();
+        for (std::string e = g.order("PSRX", {"700", "1", ""}); !e.empty(); e = g.order("PSRX", {"700", "1", e}))
+            if (e != "0" && std::isdigit(static_cast<unsigned char>(e[0]))) ++n;
+        return n;
+    };
+    InChart([&](frmChart &c) {
+        ReadPharmacySiteParameters(false);
+        gbPolvanRunning = kFalse;
+        // Chooses 700001, answers the interaction and types the reason
+        // before `save` runs in the intervention window.
+        auto refill = [&](const std::function<void(frmIntervene &)> &save,
+                          const std::function<void(frmRefillRX &)> &after) {
+            InWindow<frmRefillRX>("frmRefillRX", [&] { c.Meds().cmdRefillRX_Click(); }, [&](frmRefillRX &w) {
+                for (int k = 1; k <= w.lvMedications.ListItems().Count(); ++k)
+                    if (w.lvMedications.ListItems()(k).Text() == "700001") r.ChooseRow(w.lvMedications, k, 0);
+                r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+                OnIntervene("", [&](frmIntervene &i) {
+                    r.Type(i.txtReason, "dose checked");
+                    save(i);
+                });
+                r.Click(w.cmdOK);
+                after(w);
+            });
+        };
+        int n = 0;
+        refill(
+            [&](frmIntervene &i) {
+                n = InterventionPlace(i);
+                r.ExpectMsgBox("The Following RX Numbers Have Been Refilled:");
+            },
+            [&](frmRefillRX &w) { EXPECT_FALSE(w.IsLoaded()); });
+        ASSERT_GT(n, 0);
+        for (bool ran : {true, false}) {
+            SCOPED_TRACE(ran ? "the server filed it" : "cut before the server ran it");
+            sweep_env::Rewind(env->Server().globals(), store);
+            SignedOnForTheCase();
+            refill(
+                [&](frmIntervene &i) {
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+                    CutAway(n, ran);
+                    r.Click(i.cmdOK);
+                    ASSERT_TRUE(i.IsLoaded());
+                    const std::string text = r.MessageBoxes().back().Text;
+                    EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
+                    r.Click(i.cmdCancel2);
+                },
+                [&](frmRefillRX &w) {
+                    r.OnAnyMsgBox(nullptr);
+                    ASSERT_TRUE(w.IsLoaded());
+                    const std::string text = r.MessageBoxes().back().Text;
+                    EXPECT_EQ(text.rfind(kConnectionLostLead, 0), 0u) << text;
+                    EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
+                    EXPECT_FALSE(w.lvMedications.Enabled()) << "the selection stays as it was sent";
+                    EXPECT_EQ(refills(), 0);
+                    EXPECT_EQ(Filed({"1", "0"}) != "", ran);
+
+                    Back();
+                    if (!ran) {
+                        r.ExpectMsgBox("SIGNIFICANT DRUG INTERACTION DETECTED !!", zor::vbYes);
+                        OnIntervene("", [&](frmIntervene &i) { Intervene(i, "", "DOSE CHECKED"); });
+                    }
+                    r.ExpectMsgBox("The Following RX Numbers Have Been Refilled:");
+                    r.Click(w.cmdOK);
+                    r.CheckAllUsed();
+                    EXPECT_FALSE(w.IsLoaded());
+                });
+            EXPECT_EQ(refills(), 1);
+            EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 15), "700001");
+            EXPECT_EQ(Filed({"2", "0"}), "") << "one intervention";
+        }
+    });
 }
 
 } // namespace pharmacy_interaction_test_cases
