@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
@@ -318,25 +319,22 @@ Landing frmBHPatInfo::FilePatientData(std::string &lead) {
     put("ProviderSS", NullToAt(msProviderSSIEN));
     put("PatientFlag", NullToAt(txtPatientFlag.Text()));
     put("PatientFlagNarr", NullToAt(txtPatientFlagNarr.Text()));
-    std::string error;
     const std::string patient = gsPatientIEN;
-    const Landing landing = unsettled_.File({
-        kPatientDataPart, values, nullptr, [&] { return UpdateLanding(file, error); },
-        // The record holds every value the filing sets.
-        [expected, patient](const std::string &) {
-            return SettleEntryFiling(kPatientFile, patient, DefineFields, [&](vantor::IMFile &f) {
-                return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
-            });
-        },
-        [this, values] { msFiledPatientData = values; }});
+    const Landing landing = FileEntry(
+        unsettled_, file,
+        {kPatientDataPart, values, nullptr,
+         // The record holds every value the filing sets.
+         [expected, patient](const std::string &, std::string &) {
+             return SettleEntryFiling(kPatientFile, patient, DefineFields, [&](vantor::IMFile &f) {
+                 return expected.Check(f, [](const std::string &) { return std::set<std::string>(); });
+             });
+         },
+         [this, values](const std::string &) { msFiledPatientData = values; }});
     if (landing != Landing::Filed) {
-        lead = gsLastError = landing == Landing::Unknown || NoReplyError(error)
-                                 ? std::string(kConnectionLostLead)
-                                 : kPatientFile + std::string(" File Update failed! - ") + error;
+        lead = gsLastError;
         return landing;
     }
     CloseRecordSet(file);
-    msFiledPatientData = values;
     return Landing::Filed;
 }
 
@@ -360,36 +358,18 @@ void frmBHPatInfo::HistoryAdded(int change, const std::string &ien) {
 Landing frmBHPatInfo::FileHistoryAdd(int change, const std::optional<std::string> &last, std::string &lead) {
     vantor::IMFile &file = *moHistoryFile;
     const std::string factor = GetPiece(Change(change), "^", 1);
-    std::string error;
-    bool sent = false;
-    auto ien = std::make_shared<std::string>();
-    gsLastError.clear();
-    const Landing landing = unsettled_.File({
-        HistoryPart(change), factor,
-        // The entries this save adds are numbered above the last one before it.
-        [&last] { return last; },
-        [&] {
-            sent = true;
-            file.AddNew();
-            file.put_Value("PatientHistory", "0", factor);
-            file.put_Value("Patient", "0", gsPatientIEN);
-            file.put_Value("Date", "0", ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false));
-            const Landing l = UpdateLanding(file, error);
-            if (l == Landing::Filed) *ien = FieldValue(file, "IEN");
-            return l;
-        },
-        [this, change, ien](const std::string &before) { return NewHistoryEntry(before, change, *ien); },
-        [this, change, ien] { HistoryAdded(change, *ien); }});
-    if (landing == Landing::Filed) {
-        HistoryAdded(change, *ien);
-    } else if (!sent) {
-        // The last entry could not be read: gsLastError says so.
-        lead = gsLastError;
-    } else if (landing == Landing::Unknown || NoReplyError(error)) {
-        lead = kConnectionLostLead;
-    } else {
-        lead = gsLastError = kHistoryFile + std::string(" File Update failed! - ") + error;
-    }
+    file.AddNew();
+    file.put_Value("PatientHistory", "0", factor);
+    file.put_Value("Patient", "0", gsPatientIEN);
+    file.put_Value("Date", "0", ConvertDateText(rt::Format(rt::Date(), "mm/dd/yyyy"), false));
+    const Landing landing = FileEntry(
+        unsettled_, file,
+        {HistoryPart(change), factor,
+         // The entries this save adds are numbered above the last one before it.
+         [&last] { return last; },
+         [this, change](const std::string &before, std::string &ien) { return NewHistoryEntry(before, change, ien); },
+         [this, change](const std::string &ien) { HistoryAdded(change, ien); }});
+    if (landing != Landing::Filed) lead = gsLastError;
     return landing;
 }
 
@@ -449,28 +429,26 @@ Landing frmBHPatInfo::FileHistoryDeletes(std::string &lead) {
             lead = gsLastError = FileNotOpen(kHistoryFile, true);
             return Landing::NotFiled;
         }
-        std::string error;
-        auto removed = [this, i] { Change(i) = SetPieceOf(Change(i), 3, ""); };
-        const Landing landing = unsettled_.File({
-            RemovalPart(i), ien, nullptr,
-            [&] {
-                // An entry no longer there is removed already.
-                int32_t count = 0;
-                file.get_RecordCount(count);
-                if (count < 1) return Landing::Filed;
-                file.Delete();
-                return UpdateLanding(file, error);
-            },
-            [ien](const std::string &) { return SettleEntryDeletion(kHistoryFile, ien); }, removed});
-        if (landing != Landing::Filed) {
-            lead = gsLastError = landing == Landing::Unknown || NoReplyError(error)
-                                     ? std::string(kConnectionLostLead)
-                                     : kHistoryFile + std::string(" File Update failed! - ") + error;
-            return landing;
+        // Done: nothing is left to file for this change.
+        auto removed = [this, i](const std::string &) { Change(i) = SetPieceOf(Change(i), 3, ""); };
+        int32_t count = 0;
+        file.get_RecordCount(count);
+        if (count < 1) {
+            // An entry no longer there is removed already.
+            removed(ien);
+        } else {
+            file.Delete();
+            const Landing landing = FileEntry(
+                unsettled_, file,
+                {RemovalPart(i), ien, nullptr,
+                 [ien](const std::string &, std::string &) { return SettleEntryDeletion(kHistoryFile, ien); },
+                 removed});
+            if (landing != Landing::Filed) {
+                lead = gsLastError;
+                return landing;
+            }
         }
         CloseRecordSet(file);
-        // Done: nothing is left to file for this change.
-        removed();
     }
     return Landing::Filed;
 }

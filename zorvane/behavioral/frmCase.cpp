@@ -349,7 +349,6 @@ bool frmCase::Save(bool unloadAfter) {
         return CaseFiled(found, unloadAfter);
     }
     if (!ValidateCase()) return false;
-    if (!RequireConnection(kCasePart)) return false;
     vantor::IMFile &file = *moCaseFile;
     // What the filing sets, to read it back when its reply is lost.
     FilingReadBack expected;

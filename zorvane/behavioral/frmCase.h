@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <functional>
 #include <string>
 #include <vector>
 

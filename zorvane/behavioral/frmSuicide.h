@@ -10,6 +10,7 @@
 // frmSuicide_save.cpp (the checks, the save and the closing).
 #pragma once
 
+#include "zorvane/behavioral/noderemoval.h"
 #include "zorvane/common/unsettled.h"
 
 #include "platform/controls/datepicker.h"
@@ -238,12 +239,8 @@ private:
     // Save.
     static void DefineSuicideFields(vantor::IMFile &file);
     bool FileSuicideForm(bool unloadAfter);
-    // A stored entry to remove before the form is filed: its alias and
-    // IENS, the part's name, and what is left to forget once it is gone.
-    struct Removal {
-        std::string alias, iens, part;
-        std::function<void()> done;
-    };
+    // A stored entry to remove before the form is filed.
+    using Removal = NodeRemoval;
     std::vector<Removal> PendingRemovals();
     // The removals in turn; the first that does not stand stops them
     // (`lead` receives why).

@@ -303,31 +303,17 @@ bool frmSuicide::FormFiled(const std::string &recordIEN, bool unloadAfter) {
 std::string frmSuicide::FormPart() const { return gbEditMode ? "the changes to the suicide form" : "the suicide form"; }
 
 Landing frmSuicide::RemoveNode(const Removal &removal, std::string &lead) {
-    const std::string record = FieldValue(*oSuicideFile, "IEN");
-    vantor::IMFile &file = *oSuicideFile;
     std::string error;
-    auto removed = [this, removal] {
-        aRemovedEntries[removal.alias].insert(removal.iens);
-        removedParts_.push_back(removal.part);
-        removal.done();
-    };
-    const Landing landing = unsettled_.File({
-        removal.part, removal.iens, nullptr,
-        [&] {
-            file.DeleteNode(removal.alias, removal.iens);
-            const Landing l = UpdateLanding(file, error);
-            if (l == Landing::Filed) removed();
-            return l;
-        },
-        // Gone from the server: nothing of the entry's own values stands.
-        [record, alias = removal.alias, iens = removal.iens](const std::string &) {
-            FilingReadBack gone;
-            gone.Set(alias, iens, "@");
-            return SettleEntryFiling(kSuicideFile, record, DefineSuicideFields, [&](vantor::IMFile &f) {
-                return gone.Check(f, [](const std::string &) { return std::set<std::string>(); });
-            });
-        },
-        removed});
+    const Landing landing =
+        FileNodeRemoval(unsettled_, *oSuicideFile, kSuicideFile, FieldValue(*oSuicideFile, "IEN"),
+                        DefineSuicideFields,
+                        {removal.alias, removal.iens, removal.part,
+                         [this, removal] {
+                             aRemovedEntries[removal.alias].insert(removal.iens);
+                             removedParts_.push_back(removal.part);
+                             removal.done();
+                         }},
+                        error);
     if (landing == Landing::Unknown || NoReplyError(error))
         lead = kConnectionLostLead;
     else if (landing == Landing::NotFiled)

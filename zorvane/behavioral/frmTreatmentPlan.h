@@ -12,14 +12,13 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/behavioral/noderemoval.h"
 #include "zorvane/common/fieldspec.h"
 #include "zorvane/common/unsettled.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -251,12 +250,8 @@ public:
     // The plan with its Axis IV codes, reviews and participants in one
     // filing; what became of it (`lead` receives the reason of a failure).
     Landing FilePlanEntry(std::string &lead);
-    // A stored entry to remove after the plan is filed: its label and IENS,
-    // the part's name, and what is left to forget once it is gone.
-    struct Removal {
-        std::string label, iens, part;
-        std::function<void()> done;
-    };
+    // A stored entry to remove after the plan is filed.
+    using Removal = NodeRemoval;
     std::vector<Removal> PendingRemovals();
     Landing RemoveEntry(const Removal &removal, std::string &lead);
     // The plan's filing stands: only the removals are left.

@@ -429,31 +429,16 @@ std::vector<frmTreatmentPlan::Removal> frmTreatmentPlan::PendingRemovals() {
 }
 
 Landing frmTreatmentPlan::RemoveEntry(const Removal &removal, std::string &lead) {
-    vantor::IMFile &f = *oPlanFile;
     std::string error;
-    auto removed = [this, removal] {
-        removedParts_.push_back(removal.part);
-        removal.done();
-    };
-    const Landing landing = unsettled_.File({
-        removal.part, removal.iens, nullptr,
-        [&] {
-            f.DeleteNode(removal.label, removal.iens);
-            const Landing l = UpdateLanding(f, error);
-            if (l == Landing::Filed) removed();
-            return l;
-        },
-        // Gone from the server: nothing of the entry's own values stands.
-        [plan = PlanIEN(), fields = aPlanFields, label = removal.label, iens = removal.iens](const std::string &) {
-            FilingReadBack gone;
-            gone.Set(label, iens, "@");
-            return SettleEntryFiling(
-                kPlanFile, plan, [&](vantor::IMFile &set) { DefineSpecFields(set, fields); },
-                [&](vantor::IMFile &set) {
-                    return gone.Check(set, [](const std::string &) { return std::set<std::string>(); });
-                });
-        },
-        removed});
+    const Landing landing = FileNodeRemoval(
+        unsettled_, *oPlanFile, kPlanFile, PlanIEN(),
+        [fields = aPlanFields](vantor::IMFile &set) { DefineSpecFields(set, fields); },
+        {removal.alias, removal.iens, removal.part,
+         [this, removal] {
+             removedParts_.push_back(removal.part);
+             removal.done();
+         }},
+        error);
     if (landing == Landing::Unknown || NoReplyError(error)) {
         lead = kConnectionLostLead;
     } else if (landing == Landing::NotFiled) {

@@ -13,7 +13,6 @@
 #include "zorvane/common/unsettled.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>

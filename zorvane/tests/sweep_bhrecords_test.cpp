@@ -216,6 +216,50 @@ TEST_F(BHRecordsSweep, PatientInformationFirstSaved) {
     EXPECT_GT(making.Cases(), 0);
 }
 
+// A suicide form deleted from the chart's BH tab while the Specials tab
+// lists the suicide forms too: once the deletion stands, its row has left
+// both lists.
+TEST_F(BHRecordsSweep, SuicideFormDeletionFromTheChart) {
+    auto &r = Robot::Get();
+    const std::string part = "the deletion of the suicide form";
+    Timed timed("a suicide form deleted from the chart");
+    SaveSweep sweep({part});
+    sweep.Run([&](SaveSweep &s) {
+        Restart();
+        InChart([&](frmChart &c) {
+            r.ClickTab(c.tabChart, frmChart::TabSpecials);
+            r.Click(c.cmdSuicide);
+            r.ClickTab(c.tabChart, frmChart::TabBH);
+            r.ClickTab(c.tabBHV, 4);
+            ASSERT_GT(c.lvSuicide.ListItems().Count(), 0);
+            const std::string form = c.lvSuicide.ListItems()(1).SubItem(4);
+            auto listed = [&](zor::ListView &list) {
+                for (int i = 1; i <= list.ListItems().Count(); ++i)
+                    if (list.ListItems()(i).SubItem(4) == form) return i;
+                return 0;
+            };
+            ASSERT_GT(listed(c.lvSpecials), 0);
+            s.AtSave(
+                env->Server(),
+                [&] {
+                    const int row = listed(c.lvSuicide);
+                    ASSERT_GT(row, 0) << "deleted again";
+                    r.ChooseRow(c.lvSuicide, row);
+                    r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+                    r.Click(c.cmdSuicideDelete);
+                },
+                [&] { return c.IsLoaded(); },
+                [&] { return std::map<std::string, int>{{part, G().data("KELVOSUI", {form}) == 0 ? 1 : 0}}; });
+            if (G().data("KELVOSUI", {form}) == 0) {
+                EXPECT_EQ(listed(c.lvSuicide), 0);
+                EXPECT_EQ(listed(c.lvSpecials), 0);
+            }
+        });
+    });
+    timed.Report(sweep);
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
 // ---- suicide form ---------------------------------------------------------------------
 
 class SuicideSweep : public suicide_env::SuicideTest {
