@@ -1,6 +1,7 @@
 #include "zorvane/common/filing.h"
 
 #include "platform/forms/environment.h"
+#include "platform/forms/event.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/recordsets.h"

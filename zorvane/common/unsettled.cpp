@@ -1,9 +1,8 @@
 #include "zorvane/common/unsettled.h"
 
-#include "platform/forms/environment.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
-#include "zorvane/common/validation.h"
+#include "zorvane/common/libcalls.h"
 
 #include <algorithm>
 
