@@ -2,6 +2,7 @@
 // look-up, units, the server's help and check, filing a new measurement
 // with its visit, editing one through a record set, and the chart's
 // measurement array kept in step.
+#include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -462,16 +463,23 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
 
 // The same for an edit: the change stands once the window closes or Save
 // again has finished, and the chart's row follows it.
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(MeasEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
     auto &r = Robot::Get();
-    auto changed = [this] {
+    requests_env::RunCount filers(env->Server(), "WEX FILER");
+    auto changed = [&] {
         const bool holds = Stored("21", "0") == "2^7^11^178.5" && Stored("21", "811") == "SHOES ON";
-        return std::map<std::string, int>{{"the change of the measurement", holds ? 1 : 0}};
+        return std::map<std::string, int>{
+            {"the change of the measurement", holds ? filers.Count("V MEASUREMENT") : 0}};
     };
+    sweep_env::StoreSnapshot stored;
     sweep_env::SaveSweep sweep({"the change of the measurement"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        // The store as the fixture left it, and the connection open.
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+        filers.Clear();
         gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
         gsSelectedMeasurementIEN = 21;
         InWindow(1, [&](frmAddMeas &w) {
