@@ -21,7 +21,6 @@
 #include "zorvane/startup/startup_globals.h"
 
 #include <gtest/gtest.h>
-#include <atomic>
 #include <mutex>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -130,6 +129,16 @@ protected:
     }
     std::string Stored(const std::string &ien, const std::string &node) {
         return env->Server().globals().get("KEMRAVMSR", {ien, node});
+    }
+    // The weights of patient 7 on the server that read `value`.
+    int WeightsOf(const std::string &value) {
+        int n = 0;
+        auto &g = env->Server().globals();
+        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e})) {
+            const std::string zero = g.get("KEMRAVMSR", {e, "0"});
+            if (zero.rfind("2^7^", 0) == 0 && GetPiece(zero, "^", 4) == value) ++n;
+        }
+        return n;
     }
     static std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy") + "@12:00"; }
     static bool Focused(zor::Control &c) { return zor::Screen::ActiveControl() == &c; }
@@ -438,15 +447,7 @@ namespace clinical_meas_entry_test_cases {
 // window tells what it found.
 TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
     auto &r = Robot::Get();
-    auto weights = [this] {
-        int n = 0;
-        auto &g = env->Server().globals();
-        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-            if (g.get("KEMRAVMSR", {e, "0"}).rfind("2^7^", 0) == 0 &&
-                GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5")
-                ++n;
-        return std::map<std::string, int>{{"the measurement", n}};
-    };
+    auto weights = [this] { return std::map<std::string, int>{{"the measurement", WeightsOf("181.5")}}; };
     sweep_env::SaveSweep sweep({"the measurement"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         TearDown();
@@ -502,36 +503,24 @@ namespace clinical_meas_entry_test_cases {
 TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
-    const varnix::Procedure list = server.procedure("WEX GENLIST");
-    std::atomic<bool> armed{false};
-    std::atomic<int> refused{0};
-    server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
-        if (armed.exchange(false)) {
-            ++refused;
-            return varnix::ServerErrorReply("<STORE>busy");
-        }
-        return list(s, q);
-    });
     InWindow(0, [&](frmAddMeas &w) {
         r.Type(w, "txtType", "WT\r");
         r.Type(w, "txtValue", "181.5");
-        armed = true;
-        server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
-        r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
-                       "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
-        r.Click(w, "cmdSave");
+        {
+            requests_env::RefusedRequest refused(server, "WEX GENLIST");
+            server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
+            r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
+                           "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
+            r.Click(w, "cmdSave");
+            EXPECT_EQ(refused.Count(), 1);
+        }
         EXPECT_EQ(server.requestCount("ZOR MEASVISIT SAVE"), 0);
         EXPECT_EQ(w.txtValue.Text(), "181.5");
         server.dropRequestNamed("");
         r.Click(w, "cmdSave");
         EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(refused, 1);
-    int filed = 0;
-    auto &g = server.globals();
-    for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-        if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
-    EXPECT_EQ(filed, 1);
+    EXPECT_EQ(WeightsOf("181.5"), 1);
 }
 
 // The reply to the filing lost and the server gone: the window says the
@@ -540,13 +529,6 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
 // itself, finds the reading and files no second one.
 TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
     auto &r = Robot::Get();
-    auto weights = [&] {
-        int filed = 0;
-        auto &g = env->Server().globals();
-        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-            if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
-        return filed;
-    };
     InWindow(0, [&](frmAddMeas &w) {
         r.Type(w, "txtType", "WT\r");
         r.Type(w, "txtValue", "181.5");
@@ -566,7 +548,7 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
         EXPECT_EQ(said[1].rfind(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the measurement\r\n", 0),
                   0u)
             << said[1];
-        EXPECT_EQ(weights(), 1);
+        EXPECT_EQ(WeightsOf("181.5"), 1);
 
         env->Server().setRefuseCallback(false);
         const size_t shown = r.MessageBoxes().size();
@@ -575,7 +557,7 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
             ADD_FAILURE() << "Save once the server is back: " << r.MessageBoxes()[i].Text;
         EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(weights(), 1);
+    EXPECT_EQ(WeightsOf("181.5"), 1);
 }
 
 } // namespace clinical_meas_entry_test_cases
