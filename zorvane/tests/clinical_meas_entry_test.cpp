@@ -130,16 +130,18 @@ protected:
     std::string Stored(const std::string &ien, const std::string &node) {
         return env->Server().globals().get("KEMRAVMSR", {ien, node});
     }
-    // The weights of patient 7 on the server that read `value`.
-    int WeightsOf(const std::string &value) {
-        int n = 0;
+    // The entries of the weights of patient 7 on the server that read
+    // `value`.
+    std::vector<std::string> Weights(const std::string &value) {
+        std::vector<std::string> entries;
         auto &g = env->Server().globals();
         for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e})) {
             const std::string zero = g.get("KEMRAVMSR", {e, "0"});
-            if (zero.rfind("2^7^", 0) == 0 && GetPiece(zero, "^", 4) == value) ++n;
+            if (zero.rfind("2^7^", 0) == 0 && GetPiece(zero, "^", 4) == value) entries.push_back(e);
         }
-        return n;
+        return entries;
     }
+    int WeightsOf(const std::string &value) { return static_cast<int>(Weights(value).size()); }
     static std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy") + "@12:00"; }
     static bool Focused(zor::Control &c) { return zor::Screen::ActiveControl() == &c; }
 
@@ -457,6 +459,11 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
             r.Type(w, "txtValue", "181.5");
             s.AtSave(
                 env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, weights);
+            // Found after a lost reply or filed, the chart's row names the
+            // entry the server holds.
+            const std::vector<std::string> filed = Weights("181.5");
+            ASSERT_EQ(filed.size(), 1u);
+            EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -520,7 +527,9 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
         r.Click(w, "cmdSave");
         EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(WeightsOf("181.5"), 1);
+    const std::vector<std::string> filed = Weights("181.5");
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
 }
 
 // The reply to the filing lost and the server gone: the window says the
