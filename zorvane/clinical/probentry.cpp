@@ -115,13 +115,6 @@ std::string ProblemRecordKey(const std::string &record) {
                                                : GetPiece(record, "^", 7);
 }
 
-std::set<std::string> KnownRecords(const std::string &kind) {
-    std::set<std::string> known;
-    for (const std::string &record : gaProblemRecords)
-        if (GetPiece(record, "^", 1) == kind) known.insert(ProblemRecordKey(record));
-    return known;
-}
-
 std::optional<std::string> RecordKeysOnServer(const std::string &kind, std::set<std::string> &keys) {
     const auto records = ProblemRecordsOnServer();
     if (!records) return std::nullopt;
@@ -133,17 +126,15 @@ std::optional<std::string> RecordKeysOnServer(const std::string &kind, std::set<
 
 Landing FindNewRecord(const std::string &kind, const std::set<std::string> &known,
                       const std::function<bool(const std::string &)> &matches, std::string *found) {
-    return SettleLostFiling([&] {
-        const auto records = ProblemRecordsOnServer();
-        if (!records) return Landing::Unknown;
-        for (const std::string &record : *records) {
-            if (GetPiece(record, "^", 1) != kind || known.count(ProblemRecordKey(record))) continue;
-            if (!matches(record)) continue;
-            if (found) *found = record;
-            return Landing::Filed;
-        }
-        return Landing::NotFiled;
-    });
+    const auto records = ProblemRecordsOnServer();
+    if (!records) return Landing::Unknown;
+    for (const std::string &record : *records) {
+        if (GetPiece(record, "^", 1) != kind || known.count(ProblemRecordKey(record))) continue;
+        if (!matches(record)) continue;
+        if (found) *found = record;
+        return Landing::Filed;
+    }
+    return Landing::NotFiled;
 }
 
 } // namespace zorvane

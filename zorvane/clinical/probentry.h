@@ -62,9 +62,6 @@ std::optional<std::vector<std::string>> ProblemRecordsOnServer();
 // What names a problem ("PROB" record: its entry) or a note ("NOTE" record:
 // its problem's entry and its own, numbered within the problem).
 std::string ProblemRecordKey(const std::string &record);
-// The keys of the records of `kind` ("PROB" or "NOTE") among the chart's
-// problem records: what the chart knows of.
-std::set<std::string> KnownRecords(const std::string &kind);
 // The keys of the patient's records of `kind` on the server now, put into
 // `keys`: the baseline of a filing that adds one. Nothing when the list
 // could not be read.
