@@ -498,7 +498,7 @@ void frmAddMeas::SaveNewMeasurement() {
         // Entries the filing adds are numbered above the last one now.
         [] { return LastEntryOf("V MEASUREMENT"); },
         [&] {
-            if (!RequireConnection(kMeasPart)) return Landing::NotFiled;
+            if (!ConnectionOpen()) return Landing::NotFiled;
             sent = SendFiling(MeasurementVisitRequest());
             if (sent.lost) return Landing::Unknown;
             return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
@@ -510,10 +510,10 @@ void frmAddMeas::SaveNewMeasurement() {
         },
         [this, typeIEN, value, found] { foundEarlier_ = Found{typeIEN, value, "", *found}; }});
     if (!sent.sent) {
-        // Nothing went out: RequireConnection has said so, or the last entry
-        // could not be read, without which a lost reply could not be looked for.
-        if (!gsLastError.empty()) TellLostFiling(kMeasPart, Landing::NotFiled, gsLastError.c_str());
-        gsLastError.clear();
+        // Nothing went out: the last entry could not be read first, without
+        // which a lost reply could not be looked for, or there is no
+        // connection.
+        TellLostFiling(kMeasPart, Landing::NotFiled, NotSentLead().c_str());
         return;
     }
     if (sent.lost) {

@@ -5,6 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/clinical/probentry.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
@@ -621,12 +622,6 @@ void frmEdu::Save() {
         lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
         ErrMsg(UnfinishedSaveMessage(lead, parts));
     };
-    // Why nothing was sent: what could not be read first, or no connection.
-    auto notSent = [] {
-        const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
-        gsLastError.clear();
-        return lead;
-    };
 
     // What earlier saves filed of this entry counts; filings whose answer
     // was lost are settled first: found ones count as filed, the others
@@ -639,7 +634,7 @@ void frmEdu::Save() {
         topic = Landing::NotFiled;
     if (progress_ && !progress_->entryIEN.empty()) entryDone = Landing::Filed;
     if (unsettled_.Settle() == Landing::Unknown) {
-        stop(notSent());
+        stop(NotSentLead());
         return;
     }
 
@@ -698,7 +693,7 @@ void frmEdu::Save() {
         entryDone = landing;
         if (landing != Landing::Filed) {
             if (!sent)
-                stop(notSent());
+                stop(NotSentLead());
             else if (lost)
                 stop(kConnectionLostLead);
             else
@@ -732,7 +727,7 @@ void frmEdu::Save() {
         if (bEditMode) CopyListItems(*chart, lvEduHistory);
     }
     if (fieldsDone != Landing::Filed) {
-        stop(failure.empty() ? notSent() : failure);
+        stop(failure.empty() ? NotSentLead() : failure);
         return;
     }
     lblEduTip.SetCaption("Education Record Saved");

@@ -6,6 +6,7 @@
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/clinical/immvisit.h"
+#include "zorvane/clinical/probentry.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/filing.h"

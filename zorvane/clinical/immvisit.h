@@ -60,10 +60,6 @@ private:
     UnsettledFilings unsettled_;
 };
 
-// The lead of a message about a filing that was not sent: why (gsLastError,
-// emptied), or that there is no connection.
-std::string NotSentLead();
-
 // A window's filing of new visit records through "ZOR IMM VISIT SAVE". A
 // record whose reply was lost is read back from its visit file before the
 // window says anything; one that could not be read back is looked for

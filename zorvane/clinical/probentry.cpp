@@ -84,13 +84,19 @@ Landing SendRecordRequest(const std::string &request, FilingSent &out) {
     return out.count > 0 ? Landing::Filed : Landing::NotFiled;
 }
 
+std::string NotSentLead() {
+    const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
+    gsLastError.clear();
+    return lead;
+}
+
 void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
     if (sent.lost) {
         TellLostFiling(part, landing);
     } else {
         std::string lead;
         if (!sent.sent)
-            lead = gsLastError.empty() ? kNoConnectionLead : gsLastError;
+            lead = NotSentLead();
         else if (sent.count == -1)
             lead = ReplyRecord(gsChartDataReply, 2);
         else // no count below -1 means a filing

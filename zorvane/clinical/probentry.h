@@ -51,6 +51,9 @@ struct FilingSent {
 // Sends it when the connection is open (else NotFiled, gsLastError says
 // why): Filed for a count above 0, Unknown for a lost reply.
 Landing SendRecordRequest(const std::string &request, FilingSent &out);
+// The lead of a message about a filing that was not sent: why (gsLastError,
+// emptied), or that there is no connection.
+std::string NotSentLead();
 // A filing that does not stand: why (the server's refusal as it gave it,
 // `refused` and its reply, what could not be read first, or what became of
 // a lost reply), naming the part.

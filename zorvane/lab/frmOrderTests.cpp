@@ -635,9 +635,7 @@ void frmOrderTests::PlaceOrder() {
     if (!sent.sent) {
         // Nothing went out: the order file's last entry could not be read
         // first, or there is no connection.
-        TellLostFiling(kOrderPart, Landing::NotFiled,
-                       (gsLastError.empty() ? kNoConnectionLead : gsLastError.c_str()));
-        gsLastError.clear();
+        TellLostFiling(kOrderPart, Landing::NotFiled, NotSentLead().c_str());
         return;
     }
     if (sent.lost) {
