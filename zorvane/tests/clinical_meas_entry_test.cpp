@@ -566,7 +566,9 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
             ADD_FAILURE() << "Save once the server is back: " << r.MessageBoxes()[i].Text;
         EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(WeightsOf("181.5"), 1);
+    const std::vector<std::string> filed = Weights("181.5");
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
 }
 
 } // namespace clinical_meas_entry_test_cases
