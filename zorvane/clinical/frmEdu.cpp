@@ -657,7 +657,7 @@ void frmEdu::Save() {
     // is not filed again; changed since, it is another entry to file.
     const std::string request = store.PolvanUpdateRequest(PickerDate());
     if (progress_ && progress_->request != request) progress_.reset();
-    if (!progress_) progress_ = SaveProgress{request, {}, {}};
+    if (!progress_) progress_ = SaveProgress{request, {}};
     entryDone = progress_->entryIEN.empty() ? Landing::NotFiled : Landing::Filed;
     if (progress_->entryIEN.empty()) {
         const EducationEntry filed = e;
@@ -709,16 +709,14 @@ void frmEdu::Save() {
     const std::string fields =
         e.sEntryIEN + "^" + e.sComment + "^" + e.sTopicCategoryIEN + "^" + e.sDiagnosisIEN;
     std::string failure;
-    if (progress_->fieldsWritten == fields) {
+    if (unsettled_.TakeFound(kFieldsPart, fields)) {
         fieldsDone = Landing::Filed;
     } else {
         gsLastError.clear();
         fieldsDone = unsettled_.File(
             {kFieldsPart, fields, nullptr, [&] { return store.WriteEducationFields(failure); },
              [written = e](const std::string &) { return EducationStore::FieldsOnServer(written); },
-             [this, fields] {
-                 if (progress_) progress_->fieldsWritten = fields;
-             }});
+             nullptr});
     }
     // The chart's list follows; this save's message, not the list's, tells
     // what the save came to.
