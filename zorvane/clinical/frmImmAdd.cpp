@@ -591,7 +591,8 @@ void frmImmAdd::SaveContraindication() {
         TellLostFiling(kContraPart, landing);
         return;
     }
-    TellLostFiling(kContraPart, Landing::NotFiled, error.c_str());
+    // Refused: the server's text alone, as Save is not offered again.
+    ErrMsg(error);
     lblImmAddTip.SetCaption("Contraindication COULD NOT be UPDATED");
     cmdImmAddSave.SetEnabled(false);
 }
