@@ -415,6 +415,33 @@ TEST_F(MeasEntry, AnEditWritesTheEntryAndThePieceOfItsRecord) {
                                                         "03/10/26@14:15^PULSE^72^22"}));
 }
 
+// A change whose reply was lost with the server gone, found filed by the
+// next Save after the user typed another value: the value typed since is
+// written, not taken as filed with the earlier one.
+TEST_F(MeasEntry, AChangeFoundFiledLaterStillWritesWhatWasTypedSince) {
+    auto &r = Robot::Get();
+    gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
+    gsSelectedMeasurementIEN = 21;
+    InWindow(1, [&](frmAddMeas &w) {
+        r.Retype(w, "txtValue", "178.5");
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(w, "cmdSave"); }));
+        ASSERT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the change of the measurement"),
+                  std::string::npos)
+            << sweep_env::LastMessage();
+        EXPECT_EQ(Stored("21", "0"), "2^7^11^178.5");
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
+        r.Retype(w, "txtValue", "177");
+        const size_t shown = r.MessageBoxes().size();
+        r.Click(w, "cmdSave");
+        for (size_t i = shown; i < r.MessageBoxes().size(); ++i)
+            ADD_FAILURE() << r.MessageBoxes()[i].Text;
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(Stored("21", "0"), "2^7^11^177");
+    EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^177^21");
+}
+
 TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
     gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
     gsSelectedMeasurementIEN = 21;
