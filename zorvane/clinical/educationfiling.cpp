@@ -273,10 +273,9 @@ Landing EducationStore::WriteEducationFields(std::string &failure) {
     file->put_Value("Topic Category", "0",
                     entry.sTopicCategoryIEN.empty() ? "@" : entry.sTopicCategoryIEN);
     file->put_Value("ICD9", "0", entry.sDiagnosisIEN.empty() ? "@" : entry.sDiagnosisIEN);
-    const bool sent = ConnectionOpen();
     std::string error;
     const Landing landing = UpdateLanding(*file, error);
-    if (landing == Landing::Unknown || (sent && NoReplyError(error)))
+    if (landing == Landing::Unknown)
         failure = kConnectionLostLead;
     else if (landing == Landing::NotFiled)
         failure = "Education File Update failed! - " + error;

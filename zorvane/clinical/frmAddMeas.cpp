@@ -440,26 +440,23 @@ void frmAddMeas::Save() {
     }
     // An earlier filing that may have been saved is settled first: it is
     // never filed twice, nor called not saved while the server is away.
-    foundEarlier_.reset();
-    if (!unsettled_.BeginSave({gnMeasEditMode == 0 ? kMeasPart : kMeasChangePart})) return;
-    // The same entry found filed by an earlier Save is not filed again.
-    if (foundEarlier_ && foundEarlier_->typeIEN == sMeasTypeIEN && foundEarlier_->value == sMeasValue &&
-        (gnMeasEditMode == 0 || foundEarlier_->comments == txtComments.Text())) {
-        const Found earlier = *foundEarlier_;
-        foundEarlier_.reset();
-        if (gnMeasEditMode == 0) {
-            MeasurementAdded(earlier.ien, "");
-        } else {
-            EditMeasurementRecord(gsSelectedMeasurementIEN, sMeasValue);
-            Unload();
-        }
+    const bool adding = gnMeasEditMode == 0;
+    if (!unsettled_.BeginSave({adding ? kMeasPart : kMeasChangePart})) return;
+    // The same reading or change found filed by an earlier Save is not
+    // filed again.
+    if (adding && unsettled_.TakeFound(kMeasPart, ReadingSent())) {
+        MeasurementAdded(foundEntry_, "");
         return;
     }
-    foundEarlier_.reset();
+    if (!adding && unsettled_.TakeFound(kMeasChangePart, ChangeSent())) {
+        EditMeasurementRecord(gsSelectedMeasurementIEN, sMeasValue);
+        Unload();
+        return;
+    }
     const std::string reply = Send("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue);
     if (reply.empty()) {
         // The check changes nothing: without its answer nothing is filed.
-        TellLostFiling(gnMeasEditMode == 0 ? kMeasPart : kMeasChangePart, Landing::NotFiled,
+        TellLostFiling(adding ? kMeasPart : kMeasChangePart, Landing::NotFiled,
                        "The server did not answer the check of the value.");
         return;
     }
@@ -494,11 +491,11 @@ void frmAddMeas::SaveNewMeasurement() {
     auto found = std::make_shared<std::string>();
     gsLastError.clear();
     const Landing landing = unsettled_.File({
-        kMeasPart, sMeasTypeName + " " + sMeasValue,
+        kMeasPart, ReadingSent(),
         // Entries the filing adds are numbered above the last one now.
         [] { return LastEntryOf("V MEASUREMENT"); },
         [&] {
-            if (!RequireConnection(kMeasPart)) return Landing::NotFiled;
+            if (!ConnectionOpen()) return Landing::NotFiled;
             sent = SendFiling(MeasurementVisitRequest());
             if (sent.lost) return Landing::Unknown;
             return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
@@ -508,12 +505,12 @@ void frmAddMeas::SaveNewMeasurement() {
             if (ien) *found = *ien;
             return !ien ? Landing::Unknown : ien->empty() ? Landing::NotFiled : Landing::Filed;
         },
-        [this, typeIEN, value, found] { foundEarlier_ = Found{typeIEN, value, "", *found}; }});
+        [this, found] { foundEntry_ = *found; }});
     if (!sent.sent) {
-        // Nothing went out: RequireConnection has said so, or the last entry
-        // could not be read, without which a lost reply could not be looked for.
-        if (!gsLastError.empty()) TellLostFiling(kMeasPart, Landing::NotFiled, gsLastError.c_str());
-        gsLastError.clear();
+        // Nothing went out: the last entry could not be read first, without
+        // which a lost reply could not be looked for, or there is no
+        // connection.
+        TellLostFiling(kMeasPart, Landing::NotFiled, NotSentLead().c_str());
         return;
     }
     if (sent.lost) {
@@ -537,6 +534,15 @@ void frmAddMeas::SaveNewMeasurement() {
     }
     const long ien = static_cast<long>(rt::Val(ReplyRecord(reply, 3)));
     MeasurementAdded(std::to_string(ien), ReplyRecord(reply, 2));
+}
+
+std::string frmAddMeas::ReadingSent() const {
+    return sMeasTypeName + " " + sMeasValue;
+}
+
+std::string frmAddMeas::ChangeSent() const {
+    return txtValue.Text() + "^" + sOrdProviderIEN + "^" + sEncProviderIEN + "^" + txtDataSource.Text() + "^" +
+           txtComments.Text();
 }
 
 void frmAddMeas::MeasurementAdded(const std::string &ien, const std::string &tip) {
@@ -637,9 +643,9 @@ bool frmAddMeas::SaveMeasEdit() {
     file->put_Value("Comments", "0", sComments);
     file->put_Value("Edited", "0", "1");
     std::string error;
-    const std::string value = sMeasValue, comments = sComments, typeIEN = sMeasTypeIEN;
+    const std::string value = sMeasValue, comments = sComments;
     const Landing landing = unsettled_.File({
-        kMeasChangePart, value,
+        kMeasChangePart, ChangeSent(),
         nullptr,
         [&] { return UpdateLanding(*file, error); },
         // The entry holds what the change sets.
@@ -652,7 +658,7 @@ bool frmAddMeas::SaveMeasEdit() {
                 return r.at("VALUE") == value && r.at("COMMENTS") == comments;
             });
         },
-        [this, typeIEN, value, comments, ien] { foundEarlier_ = Found{typeIEN, value, comments, ien}; }});
+        nullptr});
     int16_t closed = 0;
     file->CloseFile(closed);
     if (landing != Landing::Filed) {

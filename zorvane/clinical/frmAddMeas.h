@@ -77,13 +77,14 @@ private:
     void ChooseProvider(bool ordering);
     void TypeChosen(zor::ListItem &row);
     void TakeSignedOnUser();
+    // What a new reading files, and the values a change writes, as the
+    // window holds them: what a later Save asks the shared record about.
+    std::string ReadingSent() const;
+    std::string ChangeSent() const;
     // Filings whose reply was lost and which could not be read back yet,
-    // and what one was found to have filed when a later Save settled it.
-    struct Found {
-        std::string typeIEN, value, comments, ien;
-    };
+    // and the entry of a reading a later Save found filed.
     UnsettledFilings unsettled_;
-    std::optional<Found> foundEarlier_;
+    std::string foundEntry_;
 };
 
 // Shows the measurement window modally, as the chart's measurement buttons do.

@@ -11,6 +11,9 @@
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <memory>
+#include <set>
+
 namespace zorvane {
 
 void ShowAddNote() {

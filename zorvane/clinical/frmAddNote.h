@@ -9,8 +9,6 @@
 
 #include "zorvane/common/unsettled.h"
 
-#include <optional>
-#include <set>
 #include <string>
 
 namespace zorvane {

@@ -5,6 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/clinical/probentry.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
@@ -621,12 +622,6 @@ void frmEdu::Save() {
         lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
         ErrMsg(UnfinishedSaveMessage(lead, parts));
     };
-    // Why nothing was sent: what could not be read first, or no connection.
-    auto notSent = [] {
-        const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
-        gsLastError.clear();
-        return lead;
-    };
 
     // What earlier saves filed of this entry counts; filings whose answer
     // was lost are settled first: found ones count as filed, the others
@@ -639,7 +634,7 @@ void frmEdu::Save() {
         topic = Landing::NotFiled;
     if (progress_ && !progress_->entryIEN.empty()) entryDone = Landing::Filed;
     if (unsettled_.Settle() == Landing::Unknown) {
-        stop(notSent());
+        stop(NotSentLead());
         return;
     }
 
@@ -662,7 +657,7 @@ void frmEdu::Save() {
     // is not filed again; changed since, it is another entry to file.
     const std::string request = store.PolvanUpdateRequest(PickerDate());
     if (progress_ && progress_->request != request) progress_.reset();
-    if (!progress_) progress_ = SaveProgress{request, {}, {}};
+    if (!progress_) progress_ = SaveProgress{request, {}};
     entryDone = progress_->entryIEN.empty() ? Landing::NotFiled : Landing::Filed;
     if (progress_->entryIEN.empty()) {
         const EducationEntry filed = e;
@@ -698,7 +693,7 @@ void frmEdu::Save() {
         entryDone = landing;
         if (landing != Landing::Filed) {
             if (!sent)
-                stop(notSent());
+                stop(NotSentLead());
             else if (lost)
                 stop(kConnectionLostLead);
             else
@@ -714,16 +709,14 @@ void frmEdu::Save() {
     const std::string fields =
         e.sEntryIEN + "^" + e.sComment + "^" + e.sTopicCategoryIEN + "^" + e.sDiagnosisIEN;
     std::string failure;
-    if (progress_->fieldsWritten == fields) {
+    if (unsettled_.TakeFound(kFieldsPart, fields)) {
         fieldsDone = Landing::Filed;
     } else {
         gsLastError.clear();
         fieldsDone = unsettled_.File(
             {kFieldsPart, fields, nullptr, [&] { return store.WriteEducationFields(failure); },
              [written = e](const std::string &) { return EducationStore::FieldsOnServer(written); },
-             [this, fields] {
-                 if (progress_) progress_->fieldsWritten = fields;
-             }});
+             nullptr});
     }
     // The chart's list follows; this save's message, not the list's, tells
     // what the save came to.
@@ -732,7 +725,7 @@ void frmEdu::Save() {
         if (bEditMode) CopyListItems(*chart, lvEduHistory);
     }
     if (fieldsDone != Landing::Filed) {
-        stop(failure.empty() ? notSent() : failure);
+        stop(failure.empty() ? NotSentLead() : failure);
         return;
     }
     lblEduTip.SetCaption("Education Record Saved");

@@ -112,13 +112,11 @@ private:
     bool bEntryLoaded = false;
 
     // What a save that did not finish filed of the entry, so that Save
-    // again files only the rest: the filing request as sent, the entry it
-    // made or changed once known, and the comment, topic category and
-    // diagnosis once written (as FieldsKey gives them).
+    // again files only the rest: the filing request as sent, and the entry
+    // it made or changed once known.
     struct SaveProgress {
         std::string request;
         std::string entryIEN;
-        std::string fieldsWritten;
     };
     std::optional<SaveProgress> progress_;
     // Filings whose reply was lost and which could not be read back yet.

@@ -6,6 +6,7 @@
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/clinical/immvisit.h"
+#include "zorvane/clinical/probentry.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/filing.h"
@@ -590,7 +591,8 @@ void frmImmAdd::SaveContraindication() {
         TellLostFiling(kContraPart, landing);
         return;
     }
-    TellLostFiling(kContraPart, Landing::NotFiled, error.c_str());
+    // Refused: the server's text alone, as Save is not offered again.
+    ErrMsg(error);
     lblImmAddTip.SetCaption("Contraindication COULD NOT be UPDATED");
     cmdImmAddSave.SetEnabled(false);
 }

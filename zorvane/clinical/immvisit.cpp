@@ -8,6 +8,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "zorvane/chart/chartlists.h"
+#include "zorvane/clinical/probentry.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/filing.h"
 #include "zorvane/common/frmChoose.h"
@@ -107,12 +108,6 @@ std::optional<bool> ImmFilings::Begin(const std::string &part, const std::string
 Landing ImmFilings::File(Filing filing) {
     gsLastError.clear();
     return unsettled_.File(filing);
-}
-
-std::string NotSentLead() {
-    const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
-    gsLastError.clear();
-    return lead;
 }
 
 int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundText, zor::Label &tip,

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,10 +58,6 @@ public:
 private:
     UnsettledFilings unsettled_;
 };
-
-// The lead of a message about a filing that was not sent: why (gsLastError,
-// emptied), or that there is no connection.
-std::string NotSentLead();
 
 // A window's filing of new visit records through "ZOR IMM VISIT SAVE". A
 // record whose reply was lost is read back from its visit file before the

@@ -84,13 +84,19 @@ Landing SendRecordRequest(const std::string &request, FilingSent &out) {
     return out.count > 0 ? Landing::Filed : Landing::NotFiled;
 }
 
+std::string NotSentLead() {
+    const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
+    gsLastError.clear();
+    return lead;
+}
+
 void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
     if (sent.lost) {
         TellLostFiling(part, landing);
     } else {
         std::string lead;
         if (!sent.sent)
-            lead = gsLastError.empty() ? kNoConnectionLead : gsLastError;
+            lead = NotSentLead();
         else if (sent.count == -1)
             lead = ReplyRecord(gsChartDataReply, 2);
         else // no count below -1 means a filing
@@ -115,13 +121,6 @@ std::string ProblemRecordKey(const std::string &record) {
                                                : GetPiece(record, "^", 7);
 }
 
-std::set<std::string> KnownRecords(const std::string &kind) {
-    std::set<std::string> known;
-    for (const std::string &record : gaProblemRecords)
-        if (GetPiece(record, "^", 1) == kind) known.insert(ProblemRecordKey(record));
-    return known;
-}
-
 std::optional<std::string> RecordKeysOnServer(const std::string &kind, std::set<std::string> &keys) {
     const auto records = ProblemRecordsOnServer();
     if (!records) return std::nullopt;
@@ -133,17 +132,15 @@ std::optional<std::string> RecordKeysOnServer(const std::string &kind, std::set<
 
 Landing FindNewRecord(const std::string &kind, const std::set<std::string> &known,
                       const std::function<bool(const std::string &)> &matches, std::string *found) {
-    return SettleLostFiling([&] {
-        const auto records = ProblemRecordsOnServer();
-        if (!records) return Landing::Unknown;
-        for (const std::string &record : *records) {
-            if (GetPiece(record, "^", 1) != kind || known.count(ProblemRecordKey(record))) continue;
-            if (!matches(record)) continue;
-            if (found) *found = record;
-            return Landing::Filed;
-        }
-        return Landing::NotFiled;
-    });
+    const auto records = ProblemRecordsOnServer();
+    if (!records) return Landing::Unknown;
+    for (const std::string &record : *records) {
+        if (GetPiece(record, "^", 1) != kind || known.count(ProblemRecordKey(record))) continue;
+        if (!matches(record)) continue;
+        if (found) *found = record;
+        return Landing::Filed;
+    }
+    return Landing::NotFiled;
 }
 
 } // namespace zorvane

@@ -51,6 +51,9 @@ struct FilingSent {
 // Sends it when the connection is open (else NotFiled, gsLastError says
 // why): Filed for a count above 0, Unknown for a lost reply.
 Landing SendRecordRequest(const std::string &request, FilingSent &out);
+// The lead of a message about a filing that was not sent: why (gsLastError,
+// emptied), or that there is no connection.
+std::string NotSentLead();
 // A filing that does not stand: why (the server's refusal as it gave it,
 // `refused` and its reply, what could not be read first, or what became of
 // a lost reply), naming the part.
@@ -62,9 +65,6 @@ std::optional<std::vector<std::string>> ProblemRecordsOnServer();
 // What names a problem ("PROB" record: its entry) or a note ("NOTE" record:
 // its problem's entry and its own, numbered within the problem).
 std::string ProblemRecordKey(const std::string &record);
-// The keys of the records of `kind` ("PROB" or "NOTE") among the chart's
-// problem records: what the chart knows of.
-std::set<std::string> KnownRecords(const std::string &kind);
 // The keys of the patient's records of `kind` on the server now, put into
 // `keys`: the baseline of a filing that adds one. Nothing when the list
 // could not be read.

@@ -13,7 +13,6 @@
 
 #include <memory>
 #include <set>
-#include <utility>
 
 namespace zorvane {
 
@@ -129,11 +128,9 @@ void ProblemWindow::AddProblem() {
     const std::string request = ProblemRequest(false);
     // A problem whose filing was not settled is looked for first: it is
     // never filed twice.
-    foundEarlier_.reset();
     if (!unsettled_.BeginSave({kProblemPart})) return;
-    const std::optional<Found> earlier = std::exchange(foundEarlier_, std::nullopt);
-    if (earlier && earlier->request == request) {
-        ProblemAdded(earlier->number);
+    if (unsettled_.TakeFound(kProblemPart, request)) {
+        ProblemAdded(foundNumber_);
         return;
     }
     const std::string narrative = txtNarrative.Text();
@@ -153,16 +150,13 @@ void ProblemWindow::AddProblem() {
                  [&](const std::string &record) { return GetPiece(record, "^", 6) == narrative; },
                  found.get());
          },
-         [this, request, found] {
-             foundEarlier_ = Found{request, GetPiece(*found, "^", 2)};
-         }});
+         [this, found] { foundNumber_ = GetPiece(*found, "^", 2); }});
     if (landing != Landing::Filed) {
         TellRecordNotFiled(kProblemPart, landing, sent, "Problem Not Added! Data Returned: ");
         return;
     }
     // Found on the server after a lost reply, or the server's answer.
-    const std::optional<Found> readBack = std::exchange(foundEarlier_, std::nullopt);
-    ProblemAdded(readBack ? readBack->number : GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 2));
+    ProblemAdded(sent.lost ? GetPiece(*found, "^", 2) : GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 2));
 }
 
 void ProblemWindow::ProblemAdded(const std::string &number) {
@@ -178,10 +172,8 @@ void ProblemWindow::ProblemAdded(const std::string &number) {
 void ProblemWindow::EditProblem() {
     const std::string request = ProblemRequest(true);
     // The same change found filed by an earlier Save is not sent again.
-    foundEarlier_.reset();
     if (!unsettled_.BeginSave({kProblemChangePart})) return;
-    const std::optional<Found> earlier = std::exchange(foundEarlier_, std::nullopt);
-    if (earlier && earlier->request == request) {
+    if (unsettled_.TakeFound(kProblemChangePart, request)) {
         ProblemEdited();
         return;
     }
@@ -208,10 +200,7 @@ void ProblemWindow::EditProblem() {
                         (!onsetKnown || GetPiece(record, "^", 5) == onset);
              });
          },
-         [this, request] {
-             foundEarlier_ = Found{request, ""};
-         }});
-    foundEarlier_.reset();
+         nullptr});
     if (landing != Landing::Filed) {
         TellRecordNotFiled(kProblemChangePart, landing, sent,
                             "Problem Not Edited! Data Returned: ");

@@ -11,7 +11,6 @@
 #include "zorvane/common/filing.h"
 #include "zorvane/common/unsettled.h"
 
-#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -73,13 +72,9 @@ private:
     void ProblemAdded(const std::string &number);
     void ProblemEdited();
     // Filings whose reply was lost and which could not be read back yet,
-    // and what one was found to have filed when a later Save settled it:
-    // the request as sent, and the problem's number for an add.
-    struct Found {
-        std::string request, number;
-    };
+    // and the number of a problem a later Save found filed.
     UnsettledFilings unsettled_;
-    std::optional<Found> foundEarlier_;
+    std::string foundNumber_;
 };
 
 } // namespace zorvane

@@ -29,7 +29,6 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
-#include <utility>
 
 namespace zorvane {
 
@@ -604,14 +603,12 @@ void frmOrderTests::PlaceOrder() {
                                 ";" + gsPriority + ";" + sLocationName + ";" + orderDate + ";" +
                                 comments + ";" + GetOtherOrders() + ";" + gsChosenProviderIEN +
                                 ";" + gsPickListIEN;
-    const PlacedOrder order{request, gsPatientIEN, orderDate, comments, gsChosenProviderIEN};
+    const PlacedOrder order{gsPatientIEN, orderDate, comments, gsChosenProviderIEN};
     // An order whose placing was not settled is looked for first: the same
     // order found placed is not placed again.
-    foundEarlier_.reset();
     if (!unsettled_.BeginSave({kOrderPart})) return;
-    const std::optional<FoundOrder> earlier = std::exchange(foundEarlier_, std::nullopt);
-    if (earlier && earlier->request == request) {
-        OrderPlaced("Lab Order " + earlier->number + " Placed");
+    if (unsettled_.TakeFound(kOrderPart, request)) {
+        OrderPlaced("Lab Order " + foundNumber_ + " Placed");
         return;
     }
     FilingReply sent;
@@ -629,22 +626,17 @@ void frmOrderTests::PlaceOrder() {
              return ReplyCount(StripEndByte(sent.reply)) > 0 ? Landing::Filed : Landing::NotFiled;
          },
          [order, number](const std::string &last) { return OrderOnServer(order, last, *number); },
-         [this, request, number] {
-             foundEarlier_ = FoundOrder{request, *number};
-         }});
+         [this, number] { foundNumber_ = *number; }});
     if (!sent.sent) {
         // Nothing went out: the order file's last entry could not be read
         // first, or there is no connection.
-        TellLostFiling(kOrderPart, Landing::NotFiled,
-                       (gsLastError.empty() ? kNoConnectionLead : gsLastError.c_str()));
-        gsLastError.clear();
+        TellLostFiling(kOrderPart, Landing::NotFiled, NotSentLead().c_str());
         return;
     }
     if (sent.lost) {
         // Found on the server after the lost reply, or not known.
-        const std::optional<FoundOrder> found = std::exchange(foundEarlier_, std::nullopt);
-        if (landing == Landing::Filed && found)
-            OrderPlaced("Lab Order " + found->number + " Placed");
+        if (landing == Landing::Filed)
+            OrderPlaced("Lab Order " + *number + " Placed");
         else
             TellLostFiling(kOrderPart, landing);
         return;

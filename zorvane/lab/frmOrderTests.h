@@ -23,7 +23,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -113,19 +112,14 @@ protected:
     void Form_Resize() override;
 
 private:
-    // An order as placed: its request, and what its entry on the server
-    // holds.
+    // What the entry of an order placed holds on the server.
     struct PlacedOrder {
-        std::string request, patient, date, sign, provider;
+        std::string patient, date, sign, provider;
     };
     // Orders whose reply was lost and which could not be read back yet, and
-    // one found placed when a later Save settled it: its request and its
-    // order number.
-    struct FoundOrder {
-        std::string request, number;
-    };
+    // the number of one a later Save found placed.
     UnsettledFilings unsettled_;
-    std::optional<FoundOrder> foundEarlier_;
+    std::string foundNumber_;
     // Whether the order file holds `order` among its entries numbered above
     // `last`; `number` receives its order number.
     static Landing OrderOnServer(const PlacedOrder &order, const std::string &last, std::string &number);

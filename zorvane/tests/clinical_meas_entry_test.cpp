@@ -2,6 +2,7 @@
 // look-up, units, the server's help and check, filing a new measurement
 // with its visit, editing one through a record set, and the chart's
 // measurement array kept in step.
+#include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -20,7 +21,6 @@
 #include "zorvane/startup/startup_globals.h"
 
 #include <gtest/gtest.h>
-#include <atomic>
 #include <mutex>
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -130,6 +130,18 @@ protected:
     std::string Stored(const std::string &ien, const std::string &node) {
         return env->Server().globals().get("KEMRAVMSR", {ien, node});
     }
+    // The entries of the weights of patient 7 on the server that read
+    // `value`.
+    std::vector<std::string> Weights(const std::string &value) {
+        std::vector<std::string> entries;
+        auto &g = env->Server().globals();
+        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e})) {
+            const std::string zero = g.get("KEMRAVMSR", {e, "0"});
+            if (zero.rfind("2^7^", 0) == 0 && GetPiece(zero, "^", 4) == value) entries.push_back(e);
+        }
+        return entries;
+    }
+    int WeightsOf(const std::string &value) { return static_cast<int>(Weights(value).size()); }
     static std::string Today() { return rt::Format(rt::Date(), "mm/dd/yy") + "@12:00"; }
     static bool Focused(zor::Control &c) { return zor::Screen::ActiveControl() == &c; }
 
@@ -403,6 +415,33 @@ TEST_F(MeasEntry, AnEditWritesTheEntryAndThePieceOfItsRecord) {
                                                         "03/10/26@14:15^PULSE^72^22"}));
 }
 
+// A change whose reply was lost with the server gone, found filed by the
+// next Save after the user typed another value: the value typed since is
+// written, not taken as filed with the earlier one.
+TEST_F(MeasEntry, AChangeFoundFiledLaterStillWritesWhatWasTypedSince) {
+    auto &r = Robot::Get();
+    gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
+    gsSelectedMeasurementIEN = 21;
+    InWindow(1, [&](frmAddMeas &w) {
+        r.Retype(w, "txtValue", "178.5");
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(w, "cmdSave"); }));
+        ASSERT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the change of the measurement"),
+                  std::string::npos)
+            << sweep_env::LastMessage();
+        EXPECT_EQ(Stored("21", "0"), "2^7^11^178.5");
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
+        r.Retype(w, "txtValue", "177");
+        const size_t shown = r.MessageBoxes().size();
+        r.Click(w, "cmdSave");
+        for (size_t i = shown; i < r.MessageBoxes().size(); ++i)
+            ADD_FAILURE() << r.MessageBoxes()[i].Text;
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(Stored("21", "0"), "2^7^11^177");
+    EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^177^21");
+}
+
 TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
     gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
     gsSelectedMeasurementIEN = 21;
@@ -437,15 +476,7 @@ namespace clinical_meas_entry_test_cases {
 // window tells what it found.
 TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
     auto &r = Robot::Get();
-    auto weights = [this] {
-        int n = 0;
-        auto &g = env->Server().globals();
-        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-            if (g.get("KEMRAVMSR", {e, "0"}).rfind("2^7^", 0) == 0 &&
-                GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5")
-                ++n;
-        return std::map<std::string, int>{{"the measurement", n}};
-    };
+    auto weights = [this] { return std::map<std::string, int>{{"the measurement", WeightsOf("181.5")}}; };
     sweep_env::SaveSweep sweep({"the measurement"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         TearDown();
@@ -455,6 +486,11 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
             r.Type(w, "txtValue", "181.5");
             s.AtSave(
                 env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, weights);
+            // Found after a lost reply or filed, the chart's row names the
+            // entry the server holds.
+            const std::vector<std::string> filed = Weights("181.5");
+            ASSERT_EQ(filed.size(), 1u);
+            EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -462,16 +498,23 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
 
 // The same for an edit: the change stands once the window closes or Save
 // again has finished, and the chart's row follows it.
+// A change sent again leaves the same values: the count is of the changes
+// the server carried out, so that one filed again after it was found shows.
 TEST_F(MeasEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
     auto &r = Robot::Get();
-    auto changed = [this] {
+    requests_env::RunCount filers(env->Server(), "WEX FILER");
+    auto changed = [&] {
         const bool holds = Stored("21", "0") == "2^7^11^178.5" && Stored("21", "811") == "SHOES ON";
-        return std::map<std::string, int>{{"the change of the measurement", holds ? 1 : 0}};
+        return std::map<std::string, int>{
+            {"the change of the measurement", holds ? filers.Count("V MEASUREMENT") : 0}};
     };
+    sweep_env::StoreSnapshot stored;
     sweep_env::SaveSweep sweep({"the change of the measurement"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
-        TearDown();
-        SetUp();
+        // The store as the fixture left it, and the connection open.
+        stored.Restore(env->Server().globals());
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+        filers.Clear();
         gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
         gsSelectedMeasurementIEN = 21;
         InWindow(1, [&](frmAddMeas &w) {
@@ -494,36 +537,26 @@ namespace clinical_meas_entry_test_cases {
 TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
-    const varnix::Procedure list = server.procedure("WEX GENLIST");
-    std::atomic<bool> armed{false};
-    std::atomic<int> refused{0};
-    server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
-        if (armed.exchange(false)) {
-            ++refused;
-            return varnix::ServerErrorReply("<STORE>busy");
-        }
-        return list(s, q);
-    });
     InWindow(0, [&](frmAddMeas &w) {
         r.Type(w, "txtType", "WT\r");
         r.Type(w, "txtValue", "181.5");
-        armed = true;
-        server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
-        r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
-                       "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
-        r.Click(w, "cmdSave");
+        {
+            requests_env::RefusedRequest refused(server, "WEX GENLIST");
+            server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
+            r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
+                           "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
+            r.Click(w, "cmdSave");
+            EXPECT_EQ(refused.Count(), 1);
+        }
         EXPECT_EQ(server.requestCount("ZOR MEASVISIT SAVE"), 0);
         EXPECT_EQ(w.txtValue.Text(), "181.5");
         server.dropRequestNamed("");
         r.Click(w, "cmdSave");
         EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(refused, 1);
-    int filed = 0;
-    auto &g = server.globals();
-    for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-        if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
-    EXPECT_EQ(filed, 1);
+    const std::vector<std::string> filed = Weights("181.5");
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
 }
 
 // The reply to the filing lost and the server gone: the window says the
@@ -532,13 +565,6 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
 // itself, finds the reading and files no second one.
 TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
     auto &r = Robot::Get();
-    auto weights = [&] {
-        int filed = 0;
-        auto &g = env->Server().globals();
-        for (std::string e = g.order("KEMRAVMSR", {"0"}); !e.empty(); e = g.order("KEMRAVMSR", {e}))
-            if (GetPiece(g.get("KEMRAVMSR", {e, "0"}), "^", 4) == "181.5") ++filed;
-        return filed;
-    };
     InWindow(0, [&](frmAddMeas &w) {
         r.Type(w, "txtType", "WT\r");
         r.Type(w, "txtValue", "181.5");
@@ -558,7 +584,7 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
         EXPECT_EQ(said[1].rfind(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the measurement\r\n", 0),
                   0u)
             << said[1];
-        EXPECT_EQ(weights(), 1);
+        EXPECT_EQ(WeightsOf("181.5"), 1);
 
         env->Server().setRefuseCallback(false);
         const size_t shown = r.MessageBoxes().size();
@@ -567,7 +593,9 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
             ADD_FAILURE() << "Save once the server is back: " << r.MessageBoxes()[i].Text;
         EXPECT_EQ(w.txtValue.Text(), "");
     });
-    EXPECT_EQ(weights(), 1);
+    const std::vector<std::string> filed = Weights("181.5");
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
 }
 
 } // namespace clinical_meas_entry_test_cases

@@ -417,6 +417,9 @@ TEST_F(SkinEntry, AContraindicationTheServerRefusesSaysSo) {
         gsPatientIEN = "1";
         EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication COULD NOT be UPDATED");
         EXPECT_FALSE(w.cmdImmAddSave.Enabled());
+        // Save is not offered again, and the message does not offer it.
+        EXPECT_EQ(r.MessageBoxes().back().Text.find("Save again"), std::string::npos)
+            << r.MessageBoxes().back().Text;
     });
     EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "");
 }

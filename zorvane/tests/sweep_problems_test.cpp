@@ -36,6 +36,17 @@ protected:
             if (varnix::Piece(g.get("KEMRAPROB", {problem, "11", e, "0"}), '^', 3) == text) ++n;
         return n;
     }
+    // The identifier the chart lists a problem by ("NC5"): the facility's
+    // initials and the problem's number, of the last problem whose
+    // narrative is `narrative`.
+    std::string ProblemId(const std::string &narrative) {
+        auto &g = env->Server().globals();
+        std::string id;
+        for (std::string e = g.order("KEMRAPROB", {"0"}); !e.empty(); e = g.order("KEMRAPROB", {e}))
+            if (varnix::Piece(g.get("KEMRAPROB", {e, "0"}), '^', 5) == narrative)
+                id = "NC" + varnix::Piece(g.get("KEMRAPROB", {e, "0"}), '^', 7);
+        return id;
+    }
     int ProblemsWith(const std::string &narrative) {
         auto &g = env->Server().globals();
         int n = 0;
@@ -112,6 +123,9 @@ TEST_F(SaveSweepTest, AddingAProblem) {
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] { return std::map<std::string, int>{{"the problem", ProblemsWith("SORE THROAT")}}; });
+            // Found after a lost reply or filed, the window names the problem
+            // the server holds.
+            EXPECT_EQ(w.panProbStatus.Caption(), "Problem " + ProblemId("SORE THROAT") + " added!");
         });
     });
 }
