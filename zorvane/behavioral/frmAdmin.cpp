@@ -341,16 +341,6 @@ bool frmAdmin::OpenAdminRecord(bool quiet) {
         file.get_FieldDef("PROVIDER", msProviderFieldDef);
         file.get_FieldDef("PROGRAM", msProgramFieldDef);
     }
-    msNbrServed.clear();
-    if (gbEditMode) {
-        msProgram = FieldValue(file, "PROGRAM");
-        msActivityIEN = FieldValue(file, "ACTIVITY CODE-P");
-        msNbrServed = FieldValue(file, "sNbrServed");
-        msEncounterTime = GetPiece(FieldValue(file, "ENCOUNTER DATE"), ".", 2);
-        std::string ien;
-        file.get_Value("IEN", "0", ien);
-        msComment = GetMultipleValues(file, "COMMENT", ien);
-    }
     return true;
 }
 
@@ -390,6 +380,16 @@ void frmAdmin::LoadAdminEntry() {
     SetAdminDefaults();
     ReadAdminListRow();
     if (!OpenAdminRecord()) return;
+    // What the entry holds; read here only, so that a later try of a save,
+    // which opens the entry again, files what the user entered.
+    vantor::IMFile &file = *moAdminFile;
+    msProgram = FieldValue(file, "PROGRAM");
+    msActivityIEN = FieldValue(file, "ACTIVITY CODE-P");
+    msNbrServed = FieldValue(file, "sNbrServed");
+    msEncounterTime = GetPiece(FieldValue(file, "ENCOUNTER DATE"), ".", 2);
+    std::string ien;
+    file.get_Value("IEN", "0", ien);
+    msComment = GetMultipleValues(file, "COMMENT", ien);
     if (rt::Val(msEncounterDate) == 0) {
         // A row continuing the date of the row above.
         msEncounterDate.clear();
