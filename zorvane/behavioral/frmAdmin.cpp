@@ -7,7 +7,6 @@
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAdm.h"
-#include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
@@ -491,24 +490,13 @@ bool frmAdmin::Save(bool unloadAfter) {
     };
     bool unknown = false;
     if (msPrimaryProvider != msSavedProvider) {
-        const std::string record = msRecordIEN, provider = msPrimaryProviderIEN,
-                          name = msPrimaryProvider;
-        Landing stands = Landing::NotFiled;
-        SavePrimaryProvider(record, name, provider, "", &stands);
-        auto filed = [this, name] {
-            msSavedProvider = name;
-            mbProviderSaved = true;
-        };
-        if (stands == Landing::Filed) filed();
-        if (stands == Landing::Unknown) {
-            // Kept until a Save can ask the server.
-            const std::string why = gsLastError;
-            stands = muUnsettled.Lost({kProviderPart, provider, "",
-                                       [record, provider] { return PrimaryProviderOnServer(record, provider); },
-                                       filed});
-            gsLastError = why;
-            unknown = stands == Landing::Unknown;
-        }
+        const std::string name = msPrimaryProvider;
+        const Landing stands = FilePrimaryProvider(muUnsettled, kProviderPart, msRecordIEN, name,
+                                                   msPrimaryProviderIEN, "", [this, name] {
+                                                       msSavedProvider = name;
+                                                       mbProviderSaved = true;
+                                                   });
+        unknown = stands == Landing::Unknown;
         if (stands == Landing::NotFiled) note();
     }
     if (!unknown && (msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative)) {
@@ -518,15 +506,9 @@ bool frmAdmin::Save(bool unloadAfter) {
     }
     if (!unknown && !mbLinked) {
         std::string error;
-        const std::string record = msRecordIEN;
-        Landing linked = SendPolvanLink(record, std::nullopt, error);
-        if (linked == Landing::Filed) mbLinked = true;
-        if (linked == Landing::Unknown) {
-            // Kept until a Save can ask the server.
-            linked = muUnsettled.Lost({kLinkPart, record, "", [record] { return PolvanLinkOnServer(record, ""); },
-                                       [this] { mbLinked = true; }});
-            unknown = linked == Landing::Unknown;
-        }
+        const Landing linked = FilePolvanLink(muUnsettled, kLinkPart, msRecordIEN, std::nullopt,
+                                              error, [this] { mbLinked = true; });
+        unknown = linked == Landing::Unknown;
         if (linked != Landing::Filed) gsLastError = error;
         if (linked == Landing::NotFiled) note();
     }
