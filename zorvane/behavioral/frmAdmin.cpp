@@ -186,7 +186,6 @@ void frmAdmin::Form_Load() {
     // settles it.
     muUnsettled.LockWhileKept(*this, {&cmdSave, &cmdClose});
     msNarrativeOnServer.clear();
-    mbNarrativeSaved = false;
     msSavedProvider.clear();
     msSavedPOVIEN.clear();
     msSavedNarrative.clear();
@@ -539,7 +538,7 @@ SaveParts frmAdmin::UnfinishedFiling() {
     part(kRecordPart, mbRecordSaved, !mbRecordSaved);
     part(kProviderPart, mbProviderSaved, msPrimaryProvider != msSavedProvider);
     // A purpose of visit is filed with the entry of its narrative.
-    part(kNarrativePart, mbNarrativeSaved,
+    part(kNarrativePart, !msNarrativeOnServer.empty(),
          povPending && !msProviderNarrative.empty() && msNarrativeOnServer != msProviderNarrative);
     part(kPOVPart, mbPOVSaved, povPending);
     part(kLinkPart, mbLinked, !mbLinked);
@@ -690,10 +689,8 @@ Landing frmAdmin::SaveAdminPOV() {
     const bool narrate = msProviderNarrative != msSavedNarrative;
     if (narrate) {
         const std::optional<std::string> narrated =
-            NarrativeEntry(muUnsettled, kNarrativePart, msProviderNarrative, [this, text = msProviderNarrative] {
-                msNarrativeOnServer = text;
-                mbNarrativeSaved = true;
-            });
+            NarrativeEntry(muUnsettled, kNarrativePart, msProviderNarrative,
+                           [this, text = msProviderNarrative] { msNarrativeOnServer = text; });
         if (!narrated) {
             CloseRecordSet(file);
             return muUnsettled.Holds(kNarrativePart) ? Landing::Unknown : Landing::NotFiled;
