@@ -1059,4 +1059,60 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// The same for the staging record visit 101 holds, changed (a number, one
+// drug type removed and one added) and confirmed: a change is read back by
+// its values and its number of drug types.
+TEST_F(VisitSaveTest, ACutConnectionAtAChangedStagingFilesItOnce) {
+    auto staging = [this] {
+        auto &g = env->Server().globals();
+        int records = 0;
+        for (std::string e = g.order("KELVOSTG", {""}); !e.empty(); e = g.order("KELVOSTG", {e}))
+            if (varnix::IsCanonicalNumber(e) && Node0("KELVOSTG", e, 1) == "101") ++records;
+        std::set<std::string> drugs;
+        for (std::string e = g.order("KELVOSTG", {"1", "41", ""}); !e.empty();
+             e = g.order("KELVOSTG", {"1", "41", e}))
+            if (varnix::IsCanonicalNumber(e) && e != "0")
+                drugs.insert(G("KELVOSTG", {"1", "41", e, "0"}));
+        const std::string days = Node0("KELVOSTG", "1", 6);
+        const bool changed = days == "20" && drugs == std::set<std::string>{"2", "3"};
+        const bool stored = days == "12" && drugs == std::set<std::string>{"1", "2"};
+        const int state = records != 1 ? records : changed ? 1 : stored ? 0 : -1;
+        return std::map<std::string, int>{{"the chemical-dependency staging", state}};
+    };
+    auto change = [](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+        r.Retype(w.txtVisitFlag, "");
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageCDStaging);
+        r.Retype(w.txtDaysUsedAlcohol, "20");
+        r.ChooseRow(w.lvDrugs, 1);
+        r.Click(w.cmdDrugsDelete);
+        bh_env::ChooseRows("", {"METHAMPHETAMINE"});
+        r.Click(w.cmdDrugsAdd);
+        r.Click(w.cmdOKCDStg);
+        ASSERT_TRUE(w.bCDStagingConfirmed);
+    };
+    Restore();
+    std::vector<int> places;
+    Open("R", "101", [&](frmVisitReg &w) {
+        change(w);
+        places = visitreg_env::StepPlaces(env->Server(), {frmVisitReg::kStagingFile},
+                                          [&] { Robot::Get().Click(w.cmdSave); });
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(staging().at("the chemical-dependency staging"), 1);
+    ASSERT_FALSE(places.empty());
+    sweep_env::SaveSweep sweep({"the chemical-dependency staging"});
+    sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
+        Restore();
+        Open("R", "101", [&](frmVisitReg &w) {
+            change(w);
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                staging);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
 } // namespace behavioral_visitsave_test_cases
