@@ -67,7 +67,8 @@ std::string GroupUserNumber() {
 
 // A record set of one of a visit's entry files, opened without reading any
 // entry and ready to add one. Null when it cannot be had (the failure in
-// gsLastError).
+// gsLastError, told with the save's parts: plainly when the server cannot
+// be reached).
 std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
                                                   std::initializer_list<std::pair<const char *, const char *>> fields) {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
@@ -79,7 +80,10 @@ std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
     file->put_Max(1);
     file->put_XRef("ZYXW");
     SetFields(*file, fields);
-    if (!OpenFileByIEN(file, "")) return nullptr;
+    if (!OpenRecordSet(*file)) {
+        gsLastError = ConnectionOpen() ? FileNotOpen(name, true) : std::string(kNoConnectionLead);
+        return nullptr;
+    }
     file->AddNew();
     return file;
 }
