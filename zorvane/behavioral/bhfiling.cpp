@@ -2,6 +2,8 @@
 
 #include "platform/forms/environment.h"
 #include "platform/forms/event.h"
+#include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/recordsets.h"
@@ -98,6 +100,40 @@ std::optional<std::string> NarrativeEntry(UnsettledFilings &unsettled, const std
     }
     if (gsLastError.empty()) gsLastError = FileNotOpen(kNarrativeFile, true);
     return std::nullopt;
+}
+
+Landing FilePrimaryProvider(UnsettledFilings &unsettled, const std::string &part,
+                            const std::string &recordIEN, const std::string &providerName,
+                            const std::string &providerIEN, const std::string &patientIEN,
+                            const std::function<void()> &filed) {
+    Landing stands = Landing::NotFiled;
+    SavePrimaryProvider(recordIEN, providerName, providerIEN, patientIEN, &stands);
+    if (stands == Landing::Filed) {
+        filed();
+    } else if (stands == Landing::Unknown) {
+        // Kept until a Save can ask the server; the reason stays the save's.
+        const std::string why = gsLastError;
+        stands = unsettled.Lost(
+            {part, providerIEN, "",
+             [recordIEN, providerIEN] { return PrimaryProviderOnServer(recordIEN, providerIEN); },
+             filed});
+        gsLastError = why;
+    }
+    return stands;
+}
+
+Landing FilePolvanLink(UnsettledFilings &unsettled, const std::string &part,
+                       const std::string &recordIEN, const std::optional<std::string> &polvanIEN,
+                       std::string &errorText, const std::function<void()> &linked) {
+    const Landing landing = SendPolvanLink(recordIEN, polvanIEN, errorText);
+    if (landing == Landing::Filed) linked();
+    if (landing != Landing::Unknown) return landing;
+    // Kept until a Save can ask the server.
+    return unsettled.Lost({part, recordIEN, "",
+                           [recordIEN, polvan = polvanIEN.value_or("")] {
+                               return PolvanLinkOnServer(recordIEN, polvan);
+                           },
+                           linked});
 }
 
 std::string UnfinishedLead(const std::string &prefix, const std::string &noReason) {

@@ -62,6 +62,21 @@ std::optional<std::string> NarrativeEntry(UnsettledFilings &unsettled, const std
                                           const std::string &narrative,
                                           const std::function<void()> &onServer);
 
+// The provider filed as the primary one of the record (SavePrimaryProvider)
+// as a filing of `part`; `filed` goes on once the record holds it: at once,
+// or when a later Save finds a filing whose outcome could not be read (kept
+// in `unsettled` until then). What the record holds, as SavePrimaryProvider
+// tells it; gsLastError says why when it is not Filed.
+Landing FilePrimaryProvider(UnsettledFilings &unsettled, const std::string &part,
+                            const std::string &recordIEN, const std::string &providerName,
+                            const std::string &providerIEN, const std::string &patientIEN,
+                            const std::function<void()> &filed);
+// The record's Polvan link sent (SendPolvanLink, `errorText` why it was not
+// taken) as a filing of `part`; `linked` goes on as `filed` above.
+Landing FilePolvanLink(UnsettledFilings &unsettled, const std::string &part,
+                       const std::string &recordIEN, const std::optional<std::string> &polvanIEN,
+                       std::string &errorText, const std::function<void()> &linked);
+
 // The lead of a save's message about its parts: why it stopped (gsLastError
 // after `prefix`, or as it is when it stands as a lead), or `noReason`.
 std::string UnfinishedLead(const std::string &prefix, const std::string &noReason);

@@ -7,7 +7,6 @@
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAdm.h"
-#include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
@@ -187,7 +186,6 @@ void frmAdmin::Form_Load() {
     // settles it.
     muUnsettled.LockWhileKept(*this, {&cmdSave, &cmdClose});
     msNarrativeOnServer.clear();
-    mbNarrativeSaved = false;
     msSavedProvider.clear();
     msSavedPOVIEN.clear();
     msSavedNarrative.clear();
@@ -341,16 +339,6 @@ bool frmAdmin::OpenAdminRecord(bool quiet) {
         file.get_FieldDef("PROVIDER", msProviderFieldDef);
         file.get_FieldDef("PROGRAM", msProgramFieldDef);
     }
-    msNbrServed.clear();
-    if (gbEditMode) {
-        msProgram = FieldValue(file, "PROGRAM");
-        msActivityIEN = FieldValue(file, "ACTIVITY CODE-P");
-        msNbrServed = FieldValue(file, "sNbrServed");
-        msEncounterTime = GetPiece(FieldValue(file, "ENCOUNTER DATE"), ".", 2);
-        std::string ien;
-        file.get_Value("IEN", "0", ien);
-        msComment = GetMultipleValues(file, "COMMENT", ien);
-    }
     return true;
 }
 
@@ -390,6 +378,16 @@ void frmAdmin::LoadAdminEntry() {
     SetAdminDefaults();
     ReadAdminListRow();
     if (!OpenAdminRecord()) return;
+    // What the entry holds; read here only, so that a later try of a save,
+    // which opens the entry again, files what the user entered.
+    vantor::IMFile &file = *moAdminFile;
+    msProgram = FieldValue(file, "PROGRAM");
+    msActivityIEN = FieldValue(file, "ACTIVITY CODE-P");
+    msNbrServed = FieldValue(file, "sNbrServed");
+    msEncounterTime = GetPiece(FieldValue(file, "ENCOUNTER DATE"), ".", 2);
+    std::string ien;
+    file.get_Value("IEN", "0", ien);
+    msComment = GetMultipleValues(file, "COMMENT", ien);
     if (rt::Val(msEncounterDate) == 0) {
         // A row continuing the date of the row above.
         msEncounterDate.clear();
@@ -491,24 +489,13 @@ bool frmAdmin::Save(bool unloadAfter) {
     };
     bool unknown = false;
     if (msPrimaryProvider != msSavedProvider) {
-        const std::string record = msRecordIEN, provider = msPrimaryProviderIEN,
-                          name = msPrimaryProvider;
-        Landing stands = Landing::NotFiled;
-        SavePrimaryProvider(record, name, provider, "", &stands);
-        auto filed = [this, name] {
-            msSavedProvider = name;
-            mbProviderSaved = true;
-        };
-        if (stands == Landing::Filed) filed();
-        if (stands == Landing::Unknown) {
-            // Kept until a Save can ask the server.
-            const std::string why = gsLastError;
-            stands = muUnsettled.Lost({kProviderPart, provider, "",
-                                       [record, provider] { return PrimaryProviderOnServer(record, provider); },
-                                       filed});
-            gsLastError = why;
-            unknown = stands == Landing::Unknown;
-        }
+        const std::string name = msPrimaryProvider;
+        const Landing stands = FilePrimaryProvider(muUnsettled, kProviderPart, msRecordIEN, name,
+                                                   msPrimaryProviderIEN, "", [this, name] {
+                                                       msSavedProvider = name;
+                                                       mbProviderSaved = true;
+                                                   });
+        unknown = stands == Landing::Unknown;
         if (stands == Landing::NotFiled) note();
     }
     if (!unknown && (msPOVIEN != msSavedPOVIEN || msProviderNarrative != msSavedNarrative)) {
@@ -518,15 +505,9 @@ bool frmAdmin::Save(bool unloadAfter) {
     }
     if (!unknown && !mbLinked) {
         std::string error;
-        const std::string record = msRecordIEN;
-        Landing linked = SendPolvanLink(record, std::nullopt, error);
-        if (linked == Landing::Filed) mbLinked = true;
-        if (linked == Landing::Unknown) {
-            // Kept until a Save can ask the server.
-            linked = muUnsettled.Lost({kLinkPart, record, "", [record] { return PolvanLinkOnServer(record, ""); },
-                                       [this] { mbLinked = true; }});
-            unknown = linked == Landing::Unknown;
-        }
+        const Landing linked = FilePolvanLink(muUnsettled, kLinkPart, msRecordIEN, std::nullopt,
+                                              error, [this] { mbLinked = true; });
+        unknown = linked == Landing::Unknown;
         if (linked != Landing::Filed) gsLastError = error;
         if (linked == Landing::NotFiled) note();
     }
@@ -557,7 +538,7 @@ SaveParts frmAdmin::UnfinishedFiling() {
     part(kRecordPart, mbRecordSaved, !mbRecordSaved);
     part(kProviderPart, mbProviderSaved, msPrimaryProvider != msSavedProvider);
     // A purpose of visit is filed with the entry of its narrative.
-    part(kNarrativePart, mbNarrativeSaved,
+    part(kNarrativePart, !msNarrativeOnServer.empty(),
          povPending && !msProviderNarrative.empty() && msNarrativeOnServer != msProviderNarrative);
     part(kPOVPart, mbPOVSaved, povPending);
     part(kLinkPart, mbLinked, !mbLinked);
@@ -708,10 +689,8 @@ Landing frmAdmin::SaveAdminPOV() {
     const bool narrate = msProviderNarrative != msSavedNarrative;
     if (narrate) {
         const std::optional<std::string> narrated =
-            NarrativeEntry(muUnsettled, kNarrativePart, msProviderNarrative, [this, text = msProviderNarrative] {
-                msNarrativeOnServer = text;
-                mbNarrativeSaved = true;
-            });
+            NarrativeEntry(muUnsettled, kNarrativePart, msProviderNarrative,
+                           [this, text = msProviderNarrative] { msNarrativeOnServer = text; });
         if (!narrated) {
             CloseRecordSet(file);
             return muUnsettled.Holds(kNarrativePart) ? Landing::Unknown : Landing::NotFiled;

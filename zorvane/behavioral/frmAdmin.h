@@ -103,9 +103,9 @@ private:
     // try), the entry, the provider, the purpose of visit, the link.
     bool mbRecordFiled = false, mbRecordSaved = false, mbProviderSaved = false, mbPOVSaved = false;
     bool mbLinked = false;
-    // The narrative text the server holds, found or filed by a try.
+    // The narrative text the server holds, found or filed by a try (none
+    // yet: empty).
     std::string msNarrativeOnServer;
-    bool mbNarrativeSaved = false;
     // Filings whose reply was lost and which could not be read back: the
     // next Save settles them before it files anything.
     UnsettledFilings muUnsettled;

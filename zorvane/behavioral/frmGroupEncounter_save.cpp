@@ -16,9 +16,7 @@
 #include "vantor/iserver.h"
 #include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhlists.h"
-#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
-#include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
@@ -69,7 +67,8 @@ std::string GroupUserNumber() {
 
 // A record set of one of a visit's entry files, opened without reading any
 // entry and ready to add one. Null when it cannot be had (the failure in
-// gsLastError).
+// gsLastError, told with the save's parts: plainly when the server cannot
+// be reached).
 std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
                                                   std::initializer_list<std::pair<const char *, const char *>> fields) {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
@@ -81,7 +80,10 @@ std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
     file->put_Max(1);
     file->put_XRef("ZYXW");
     SetFields(*file, fields);
-    if (!OpenFileByIEN(file, "")) return nullptr;
+    if (!OpenRecordSet(*file)) {
+        gsLastError = ConnectionOpen() ? FileNotOpen(name, true) : std::string(kNoConnectionLead);
+        return nullptr;
+    }
     file->AddNew();
     return file;
 }
@@ -313,28 +315,14 @@ bool frmGroupEncounter::SaveGroupEncounter() {
             if (!filing->primaryFiled) {
                 // Its failure does not stop the save; the provider is told as
                 // not saved and filed by the next Save.
-                const std::string provider = msPrimaryProviderIEN;
-                Landing stands = Landing::NotFiled;
-                SavePrimaryProvider(visitIEN, msPrimaryProvider, provider, patient, &stands);
-                if (stands == Landing::Filed) {
-                    filing->primaryFiled = true;
-                } else if (stands == Landing::Unknown) {
-                    // Kept until a Save can ask the server.
-                    const std::string why = gsLastError;
-                    stands = muUnsettled.Lost({"the primary provider of " + name, provider, "",
-                                               [visitIEN, provider] {
-                                                   return PrimaryProviderOnServer(visitIEN, provider);
-                                               },
-                                               [this, patient] {
-                                                   if (GroupVisitFiling *f = FilingOf(patient))
-                                                       f->primaryFiled = true;
-                                               }});
-                    gsLastError = why;
-                    if (stands == Landing::Unknown) return;
-                    if (stands == Landing::NotFiled && primaryFailure.empty()) primaryFailure = why;
-                } else if (primaryFailure.empty()) {
+                const Landing stands = FilePrimaryProvider(
+                    muUnsettled, "the primary provider of " + name, visitIEN, msPrimaryProvider,
+                    msPrimaryProviderIEN, patient, [this, patient] {
+                        if (GroupVisitFiling *f = FilingOf(patient)) f->primaryFiled = true;
+                    });
+                if (stands == Landing::Unknown) return;
+                if (stands == Landing::NotFiled && primaryFailure.empty())
                     primaryFailure = gsLastError;
-                }
                 gsLastError.clear();
             }
             // A later try that had only the primary provider left.
@@ -426,16 +414,10 @@ bool frmGroupEncounter::SaveGroupEncounter() {
             // The link request answers "1" (also written ".1" or "1."); after
             // a lost reply the visit is read.
             std::string error;
-            Landing linked = SendPolvanLink(visitIEN, std::nullopt, error);
-            if (linked == Landing::Unknown)
-                // Kept until a Save can ask the server.
-                linked = muUnsettled.Lost({"the Polvan link of " + name, visitIEN, "",
-                                           [visitIEN] { return PolvanLinkOnServer(visitIEN, ""); },
-                                           [this, patient] {
-                                               if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
-                                           }});
-            else if (linked == Landing::Filed)
-                filing->linked = true;
+            FilePolvanLink(muUnsettled, "the Polvan link of " + name, visitIEN, std::nullopt, error,
+                           [this, patient] {
+                               if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
+                           });
             if (!filing->linked) {
                 gsLastError = StandsAsLead(error) ? error : "KELVO RECORD File Update Failed - " + error;
                 return;

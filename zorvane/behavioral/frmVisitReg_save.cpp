@@ -573,23 +573,11 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     std::string primaryFailure;
     if (PendingFiling()[kPartPrimaryProvider] > 0) {
         const std::string provider = sPrimaryProviderIEN;
-        Landing stands = Landing::NotFiled;
-        SavePrimaryProvider(visitIEN, sPrimaryProviderName, provider, gsPatientIEN, &stands);
-        if (stands == Landing::Filed) {
-            sFiledPrimaryProviderIEN = provider;
-        } else if (stands == Landing::Unknown) {
-            // Kept until a Save can ask the server.
-            const std::string why = gsLastError;
-            const Landing later = unsettled_.Lost(
-                {kVisitParts[kPartPrimaryProvider], provider, "",
-                 [visitIEN, provider] { return PrimaryProviderOnServer(visitIEN, provider); },
-                 [this, provider] { sFiledPrimaryProviderIEN = provider; }});
-            gsLastError = why;
-            if (later == Landing::Unknown) return false;
-            if (later == Landing::NotFiled) primaryFailure = why;
-        } else {
-            primaryFailure = gsLastError;
-        }
+        const Landing stands = FilePrimaryProvider(
+            unsettled_, kVisitParts[kPartPrimaryProvider], visitIEN, sPrimaryProviderName, provider,
+            gsPatientIEN, [this, provider] { sFiledPrimaryProviderIEN = provider; });
+        if (stands == Landing::Unknown) return false;
+        if (stands == Landing::NotFiled) primaryFailure = gsLastError;
     }
     gsLastError.clear();
 
@@ -820,15 +808,8 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
     // 20: the link, sent once; after a lost reply the visit is read.
     if (!bPolvanLinked) {
         std::string error;
-        Landing linked = SendPolvanLink(visitIEN, sPolvanIEN, error);
-        if (linked == Landing::Unknown)
-            // Kept until a Save can ask the server.
-            linked = unsettled_.Lost(
-                {kVisitParts[kPartLink], sPolvanIEN, "",
-                 [visitIEN, polvan = sPolvanIEN] { return PolvanLinkOnServer(visitIEN, polvan); },
-                 [this] { bPolvanLinked = true; }});
-        else if (linked == Landing::Filed)
-            bPolvanLinked = true;
+        FilePolvanLink(unsettled_, kVisitParts[kPartLink], visitIEN, sPolvanIEN, error,
+                       [this] { bPolvanLinked = true; });
         if (!bPolvanLinked) {
             gsLastError = error;
             return false;

@@ -757,6 +757,68 @@ TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartTwice) {
     EXPECT_GT(sweep.Cases(), 0);
 }
 
+// The connection cut at each request of the save of an edited entry (its
+// comment, and its purpose of visit narrated anew), before the server runs
+// it and after: the change of the entry is read back by its edit history,
+// that of the purpose of visit by its values; nothing is filed twice or
+// left out, and what the editor says is what the server holds.
+TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
+    AddEntries(1, [](int) { return 10; });
+    const std::string comment = "Moved to Tuesday";
+    auto edited = [&] {
+        auto &g = env->Server().globals();
+        std::map<std::string, int> parts;
+        // As the entry was, as the edit leaves it, or something between.
+        auto state = [](bool before, bool after) { return after ? 1 : before ? 0 : -1; };
+        // Each Save files the entry with an entry of its edit history.
+        const bool commented = Node("KELVOREC", {"2001", "81", "1", "0"}) == comment;
+        const size_t edits = History("2001").size();
+        parts["the administrative entry"] = state(edits == 0 && !commented, edits > 0 && commented);
+        int narratives = 0, narrated = 0, before = 0, primary = 0;
+        for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
+            if (varnix::IsCanonicalNumber(e) && g.get("ZORPN", {e, "0"}) == kNarrative)
+                ++narratives;
+        parts["the provider narrative"] = narratives;
+        const std::vector<std::string> povs = ByRecord("KELVORPOV", "2001");
+        for (const std::string &e : povs) {
+            const std::string text =
+                g.get("ZORPN", {varnix::Piece(Node("KELVORPOV", {e, "0"}), '^', 4), "0"});
+            narrated += text == kNarrative;
+            before += text == "STAFF TRAINING";
+        }
+        parts["the purpose of visit"] =
+            povs.size() != 1 ? int(povs.size()) : state(before == 1, narrated == 1);
+        for (const std::string &e : ByRecord("KELVORPRV", "2001"))
+            primary += varnix::Piece(Node("KELVORPRV", {e, "0"}), '^', 4) == "P";
+        parts["the primary provider"] = primary;
+        parts["the Polvan link"] =
+            varnix::Piece(Node("KELVOREC", {"2001", "0"}), '^', 16).empty() ? 0 : 1;
+        return parts;
+    };
+    auto &r = Robot::Get();
+    sweep_env::SaveSweep sweep({"the administrative entry", "the provider narrative",
+                                "the purpose of visit", "the Polvan link"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        stored.Restore(env->Server().globals());
+        ASSERT_TRUE(EnsureConnection());
+        frmAdm &list = zor::DefaultForm<frmAdm>();
+        list.Show();
+        r.Click(list.cmdDisplay);
+        r.ChooseRow(list.lvAdmin, 1);
+        r.OnModal("frmAdmin", [&](zor::Form &f) {
+            frmAdmin &w = dynamic_cast<frmAdmin &>(f);
+            r.Retype(w.txtComment, comment);
+            r.Retype(w.txtProvNarr, kNarrative);
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, edited);
+            if (w.IsLoaded()) w.Discard();
+        });
+        r.Click(list.cmdEdit);
+        list.Unload();
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
 // The entry's filing run by the server, its reply lost and the connection
 // not to be had again: the editor says the entry may have been saved; Save
 // again files nothing while the server cannot be asked; connected again, it

@@ -922,6 +922,87 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
         if (part != "the secondary providers") EXPECT_EQ(count, 1) << part;
 }
 
+// The connection cut at each request of the save of visit 101 edited every
+// way (the record changed, a purpose of visit narrated anew and one removed,
+// a procedure removed and one added, the secondary provider removed), before
+// the server runs it and after: an edit is read back by what it changed, a
+// removal by the entry gone; nothing is filed twice or left out, and what
+// the form says is what the server holds.
+TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
+    const std::string narrative = "LOW MOOD SINCE THE SPRING", arrival = "3241105.153";
+    auto edited = [&] {
+        auto &g = env->Server().globals();
+        std::map<std::string, int> parts;
+        // Each state of a part: as the fixture holds it, as the edit leaves
+        // it, or something between.
+        auto state = [](bool before, bool after) { return after ? 1 : before ? 0 : -1; };
+        // Each Save files the record with an entry of its edit history (the
+        // form may have been changed since the last): its values stand once
+        // the first of them is there.
+        int edits = -1; // the fixture's own history entry
+        for (std::string e = g.order("KELVOREC", {"101", "51", ""}); !e.empty();
+             e = g.order("KELVOREC", {"101", "51", e}))
+            if (e != "0") ++edits;
+        const bool timed = Node0("KELVOREC", "101", 1) == arrival;
+        parts["the visit record"] = state(edits == 0 && !timed, edits > 0 && timed);
+        const bool renamed = G("ZORPN", {Node0("KELVORPOV", "1", 4), "0"}) == narrative;
+        const bool povRemoved = G("KELVORPOV", {"2", "0"}).empty();
+        parts["the purposes of visit"] = state(!renamed && !povRemoved, renamed && povRemoved);
+        int narratives = 0, added = 0;
+        for (std::string e = g.order("ZORPN", {""}); !e.empty(); e = g.order("ZORPN", {e}))
+            if (varnix::IsCanonicalNumber(e) && G("ZORPN", {e, "0"}) == narrative) ++narratives;
+        parts["the provider narratives"] = narratives;
+        for (std::string e = g.order("KELVORCPT", {""}); !e.empty(); e = g.order("KELVORCPT", {e}))
+            if (varnix::IsCanonicalNumber(e) && e != "1" && e != "2" &&
+                Node0("KELVORCPT", e, 3) == "101")
+                ++added;
+        const bool cptRemoved = G("KELVORCPT", {"1", "0"}).empty();
+        parts["the procedures"] =
+            added > 1 ? added : state(!cptRemoved && added == 0, cptRemoved && added == 1);
+        parts["the secondary providers"] = G("KELVORPRV", {"2", "0"}).empty() ? 1 : 0;
+        // Not changed: it stays, never a second one.
+        int primary = 0;
+        for (std::string e = g.order("KELVORPRV", {""}); !e.empty(); e = g.order("KELVORPRV", {e}))
+            if (varnix::IsCanonicalNumber(e) && Node0("KELVORPRV", e, 3) == "101" &&
+                Node0("KELVORPRV", e, 4) == "P")
+                ++primary;
+        parts["the primary provider"] = primary;
+        parts["the Polvan link"] = Node0("KELVOREC", "101", 16).empty() ? 0 : 1;
+        return parts;
+    };
+    sweep_env::SaveSweep sweep({"the visit record", "the purposes of visit",
+                                "the provider narratives", "the procedures",
+                                "the secondary providers", "the Polvan link"});
+    sweep.Run([&](sweep_env::SaveSweep &s) {
+        Restore();
+        Open("R", "101", [&](frmVisitReg &w) {
+            auto &r = Robot::Get();
+            bh_env::ShowPageOf(w.lvAxis1);
+            r.ChooseRow(w.lvAxis1, 1);
+            r.OnModal("frmAlterPOV", [&](zor::Form &f) {
+                r.Retype(f, "txtDXOut", narrative);
+                r.Click(f, "cmdOK");
+            });
+            r.Click(w.cmdAxis1Edit);
+            r.ChooseRow(w.lvAxis1, 2);
+            r.Click(w.cmdAxis1Delete);
+            bh_env::ShowPageOf(w.lvCpt);
+            r.ChooseRow(w.lvCpt, 1);
+            r.Click(w.cmdCptDelete);
+            ShowAndChoose(w.cmdCptAdd, "90853", "90853");
+            bh_env::ShowPageOf(w.lvSecondaryProviders);
+            r.ChooseRow(w.lvSecondaryProviders, 1);
+            r.Click(w.cmdSecondaryProviderDelete);
+            r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+            r.Retype(w.txtVisitFlag, "");
+            r.Retype(w.txtArrivalTime, "1530");
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, edited);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
 // Without the last visit read first, a lost reply to a new visit could never
 // be looked for: the visit is not sent, the form says so, and Save again
 // files it and the rest once.
@@ -973,6 +1054,62 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                 parts);
+        });
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The same for the staging record visit 101 holds, changed (a number, one
+// drug type removed and one added) and confirmed: a change is read back by
+// its values and its number of drug types.
+TEST_F(VisitSaveTest, ACutConnectionAtAChangedStagingFilesItOnce) {
+    auto staging = [this] {
+        auto &g = env->Server().globals();
+        int records = 0;
+        for (std::string e = g.order("KELVOSTG", {""}); !e.empty(); e = g.order("KELVOSTG", {e}))
+            if (varnix::IsCanonicalNumber(e) && Node0("KELVOSTG", e, 1) == "101") ++records;
+        std::set<std::string> drugs;
+        for (std::string e = g.order("KELVOSTG", {"1", "41", ""}); !e.empty();
+             e = g.order("KELVOSTG", {"1", "41", e}))
+            if (varnix::IsCanonicalNumber(e) && e != "0")
+                drugs.insert(G("KELVOSTG", {"1", "41", e, "0"}));
+        const std::string days = Node0("KELVOSTG", "1", 6);
+        const bool changed = days == "20" && drugs == std::set<std::string>{"2", "3"};
+        const bool stored = days == "12" && drugs == std::set<std::string>{"1", "2"};
+        const int state = records != 1 ? records : changed ? 1 : stored ? 0 : -1;
+        return std::map<std::string, int>{{"the chemical-dependency staging", state}};
+    };
+    auto change = [](frmVisitReg &w) {
+        auto &r = Robot::Get();
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageActivity);
+        r.Retype(w.txtVisitFlag, "");
+        r.ClickTab(w.SSTab1, frmVisitReg::kPageCDStaging);
+        r.Retype(w.txtDaysUsedAlcohol, "20");
+        r.ChooseRow(w.lvDrugs, 1);
+        r.Click(w.cmdDrugsDelete);
+        bh_env::ChooseRows("", {"METHAMPHETAMINE"});
+        r.Click(w.cmdDrugsAdd);
+        r.Click(w.cmdOKCDStg);
+        ASSERT_TRUE(w.bCDStagingConfirmed);
+    };
+    Restore();
+    std::vector<int> places;
+    Open("R", "101", [&](frmVisitReg &w) {
+        change(w);
+        places = visitreg_env::StepPlaces(env->Server(), {frmVisitReg::kStagingFile},
+                                          [&] { Robot::Get().Click(w.cmdSave); });
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    ASSERT_EQ(staging().at("the chemical-dependency staging"), 1);
+    ASSERT_FALSE(places.empty());
+    sweep_env::SaveSweep sweep({"the chemical-dependency staging"});
+    sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
+        Restore();
+        Open("R", "101", [&](frmVisitReg &w) {
+            change(w);
+            s.AtSave(
+                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                staging);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

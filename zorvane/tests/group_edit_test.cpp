@@ -654,6 +654,31 @@ TEST_F(GroupSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
     EXPECT_EQ(reports.size(), 2u) << "the report window of each saved group";
 }
 
+// The server gone before Save and not to be had again: the window says so
+// plainly, once, naming what is not saved; once the server is back, Save
+// again files everything once.
+TEST_F(GroupSweepTest, AServerGoneBeforeSaveIsSaidPlainlyOnce) {
+    auto &r = Robot::Get();
+    NoteFixtureEntries();
+    InNewGroup([&](frmGroupEncounter &e) {
+        Fill(e);
+        sweep_env::CutForGood(env->Server(), 1);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(std::string(kNoConnectionLead) +
+                       "\r\n\r\nNot saved:\r\n  the visit of GROUP,ANNA\r\n");
+        r.Click(e.cmdSave);
+        r.CheckAllUsed();
+        ASSERT_TRUE(e.IsLoaded());
+        for (const auto &[part, count] : Filed())
+            EXPECT_EQ(count, 0) << part;
+        env->Server().setRefuseCallback(false);
+        r.Click(e.cmdSave);
+        EXPECT_FALSE(e.IsLoaded());
+    });
+    for (const auto &[part, count] : Filed())
+        EXPECT_EQ(count, 1) << part;
+}
+
 // Without the file's last entry read first, a lost reply to an added visit
 // or group record could never be looked for: it is not sent, the window
 // says so, and Save again files it and the rest once.
