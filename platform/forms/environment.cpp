@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +35,35 @@ AppInfo &info() {
     return a;
 }
 } // namespace
+
+namespace {
+// Counts the user's presses, whatever widget takes them.
+class InputCounter : public QObject {
+  public:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            // A message box's answer belongs to the action that asked it.
+            if (o->isWidgetType() && !qobject_cast<QDialog *>(static_cast<QWidget *>(o)->window()))
+                ++FormRuntime::Get().inputSerial;
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+} // namespace
+
+unsigned long UserInputSerial() {
+    [[maybe_unused]] static InputCounter *counter = [] {
+        auto *c = new InputCounter;
+        if (qApp) qApp->installEventFilter(c);
+        return c;
+    }();
+    return FormRuntime::Get().inputSerial;
+}
 
 int Screen::MousePointer() { return FormRuntime::Get().mousePointer; }
 

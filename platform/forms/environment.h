@@ -49,6 +49,12 @@ void Beep();
 // Lets the windows handle waiting events once.
 void DoEvents();
 
+// Changes with each key or mouse button the user presses on a window of the
+// program, a menu included (not in a message box or another dialog of the
+// system): what tells one user action from the next, for work done once per
+// action.
+unsigned long UserInputSerial();
+
 // Sends keys to the control holding the focus. Understands plain
 // characters (punctuation with its own key codes, as typed), "{TAB}",
 // "{ENTER}", "~", "+{TAB}", "{ESC}", "{DEL}", "{BS}".

@@ -51,6 +51,8 @@ class TopWidget : public QWidget {
             return;
         }
         e->ignore();
+        // Closing a window is the user's act, as a press is.
+        ++FormRuntime::Get().inputSerial;
         if (onClose) onClose();
     }
     void resizeEvent(QResizeEvent *e) override {
@@ -631,12 +633,16 @@ bool Form::Unload() { return unloadWith(vbFormCode); }
 
 bool Form::CloseBox() { return unloadWith(vbFormControlMenu); }
 
+void Form::AddCloseGuard(std::function<bool()> guard) { closeGuards_.push_back(std::move(guard)); }
+
 bool Form::unloadWith(int mode) {
     if (!loaded_) return true;
     if (inUnload_) return false;
     inUnload_ = true;
     int cancel = 0;
     Form_QueryUnload(cancel, mode);
+    for (size_t i = 0; cancel == 0 && i < closeGuards_.size(); ++i)
+        if (!closeGuards_[i]()) cancel = 1;
     if (cancel == 0) Form_Unload(cancel);
     inUnload_ = false;
     if (cancel != 0) return false;

@@ -36,6 +36,7 @@
 
 #include <QSize>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,9 @@ class Form : public ControlHost {
     bool IsShown() const { return shown_; }
     // Closes the window as its close box does (QueryUnload with mode 0).
     bool CloseBox();
+    // Asked on every unload, after QueryUnload let it go on: false keeps the
+    // window loaded. (The program's end asks nobody.)
+    void AddCloseGuard(std::function<bool()> guard);
     // Takes the window away without any of its events, as the program's
     // end does.
     void Discard();
@@ -225,6 +229,7 @@ class Form : public ControlHost {
     QWidget *client_ = nullptr;
     QWidget *menubar_ = nullptr;
     std::vector<QEventLoop *> loops_;
+    std::vector<std::function<bool()>> closeGuards_;
 };
 
 // The loaded windows, in load order.

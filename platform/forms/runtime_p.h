@@ -51,6 +51,8 @@ class FormRuntime {
     std::vector<Form *> history;
     int mousePointer = 0;
     bool changingFocus = false;
+    // Presses of the user's keys and buttons, and windows the user closed.
+    unsigned long inputSerial = 0;
 
     void activate(Form *f);
     void formUnloaded(Form *f);

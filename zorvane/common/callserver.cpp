@@ -4,6 +4,7 @@
 #include "platform/runtime/runtime.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 
 #include <cmath>
 #include <string_view>
@@ -113,7 +114,8 @@ std::string CallServer(const std::string &procedure, const std::string &paramete
     if (!hadHourglass) zor::Screen::SetMousePointer(kHourglass);
 
     std::string received;
-    if (auto server = goServer.Get()) server->Execute(procedure + "^" + parameters, received);
+    if (ReachServer())
+        if (auto server = goServer.Get()) server->Execute(procedure + "^" + parameters, received);
     const std::string reply = CheckCallReply(received, errorText);
 
     zor::Screen::SetMousePointer(kDefaultPointer);

@@ -4,6 +4,7 @@
 #include "platform/forms/event.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -54,7 +55,7 @@ HourglassWhile::~HourglassWhile() { zor::Screen::SetMousePointer(had_ ? zor::vbH
 FilingReply SendFiling(const std::string &request) {
     FilingReply out;
     HourglassWhile wait;
-    out.sent = ConnectionOpen();
+    out.sent = ReachServer();
     if (out.sent)
         if (auto server = goServer.Get()) server->Execute(request, out.reply);
     out.lost = out.sent && out.reply.empty();
@@ -75,8 +76,12 @@ Landing UpdateLanding(vantor::IMFile &file, std::string &error) {
 }
 
 Landing SettleLostFiling(const std::function<Landing()> &readBack) {
-    if (!ConnectionOpen()) return Landing::Unknown;
-    return readBack();
+    if (!ReachServer()) return Landing::Unknown;
+    const Landing landing = readBack();
+    // Its reply lost while the library connected again: a read changes
+    // nothing, so it is asked again.
+    if (landing == Landing::Unknown && ConnectionOpen()) return readBack();
+    return landing;
 }
 
 std::optional<std::vector<EntryValues>> ReadEntries(const EntryQuery &query) {

@@ -63,9 +63,10 @@ Landing UpdateLanding(vantor::IMFile &file, std::string &error);
 // Whether a record set's LastError says its request got no reply.
 bool NoReplyError(const std::string &lastError);
 
-// After a lost reply: Unknown while the connection is closed, else what
+// After a lost reply: Unknown while the server cannot be reached, else what
 // `readBack` finds on the server (Filed, NotFiled, or Unknown when it could
-// not read).
+// not read). A read-back whose own reply was lost is asked again once the
+// library has connected again.
 Landing SettleLostFiling(const std::function<Landing()> &readBack);
 
 // One read of a file for a read-back: every record a list request finds,

@@ -1,8 +1,10 @@
 #include "zorvane/common/unsettled.h"
 
+#include "platform/forms/form.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 
 #include <algorithm>
 
@@ -66,7 +68,7 @@ Landing UnsettledFilings::Lost(UnsettledFiling filing) {
 
 Landing UnsettledFilings::Settle() {
     found_.clear();
-    if (!EnsureConnection()) {
+    if (!ReachServer()) {
         gsLastError = Pending() ? kStillUnsettledLead : kNoConnectionLead;
         return Landing::Unknown;
     }
@@ -74,7 +76,7 @@ Landing UnsettledFilings::Settle() {
     std::vector<UnsettledFiling> left;
     std::vector<std::function<void()>> found;
     for (UnsettledFiling &f : kept_) {
-        const Landing landing = f.lookFor();
+        const Landing landing = SettleLostFiling(f.lookFor);
         if (landing == Landing::Unknown)
             left.push_back(std::move(f));
         else if (landing == Landing::Filed) {
@@ -114,6 +116,66 @@ void UnsettledFilings::Clear() {
 void UnsettledFilings::LockWhileKept(zor::Form &form, std::vector<zor::Control *> keep) {
     lockForm_ = &form;
     lockKeep_ = std::move(keep);
+    GuardClose(form);
+}
+
+UnsettledFilings::~UnsettledFilings() {
+    if (self_) *self_ = nullptr;
+}
+
+void UnsettledFilings::GuardClose(zor::Form &form) {
+    if (guarded_ == &form) return;
+    guarded_ = &form;
+    if (!self_) self_ = std::make_shared<UnsettledFilings *>(this);
+    std::weak_ptr<UnsettledFilings *> self = self_;
+    form.AddCloseGuard([self] {
+        const auto alive = self.lock();
+        return !alive || !*alive || (*alive)->MayClose();
+    });
+}
+
+bool UnsettledFilings::MayClose() {
+    if (!Pending()) return true;
+    SaveParts parts;
+    {
+        HourglassWhile wait;
+        std::vector<UnsettledFiling> left;
+        for (UnsettledFiling &f : kept_) {
+            const Landing landing = SettleLostFiling(f.lookFor);
+            parts.Add(f.part, landing);
+            if (landing == Landing::Unknown) left.push_back(std::move(f));
+        }
+        const bool was = Pending();
+        kept_ = std::move(left);
+        Kept(was);
+    }
+    // What was found filed is on the server: the opener shows it.
+    if (!parts.saved.empty()) gbDialogOK = kTrue;
+    const std::string text = ClosingMessage(parts);
+    if (parts.Complete()) {
+        InfoMsg(text);
+        return true;
+    }
+    if (GetYesOrNo(text) == 6) {
+        Clear();
+        return true;
+    }
+    return false;
+}
+
+std::string ClosingMessage(const SaveParts &parts) {
+    if (parts.Complete()) {
+        std::string text = "The save whose answer was lost reached the server.\r\n\r\nSaved:";
+        for (const std::string &part : parts.saved)
+            text += "\r\n  " + part;
+        return text;
+    }
+    std::string text = parts.unknown.empty() ? "The save whose answer was lost did not reach the server."
+                                             : kStillUnsettledLead;
+    text += "\r\n\r\n" + SavePartsStatement(parts);
+    if (!parts.unknown.empty()) text += "\r\n\r\nLook at the patient's record before entering it again.";
+    text += "\r\n\r\nClose anyway? No keeps the window open with what you entered, to save again.";
+    return text;
 }
 
 void UnsettledFilings::Kept(bool wasPending) {

@@ -27,6 +27,7 @@
 #include "zorvane/common/filing.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,8 +112,21 @@ public:
 
     // While a filing is kept every control of `form` but `keep` is
     // disabled, so that what it may have filed is not changed before a
-    // Save settles it.
+    // Save settles it. The form is guarded as GuardClose does.
     void LockWhileKept(zor::Form &form, std::vector<zor::Control *> keep);
+
+    // Every way of closing `form` asks MayClose first.
+    void GuardClose(zor::Form &form);
+    // Before the window closes on kept filings: connects again and looks for
+    // them, then says what stands. Found: saved (the opener reloads); not on
+    // the server or still unknown: the user chooses between closing and
+    // staying, which keeps everything typed. True when the window may close.
+    bool MayClose();
+
+    UnsettledFilings() = default;
+    ~UnsettledFilings();
+    UnsettledFilings(const UnsettledFilings &) = delete;
+    UnsettledFilings &operator=(const UnsettledFilings &) = delete;
 
 private:
     void Kept(bool wasPending);
@@ -122,6 +136,14 @@ private:
     std::vector<zor::Control *> lockKeep_;
     std::vector<bool> locked_; // each control's Enabled before the lock
     bool isLocked_ = false;
+    zor::Form *guarded_ = nullptr;
+    // Lets a guard outlive this record harmlessly.
+    std::shared_ptr<UnsettledFilings *> self_;
 };
+
+// The message before a window closes on filings that were kept: what was
+// found saved, what is not saved and what may have been; empty when every
+// one was found.
+std::string ClosingMessage(const SaveParts &parts);
 
 } // namespace zorvane

@@ -5,6 +5,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 
 namespace zorvane {
 
@@ -198,6 +199,8 @@ bool LimitTextLength(const std::string &caption, zor::TextBox &box, int maxLengt
 std::shared_ptr<vantor::IMFile> NewRecordSet() {
     auto server = goServer.Get();
     if (!server) return nullptr;
+    // A set is made to be read or filed at once.
+    ReachServer();
     std::shared_ptr<zor::com::Object> object;
     server->CreateFileObject(object);
     return zor::com::QueryInterface<vantor::IMFile>(object);

@@ -13,6 +13,9 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/unsettled.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -77,6 +80,12 @@ protected:
         for (size_t i = from; i < boxes.size(); ++i) out.push_back(boxes[i].Text);
         return out;
     }
+    // A key the user presses: a new user action, which may connect again.
+    static void UserActs() {
+        QWidget somewhere;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(&somewhere, &down);
+    }
     std::string Duz() {
         std::string duz;
         goServer.Get()->get_DUZ(duz);
@@ -109,6 +118,7 @@ TEST_F(UnsettledTest, AFilingKeptWhileTheServerIsAwayIsSettledOnceItIsBack) {
     EXPECT_TRUE(unsettled.Holds("the entry"));
 
     size_t shown = Robot::Get().MessageBoxes().size();
+    UserActs();
     EXPECT_FALSE(unsettled.BeginSave({"the entry", "the note"}));
     EXPECT_EQ(Errors(shown), (std::vector<std::string>{
                                  "Couldn't connect to 127.0.0.1",
@@ -120,6 +130,7 @@ TEST_F(UnsettledTest, AFilingKeptWhileTheServerIsAwayIsSettledOnceItIsBack) {
 
     ASSERT_TRUE(server.comeBack());
     shown = Robot::Get().MessageBoxes().size();
+    UserActs();
     EXPECT_TRUE(unsettled.BeginSave({"the entry"}));
     EXPECT_EQ(Errors(shown), std::vector<std::string>{});
     EXPECT_FALSE(unsettled.Pending());
@@ -141,6 +152,7 @@ TEST_F(UnsettledTest, AFilingNotOnTheServerIsDroppedToBeFiledAgain) {
     server.dropRequestNamed("ZOR TEST FILE", false);
     EXPECT_EQ(unsettled.File(Entry(found)), Landing::Unknown);
     ASSERT_TRUE(server.comeBack());
+    UserActs();
     EXPECT_TRUE(unsettled.BeginSave({"the entry"}));
     EXPECT_FALSE(unsettled.Pending());
     EXPECT_EQ(foundAtSave, "");
@@ -194,6 +206,7 @@ TEST_F(UnsettledTest, AKeptFilingLocksTheWindowUntilItIsSettled) {
     EXPECT_TRUE(w.cmdSave.Enabled());
     EXPECT_TRUE(w.cmdClose.Enabled());
     ASSERT_TRUE(env.Server().comeBack());
+    UserActs();
     EXPECT_TRUE(unsettled.BeginSave({"the entry"}));
     EXPECT_TRUE(w.txtValue.Enabled());
     EXPECT_FALSE(w.cmdOther.Enabled());

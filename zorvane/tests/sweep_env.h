@@ -490,4 +490,139 @@ inline int RequestNumberOf(varnix::Server &server, const std::string &procedure,
     return found.load();
 }
 
+
+// What a user action reads and shows: the name its "Not read:" message gives
+// it, and whether what it shows now is what the server holds.
+struct Shown {
+    std::string name;
+    std::function<bool()> showsServer;
+};
+
+// The read sweep of a user action: the connection cut at each request the
+// action sends in turn, once with the server back at once (the library
+// connects again and every lost read is asked again: the server's data shows
+// and nothing is said) and once with the server gone until the action has
+// told. Then each list either shows the server's data or a failure message
+// names it under "Not read:"; never an unread list without a word. Once the
+// server is back, the action again reads everything, with no sign-on dialog
+// and no message.
+//
+//     sweep_env::ReadSweep sweep;
+//     sweep.Run(env->Server(), [&](sweep_env::ReadSweep &s) {
+//         OpenTheWindow();                       // not swept
+//         s.AtAction([&] { r.Click(w.cmdSearch); },
+//                    {{"the patients matching SMITH", [&] { return Listed() == 2; }}});
+//     });
+class ReadSweep {
+public:
+    void Run(varnix::Server &server, const std::function<void(ReadSweep &)> &oneCase) {
+        server_ = &server;
+        // The requests of the whole action, read once.
+        counting_ = true;
+        reached_ = false;
+        oneCase(*this);
+        counting_ = false;
+        ASSERT_TRUE(reached_) << "the case never came to its action";
+        ASSERT_GT(requests_, 0) << "the action sent no request";
+        for (n_ = 1; n_ <= requests_; ++n_)
+            for (bool back : {true, false}) {
+                back_ = back;
+                reached_ = false;
+                SCOPED_TRACE(Where());
+                oneCase(*this);
+                EXPECT_TRUE(reached_) << "the case never came to its action";
+                if (::testing::Test::HasFatalFailure()) return;
+                ++cases_;
+            }
+    }
+
+    // Inside a case, where the action is to be taken: takes it with the
+    // connection cut at the case's request, checks what is shown and said,
+    // then (the server gone) brings the server back and takes `again` (the
+    // action itself when not given), which must read everything.
+    void AtAction(const std::function<void()> &action, const std::vector<Shown> &shown,
+                  const std::function<void()> &again = nullptr) {
+        reached_ = true;
+        auto &robot = zor::robot::Robot::Get();
+        robot.OnAnyMsgBox([](const zor::MsgBoxRequest &r) { return r.DefaultAnswer; });
+        varnix::Server &server = *server_;
+        if (counting_) {
+            server.setRequestLog(true);
+            const size_t seen = robot.MessageBoxes().size();
+            action();
+            requests_ = int(server.takeRequestLog().size());
+            server.setRequestLog(false);
+            ExpectAllRead(shown, seen, "with the server up");
+            return;
+        }
+        struct Back {
+            varnix::Server &s;
+            ~Back() {
+                s.setAwayAtDrop(false);
+                s.dropRequestAt(0);
+                std::string why;
+                if (s.isAway()) EXPECT_TRUE(s.comeBack(&why)) << why;
+            }
+        } comeBack{server};
+        server.setAwayAtDrop(!back_);
+        server.dropRequestAt(n_, true);
+        size_t seen = robot.MessageBoxes().size();
+        action();
+        const bool fired = !server.dropPending();
+        server.dropRequestAt(0);
+        if (!fired) return; // the action sent fewer requests this time
+        if (back_) {
+            ExpectAllRead(shown, seen, "with the server back at once");
+            return;
+        }
+        const std::vector<std::string> failures = FailuresSince(seen);
+        for (const Shown &s : shown) {
+            if (s.showsServer()) continue;
+            const bool named = std::any_of(failures.begin(), failures.end(), [&](const std::string &text) {
+                return text.find("Not read:") != std::string::npos &&
+                       text.find("\r\n  " + s.name) != std::string::npos;
+            });
+            EXPECT_TRUE(named) << s.name << " does not show the server's data and no message says it was not read"
+                               << (failures.empty() ? std::string(" (nothing was said)")
+                                                    : ": \"" + failures.back() + "\"");
+        }
+        server.setAwayAtDrop(false);
+        std::string why;
+        ASSERT_TRUE(server.comeBack(&why)) << why;
+        seen = robot.MessageBoxes().size();
+        (again ? again : action)();
+        ExpectAllRead(shown, seen, "once the server was back");
+    }
+
+    int Cases() const { return cases_; }
+
+private:
+    void ExpectAllRead(const std::vector<Shown> &shown, size_t seen, const char *when) {
+        for (const Shown &s : shown)
+            EXPECT_TRUE(s.showsServer()) << s.name << " does not show the server's data " << when;
+        for (const std::string &text : FailuresSince(seen))
+            ADD_FAILURE() << "a failure " << when << ": \"" << text << "\"";
+    }
+    static std::vector<std::string> FailuresSince(size_t seen) {
+        std::vector<std::string> out;
+        const auto &boxes = zor::robot::Robot::Get().MessageBoxes();
+        for (size_t i = seen; i < boxes.size(); ++i)
+            if (boxes[i].Caption == "Error" || boxes[i].Icon == zor::vbCritical || boxes[i].Icon == zor::vbExclamation)
+                out.push_back(boxes[i].Text);
+        return out;
+    }
+    std::string Where() const {
+        return "connection cut at request " + std::to_string(n_) + " of the action, " +
+               (back_ ? "the server back at once" : "the server gone until the action told");
+    }
+
+    varnix::Server *server_ = nullptr;
+    bool counting_ = false;
+    bool reached_ = false;
+    bool back_ = true;
+    int requests_ = 0;
+    int n_ = 0;
+    int cases_ = 0;
+};
+
 } // namespace sweep_env
