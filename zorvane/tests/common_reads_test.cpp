@@ -149,17 +149,17 @@ TEST_F(ReadsTest, ALostReadBackIsAskedAgainBeforeAFilingIsKept) {
     varnix::Server &server = env.Server();
     UnsettledFilings unsettled;
     server.dropRequestNamed("ZOR TEST FILE", true);
-    // The read-back is the second "ZOR TEST LAST" (the baseline is the first).
-    int lasts = 0;
-    const varnix::Procedure real = server.procedure("ZOR TEST LAST");
-    server.registerProcedure("ZOR TEST LAST", [&](varnix::Session &s, const varnix::Request &r) {
-        if (++lasts == 2) server.dropNextRequest(true);
-        return real(s, r);
+    // The read-back, right after the filing, loses its reply too.
+    const varnix::Procedure file = server.procedure("ZOR TEST FILE");
+    server.registerProcedure("ZOR TEST FILE", [&](varnix::Session &s, const varnix::Request &r) {
+        server.dropRequestNamed("ZOR TEST LAST", true);
+        return file(s, r);
     });
     UserActs();
     EXPECT_EQ(unsettled.File(Entry()), Landing::Filed);
     EXPECT_FALSE(unsettled.Pending());
     EXPECT_EQ(entries, std::vector<int>{41});
+    EXPECT_EQ(reads, 3) << "the baseline, the lost read-back and the one asked again";
 }
 
 // Nested collections say what was not read once, at the outermost's end; a
