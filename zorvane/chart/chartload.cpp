@@ -138,7 +138,8 @@ bool LoadLabData() {
     const std::optional<std::string> read = ReadServer(ChartDataRequest());
     if (!read) {
         // The records and lists of the last read stay as they were.
-        for (const char *what : {"the lab visits and results", "the measurements", "the purposes of visit"})
+        for (const char *what :
+             {"the lab visits and results", "the measurements", "the purposes of visit"})
             Unread(what);
         return false;
     }

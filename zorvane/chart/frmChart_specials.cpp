@@ -757,7 +757,8 @@ void AddReferralRow(zor::ListView &list, const std::string &record, std::string 
 
 // The reply without its end byte; nothing when the server could not be
 // reached, `unread` then named as not read.
-std::optional<std::string> CallWithHourglass(const std::string &request, const std::string &unread) {
+std::optional<std::string> CallWithHourglass(const std::string &request,
+                                             const std::string &unread) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> reply = ReadServer(request);
     zor::Screen::SetMousePointer(zor::vbDefault);
@@ -903,8 +904,9 @@ void frmChart::LoadRefs() {
 
 void frmChart::GetMore(int row) {
     SpecialsTab &tab = Specials();
-    const std::optional<std::string> read = CallWithHourglass(
-        "ZOR GETREFERRALS^" + gsPatientIEN + "^30^" + tab.sReferralMoreKey + "^", "the rest of the referrals");
+    const std::optional<std::string> read =
+        CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^" + tab.sReferralMoreKey + "^",
+                          "the rest of the referrals");
     if (!read) return;
     gsServerReply = *read;
     const std::string &reply = gsServerReply;

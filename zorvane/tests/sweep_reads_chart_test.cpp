@@ -31,9 +31,9 @@ using zor::robot::Robot;
 
 // Every key of the chart's tabs and loaders but the behavioral-health tab's.
 const std::vector<std::string> kChartKeys = {
-    "ZORVANE", "ZORTCV", "ZORTFS", "ZORTPR", "ZORTRX", "ZORTLR", "ZORTPV", "ZORTMS", "ZORTSP",
-    "ZORTTN",  "ZORTHS", "ZORTXR", "ZORTWH", "ZORTAP", "ZORTPC", "ZORTEP", "ZORHSD", "ZORTARSELD",
-    "ZORRXPMR", "ZORRXPMD"};
+    "ZORVANE", "ZORTCV", "ZORTFS", "ZORTPR",     "ZORTRX",   "ZORTLR",  "ZORTPV",
+    "ZORTMS",  "ZORTSP", "ZORTTN", "ZORTHS",     "ZORTXR",   "ZORTWH",  "ZORTAP",
+    "ZORTPC",  "ZORTEP", "ZORHSD", "ZORTARSELD", "ZORRXPMR", "ZORRXPMD"};
 
 using Lists = std::map<std::string, std::vector<std::string>>;
 
@@ -199,7 +199,8 @@ TEST_F(ChartReads, EveryReadOfATabsDisplayCutShowsTheServersDataOrNamesIt) {
         zor::CommandButton frmChart::*button;
     };
     const Refresh refreshes[] = {
-        {"the health summary", frmChart::TabHlthSum, &frmChart::lvHealthSum, nullptr, &frmChart::cmdHSDisplay},
+        {"the health summary", frmChart::TabHlthSum, &frmChart::lvHealthSum, nullptr,
+         &frmChart::cmdHSDisplay},
         {"the women's health summary", frmChart::TabWomens, &frmChart::lvTarselDisplay, nullptr,
          &frmChart::cmdTarselDisplay},
         // A year of medications in place of the three years the chart read.

@@ -59,13 +59,14 @@ TEST_F(SearchReads, EveryRequestOfMorePatientsCutListsTheNextPageOrSaysItWasNotR
         InWindow([&](frmChoosePat &w) {
             Search(w, "page");
             ASSERT_EQ(w.lvChoosePat.ListItems().Count(), 50);
-            s.AtAction([&] { Robot::Get().Click(w, "cmdMore"); },
-                       {{"the rest of the patients matching PAGE", [&] { return Rows(w) == pages; }}},
-                       [&] {
-                           // "More" has nothing left to page: the search is made again.
-                           Search(w, "page");
-                           Robot::Get().Click(w, "cmdMore");
-                       });
+            s.AtAction(
+                [&] { Robot::Get().Click(w, "cmdMore"); },
+                {{"the rest of the patients matching PAGE", [&] { return Rows(w) == pages; }}},
+                [&] {
+                    // "More" has nothing left to page: the search is made again.
+                    Search(w, "page");
+                    Robot::Get().Click(w, "cmdMore");
+                });
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -118,7 +119,8 @@ TEST_F(SearchReads, AListKeepsItsRowsThroughAnOutageAndTheNextSearchReadsAgain) 
         r.Click(w, "cmdMore");
         EXPECT_EQ(w.lvChoosePat.ListItems().Count(), 50);
         std::vector<std::string> said = Said(seen);
-        EXPECT_TRUE(AnySays(said, UnreadMessage({"the rest of the patients matching PAGE"}))) << said.size();
+        EXPECT_TRUE(AnySays(said, UnreadMessage({"the rest of the patients matching PAGE"})))
+            << said.size();
 
         // One patient was listed, so a search that found one opens its chart:
         // a search that could not be made opens none.
@@ -139,7 +141,8 @@ TEST_F(SearchReads, AListKeepsItsRowsThroughAnOutageAndTheNextSearchReadsAgain) 
         Search(w, "smith");
         EXPECT_EQ(Rows(w), kSmiths);
         EXPECT_EQ(Said(seen), std::vector<std::string>{});
-        EXPECT_EQ(server.requestCount("WEX AVLOGON"), signOns + 1) << "signed on again with the kept codes";
+        EXPECT_EQ(server.requestCount("WEX AVLOGON"), signOns + 1)
+            << "signed on again with the kept codes";
         Search(w, "adams");
     });
     EXPECT_EQ(charts, std::vector<std::string>{"ADAMS,ALICE"});
