@@ -8,12 +8,15 @@
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/fieldmoves.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +25,8 @@ namespace zorvane {
 namespace {
 
 constexpr const char *kDateTimeFormat = "mm/dd/yy@hh:nn";
+// What a read that could not reach the server leaves in gsLastError.
+constexpr const char *kNotReached = "The server could not be reached.";
 
 // Piece n (from 1) of a "^" record.
 std::string Piece(std::string_view record, int n, char sep = '^') {
@@ -235,11 +240,13 @@ struct FieldSpec {
 };
 
 // Creates and opens a record set over a visit file for the patient and data
-// view. Failures are left in gsLastError and shown unless `quiet`;
-// `created` tells whether a record set could be made at all.
+// view, and reads it to its end. Failures are left in gsLastError and shown
+// unless `quiet`; one for want of the server names `unread` as not read
+// instead. `created` tells whether a record set could be made at all.
 std::shared_ptr<vantor::IMFile> OpenVisitFile(const std::string &file, const std::string &xref,
                                               std::initializer_list<FieldSpec> fields,
-                                              bool attributes, bool &created, bool quiet = false) {
+                                              bool attributes, bool &created, const char *unread,
+                                              bool quiet = false) {
     std::shared_ptr<vantor::IMFile> rs = NewRecordSet();
     created = rs != nullptr;
     if (!rs) {
@@ -255,11 +262,34 @@ std::shared_ptr<vantor::IMFile> OpenVisitFile(const std::string &file, const std
     if (attributes) rs->put_FieldAttributes(-1);
     int16_t opened = 0;
     rs->OpenFile(opened);
+    if (!opened && ServerNotReached(*rs)) {
+        gsLastError = kNotReached;
+        Unread(unread);
+        return nullptr;
+    }
     if (!opened) {
         // A failed open forgets the file's name; the message names it.
         gsLastError = FileNotOpen(file, quiet);
         return nullptr;
     }
+    // Every batch before the list changes: a list cut short by a lost
+    // server is not shown as the list.
+    for (int16_t more = 0; rs->get_IsMore(more), more;) {
+        int16_t got = 0;
+        rs->GetMore(got);
+        if (got) continue;
+        std::string why;
+        rs->get_LastError(why);
+        if (ServerNotReached() || NoReplyError(why)) {
+            gsLastError = kNotReached;
+            Unread(unread);
+            return nullptr;
+        }
+        gsLastError = file + ": " + why;
+        if (!quiet) ErrMsg(gsLastError);
+        break;
+    }
+    rs->MoveFirst();
     return rs;
 }
 
@@ -269,28 +299,12 @@ void Close(std::shared_ptr<vantor::IMFile> &rs) {
     rs.reset();
 }
 
-// Walks every record of the open record set, batch after batch, from the
-// current one; `row` lists one record. A batch that cannot be fetched is
-// shown and left in gsLastError, and the walk ends there.
-void WalkAll(vantor::IMFile &rs, const std::string &file,
-             const std::function<void(vantor::IMFile &)> &row, bool quiet = false) {
-    while (true) {
-        for (int16_t eof = 0; rs.get_EOF(eof), !eof; rs.MoveNext()) {
-            zor::DoEvents();
-            row(rs);
-        }
-        int16_t more = 0;
-        rs.get_IsMore(more);
-        if (!more) return;
-        int16_t got = 0;
-        rs.GetMore(got);
-        if (!got) {
-            std::string why;
-            rs.get_LastError(why);
-            gsLastError = file + ": " + why;
-            if (!quiet) ErrMsg(gsLastError);
-            return;
-        }
+// Walks every record of the record set OpenVisitFile read; `row` lists one
+// record.
+void WalkAll(vantor::IMFile &rs, const std::function<void(vantor::IMFile &)> &row) {
+    for (int16_t eof = 0; rs.get_EOF(eof), !eof; rs.MoveNext()) {
+        zor::DoEvents();
+        row(rs);
     }
 }
 
@@ -319,11 +333,14 @@ void GetAppointmentData() {
     frmChart *chart = frmChart::Current();
     const std::string request =
         "ZOR GET SD APPT DATA^" + gsPatientIEN + "^" + gsDataViewStart + "^" + gsDataViewEnd;
-    std::string raw;
     Hourglass();
-    if (auto server = goServer.Get()) server->Execute(request, raw);
+    const std::optional<std::string> raw = ReadServer(request);
     DefaultPointer();
-    const LastRecordReply reply(raw);
+    if (!raw) {
+        Unread("the appointments");
+        return;
+    }
+    const LastRecordReply reply(*raw);
     if (reply.n == "-1") {
         ErrMsg(reply.Record(2));
         return;
@@ -369,7 +386,7 @@ void GetRadiologyData() {
                              {"Impression", "1101"},
                              {"Date", ".03"},
                              {"Prov", "1202"}},
-                            false, created);
+                            false, created, "the radiology exams");
     if (!rs) {
         if (created) DefaultPointer();
         return;
@@ -391,7 +408,7 @@ void GetRadiologyData() {
                       {"Provider", 20 * m.nine},
                       {"Abnormal", 6 * m.x}});
     std::string previous;
-    WalkAll(*rs, file, [&](vantor::IMFile &r) {
+    WalkAll(*rs, [&](vantor::IMFile &r) {
         const std::string date = ConvertDT(FieldValue(r, "Date"), kDateTimeFormat);
         zor::ListItem &row = list.ListItems().Add(-1, "", date == previous ? " " : date);
         previous = date;
@@ -418,7 +435,7 @@ void GetEducationData(zor::ListView &list, bool quiet) {
                              {"Comment", ".11"},
                              {"Date", ".03"},
                              {"Prov", ".05"}},
-                            true, created, quiet);
+                            true, created, "the patient education", quiet);
     if (!rs) return;
     if (FieldValue(*rs, "Topic").empty()) {
         list.ListItems().Clear();
@@ -442,7 +459,7 @@ void GetEducationData(zor::ListView &list, bool quiet) {
     std::string levelDef;
     rs->get_FieldDef("Level", levelDef);
     std::string previous;
-    WalkAll(*rs, file, [&](vantor::IMFile &r) {
+    WalkAll(*rs, [&](vantor::IMFile &r) {
         const std::string date = ConvertDT(FieldValue(r, "Date"), kDateTimeFormat);
         zor::ListItem &row = list.ListItems().Add(-1, "", date == previous ? " " : date);
         previous = date;
@@ -454,7 +471,7 @@ void GetEducationData(zor::ListView &list, bool quiet) {
         row.SetSubItem(6, FieldValue(r, "Comment"));
         row.SetSubItem(7, FieldValue(r, "Prov-P"));
         row.SetSubItem(8, FieldValue(r, "IEN"));
-    }, quiet);
+    });
     Close(rs);
     if (setHourglass) DefaultPointer();
 }
@@ -462,12 +479,15 @@ void GetEducationData(zor::ListView &list, bool quiet) {
 // ---- immunizations ----------------------------------------------------------------
 
 void GetImmForecastData() {
-    std::string raw;
     Hourglass();
-    if (auto server = goServer.Get())
-        server->Execute("ZOR GET IMM FORECAST DATA^" + gsPatientIEN, raw);
+    const std::optional<std::string> raw = ReadServer("ZOR GET IMM FORECAST DATA^" + gsPatientIEN);
     DefaultPointer();
-    const LastRecordReply reply(raw);
+    if (!raw) {
+        // Each list keeps the rows read before.
+        Unread("the immunizations due");
+        return;
+    }
+    const LastRecordReply reply(*raw);
     if (reply.n == "-1") {
         ErrMsg(reply.Record(2));
         return;
@@ -500,16 +520,19 @@ void GetImmForecastData() {
 
 void GetImmHistoryData() {
     const Target chart = ChartTarget(&frmChart::lvImmHistory);
-    if (chart.list) chart.list->ListItems().Clear();
     const Target imm = ImmTarget(true);
-    if (imm.list) imm.list->ListItems().Clear();
 
-    std::string raw;
     Hourglass();
-    if (auto server = goServer.Get())
-        server->Execute("ZOR GET IMM HISTORY DATA^" + gsPatientIEN, raw);
+    const std::optional<std::string> raw = ReadServer("ZOR GET IMM HISTORY DATA^" + gsPatientIEN);
     DefaultPointer();
-    const LastRecordReply reply(raw);
+    if (!raw) {
+        // Each list keeps the rows read before.
+        Unread("the immunization and skin test history");
+        return;
+    }
+    if (chart.list) chart.list->ListItems().Clear();
+    if (imm.list) imm.list->ListItems().Clear();
+    const LastRecordReply reply(*raw);
     if (reply.n == "-1") {
         ErrMsg(reply.Record(2));
         return;

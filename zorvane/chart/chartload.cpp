@@ -9,10 +9,12 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace zorvane {
@@ -67,9 +69,18 @@ private:
 
 void LoadChartData() {
     if (gsPatientIEN.empty()) return;
+    // One message at the end names every list the load could not read.
+    ReadsOfAction reads;
     ChartLoaderSteps &loaders = ChartLoaders();
-    auto onChart = [](void (*show)(frmChart &)) {
-        return [show] {
+    // Nothing of the last read stands for the new one, but what could not
+    // be read again keeps what it showed: its records come back and the
+    // lists built from them stay as they were.
+    std::vector<std::string> kept = std::move(gaChartRecords);
+    gaChartRecords.assign(1, std::string());
+    bool chartDataRead = true;
+    auto onChart = [&chartDataRead](void (*show)(frmChart &)) {
+        return [show, &chartDataRead] {
+            if (!chartDataRead) return;
             if (frmChart *chart = frmChart::Current()) show(*chart);
         };
     };
@@ -79,7 +90,11 @@ void LoadChartData() {
         std::function<void()> run;
     };
     const Step steps[] = {
-        {"ZORTLR", "Getting Lab Data...", LoadLabData},
+        {"ZORTLR", "Getting Lab Data...",
+         [&] {
+             chartDataRead = LoadLabData();
+             if (!chartDataRead) gaChartRecords = std::move(kept);
+         }},
         {"ZORTLR", "Getting Visit Data...", onChart(ShowLabVisits)},
         {"ZORTLR", "Getting Other Data...", onChart(ShowMeasurements)},
         {"ZORTPV", "Getting POV Data...", onChart(ShowPOVs)},
@@ -119,14 +134,22 @@ std::string ChartDataRequest() {
            rt::Format(gnViewNumber, "#") + "^" + gsDataViewStart + "^" + end;
 }
 
-void LoadLabData() {
-    gsChartDataReply.clear();
-    if (auto server = goServer.Get()) server->Execute(ChartDataRequest(), gsChartDataReply);
+bool LoadLabData() {
+    const std::optional<std::string> read = ReadServer(ChartDataRequest());
+    if (!read) {
+        // The records and lists of the last read stay as they were.
+        for (const char *what :
+             {"the lab visits and results", "the measurements", "the purposes of visit"})
+            Unread(what);
+        return false;
+    }
+    gsChartDataReply = *read;
     std::string_view reply(gsChartDataReply);
     reply = reply.substr(0, reply.find('\x04'));
     bool parsed = false;
     if (!reply.empty() && reply != "ERROR") parsed = ParseChartData();
     if (!parsed) InfoMsg("Unable To Collect Lab Data!");
+    return true;
 }
 
 std::string LabVisitsCaption(int count) {

@@ -20,8 +20,9 @@ void LoadChartData();
 void SetEducationTabsByKey();
 
 // Sends "ZOR CHARTDATA" for the current patient and data view and keeps
-// its records in gaChartRecords and gaLabResults.
-void LoadLabData();
+// its records in gaChartRecords and gaLabResults. False when the server
+// could not be reached: the records are kept and the lists named unread.
+bool LoadLabData();
 // The request LoadLabData sends.
 std::string ChartDataRequest();
 // ParseChartData, which checks gsChartDataReply and rebuilds the arrays

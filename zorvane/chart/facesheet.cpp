@@ -5,7 +5,9 @@
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 
+#include <optional>
 #include <string_view>
 
 namespace zorvane {
@@ -105,9 +107,13 @@ bool CheckFaceSheetReply(const std::string &reply) {
 }
 
 bool FetchFaceSheet() {
-    gsFaceSheetReply.clear();
-    if (auto server = goServer.Get())
-        server->Execute(FaceSheetRequest(gsPatientIEN), gsFaceSheetReply);
+    const std::optional<std::string> read = ReadServer(FaceSheetRequest(gsPatientIEN));
+    if (!read) {
+        // The rows of the last read stay.
+        Unread("the face sheet");
+        return false;
+    }
+    gsFaceSheetReply = *read;
     return CheckFaceSheetReply(gsFaceSheetReply);
 }
 

@@ -60,7 +60,9 @@ void SplitFaceSheet(const std::string &reply, FaceSheetSections &sections);
 void ShowFaceSheetRows(const FaceSheetSections &sections, zor::ListView &list);
 
 // Sends the request for gsPatientIEN, keeps the reply in gsFaceSheetReply
-// and checks it (CheckFaceSheetReply): true when it may be split.
+// and checks it (CheckFaceSheetReply): true when it may be split. When the
+// server cannot be reached the reply kept before stays and the face sheet
+// is named unread.
 bool FetchFaceSheet();
 
 // "mmm d, yyyy" of a 7-character internal date, "<No Data>" for anything

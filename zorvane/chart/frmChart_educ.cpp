@@ -7,6 +7,7 @@
 #include "zorvane/clinical/frmSkinAdd.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
+#include "zorvane/common/reads.h"
 
 namespace zorvane {
 
@@ -103,7 +104,9 @@ void frmChart::EducTab::OpenImmunization(bool skinTest, bool edit) {
     gbEditMode = edit ? kTrue : kFalse;
     const std::function<void()> &open = skinTest ? ChartOpeners().SkinAdd : ChartOpeners().ImmAdd;
     if (open) open();
-    // Whatever the window did, both lists are read again.
+    // Whatever the window did, both lists are read again; one message names
+    // what could not be.
+    ReadsOfAction reads;
     RefreshImmHistory();
     RefreshImmForecast();
 }

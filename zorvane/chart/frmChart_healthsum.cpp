@@ -9,6 +9,9 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
+
+#include <optional>
 
 namespace zorvane {
 
@@ -64,10 +67,14 @@ void frmChart::HealthSumTab::ChooseType() {
 
 void frmChart::DisplayHSData() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(HealthSumTab::HealthSummaryRequest(), reply);
+    const std::optional<std::string> read = ReadServer(HealthSumTab::HealthSummaryRequest());
     zor::Screen::SetMousePointer(zor::vbDefault);
-    reply = StripEndByte(reply);
+    if (!read) {
+        // The text shown is the last one read, and the user is told so.
+        Unread("the health summary");
+        return;
+    }
+    const std::string reply = StripEndByte(*read);
     const int count = ReplyCount(reply);
 
     if (reply.empty()) {

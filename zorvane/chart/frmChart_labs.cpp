@@ -9,6 +9,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/lab/frmOrderTests.h"
 #include "zorvane/lab/frmTrend.h"
@@ -405,10 +406,23 @@ void frmChart::LabsTab::GetMicrobiologyData() {
         file->put_Field(alias, spec);
     int16_t opened = 0;
     file->OpenFile(opened);
+    // Every batch of the walk before anything is listed: results cut short
+    // by a lost server are not shown as the results.
+    bool unread = !opened && ServerNotReached(*file);
+    for (int16_t got = 1; opened && !unread && got && HasMore(*file);) {
+        file->GetMore(got);
+        unread = !got && ServerNotReached(*file);
+    }
+    if (unread) {
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        Unread("the microbiology results");
+        return;
+    }
     if (!opened) {
         zor::Screen::SetMousePointer(zor::vbDefault);
         return;
     }
+    file->MoveFirst();
     if (AtEnd(*file) || Value(*file, "CULTURE").empty()) {
         zor::Screen::SetMousePointer(zor::vbDefault);
         list.ListItems().Add(-1, "", "No Microbiology Data Found");
@@ -417,7 +431,7 @@ void frmChart::LabsTab::GetMicrobiologyData() {
         return;
     }
     std::string lastVisit, lastCulture, lastOrganism, lastDrug, lastSpecimen;
-    for (;;) {
+    {
         for (; !AtEnd(*file); file->MoveNext()) {
             const std::string culture = Value(*file, "CULTURE");
             const std::string organism = Value(*file, "ORGANISM");
@@ -474,11 +488,6 @@ void frmChart::LabsTab::GetMicrobiologyData() {
                 lastDrug = drug;
             }
         }
-        // Every batch of the walk is listed, not only the first.
-        if (!HasMore(*file)) break;
-        int16_t got = 0;
-        file->GetMore(got);
-        if (!got || AtEnd(*file)) break;
     }
     int16_t closed = 0;
     file->CloseFile(closed);

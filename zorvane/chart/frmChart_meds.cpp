@@ -8,6 +8,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmMessage.h"
 #include "zorvane/startup/startup.h"
@@ -149,6 +150,12 @@ void frmChart::MedsTab::cmdMedProfile_Click() {
         // window takes it for a patient without prescriptions.
         const bool read = ReadPrescriptionArrays(VADT(gsDataViewStart), VADT(gsDataViewEnd));
         gbRXArraysLoaded = read ? kTrue : kFalse;
+        if (!read && ServerNotReached()) {
+            // The profile would list none: the user is told instead.
+            zor::Screen::SetMousePointer(zor::vbDefault);
+            Unread("the prescriptions");
+            return;
+        }
     }
     zor::Screen::SetMousePointer(zor::vbDefault);
     Open(ChartOpeners().MedProf);
@@ -158,11 +165,11 @@ void frmChart::MedsTab::cmdMedProfile_GotFocus() {
     zor::Screen::SetMousePointer(zor::vbDefault);
 }
 
-void frmChart::MedsTab::CheckPharmacyPatient() {
-    if (PharmacyVersion() < 6) return;
+bool frmChart::MedsTab::CheckPharmacyPatient() {
+    if (PharmacyVersion() < 6) return true;
     gbPharmacyPatient = kTrue;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return;
+    if (!file) return true;
     file->put_File("PHARMACY PATIENT");
     file->put_XRef("B");
     file->put_Start(gsPatientIEN);
@@ -171,7 +178,11 @@ void frmChart::MedsTab::CheckPharmacyPatient() {
     file->put_Field("Patient Status", "3");
     int16_t ok = 0;
     file->OpenFile(ok);
-    if (!ok) return;
+    if (!ok && ServerNotReached(*file)) {
+        Unread("whether the patient is a pharmacy patient");
+        return false;
+    }
+    if (!ok) return true;
     if (MedsValue(*file, ".01").empty()) {
         gbPharmacyPatient = kFalse;
     } else {
@@ -180,6 +191,7 @@ void frmChart::MedsTab::CheckPharmacyPatient() {
     }
     int16_t closed = 0;
     file->CloseFile(closed);
+    return true;
 }
 
 // ---- Visit medications ------------------------------------------------------
@@ -197,10 +209,9 @@ std::pair<std::string, std::string> PickerRange(const frmChart &f) {
 } // namespace
 
 void frmChart::MedsTab::cmdMedRefresh_Click() {
-    // An inverted range is refused with the rows kept, so they are cleared
-    // only for a read.
-    const auto [start, end] = PickerRange(f);
-    if (!(end < start)) f.lvMedications.ListItems().Clear();
+    // The rows go only once the new ones are read: an inverted range is
+    // refused and an unread list is kept, each with the rows shown.
+    ReadsOfAction reads;
     f.GetPolvanMedData();
 }
 
@@ -224,12 +235,18 @@ void frmChart::MedsTab::ReadVisitMedications(const std::string &start, const std
     VisitMedicationRead read;
     if (!read.Create()) return;
     read.SetUp(start, end);
+    const bool readWhole = read.Read();
+    if (!readWhole && read.NotReached()) {
+        // The rows of the last read stay.
+        Unread("the medications");
+        return;
+    }
     // Measured without loading the visit-medication window: that would read
     // the same medications a second time.
     const auto &width = PolvanMedsTextWidth();
     auto measure = [&](const char *c) { return width ? width(c) : f.TextWidth(c); };
     SetVisitMedicationColumns(f.lvMedications, measure("9"), measure("X"));
-    if (!read.Read()) {
+    if (!readWhole) {
         f.lvMedications.ListItems().Add(-1, "", "Error in collecting Medication Data");
         return;
     }
@@ -263,7 +280,7 @@ void frmChart::MedsTab::cmdMedAllergy_Click() {
 void frmChart::MedsTab::cmdNewRX_Click() {
     gbDialogOK = kTrue;
     gnRXAction = 4;
-    CheckPharmacyPatient();
+    if (!CheckPharmacyPatient()) return;
     if (!gbPharmacyPatient) {
         gbDialogOK = kFalse;
         Open(ChartOpeners().NewRXPat);
@@ -276,7 +293,7 @@ void frmChart::MedsTab::cmdNewRX_Click() {
 
 void frmChart::MedsTab::cmdEditRX_Click() {
     gnRXAction = 5;
-    CheckPharmacyPatient();
+    if (!CheckPharmacyPatient()) return;
     if (!gbPharmacyPatient) {
         ErrMsg("There Is No PHARMACY PATIENT File For This Patient!\r\nEditing Prescription Not "
                "Possible!");

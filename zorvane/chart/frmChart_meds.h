@@ -34,7 +34,8 @@ public:
     // form) into lvMedications and the visit-medication arrays.
     void ReadVisitMedications(const std::string &start, const std::string &end);
     // gbPharmacyPatient and gsPharmacyPatientStatus of the current patient.
-    void CheckPharmacyPatient();
+    // False when the server could not be asked (the user is told).
+    bool CheckPharmacyPatient();
     // The number of refills of one prescription; `lastRefill` their latest date.
     int GetLastRefill(const std::string &prescriptionIEN, std::string &lastRefill);
     // The older reader of the data view's visit medications.

@@ -10,10 +10,12 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup_globals.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace zorvane {
 
@@ -43,6 +45,8 @@ std::string SendProblemRequest(const std::string &request) {
     if (auto server = goServer.Get()) server->Execute(request, reply);
     return reply;
 }
+
+constexpr const char *kUnreadProblems = "the problems and their notes";
 
 // Records of a reply cut by the record separator, from 1 (entry 0 empty).
 std::vector<std::string> ReplyRecords(const std::string &reply) {
@@ -225,7 +229,13 @@ bool frmChart::ProblemsTab::Parse(bool fromLoad) {
 }
 
 bool frmChart::ProblemsTab::Fetch(bool fromLoad) {
-    gsChartDataReply = SendProblemRequest(ProblemListRequest());
+    const std::optional<std::string> read = ReadServer(ProblemListRequest());
+    if (!read) {
+        // The lists keep the problems and notes read before.
+        Unread(kUnreadProblems);
+        return false;
+    }
+    gsChartDataReply = *read;
     if (!fromLoad) zor::Screen::SetMousePointer(zor::vbHourglass);
     const bool loaded = !IsFailedReply(gsChartDataReply) && Parse(fromLoad);
     if (!fromLoad) zor::Screen::SetMousePointer(zor::vbDefault);
@@ -372,6 +382,7 @@ void frmChart::ProblemsTab::DeleteNoteClick() {
 // ---- public members of the chart window ----------------------------------------
 
 void frmChart::GetProbData() {
+    ReadsOfAction reads;
     pProblems->Fetch(false);
 }
 
@@ -415,8 +426,13 @@ void frmChart::GetNewData() {
     const std::string problemID = GetPiece(gsSelectedProblemRecord, "^", 2);
     const std::string savedNote = GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 4);
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    gsChartDataReply = SendProblemRequest(ProblemsTab::ProblemListRequest());
+    const std::optional<std::string> read = ReadServer(ProblemsTab::ProblemListRequest());
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read) {
+        Unread(kUnreadProblems);
+        return;
+    }
+    gsChartDataReply = *read;
     if (IsFailedReply(gsChartDataReply)) return;
     GetData();
     zor::ListItem *problem =

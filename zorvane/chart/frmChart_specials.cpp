@@ -8,6 +8,7 @@
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/frmDispRef.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 namespace zorvane {
@@ -300,11 +302,14 @@ void frmChart::SpecialsTab::DiabCare_Click() {
 }
 
 void frmChart::GetDBSum() {
-    std::string reply;
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    if (auto server = goServer.Get()) server->Execute("ZOR GETDBS^" + gsPatientIEN + "^", reply);
+    const std::optional<std::string> read = ReadServer("ZOR GETDBS^" + gsPatientIEN + "^");
     zor::Screen::SetMousePointer(zor::vbDefault);
-    reply = StripEndByte(reply);
+    if (!read) {
+        Unread("the diabetes care summary");
+        return;
+    }
+    const std::string reply = StripEndByte(*read);
     const std::string first = ReplyRecord(reply, 1);
     if (first == "-1") {
         ErrMsg(ReplyRecord(reply, 2));
@@ -476,6 +481,7 @@ void frmChart::SpecialsTab::GetAllergyData() {
     ClearMap(goPatientAllergies);
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     std::string failure;
+    bool unread = false;
     if (!file) {
         failure = FileObjectFailed(kAllergyFile, true);
     } else {
@@ -487,7 +493,9 @@ void frmChart::SpecialsTab::GetAllergyData() {
             file->put_Field(field.label, field.spec);
         int16_t opened = 0;
         file->OpenFile(opened);
-        if (!opened) {
+        if (!opened && ServerNotReached(*file)) {
+            unread = true;
+        } else if (!opened) {
             failure = FileNotOpen(kAllergyFile, true);
         } else {
             int32_t count = 0;
@@ -571,7 +579,10 @@ void frmChart::SpecialsTab::GetAllergyData() {
                     if (!more) break;
                     file->GetMore(got);
                     if (!got) {
-                        failure = FileNotOpen(kAllergyFile, true);
+                        if (ServerNotReached(*file))
+                            unread = true;
+                        else
+                            failure = FileNotOpen(kAllergyFile, true);
                         ClearMap(goAllergyDetails);
                         ClearMap(goPatientAllergies);
                         break;
@@ -585,12 +596,15 @@ void frmChart::SpecialsTab::GetAllergyData() {
     DisplayAllergies();
     file.reset();
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!failure.empty()) {
+    if (!failure.empty() || unread) {
         // A failed read must not pass for a patient without allergies.
-        gsLastError = failure;
+        gsLastError = unread ? "The server could not be reached." : failure;
         f.lvSpecials.ListItems().Clear();
         f.cmdPrintSpec.SetEnabled(false);
-        ErrMsg(failure);
+        if (unread)
+            Unread("the allergies");
+        else
+            ErrMsg(failure);
     }
 }
 
@@ -668,12 +682,15 @@ void frmChart::SpecialsTab::DisplayAllergies() {
 
 void frmChart::SpecialsTab::GetAllergyList() {
     zor::ListView &list = f.lvSpecials;
-    list.ListItems().Clear();
-    std::string reply;
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    if (auto server = goServer.Get()) server->Execute("ZOR GETALLERG^" + gsPatientIEN, reply);
+    const std::optional<std::string> read = ReadServer("ZOR GETALLERG^" + gsPatientIEN);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    reply = StripEndByte(reply);
+    if (!read) {
+        Unread("the allergies");
+        return;
+    }
+    list.ListItems().Clear();
+    const std::string reply = StripEndByte(*read);
     if (ReplyRecord(reply, 1) == "-1") {
         ErrMsg(ReplyRecord(reply, 2));
         return;
@@ -738,12 +755,18 @@ void AddReferralRow(zor::ListView &list, const std::string &record, std::string 
     row.SetSubItem(4, CaretPiece(record, 1));
 }
 
-std::string CallWithHourglass(const std::string &request) {
-    std::string reply;
+// The reply without its end byte; nothing when the server could not be
+// reached, `unread` then named as not read.
+std::optional<std::string> CallWithHourglass(const std::string &request,
+                                             const std::string &unread) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    if (auto server = goServer.Get()) server->Execute(request, reply);
+    const std::optional<std::string> reply = ReadServer(request);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    return StripEndByte(reply);
+    if (!reply) {
+        Unread(unread);
+        return std::nullopt;
+    }
+    return StripEndByte(*reply);
 }
 
 std::string Upper(std::string s) {
@@ -789,8 +812,11 @@ void frmChart::SpecialsTab::ReferredCare_Click() {
         left += b->Width() + gap;
     }
 
-    f.GetSiteParameters();
-    f.LoadRefs();
+    {
+        ReadsOfAction reads;
+        f.GetSiteParameters();
+        f.LoadRefs();
+    }
     f.frSpecials.SetVisible(true);
 }
 
@@ -812,7 +838,14 @@ void frmChart::SpecialsTab::EditOrDisplay(bool display) {
     if (display) gnRefDisplayMode = 11;
     // A failed fetch opens nothing: the form would show, and save over this
     // referral, the values of the one fetched before.
-    if (f.GetReferralData()) {
+    bool fetched = false;
+    {
+        ReadsOfAction reads;
+        fetched = f.GetReferralData();
+        // The server gone, the list is not asked for again.
+        if (!fetched && ServerNotReached()) return;
+    }
+    if (fetched) {
         if (display) {
             if (ChartOpeners().DispRef) ChartOpeners().DispRef();
         } else {
@@ -825,7 +858,10 @@ void frmChart::SpecialsTab::EditOrDisplay(bool display) {
 void frmChart::GetSiteParameters() {
     std::string division;
     if (auto server = goServer.Get()) server->get_DUZ2(division);
-    const std::string reply = CallWithHourglass("ZOR GETRCSITEPARAM^" + division);
+    const std::optional<std::string> read =
+        CallWithHourglass("ZOR GETRCSITEPARAM^" + division, "the referral site parameters");
+    if (!read) return;
+    const std::string &reply = *read;
     const std::string first = ReplyRecord(reply, 1);
     if (reply.empty() || first == "0") {
         ErrMsg("No Site Parameter Data Returned!");
@@ -842,9 +878,13 @@ void frmChart::GetSiteParameters() {
 
 void frmChart::LoadRefs() {
     SpecialsTab &tab = Specials();
+    // The rows shown stay when the server cannot be asked for new ones.
+    const std::optional<std::string> read =
+        CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^^", "the referrals");
+    if (!read) return;
+    const std::string &reply = *read;
     tab.sReferralMoreKey.clear();
     lvSpecials.ListItems().Clear();
-    const std::string reply = CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^^");
     if (reply.empty()) {
         ErrMsg(kNoReferralData);
         return;
@@ -864,8 +904,11 @@ void frmChart::LoadRefs() {
 
 void frmChart::GetMore(int row) {
     SpecialsTab &tab = Specials();
-    gsServerReply =
-        CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^" + tab.sReferralMoreKey + "^");
+    const std::optional<std::string> read =
+        CallWithHourglass("ZOR GETREFERRALS^" + gsPatientIEN + "^30^" + tab.sReferralMoreKey + "^",
+                          "the rest of the referrals");
+    if (!read) return;
+    gsServerReply = *read;
     const std::string &reply = gsServerReply;
     if (reply.empty()) {
         ErrMsg(kNoReferralData);
@@ -886,7 +929,10 @@ void frmChart::GetMore(int row) {
 }
 
 bool frmChart::GetReferralData() {
-    const std::string reply = CallWithHourglass("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ");
+    const std::optional<std::string> read =
+        CallWithHourglass("ZOR GETREFERRALDATA^" + gsReferralIEN + "^ ", "the referral");
+    if (!read) return false;
+    const std::string &reply = *read;
     if (reply.empty()) {
         ErrMsg("No Data Returned! (Referral Data)");
         return false;
@@ -922,7 +968,15 @@ bool frmChart::GetReferralData() {
         return true;
     }
     std::string entry;
-    if (!OpenReferralComments(*file, entry, false)) return true;
+    if (!OpenReferralComments(*file, entry, true)) {
+        // Without its comments the referral would be shown and saved short.
+        if (ServerNotReached(*file)) {
+            Unread("the referral's comments");
+            return false;
+        }
+        ErrMsg(gsLastError);
+        return true;
+    }
     gaRefComments.assign(2, std::string());
     size_t used = 0;
     for (;;) {
@@ -948,6 +1002,10 @@ bool frmChart::GetReferralData() {
         file->get_IsMore(more);
         if (!more) break;
         file->GetMore(got);
+        if (!got && ServerNotReached(*file)) {
+            Unread("the referral's comments");
+            return false;
+        }
         if (!got) break;
     }
     int16_t closed = 0;

@@ -7,6 +7,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -17,6 +18,7 @@ namespace zorvane {
 namespace {
 
 constexpr const char *kVisitMedFile = "V MEDICATION";
+constexpr const char *kUnreadMedications = "the medications";
 constexpr int32_t kVisitMedBatch = 500;
 
 std::string Value(vantor::IMFile &file, const std::string &field, const std::string &key = "0") {
@@ -84,6 +86,8 @@ bool VisitMedicationRead::Read() {
         if (!more) break;
         int16_t got = 0;
         f.GetMore(got);
+        // A list cut short by a lost server is not the list.
+        if (!got && ServerNotReached(f)) return false;
         if (!got) break;
     }
     f.MoveFirst();
@@ -107,6 +111,8 @@ bool VisitMedicationRead::Read() {
     }
     return true;
 }
+
+bool VisitMedicationRead::NotReached() { return file_ && ServerNotReached(*file_); }
 
 void VisitMedicationRead::Close() {
     if (!file_) return;
@@ -152,6 +158,11 @@ void GetVisitMedications(zor::ListView &list) {
     read.SetUp(gsDataViewStart, gsDataViewEnd);
     // A failed open resets the record set, its file's name too.
     if (!read.Read()) {
+        if (read.NotReached()) {
+            gsLastError = "The server could not be reached.";
+            Unread(kUnreadMedications);
+            return;
+        }
         gsLastError = FileNotOpen(kVisitMedFile, false);
         return;
     }
@@ -284,6 +295,9 @@ void LoadPatientStatusesIfNeeded() {
 }
 
 void ReadPharmacySiteParameters(bool chartCopy) {
+    // Not read for want of the server, the parameters read before stand.
+    constexpr const char *kUnread = "the pharmacy's site parameters";
+    const VBool assignBefore = gbAssignRX, runningBefore = gbPolvanRunning;
     if (chartCopy) gbAssignRX = kFalse;
     gbPolvanRunning = kFalse;
     auto failed = [chartCopy](const std::string &what) {
@@ -303,6 +317,12 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     f.put_Finish(division);
     f.put_Field("Assign RX", ".17");
     if (!OpenRecordSet(f)) {
+        if (ServerNotReached(f)) {
+            gbAssignRX = assignBefore;
+            gbPolvanRunning = runningBefore;
+            Unread(kUnread);
+            return;
+        }
         failed("Unable To Open OUTPATIENT SITE File!");
         return;
     }
@@ -319,6 +339,10 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     if (OpenRecordSet(f)) {
         gbPolvanRunning = Value(f, "Polvan Running") == "Y" ? kTrue : kFalse;
         gsDefaultPatientStatus = Value(f, "Default Patient Status");
+    } else if (ServerNotReached(f)) {
+        gbPolvanRunning = runningBefore;
+        Unread(kUnread);
+        return;
     }
     // A refused open may keep its settings: the statuses start afresh.
     CloseRecordSet(f);
@@ -327,7 +351,10 @@ void ReadPharmacySiteParameters(bool chartCopy) {
     f.put_XRef("B");
     f.put_Max(9999);
     SetFields(f, {{"Name", ".01"}, {"Days Supply", "3"}, {"Refills", "4"}, {"Renewable", "5"}});
-    if (!OpenRecordSet(f)) return;
+    if (!OpenRecordSet(f)) {
+        if (ServerNotReached(f)) Unread(kUnread);
+        return;
+    }
     int32_t count = 0;
     f.get_RecordCount(count);
     if (count <= 0) {

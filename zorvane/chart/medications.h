@@ -38,8 +38,10 @@ public:
     // date form) over gnViewNumber visits.
     void SetUp(const std::string &start, const std::string &end);
     // Opens the walk and reads it to its end, batch after batch; false when
-    // the file does not open.
+    // the file does not open, or a batch could not be had from the server.
     bool Read();
+    // After a failed Read: whether it failed for want of the server.
+    bool NotReached();
     // The medications read, in the server's order ("Med" of the first one
     // empty: none in the range).
     const std::vector<VisitMedication> &Rows() const { return rows_; }
@@ -63,7 +65,9 @@ void SetVisitMedicationColumns(zor::ListView &list, double nineWidth, double xWi
 void AddVisitMedicationRows(zor::ListView &list, const std::vector<VisitMedication> &rows);
 
 // Fills any report list with the current patient's visit medications of the
-// data view; failures are shown and left in gsLastError.
+// data view; failures are shown and left in gsLastError. When the server
+// cannot be reached the list stays as it was and the medications are named
+// unread.
 void GetVisitMedications(zor::ListView &list);
 
 // The text width of the visit-medication window, which sizes the chart's

@@ -6,7 +6,10 @@
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
+
+#include <optional>
 
 namespace zorvane {
 
@@ -14,12 +17,6 @@ namespace {
 
 constexpr const char *kTypeFile = "HEALTH SUMMARY TYPE";
 constexpr const char *kDefaultType = "ADULT REGULAR";
-
-std::string Execute(const std::string &request) {
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
-    return reply;
-}
 
 // The records of a reply cut by the record separator, from 1 (entry 0
 // empty), without the end byte.
@@ -53,6 +50,11 @@ void LoadHealthSummaryType() {
     file->put_Field("Assign HS", ".01");
     int16_t opened = 0;
     file->OpenFile(opened);
+    if (!opened && ServerNotReached(*file)) {
+        // The type chosen before stays.
+        Unread("the health summary type");
+        return;
+    }
     if (!opened) {
         ErrMsg("Unable To Open HEALTH SUMMARY TYPE File!");
         return;
@@ -70,8 +72,14 @@ std::string WomensHealthRequest() {
 
 void GetWomensHealthData() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::string reply = StripEndByte(Execute(WomensHealthRequest()));
+    const std::optional<std::string> read = ReadServer(WomensHealthRequest());
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read) {
+        // The lines shown before stay.
+        Unread("the women's health summary");
+        return;
+    }
+    const std::string reply = StripEndByte(*read);
     frmChart *chart = frmChart::Current();
     if (!chart) return;
     zor::ListView &list = chart->lvTarselDisplay;
@@ -96,17 +104,20 @@ void GetWomensHealthData() {
 
 void GetRxAllergyData() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::string reply = Execute("ZOR RXALLERGY DATA^" + gsPatientIEN);
+    const std::optional<std::string> reply = ReadServer("ZOR RXALLERGY DATA^" + gsPatientIEN);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    const std::string text = StripEndByte(reply);
+    const std::string text = reply ? StripEndByte(*reply) : std::string();
     if (text.empty() || text == "ERROR") {
         // Nothing of an earlier patient may stand for this one's allergies.
         gsRXAllergyData.clear();
         gbRXAllergyLoaded = kFalse;
-        ErrMsg("Unable To Get Pharmacy Allergy Data!");
+        if (!reply)
+            Unread("the pharmacy's allergy data");
+        else
+            ErrMsg("Unable To Get Pharmacy Allergy Data!");
         return;
     }
-    gsRXAllergyData = reply;
+    gsRXAllergyData = *reply;
     gbRXAllergyLoaded = kTrue;
 }
 

@@ -8,11 +8,13 @@ namespace zorvane {
 
 // Sets gsHSTypeName and gsHSTypeIEN to the first health summary type whose
 // name begins with "ADULT REGULAR" (empty when there is none); an error box
-// when the file cannot be read, the type then kept.
+// when the file cannot be read, the type then kept (named unread when the
+// server cannot be reached).
 void LoadHealthSummaryType();
 
 // Fills the chart's lvTarselDisplay with the current patient's women's
-// health summary, one row a line.
+// health summary, one row a line; the lines stay, named unread, when the
+// server cannot be reached.
 void GetWomensHealthData();
 // The request GetWomensHealthData sends.
 std::string WomensHealthRequest();

@@ -6,6 +6,7 @@
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ const std::pair<const char *, const char *> kFields[] = {
     {"PolvanVExPROVIDER", "F9000010.13:9000010.13;990777!.01~\"12\":1204"},
 };
 
+constexpr const char *kUnread = "the visits' education, health factors and exams";
+
 int LetterWidth(zor::ListView &list, const char *letter) {
     if (zor::Form *form = list.Parent()) return form->TextWidth(letter);
     return 120;
@@ -55,7 +58,32 @@ void GetVisitDetails(zor::ListView &list) {
     file->put_FieldAttributes(kTrue);
     for (const auto &[name, spec] : kFields)
         file->put_Field(name, spec);
-    if (!OpenFileByIEN(file, "")) return;
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened && ServerNotReached(*file)) {
+        // The rows of the last read stay.
+        gsLastError = "The server could not be reached.";
+        Unread(kUnread);
+        return;
+    }
+    if (!opened) {
+        gsLastError = FileNotOpen("VISIT", false);
+        return;
+    }
+    // Every visit of the view is read, batch after batch, before the list
+    // changes: a list cut short is not shown as the list.
+    for (int16_t more = 0; file->get_IsMore(more), more;) {
+        int16_t got = 0;
+        file->GetMore(got);
+        if (got) continue;
+        if (ServerNotReached(*file)) {
+            gsLastError = "The server could not be reached.";
+            Unread(kUnread);
+            return;
+        }
+        break;
+    }
+    file->MoveFirst();
 
     const int x = LetterWidth(list, "X");
     const int i = LetterWidth(list, "I");
@@ -81,8 +109,7 @@ void GetVisitDetails(zor::ListView &list) {
 
     auto &rows = list.ListItems();
     std::string previousDate;
-    // Every visit of the view is read, batch after batch.
-    for (;;) {
+    {
         int16_t eof = 0;
         for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
             const std::string encounter = FieldValue(*file, "sEncounterDate");
@@ -136,12 +163,6 @@ void GetVisitDetails(zor::ListView &list) {
                 previousDate = date;
             file->MoveNext();
         }
-        int16_t more = 0;
-        file->get_IsMore(more);
-        if (!more) break;
-        int16_t got = 0;
-        file->GetMore(got);
-        if (!got) break;
     }
     int16_t closed = 0;
     file->CloseFile(closed);

@@ -9,6 +9,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/sensitive.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 namespace zorvane {
 
@@ -224,7 +226,12 @@ void frmChoosePat::DisplaySteps() {
             lvChoosePat.ClearSelection();
         }
     }
-    SearchPatients();
+    // A search that could not ask the server lists what it listed before:
+    // no row of it is taken as the one found.
+    if (!SearchPatients()) {
+        if (txtEntry.CanFocus()) txtEntry.SetFocus();
+        return;
+    }
     if (lvChoosePat.ListItems().Count() == 1) {
         zor::ListItem &row = lvChoosePat.ListItems()(1);
         if (SelectPatient(row) && gbReturnToMain) {
@@ -256,22 +263,27 @@ void frmChoosePat::ChooseSelectedRow() {
     lvChoosePat.ClearSelection();
 }
 
-void frmChoosePat::SearchPatients() {
+bool frmChoosePat::SearchPatients() {
     if (txtEntry.Text() == "?") {
         ErrMsg("Enter a Patient's Last Name,First or SSN or HRCN or DOB ");
-        return;
+        return true;
     }
     txtEntry.SetText(CollapseBlanks(txtEntry.Text()));
     bSearchDone = true;
-    lvChoosePat.ListItems().Clear();
+    ReadsOfAction reads;
+    const std::string unread = "the patients matching " + rt::UCase(txtEntry.Text());
     zor::Screen::SetMousePointer(zor::vbHourglass);
 
+    // The set is kept from search to search: connecting again is the
+    // search's to do.
+    ReachServer();
     if (!oPatientFile) {
         oPatientFile = NewRecordSet();
         if (!oPatientFile) {
+            lvChoosePat.ListItems().Clear();
             gsLastError = FileObjectFailed("VA PATIENT", false);
             zor::Screen::SetMousePointer(zor::vbDefault);
-            return;
+            return true;
         }
     } else {
         int16_t closed = 0;
@@ -303,6 +315,13 @@ void frmChoosePat::SearchPatients() {
     file.put_Field("Chart Status", "F9000001:.001~\"41\"~DUZ(2)~\"0\":4101!.05");
     int16_t opened = 0;
     file.OpenFile(opened);
+    if (!opened && ServerNotReached(file)) {
+        // Not asked: nobody is said to match, and the list stays as it was.
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        Unread(unread);
+        return false;
+    }
+    lvChoosePat.ListItems().Clear();
     if (opened) {
         int16_t eof = 0;
         file.get_EOF(eof);
@@ -313,6 +332,7 @@ void frmChoosePat::SearchPatients() {
         cmdMore.SetEnabled(IsMore());
     }
     zor::Screen::SetMousePointer(zor::vbDefault);
+    return true;
 }
 
 bool frmChoosePat::SetSearchRange(const std::string &text) {
@@ -416,22 +436,41 @@ bool frmChoosePat::SelectPatient(zor::ListItem &row) {
 
 void frmChoosePat::MorePatients() {
     if (!IsMore()) return;
+    ReadsOfAction reads;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     int16_t got = 0;
-    oPatientFile->GetMore(got);
-    if (got) ListMorePatients();
+    if (ReachServer()) oPatientFile->GetMore(got);
+    // A walk started over lists nothing new at first: its pages are read on
+    // to the patients not listed yet.
+    while (got && ListMorePatients() && IsMore())
+        oPatientFile->GetMore(got);
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!got && ServerNotReached(*oPatientFile))
+        Unread("the rest of the patients matching " + rt::UCase(txtEntry.Text()));
     if (!IsMore()) cmdMore.SetEnabled(false);
 }
 
-void frmChoosePat::ListMorePatients() {
+bool frmChoosePat::ListMorePatients() {
+    vantor::IMFile &file = *oPatientFile;
     int32_t current = 0;
-    oPatientFile->get_CurrentIndex(current);
-    oPatientFile->put_BookMark(current);
-    FillPatientList(*oPatientFile);
+    file.get_CurrentIndex(current);
+    // A page asked again after the connection was made anew starts the
+    // server's walk over: a page of patients listed already is not listed
+    // twice.
+    std::set<std::string> listed;
+    for (int i = 1; i <= lvChoosePat.ListItems().Count(); ++i)
+        listed.insert(lvChoosePat.ListItems()(i).SubItem(4));
+    bool again = !listed.empty();
+    file.put_BookMark(current);
+    for (int16_t eof = 0; again && (file.get_EOF(eof), !eof); file.MoveNext())
+        again = listed.count(FieldValue(file, "IEN")) != 0;
+    file.put_BookMark(current);
+    if (again) return true;
+    FillPatientList(file);
     zor::DoEvents();
     const int n = lvChoosePat.ListItems().Count();
     if (n > 0) lvChoosePat.ListItems()(n).EnsureVisible();
+    return false;
 }
 
 void frmChoosePat::ListMouseDown(float x, float y) {
@@ -451,9 +490,13 @@ void frmChoosePat::ListMouseDown(float x, float y) {
 
 void frmChoosePat::LoadPickList() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    gsChartDataReply.clear();
-    if (auto server = goServer.Get()) server->Execute("ZOR GET INITIAL LAB LIST", gsChartDataReply);
+    const std::optional<std::string> reply = ReadServer("ZOR GET INITIAL LAB LIST");
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!reply) {
+        Unread("the pick list");
+        return;
+    }
+    gsChartDataReply = *reply;
     ShowPickList();
 }
 

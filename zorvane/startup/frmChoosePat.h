@@ -95,10 +95,13 @@ protected:
 private:
     void DisplaySteps();
     void ChooseSelectedRow();
-    void SearchPatients();
+    // False when the server could not be asked (the list kept, the user told).
+    bool SearchPatients();
     bool SetSearchRange(const std::string &text);
     void FillPatientList(vantor::IMFile &file);
-    void ListMorePatients();
+    // Lists the page GetMore read; true (nothing listed) when it held only
+    // patients listed already: the server's walk started over.
+    bool ListMorePatients();
     void MorePatients();
     void LoadPickList();
     void ShowPickList();

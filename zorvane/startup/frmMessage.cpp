@@ -62,7 +62,9 @@ void frmMessage::ShowMessage(const std::string &text) {
 
 void frmMessage::Form_Load() {
     ApplyKeysToControls(*this);
-    gaChartRecords.assign(1, std::string());
+    // A chart load empties the chart data itself, once it knows whether the
+    // server can send new data.
+    if (gnLoaderMode != 1) gaChartRecords.assign(1, std::string());
     bArmed = true;
 }
 

@@ -6,6 +6,7 @@
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmSensitivePatient.h"
 #include "zorvane/startup/startup.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace zorvane {
 
@@ -23,9 +25,10 @@ namespace {
 constexpr const char *kSecurityLog = "DG SECURITY LOG";
 constexpr int kLogAttempts = 10;
 
-// The patient's security level; "???" when the log cannot be read (most
-// patients have no entry, so nothing is shown).
-std::string SecurityLevel(const std::string &patientIEN) {
+// The patient's security level; "???" when the log holds no entry for the
+// patient (most patients have none, so nothing is shown), nothing when the
+// server could not be asked.
+std::optional<std::string> SecurityLevel(const std::string &patientIEN) {
     auto file = NewRecordSet();
     if (!file || patientIEN.empty()) return "???";
     file->put_File(kSecurityLog);
@@ -34,7 +37,10 @@ std::string SecurityLevel(const std::string &patientIEN) {
     file->put_Field("Security Level", "2");
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) return "???";
+    if (!opened) {
+        if (ServerNotReached(*file)) return std::nullopt;
+        return "???";
+    }
     file->MoveFirst();
     std::string v;
     file->get_Value("Security Level", "0", v);
@@ -142,8 +148,13 @@ bool CheckPatientAccess(const std::string &patientIEN, const std::string &name,
         }
     }
 
-    const std::string level = SecurityLevel(patientIEN);
-    const auto number = rt::ToNumber(level);
+    const std::optional<std::string> level = SecurityLevel(patientIEN);
+    if (!level) {
+        // Unread, a restricted record would open without its warning.
+        Unread("whether the record of " + name + " is restricted");
+        return false;
+    }
+    const auto number = rt::ToNumber(*level);
     if (number && *number == 1) {
         gbSensitivePatient = kTrue;
         if (!ShowSensitiveWarning(name, dob, age, chartNo, sex, ssn, ward)) return false;

@@ -16,6 +16,7 @@
 #include "zorvane/chart/chartlists.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
@@ -327,23 +328,24 @@ TEST_F(ChartLists, AFileThatWillNotOpenIsReportedAndTheListKept) {
     EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
 }
 
+// Without a connection nothing is read: each list keeps its rows and the
+// user is told which could not be read, never shown an empty list.
 TEST_F(ChartLists, WithoutAConnectionTheListsAreKept) {
     InChart([&](frmChart &c) {
-        const auto education = Rows(c.lvEDProto), radiology = Rows(c.lvXRAY);
+        const auto education = Rows(c.lvEDProto), radiology = Rows(c.lvXRAY),
+                   appointments = Rows(c.lvSDAppt);
         env->Disconnect();
         gsLastError.clear();
-        Robot::Get().ExpectMsgBox("V RADIOLOGY is not open!");
+        Robot::Get().ExpectMsgBox(UnreadMessage({"the radiology exams"}));
         GetRadiologyData();
-        EXPECT_EQ(gsLastError, "V RADIOLOGY is not open!");
-        Robot::Get().ExpectMsgBox("V PATIENT ED is not open!");
+        EXPECT_EQ(gsLastError, "The server could not be reached.");
+        Robot::Get().ExpectMsgBox(UnreadMessage({"the patient education"}));
         GetEducationData(c.lvEDProto);
-        EXPECT_EQ(gsLastError, "V PATIENT ED is not open!");
+        Robot::Get().ExpectMsgBox(UnreadMessage({"the appointments"}));
+        GetAppointmentData();
         EXPECT_EQ(Rows(c.lvEDProto), education);
         EXPECT_EQ(Rows(c.lvXRAY), radiology);
-        // An empty appointment reply: the columns and no rows.
-        GetAppointmentData();
-        EXPECT_EQ(c.lvSDAppt.ListItems().Count(), 0);
-        EXPECT_EQ(c.lvSDAppt.ColumnHeaders().Count(), 5);
+        EXPECT_EQ(Rows(c.lvSDAppt), appointments);
     });
     EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
 }

@@ -129,6 +129,9 @@ protected:
             });
             r.Click(w.cmdSave);
             r.OnAnyMsgBox(nullptr);
+            // The user closes the window; the chart then reads its list
+            // anew, connecting again when the save left it unconnected.
+            if (w.IsLoaded()) r.CloseWindow(w);
         });
     }
 
