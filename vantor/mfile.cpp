@@ -105,7 +105,8 @@ std::string LineKey(std::string_view name, int index, std::string_view iens) {
     return k;
 }
 
-std::string IenKey(int index) { return "IEN," + std::to_string(index); }
+// The column of the records' entry numbers.
+constexpr std::string_view kIen = "IEN";
 
 // The lines of a value cut at each CR LF; an empty value is one empty line.
 std::vector<std::string_view> Lines(std::string_view v) {
@@ -336,6 +337,7 @@ void MFile::CloseStep() {
     fieldNumbers_.Clear();
     defs_.Clear();
     defCache_.clear();
+    nodeDefs_.clear();
     for (ValueMaps *m : {&ext_, &int_}) {
         m->plain.Clear();
         m->mult.Clear();
@@ -536,6 +538,22 @@ void MFile::RebuildDefCache() {
         def.chainedMultiple = Contains(PieceOf(def.number, '~', 1), "!");
         defCache_.push_back(std::move(def));
     });
+    nodeDefs_.clear();
+    for (size_t i = 0; i < defCache_.size(); ++i) {
+        const Def &d = defCache_[i];
+        auto group = std::find_if(nodeDefs_.begin(), nodeDefs_.end(), [&](const NodeDefs &g) {
+            return g.node == d.node && g.chain == d.chain;
+        });
+        if (group == nodeDefs_.end())
+            group = nodeDefs_.insert(nodeDefs_.end(), {d.node, d.chain, {}});
+        group->defs.push_back(i);
+    }
+}
+
+const std::vector<size_t> *MFile::DefsOf(std::string_view node, std::string_view chain) const {
+    for (const NodeDefs &g : nodeDefs_)
+        if (g.node == node && g.chain == chain) return &g.defs;
+    return nullptr;
 }
 
 // ---- Record lists -------------------------------------------------------
@@ -565,7 +583,13 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
     // forged reply: nothing of it is kept, and the count is never trusted
     // further than the records themselves.
     const int base = more ? recordCount_ : 0;
-    const size_t held = static_cast<size_t>(std::count(all.begin(), all.end(), kListSep));
+    // Counted from one record to the next: the search skips a record's
+    // bytes many at a time, where a count looks at each (a tenth of the
+    // open of a long list).
+    size_t held = 0;
+    for (size_t at = all.find(kListSep); at != std::string_view::npos;
+         at = all.find(kListSep, at + 1))
+        ++held;
     if (n > static_cast<long long>(held) || n > static_cast<long long>(INT32_MAX) - base) {
         lastError_ = kUnreadableList;
         moreCount_ = 0;
@@ -580,11 +604,16 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
     if (moreCount_ >= 1 && n < max_) moreCount_ = 0;
     recordCount_ = base + static_cast<int32_t>(n);
     current_ = base + 1;
-    // Room ahead for an entry number and a value per field of each record
-    // (the reply holds them all, as checked above), so the values map fills
-    // without growing.
-    ext_.plain.Reserve(static_cast<size_t>(ext_.plain.Count()) +
-                       static_cast<size_t>(n) * (1 + defCache_.size()));
+    // A column for the entry number and each field, and room ahead for
+    // every record (the reply holds them all, as checked above), so that
+    // the values fill without growing.
+    const int ienColumn = ext_.plain.Column(kIen);
+    for (Def &d : defCache_) {
+        if (d.kind == 'M' || d.kind == 'W') continue; // kept by lines
+        d.extColumn = ext_.plain.Column(d.name);
+        d.intColumn = int_.plain.Column(d.name);
+    }
+    ext_.plain.Reserve(recordCount_);
 
     // Records are introduced by char 175: record k is piece k + 1.
     size_t at = all.find(kListSep);
@@ -598,7 +627,7 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         }
         const int index = base + static_cast<int>(k);
         std::string_view ien = PieceOf(rec, kIenSep, 1);
-        ext_.plain.Set(IenKey(index), ien);
+        ext_.plain.At(index, ienColumn).assign(ien);
         const size_t sep = rec.find(kIenSep);
         if (sep == std::string_view::npos) continue;
         std::string_view items = rec.substr(sep + 1);
@@ -633,15 +662,23 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
 
 namespace {
 
-// Splits a node path into the node matched against the definitions and the
-// entry-number string: counted from the end, pieces alternate between
-// subscripts and entry numbers.
-void SplitPath(std::string_view q, std::string_view ien, std::string &node, std::string &iens) {
+// A node path split into the node matched against the definitions and the
+// entry-number string. Most paths are a node alone: then both are the texts
+// given, not copies.
+struct Path {
+    std::string_view node, iens;
+    std::string nodeRoom, iensRoom;
+};
+
+// Counted from the end, the pieces of a path alternate between subscripts
+// and entry numbers.
+void SplitPath(std::string_view q, std::string_view ien, Path &path) {
     if (q.find(',') == std::string_view::npos) {
-        node.assign(q);
-        iens.assign(ien);
+        path.node = q;
+        path.iens = ien;
         return;
     }
+    std::string &node = path.nodeRoom, &iens = path.iensRoom;
     std::vector<std::string_view> parts;
     size_t start = 0;
     for (;;) {
@@ -664,10 +701,39 @@ void SplitPath(std::string_view q, std::string_view ien, std::string &node, std:
             iens += parts[i];
         }
     }
+    path.node = node;
+    path.iens = iens;
 }
 
-std::string_view Cut(std::string_view v, int piece, int firstChar, int lastChar) {
-    if (piece >= 1) return PieceOf(v, '^', piece);
+// The "^"-pieces of a value, each found once as the fields of a node ask
+// for them in turn.
+class Pieces {
+public:
+    explicit Pieces(std::string_view v) : v_(v) {}
+    // Piece n, from 1.
+    std::string_view Get(int n) {
+        if (n < n_) {
+            n_ = 1;
+            at_ = 0;
+            end_ = v_.find('^');
+        }
+        for (; n_ < n; ++n_) {
+            if (end_ == std::string_view::npos) return {};
+            at_ = end_ + 1;
+            end_ = v_.find('^', at_);
+        }
+        return v_.substr(at_, end_ == std::string_view::npos ? std::string_view::npos : end_ - at_);
+    }
+
+private:
+    std::string_view v_;
+    int n_ = 1;     // the piece found last
+    size_t at_ = 0; // where it starts
+    size_t end_ = v_.find('^');
+};
+
+std::string_view Cut(std::string_view v, Pieces &pieces, int piece, int firstChar, int lastChar) {
+    if (piece >= 1) return pieces.Get(piece);
     if (firstChar >= 1) {
         if (lastChar < firstChar || static_cast<size_t>(firstChar) > v.size()) return {};
         return v.substr(firstChar - 1, lastChar - firstChar + 1);
@@ -675,18 +741,16 @@ std::string_view Cut(std::string_view v, int piece, int firstChar, int lastChar)
     return v;
 }
 
-void JoinInto(OrderedMap &map, const std::string &key, std::string_view value, bool join) {
-    if (join) {
-        const std::string *held = map.Find(key);
-        if (held && !held->empty()) {
-            std::string v = *held;
-            v += kRepeatSep;
-            v += value;
-            map.Set(key, v);
-            return;
-        }
+// Stores a value over the one held, or after it when `join` says so.
+void JoinInto(std::string &held, std::string_view value, bool join) {
+    if (join && !held.empty()) {
+        held += kRepeatSep;
+        held += value;
+        return;
     }
-    map.Set(key, value);
+    // Cheaper than assign, which allows for the value lying in the text.
+    held.clear();
+    held.append(value);
 }
 
 } // namespace
@@ -711,7 +775,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
     if (StartsWith(p, "SF:")) {
         const std::string *m = fieldNumbers_.Find(PieceOf(p.substr(3), ':', 1));
         if (!m || m->empty()) return;
-        JoinInto(ext_.plain, ValueKey(*m, index), v, true);
+        JoinInto(ext_.plain.At(index, ext_.plain.Column(*m)), v, true);
         return;
     }
 
@@ -728,14 +792,19 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
         chain = PieceOf(pp, ':', 1);
         q = PieceOf(pp, ':', 2);
     }
-    std::string node, iens;
-    SplitPath(q, ien, node, iens);
-    if (flagged) node = " ";
+    Path path;
+    SplitPath(q, ien, path);
+    if (flagged) path.node = " ";
+    const std::string_view node = path.node, iens = path.iens;
+    const std::vector<size_t> *defs = DefsOf(node, chain);
+    if (!defs) return;
+    Pieces pieces(v);
 
-    for (const Def &d : defCache_) {
+    for (size_t i : *defs) {
+        const Def &d = defCache_[i];
         const bool hasPosition = d.piece >= 1 || d.firstChar >= 1;
-        if (!(hasPosition || flagged) || d.node != node || d.chain != chain) continue;
-        std::string_view value = Cut(v, d.piece, d.firstChar, d.lastChar);
+        if (!(hasPosition || flagged)) continue;
+        std::string_view value = Cut(v, pieces, d.piece, d.firstChar, d.lastChar);
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
@@ -748,7 +817,7 @@ void MFile::ParseItem(std::string_view item, int index, std::string_view ien) {
             ext_.wp.Put(key, value);
             ext_.wpIen.Set(key, iens);
         } else {
-            JoinInto(ext_.plain, ValueKey(d.name, index), value, !chain.empty());
+            JoinInto(ext_.plain.At(index, d.extColumn), value, !chain.empty());
         }
         if (flagged) break;
     }
@@ -763,12 +832,17 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
         chain = PieceOf(p, ':', 1);
         q = PieceOf(p, ':', 2);
     }
-    std::string node, iens;
-    SplitPath(q, ien, node, iens);
+    Path path;
+    SplitPath(q, ien, path);
+    const std::string_view node = path.node, iens = path.iens;
+    const std::vector<size_t> *defs = DefsOf(node, chain);
+    if (!defs) return;
+    Pieces pieces(v);
 
-    for (const Def &d : defCache_) {
-        if (d.piece < 1 || d.node != node || d.chain != chain) continue;
-        std::string_view value = PieceOf(v, '^', d.piece);
+    for (size_t i : *defs) {
+        const Def &d = defCache_[i];
+        if (d.piece < 1) continue;
+        std::string_view value = pieces.Get(d.piece);
         char kind = d.kind;
         if (!chain.empty() && kind == 0 && d.chainedMultiple) kind = 'M';
         if (kind == 'M') {
@@ -783,7 +857,7 @@ void MFile::ParseInternalItem(std::string_view item, int index, std::string_view
             int_.wp.Put(key, value);
             int_.wpIen.Set(key, iens);
         } else {
-            JoinInto(int_.plain, ValueKey(d.name, index), value, !chain.empty());
+            JoinInto(int_.plain.At(index, d.intColumn), value, !chain.empty());
         }
     }
 }
@@ -807,7 +881,7 @@ std::string MFile::ValueRead(const std::string &fieldName, const std::string &ie
     const std::string name = CutP(rt::UCase(fieldName), &internal);
     if (current_ <= 0 || current_ > recordCount_) return {};
     ValueMaps &maps = internal ? int_ : ext_;
-    if (!internal && name == "IEN") return ext_.plain.Get(IenKey(current_));
+    if (!internal && name == kIen) return ext_.plain.Get(kIen, current_);
     const std::string *def = defs_.Find(name);
     if (!def) return {};
     char kind = KindChar(*def);
@@ -822,7 +896,7 @@ std::string MFile::ValueRead(const std::string &fieldName, const std::string &ie
         return {};
     }
     if (kind == 'W') return maps.wp.Get(LineKey(name, current_, iens));
-    const std::string *v = maps.plain.Find(ValueKey(name, current_));
+    const std::string *v = maps.plain.Find(name, current_);
     if (!v) return {};
     const long long n = LeadingInt(iens);
     if (n >= 1) return std::string(PieceOf(*v, kRepeatSep, static_cast<int>(n)));
@@ -885,7 +959,7 @@ long MFile::get_ValueCount(const std::string &sFieldName, int32_t &pVal) {
     if (current_ < 1 || name == "IEN") return kOk;
     const char kind = KindOf(name);
     if (kind == 0 || kind == 'C') {
-        const std::string v = ext_.plain.Get(ValueKey(name, current_));
+        const std::string v = ext_.plain.Get(name, current_);
         pVal = v.empty() ? 0 : NumOfPieces(v, std::string(1, kRepeatSep));
     } else {
         OrderedMap &map = kind == 'M' ? ext_.mult : ext_.wp;
@@ -966,12 +1040,12 @@ long MFile::SeekValue(const std::string &sFldName, const std::string &sValue, in
         current_ = r;
         bool hit = false;
         if (name == "IEN") {
-            hit = ext_.plain.Get(IenKey(r)) == sValue;
+            hit = ext_.plain.Get(kIen, r) == sValue;
         } else if (kindText == "M" || kindText == "W") {
             OrderedMap &map = kindText == "M" ? maps.mult : maps.wp;
             const int n = map.CreateKeySet(ValueKey(name, r) + ",");
             for (int i = 1; i <= n && !hit; ++i) hit = map.KeySetVal(i) == sValue;
-        } else if (const std::string *v = maps.plain.Find(ValueKey(name, r))) {
+        } else if (const std::string *v = maps.plain.Find(name, r)) {
             std::string_view rest(*v);
             for (;;) {
                 size_t at = rest.find(kRepeatSep);
@@ -1109,13 +1183,13 @@ void MFile::StoreResults(const std::string &results, bool add) {
         std::string_view kindText = PieceOf(def, '^', 5);
         if (kindText.empty()) {
             std::string_view s = next();
-            if (add) ext_.plain.Set(IenKey(index), PieceOf(s, ',', 1));
-            ext_.plain.Set(ValueKey(name, index), value);
+            if (add) ext_.plain.Set(kIen, index, PieceOf(s, ',', 1));
+            ext_.plain.Set(name, index, value);
             return;
         }
         for (std::string_view line : Lines(value)) {
             std::string_view s = next();
-            if (add) ext_.plain.Set(IenKey(index), PieceOf(s, ',', 1));
+            if (add) ext_.plain.Set(kIen, index, PieceOf(s, ',', 1));
             const std::string lineKey = LineKey(name, index, s);
             if (kindText[0] == 'M') {
                 ext_.mult.Set(lineKey, line);
@@ -1189,7 +1263,7 @@ void MFile::SendFiling(const std::string &items, bool add) {
 void MFile::EditFiling() {
     lastError_.clear();
     if (current_ < 1) return;
-    const std::string entry = ext_.plain.Get(IenKey(current_));
+    const std::string entry = ext_.plain.Get(kIen, current_);
     SendFiling(BuildItems(true, entry), false);
 }
 
@@ -1198,7 +1272,7 @@ void MFile::EditFiling() {
 void MFile::DeleteRecord() {
     lastError_.clear();
     if (current_ < 1) return;
-    const std::string entry = ext_.plain.Get(IenKey(current_));
+    const std::string entry = ext_.plain.Get(kIen, current_);
     if (entry.empty()) {
         lastError_ = "IEN Parameter Is NULL!";
         return;
@@ -1246,37 +1320,29 @@ void MFile::RemoveCurrentRecord() {
         current_ = 0;
         return;
     }
-    for (ValueMaps *maps : {&ext_, &int_}) {
-        maps->plain.Remove(IenKey(current_));
-        // Every single-valued field's value of the record goes with it.
-        for (const Def &d : defCache_)
-            if (d.kind != 'M' && d.kind != 'W') maps->plain.Remove(ValueKey(d.name, current_));
-    }
+    // The record's single values go with it, and the later records' rows
+    // move up.
+    ext_.plain.RemoveRow(current_);
+    int_.plain.RemoveRow(current_);
     --recordCount_;
     if (current_ > recordCount_) {
         current_ = recordCount_;
         return;
     }
-    for (ValueMaps *maps : {&ext_, &int_}) {
-        Renumber(maps->plain, true);
+    for (ValueMaps *maps : {&ext_, &int_})
         for (OrderedMap *m : {&maps->mult, &maps->multIen, &maps->multNode, &maps->wp, &maps->wpIen})
-            Renumber(*m, false);
-    }
+            Renumber(*m);
 }
 
 // Lowers by one the record index (second comma piece) of every key of a
 // later record, keeping the order of the entries.
-void MFile::Renumber(OrderedMap &map, bool plain) {
+void MFile::Renumber(OrderedMap &map) {
     OrderedMap fresh;
     map.ForEach([&](std::string_view key, std::string_view value) {
         std::string_view first = PieceOf(key, ',', 1);
         const long long index = LeadingInt(PieceOf(key, ',', 2));
         if (index > current_) {
-            std::string k = ValueKey(first, static_cast<int>(index - 1));
-            if (!plain) {
-                k += ',';
-                k += PiecesFrom(key, ',', 3);
-            }
+            std::string k = LineKey(first, static_cast<int>(index - 1), PiecesFrom(key, ',', 3));
             fresh.Set(k, value);
         } else {
             fresh.Set(key, value);

@@ -2,6 +2,7 @@
 // The record set class behind IMFile.
 
 #include "vantor/imfile.h"
+#include "vantor/recordtable.h"
 #include "vantor/strmap_core.h"
 
 #include <optional>
@@ -91,11 +92,21 @@ private:
         int lastChar = 0;
         char kind = 0;      // first character of "^"-piece 5
         bool chainedMultiple = false;
+        int extColumn = -1; // of the name in ext_.plain, set as a list is read
+        int intColumn = -1; // in int_.plain
     };
 
-    // Maps of one form (external or internal).
+    // The definitions read from one node (through one chain), by their
+    // places in defCache_, in its order: an item looks at these alone.
+    struct NodeDefs {
+        std::string node, chain;
+        std::vector<size_t> defs;
+    };
+
+    // Values of one form (external or internal).
     struct ValueMaps {
-        OrderedMap plain, mult, multIen, multNode, wp, wpIen;
+        RecordTable plain;
+        OrderedMap mult, multIen, multNode, wp, wpIen;
     };
 
     IServer *Bound() const;
@@ -105,6 +116,7 @@ private:
     std::string FieldList() const;
     bool ParseFieldDefinitions(const std::string &reply, int expected);
     void RebuildDefCache();
+    const std::vector<size_t> *DefsOf(std::string_view node, std::string_view chain) const;
     bool ParseRecords(const std::string &reply, bool more);
     void ParseItem(std::string_view item, int index, std::string_view ien);
     std::string ChainedEntry(OrderedMap &map, const Def &d, int index, std::string_view iens,
@@ -125,7 +137,7 @@ private:
     void DeleteNodes();
     void RemoveLines(char kind, const std::string &prefix);
     void RemoveCurrentRecord();
-    void Renumber(OrderedMap &map, bool plain);
+    void Renumber(OrderedMap &map);
 
     zor::com::Object *server_ = nullptr;
     std::string objectId_;
@@ -161,6 +173,7 @@ private:
     OrderedMap fieldNumbers_; // field number -> NAME
     OrderedMap defs_;         // NAME -> definition record
     std::vector<Def> defCache_;
+    std::vector<NodeDefs> nodeDefs_;
     ValueMaps ext_;
     ValueMaps int_;
     OrderedMap pending_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -12,11 +14,39 @@ namespace {
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
 // From half a large page on, a block is rounded up to whole large pages.
 constexpr std::size_t kOnLargePages = kLargePage / 2;
+// The last large block given back, up to this size, is kept for the next
+// one asked for: a record set opened again then fills the room of the last
+// one instead of fresh pages, which the system clears first.
+constexpr std::size_t kKeptAtMost = std::size_t(16) << 20;
+
+struct KeptRoom {
+    std::mutex lock;
+    void *block = nullptr;
+    std::size_t size = 0; // at least this many bytes
+};
+
+KeptRoom &Kept() {
+    static KeptRoom kept;
+    return kept;
 }
+
+std::size_t Rounded(std::size_t bytes) {
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+} // namespace
 
 void *AllocateRoom(std::size_t bytes) {
     if (bytes < kOnLargePages) return ::operator new(bytes);
-    const std::size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    const std::size_t rounded = Rounded(bytes);
+    {
+        KeptRoom &kept = Kept();
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.block && kept.size >= rounded) {
+            void *block = kept.block;
+            kept.block = nullptr;
+            return block;
+        }
+    }
     void *block = std::aligned_alloc(kLargePage, rounded);
     if (!block) throw std::bad_alloc();
     madvise(block, rounded, MADV_HUGEPAGE);
@@ -24,10 +54,18 @@ void *AllocateRoom(std::size_t bytes) {
 }
 
 void FreeRoom(void *block, std::size_t bytes) {
-    if (bytes < kOnLargePages)
+    if (bytes < kOnLargePages) {
         ::operator delete(block);
-    else
-        std::free(block);
+        return;
+    }
+    const std::size_t rounded = Rounded(bytes);
+    if (rounded <= kKeptAtMost) {
+        KeptRoom &kept = Kept();
+        std::lock_guard<std::mutex> hold(kept.lock);
+        std::swap(block, kept.block);
+        kept.size = rounded;
+    }
+    std::free(block);
 }
 
 uint32_t OrderedMap::HashOf(std::string_view key) {

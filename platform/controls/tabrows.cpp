@@ -1,5 +1,7 @@
 #include "platform/controls/tabrows.h"
 
+#include "platform/forms/focusmark.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -20,6 +22,7 @@ QStyleOptionTab tabOption(const QWidget *w, const QString &text) {
 } // namespace
 
 TabRows::TabRows(QWidget *parent) : QWidget(parent) {
+    setStyle(FocusMarkedStyle());
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     // The tab control takes the focus; its current tab shows it.

@@ -1,10 +1,11 @@
-// The keyboard focus's mark on the boxes that scroll: list views, list
-// boxes and multi-line text boxes. The desktop's style marks a focused
-// one-line box with its frame in a strong colour, but draws nothing round
-// these, and only a faint outline round a list's row. Here the focused
-// box's frame, and the outline of the row the keys act on, are drawn in
-// the focus colour, which stands well off the white of a box and the grey
-// of a window.
+// The keyboard focus's mark on the boxes that scroll (list views, list
+// boxes and multi-line text boxes) and on the tabs of a tab control. The
+// desktop's style marks a focused one-line box with its frame in a strong
+// colour, but draws nothing round these, and only a faint outline round a
+// list's row or a tab's caption. Here the focused box's frame, and the
+// outline of the row the keys act on or of the current tab's caption, are
+// drawn in the focus colour, which stands well off the white of a box and
+// the grey of a window or a tab.
 #pragma once
 
 #include <QApplication>
@@ -23,6 +24,8 @@ public:
     explicit FocusMarkStyle(const QString &base);
     void drawPrimitive(PrimitiveElement e, const QStyleOption *o, QPainter *p,
                        const QWidget *w) const override;
+    void drawControl(ControlElement e, const QStyleOption *o, QPainter *p,
+                     const QWidget *w) const override;
 };
 
 // One instance of a style class over the application's style, shared by

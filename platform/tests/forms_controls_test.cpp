@@ -972,6 +972,37 @@ TEST(FocusByKeys, TheControlTabbedToIsDrawnWithTheKeyboardFocus) {
     g.Unload();
 }
 
+// The current tab of a tab control reached by Tab is framed round its
+// caption by a mark that stands at least 3:1 off the tab's face it is drawn
+// on and off the window's grey (the desktop's style frames it faintly).
+TEST(FocusByKeys, ATabControlReachedByTabFramesItsCurrentTabAtThreeToOne) {
+    auto &r = Robot::Get();
+    r.Reset();
+    frmKeys f;
+    f.Show();
+    r.Focus(f.txtStart);
+    QWidget *w = f.tabPages.Widget();
+    const QImage before = w->grab().toImage();
+    r.TabTo(f.tabPages);
+    ASSERT_TRUE(f.tabPages.HasFocus());
+    const QImage focused = w->grab().toImage();
+    const QColor window = w->palette().color(QPalette::Window);
+    QRect mark;
+    double lowest = 21;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) == before.pixel(x, y)) continue;
+            mark |= QRect(x, y, 1, 1);
+            const QColor colour = focused.pixelColor(x, y);
+            lowest = std::min({lowest, zor::layout::ContrastRatio(colour, before.pixelColor(x, y)),
+                               zor::layout::ContrastRatio(colour, window)});
+        }
+    ASSERT_FALSE(mark.isEmpty()) << "the focus shows nowhere";
+    EXPECT_TRUE(f.tabPages.TabRect(f.tabPages.Tab()).contains(mark)) << "the mark is off the tab";
+    EXPECT_GE(lowest, 3.0);
+    f.Unload();
+}
+
 namespace {
 
 class frmBoxes : public Form {

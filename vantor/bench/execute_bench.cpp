@@ -5,11 +5,15 @@
 // program. "Pump1000" times the pump passes alone; "ServerOnly" times the
 // same replies read by a bare socket client.
 //
-// Execute1K and Execute1M time, after their Executes, a bare socket read of
-// the same reply and the 1,000 pump passes, and report beside their time
-// bare_ms and pump_ms; beyond_ms, what an Execute costs beyond the two
-// (medians of the run), per MB for the large reply; and page_faults, the
-// memory an Execute touches fresh.
+// Execute1K and Execute1M read the same reply, in each round, by an
+// Execute and by the bare socket, one after the other (the order
+// alternating), each from the request to the reply's end; the bare read
+// takes a megabyte per receive into room it keeps. They report reply_bytes;
+// bare_ms; beyond_ms, the median of the rounds' Execute less the bare read
+// of the same round: what the client adds to reading the bytes, where the
+// pump passes that run while the server still writes are not counted
+// twice; beyond_ms_per_MB (MB: 2^20 bytes) for a reply of half a megabyte
+// or more; and page_faults, the memory an Execute touches fresh.
 #include <benchmark/benchmark.h>
 
 #include "platform/testing/benchfigures.h"
@@ -25,8 +29,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -105,43 +113,63 @@ bool SignOnBare(benchmark::State &state, varnix::RawClient &raw) {
     return false;
 }
 
+// The reply read whole by the bare socket at its quickest: receives of up
+// to a megabyte into room kept from the last read, up to the end byte.
+// False when the connection failed; `size` is the reply's.
+bool ReadBare(varnix::RawClient &raw, const char *request, std::string &room, size_t &size) {
+    constexpr size_t kReceive = 1 << 20;
+    size = 0;
+    if (!raw.sendRequest(request)) return false;
+    for (;;) {
+        if (room.size() < size + kReceive) room.resize(size + kReceive);
+        const ssize_t got = ::recv(raw.fd(), room.data() + size, kReceive, 0);
+        if (got <= 0) return false;
+        const bool end = std::memchr(room.data() + size, '\x04', static_cast<size_t>(got));
+        size += static_cast<size_t>(got);
+        if (end) return true;
+    }
+}
+
 void Execute(benchmark::State &state, const char *request) {
     vantor::Server &client = Client();
     varnix::RawClient raw;
     if (!SignOnBare(state, raw)) return;
-    // The references, after the Executes, which run back to back as a
-    // program's requests do.
-    std::vector<double> execute, bare, pump;
-    std::string bareReply; // keeps its room from one read to the next
-    auto references = [&] {
-        for (int i = 0; i < 10; ++i) {
-            bare.push_back(zorbench::Seconds([&] { raw.sendRequest(request) && raw.readReply(&bareReply); }));
-            pump.push_back(zorbench::Seconds(Pump));
-        }
-    };
-    size_t bytes = 0;
-    std::vector<double> faults;
+    std::vector<double> bare, beyond, faults;
+    // A stand-in that stops answering ends the bare read, not the run.
+    const timeval patience{5, 0};
+    setsockopt(raw.fd(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    std::string room; // kept from one bare read to the next
+    size_t bytes = 0, bareBytes = 0;
+    bool bareFirst = false;
     for (auto _ : state) {
         std::string reply;
+        double executed = 0, read = 0;
+        auto readBare = [&] {
+            read = zorbench::Seconds([&] {
+                if (!ReadBare(raw, request, room, bareBytes)) bareBytes = 0;
+            });
+        };
+        if (bareFirst) readBare();
         const double before = zorbench::ThreadPageFaults();
-        execute.push_back(zorbench::Seconds([&] { client.Execute(request, reply); }));
+        executed = zorbench::Seconds([&] { client.Execute(request, reply); });
         faults.push_back(zorbench::ThreadPageFaults() - before);
-        if (reply.empty()) {
-            state.SkipWithError("no reply");
+        if (!bareFirst) readBare();
+        bareFirst = !bareFirst;
+        if (reply.empty() || bareBytes != reply.size()) {
+            state.SkipWithError("no reply, or not the same reply");
             break;
         }
         bytes = reply.size();
-        state.SetIterationTime(execute.back());
+        bare.push_back(read);
+        beyond.push_back(executed - read);
+        state.SetIterationTime(executed);
     }
-    references();
-    const double beyond = zorbench::Median(execute) - zorbench::Median(bare) - zorbench::Median(pump);
     const double mb = static_cast<double>(bytes) / (1 << 20);
     state.counters["reply_bytes"] = static_cast<double>(bytes);
     state.counters["page_faults"] = zorbench::Median(faults);
     state.counters["bare_ms"] = zorbench::Median(bare) * 1e3;
-    state.counters["pump_ms"] = zorbench::Median(pump) * 1e3;
-    state.counters["beyond_ms"] = beyond * 1e3;
-    if (mb >= 1) state.counters["beyond_ms_per_MB"] = beyond * 1e3 / mb;
+    state.counters["beyond_ms"] = zorbench::Median(beyond) * 1e3;
+    if (mb >= 0.5) state.counters["beyond_ms_per_MB"] = zorbench::Median(beyond) * 1e3 / mb;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 

@@ -2,17 +2,21 @@
 // and reading every value back. The replies are prepared in memory: the
 // figures are the record set's own work, without a network.
 //
-// - FirstOpen: the first open in a fresh process (each sample a process of
-//   its own), beside a plain split of the same reply, also fresh, with the
-//   page faults each took (the memory it touched first).
-// Each runs for two seconds at least unless the command line says otherwise.
-// - BM_OpenTenThousandRecords: an open in a warm process, beside a plain
-//   split of the same reply timed between the opens.
-// - BM_ReadEveryValue: every value of every record read back.
-//
 // The plain split is the reference: the reply cut into its records, each
 // record's entry number and its values (the "^"-pieces of its items) kept
-// as texts in one vector: what the record set holds, without its maps.
+// as texts in one vector: what the record set holds, without its model.
+// It is timed at its best: its vector sized once from the list's head, and
+// filled again in memory the process already holds (the values are short
+// enough to live inside their texts).
+//
+// - FirstOpen: the first open in a fresh process (each sample a process of
+//   its own), with the page faults it took (the memory it touched first);
+//   beside it, in this process, an open and a split, both warm. x_split is
+//   the fresh open against the split, x_split_warm the warm open against it.
+// Each runs for two seconds at least unless the command line says otherwise.
+// - BM_OpenTenThousandRecords: an open in a warm process, beside the split
+//   timed between the opens.
+// - BM_ReadEveryValue: every value of every record read back.
 
 #include "platform/testing/benchfigures.h"
 #include "vantor/factories.h"
@@ -20,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -120,8 +125,10 @@ std::shared_ptr<IMFile> Opened(PreparedServer &server) {
     return ok ? file : nullptr;
 }
 
-std::vector<std::string> PlainSplit(const std::string &reply) {
-    std::vector<std::string> values;
+// Cuts `reply` into `values`, which keeps its room from the last split.
+void PlainSplit(const std::string &reply, std::vector<std::string> &values) {
+    values.clear();
+    values.reserve(static_cast<size_t>(std::atoi(reply.c_str())) * (kFields + 1));
     std::string_view rest(reply);
     rest = rest.substr(0, rest.find('\x04'));
     size_t at = rest.find('\xaf');
@@ -146,46 +153,63 @@ std::vector<std::string> PlainSplit(const std::string &reply) {
             }
         }
     }
-    return values;
 }
 
-// The figures of the fresh processes this program starts.
-int FreshProcessFigure(const char *what) {
+// The split's time, in room it filled before.
+double SplitSeconds(const std::string &reply, std::vector<std::string> &values) {
+    const double s = zorbench::Seconds([&] { PlainSplit(reply, values); });
+    benchmark::DoNotOptimize(values.data());
+    return s;
+}
+
+// An open's time; false when it failed. The maps' release is not timed.
+bool OpenSeconds(PreparedServer &server, double &seconds) {
+    std::shared_ptr<IMFile> file;
+    seconds = zorbench::Seconds([&] { file = Opened(server); });
+    return file != nullptr;
+}
+
+// The figure of the fresh process this program starts.
+int FreshProcessFigure() {
     PreparedServer server;
     Prepare(server);
-    if (std::strcmp(what, "--first-open") == 0)
-        return zorbench::PrintFreshFigure([&] { return Opened(server) != nullptr; });
-    return zorbench::PrintFreshFigure(
-        [&] { return PlainSplit(server.list).size() == kRecords * (kFields + 1); });
-}
-
-// The open's figure beside the split's, medians of the run.
-void ReportBesideSplit(benchmark::State &state, const std::vector<double> &open,
-                       const std::vector<double> &split) {
-    const double o = zorbench::Median(open), s = zorbench::Median(split);
-    state.counters["open_ms"] = o * 1e3;
-    state.counters["split_ms"] = s * 1e3;
-    state.counters["x_split"] = o / s;
+    return zorbench::PrintFreshFigure([&] { return Opened(server) != nullptr; });
 }
 
 void FirstOpen(benchmark::State &state) {
-    std::vector<double> open, split, openFaults, splitFaults;
+    PreparedServer server;
+    Prepare(server);
+    std::vector<std::string> values;
+    double warmOpen = 0, split = 0;
+    // Once each before the samples, so that both are warm after it.
+    if (!OpenSeconds(server, warmOpen)) {
+        state.SkipWithError("OpenFile failed");
+        return;
+    }
+    SplitSeconds(server.list, values);
+    std::vector<double> fresh, warm, splits, faults;
     for (auto _ : state) {
         const zorbench::FreshFigure o = zorbench::FigureInFreshProcess("--first-open");
-        const zorbench::FreshFigure s = zorbench::FigureInFreshProcess("--first-split");
-        if (o.seconds < 0 || s.seconds < 0) {
+        if (o.seconds < 0) {
             state.SkipWithError("the fresh process failed");
             return;
         }
-        open.push_back(o.seconds);
-        split.push_back(s.seconds);
-        openFaults.push_back(o.pageFaults);
-        splitFaults.push_back(s.pageFaults);
+        OpenSeconds(server, warmOpen);
+        split = SplitSeconds(server.list, values);
+        fresh.push_back(o.seconds);
+        faults.push_back(o.pageFaults);
+        warm.push_back(warmOpen);
+        splits.push_back(split);
         state.SetIterationTime(o.seconds);
     }
-    ReportBesideSplit(state, open, split);
-    state.counters["open_page_faults"] = zorbench::Median(openFaults);
-    state.counters["split_page_faults"] = zorbench::Median(splitFaults);
+    if (values.size() != kRecords * (kFields + 1)) state.SkipWithError("the split is short");
+    const double s = zorbench::Median(splits);
+    state.counters["open_ms"] = zorbench::Median(fresh) * 1e3;
+    state.counters["open_page_faults"] = zorbench::Median(faults);
+    state.counters["warm_open_ms"] = zorbench::Median(warm) * 1e3;
+    state.counters["split_ms"] = s * 1e3;
+    state.counters["x_split"] = zorbench::Median(fresh) / s;
+    state.counters["x_split_warm"] = zorbench::Median(warm) / s;
 }
 // First, while this process has done nothing else.
 BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -193,23 +217,23 @@ BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_OpenTenThousandRecords(benchmark::State &state) {
     PreparedServer server;
     Prepare(server);
+    std::vector<std::string> values;
+    SplitSeconds(server.list, values);
     std::vector<double> open, split;
     for (auto _ : state) {
-        std::shared_ptr<IMFile> file;
-        const double o = zorbench::Seconds([&] { file = Opened(server); });
-        if (!file) {
+        double o = 0;
+        if (!OpenSeconds(server, o)) {
             state.SkipWithError("OpenFile failed");
             return;
         }
-        file.reset(); // releasing the maps is not part of opening
-        std::vector<std::string> values;
-        const double s = zorbench::Seconds([&] { values = PlainSplit(server.list); });
-        benchmark::DoNotOptimize(values);
         open.push_back(o);
-        split.push_back(s);
+        split.push_back(SplitSeconds(server.list, values));
         state.SetIterationTime(o);
     }
-    ReportBesideSplit(state, open, split);
+    const double o = zorbench::Median(open), s = zorbench::Median(split);
+    state.counters["open_ms"] = o * 1e3;
+    state.counters["split_ms"] = s * 1e3;
+    state.counters["x_split"] = o / s;
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_OpenTenThousandRecords)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -244,6 +268,6 @@ BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && std::strncmp(argv[1], "--first-", 8) == 0) return FreshProcessFigure(argv[1]);
+    if (argc == 2 && std::strcmp(argv[1], "--first-open") == 0) return FreshProcessFigure();
     return zorbench::RunAll(argc, argv, "2");
 }

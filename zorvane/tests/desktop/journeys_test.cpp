@@ -631,6 +631,39 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
             "the note box");
 }
 
+// The chart's tabs, reached by Tab after "Print List" on the Problems tab:
+// the current tab is marked at 3:1 or more against what is round the mark.
+TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnTheChartsTabs) {
+    Window chart = OpenChart("ALDERWOOD,ADA");
+    ASSERT_TRUE(chart);
+    screen.Key("ctrl+t");
+    screen.Key("ctrl+t");
+    Settle(chart);
+    // The rows of tabs of the tab control at (60, 405), a row 360 twips
+    // high, above its pages.
+    const QRect tabs =
+        Place(chart, 60, 405, 9750, Rows(chart) + 360).translated(-chart.rect.topLeft());
+    const QImage before = screen.Shot(chart.rect);
+    // The mark: what a press of Tab changed among the tabs.
+    auto changed = [&](const QImage &now) {
+        QRect mark;
+        for (int y = tabs.top(); y <= tabs.bottom(); ++y)
+            for (int x = tabs.left(); x <= tabs.right(); ++x)
+                if (now.pixel(x, y) != before.pixel(x, y)) mark |= QRect(x, y, 1, 1);
+        return mark;
+    };
+    QRect mark;
+    QImage focused;
+    for (int presses = 0; presses < 40 && mark.isEmpty(); ++presses) {
+        screen.Key("Tab");
+        Settle(chart);
+        focused = screen.Shot(chart.rect);
+        mark = changed(focused);
+    }
+    ASSERT_FALSE(mark.isEmpty()) << "no Tab marked the tabs";
+    EXPECT_GE(FocusMarkContrast(focused, before, mark), 3.0) << "round the current tab's caption";
+}
+
 // From the chart's terminal the keys reach the chart: Ctrl+Shift+T steps
 // back from the first tab to her last, "Telnet", and gives the terminal the
 // keys; Alt+C presses "&Connect" there; Ctrl+T leaves the tab and
