@@ -96,8 +96,11 @@ frmAdm::frmAdm()
         // The "nothing found" row names no entry.
         zor::ListItem *row = lvAdmin.SelectedItem();
         if (!row || row->SubItem(colIEN).empty()) return;
-        DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false);
+        DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false, &deletions_,
+                     "the deletion of the administrative entry");
     };
+    // A deletion still in doubt is looked for before the window closes.
+    deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintEntry(); };
     cmdClose.Click = [this] { Unload(); };
 }

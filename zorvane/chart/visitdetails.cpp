@@ -3,9 +3,11 @@
 #include "platform/controls/listview.h"
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhlists.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
 #include <memory>
@@ -55,7 +57,16 @@ void GetVisitDetails(zor::ListView &list) {
     file->put_FieldAttributes(kTrue);
     for (const auto &[name, spec] : kFields)
         file->put_Field(name, spec);
-    if (!OpenFileByIEN(file, "")) return;
+    // Not read for want of the server: the list stays as it was, and says so.
+    constexpr const char *kShownAs = "the Polvan wellness activity";
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (!opened && ServerNotReached(*file)) return Unread(kShownAs);
+    if (!opened) {
+        gsLastError = FileNotOpen("VISIT", false);
+        return;
+    }
+    ShownList shown(list);
 
     const int x = LetterWidth(list, "X");
     const int i = LetterWidth(list, "I");
@@ -141,7 +152,13 @@ void GetVisitDetails(zor::ListView &list) {
         if (!more) break;
         int16_t got = 0;
         file->GetMore(got);
-        if (!got) break;
+        if (!got) {
+            if (ServerNotReached(*file)) {
+                shown.PutBack();
+                Unread(kShownAs);
+            }
+            break;
+        }
     }
     int16_t closed = 0;
     file->CloseFile(closed);

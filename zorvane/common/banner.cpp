@@ -126,22 +126,30 @@ void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
     if (zor::ListItem *now = list.SelectedItem()) now->SetSelected(true);
 }
 
+// The file whose entry a deleting procedure removes: a deletion whose
+// answer was lost is looked for by the entry's absence.
+const char *FileDeletedBy(const std::string &procedure) {
+    if (procedure == "ZORBH DELETE RECORD") return "KELVO RECORD";
+    return nullptr;
+}
+
 } // namespace
 
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled, const std::string &part) {
     zor::ListItem *row = list.SelectedItem();
     if (!row) return false;
+    // A deletion is never sent without a way to look for it.
+    const char *procedureFile = byProcedure ? FileDeletedBy(name) : nullptr;
+    if (byProcedure && !procedureFile) {
+        gsLastError = name + " cannot be asked whether it deleted the record.";
+        ErrMsg(gsLastError);
+        return false;
+    }
     if (!noConfirmation && !ConfirmDelete()) return false;
     gsWorkIEN = RowEntry(*row, column);
     const std::string ien = gsWorkIEN;
 
-    if (byProcedure) {
-        CallServer(name, gsWorkIEN, false, gsLastError);
-        if (!gsLastError.empty()) return false;
-        RemoveRecordRow(list, column, ien);
-        return true;
-    }
     // Without the window's record a deletion whose answer is lost is kept
     // only until this returns.
     UnsettledFilings local;
@@ -162,6 +170,38 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         ErrMsg(UnfinishedSaveMessage(lead, parts));
         return false;
     };
+
+    if (byProcedure) {
+        const std::string request = name + "^" + ien;
+        std::string refusal;
+        bool sent = true;
+        const Landing landing = kept.File({part, request, nullptr,
+                                           [&] {
+                                               const FilingReply reply = SendFiling(request);
+                                               sent = reply.sent;
+                                               if (!reply.sent) return Landing::NotFiled;
+                                               if (reply.lost) return Landing::Unknown;
+                                               CheckCallReply(reply.reply, refusal);
+                                               return refusal.empty() ? Landing::Filed : Landing::NotFiled;
+                                           },
+                                           [procedureFile, ien](const std::string &) {
+                                               return SettleEntryDeletion(procedureFile, ien);
+                                           },
+                                           [&list, column, ien] { RemoveRecordRow(list, column, ien); }});
+        if (landing == Landing::Filed) {
+            gsLastError.clear();
+            RemoveRecordRow(list, column, ien);
+            return true;
+        }
+        // The server's own refusal is shown as it gave it.
+        if (!refusal.empty()) {
+            gsLastError = refusal;
+            ErrMsg(refusal);
+            return false;
+        }
+        return tell(sent ? kConnectionLostLead : kNoConnectionLead);
+    }
+
     auto file = NewRecordSet();
     if (!file) return tell(FileObjectFailed(name, true));
     file->put_File(name);
