@@ -8,6 +8,10 @@
 #include "sweep_env.h"
 #include "visitreg_env.h"
 
+#include "platform/forms/defaultform.h"
+#include "zorvane/behavioral/frmSui.h"
+#include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitBrowse.h"
 #include "zorvane/behavioral/frmVisitReg.h"
 #include "zorvane/common/filing.h"
 #include "zorvane/common/pieces.h"
@@ -250,6 +254,103 @@ TEST_F(VisitListReadSweep, AVisitSavedWholeIsNotToldFailedWhenItsListCannotBeRea
         EXPECT_EQ(server.requestCount("WEX FILER"), filings + 1);
         ASSERT_TRUE(server.comeBack());
     });
+}
+
+// ---- the windows of behavioral health ------------------------------------------------
+
+// The encounter form of a visit, both copies, asked for from the chart's
+// "Print Encounter": what the server sends, or the lines shown before and a
+// message naming the form; never half of it, nor "no data".
+TEST_F(BHTabReadSweep, TheEncounterFormFromTheChart) {
+    auto &r = Robot::Get();
+    opener.Show();
+    // Opens the form of the newest visit and runs `inside` in it.
+    auto inEncounter = [&](const std::function<void(frmVisitBrowse &)> &inside) {
+        zor::DiscardDefaultForm<frmVisitBrowse>();
+        InChartFrom(opener, [&](frmChart &c) {
+            bh_env::ShowPageOf(c.lvVisit);
+            r.ChooseRow(c.lvVisit, 1);
+            r.OnModal("frmVisitBrowse", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmVisitBrowse &>(f);
+                r.Click(w.optEF[2]); // both copies: two requests
+                inside(w);
+                if (w.IsLoaded()) r.Click(w.cmdClose);
+            });
+            r.Click(c.BH().cmdVisitPrint);
+        });
+        zor::DiscardDefaultForm<frmVisitBrowse>();
+    };
+    std::vector<std::string> server;
+    inEncounter([&](frmVisitBrowse &w) {
+        r.Click(w.cmdGenerateReport);
+        server = Rows(w.lvReportOutput);
+    });
+    ASSERT_GT(server.size(), 2u);
+
+    const auto start = std::chrono::steady_clock::now();
+    sweep_env::ReadSweep sweep;
+    sweep.Run(env->Server(), [&](sweep_env::ReadSweep &s) {
+        if (!ConnectionOpen()) ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+        inEncounter([&](frmVisitBrowse &w) {
+            s.AtAction([&] { r.Click(w.cmdGenerateReport); },
+                       {{"the encounter form", [&] { return Rows(w.lvReportOutput) == server; }}});
+        });
+    });
+    Report("the encounter form", sweep, start);
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// The lists of every patient's visits and suicide forms: Display reads the
+// first page into a window just opened.
+TEST_F(BHTabReadSweep, TheListsOfEveryPatient) {
+    auto &r = Robot::Get();
+    gbChartMode = kFalse;
+    gsDataViewStart = "01/01/23";
+    gsDataViewEnd = "12/31/25";
+    struct Case {
+        const char *name;
+        std::function<zor::Form &()> open;
+        std::function<zor::ListView &(zor::Form &)> list;
+        std::function<zor::CommandButton &(zor::Form &)> display;
+        std::function<void()> discard;
+    };
+    const Case cases[] = {
+        {"the behavioral health visits of every patient", [] () -> zor::Form & { return zor::DefaultForm<frmVisit>(); },
+         [](zor::Form &f) -> zor::ListView & { return dynamic_cast<frmVisit &>(f).lvVisit; },
+         [](zor::Form &f) -> zor::CommandButton & { return dynamic_cast<frmVisit &>(f).cmdDisplay; },
+         [] { zor::DiscardDefaultForm<frmVisit>(); }},
+        {"the suicide forms of every patient", [] () -> zor::Form & { return zor::DefaultForm<frmSui>(); },
+         [](zor::Form &f) -> zor::ListView & { return dynamic_cast<frmSui &>(f).lvSuicide; },
+         [](zor::Form &f) -> zor::CommandButton & { return dynamic_cast<frmSui &>(f).cmdDisplay; },
+         [] { zor::DiscardDefaultForm<frmSui>(); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        // What Display shows in a window just opened.
+        auto inWindow = [&](const std::function<void(zor::Form &)> &inside) {
+            k.discard();
+            zor::Form &w = k.open();
+            w.Show();
+            inside(w);
+            w.Unload();
+            k.discard();
+        };
+        std::vector<std::string> server;
+        inWindow([&](zor::Form &w) {
+            r.Click(k.display(w));
+            server = Rows(k.list(w));
+        });
+        ASSERT_GT(server.size(), 1u);
+        sweep_env::ReadSweep sweep;
+        sweep.Run(env->Server(), [&](sweep_env::ReadSweep &s) {
+            if (!ConnectionOpen()) ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+            inWindow([&](zor::Form &w) {
+                s.AtAction([&] { r.Click(k.display(w)); },
+                           {{k.name, [&] { return Rows(k.list(w)) == server; }}});
+            });
+        });
+        EXPECT_GT(sweep.Cases(), 0);
+    }
 }
 
 } // namespace sweep_reads_bh_test_cases
