@@ -1,7 +1,8 @@
 // The read sweeps of behavioral health: the chart's BH tab read as the chart
-// opens, and the chart's visit list read again after a visit is saved from
-// it. The connection is cut at each read request in turn, the server back at
-// once or gone until the program has told; each list then shows what the
+// opens, the chart's visit list read again after a visit is saved from it,
+// the encounter form, and the lists of every patient's visits and suicide
+// forms. The connection is cut at each read request in turn, the server back
+// at once or gone until the program has told; each list then shows what the
 // server holds or a message names it as not read, and once the server is
 // back the next action reads it whole without a dialog.
 #include "chart_bh_env.h"
@@ -81,7 +82,7 @@ BHTabShows ShownBy(frmChart &c) {
     return out;
 }
 
-class BHTabReadSweep : public bh_env::BHTest {
+class BHReadSweep : public bh_env::BHTest {
 protected:
     void TearDown() override {
         opener.Unload();
@@ -99,7 +100,7 @@ protected:
 // A user with the tab's key opens the chart: the tab's loaders read the
 // patient's record, history, visits, cases, plans, Polvan wellness activity
 // and suicide forms.
-TEST_F(BHTabReadSweep, TheBHTabAsTheChartOpens) {
+TEST_F(BHReadSweep, TheBHTabAsTheChartOpens) {
     opener.Show();
     const BHTabShows server = OpenChart();
     ASSERT_NE(server.patientData.find("THERAPIST,TOM"), std::string::npos);
@@ -261,7 +262,7 @@ TEST_F(VisitListReadSweep, AVisitSavedWholeIsNotToldFailedWhenItsListCannotBeRea
 // The encounter form of a visit, both copies, asked for from the chart's
 // "Print Encounter": what the server sends, or the lines shown before and a
 // message naming the form; never half of it, nor "no data".
-TEST_F(BHTabReadSweep, TheEncounterFormFromTheChart) {
+TEST_F(BHReadSweep, TheEncounterFormFromTheChart) {
     auto &r = Robot::Get();
     opener.Show();
     // Opens the form of the newest visit and runs `inside` in it.
@@ -302,7 +303,7 @@ TEST_F(BHTabReadSweep, TheEncounterFormFromTheChart) {
 
 // The lists of every patient's visits and suicide forms: Display reads the
 // first page into a window just opened.
-TEST_F(BHTabReadSweep, TheListsOfEveryPatient) {
+TEST_F(BHReadSweep, TheListsOfEveryPatient) {
     auto &r = Robot::Get();
     gbChartMode = kFalse;
     gsDataViewStart = "01/01/23";
