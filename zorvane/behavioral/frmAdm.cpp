@@ -98,7 +98,7 @@ frmAdm::frmAdm()
         zor::ListItem *row = lvAdmin.SelectedItem();
         if (!row || row->SubItem(colIEN).empty()) return;
         DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false, &deletions_,
-                     "the deletion of the administrative entry");
+                     "the deletion of the administrative entry", kAdminFile);
     };
     // A deletion still in doubt is looked for before the window closes.
     deletions_.GuardClose(*this);

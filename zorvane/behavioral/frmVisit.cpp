@@ -81,7 +81,8 @@ frmVisit::frmVisit() : Form("frmVisit") {
     lvVisit.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvVisit, header); };
     cmdAdd.Click = [this] { AddVisit(); };
     cmdDelete.Click = [this] {
-        DeleteRecord("ZORBH DELETE RECORD", lvVisit, kIENColumn, true, false, &deletions_, "the deletion of the visit");
+        DeleteRecord("ZORBH DELETE RECORD", lvVisit, kIENColumn, true, false, &deletions_, "the deletion of the visit",
+                     "KELVO RECORD");
     };
     // A deletion still in doubt is looked for before the window closes.
     deletions_.GuardClose(*this);

@@ -593,7 +593,8 @@ void frmChart::BHTab::ShowSuicideAggregateReport() { Browse("SUICIDEAGGREGATE", 
 void frmChart::BHTab::ShowTreatmentPlansReport() { Browse("TREATPLANS", ""); }
 
 void frmChart::BHTab::DeleteSelectedVisit() {
-    DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false, &f.Deletions(), "the deletion of the visit");
+    DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false, &f.Deletions(), "the deletion of the visit",
+                 "KELVO RECORD");
 }
 
 void frmChart::BHTab::ShowActiveClientReport() { zor::MsgBox("Not Implemented Yet!", zor::vbOKOnly); }

@@ -126,23 +126,17 @@ void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
     if (zor::ListItem *now = list.SelectedItem()) now->SetSelected(true);
 }
 
-// The file whose entry a deleting procedure removes: a deletion whose
-// answer was lost is looked for by the entry's absence.
-const char *FileDeletedBy(const std::string &procedure) {
-    if (procedure == "ZORBH DELETE RECORD") return "KELVO RECORD";
-    return nullptr;
-}
-
 } // namespace
 
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
-                  bool noConfirmation, UnsettledFilings *unsettled, const std::string &part) {
+                  bool noConfirmation, UnsettledFilings *unsettled, const std::string &part,
+                  const std::string &deletesFrom) {
     zor::ListItem *row = list.SelectedItem();
     if (!row) return false;
-    // A deletion is never sent without a way to look for it.
-    const char *procedureFile = byProcedure ? FileDeletedBy(name) : nullptr;
-    if (byProcedure && !procedureFile) {
-        gsLastError = name + " cannot be asked whether it deleted the record.";
+    // A procedure's deletion is never sent without a way to look for it
+    // after a lost answer.
+    if (byProcedure && deletesFrom.empty()) {
+        gsLastError = "No file was named where " + name + " deletes the record.";
         ErrMsg(gsLastError);
         return false;
     }
@@ -184,8 +178,8 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
                                                CheckCallReply(reply.reply, refusal);
                                                return refusal.empty() ? Landing::Filed : Landing::NotFiled;
                                            },
-                                           [procedureFile, ien](const std::string &) {
-                                               return SettleEntryDeletion(procedureFile, ien);
+                                           [deletesFrom, ien](const std::string &) {
+                                               return SettleEntryDeletion(deletesFrom, ien);
                                            },
                                            [&list, column, ien] { RemoveRecordRow(list, column, ien); }});
         if (landing == Landing::Filed) {
