@@ -10,6 +10,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -74,6 +75,43 @@ void CloseAndRelease(std::shared_ptr<vantor::IMFile> &file) {
 
 } // namespace
 
+ShownList::ShownList(zor::ListView &list) : list_(list) {
+    auto &columns = list.ColumnHeaders();
+    for (int c = 1; c <= columns.Count(); ++c)
+        columns_.push_back({columns(c).Text(), columns(c).Width(), columns(c).Alignment()});
+    auto &rows = list.ListItems();
+    for (int r = 1; r <= rows.Count(); ++r) {
+        zor::ListItem &row = rows(r);
+        Row kept{row.Text(), row.Tag(), {}, row.Selected()};
+        for (int i = 1; i <= row.SubItemCount(); ++i)
+            kept.subItems.push_back(row.SubItem(i));
+        rows_.push_back(std::move(kept));
+    }
+}
+
+void ShownList::PutBack() {
+    // A list never read before keeps the columns it was given.
+    if (!columns_.empty()) {
+        list_.ColumnHeaders().Clear();
+        for (const Column &c : columns_)
+            list_.ColumnHeaders().Add(-1, "", c.text, c.width, c.alignment);
+    }
+    auto &rows = list_.ListItems();
+    rows.Clear();
+    zor::ListItem *selected = nullptr;
+    for (const Row &kept : rows_) {
+        zor::ListItem &row = rows.Add(-1, "", kept.text);
+        for (size_t i = 0; i < kept.subItems.size(); ++i)
+            row.SetSubItem(int(i) + 1, kept.subItems[i]);
+        row.SetTag(kept.tag);
+        if (kept.selected && !selected) selected = &row;
+    }
+    if (selected) {
+        list_.SetSelectedItem(selected);
+        selected->SetSelected(true);
+    }
+}
+
 // Newest first: sorted on the column (from 1), and once more when the first
 // row is not later than the last dated one.
 void OrderNewestFirst(zor::ListView &list, int column) {
@@ -94,9 +132,11 @@ void OrderNewestFirst(zor::ListView &list, int column) {
     }
 }
 
-void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
+bool LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                      std::string &endDate, int16_t &maximum, std::string &startKey,
                      std::string &lastDate, std::string &lastIEN, std::string &direction) {
+    ShownList shown(list);
+    const std::string shownLastDate = lastDate, shownLastIEN = lastIEN;
     // All patients: one column more in front, every sub-item one further.
     const bool chart = chartMode != kFalse;
     const int o = chart ? 0 : 1;
@@ -126,7 +166,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(kVisitFile, false);
-        return;
+        return true;
     }
     SetListRange(*file, kVisitFile, chart, "SC:MHRC|ZORBHSC", "SC:AD|ZORBHSC", startDate, endDate, maximum,
                  startKey, direction);
@@ -158,8 +198,10 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
     zor::Screen::SetMousePointer(zor::vbHourglass);
     int16_t opened = 0;
     file->OpenFile(opened);
+    bool read = true;
     if (!opened) {
-        gsLastError = FileNotOpen(kVisitFile, false);
+        read = !ServerNotReached(*file);
+        if (read) gsLastError = FileNotOpen(kVisitFile, false);
     } else {
         list.SetFullRowSelect(true);
         std::string typeDef, alcoholDef, depressionDef, ipvDef;
@@ -169,7 +211,7 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
         file->get_FieldDef("IPV/DV SCREENING", ipvDef);
         // The chart reads every visit of the range; all patients' visits
         // come a page at a time.
-        ForEachRecord(*file, chart && maximum <= 0, [&] {
+        read = ForEachRecord(*file, chart && maximum <= 0, [&] {
             const std::string date = FieldValue(*file, "Date of Service");
             std::string ien;
             file->get_Value("IEN", "0", ien);
@@ -199,11 +241,18 @@ void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDa
                            TranslateCode(ipvDef, FieldValue(*file, "IPV/DV SCREENING"), true));
             lastDate = date;
             lastIEN = ien;
-        });
+        }) || !ServerNotReached(*file);
         OrderNewestFirst(list);
     }
     CloseAndRelease(file);
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read) {
+        shown.PutBack();
+        lastDate = shownLastDate;
+        lastIEN = shownLastIEN;
+        Unread(chart ? "the behavioral health visits" : "the behavioral health visits of every patient");
+    }
+    return read;
 }
 
 namespace {
@@ -219,10 +268,15 @@ struct ListColumn {
 // A record set that cannot be made or opened leaves its message in
 // gsLastError and the list with its columns and no rows.
 template <typename Fill>
-void LoadChartList(zor::ListView &list, int x, const char *fileName, const char *xref,
+void LoadChartList(zor::ListView &list, int x, const char *fileName, const char *xref, const char *shownAs,
                    std::initializer_list<ListColumn> columns,
                    std::initializer_list<std::pair<const char *, const char *>> fields, int orderColumn,
                    Fill fill) {
+    ShownList shown(list);
+    auto unread = [&] {
+        shown.PutBack();
+        Unread(shownAs);
+    };
     list.ListItems().Clear();
     list.ColumnHeaders().Clear();
     list.SetView(zor::lvwReport);
@@ -244,22 +298,27 @@ void LoadChartList(zor::ListView &list, int x, const char *fileName, const char 
     int16_t opened = 0;
     file->OpenFile(opened);
     if (!opened) {
-        gsLastError = FileNotOpen(fileName, false);
+        if (ServerNotReached(*file))
+            unread();
+        else
+            gsLastError = FileNotOpen(fileName, false);
         CloseAndRelease(file);
         return;
     }
     int32_t count = 0;
     file->get_RecordCount(count);
+    bool read = true;
     if (count > 0) {
         file->MoveFirst();
-        ForEachRecord(*file, true, [&] {
+        read = ForEachRecord(*file, true, [&] {
             std::string ien;
             file->get_Value("IEN", "0", ien);
             fill(*file, ien);
-        });
+        }) || !ServerNotReached(*file);
         OrderNewestFirst(list, orderColumn);
     }
     CloseAndRelease(file);
+    if (!read) unread();
 }
 
 } // namespace
@@ -269,6 +328,7 @@ void LoadBHCaseList() {
     if (!chart) return;
     zor::ListView &list = chart->lvCase;
     LoadChartList(list, chart->TextWidth("X"), "KELVO CASE DATES", "SC:MHCASE|ZORBHSC",
+                  "the behavioral health cases",
                   {{"Open", 7}, {"Admit", 7}, {"Closed", 7}, {"Disposition", 20}, {"Program", 5},
                    {"Provider", 20}, {"IEN", 0}},
                   {{"Program", ".03"},
@@ -293,6 +353,7 @@ void LoadBHTreatmentPlanList() {
     if (!chart) return;
     zor::ListView &list = chart->lvTreatPlan;
     LoadChartList(list, chart->TextWidth("X"), "KELVO PATIENT TREATMENT PLANS", "SC:MHTREAT|ZORBHSC",
+                  "the treatment plans",
                   {{"Date Established", 11}, {"Program", 5}, {"Status", 4}, {"Problem", 20}, {"Provider", 19},
                    {"Review Date", 8}, {"IEN", 0}},
                   {{"DateEstablished", ".01"},
@@ -314,11 +375,13 @@ void LoadBHTreatmentPlanList() {
                   });
 }
 
-void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
+bool LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                          std::string &endDate, int16_t &maximum, std::string &startKey,
                          std::string &lastDate, std::string &lastIEN, std::string &direction,
                          bool *more) {
     if (more) *more = false;
+    ShownList shown(list);
+    const std::string shownLastDate = lastDate, shownLastIEN = lastIEN;
     const bool chart = chartMode != kFalse;
     const int o = chart ? 0 : 1;
     const int x = LetterWidth(list, "X");
@@ -335,7 +398,7 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(kSuicideFile, false);
-        return;
+        return true;
     }
     SetListRange(*file, kSuicideFile, chart, "SC:MHSUI|ZORBHSC", "SC:MHSUIV|ZORBHSC", startDate, endDate, maximum,
                  startKey, direction);
@@ -348,15 +411,17 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
     zor::Screen::SetMousePointer(zor::vbHourglass);
     int16_t opened = 0;
     file->OpenFile(opened);
+    bool read = true;
     if (!opened) {
-        gsLastError = FileNotOpen(kSuicideFile, false);
+        read = !ServerNotReached(*file);
+        if (read) gsLastError = FileNotOpen(kSuicideFile, false);
     } else {
         list.SetFullRowSelect(true);
         std::string actDef;
         file->get_FieldDef("Act", actDef);
         // The chart reads every form without a maximum; all patients' forms
         // come a page at a time.
-        ForEachRecord(*file, chart && maximum <= 0, [&] {
+        read = ForEachRecord(*file, chart && maximum <= 0, [&] {
             const std::string date = FieldValue(*file, "Date");
             std::string ien;
             file->get_Value("IEN", "0", ien);
@@ -368,16 +433,23 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
             row.SetSubItem(o + 4, ien);
             lastDate = date;
             lastIEN = ien;
-        });
+        }) || !ServerNotReached(*file);
         if (more) {
             int16_t left = 0;
             file->get_IsMore(left);
-            *more = left != 0;
+            *more = read && left != 0;
         }
         OrderNewestFirst(list);
     }
     CloseAndRelease(file);
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read) {
+        shown.PutBack();
+        lastDate = shownLastDate;
+        lastIEN = shownLastIEN;
+        Unread(chart ? "the suicide forms" : "the suicide forms of every patient");
+    }
+    return read;
 }
 
 } // namespace zorvane

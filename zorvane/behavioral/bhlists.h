@@ -6,12 +6,37 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zor {
 class ListView;
 }
 
 namespace zorvane {
+
+// What a list shows, taken before it is read again and put back when the
+// read could not reach the server: a list that could not be read keeps what
+// it showed, never an empty or half-read list passing for the server's.
+class ShownList {
+public:
+    explicit ShownList(zor::ListView &list);
+    // The rows, their selection and (when it had any) the columns as taken.
+    void PutBack();
+
+private:
+    struct Column {
+        std::string text;
+        int width, alignment;
+    };
+    struct Row {
+        std::string text, tag;
+        std::vector<std::string> subItems;
+        bool selected;
+    };
+    zor::ListView &list_;
+    std::vector<Column> columns_;
+    std::vector<Row> rows_;
+};
 
 // The suicide forms of "KELVO SUICIDE FORMS". In chart mode (chartMode
 // True) the current patient's forms from startDate to endDate: columns
@@ -22,12 +47,15 @@ namespace zorvane {
 // gsLastError, and the list keeps its columns and no rows. lastDate and
 // lastIEN take the date and entry number of the last form read, in the
 // server's order (left as they were when none is read).
+// A list the server could not be reached for keeps what it showed (and the
+// paging values theirs), is named to the user as not read, and leaves
+// gsLastError empty; the answer is then false.
 // With chartMode False, every patient's forms, one page: backwards ("B")
 // from endDate to startDate after the entry startKey of the last page
 // ("0" for a first page); "Patient Name" comes after "Date" and every
 // other sub-item is one further. `more`, when given, tells whether the
 // server holds forms after the last one read (false after a failure).
-void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
+bool LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                          std::string &endDate, int16_t &maximum, std::string &startKey,
                          std::string &lastDate, std::string &lastIEN, std::string &direction,
                          bool *more = nullptr);
@@ -41,8 +69,8 @@ void LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
 // LoadSuicideFormList; with chartMode False every patient's visits that
 // name a patient, one page, with "Patient Name" after "Date" (every other
 // sub-item one further) and the patient's entry number in a hidden column
-// after the last (sub-item 17).
-void LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
+// after the last (sub-item 17). False when the server could not be reached.
+bool LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                      std::string &endDate, int16_t &maximum, std::string &startKey,
                      std::string &lastDate, std::string &lastIEN, std::string &direction);
 

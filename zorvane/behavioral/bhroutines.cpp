@@ -7,6 +7,7 @@
 #include "zorvane/common/filing.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
 #include <functional>
@@ -30,6 +31,20 @@ void Release(std::shared_ptr<vantor::IMFile> &file) {
 }
 
 } // namespace
+
+bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs) {
+    std::string name;
+    file->get_File(name);
+    int16_t opened = 0;
+    file->OpenFile(opened);
+    if (opened) return true;
+    if (ServerNotReached(*file))
+        Unread(shownAs);
+    else
+        gsLastError = FileNotOpen(name, false);
+    Release(file);
+    return false;
+}
 
 void RunChooser(const std::function<void(frmChoose &)> &setUp,
                 const std::function<void(frmChoose &)> &after) {
@@ -72,13 +87,7 @@ void GetBHSiteParameters(const std::string &program, std::string &community,
     file->put_Field("COMMUNITY", fields[0]);
     file->put_Field("LOCATION", fields[1]);
     file->put_Field("CLINIC", fields[2]);
-    int16_t opened = 0;
-    file->OpenFile(opened);
-    if (!opened) {
-        gsLastError = FileNotOpen(kSiteFile, false);
-        Release(file);
-        return;
-    }
+    if (!OpenToRead(file, "the site's defaults for the program")) return;
     // A division without parameters opens empty: its outputs stay as the
     // caller had them, as when the file cannot be read.
     int16_t eof = 0;

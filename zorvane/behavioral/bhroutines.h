@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zor {
@@ -21,6 +22,12 @@ class frmChoose;
 // Shows the chooser set up by `setUp` (gnChooserKind 0: configured by its
 // members) and hands it to `after` once it has closed; a fresh dialog each
 // time.
+// Opens a record set to read it: true when it opened. When it did not the
+// set is closed and let go; a server that could not be reached leaves
+// `shownAs` named as not read, a refusal shows "<file> is not open!" and
+// leaves it in gsLastError.
+bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs);
+
 void RunChooser(const std::function<void(frmChoose &)> &setUp,
                 const std::function<void(frmChoose &)> &after);
 
@@ -28,7 +35,8 @@ void RunChooser(const std::function<void(frmChoose &)> &setUp,
 // and the program ("S" social services and "C" chemical dependency have
 // their own community, location and clinic; every other code the general
 // ones). When the parameters cannot be read no output changes; the message
-// is shown and stays in gsLastError.
+// is shown and stays in gsLastError, or, when the server could not be
+// reached, they are named as not read and gsLastError stays empty.
 void GetBHSiteParameters(const std::string &program, std::string &community,
                          std::string &location, std::string &clinic, std::string &communityIEN,
                          std::string &locationIEN, std::string &clinicIEN,

@@ -5,6 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmAdmin.h"
 #include "zorvane/chart/chart.h"
@@ -96,8 +97,11 @@ frmAdm::frmAdm()
         // The "nothing found" row names no entry.
         zor::ListItem *row = lvAdmin.SelectedItem();
         if (!row || row->SubItem(colIEN).empty()) return;
-        DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false);
+        DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false, &deletions_,
+                     "the deletion of the administrative entry", kAdminFile);
     };
+    // A deletion still in doubt is looked for before the window closes.
+    deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintEntry(); };
     cmdClose.Click = [this] { Unload(); };
 }
@@ -153,11 +157,8 @@ void frmAdm::GetAdmData(std::string &sSDate, std::string &sEDate, int16_t &nMax,
                       {"POVTEXT", "F9002012.2:9002011.01;.01~\"0\":.02"},
                       {"PROVNARR", "F9002011.01:99999~\"0\":.04"}});
 
-    if (!OpenRecordSet(*file)) {
-        gsLastError = FileNotOpen(kAdminFile, false);
-        CloseRecordSet(*file);
-        return;
-    }
+    // The page shown stays when this one could not be read.
+    if (!OpenToRead(file, "the administrative entries")) return;
     // An entry has one provider and one purpose of visit; should a second
     // one have been filed elsewhere, the list shows the first.
     auto first = [&file](const char *alias) {

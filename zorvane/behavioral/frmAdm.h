@@ -9,6 +9,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/behavioral/bhpager.h"
 
 #include <cstdint>
@@ -81,6 +82,8 @@ private:
     std::string msStartDate, msEndDate;
     bool mbMore = false; // the last page read left entries after it
     ListPager pager;
+    // Deletions whose answer was lost, looked for before the next one.
+    UnsettledFilings deletions_;
 };
 
 // Shows frmAdm modally (the options window's "&Administrative Entry").

@@ -1,5 +1,6 @@
 // "Assign Polvan Visit" and the Polvan link request.
 #include "zorvane/behavioral/frmAssignPolvan.h"
+#include "zorvane/behavioral/bhroutines.h"
 
 #include "vantor/imfile.h"
 #include "zorvane/common/banner.h"
@@ -10,6 +11,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -170,15 +172,16 @@ void frmAssignPolvan::Form_Load() {
                      {"ServiceCategory", ".07"},
                      {"Clinic", ".08"},
                      {"Provider", "88888"}});
-    if (!OpenFileByIEN(oVisitFile, "")) {
-        // Without the list no Polvan visit is made unasked: the save stops
-        // as after "Cancel" and the visit form stays open.
+    // Without the list no Polvan visit is made unasked: the save stops as
+    // after "Cancel" and the visit form stays open.
+    constexpr const char *kShownAs = "the Polvan visits the visit may be linked to";
+    if (!OpenToRead(oVisitFile, kShownAs)) {
         Choose("Cancel");
         return;
     }
     std::string categoryDef;
     file.get_FieldDef("ServiceCategory", categoryDef);
-    ForEachRecord(file, true, [&] {
+    const bool whole = ForEachRecord(file, true, [&] {
         const std::string when = FieldValue(file, "VisitDateTime");
         zor::ListItem &row = lvVisit.ListItems().Add(-1, "", ConvertDateText(when, true));
         row.SetSubItem(1, PolvanVisitTime(when));
@@ -188,6 +191,12 @@ void frmAssignPolvan::Form_Load() {
         row.SetSubItem(5, TranslateCode(categoryDef, FieldValue(file, "ServiceCategory"), true));
         row.SetSubItem(kIENColumn, FieldValue(file, "IEN"));
     });
+    // Half a list would offer a new Polvan visit where one may stand.
+    if (!whole && ServerNotReached(file)) {
+        Unread(kShownAs);
+        Choose("Cancel");
+        return;
+    }
     if (lvVisit.ListItems().Count() == 0) ShowNoMatches();
     cmdOK.SetEnabled(lvVisit.Enabled() && lvVisit.SelectedItem());
 }

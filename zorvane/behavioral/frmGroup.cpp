@@ -5,6 +5,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/frmBHOptions.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/frmGroupEncounter.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
@@ -173,10 +174,8 @@ bool frmGroup::LoadGroupList(const std::string &start, const std::string &finish
     file.put_Direction("B");
     file.put_FieldAttributes(kTrue);
     MapGroupListFields();
-    if (!OpenFileByIEN(moListFile, "")) {
-        moListFile.reset();
-        return false;
-    }
+    // The page shown stays when this one could not be read.
+    if (!OpenToRead(moListFile, "the group entries")) return false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     lvGroup.ListItems().Clear();
     int16_t eof = 0;

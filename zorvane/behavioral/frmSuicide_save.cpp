@@ -18,6 +18,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/readback.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -388,11 +389,14 @@ Landing frmSuicide::FileRemovals(std::string &lead) {
 void frmSuicide::RefreshChartLists(const std::string &recordIEN) {
     frmChart *chart = frmChart::Current();
     if (!chart) return;
+    // Lists that could not be read again are said once.
+    ReadsOfAction reads;
     auto reload = [&recordIEN](zor::ListView &list) {
         VBool chartMode = kTrue;
         std::string start, end, key, lastDate, lastIEN, direction;
         int16_t maximum = 0;
-        LoadSuicideFormList(list, chartMode, start, end, maximum, key, lastDate, lastIEN, direction);
+        if (!LoadSuicideFormList(list, chartMode, start, end, maximum, key, lastDate, lastIEN, direction))
+            return;
         auto &rows = list.ListItems();
         for (int r = 1; r <= rows.Count(); ++r) {
             if (rows(r).SubItem(4) != recordIEN) continue;

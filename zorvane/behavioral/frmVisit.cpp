@@ -80,7 +80,12 @@ frmVisit::frmVisit() : Form("frmVisit") {
     };
     lvVisit.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvVisit, header); };
     cmdAdd.Click = [this] { AddVisit(); };
-    cmdDelete.Click = [this] { DeleteRecord("ZORBH DELETE RECORD", lvVisit, kIENColumn, true, false); };
+    cmdDelete.Click = [this] {
+        DeleteRecord("ZORBH DELETE RECORD", lvVisit, kIENColumn, true, false, &deletions_, "the deletion of the visit",
+                     "KELVO RECORD");
+    };
+    // A deletion still in doubt is looked for before the window closes.
+    deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintVisit(); };
     cmdClose.Click = [this] { Unload(); };
 }
@@ -107,11 +112,11 @@ void frmVisit::Form_Resize() { SyncWindowState(*this); }
 
 void frmVisit::Form_Unload(int &) { asPageKeys.assign(2, ""); }
 
-void frmVisit::ReadPage(std::string start, std::string end, const std::string &key) {
+bool frmVisit::ReadPage(std::string start, std::string end, const std::string &key) {
     VBool chart = gbChartMode;
     int16_t maximum = kPageSize;
     std::string startKey = key, direction = "B";
-    LoadBHVisitList(lvVisit, chart, start, end, maximum, startKey, sLastDate, sLastIEN, direction);
+    return LoadBHVisitList(lvVisit, chart, start, end, maximum, startKey, sLastDate, sLastIEN, direction);
 }
 
 void frmVisit::InitialDisplay() {
@@ -138,7 +143,14 @@ void frmVisit::NextPage() {
     ++nPageNo;
     asPageKeys.resize(nPageNo + 1);
     asPageKeys[nPageNo] = sLastDate + "^" + sLastIEN;
-    ReadPage(sStartInternal, sLastDate, sLastIEN);
+    if (!ReadPage(sStartInternal, sLastDate, sLastIEN)) {
+        // Not read: the page shown stays the page counted.
+        --nPageNo;
+        asPageKeys.resize(nPageNo + 1);
+        cmdPrevious.SetEnabled(nPageNo > 1);
+        bBusy = false;
+        return;
+    }
     if (lvVisit.ListItems().Count() >= kPageSize)
         cmdNext.SetFocus();
     else
@@ -153,8 +165,13 @@ void frmVisit::PreviousPage() {
     cmdNext.SetEnabled(true);
     const std::string &pageKey = asPageKeys[nPageNo];
     const size_t caret = pageKey.find('^');
-    ReadPage(sStartInternal, pageKey.substr(0, caret),
-             caret == std::string::npos ? "0" : pageKey.substr(caret + 1));
+    if (!ReadPage(sStartInternal, pageKey.substr(0, caret),
+                  caret == std::string::npos ? "0" : pageKey.substr(caret + 1))) {
+        // Not read: the page shown stays the page counted.
+        ++nPageNo;
+        bBusy = false;
+        return;
+    }
     if (nPageNo == 1)
         cmdPrevious.SetEnabled(false);
     else

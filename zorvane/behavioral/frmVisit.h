@@ -8,6 +8,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/unsettled.h"
 
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ protected:
     void Form_Unload(int &Cancel) override;
 
 private:
-    void ReadPage(std::string start, std::string end, const std::string &key);
+    // False when the server could not be reached (the page shown stays).
+    bool ReadPage(std::string start, std::string end, const std::string &key);
     void NextPage();
     void PreviousPage();
     void OpenVisit();
@@ -63,6 +65,8 @@ private:
     std::vector<std::string> asPageKeys{""}; // from 1; [0] unused
     std::string sLastDate, sLastIEN;
     bool bBusy = false;
+    // Deletions whose answer was lost, looked for before the next one.
+    UnsettledFilings deletions_;
 };
 
 // Shows frmVisit modally (the options window's "&Visit Entry").

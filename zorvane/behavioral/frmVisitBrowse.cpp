@@ -5,17 +5,21 @@
 #include "platform/forms/event.h"
 #include "platform/forms/msgbox.h"
 #include "platform/runtime/runtime.h"
+#include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 
 #include <array>
+#include <optional>
 
 namespace zorvane {
 
@@ -75,17 +79,27 @@ void LayChoiceAndRange(const ChoiceAndRange &c, int top, int rangeTop) {
     c.toLabel.SetFont(rangeFont);
 }
 
-// What a report request left: its lines, none (count 0 or no reply), or a
-// failure already shown.
-enum class Reply { Lines, NoLines, Failed };
+// What a report request left: its lines, none (count 0 or an empty reply),
+// a failure already shown, or nothing for want of the server.
+enum class Reply { Lines, NoLines, Failed, Unread };
 
-// Sends one report request. The server's "-1" and transport failures are
-// shown once, in the error box, and left in `error`; a count of 0 is no
-// failure, only a report without lines.
+// Sends one report request: a read, asked again when its reply was lost
+// while the server could be reached again. The server's "-1" and other
+// failures are shown once, in the error box, and left in `error`; a count
+// of 0 is no failure, only a report without lines. A server that could not
+// be reached shows nothing: the caller names the report as not read.
 Reply RequestReport(const std::string &procedure, const std::string &parameter,
                     std::vector<std::string> &lines, std::string &reply, std::string &error) {
     lines.clear();
-    reply = CallServer(procedure, parameter, true, error);
+    error.clear();
+    reply.clear();
+    std::optional<std::string> received;
+    {
+        HourglassWhile wait;
+        received = ReadServer(procedure + "^" + parameter);
+    }
+    if (!received) return Reply::Unread;
+    reply = CheckCallReply(*received, error);
     const int16_t count = ReplyCount(reply);
     if (!reply.empty() && count == 0 && ReplyRecord(reply, 1) == "0") {
         error.clear();
@@ -351,6 +365,18 @@ std::string frmVisitBrowse::ReportProcedure() const {
     return std::string();
 }
 
+std::string frmVisitBrowse::ReportName() const {
+    const std::string &kind = gsReportRequested;
+    if (IsEncounterKind(kind)) return "the encounter form";
+    if (kind == "RECORD DISPLAY") return "the visit record";
+    if (kind == "SUICIDE") return "the suicide form";
+    if (kind == "TP PRINT") return "the treatment plan";
+    if (kind == "TREATPLANS") return "the treatment plans due for review";
+    if (kind == "ACTIVECLIENTLIST") return "the active client list";
+    if (kind == "SUICIDEAGGREGATE") return "the suicide aggregate report";
+    return "the report";
+}
+
 std::string frmVisitBrowse::ReportParameter() const {
     const std::string &kind = gsReportRequested;
     if (kind == "RECORD DISPLAY" || kind == "SUICIDE") return gsKey;
@@ -381,6 +407,12 @@ void frmVisitBrowse::ShowReply() {
     std::vector<std::string> lines;
     std::string error;
     const Reply got = RequestReport(ReportProcedure(), ReportParameter(), lines, sReply, error);
+    if (got == Reply::Unread) {
+        // What the list showed stays; Display is offered again.
+        ShowButtons(true);
+        Unread(ReportName());
+        return;
+    }
     lvReportOutput.ListItems().Clear();
     oLastLine = nullptr;
     if (got == Reply::Failed) return;
@@ -411,17 +443,27 @@ void frmVisitBrowse::MarkFormBreak() {
 
 void frmVisitBrowse::RunEncounterFormReport() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
+    ShownList shown(lvReportOutput);
     lvReportOutput.ListItems().Clear();
     oLastLine = nullptr;
     gsLastError.clear();
+    bNotRead = false;
     const bool group = gsReportRequested == "GROUP";
     const int visits = group ? GetNumOfPieces(gsKey, ",") : 1;
     for (int i = 1; i <= visits; ++i) {
         const std::string visit = group ? GetPiece(gsKey, ",", i) : gsKey;
         FetchEncounterCopies(visit, sReportType, i > 1);
-        if (!gsLastError.empty()) break;
+        if (!gsLastError.empty() || bNotRead) break;
     }
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (bNotRead) {
+        // Part of the forms is no form: what the list showed stays.
+        shown.PutBack();
+        oLastLine = nullptr;
+        ShowButtons(true);
+        Unread(ReportName());
+        return;
+    }
     // A run that brought no line says so, as the other reports do.
     if (gsLastError.empty() && lvReportOutput.ListItems().Count() == 0) AddLine(kNoData);
     CloseBelowPrint();
@@ -436,7 +478,7 @@ void frmVisitBrowse::FetchEncounterCopies(const std::string &visit, const std::s
     else if (letter == "E") second = "F";
     else if (letter == "T") first = "S", second = "S";
     FetchEncounterForm(visit, first);
-    if (second.empty() || !gsLastError.empty()) return;
+    if (second.empty() || !gsLastError.empty() || bNotRead) return;
     MarkFormBreak();
     FetchEncounterForm(visit, second);
 }
@@ -445,7 +487,8 @@ void frmVisitBrowse::FetchEncounterForm(const std::string &visit, const std::str
     std::vector<std::string> lines;
     const Reply got = RequestReport("ZORBH ENCOUNTER FORM", visit + "^" + letter, lines, sReply,
                                     gsLastError);
-    if (got == Reply::Failed) return;
+    bNotRead = got == Reply::Unread;
+    if (got == Reply::Failed || bNotRead) return;
     for (const std::string &line : lines)
         if (!line.empty()) AddLine(line);
 }

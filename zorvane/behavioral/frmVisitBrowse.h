@@ -93,6 +93,8 @@ public:
     // choices ("" for the encounter kinds, which send one per copy).
     std::string ReportProcedure() const;
     std::string ReportParameter() const;
+    // The report in a user's words ("the encounter form").
+    std::string ReportName() const;
 
 protected:
     void Form_Load() override;
@@ -119,6 +121,7 @@ private:
     void PrintFooter(int row, double h);
 
     zor::ListItem *oLastLine = nullptr;
+    bool bNotRead = false; // an encounter form could not be read for want of the server
 };
 
 // Shows the window for what the opener put in VisitBrowseRequest() (the

@@ -28,6 +28,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/readback.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -385,18 +386,24 @@ bool frmVisitReg::SaveVisit() {
     gbDataChanged = kTrue;
     if (mayPrompt && bSuicidePOVAdded) PromptSuicideForm();
     gsLastError.clear();
-    if (gbChartMode) {
-        if (frmChart *chart = frmChart::Current()) {
-            VBool chartMode = kTrue;
-            std::string start, end, key, lastDate, lastIEN, direction;
-            int16_t maximum = 0;
-            LoadBHVisitList(chart->lvVisit, chartMode, start, end, maximum, key, lastDate, lastIEN, direction);
+    {
+        // The list read again files nothing: one the server could not be
+        // reached for keeps its rows and is named once.
+        ReadsOfAction reads;
+        if (gbChartMode) {
+            if (frmChart *chart = frmChart::Current()) {
+                VBool chartMode = kTrue;
+                std::string start, end, key, lastDate, lastIEN, direction;
+                int16_t maximum = 0;
+                LoadBHVisitList(chart->lvVisit, chartMode, start, end, maximum, key, lastDate, lastIEN,
+                                direction);
+            }
+        } else {
+            for (zor::Form *form : zor::Forms())
+                if (auto *visits = dynamic_cast<frmVisit *>(form)) visits->InitialDisplay();
         }
-    } else {
-        for (zor::Form *form : zor::Forms())
-            if (auto *visits = dynamic_cast<frmVisit *>(form)) visits->InitialDisplay();
     }
-    // 25: a list that could not be read is told; the visit is filed.
+    // 25: a list the server refused is told; the visit is filed.
     if (!gsLastError.empty()) ErrMsg(" File Update failed! - " + gsLastError);
     gbDataChanged = kTrue;
     if (IsLoaded()) Unload();

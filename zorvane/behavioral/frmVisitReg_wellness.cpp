@@ -6,6 +6,7 @@
 
 #include "vantor/imfile.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/chart/visitdetails.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/recordsets.h"
@@ -105,10 +106,13 @@ namespace zorvane {
 
 void frmVisitReg::BuildWellnessLists() {
     frmChart *chart = gbChartMode ? frmChart::Current() : nullptr;
-    // The chart has read its patient's Polvan visits already.
-    if (chart) {
+    // The chart has read its patient's Polvan visits already, unless it
+    // could not (a list read has its columns): then they are read here.
+    if (chart && chart->lvPolvanWellNess.ColumnHeaders().Count() > 0) {
         CopyColumnHeaders(chart->lvPolvanWellNess, lvPolvanWellNess);
         CopyListItems(chart->lvPolvanWellNess, lvPolvanWellNess);
+    } else if (chart) {
+        GetVisitDetails(lvPolvanWellNess);
     }
     SetFullRowSelect(lvPolvanWellNess);
     lvPolvanWellNess.SetHideSelection(false);

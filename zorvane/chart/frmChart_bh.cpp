@@ -16,6 +16,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmChoosePat.h"
 
@@ -109,9 +110,7 @@ frmChart::BHTab::BHTab(frmChart &chart)
     cmdVisitAdd.Click = [this] { VisitAdd_Click(); };
     cmdVisitEdit.Click = [this] { Visit_DblClick(); };
     f.lvVisit.DblClick = [this] { Visit_DblClick(); };
-    f.cmdVisitDelete.Click = [this] {
-        DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false);
-    };
+    f.cmdVisitDelete.Click = [this] { DeleteSelectedVisit(); };
     cmdVisitPrint.Click = [this] { VisitPrint_Click(); };
     cmdBrowseVisits.Click = [this] { BrowseVisits_Click(); };
 
@@ -222,18 +221,15 @@ void frmChart::BHTab::LayOutPages() {
 // ---- loading ----------------------------------------------------------------
 
 void frmChart::GetBHData() {
-    const int x = TextWidth("X");
+    // What could not be read is said once, naming each list.
+    ReadsOfAction reads;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     tabBHV.SetTab(1);
     SetEnabled(false);
 
-    lvPersonalHistory.ListItems().Clear();
-    lvPersonalHistory.ColumnHeaders().Clear();
-    lvPersonalHistory.SetView(zor::lvwReport);
-    lvPersonalHistory.ColumnHeaders().Add(-1, "", "Factor", 15 * x);
-    for (const char *hidden : {"Array Index", "+ or Factor IEN", "AED", "Factor Table IEN"})
-        lvPersonalHistory.ColumnHeaders().Add(-1, "", hidden, 0);
-
+    // A list the server could not be reached for keeps what it showed and
+    // is named, and the lists after it are still read: only a list the
+    // server refused stops the rest.
     gsLastError.clear();
     BH().GetBHPatientData();
     if (gsLastError.empty()) {
@@ -252,6 +248,20 @@ void frmChart::GetBHData() {
 }
 
 void frmChart::BHTab::GetBHPatientData() {
+    constexpr const char *kPatientData = "the designated providers and patient flag";
+    constexpr const char *kHistory = "the personal history";
+    ShownList history(f.lvPersonalHistory);
+    {
+        const int x = f.TextWidth("X");
+        zor::ListView &list = f.lvPersonalHistory;
+        list.ListItems().Clear();
+        list.ColumnHeaders().Clear();
+        list.SetView(zor::lvwReport);
+        list.ColumnHeaders().Add(-1, "", "Factor", 15 * x);
+        for (const char *hidden : {"Array Index", "+ or Factor IEN", "AED", "Factor Table IEN"})
+            list.ColumnHeaders().Add(-1, "", hidden, 0);
+    }
+
     f.oBHPatientData = NewRecordSet();
     if (!f.oBHPatientData) {
         gsLastError = FileObjectFailed("KELVO PATIENT DATA", false);
@@ -271,6 +281,13 @@ void frmChart::BHTab::GetBHPatientData() {
     int16_t opened = 0;
     data.OpenFile(opened);
     if (!opened) {
+        // Not read: the providers and the history stay as they were shown.
+        if (ServerNotReached(data)) {
+            history.PutBack();
+            Unread(kPatientData);
+            Unread(kHistory);
+            return;
+        }
         gsLastError = FileNotOpen("KELVO PATIENT DATA", false);
         return;
     }
@@ -293,6 +310,7 @@ void frmChart::BHTab::GetBHPatientData() {
             l->SetCaption("");
     }
 
+    bool historyUnread = false;
     if (gbEditMode) {
         f.oBHPersonalHistory = NewRecordSet();
         if (!f.oBHPersonalHistory) {
@@ -310,7 +328,10 @@ void frmChart::BHTab::GetBHPatientData() {
             int16_t historyOpened = 0;
             history.OpenFile(historyOpened);
             if (!historyOpened) {
-                gsLastError = FileNotOpen("KELVO PATIENT PERSONAL HX", false);
+                if (ServerNotReached(history))
+                    historyUnread = true;
+                else
+                    gsLastError = FileNotOpen("KELVO PATIENT PERSONAL HX", false);
             } else {
                 int32_t count = 0;
                 history.get_RecordCount(count);
@@ -334,6 +355,7 @@ void frmChart::BHTab::GetBHPatientData() {
                     int16_t got = 0;
                     if (isMore) history.GetMore(got);
                     more = isMore && got;
+                    if (isMore && !got && ServerNotReached(history)) historyUnread = true;
                     if (more) history.get_RecordCount(count);
                 }
             }
@@ -346,10 +368,19 @@ void frmChart::BHTab::GetBHPatientData() {
         f.oBHPersonalHistory->CloseFile(closed);
         f.oBHPersonalHistory.reset();
     }
+    if (historyUnread) {
+        history.PutBack();
+        Unread(kHistory);
+    }
 }
 
 void frmChart::BHTab::LoadSuicideForms() {
     zor::ListView &list = f.lvSuicide;
+    ShownList shown(list);
+    auto unread = [&] {
+        shown.PutBack();
+        Unread("the suicide forms");
+    };
     const int x = f.TextWidth("X");
     list.ListItems().Clear();
     list.ColumnHeaders().Clear();
@@ -378,7 +409,10 @@ void frmChart::BHTab::LoadSuicideForms() {
     forms.OpenFile(opened);
     if (!opened) {
         // An unreadable list must not pass for a patient without forms.
-        FileNotOpen("KELVO SUICIDE FORMS", false);
+        if (ServerNotReached(forms))
+            unread();
+        else
+            FileNotOpen("KELVO SUICIDE FORMS", false);
         return;
     }
     int32_t count = 0;
@@ -404,6 +438,10 @@ void frmChart::BHTab::LoadSuicideForms() {
             forms.get_IsMore(isMore);
             if (isMore) forms.GetMore(got);
             more = isMore && got;
+            if (isMore && !got && ServerNotReached(forms)) {
+                forms.CloseFile(closed);
+                return unread();
+            }
         }
     }
     forms.CloseFile(closed);
@@ -555,7 +593,8 @@ void frmChart::BHTab::ShowSuicideAggregateReport() { Browse("SUICIDEAGGREGATE", 
 void frmChart::BHTab::ShowTreatmentPlansReport() { Browse("TREATPLANS", ""); }
 
 void frmChart::BHTab::DeleteSelectedVisit() {
-    DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false);
+    DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false, &f.Deletions(), "the deletion of the visit",
+                 "KELVO RECORD");
 }
 
 void frmChart::BHTab::ShowActiveClientReport() { zor::MsgBox("Not Implemented Yet!", zor::vbOKOnly); }

@@ -52,15 +52,16 @@ public:
     void GetBHPatientData();
     // Fills lvSuicide from "KELVO SUICIDE FORMS" through oBHPatientData.
     void LoadSuicideForms();
+    // Deletes the selected visit after the question; its row leaves the list
+    // once the visit is gone from the server. A deletion whose answer was
+    // lost is kept with the chart's deletions until it is found out.
+    void DeleteSelectedVisit();
 
     // Routines nothing calls.
     void ShowSelectedEncounterForm();
     void ShowSelectedSuicideForm();
     void ShowSuicideAggregateReport();
     void ShowTreatmentPlansReport();
-    // Deletes the selected visit after the question; its row leaves the list
-    // only when the server deleted the visit.
-    void DeleteSelectedVisit();
     void ShowActiveClientReport();
     void ShowGroupReport();
 

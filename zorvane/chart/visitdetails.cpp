@@ -3,6 +3,7 @@
 #include "platform/controls/listview.h"
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhlists.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
@@ -36,8 +37,6 @@ const std::pair<const char *, const char *> kFields[] = {
     {"PolvanVExPROVIDER", "F9000010.13:9000010.13;990777!.01~\"12\":1204"},
 };
 
-constexpr const char *kUnread = "the visits' education, health factors and exams";
-
 int LetterWidth(zor::ListView &list, const char *letter) {
     if (zor::Form *form = list.Parent()) return form->TextWidth(letter);
     return 120;
@@ -58,32 +57,16 @@ void GetVisitDetails(zor::ListView &list) {
     file->put_FieldAttributes(kTrue);
     for (const auto &[name, spec] : kFields)
         file->put_Field(name, spec);
+    // Not read for want of the server: the list stays as it was, and says so.
+    constexpr const char *kShownAs = "the Polvan wellness activity";
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened && ServerNotReached(*file)) {
-        // The rows of the last read stay.
-        gsLastError = "The server could not be reached.";
-        Unread(kUnread);
-        return;
-    }
+    if (!opened && ServerNotReached(*file)) return Unread(kShownAs);
     if (!opened) {
         gsLastError = FileNotOpen("VISIT", false);
         return;
     }
-    // Every visit of the view is read, batch after batch, before the list
-    // changes: a list cut short is not shown as the list.
-    for (int16_t more = 0; file->get_IsMore(more), more;) {
-        int16_t got = 0;
-        file->GetMore(got);
-        if (got) continue;
-        if (ServerNotReached(*file)) {
-            gsLastError = "The server could not be reached.";
-            Unread(kUnread);
-            return;
-        }
-        break;
-    }
-    file->MoveFirst();
+    ShownList shown(list);
 
     const int x = LetterWidth(list, "X");
     const int i = LetterWidth(list, "I");
@@ -109,7 +92,8 @@ void GetVisitDetails(zor::ListView &list) {
 
     auto &rows = list.ListItems();
     std::string previousDate;
-    {
+    // Every visit of the view is read, batch after batch.
+    for (;;) {
         int16_t eof = 0;
         for (file->get_EOF(eof); !eof; file->get_EOF(eof)) {
             const std::string encounter = FieldValue(*file, "sEncounterDate");
@@ -162,6 +146,18 @@ void GetVisitDetails(zor::ListView &list) {
             else
                 previousDate = date;
             file->MoveNext();
+        }
+        int16_t more = 0;
+        file->get_IsMore(more);
+        if (!more) break;
+        int16_t got = 0;
+        file->GetMore(got);
+        if (!got) {
+            if (ServerNotReached(*file)) {
+                shown.PutBack();
+                Unread(kShownAs);
+            }
+            break;
         }
     }
     int16_t closed = 0;

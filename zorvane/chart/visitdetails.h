@@ -15,8 +15,8 @@ namespace zorvane {
 // factor and exam share the visit's j-th row. The date shows on a visit's
 // first row unless the visit before it fell on the same day. Visits come in
 // the server's order. A record set that cannot be made or opened is shown
-// and left in gsLastError, and the list is left as it was; when the server
-// cannot be reached, the list is left as it was and named unread.
+// and left in gsLastError, and the list is left as it was; so is a list the
+// server could not be reached for, named as not read instead.
 void GetVisitDetails(zor::ListView &list);
 
 } // namespace zorvane

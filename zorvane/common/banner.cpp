@@ -129,19 +129,21 @@ void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
 } // namespace
 
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
-                  bool noConfirmation, UnsettledFilings *unsettled, const std::string &part) {
+                  bool noConfirmation, UnsettledFilings *unsettled, const std::string &part,
+                  const std::string &deletesFrom) {
     zor::ListItem *row = list.SelectedItem();
     if (!row) return false;
+    // A procedure's deletion is never sent without a way to look for it
+    // after a lost answer.
+    if (byProcedure && deletesFrom.empty()) {
+        gsLastError = "No file was named where " + name + " deletes the record.";
+        ErrMsg(gsLastError);
+        return false;
+    }
     if (!noConfirmation && !ConfirmDelete()) return false;
     gsWorkIEN = RowEntry(*row, column);
     const std::string ien = gsWorkIEN;
 
-    if (byProcedure) {
-        CallServer(name, gsWorkIEN, false, gsLastError);
-        if (!gsLastError.empty()) return false;
-        RemoveRecordRow(list, column, ien);
-        return true;
-    }
     // Without the window's record a deletion whose answer is lost is kept
     // only until this returns.
     UnsettledFilings local;
@@ -162,6 +164,38 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         ErrMsg(UnfinishedSaveMessage(lead, parts));
         return false;
     };
+
+    if (byProcedure) {
+        const std::string request = name + "^" + ien;
+        std::string refusal;
+        bool sent = true;
+        const Landing landing = kept.File({part, request, nullptr,
+                                           [&] {
+                                               const FilingReply reply = SendFiling(request);
+                                               sent = reply.sent;
+                                               if (!reply.sent) return Landing::NotFiled;
+                                               if (reply.lost) return Landing::Unknown;
+                                               CheckCallReply(reply.reply, refusal);
+                                               return refusal.empty() ? Landing::Filed : Landing::NotFiled;
+                                           },
+                                           [deletesFrom, ien](const std::string &) {
+                                               return SettleEntryDeletion(deletesFrom, ien);
+                                           },
+                                           [&list, column, ien] { RemoveRecordRow(list, column, ien); }});
+        if (landing == Landing::Filed) {
+            gsLastError.clear();
+            RemoveRecordRow(list, column, ien);
+            return true;
+        }
+        // The server's own refusal is shown as it gave it.
+        if (!refusal.empty()) {
+            gsLastError = refusal;
+            ErrMsg(refusal);
+            return false;
+        }
+        return tell(sent ? kConnectionLostLead : kNoConnectionLead);
+    }
+
     auto file = NewRecordSet();
     if (!file) return tell(FileObjectFailed(name, true));
     file->put_File(name);

@@ -50,12 +50,15 @@ bool ConfirmDelete();
 // the row text for 0 or less) through a remote procedure or a record set of
 // the file, after confirmation unless `noConfirmation`, and removes the row.
 // False when nothing was deleted; failures are shown and left in gsLastError.
-// A record set's deletion is `part` in its messages; when its answer was
-// lost and the server cannot be asked, it is kept in `unsettled` (the
-// window's) and looked for before the next deletion is sent.
+// The deletion is `part` in its messages; when its answer was lost it is
+// looked for by the record's absence (a procedure's record in the file
+// `deletesFrom`, the one the procedure deletes from), and when the server
+// cannot be asked it is kept in `unsettled` (the window's) and looked for
+// before the next deletion is sent. A deletion found done is never told as
+// failed and its row goes.
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled = nullptr,
-                  const std::string &part = "the deletion of the record");
+                  const std::string &part = "the deletion of the record", const std::string &deletesFrom = "");
 // The error box; the window is disabled while it shows (when it was enabled).
 void ShowErrorBox(const std::string &message, zor::Form *form);
 void ShowError(const std::string &message, zor::Form *form);

@@ -15,6 +15,7 @@
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
 
@@ -668,6 +669,45 @@ TEST_F(AssignPolvanTest, AListThatCannotBeReadEndsTheSaveAsCancel) {
         EXPECT_TRUE(w.IsLoaded());
     });
     EXPECT_EQ(NewVisits(), 0);
+}
+
+// The list not read for want of the server: nothing is offered as if the
+// day held no Polvan visit; the save stops as after Cancel and says what
+// could not be read. Once the server is back Save lists them.
+TEST_F(AssignPolvanTest, AListTheServerCannotBeReachedForIsNamedAndEndsTheSaveAsCancel) {
+    varnix::Server &server = env->Server();
+    const varnix::Procedure real = server.procedure("WEX GENLIST");
+    server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
+        if (q.piece(2) == "VISIT") {
+            server.goAway();
+            return std::string();
+        }
+        return real(s, q);
+    });
+    SaveNew("B", [&](frmVisitReg &w) {
+        std::vector<std::string> said;
+        Robot::Get().OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+            said.push_back(m.Prompt);
+            return m.DefaultAnswer;
+        });
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_EQ(said, (std::vector<std::string>{"Couldn't connect to 127.0.0.1",
+                                                  UnreadMessage({"the Polvan visits the visit may be linked to"})}));
+        server.registerProcedure("WEX GENLIST", real);
+        ASSERT_TRUE(server.comeBack());
+        bool listed = false;
+        Robot::Get().OnModal("frmAssignPolvan", [&](zor::Form &f) {
+            auto &a = dynamic_cast<frmAssignPolvan &>(f);
+            listed = a.lvVisit.ListItems().Count() == 2;
+            Robot::Get().ChooseRow(a.lvVisit, 2);
+            Robot::Get().Click(a.cmdOK);
+        });
+        Robot::Get().Click(w.cmdSave);
+        EXPECT_TRUE(listed);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(NewVisits(), 1);
 }
 
 TEST_F(AssignPolvanTest, AnEditedVisitIsNotAskedAbout) {

@@ -255,6 +255,10 @@ class DeleteTest : public ::testing::Test {
         Robot::Get().CheckAllUsed();
     }
     bool CaseDateStored(const std::string &ien) { return env.Server().globals().data("ZORCD", {ien}) != 0; }
+    // The test procedure's deletion, and the file it would be looked for
+    // in after a lost answer.
+    static constexpr const char *kPart = "the deletion of the record";
+    static constexpr const char *kDeletesFrom = "ZOR TEST CASE DATES";
 
     testenv::TestEnv env;
     frmList f;
@@ -264,7 +268,7 @@ TEST_F(DeleteTest, ThroughAProcedureAfterConfirmation) {
     Fill(f.lvItems, 3, {"01/02/05^x^41", "02/03/05^y^42"});
     f.lvItems.ListItems()(1).SetSelected(true);
     Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
-    EXPECT_TRUE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false));
+    EXPECT_TRUE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false, nullptr, kPart, kDeletesFrom));
     EXPECT_EQ(env.Server().recorded("deleted"), (Strings{"41"}));
     EXPECT_EQ(gsWorkIEN, "41");
     EXPECT_EQ(Rows(f.lvItems), (Strings{"02/03/05^y^42"}));
@@ -278,10 +282,10 @@ TEST_F(DeleteTest, ThroughAProcedureAfterConfirmation) {
 TEST_F(DeleteTest, NothingHappensWithoutSelectionOrOnNo) {
     Fill(f.lvItems, 3, {"a^x^41"});
     f.lvItems.ClearSelection();
-    EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false));
+    EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false, nullptr, kPart, kDeletesFrom));
     f.lvItems.ListItems()(1).SetSelected(true);
     Robot::Get().ExpectMsgBox("Are you sure", zor::vbNo);
-    EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false));
+    EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false, nullptr, kPart, kDeletesFrom));
     EXPECT_TRUE(env.Server().recorded("deleted").empty());
     EXPECT_EQ(f.lvItems.ListItems().Count(), 1);
 }
@@ -290,7 +294,7 @@ TEST_F(DeleteTest, RefusedByTheProcedureKeepsTheRow) {
     Fill(f.lvItems, 3, {"a^x^999"});
     f.lvItems.ListItems()(1).SetSelected(true);
     Robot::Get().ExpectMsgBox("Record is locked");
-    EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, true));
+    EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, true, nullptr, kPart, kDeletesFrom));
     EXPECT_EQ(gsLastError, "Record is locked");
     EXPECT_EQ(f.lvItems.ListItems().Count(), 1);
 }

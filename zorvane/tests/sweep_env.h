@@ -518,7 +518,9 @@ struct Shown {
 //     });
 class ReadSweep {
 public:
-    void Run(varnix::Server &server, const std::function<void(ReadSweep &)> &oneCase) {
+    // `from`: the first request cut (from 1); the requests before it are
+    // not cut, as the filings of a save whose list is read again after them.
+    void Run(varnix::Server &server, const std::function<void(ReadSweep &)> &oneCase, int from = 1) {
         server_ = &server;
         // The requests of the whole action, read once.
         counting_ = true;
@@ -527,7 +529,8 @@ public:
         counting_ = false;
         ASSERT_TRUE(reached_) << "the case never came to its action";
         ASSERT_GT(requests_, 0) << "the action sent no request";
-        for (n_ = 1; n_ <= requests_; ++n_)
+        ASSERT_LE(from, requests_) << "the action sent fewer requests";
+        for (n_ = from; n_ <= requests_; ++n_)
             for (bool back : {true, false}) {
                 back_ = back;
                 reached_ = false;
