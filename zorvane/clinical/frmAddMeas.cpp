@@ -42,13 +42,14 @@ std::string MeasValue(vantor::IMFile &file, const std::string &field) {
 }
 
 // Sends a request that only reads, with the screen's hourglass; the reply
-// without its end byte, or nothing when the server could not be reached.
+// without its end byte ("" when the server answered nothing), or nothing
+// when the server could not be reached.
 std::optional<std::string> Read(const std::string &request) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> reply = ReadServer(request);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!reply) return std::nullopt;
-    return StripEndByte(*reply);
+    if (!reply && ServerNotReached()) return std::nullopt;
+    return StripEndByte(reply.value_or(""));
 }
 
 // The help lines of records 2 .. n+1, each after a line break.

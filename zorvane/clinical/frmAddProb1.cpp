@@ -155,12 +155,12 @@ bool frmAddProb1::GetDxList() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> reply = ReadServer(DiagnosisRequest(false));
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!reply) {
+    if (!reply && ServerNotReached()) {
         // The list and the choice stay as they were.
         Unread("the diagnoses matching " + sSearchText);
         return false;
     }
-    gsChartDataReply = *reply;
+    gsChartDataReply = reply.value_or("");
     GetDxs();
     return true;
 }
@@ -201,12 +201,12 @@ void frmAddProb1::GetMoreDxs(zor::ListItem &moreRow) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> read = ReadServer(DiagnosisRequest(true));
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!read) {
+    if (!read && ServerNotReached()) {
         // The "..MORE" row stays for another try.
         Unread("the rest of the diagnoses matching " + sSearchText);
         return;
     }
-    const std::string raw = *read;
+    const std::string raw = read.value_or("");
     gsChartDataReply = raw;
     const int position = moreRow.Index();
     const std::string reply = StripEndByte(raw);
