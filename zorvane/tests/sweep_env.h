@@ -314,7 +314,10 @@ private:
                (mode_ == Mode::Back ? ", the server back at once" : ", the server gone until the window told");
     }
 
+    // A list the window could not read again after the save is said apart
+    // ("Not read:"): it is no failure of the save.
     static bool IsFailure(const zor::robot::MsgBoxRecord &m) {
+        if (m.Text.find("Not read:\r\n") != std::string::npos) return false;
         return m.Caption == "Error" || m.Icon == zor::vbCritical || m.Icon == zor::vbExclamation;
     }
     static std::vector<std::string> FailuresSince(size_t seen) {
