@@ -303,6 +303,7 @@ void frmOrderTests::Form_Load() {
     const bool pickListRead = pickList || !ServerNotReached();
     if (!pickListRead) {
         Unread("your pick list");
+        Unread("the tests of your pick list");
     } else if (ReplyCount(gsChartDataReply) != -1) {
         gsPickListIEN = ReplyRecord(gsChartDataReply, 2);
         gsPickListName = ReplyRecord(gsChartDataReply, 3);

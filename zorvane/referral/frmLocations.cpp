@@ -33,14 +33,14 @@ struct Kind {
 };
 
 // The list in a user's words: "the facilities", "the ICD diagnosis
-// categories".
+// categories", "the DRGs".
 std::string ListName(const Kind &kind) {
     std::string name = "the";
     std::string word;
     auto add = [&] {
         if (word.empty()) return;
-        const bool capitals = std::none_of(word.begin(), word.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
-        if (!capitals)
+        // A word written as a word, not as letters, is lower-cased.
+        if (word.size() < 2 || std::islower(static_cast<unsigned char>(word[1])))
             for (char &c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         name += " " + word;
         word.clear();

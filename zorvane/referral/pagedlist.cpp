@@ -5,6 +5,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
 #include "zorvane/common/reads.h"
 
 #include <cctype>
@@ -88,8 +89,9 @@ std::optional<std::string> RequestPage(const std::string &procedure, const std::
     const std::optional<std::string> reply = ReadServer(PagedListRequest(procedure, boxText, "50", position));
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!reply && ServerNotReached()) {
-        const bool all = boxText.empty() || boxText == "?";
-        Unread((position.empty() ? "" : "the rest of ") + what + (all ? "" : " matching " + boxText));
+        // The text as it was searched for.
+        const std::string searched = GetPiece(PagedListRequest(procedure, boxText, "", ""), "^", 2);
+        Unread((position.empty() ? "" : "the rest of ") + what + (searched.empty() ? "" : " matching " + searched));
         return std::nullopt;
     }
     // Answered with nothing: the list's own message says so.

@@ -9,6 +9,7 @@
 // coded and the uncoded problem windows opened on a problem, which read the
 // diagnoses and the diagnosis's description.
 #include "clinical_prob_env.h"
+#include "opener_env.h"
 #include "sweep_env.h"
 
 #include "varnix/recordset/records.h"
@@ -19,30 +20,9 @@ namespace sweep_reads_entry_test_cases {
 using namespace zorvane;
 using sweep_env::ReadSweep;
 using sweep_env::Shown;
+using opener_env::frmOpener;
+using opener_env::Open;
 using zor::robot::Robot;
-
-// Opens an entry window as a chart button does: each click is a user
-// action of its own.
-class frmOpener : public zor::Form {
-public:
-    explicit frmOpener(std::function<void()> open) : Form("frmOpener") {
-        Move(0, 0, 3000, 1200);
-        cmdOpen.Move(120, 120, 1500, 375);
-        cmdOpen.Click = [open] { open(); };
-    }
-    zor::CommandButton cmdOpen{*this, "cmdOpen", "&Open"};
-};
-
-// Opens the window `name` with a click and runs `inside` on it; the window
-// is closed afterwards as the user closes it.
-void Open(frmOpener &opener, const std::string &name, const std::function<void(zor::Form &)> &inside) {
-    auto &r = Robot::Get();
-    r.OnModal(name, [&](zor::Form &f) {
-        inside(f);
-        if (f.IsLoaded()) r.CloseWindow(f);
-    });
-    r.Click(opener.cmdOpen);
-}
 
 std::vector<std::string> Rows(zor::ListView &list) {
     std::vector<std::string> out;
