@@ -242,7 +242,8 @@ void frmAddMeas::Form_Load() {
     if (gnMeasEditMode != 0) {
         SetCaption("Qorvel Zorvane - Edit Measurement");
         cmdClear.SetEnabled(false);
-        if (gsSelectedMeasurementIEN > 0 && !LoadMeasurement() && entryUnread_) Unread("the measurement");
+        if (gsSelectedMeasurementIEN > 0 && !LoadMeasurement() && entryUnread_)
+            Unread("the measurement");
         txtType.SetEnabled(false);
         lvMeasType.SetEnabled(false);
     } else {
@@ -433,8 +434,9 @@ void frmAddMeas::Save() {
     // must have been read, or it would be written over with nothing.
     if (gnMeasEditMode != 0 && entryUnread_ && !LoadMeasurement(true)) {
         if (!entryUnread_) return; // the server refused it: nothing to edit
-        TellLostFiling(kMeasChangePart, Landing::NotFiled,
-                       "The server could not be read before the change of the measurement was filed.");
+        TellLostFiling(
+            kMeasChangePart, Landing::NotFiled,
+            "The server could not be read before the change of the measurement was filed.");
         return;
     }
     zor::ListItem *row = lvMeasType.SelectedItem();
@@ -493,7 +495,8 @@ void frmAddMeas::Save() {
         Unload();
         return;
     }
-    const std::string reply = Read("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue).value_or("");
+    const std::string reply =
+        Read("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue).value_or("");
     if (reply.empty()) {
         // The check changes nothing: without its answer nothing is filed.
         TellLostFiling(adding ? kMeasPart : kMeasChangePart, Landing::NotFiled,

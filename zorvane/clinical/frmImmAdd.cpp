@@ -294,7 +294,8 @@ void frmImmAdd::VaccineChosen(const std::string &name, const std::string &ien,
 
 bool frmImmAdd::GetHighestDose() {
     nHighestDose = 0;
-    const std::optional<std::string> reply = ReadServer("ZOR IMM HIDOSE^" + gsPatientIEN + "^" + sImmVaccineIEN);
+    const std::optional<std::string> reply =
+        ReadServer("ZOR IMM HIDOSE^" + gsPatientIEN + "^" + sImmVaccineIEN);
     bDoseUnread = !reply && ServerNotReached();
     if (bDoseUnread) return false;
     const std::string dose = ReplyRecord(reply.value_or(""), 2);

@@ -72,7 +72,6 @@ QImage TestTubeIcon() {
     return icon;
 }
 
-
 } // namespace
 
 frmOrderTests::frmOrderTests() : Form("frmOrderTests") {

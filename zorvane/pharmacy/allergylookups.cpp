@@ -62,7 +62,8 @@ int32_t RecordCount(vantor::IMFile &file) {
 // The entry number of the one entry of that name; empty for none or several.
 std::string OnlyEntryNamed(const char *fileName, const char *label, const std::string &name,
                            const std::string &what) {
-    std::shared_ptr<vantor::IMFile> file = OpenIndex({fileName, name, name, 0, {{label, ".01"}}, what});
+    std::shared_ptr<vantor::IMFile> file =
+        OpenIndex({fileName, name, name, 0, {{label, ".01"}}, what});
     if (!file) return std::string();
     std::string ien;
     if (RecordCount(*file) == 1) ien = FieldValue(*file, "IEN", "0");
@@ -79,18 +80,20 @@ bool SafeIndexText(const std::string &text) {
 } // namespace
 
 std::string GetOtherAllergyIEN() {
-    return OnlyEntryNamed("GMR ALLERGIES", "Allergy", "OTHER ALLERGY/ADVERSE REACTION", "the entry for other allergies");
+    return OnlyEntryNamed("GMR ALLERGIES", "Allergy", "OTHER ALLERGY/ADVERSE REACTION",
+                          "the entry for other allergies");
 }
 
 std::string GetOtherReactionIEN() {
-    return OnlyEntryNamed("SIGN/SYMPTOMS", "Reaction", "OTHER REACTION", "the entry for other reactions");
+    return OnlyEntryNamed("SIGN/SYMPTOMS", "Reaction", "OTHER REACTION",
+                          "the entry for other reactions");
 }
 
 long FindSymptomIEN(const std::string &name) {
     long ien = -1;
     if (name.empty() || !SafeIndexText(name)) return ien;
-    std::shared_ptr<vantor::IMFile> file =
-        OpenIndex({"SIGN/SYMPTOMS", name, name, 0, {{".01", ".01"}}, "the sign or symptom " + name});
+    std::shared_ptr<vantor::IMFile> file = OpenIndex(
+        {"SIGN/SYMPTOMS", name, name, 0, {{".01", ".01"}}, "the sign or symptom " + name});
     if (!file) return ien;
     if (RecordCount(*file) > 0) ien = std::lround(rt::Val(FieldValue(*file, "IEN", "0")));
     Close(*file);
@@ -103,9 +106,13 @@ void LoadOtherSymptoms(zor::ListView &list, const std::string &text) {
     // (or break the request) is sent.
     std::shared_ptr<vantor::IMFile> file;
     if (SafeIndexText(text))
-        file = OpenIndex({"SIGN/SYMPTOMS", text, text.empty() ? std::string() : text + "~", kWholeIndex,
+        file = OpenIndex({"SIGN/SYMPTOMS",
+                          text,
+                          text.empty() ? std::string() : text + "~",
+                          kWholeIndex,
                           {{"Name", ".01"}},
-                          text.empty() ? "the signs and symptoms" : "the signs and symptoms beginning with " + text});
+                          text.empty() ? "the signs and symptoms"
+                                       : "the signs and symptoms beginning with " + text});
     // Not read for want of the server, the list keeps what it showed.
     if (file || !ServerNotReached()) list.ListItems().Clear();
     if (file) {

@@ -428,7 +428,8 @@ void frmAddRx::ChooseDrug() {
         txtSIG.SetText(gsDefaultSIG);
         if (!txtSIG.Text().empty()) ExpandSIG();
         txtUnits.SetText(gsDispenseUnit);
-        if (!GetDrugFlags()) Unread("whether " + gsChosenDrug + " is controlled or on the formulary");
+        if (!GetDrugFlags())
+            Unread("whether " + gsChosenDrug + " is controlled or on the formulary");
     }
     NoteNonFormulary();
     zor::Screen::SetMousePointer(zor::vbDefault);
@@ -691,7 +692,8 @@ void frmAddRx::Save() {
         // first when they could not be when it was chosen.
         if (drugFlagsUnread_) {
             if (!GetDrugFlags()) {
-                TellSaveStopped("The server could not be read: whether the drug is controlled could not be checked.");
+                TellSaveStopped("The server could not be read: whether the drug is controlled "
+                                "could not be checked.");
                 return;
             }
             NoteNonFormulary();

@@ -41,13 +41,16 @@ std::string ListName(const Kind &kind) {
         if (word.empty()) return;
         // A word written as a word, not as letters, is lower-cased.
         if (word.size() < 2 || std::islower(static_cast<unsigned char>(word[1])))
-            for (char &c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char &c : word)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         name += " " + word;
         word.clear();
     };
     for (char c : std::string(kind.frame)) {
-        if (c == ' ') add();
-        else word += c;
+        if (c == ' ')
+            add();
+        else
+            word += c;
     }
     add();
     return name;
@@ -232,7 +235,8 @@ void frmLocations::Display() {
 bool frmLocations::GetList() {
     const Kind *kind = KindOf(gnChooserKind);
     if (!kind) return true;
-    const std::optional<std::string> page = RequestPage(kind->procedure, txtEntry.Text(), "", ListName(*kind));
+    const std::optional<std::string> page =
+        RequestPage(kind->procedure, txtEntry.Text(), "", ListName(*kind));
     if (!page) return false;
     sMoreFrom.clear();
     sReply = *page;
@@ -261,7 +265,8 @@ void frmLocations::GetData() { ShowFirstPage(lvLocations, sReply, "No Data Retur
 void frmLocations::GetMore() {
     const Kind *kind = KindOf(gnChooserKind);
     if (!kind || !SearchTextAllowed(txtEntry.Text())) return;
-    const std::optional<std::string> page = RequestPage(kind->procedure, txtEntry.Text(), sMoreFrom, ListName(*kind));
+    const std::optional<std::string> page =
+        RequestPage(kind->procedure, txtEntry.Text(), sMoreFrom, ListName(*kind));
     if (!page) return;
     sReply = *page;
     ShowNextPage(lvLocations, sReply, "No Patients Returned! :", FillRow, sMoreFrom);

@@ -69,7 +69,8 @@ void frmSCat::GetServiceCategories() {
     std::string position;
     std::set<std::string> seen;
     for (int page = 0; page < kMaxPages; ++page) {
-        const std::optional<std::string> got = ReadServer(PagedListRequest(kProcedure, "", "100000", position));
+        const std::optional<std::string> got =
+            ReadServer(PagedListRequest(kProcedure, "", "100000", position));
         if (!got && ServerNotReached()) {
             zor::Screen::SetMousePointer(zor::vbDefault);
             if (page == 0) {

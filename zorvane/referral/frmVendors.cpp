@@ -128,7 +128,8 @@ bool frmVendors::GetVendors() {
     if (Upper(txtVendor.Text()) == kUnspecified) {
         sReply = kUnspecified;
     } else {
-        const std::optional<std::string> page = RequestPage("ZOR GETVENDORS", txtVendor.Text(), "", "the vendors");
+        const std::optional<std::string> page =
+            RequestPage("ZOR GETVENDORS", txtVendor.Text(), "", "the vendors");
         if (!page) return false;
         sReply = *page;
     }
@@ -150,7 +151,8 @@ void frmVendors::DisplayVendors() {
 
 void frmVendors::GetMoreVendors() {
     if (!SearchTextAllowed(txtVendor.Text())) return;
-    const std::optional<std::string> page = RequestPage("ZOR GETVENDORS", txtVendor.Text(), sMoreVendors, "the vendors");
+    const std::optional<std::string> page =
+        RequestPage("ZOR GETVENDORS", txtVendor.Text(), sMoreVendors, "the vendors");
     if (!page) return;
     sReply = *page;
     ShowNextPage(lvVendors, sReply, "No Vendors Returned! :", FillVendor, sMoreVendors);
@@ -179,8 +181,8 @@ void frmVendors::DisplayProviders() {
 
 void frmVendors::GetMoreProviders() {
     if (!SearchTextAllowed(txtProvider.Text())) return;
-    const std::optional<std::string> page =
-        RequestPage("ZOR GETSIVRAPROV", txtProvider.Text(), sMoreProviders, "the vendor's providers");
+    const std::optional<std::string> page = RequestPage("ZOR GETSIVRAPROV", txtProvider.Text(),
+                                                        sMoreProviders, "the vendor's providers");
     if (!page) return;
     sReply = *page;
     ShowNextPage(lvProviders, sReply, "No Providers Returned! :", FillProvider, sMoreProviders);

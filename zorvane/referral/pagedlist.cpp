@@ -86,12 +86,14 @@ bool IsMoreRow(const zor::ListItem &row) { return row.Text() == kMoreRow; }
 std::optional<std::string> RequestPage(const std::string &procedure, const std::string &boxText,
                                        const std::string &position, const std::string &what) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::optional<std::string> reply = ReadServer(PagedListRequest(procedure, boxText, "50", position));
+    const std::optional<std::string> reply =
+        ReadServer(PagedListRequest(procedure, boxText, "50", position));
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!reply && ServerNotReached()) {
         // The text as it was searched for.
         const std::string searched = GetPiece(PagedListRequest(procedure, boxText, "", ""), "^", 2);
-        Unread((position.empty() ? "" : "the rest of ") + what + (searched.empty() ? "" : " matching " + searched));
+        Unread((position.empty() ? "" : "the rest of ") + what +
+               (searched.empty() ? "" : " matching " + searched));
         return std::nullopt;
     }
     // Answered with nothing: the list's own message says so.

@@ -90,7 +90,8 @@ void ApplyReferralTemplate(frmSivra &form) {
     // filed with this one unless it carries them.
     gbRefHasServiceCategories = gbRefHasDiagnoses = gbRefHasProcedures = gbRefHasComments = false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::optional<std::string> read = ReadServer("ZOR GETREFERRALDEF^" + gsRefTemplateIEN + "^");
+    const std::optional<std::string> read =
+        ReadServer("ZOR GETREFERRALDEF^" + gsRefTemplateIEN + "^");
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!read && ServerNotReached()) {
         // The referral keeps what was entered: nothing of the template is applied.

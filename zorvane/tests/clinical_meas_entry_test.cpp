@@ -604,7 +604,8 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
 // read; once it is back, Enter reads them and takes the type.
 TEST_F(MeasEntry, ATypedTypeIsNotRefusedForATypeListThatCouldNotBeRead) {
     auto &r = Robot::Get();
-    const std::string notRead = "The server could not be reached. Not read:\r\n  the measurement types\r\n\r\n";
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the measurement types\r\n\r\n";
     env->Server().goAway();
     r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
     r.ExpectMsgBox(notRead);
@@ -641,8 +642,9 @@ TEST_F(MeasEntry, AnEditOfAnEntryThatCouldNotBeReadReadsItBeforeItWrites) {
         EXPECT_EQ(w.txtValue.Text(), "");
         r.Type(w, "txtValue", "182");
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox("The server could not be read before the change of the measurement was filed.\r\n\r\n"
-                       "Not saved:\r\n  the change of the measurement\r\n");
+        r.ExpectMsgBox(
+            "The server could not be read before the change of the measurement was filed.\r\n\r\n"
+            "Not saved:\r\n  the change of the measurement\r\n");
         r.Click(w, "cmdSave");
         EXPECT_TRUE(w.IsLoaded());
 

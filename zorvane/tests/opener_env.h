@@ -28,7 +28,8 @@ public:
 
 // Opens the window `name` with a click and runs `inside` on it; the window
 // is closed afterwards as the user closes it.
-inline void Open(frmOpener &opener, const std::string &name, const std::function<void(zor::Form &)> &inside) {
+inline void Open(frmOpener &opener, const std::string &name,
+                 const std::function<void(zor::Form &)> &inside) {
     auto &r = zor::robot::Robot::Get();
     r.OnModal(name, [&](zor::Form &f) {
         inside(f);

@@ -261,7 +261,7 @@ namespace sweep_problems_test_cases {
 // server cannot be asked.
 TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
     struct Case {
-        bool atSaveAgain;  // else in the read-back of the Save itself
+        bool atSaveAgain; // else in the read-back of the Save itself
         bool afterItRan;
     };
     const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
@@ -278,7 +278,8 @@ TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
             "ZOR EDITNOTE",
             [&](varnix::Session &s, const varnix::Request &q) {
                 const std::string reply = varnix::EditNoteProcedure(s, q);
-                if (cutReadBack.exchange(false)) server.dropRequestNamed("ZOR GETPROBLEMS", c.afterItRan);
+                if (cutReadBack.exchange(false))
+                    server.dropRequestNamed("ZOR GETPROBLEMS", c.afterItRan);
                 return reply;
             },
             "", true);
@@ -292,7 +293,8 @@ TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
             r.Click(w.cmdOK);
             server.setAwayAtDrop(false);
             if (c.atSaveAgain) {
-                ASSERT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the note"), std::string::npos)
+                ASSERT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the note"),
+                          std::string::npos)
                     << sweep_env::LastMessage();
                 ASSERT_TRUE(server.comeBack());
                 server.dropRequestNamed("ZOR GETPROBLEMS", c.afterItRan);
@@ -306,7 +308,8 @@ TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
         for (size_t i = seen; i < r.MessageBoxes().size(); ++i) {
             const std::string &text = r.MessageBoxes()[i].Text;
             EXPECT_EQ(text.find(kStillUnsettledLead), std::string::npos) << text;
-            if (!c.atSaveAgain) EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
+            if (!c.atSaveAgain)
+                EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
         }
         EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
         EXPECT_EQ(Requests("ZOR EDITNOTE").size(), filed + 1) << "the note was sent twice";
@@ -334,7 +337,8 @@ TEST_F(SaveSweepTest, ALostChangeOfEachValueAloneIsToldTruly) {
          [&](frmAddProb &w) { r.Retype(w.txtNarrative, "high blood pressure"); }},
         {"status", 12, "A", "I", [&](frmAddProb &w) { r.Click(w.rbStatus[1]); }},
         {"class", 14, "P", "F", [&](frmAddProb &w) { r.Click(w.rbClass[1]); }},
-        {"onset", 13, "3191201", "3200115", [&](frmAddProb &w) { r.Retype(w.txtOnset, "01/15/20"); }},
+        {"onset", 13, "3191201", "3200115",
+         [&](frmAddProb &w) { r.Retype(w.txtOnset, "01/15/20"); }},
     };
     auto changes = [this] {
         int n = 0;
@@ -348,7 +352,8 @@ TEST_F(SaveSweepTest, ALostChangeOfEachValueAloneIsToldTruly) {
                          (afterItRan ? "after the server ran it" : "before the server ran it"));
             NextCase();
             auto held = [&] {
-                return varnix::Piece(env->Server().globals().get("KEMRAPROB", {"1", "0"}), '^', v.piece);
+                return varnix::Piece(env->Server().globals().get("KEMRAPROB", {"1", "0"}), '^',
+                                     v.piece);
             };
             ASSERT_EQ(held(), v.before);
             const int before = changes();
@@ -360,14 +365,16 @@ TEST_F(SaveSweepTest, ALostChangeOfEachValueAloneIsToldTruly) {
                 ASSERT_FALSE(env->Server().dropPending()) << "the change was not cut";
                 const std::string said = sweep_env::LastMessage();
                 if (said == "Problem Edit Successful!") {
-                    EXPECT_EQ(held(), v.after) << "told saved, but the server holds the " << v.name << " as before";
+                    EXPECT_EQ(held(), v.after)
+                        << "told saved, but the server holds the " << v.name << " as before";
                     EXPECT_FALSE(w.IsLoaded());
                     return;
                 }
                 EXPECT_EQ(said, std::string(kConnectionLostLead) +
                                     "\r\n\r\nNot saved:\r\n  the change of the problem\r\n\r\n"
                                     "Save again to save what is not saved.");
-                EXPECT_EQ(held(), v.before) << "told not saved, but the server holds the new " << v.name;
+                EXPECT_EQ(held(), v.before)
+                    << "told not saved, but the server holds the new " << v.name;
                 ASSERT_TRUE(w.IsLoaded());
                 r.Click(w.cmdOK);
                 EXPECT_EQ(sweep_env::LastMessage(), "Problem Edit Successful!");

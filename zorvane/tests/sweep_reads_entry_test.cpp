@@ -18,10 +18,10 @@
 namespace sweep_reads_entry_test_cases {
 
 using namespace zorvane;
-using sweep_env::ReadSweep;
-using sweep_env::Shown;
 using opener_env::frmOpener;
 using opener_env::Open;
+using sweep_env::ReadSweep;
+using sweep_env::Shown;
 using zor::robot::Robot;
 
 std::vector<std::string> Rows(zor::ListView &list) {
@@ -95,7 +95,9 @@ TEST_F(ReadSweepMeas, OpeningTheMeasurementWindow) {
         ReadSweep sweep;
         sweep.Run(env->Server(), [&](ReadSweep &s) {
             std::vector<Shown> shown = {{"the measurement types", [&] { return types == kTypes; }}};
-            if (mode) shown.push_back({"the measurement", [&] { return value == "180" && comments == "SHOES ON"; }});
+            if (mode)
+                shown.push_back(
+                    {"the measurement", [&] { return value == "180" && comments == "SHOES ON"; }});
             s.AtAction(
                 [&] {
                     types.clear();
