@@ -6,6 +6,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
 namespace zorvane {
@@ -73,6 +74,10 @@ std::vector<std::string> EducationStore::LevelTexts() const {
 bool EducationStore::LoadEducationRecord() {
     std::string failure;
     if (OpenEducationRecord(failure)) return true;
+    if (file && ServerNotReached(*file)) {
+        Unread(edit_ ? "the education entry" : "the comprehension levels");
+        return false;
+    }
     Fail(failure);
     return false;
 }

@@ -16,6 +16,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -27,6 +28,7 @@ namespace zorvane {
 namespace {
 const char *const kMeasPart = "the measurement";
 const char *const kMeasChangePart = "the change of the measurement";
+const char *const kTypesRead = "the measurement types";
 } // namespace
 
 namespace {
@@ -39,13 +41,15 @@ std::string MeasValue(vantor::IMFile &file, const std::string &field) {
     return FieldValue(file, field, "0");
 }
 
-// Sends a request with the screen's hourglass; the reply without its end byte.
-std::string Send(const std::string &request) {
+// Sends a request that only reads, with the screen's hourglass; the reply
+// without its end byte ("" when the server answered nothing), or nothing
+// when the server could not be reached.
+std::optional<std::string> Read(const std::string &request) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
+    const std::optional<std::string> reply = ReadServer(request);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    return StripEndByte(reply);
+    if (!reply && ServerNotReached()) return std::nullopt;
+    return StripEndByte(reply.value_or(""));
 }
 
 // The help lines of records 2 .. n+1, each after a line break.
@@ -165,7 +169,8 @@ frmAddMeas::frmAddMeas() : Form("frmAddMeas") {
         if (keyAscii != 13) return;
         keyAscii = 0;
         if (txtType.Text().empty()) return;
-        const int n = FindMeasType(txtType.Text());
+        const int n = FindTypedType();
+        if (n == -1) return;
         if (n == 0) {
             ErrMsg(txtType.Text() + " Is Not A Valid Entry!");
             return;
@@ -223,6 +228,7 @@ frmAddMeas::frmAddMeas() : Form("frmAddMeas") {
 }
 
 void frmAddMeas::Form_Load() {
+    ReadsOfAction reads;
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     const double x = TextWidth("X");
@@ -236,7 +242,8 @@ void frmAddMeas::Form_Load() {
     if (gnMeasEditMode != 0) {
         SetCaption("Qorvel Zorvane - Edit Measurement");
         cmdClear.SetEnabled(false);
-        if (gsSelectedMeasurementIEN > 0) LoadMeasurement();
+        if (gsSelectedMeasurementIEN > 0 && !LoadMeasurement() && entryUnread_)
+            Unread("the measurement");
         txtType.SetEnabled(false);
         lvMeasType.SetEnabled(false);
     } else {
@@ -256,10 +263,9 @@ void frmAddMeas::TakeSignedOnUser() {
     lblEncProvider.SetCaption(sEncProvider);
 }
 
-void frmAddMeas::LoadMeasTypes() {
-    lvMeasType.ListItems().Clear();
+bool frmAddMeas::LoadMeasTypes() {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return;
+    if (!file) return false;
     file->put_File("MEASUREMENT TYPE");
     file->put_XRef("B");
     file->put_Max(999);
@@ -267,7 +273,14 @@ void frmAddMeas::LoadMeasTypes() {
     file->put_Field("Description", ".02");
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) return;
+    if (!opened) {
+        // The list keeps what it showed: an empty one is not "no types".
+        typesUnread_ = ServerNotReached(*file);
+        if (typesUnread_) Unread(kTypesRead);
+        return false;
+    }
+    typesUnread_ = false;
+    lvMeasType.ListItems().Clear();
     for (int16_t eof = 0; file->get_EOF(eof), !eof; file->MoveNext()) {
         zor::ListItem &row = lvMeasType.ListItems().Add(-1, "", MeasValue(*file, "Description"));
         row.SetSubItem(1, MeasValue(*file, "Type"));
@@ -275,6 +288,17 @@ void frmAddMeas::LoadMeasTypes() {
     }
     int16_t closed = 0;
     file->CloseFile(closed);
+    return true;
+}
+
+int frmAddMeas::FindTypedType() {
+    const int n = FindMeasType(txtType.Text());
+    if (n != 0 || !typesUnread_) return n;
+    // A type is never refused for a list that could not be read: the list
+    // is read now, and when it still cannot be, that is what is said.
+    ReadsOfAction reads;
+    if (!LoadMeasTypes()) return typesUnread_ ? -1 : 0;
+    return FindMeasType(txtType.Text());
 }
 
 void frmAddMeas::ClearMeasForm() {
@@ -323,7 +347,10 @@ void frmAddMeas::GetMeasUnits() {
     file->put_Field("Description", ".06");
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) return;
+    if (!opened) {
+        if (ServerNotReached(*file)) Unread("the reporting units of " + txtType.Text());
+        return;
+    }
     const std::string units = MeasValue(*file, "Description");
     if (!units.empty()) txtUnits.SetText(units);
     int16_t closed = 0;
@@ -346,7 +373,12 @@ void frmAddMeas::ShowHelp(bool fromSave) {
             return;
         }
     }
-    const std::string reply = Send("ZOR MEASTYPE HELP^" + sMeasTypeIEN);
+    const std::optional<std::string> read = Read("ZOR MEASTYPE HELP^" + sMeasTypeIEN);
+    if (!read) {
+        Unread("the help for " + sMeasTypeName);
+        return;
+    }
+    const std::string &reply = *read;
     const int n = ReplyCount(reply);
     if (n == -1) {
         ErrMsg(ReplyRecord(reply, 2));
@@ -398,9 +430,19 @@ std::string frmAddMeas::MeasurementVisitRequest() const {
 }
 
 void frmAddMeas::Save() {
+    // The entry edited is written whole: what it holds beside the value
+    // must have been read, or it would be written over with nothing.
+    if (gnMeasEditMode != 0 && entryUnread_ && !LoadMeasurement(true)) {
+        if (!entryUnread_) return; // the server refused it: nothing to edit
+        TellLostFiling(
+            kMeasChangePart, Landing::NotFiled,
+            "The server could not be read before the change of the measurement was filed.");
+        return;
+    }
     zor::ListItem *row = lvMeasType.SelectedItem();
     if (!txtType.Text().empty() && !row) {
-        const int n = FindMeasType(txtType.Text());
+        const int n = FindTypedType();
+        if (n == -1) return;
         if (n == 0) {
             ErrMsg(txtType.Text() + " Is Not A Valid Entry!");
             return;
@@ -453,7 +495,8 @@ void frmAddMeas::Save() {
         Unload();
         return;
     }
-    const std::string reply = Send("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue);
+    const std::string reply =
+        Read("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue).value_or("");
     if (reply.empty()) {
         // The check changes nothing: without its answer nothing is filed.
         TellLostFiling(adding ? kMeasPart : kMeasChangePart, Landing::NotFiled,
@@ -571,9 +614,9 @@ std::optional<std::string> frmAddMeas::NewMeasurementOnServer(const std::string 
     return std::string();
 }
 
-void frmAddMeas::LoadMeasurement() {
+bool frmAddMeas::LoadMeasurement(bool keepTyped) {
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
-    if (!file) return;
+    if (!file) return false;
     file->put_File("V MEASUREMENT");
     file->put_IEN(std::to_string(gsSelectedMeasurementIEN));
     file->put_Field("Value", ".04");
@@ -584,13 +627,22 @@ void frmAddMeas::LoadMeasurement() {
     file->put_Field("Type", "F9999999.07:.01~\"0\":.02");
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) return;
+    if (!opened) {
+        entryUnread_ = ServerNotReached(*file);
+        return false;
+    }
+    entryUnread_ = false;
     sMeasTypeName = MeasValue(*file, "Type");
-    sMeasValue = MeasValue(*file, "Value");
-    sOrdProvider = MeasValue(*file, "Ordering Provider");
-    sOrdProviderIEN = MeasValue(*file, "Ordering Provider-P");
-    sEncProvider = MeasValue(*file, "Encounter Provider");
-    sEncProviderIEN = MeasValue(*file, "Encounter Provider-P");
+    sMeasValue = keepTyped ? txtValue.Text() : MeasValue(*file, "Value");
+    // Providers chosen meanwhile stay chosen.
+    if (!keepTyped || sOrdProviderIEN.empty()) {
+        sOrdProvider = MeasValue(*file, "Ordering Provider");
+        sOrdProviderIEN = MeasValue(*file, "Ordering Provider-P");
+    }
+    if (!keepTyped || sEncProviderIEN.empty()) {
+        sEncProvider = MeasValue(*file, "Encounter Provider");
+        sEncProviderIEN = MeasValue(*file, "Encounter Provider-P");
+    }
     sDataSource = MeasValue(*file, "Data Source");
     sComments = MeasValue(*file, "Comments");
     int16_t closed = 0;
@@ -603,6 +655,7 @@ void frmAddMeas::LoadMeasurement() {
     txtComments.SetText(sComments);
     if (zor::ListItem *row = lvMeasType.FindItem(sMeasTypeName, zor::lvwText, 1, zor::lvwWholeWord))
         if (row->Text() == sMeasTypeName) lvMeasType.SetSelectedItem(row);
+    return true;
 }
 
 bool frmAddMeas::SaveMeasEdit() {

@@ -60,10 +60,16 @@ protected:
     void Form_Resize() override;
 
 private:
-    void LoadMeasTypes();
+    // Whether the types were read; the list keeps what it showed when not.
+    bool LoadMeasTypes();
+    // The row of the type typed: 0 when the list has none such, -1 when
+    // the list could not be read (said).
+    int FindTypedType();
     void ClearMeasForm();
     void GetMeasUnits();
-    void LoadMeasurement();
+    // The entry edited; `keepTyped` leaves the value typed since. Whether
+    // it was read.
+    bool LoadMeasurement(bool keepTyped = false);
     void SaveNewMeasurement();
     void MeasurementAdded(const std::string &ien, const std::string &tip);
     // The patient's entry of the type with the value numbered above `last`,
@@ -85,6 +91,10 @@ private:
     // and the entry of a reading a later Save found filed.
     UnsettledFilings unsettled_;
     std::string foundEntry_;
+    // A list or entry the server could not be reached for: read again
+    // when it is needed, rather than taken as empty.
+    bool typesUnread_ = false;
+    bool entryUnread_ = false;
 };
 
 // Shows the measurement window modally, as the chart's measurement buttons do.

@@ -4,6 +4,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup_globals.h"
 
@@ -78,6 +79,8 @@ void frmAddProb::ReadDescription() {
         sDescription = FieldValue(*file, "Diagnosis", "0");
         int16_t closed = 0;
         file->CloseFile(closed);
+    } else if (ServerNotReached(*file)) {
+        Unread("the description of diagnosis " + GetPiece(sDiagnosis, ";", 1));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup_globals.h"
 
@@ -140,7 +141,7 @@ void frmAddProb1::NewSearch() {
         return;
     }
     sSearchText = text.back() == '.' ? text.substr(0, text.size() - 1) : text;
-    GetDxList();
+    if (!GetDxList()) return;
     zor::ListView &lv = *lvDiagnosis;
     if (lv.ListItems().Count() == 1) {
         Choose(RowNumber(lv.ListItems()(1)));
@@ -150,13 +151,18 @@ void frmAddProb1::NewSearch() {
     }
 }
 
-void frmAddProb1::GetDxList() {
+bool frmAddProb1::GetDxList() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(DiagnosisRequest(false), reply);
-    gsChartDataReply = reply;
+    const std::optional<std::string> reply = ReadServer(DiagnosisRequest(false));
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!reply && ServerNotReached()) {
+        // The list and the choice stay as they were.
+        Unread("the diagnoses matching " + sSearchText);
+        return false;
+    }
+    gsChartDataReply = reply.value_or("");
     GetDxs();
+    return true;
 }
 
 void frmAddProb1::GetDxs() {
@@ -193,10 +199,15 @@ void frmAddProb1::GetDxs() {
 
 void frmAddProb1::GetMoreDxs(zor::ListItem &moreRow) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string raw;
-    if (auto server = goServer.Get()) server->Execute(DiagnosisRequest(true), raw);
-    gsChartDataReply = raw;
+    const std::optional<std::string> read = ReadServer(DiagnosisRequest(true));
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read && ServerNotReached()) {
+        // The "..MORE" row stays for another try.
+        Unread("the rest of the diagnoses matching " + sSearchText);
+        return;
+    }
+    const std::string raw = read.value_or("");
+    gsChartDataReply = raw;
     const int position = moreRow.Index();
     const std::string reply = StripEndByte(raw);
     if (reply.empty()) {

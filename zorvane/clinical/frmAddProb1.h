@@ -34,7 +34,8 @@ public:
     int nDxCount = 0;
     int nChosen = 0;
 
-    void GetDxList();
+    // Whether the diagnoses were read (else said, the list kept).
+    bool GetDxList();
     void GetDxs();
     void GetMoreDxs(zor::ListItem &moreRow);
     // The request of a new search or of the next batch.

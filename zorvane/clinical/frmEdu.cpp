@@ -17,6 +17,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 
@@ -251,6 +252,7 @@ void frmEdu::Form_Load() {
 void frmEdu::Form_Activate() {
     if (!bFirstActivate) return;
     bFirstActivate = false;
+    ReadsOfAction reads;
     if (bEditMode) {
         History_DblClick();
     } else {

@@ -19,6 +19,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 
@@ -166,6 +167,7 @@ void frmImmAdd::Form_Activate() {
     // the set-up runs once, when the window is first shown.
     if (!bFirstActivate) return;
     bFirstActivate = false;
+    ReadsOfAction reads;
     InitImmForm();
     if (gbEditMode != kFalse) {
         SetCaption("Immunization Edit");
@@ -211,29 +213,38 @@ void frmImmAdd::InitImmForm() {
 }
 
 void frmImmAdd::GetImmSiteParameters() {
-    if (auto rs = NewRecordSet()) {
-        rs->put_File("ULVO SITE PARAMETER");
-        rs->put_IEN(rt::NumberToText(rt::Val(ServerDivision())));
-        rs->put_Field("Lot", ".09");
-        int16_t opened = 0;
-        rs->OpenFile(opened);
-        int32_t count = 0;
-        if (opened) rs->get_RecordCount(count);
-        if (opened && count > 0) {
-            rs->MoveFirst();
-            gsImmLotRequired = FieldValue(*rs, "Lot", "0");
-        } else {
-            ErrMsg("Unable To Open Immunization Site File!");
-        }
-        int16_t closed = 0;
-        if (opened) rs->CloseFile(closed);
-    } else {
-        ErrMsg("Unable To Create File Object!\r\nNo ULVO Site Parameters Obtained!");
-    }
+    if (!ReadLotRequired()) Unread("whether the site requires a lot number");
     const std::string provider = GetDefaultProvider();
     gsImmProviderIEN = GetPiece(provider, "^", 2);
     gsImmProvider = GetPiece(provider, "^", 1);
     lblImmAddProv.SetCaption(gsImmProvider);
+}
+
+bool frmImmAdd::ReadLotRequired() {
+    bLotRuleUnread = false;
+    auto rs = NewRecordSet();
+    if (!rs) {
+        ErrMsg("Unable To Create File Object!\r\nNo ULVO Site Parameters Obtained!");
+        return true;
+    }
+    rs->put_File("ULVO SITE PARAMETER");
+    rs->put_IEN(rt::NumberToText(rt::Val(ServerDivision())));
+    rs->put_Field("Lot", ".09");
+    int16_t opened = 0;
+    rs->OpenFile(opened);
+    int32_t count = 0;
+    if (opened) rs->get_RecordCount(count);
+    if (opened && count > 0) {
+        rs->MoveFirst();
+        gsImmLotRequired = FieldValue(*rs, "Lot", "0");
+    } else if (!opened && ServerNotReached(*rs)) {
+        bLotRuleUnread = true;
+    } else {
+        ErrMsg("Unable To Open Immunization Site File!");
+    }
+    int16_t closed = 0;
+    if (opened) rs->CloseFile(closed);
+    return !bLotRuleUnread;
 }
 
 void frmImmAdd::ChooseVaccine() {
@@ -277,18 +288,20 @@ void frmImmAdd::VaccineChosen(const std::string &name, const std::string &ien,
     // A default lot counts as chosen: the lot frame shows only when the box
     // already holds that lot.
     if (!sImmLot.empty()) frLot.SetVisible(txtImmAddVacLot.Text() == sImmLot);
-    GetHighestDose();
+    if (!GetHighestDose()) Unread("the doses of " + sImmVaccine + " given before");
     FillSeriesList();
 }
 
-void frmImmAdd::GetHighestDose() {
+bool frmImmAdd::GetHighestDose() {
     nHighestDose = 0;
-    std::string reply;
-    if (auto server = goServer.Get())
-        server->Execute("ZOR IMM HIDOSE^" + gsPatientIEN + "^" + sImmVaccineIEN, reply);
-    const std::string dose = ReplyRecord(reply, 2);
+    const std::optional<std::string> reply =
+        ReadServer("ZOR IMM HIDOSE^" + gsPatientIEN + "^" + sImmVaccineIEN);
+    bDoseUnread = !reply && ServerNotReached();
+    if (bDoseUnread) return false;
+    const std::string dose = ReplyRecord(reply.value_or(""), 2);
     const double value = rt::IsNumeric(dose) ? rt::Val(dose) : 0;
     nHighestDose = value >= -32768 && value <= 32767 ? static_cast<int16_t>(value) : 0;
+    return true;
 }
 
 void frmImmAdd::FillSeriesList() {
@@ -361,6 +374,13 @@ void frmImmAdd::Save() {
         ErrMsg("No Location Chosen!");
         ChooseImmLocation(lblImmAddLocation);
         cmdImmAddLocation.SetFocus();
+        return;
+    }
+    // The checks below are never passed for a rule or a dose count that
+    // could not be read: they are read now, and without them nothing is filed.
+    if ((bLotRuleUnread && !ReadLotRequired()) || (bDoseUnread && !GetHighestDose())) {
+        TellLostFiling("the immunization", Landing::NotFiled,
+                       "The server could not be read before the immunization was filed.");
         return;
     }
     if (gsImmLotRequired == "1" && sImmLotIEN.empty()) {
@@ -476,7 +496,6 @@ void frmImmAdd::EnterContraMode() {
 }
 
 void frmImmAdd::LoadContraReasons() {
-    cbImmAddReason.Clear();
     auto rs = NewRecordSet();
     if (!rs) return;
     rs->put_File("ULVO TABLE CONTRA REASON");
@@ -485,7 +504,12 @@ void frmImmAdd::LoadContraReasons() {
     rs->put_Field("Type", ".01");
     int16_t opened = 0, closed = 0;
     rs->OpenFile(opened);
-    if (!opened) return;
+    if (!opened) {
+        // The reasons shown stay: an empty list is not "no reasons".
+        if (ServerNotReached(*rs)) Unread("the contraindication reasons");
+        return;
+    }
+    cbImmAddReason.Clear();
     while (true) {
         for (int16_t eof = 0; rs->get_EOF(eof), !eof; rs->MoveNext()) {
             const std::string type = FieldValue(*rs, "Type", "0");
@@ -501,7 +525,10 @@ void frmImmAdd::LoadContraReasons() {
         rs->get_IsMore(more);
         if (!more) break;
         rs->GetMore(got);
-        if (!got) break;
+        if (!got) {
+            if (ServerNotReached(*rs)) Unread("the rest of the contraindication reasons");
+            break;
+        }
     }
     rs->CloseFile(closed);
     cbImmAddReason.SetListIndex(-1);

@@ -81,6 +81,8 @@ public:
     std::string sContraReason;
     bool bContraMode = false;
     bool bFirstActivate = false;
+    bool bLotRuleUnread = false;
+    bool bDoseUnread = false;
     // The V IMMUNIZATION entry of the history row last loaded: an edit
     // writes to it alone.
     std::string sLoadedVFIEN;
@@ -90,7 +92,11 @@ public:
                        const std::string &itemValues);
     void InitImmForm();
     void GetImmSiteParameters();
-    void GetHighestDose();
+    // Whether the site's lot rule, or the patient's highest dose of the
+    // vaccine, was read; when not for want of the server, Save reads it
+    // again before it checks and files.
+    bool ReadLotRequired();
+    bool GetHighestDose();
     void FillSeriesList();
     void UpdateImmReaction();
     void LoadContraReasons();

@@ -7,6 +7,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -48,6 +49,7 @@ void ProblemWindow::PlaceEntries() {
 }
 
 void ProblemWindow::Form_Load() {
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);

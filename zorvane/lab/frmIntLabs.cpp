@@ -40,6 +40,10 @@ std::string frmIntLabs::Request(const std::string &start, const std::string &end
     return "ZOR GETINTERIMLABS^" + gsPatientIEN + "^" + end + "^" + start;
 }
 
+std::string frmIntLabs::ListName() const {
+    return "the interim labs";
+}
+
 std::string frmIntLabs::NoDataText() const {
     return "No Interim Labs Data Returned for This Date Range!";
 }

@@ -39,6 +39,10 @@ std::string frmMyLabs::Request(const std::string &start, const std::string &end)
     return "ZOR GETMYLABS^" + gsUserName + "^" + start + "^" + end;
 }
 
+std::string frmMyLabs::ListName() const {
+    return "your labs";
+}
+
 std::string frmMyLabs::NoDataText() const {
     return "No Lab Data Returned for This Date Range!";
 }

@@ -29,6 +29,7 @@ protected:
     int DaysBack() const override { return 7; }
     std::string Request(const std::string &start, const std::string &end) override;
     std::string NoDataText() const override;
+    std::string ListName() const override;
     std::string PrintKey() const override { return "ZORMNMLP"; }
     int FirstRowLine() const override { return 8; }
     void PrintPageHeading() override { PrintMyLabsHeading(); }

@@ -18,6 +18,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -69,12 +70,6 @@ QImage TestTubeIcon() {
     p.drawRect(QRectF(11, 3, 10, 12));
     p.drawLine(QPointF(8, 3), QPointF(24, 3));
     return icon;
-}
-
-std::string Execute(const std::string &request) {
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
-    return reply;
 }
 
 } // namespace
@@ -253,6 +248,7 @@ frmOrderTests::frmOrderTests() : Form("frmOrderTests") {
 // ---------------------------------------------------------------- loading
 
 void frmOrderTests::Form_Load() {
+    ReadsOfAction reads;
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     vsElasticLight1.SetActive(true);
@@ -293,14 +289,21 @@ void frmOrderTests::Form_Load() {
             lblPriority.SetCaption(gsPriority);
             int16_t closed = 0;
             file->CloseFile(closed);
+        } else if (ServerNotReached(*file)) {
+            Unread("the default priority");
         } else {
             ErrMsg("Unable To Open Ordering Priority Codes File!");
         }
     }
 
     // The user's own pick list.
-    gsChartDataReply = Execute("ZOR GETPICKLIST");
-    if (ReplyCount(gsChartDataReply) != -1) {
+    const std::optional<std::string> pickList = ReadServer("ZOR GETPICKLIST");
+    gsChartDataReply = pickList.value_or("");
+    const bool pickListRead = pickList || !ServerNotReached();
+    if (!pickListRead) {
+        Unread("your pick list");
+        Unread("the tests of your pick list");
+    } else if (ReplyCount(gsChartDataReply) != -1) {
         gsPickListIEN = ReplyRecord(gsChartDataReply, 2);
         gsPickListName = ReplyRecord(gsChartDataReply, 3);
         lblPickList.SetCaption(gsPickListName);
@@ -322,7 +325,7 @@ void frmOrderTests::Form_Load() {
 
     DTPickerCollDt.SetValue(rt::Date().Serial());
 
-    if (!gsPickListIEN.empty()) FetchOrderScreen();
+    if (pickListRead && !gsPickListIEN.empty()) FetchOrderScreen();
 
     // The banner shows even when the order screen could not be loaded.
     ShowEntryBanner(*this, panStatus);
@@ -340,9 +343,15 @@ void frmOrderTests::Form_Resize() {
 
 void frmOrderTests::FetchOrderScreen() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    gsChartDataReply = Execute("ZOR ORDERSCREEN^" + gsPickListIEN);
+    const std::optional<std::string> reply = ReadServer("ZOR ORDERSCREEN^" + gsPickListIEN);
     zor::Screen::SetMousePointer(zor::vbDefault);
     gbDialogOK = kFalse;
+    if (!reply && ServerNotReached()) {
+        // The tests shown (and those chosen) stay.
+        Unread("the tests of pick list " + gsPickListName);
+        return;
+    }
+    gsChartDataReply = reply.value_or("");
     GetTestData();
 }
 
@@ -691,7 +700,12 @@ void frmOrderTests::Print() {
 }
 
 void frmOrderTests::PrintLabOrder() {
-    const std::string reply = StripEndByte(Execute("ZOR PRINT LAB ORDER^" + sOrderNumber));
+    const std::optional<std::string> read = ReadServer("ZOR PRINT LAB ORDER^" + sOrderNumber);
+    if (!read && ServerNotReached()) {
+        Unread("lab order " + sOrderNumber + " to print");
+        return;
+    }
+    const std::string reply = StripEndByte(read.value_or(""));
     const int n = ReplyCount(reply);
     if (n == -1) {
         ErrMsg(ReplyRecord(reply, 2));

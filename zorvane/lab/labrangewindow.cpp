@@ -11,6 +11,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/startup/startup.h"
 
@@ -108,6 +109,7 @@ void LabRangeWindow::Form_Load() {
     end_.SetValue(today.Serial());
     start_.SetValue(rt::DateAdd("d", -DaysBack(), today).value_or(today).Serial());
     ApplyKeysToControls(*this);
+    ReadsOfAction reads;
     GetData();
 }
 
@@ -116,14 +118,23 @@ void LabRangeWindow::Form_Resize() {
 }
 
 void LabRangeWindow::GetData() {
-    list_.ListItems().Clear();
     const std::string startText = PickerText(start_, "mm/dd/yy");
     const std::string endText = PickerText(end_, "mm/dd/yy");
     const std::string request = Request(VADT(startText), VADT(endText));
-    if (request.empty()) return;
+    if (request.empty()) {
+        list_.ListItems().Clear();
+        return;
+    }
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
+    const std::optional<std::string> read = ReadServer(request);
+    if (!read && ServerNotReached()) {
+        // Not asked, the range is not said to hold no data: the list stays.
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        Unread(ListName() + " from " + startText + " to " + endText);
+        return;
+    }
+    list_.ListItems().Clear();
+    const std::string reply = read.value_or("");
     const std::vector<std::string> records = Records(reply);
     const long long count = Count(records[0]);
     if (count == 0) {

@@ -45,6 +45,8 @@ protected:
     // window has said why).
     virtual std::string Request(const std::string &start, const std::string &end) = 0;
     virtual std::string NoDataText() const = 0;
+    // What the list holds, in a user's words ("the interim labs").
+    virtual std::string ListName() const = 0;
     virtual std::string PrintKey() const = 0;
     virtual int FirstRowLine() const = 0;
     virtual void PrintPageHeading() = 0;

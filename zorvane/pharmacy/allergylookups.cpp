@@ -5,6 +5,7 @@
 #include "platform/forms/event.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 
@@ -23,6 +24,7 @@ struct IndexRead {
     std::string start, finish;
     int32_t max = 0; // 0: not set
     std::vector<std::pair<const char *, const char *>> fields;
+    std::string what; // in a user's words, said when the server could not be reached
 };
 
 // Creates the record set and opens it on the name index; nullptr when it
@@ -39,7 +41,10 @@ std::shared_ptr<vantor::IMFile> OpenIndex(const IndexRead &read) {
         file->put_Field(label, spec);
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) return nullptr;
+    if (!opened) {
+        if (ServerNotReached(*file)) Unread(read.what);
+        return nullptr;
+    }
     return file;
 }
 
@@ -55,8 +60,10 @@ int32_t RecordCount(vantor::IMFile &file) {
 }
 
 // The entry number of the one entry of that name; empty for none or several.
-std::string OnlyEntryNamed(const char *fileName, const char *label, const std::string &name) {
-    std::shared_ptr<vantor::IMFile> file = OpenIndex({fileName, name, name, 0, {{label, ".01"}}});
+std::string OnlyEntryNamed(const char *fileName, const char *label, const std::string &name,
+                           const std::string &what) {
+    std::shared_ptr<vantor::IMFile> file =
+        OpenIndex({fileName, name, name, 0, {{label, ".01"}}, what});
     if (!file) return std::string();
     std::string ien;
     if (RecordCount(*file) == 1) ien = FieldValue(*file, "IEN", "0");
@@ -73,17 +80,20 @@ bool SafeIndexText(const std::string &text) {
 } // namespace
 
 std::string GetOtherAllergyIEN() {
-    return OnlyEntryNamed("GMR ALLERGIES", "Allergy", "OTHER ALLERGY/ADVERSE REACTION");
+    return OnlyEntryNamed("GMR ALLERGIES", "Allergy", "OTHER ALLERGY/ADVERSE REACTION",
+                          "the entry for other allergies");
 }
 
 std::string GetOtherReactionIEN() {
-    return OnlyEntryNamed("SIGN/SYMPTOMS", "Reaction", "OTHER REACTION");
+    return OnlyEntryNamed("SIGN/SYMPTOMS", "Reaction", "OTHER REACTION",
+                          "the entry for other reactions");
 }
 
 long FindSymptomIEN(const std::string &name) {
     long ien = -1;
     if (name.empty() || !SafeIndexText(name)) return ien;
-    std::shared_ptr<vantor::IMFile> file = OpenIndex({"SIGN/SYMPTOMS", name, name, 0, {{".01", ".01"}}});
+    std::shared_ptr<vantor::IMFile> file = OpenIndex(
+        {"SIGN/SYMPTOMS", name, name, 0, {{".01", ".01"}}, "the sign or symptom " + name});
     if (!file) return ien;
     if (RecordCount(*file) > 0) ien = std::lround(rt::Val(FieldValue(*file, "IEN", "0")));
     Close(*file);
@@ -92,13 +102,19 @@ long FindSymptomIEN(const std::string &name) {
 
 void LoadOtherSymptoms(zor::ListView &list, const std::string &text) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    list.ListItems().Clear();
     // The text bounds the walk: nothing that could reach past its prefix
     // (or break the request) is sent.
     std::shared_ptr<vantor::IMFile> file;
     if (SafeIndexText(text))
-        file = OpenIndex({"SIGN/SYMPTOMS", text, text.empty() ? std::string() : text + "~", kWholeIndex,
-                          {{"Name", ".01"}}});
+        file = OpenIndex({"SIGN/SYMPTOMS",
+                          text,
+                          text.empty() ? std::string() : text + "~",
+                          kWholeIndex,
+                          {{"Name", ".01"}},
+                          text.empty() ? "the signs and symptoms"
+                                       : "the signs and symptoms beginning with " + text});
+    // Not read for want of the server, the list keeps what it showed.
+    if (file || !ServerNotReached()) list.ListItems().Clear();
     if (file) {
         if (RecordCount(*file) > 0) {
             file->MoveFirst();
@@ -114,7 +130,6 @@ void LoadOtherSymptoms(zor::ListView &list, const std::string &text) {
 
 void LoadCommonSymptoms(const std::function<void()> &clear,
                         const std::function<void(const std::string &, const std::string &)> &add) {
-    clear();
     std::shared_ptr<vantor::IMFile> file =
         OpenIndex({"GMR ALLERGY SITE PARAMETERS",
                    "",
@@ -122,7 +137,10 @@ void LoadCommonSymptoms(const std::function<void()> &clear,
                    kWholeIndex,
                    {{"Symptoms", "1!.01"},
                     {"Divisions", "6!.01"},
-                    {"Top Reactions", "F120.83:1!.01~\"0\":.01"}}});
+                    {"Top Reactions", "F120.83:1!.01~\"0\":.01"}},
+                   "the most common signs and symptoms"});
+    // Not read for want of the server, the list keeps what it showed.
+    if (file || !ServerNotReached()) clear();
     if (!file) return;
     int16_t found = 0;
     if (RecordCount(*file) > 0) file->SeekValue("Divisions", ServerFacility(), found);

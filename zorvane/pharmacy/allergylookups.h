@@ -1,8 +1,9 @@
 // The allergy tracking window's reads of the allergy package's files:
 // "GMR ALLERGIES" (causative agents), "SIGN/SYMPTOMS" (file 120.83) and
 // "GMR ALLERGY SITE PARAMETERS". Each walks its file's name index "B"
-// through a record set of its own, made and released within the call. None
-// shows a message: a failure gives the empty result named for it.
+// through a record set of its own, made and released within the call. A
+// failure gives the empty result named for it; one for want of the server
+// is said as not read (Unread), and a list then keeps what it showed.
 #pragma once
 
 #include <functional>

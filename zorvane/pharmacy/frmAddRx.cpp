@@ -15,6 +15,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/reports.h"
 #include "platform/printer/printer.h"
@@ -272,6 +273,7 @@ void frmAddRx::Form_Load() {
     // While a filing is in doubt the entry stays as it was sent.
     unsettled_.Clear();
     unsettled_.LockWhileKept(*this, {&frData, &cmdSave, &cmdClose});
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
@@ -286,6 +288,7 @@ void frmAddRx::Form_Load() {
     if (!gbRXAllergyLoaded) GetRxAllergyData();
     LoadRXAllergies(lvRXAddAllergy, *this);
     LoadPatientStatusesIfNeeded();
+    if (gaRXPatientStatusList.empty() && ServerNotReached()) Unread("the patient statuses");
     ResetPrescriptionEntry();
     lblDrug.SetCaption("Press Drug Down Arrow to Begin");
 }
@@ -419,17 +422,16 @@ void frmAddRx::ChooseDrug() {
     zor::DiscardDefaultForm<frmChoose>();
     if (!gbDialogOK) return;
     lblDrug.SetCaption(gsChosenDrug);
-    txtSIG.SetText(gsDefaultSIG);
-    if (!txtSIG.Text().empty()) ExpandSIG();
-    txtUnits.SetText(gsDispenseUnit);
-    GetDrugFlags();
-    if (gbNonFormulary) {
-        InfoMsg(gsChosenDrug + "  PLEASE NOTE: " + gsChosenDrug +
-                " is not currently on your medical center's formulary.\r\n"
-                "Providers-please fill out a non-formulary drug request for Pharmacy if this is a "
-                "new order.");
-        gbNonFormulary = kFalse;
+    {
+        // What the drug's reads could not read, said once.
+        ReadsOfAction reads;
+        txtSIG.SetText(gsDefaultSIG);
+        if (!txtSIG.Text().empty()) ExpandSIG();
+        txtUnits.SetText(gsDispenseUnit);
+        if (!GetDrugFlags())
+            Unread("whether " + gsChosenDrug + " is controlled or on the formulary");
     }
+    NoteNonFormulary();
     zor::Screen::SetMousePointer(zor::vbDefault);
     SetEntryLook(true);
     dtpRXAddIssueDate.SetValue(rt::Date().Serial());
@@ -443,16 +445,26 @@ void frmAddRx::ChooseDrug() {
     FocusOn(cmdSIG);
 }
 
-void frmAddRx::GetDrugFlags() {
+void frmAddRx::NoteNonFormulary() {
+    if (!gbNonFormulary) return;
+    InfoMsg(gsChosenDrug + "  PLEASE NOTE: " + gsChosenDrug +
+            " is not currently on your medical center's formulary.\r\n"
+            "Providers-please fill out a non-formulary drug request for Pharmacy if this is a "
+            "new order.");
+    gbNonFormulary = kFalse;
+}
+
+bool frmAddRx::GetDrugFlags() {
+    drugFlagsUnread_ = false;
     if (gsChosenDrug.empty()) {
         ErrMsg("No Drug Selected");
-        return;
+        return true;
     }
     std::string flag = "0";
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsControlledDrug = "0";
-        return;
+        return true;
     }
     vantor::IMFile &f = *file;
     f.put_File("DRUG");
@@ -466,8 +478,11 @@ void frmAddRx::GetDrugFlags() {
         if (Value(f, "NONFORMULARY") == "1") gbNonFormulary = kTrue;
         if (Value(f, "DEA").find('A') != std::string::npos) flag = "1";
         CloseRecordSet(f);
+    } else if (ServerNotReached(f)) {
+        drugFlagsUnread_ = true;
     }
     gsControlledDrug = flag;
+    return !drugFlagsUnread_;
 }
 
 void frmAddRx::ChooseProvider() {
@@ -672,10 +687,22 @@ void frmAddRx::Save() {
     // The interventions filed for this entry name its number: it is kept.
     if (!intervened_.filed.standing.empty() && intervened_.drugIEN == gsChosenDrugIEN) {
         gsRXEntryNumber = intervened_.number;
-    } else if (!GetNextRXNumber()) {
-        // No answer at all: the entry stays as typed for Save again.
-        TellSaveStopped("No Prescription Number Returned!");
-        return;
+    } else {
+        // A controlled drug takes a number of its own: its flags are read
+        // first when they could not be when it was chosen.
+        if (drugFlagsUnread_) {
+            if (!GetDrugFlags()) {
+                TellSaveStopped("The server could not be read: whether the drug is controlled "
+                                "could not be checked.");
+                return;
+            }
+            NoteNonFormulary();
+        }
+        if (!GetNextRXNumber()) {
+            // No answer at all: the entry stays as typed for Save again.
+            TellSaveStopped("No Prescription Number Returned!");
+            return;
+        }
     }
     if (gsRXEntryNumber.empty()) {
         ErrMsg("No RX Number Chosen!");
@@ -845,6 +872,8 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
                   {"Polvan Link", "9999999.11-P"}});
     if (!OpenRecordSet(f)) {
         zor::Screen::SetMousePointer(zor::vbDefault);
+        // The entry frame stays hidden: nothing half read is offered to edit.
+        if (ServerNotReached(f)) Unread("prescription " + gsRXEntryNumber);
         return;
     }
     editLink_ = Value(f, "Polvan Link-P");
@@ -897,6 +926,9 @@ void frmAddRx::ExpandSIG() {
     const SigExpansion e = RequestSigExpansion(txtSIG.Text(), gsRXEntryQty);
     switch (e.outcome) {
     case SigExpansion::NotSent:
+        return;
+    case SigExpansion::NotReached:
+        Unread("the expanded SIG");
         return;
     case SigExpansion::NoReply:
         ErrMsg("No Expanded SIG Returned!");
@@ -1083,7 +1115,8 @@ void frmAddRx::PrescriptionSent() {
     if (GetYesOrNo("Print this Prescription Request") == zor::vbYes) PrintPrescriptionRequest();
     gbRXArraysLoaded = kFalse;
     LoadPatientPrescriptions();
-    ShowActivePrescriptions();
+    // Not read for want of the server (said), the rows shown stay.
+    if (gbRXArraysLoaded || !ServerNotReached()) ShowActivePrescriptions();
     cmdSave.SetEnabled(false);
     // The next prescription of this drug is a new one.
     intervened_.filed.standing.clear();

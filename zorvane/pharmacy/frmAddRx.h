@@ -106,7 +106,10 @@ public:
 
     // The window's own operations.
     void ResetPrescriptionEntry();
-    void GetDrugFlags();
+    // False when the server could not be reached: the flags are then not
+    // known, and Save reads them again before it asks for a number.
+    bool GetDrugFlags();
+    void NoteNonFormulary();
     void LoadPrescriptionForEdit(zor::ListItem &row);
     void ShowActivePrescriptions();
     // The shared validation of Save and Print Prescription: false after the
@@ -195,6 +198,7 @@ private:
     // The new prescription's part, by its drug.
     std::string PrescriptionPart() const;
     bool activated_ = false;
+    bool drugFlagsUnread_ = false;
     // Every filing of the entry whose reply was lost, until a Save finds it
     // or files it again; the entry is locked meanwhile.
     UnsettledFilings unsettled_;

@@ -11,6 +11,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 
 #include <cmath>
 
@@ -39,12 +40,6 @@ std::vector<std::string> AgentRecords(const std::string &reply) {
         start = end + gsRecordSep.size();
     }
     return out;
-}
-
-std::string Execute(const std::string &request) {
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
-    return reply;
 }
 
 } // namespace
@@ -123,10 +118,17 @@ void frmAgent::OK() {
 }
 
 void frmAgent::LookUp(const std::string &text) {
-    lvItems.ListItems().Clear();
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::vector<std::string> records = AgentRecords(Execute("ZOR GETAGENTS^" + text));
+    const std::optional<std::string> reply = ReadServer("ZOR GETAGENTS^" + text);
     zor::Screen::SetMousePointer(zor::vbDefault);
+    // Not asked, nothing is said to match or not: the list stays.
+    if (!reply && ServerNotReached()) {
+        Unread("the causative agents matching " + text);
+        txtEntry.SetFocus();
+        return;
+    }
+    lvItems.ListItems().Clear();
+    const std::vector<std::string> records = AgentRecords(reply.value_or(""));
     const int count = ReplyCount(records.front());
     if (count == -1) {
         ErrMsg(records.size() > 1 ? records[1] : std::string());

@@ -10,6 +10,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/pharmacy/allergylookups.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
@@ -282,6 +283,7 @@ frmAllergyTrack::frmAllergyTrack() : Form("frmAllergyTrack") {
 }
 
 void frmAllergyTrack::Form_Load() {
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);

@@ -11,6 +11,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/interactions.h"
@@ -99,6 +100,7 @@ void frmIntervene::Form_Load() {
     // settled.
     unsettled_.Clear();
     unsettled_.LockWhileKept(*this, {&frData, &cmdOK, &cmdCancel2});
+    ReadsOfAction reads;
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     if (gnInteractionSeverity == 2) {
@@ -113,7 +115,11 @@ void frmIntervene::Form_Load() {
     Move(Left(), Top(), Width(), kSignatureHeight);
     nTries = 0;
     bNoSignature = false;
-    if (!HasSignatureCode()) {
+    const std::optional<bool> hasCode = HasSignatureCode();
+    // Not read, the window closes without calling the signature missing.
+    if (!hasCode) {
+        bNoSignature = true;
+    } else if (!*hasCode) {
         ErrMsg("You Have No Electronic Signature Defined!");
         bNoSignature = true;
     }
@@ -139,14 +145,25 @@ void frmIntervene::Form_Unload(int &) {
     Wipe(sStoredCode);
 }
 
-bool frmIntervene::HasSignatureCode() {
+std::optional<bool> frmIntervene::HasSignatureCode() {
     // The empty code asks only whether one is stored; a server that offers
     // no such check answers otherwise, and the stored code is read instead.
     Wipe(sStoredCode);
-    const StatusReply reply = ReadStatusReply(ExecuteRequest("ZOR ESIG CHECK^"));
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    const std::optional<std::string> read = ReadServer("ZOR ESIG CHECK^");
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read && ServerNotReached()) {
+        Unread("your electronic signature");
+        return std::nullopt;
+    }
+    const StatusReply reply = ReadStatusReply(read.value_or(""));
     bServerCheck = !reply.empty && reply.Record(1) == "1";
     if (bServerCheck) return true;
     sStoredCode = GetSignatureCode();
+    if (sStoredCode.empty() && ServerNotReached()) {
+        Unread("your electronic signature");
+        return std::nullopt;
+    }
     return !sStoredCode.empty();
 }
 
@@ -228,7 +245,6 @@ void frmIntervene::ShowData() {
 }
 
 void frmIntervene::LoadInterventionTypes() {
-    cbType.Clear();
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) return;
     vantor::IMFile &f = *file;
@@ -236,7 +252,12 @@ void frmIntervene::LoadInterventionTypes() {
     f.put_XRef("B");
     f.put_Max(32000);
     f.put_Field("Type", ".01");
-    if (!OpenRecordSet(f)) return;
+    if (!OpenRecordSet(f)) {
+        // The types shown stay: an empty list is not "no types".
+        if (ServerNotReached(f)) Unread("the intervention types");
+        return;
+    }
+    cbType.Clear();
     while (true) {
         for (int16_t eof = 0; f.get_EOF(eof), !eof; f.MoveNext()) {
             const std::string type = FieldValue(f, "Type");
@@ -251,7 +272,10 @@ void frmIntervene::LoadInterventionTypes() {
         f.get_IsMore(more);
         if (!more) break;
         f.GetMore(got);
-        if (!got) break;
+        if (!got) {
+            if (ServerNotReached(f)) Unread("the rest of the intervention types");
+            break;
+        }
     }
     CloseRecordSet(f);
     const std::string preferred = gnInteractionSeverity == 2   ? "SIGNIFICANT DRUG INTERACTION"

@@ -10,6 +10,7 @@
 #include "zorvane/common/unsettled.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -51,7 +52,8 @@ private:
     SignatureAnswer CheckElectronicSignature();
     // Whether the user has a stored code at all; where the server offers no
     // check, the code is read into sStoredCode.
-    bool HasSignatureCode();
+    // Nothing when the server could not be reached (said).
+    std::optional<bool> HasSignatureCode();
     // The user's stored code ("NEW PERSON" field 20.4, scrambled); "" when
     // there is none or it cannot be read.
     std::string GetSignatureCode();

@@ -8,6 +8,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
@@ -113,6 +114,7 @@ frmMedProf::frmMedProf() : Form("frmMedProf") {
 }
 
 void frmMedProf::Form_Load() {
+    ReadsOfAction reads;
     zor::Screen::SetMousePointer(zor::vbDefault);
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
@@ -142,9 +144,14 @@ void frmMedProf::LoadMedicationProfile() {
     end_ = PickerDay(DTPickerMedProEndDate, now);
     if (loaded_) return;
     loaded_ = true;
-    rows_.clear();
-    issued_.clear();
-    readOk_ = false;
+    // What was read before stays until the server answers.
+    auto notReached = [this](vantor::IMFile &f) {
+        if (!ServerNotReached(f)) return false;
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        Unread("the medication profile");
+        loaded_ = false; // the next action reads it again
+        return true;
+    };
 
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
@@ -168,6 +175,10 @@ void frmMedProf::LoadMedicationProfile() {
     int16_t ok = 0;
     f.OpenFile(ok);
     if (!ok) {
+        if (notReached(f)) return;
+        rows_.clear();
+        issued_.clear();
+        readOk_ = false;
         zor::Screen::SetMousePointer(zor::vbDefault);
         gsLastError = FileNotOpen(kFile, false);
         return;
@@ -179,8 +190,13 @@ void frmMedProf::LoadMedicationProfile() {
         if (!more) break;
         int16_t got = 0;
         f.GetMore(got);
-        if (!got) break;
+        if (!got) {
+            if (notReached(f)) return;
+            break;
+        }
     }
+    rows_.clear();
+    issued_.clear();
     int32_t count = 0;
     f.get_RecordCount(count);
     f.MoveFirst();
@@ -238,6 +254,7 @@ void frmMedProf::ShowPrescriptions() {
 }
 
 void frmMedProf::cmdRefresh_Click() {
+    ReadsOfAction reads;
     loaded_ = false;
     // Checking the box shows the rows read afresh at once; they are shown
     // again below without a second read.

@@ -9,6 +9,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/rxentry.h"
 
@@ -81,6 +82,7 @@ void frmNewRXPat::Form_Load() {
     nCap = 0;
     cbStatus.Clear();
     LoadPatientStatusesIfNeeded();
+    if (gaRXPatientStatusList.empty() && ServerNotReached()) Unread("the patient statuses");
     // A list never loaded, or a site without statuses, offers none.
     const bool none = gaRXPatientStatusList.empty() ||
                       (gaRXPatientStatusList.size() == 1 && gaRXPatientStatusList[0].empty());

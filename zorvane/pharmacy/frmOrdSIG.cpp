@@ -7,6 +7,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
@@ -152,6 +153,7 @@ void frmOrdSIG::Form_Load() {
     AddMeasuredColumns(lvChosenSIG, *this, {{"SIG", 10, 'X'}, {"Expanded SIG", 30, 'X'}});
     txtSIG.SetText(gsSIG);
     txtExpandSIG.SetText(gsExpandedSIG);
+    ReadsOfAction reads;
     LoadSIGPickList();
 }
 
@@ -177,7 +179,10 @@ void frmOrdSIG::LoadSIGPickList() {
     f.put_Field("Expanded", "1");
     int16_t opened = 0;
     f.OpenFile(opened);
-    if (!opened) return;
+    if (!opened) {
+        if (ServerNotReached(f)) Unread("the SIG pick list");
+        return;
+    }
     int32_t count = 0;
     f.get_RecordCount(count);
     if (count <= 0) return;
@@ -330,6 +335,9 @@ void frmOrdSIG::ExpandSIG() {
     const SigExpansion e = RequestSigExpansion(txtSIG.Text(), gsRXEntryQty);
     switch (e.outcome) {
     case SigExpansion::NotSent:
+        return;
+    case SigExpansion::NotReached:
+        Unread("the expanded SIG");
         return;
     case SigExpansion::NoReply:
         ErrMsg("No Expanded SIG Returned!");

@@ -8,6 +8,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
 
@@ -65,6 +66,7 @@ frmPolvanMeds::frmPolvanMeds() : Form("frmPolvanMeds") {
 }
 
 void frmPolvanMeds::Form_Load() {
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
@@ -77,6 +79,7 @@ void frmPolvanMeds::Form_Resize() {
 }
 
 void frmPolvanMeds::cmdPolvanMedsRefresh_Click() {
+    ReadsOfAction reads;
     ShowPharmacyBanner(*this, panStatus);
     GetVisitMedications(lvPolvanMedications);
 }

@@ -10,6 +10,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
 
 #include <cmath>
@@ -96,6 +97,7 @@ frmRXAllergy::frmRXAllergy() : Form("frmRXAllergy") {
 }
 
 void frmRXAllergy::Form_Load() {
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);

@@ -12,6 +12,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/interactions.h"
@@ -92,6 +93,7 @@ void frmRefillRX::Form_Load() {
     // While a filing is in doubt the selection stays as it was sent.
     unsettled_.Clear();
     unsettled_.LockWhileKept(*this, {&cmdOK, &cmdExit});
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
@@ -102,6 +104,7 @@ void frmRefillRX::Form_Load() {
     ShowPharmacyBanner(*this, panStatus);
     gbRXArraysLoaded = kFalse;
     LoadPatientPrescriptions();
+    bRXsUnread = gbRXArraysLoaded == kFalse && ServerNotReached();
     switch (gnRXAction) {
     case 6:
         SetCaption("Qorvel Zorvane - Refill RX(s)");
@@ -126,7 +129,7 @@ void frmRefillRX::Form_Load() {
 void frmRefillRX::Form_Activate() {
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!bHaveRXs) {
-        ErrMsg("No Medications to Select");
+        if (!bRXsUnread) ErrMsg("No Medications to Select");
         Unload();
     }
 }

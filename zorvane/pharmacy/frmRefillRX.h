@@ -51,6 +51,9 @@ public:
     static bool Refillable(int16_t n);
 
     bool bHaveRXs = true;
+    // The prescriptions could not be read: the window closes without
+    // calling the list empty.
+    bool bRXsUnread = false;
 
 protected:
     void Form_Load() override;

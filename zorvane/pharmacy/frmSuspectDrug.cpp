@@ -4,6 +4,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
 #include "zorvane/pharmacy/prescriptions.h"
 
@@ -51,6 +52,7 @@ frmSuspectDrug::frmSuspectDrug() : Form("frmSuspectDrug") {
 }
 
 void frmSuspectDrug::Form_Load() {
+    ReadsOfAction reads;
     vsElasticLight1.SetActive(true);
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);

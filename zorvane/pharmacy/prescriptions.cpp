@@ -6,6 +6,7 @@
 #include "zorvane/chart/medications.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 
 namespace zorvane {
 
@@ -20,6 +21,7 @@ void LoadPatientPrescriptions() {
     // does, so no window takes it for a patient without prescriptions.
     gbRXArraysLoaded = ReadPrescriptionArrays(start, end) ? kTrue : kFalse;
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (gbRXArraysLoaded == kFalse && ServerNotReached()) Unread("the patient's prescriptions");
 }
 
 } // namespace zorvane

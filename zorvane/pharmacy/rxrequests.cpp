@@ -6,6 +6,7 @@
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/pharmacy/rxentry.h"
 
 #include <cctype>
@@ -60,8 +61,16 @@ SigExpansion RequestSigExpansion(const std::string &sig, const std::string &quan
         ErrMsg("The SIG Holds A Character That Cannot Be Sent (^, ~ Or A Control Character)!");
         return out;
     }
-    const StatusReply reply = ReadStatusReply(ExecuteRequest("ZOR RX EXPAND SIG^" + sig + "^" +
-                                                             quantity));
+    // It only reads: a reply lost while the library connected again is
+    // asked again.
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    const std::optional<std::string> read = ReadServer("ZOR RX EXPAND SIG^" + sig + "^" + quantity);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    const StatusReply reply = ReadStatusReply(read.value_or(""));
+    if (!read && ServerNotReached()) {
+        out.outcome = SigExpansion::NotReached;
+        return out;
+    }
     if (reply.empty) {
         out.outcome = SigExpansion::NoReply;
         return out;

@@ -30,7 +30,7 @@ std::string ExecuteRequest(const std::string &request);
 
 // The SIG expansion both the entry window and the SIG chooser ask for.
 struct SigExpansion {
-    enum Outcome { NotSent, NoReply, Refused, Expanded } outcome = NotSent;
+    enum Outcome { NotSent, NotReached, NoReply, Refused, Expanded } outcome = NotSent;
     std::string text; // the expansion, or the server's message when refused
     std::string days; // record 3: the days supply, "" when none came
 };

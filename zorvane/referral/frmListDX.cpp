@@ -133,8 +133,13 @@ void frmListDX::LoadData() {
 
 void frmListDX::Display() {
     if (!SearchTextAllowed(txtDx.Text())) return;
+    const std::string more = sMoreFrom;
     sMoreFrom.clear();
-    GetList();
+    if (!GetList()) {
+        // Not searched: the list shown stays, with its "..MORE" row.
+        sMoreFrom = more;
+        return;
+    }
     if (txtDx.Text() == "?") txtDx.SetText("");
     if (lvDxs.ListItems().Count() != 1) return;
     // A single match is taken at once.
@@ -146,15 +151,14 @@ void frmListDX::Display() {
     txtDx.SetFocus();
 }
 
-void frmListDX::GetList() {
-    const std::string request =
-        PagedListRequest(diagnoses() ? "ZOR GETDXLIST" : "ZOR GETCPTLIST", txtDx.Text(), "50", sMoreFrom);
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    sListReply = reply;
+bool frmListDX::GetList() {
+    const std::optional<std::string> reply =
+        RequestPage(diagnoses() ? "ZOR GETDXLIST" : "ZOR GETCPTLIST", txtDx.Text(), sMoreFrom,
+                    diagnoses() ? "the diagnoses" : "the procedures");
+    if (!reply) return false;
+    sListReply = *reply;
     GetData();
+    return true;
 }
 
 void frmListDX::GetData() {

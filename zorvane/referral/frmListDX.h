@@ -34,7 +34,8 @@ public:
     std::string sListReply;
     int32_t nHitIndex = -1;
 
-    void GetList();
+    // False when the server could not be reached (said; the list stays).
+    bool GetList();
     void GetData();
     void LoadData();
     void AddData(const std::string &code, const std::string &description, const std::string &ien);

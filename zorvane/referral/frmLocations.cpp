@@ -12,6 +12,8 @@
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace zorvane {
@@ -29,6 +31,30 @@ struct Kind {
     const char *caption, *frame, *prompt, *procedure, *column, *noRow;
     std::string *name, *ien;
 };
+
+// The list in a user's words: "the facilities", "the ICD diagnosis
+// categories", "the DRGs".
+std::string ListName(const Kind &kind) {
+    std::string name = "the";
+    std::string word;
+    auto add = [&] {
+        if (word.empty()) return;
+        // A word written as a word, not as letters, is lower-cased.
+        if (word.size() < 2 || std::islower(static_cast<unsigned char>(word[1])))
+            for (char &c : word)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        name += " " + word;
+        word.clear();
+    };
+    for (char c : std::string(kind.frame)) {
+        if (c == ' ')
+            add();
+        else
+            word += c;
+    }
+    add();
+    return name;
+}
 
 const std::vector<Kind> &Kinds() {
     static const std::vector<Kind> kinds = {
@@ -188,7 +214,7 @@ int frmLocations::ienColumn() const {
 void frmLocations::Display() {
     if (!SearchTextAllowed(txtEntry.Text())) return;
     bListCurrent = true;
-    GetList();
+    if (!GetList()) return;
     if (txtEntry.Text() == "?") {
         // The list is the one of the emptied box: the focus reaching it
         // (the Display button going grey moves it there) must not ask for
@@ -206,12 +232,16 @@ void frmLocations::Display() {
     if (lvLocations.CanFocus() && !lvLocations.HasFocus()) lvLocations.SetFocus();
 }
 
-void frmLocations::GetList() {
+bool frmLocations::GetList() {
     const Kind *kind = KindOf(gnChooserKind);
-    if (!kind) return;
+    if (!kind) return true;
+    const std::optional<std::string> page =
+        RequestPage(kind->procedure, txtEntry.Text(), "", ListName(*kind));
+    if (!page) return false;
     sMoreFrom.clear();
-    sReply = RequestPage(kind->procedure, txtEntry.Text(), "");
+    sReply = *page;
     GetData();
+    return true;
 }
 
 namespace {
@@ -235,7 +265,10 @@ void frmLocations::GetData() { ShowFirstPage(lvLocations, sReply, "No Data Retur
 void frmLocations::GetMore() {
     const Kind *kind = KindOf(gnChooserKind);
     if (!kind || !SearchTextAllowed(txtEntry.Text())) return;
-    sReply = RequestPage(kind->procedure, txtEntry.Text(), sMoreFrom);
+    const std::optional<std::string> page =
+        RequestPage(kind->procedure, txtEntry.Text(), sMoreFrom, ListName(*kind));
+    if (!page) return;
+    sReply = *page;
     ShowNextPage(lvLocations, sReply, "No Patients Returned! :", FillRow, sMoreFrom);
 }
 

@@ -37,7 +37,8 @@ public:
     bool bListCurrent = false;
     bool bEmptyingQuery = false;
 
-    void GetList();
+    // False when the server could not be reached (said; the list stays).
+    bool GetList();
     void GetData();
     void GetMore();
 

@@ -7,6 +7,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/pagedlist.h"
 
@@ -45,6 +46,7 @@ frmSCat::frmSCat()
 }
 
 void frmSCat::Form_Load() {
+    ReadsOfAction reads;
     SetFormWindowState(*this);
     vsElasticLight1.SetActive(true);
     ApplyKeysToControls(*this);
@@ -66,10 +68,20 @@ void frmSCat::GetServiceCategories() {
     aRecords.clear();
     std::string position;
     std::set<std::string> seen;
-    auto server = goServer.Get();
-    for (int page = 0; server && page < kMaxPages; ++page) {
-        std::string reply;
-        server->Execute(PagedListRequest(kProcedure, "", "100000", position), reply);
+    for (int page = 0; page < kMaxPages; ++page) {
+        const std::optional<std::string> got =
+            ReadServer(PagedListRequest(kProcedure, "", "100000", position));
+        if (!got && ServerNotReached()) {
+            zor::Screen::SetMousePointer(zor::vbDefault);
+            if (page == 0) {
+                // Nothing is said to be none: the lists stay as they were.
+                Unread("the service categories");
+                return;
+            }
+            Unread("the rest of the service categories");
+            break;
+        }
+        const std::string reply = got.value_or("");
         if (page == 0) sReply = reply;
         const ListReply read = ReadListReply(reply);
         // A later page that fails leaves the pages read so far.

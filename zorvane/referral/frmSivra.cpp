@@ -15,6 +15,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/frmDate.h"
@@ -388,14 +389,20 @@ void frmSivra::Form_Load() {
     ShowPatientBanner(*this);
 
     // Any record set that does not open closes the window; only the
-    // referral's own says so.
-    bool opened = oReferralFile && OpenReferralFile(*oReferralFile, false);
-    if (!oReferralFile) gsLastError = FileObjectFailed("SIVRA REFERRAL", false);
+    // referral's own says so, and a server that could not be reached is
+    // said as such.
+    ReadsOfAction reads;
+    bool opened = oReferralFile && OpenReferralFile(*oReferralFile, true);
+    if (!oReferralFile)
+        gsLastError = FileObjectFailed("SIVRA REFERRAL", false);
+    else if (!opened && !ServerNotReached(*oReferralFile))
+        ErrMsg(gsLastError);
     opened = opened && oDiagnosisFile && OpenDiagnosisFile(*oDiagnosisFile, true);
     opened = opened && oProcedureFile && OpenProcedureFile(*oProcedureFile, true);
     sCommentEntry.clear();
     opened = opened && oCommentFile && OpenReferralComments(*oCommentFile, sCommentEntry, true);
     if (!opened) {
+        if (ServerNotReached()) Unread(gbEditMode ? "the referral" : "the referral form");
         loadFailed_ = true;
         Unload();
         return;
@@ -865,9 +872,13 @@ void frmSivra::DeleteFinding() {
 
 void frmSivra::RequestFaceSheet() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute("ZOR GETFACEDATA^" + gsPatientIEN + "^", reply);
+    const std::optional<std::string> read = ReadServer("ZOR GETFACEDATA^" + gsPatientIEN + "^");
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read && ServerNotReached()) {
+        Unread("the patient's face sheet");
+        return;
+    }
+    const std::string reply = read.value_or("");
     gsFaceSheetReply = reply;
     const std::string first = GetPiece(reply, gsRecordSep, 1);
     if (reply.empty() || rt::Val(first) == 0) {

@@ -123,13 +123,18 @@ void frmVendors::Form_Load() {
 
 // ---- vendors ------------------------------------------------------------------
 
-void frmVendors::GetVendors() {
+bool frmVendors::GetVendors() {
     // "UNSPECIFIED" is no vendor of the server's: answered here.
-    if (Upper(txtVendor.Text()) == kUnspecified)
+    if (Upper(txtVendor.Text()) == kUnspecified) {
         sReply = kUnspecified;
-    else
-        sReply = RequestPage("ZOR GETVENDORS", txtVendor.Text(), "");
+    } else {
+        const std::optional<std::string> page =
+            RequestPage("ZOR GETVENDORS", txtVendor.Text(), "", "the vendors");
+        if (!page) return false;
+        sReply = *page;
+    }
     DisplayVendors();
+    return true;
 }
 
 void frmVendors::DisplayVendors() {
@@ -146,21 +151,28 @@ void frmVendors::DisplayVendors() {
 
 void frmVendors::GetMoreVendors() {
     if (!SearchTextAllowed(txtVendor.Text())) return;
-    sReply = RequestPage("ZOR GETVENDORS", txtVendor.Text(), sMoreVendors);
+    const std::optional<std::string> page =
+        RequestPage("ZOR GETVENDORS", txtVendor.Text(), sMoreVendors, "the vendors");
+    if (!page) return;
+    sReply = *page;
     ShowNextPage(lvVendors, sReply, "No Vendors Returned! :", FillVendor, sMoreVendors);
 }
 
 void frmVendors::SearchVendors() {
     if (!SearchTextAllowed(txtVendor.Text())) return;
-    GetVendors();
+    if (!GetVendors()) return;
     AfterSearch(lvVendors, txtVendor, txtProvider);
 }
 
 // ---- providers ------------------------------------------------------------------
 
-void frmVendors::GetProviders() {
-    sReply = RequestPage("ZOR GETSIVRAPROV", txtProvider.Text(), "");
+bool frmVendors::GetProviders() {
+    const std::optional<std::string> page =
+        RequestPage("ZOR GETSIVRAPROV", txtProvider.Text(), "", "the vendor's providers");
+    if (!page) return false;
+    sReply = *page;
     DisplayProviders();
+    return true;
 }
 
 void frmVendors::DisplayProviders() {
@@ -169,13 +181,16 @@ void frmVendors::DisplayProviders() {
 
 void frmVendors::GetMoreProviders() {
     if (!SearchTextAllowed(txtProvider.Text())) return;
-    sReply = RequestPage("ZOR GETSIVRAPROV", txtProvider.Text(), sMoreProviders);
+    const std::optional<std::string> page = RequestPage("ZOR GETSIVRAPROV", txtProvider.Text(),
+                                                        sMoreProviders, "the vendor's providers");
+    if (!page) return;
+    sReply = *page;
     ShowNextPage(lvProviders, sReply, "No Providers Returned! :", FillProvider, sMoreProviders);
 }
 
 void frmVendors::SearchProviders() {
     if (!SearchTextAllowed(txtProvider.Text())) return;
-    GetProviders();
+    if (!GetProviders()) return;
     AfterSearch(lvProviders, txtProvider, cmdOK);
 }
 

@@ -34,8 +34,9 @@ public:
     std::string sReply;
     std::string sMoreVendors, sMoreProviders;
 
-    void GetVendors();
-    void GetProviders();
+    // False when the server could not be reached (said; the list stays).
+    bool GetVendors();
+    bool GetProviders();
     void DisplayVendors();
     void DisplayProviders();
     void GetMoreVendors();

@@ -5,6 +5,8 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 
 #include <cctype>
 
@@ -81,13 +83,21 @@ int AddPagedRows(zor::ListView &list, const std::vector<std::string> &records, i
 
 bool IsMoreRow(const zor::ListItem &row) { return row.Text() == kMoreRow; }
 
-std::string RequestPage(const std::string &procedure, const std::string &boxText, const std::string &position) {
+std::optional<std::string> RequestPage(const std::string &procedure, const std::string &boxText,
+                                       const std::string &position, const std::string &what) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get())
-        server->Execute(PagedListRequest(procedure, boxText, "50", position), reply);
+    const std::optional<std::string> reply =
+        ReadServer(PagedListRequest(procedure, boxText, "50", position));
     zor::Screen::SetMousePointer(zor::vbDefault);
-    return reply;
+    if (!reply && ServerNotReached()) {
+        // The text as it was searched for.
+        const std::string searched = GetPiece(PagedListRequest(procedure, boxText, "", ""), "^", 2);
+        Unread((position.empty() ? "" : "the rest of ") + what +
+               (searched.empty() ? "" : " matching " + searched));
+        return std::nullopt;
+    }
+    // Answered with nothing: the list's own message says so.
+    return reply.value_or("");
 }
 
 void ShowFirstPage(zor::ListView &list, const std::string &reply, const std::string &noData, const RowFill &fill,

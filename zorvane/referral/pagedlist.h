@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ bool IsMoreRow(const zor::ListItem &row);
 
 using RowFill = std::function<void(zor::ListItem &, const std::vector<std::string> &)>;
 
-// Sends a page request of a list with the hourglass showing; the reply.
-std::string RequestPage(const std::string &procedure, const std::string &boxText, const std::string &position);
+// Sends a page request of a list with the hourglass showing; the reply, or
+// nothing when the server could not be reached: then `what` (the list in a
+// user's words, "the vendors"), with the text searched for, is said as not
+// read, and the list is to stay as it was.
+std::optional<std::string> RequestPage(const std::string &procedure, const std::string &boxText,
+                                       const std::string &position, const std::string &what);
 
 // Fills `list` afresh from a first page's reply, `more` cleared first:
 // `noData` for an empty reply, the server's text for the error form, "No

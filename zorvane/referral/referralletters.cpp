@@ -6,6 +6,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/referral/currentreferral.h"
@@ -175,8 +176,12 @@ std::string ReferralLetterRequest() {
 }
 
 void PrintReferralLetter() {
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(ReferralLetterRequest(), reply);
+    const std::optional<std::string> read = ReadServer(ReferralLetterRequest());
+    if (!read && ServerNotReached()) {
+        Unread("the referral letter");
+        return;
+    }
+    const std::string reply = read.value_or("");
     gsServerReply = reply;
     bool inRange = true;
     const int16_t count = ReplyCount(reply, &inRange);

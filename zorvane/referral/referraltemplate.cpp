@@ -7,6 +7,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/referral/currentreferral.h"
 #include "zorvane/referral/frmLocations.h"
 #include "zorvane/referral/frmSivra.h"
@@ -89,9 +90,15 @@ void ApplyReferralTemplate(frmSivra &form) {
     // filed with this one unless it carries them.
     gbRefHasServiceCategories = gbRefHasDiagnoses = gbRefHasProcedures = gbRefHasComments = false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute("ZOR GETREFERRALDEF^" + gsRefTemplateIEN + "^", reply);
+    const std::optional<std::string> read =
+        ReadServer("ZOR GETREFERRALDEF^" + gsRefTemplateIEN + "^");
     zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read && ServerNotReached()) {
+        // The referral keeps what was entered: nothing of the template is applied.
+        Unread("the referral template");
+        return;
+    }
+    const std::string reply = read.value_or("");
     gsServerReply = reply;
     if (StripEndByte(reply).empty()) {
         ErrMsg("No Data Returned! (Referral Def)");

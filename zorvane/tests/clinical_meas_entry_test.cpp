@@ -598,4 +598,64 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
     EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
 }
 
+// The types could not be read when the window opened (the server gone): the
+// window says so, and a type typed is not refused as invalid for it. While
+// the server is still gone, Enter says again that the types could not be
+// read; once it is back, Enter reads them and takes the type.
+TEST_F(MeasEntry, ATypedTypeIsNotRefusedForATypeListThatCouldNotBeRead) {
+    auto &r = Robot::Get();
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the measurement types\r\n\r\n";
+    env->Server().goAway();
+    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+    r.ExpectMsgBox(notRead);
+    InWindow(0, [&](frmAddMeas &w) {
+        EXPECT_EQ(w.lvMeasType.ListItems().Count(), 0);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead);
+        r.Type(w, "txtType", "WT\r");
+        EXPECT_EQ(w.txtType.Text(), "WT");
+        EXPECT_EQ(w.lvMeasType.ListItems().Count(), 0);
+
+        ASSERT_TRUE(env->Server().comeBack());
+        r.Retype(w, "txtType", "WT\r");
+        EXPECT_EQ(w.lvMeasType.ListItems().Count(), 7);
+        EXPECT_EQ(w.txtType.Text(), "WEIGHT");
+        EXPECT_EQ(w.txtUnits.Text(), "lb");
+        r.Type(w, "txtValue", "181.5");
+        r.Click(w, "cmdSave");
+        EXPECT_EQ(w.lblTip.Caption(), "WEIGHT 181.5 Saved!");
+    });
+    EXPECT_EQ(WeightsOf("181.5"), 1);
+}
+
+// An edit whose entry could not be read when the window opened never writes
+// the entry's other values over with nothing: Save reads the entry first
+// (keeping the value typed), and while it cannot, files nothing.
+TEST_F(MeasEntry, AnEditOfAnEntryThatCouldNotBeReadReadsItBeforeItWrites) {
+    auto &r = Robot::Get();
+    gsSelectedMeasurementIEN = 21;
+    env->Server().goAway();
+    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+    r.ExpectMsgBox("Not read:\r\n  the measurement types\r\n  the measurement\r\n\r\n");
+    InWindow(1, [&](frmAddMeas &w) {
+        EXPECT_EQ(w.txtValue.Text(), "");
+        r.Type(w, "txtValue", "182");
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(
+            "The server could not be read before the change of the measurement was filed.\r\n\r\n"
+            "Not saved:\r\n  the change of the measurement\r\n");
+        r.Click(w, "cmdSave");
+        EXPECT_TRUE(w.IsLoaded());
+
+        ASSERT_TRUE(env->Server().comeBack());
+        r.Click(w, "cmdSave");
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    EXPECT_EQ(GetPiece(Stored("21", "0"), "^", 4), "182");
+    EXPECT_EQ(Stored("21", "811"), "SHOES ON");
+    EXPECT_EQ(GetPiece(Stored("21", "801"), "^", 2), "CLINIC SCALE");
+    EXPECT_EQ(GetPiece(Stored("21", "12"), "^", 2), "2");
+}
+
 } // namespace clinical_meas_entry_test_cases

@@ -145,6 +145,26 @@ TEST_F(LabRangeTest, InterimLabsAskForTheLastYearEndFirst) {
     });
 }
 
+// Refresh while the server cannot be reached: the range is never said to
+// hold no labs; the rows read before stay and the message names the range.
+// Once the server is back, Refresh reads it.
+TEST_F(LabRangeTest, ARangeThatCouldNotBeReadIsNeverNoData) {
+    InWindow<frmIntLabs>([&](frmIntLabs &w) {
+        auto &r = Robot::Get();
+        const auto rows = Rows(w.lvIntLabs);
+        ASSERT_EQ(rows.size(), 3u);
+        SetPicker(w.DTPickerIntLabsStart, 2024, 1, 1);
+        env->Server().goAway();
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox("Not read:\r\n  the interim labs from 01/01/24 to 03/12/26\r\n");
+        r.Click(w.cmdIntLabsRefresh);
+        EXPECT_EQ(Rows(w.lvIntLabs), rows);
+        ASSERT_TRUE(env->Server().comeBack());
+        r.Click(w.cmdIntLabsRefresh);
+        EXPECT_EQ(w.lvIntLabs.ListItems().Count(), 5);
+    });
+}
+
 TEST_F(LabRangeTest, MyLabsAskForTheLastWeekAndRefuseAnEndBeforeTheStart) {
     // No patient chosen yet: an empty banner.
     ClearCurrentPatient();

@@ -4,6 +4,7 @@
 // lists by double-click, Enter and drag and drop, choose other orders and
 // the other entries in the real chooser, place orders the stand-in files,
 // and print them to the page model and to a PDF file.
+#include "opener_env.h"
 #include "requests_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
@@ -319,6 +320,37 @@ TEST_F(LabOrder, LoadFailuresLeaveTheListsEmptyAndTheBannerFilled) {
         EXPECT_EQ(!tap.Requests("ZOR ORDERSCREEN").empty(), c.screenAsked);
         Robot::Get().CheckAllUsed();
     }
+}
+
+// The opening through an outage: the connection cut at each of its reads,
+// the server back at once or gone until the window told. The priority, the
+// pick list and its tests show the server's data or the message names
+// them; once the server is back, opening again reads them all.
+TEST_F(LabOrder, OpeningReadsThroughAnOutage) {
+    opener_env::frmOpener opener(ChartOpeners().OrderTests);
+    opener.Show();
+    std::string priority, pickList;
+    std::vector<std::string> tests;
+    sweep_env::ReadSweep sweep;
+    sweep.Run(env->Server(), [&](sweep_env::ReadSweep &s) {
+        s.AtAction(
+            [&] {
+                priority.clear();
+                pickList.clear();
+                tests.clear();
+                opener_env::Open(opener, "frmOrderTests", [&](zor::Form &f) {
+                    auto &w = dynamic_cast<frmOrderTests &>(f);
+                    priority = w.lblPriority.Caption();
+                    pickList = w.lblPickList.Caption();
+                    tests = Texts(w.lvTests);
+                });
+            },
+            {{"the default priority", [&] { return priority == "ROUTINE"; }},
+             {"your pick list", [&] { return pickList == "SHORT LIST"; }},
+             {"the tests of", [&] { return tests.size() == 12; }}});
+    });
+    EXPECT_GT(sweep.Cases(), 0);
+    opener.Unload();
 }
 
 TEST_F(LabOrder, WithoutPriorityFileTheWindowStillOpens) {

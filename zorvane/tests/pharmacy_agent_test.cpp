@@ -217,6 +217,33 @@ TEST_F(AgentTest, FailedAndOddReplies) {
     }
 }
 
+// A look-up the server could not answer is never "no match": no offer to
+// add the text as an other agent, and the list keeps what it showed. Once
+// the server is back the next look-up answers.
+TEST_F(AgentTest, ALookUpTheServerCouldNotAnswerIsNeverNoMatch) {
+    InTrack([&](frmAllergyTrack &w) {
+        InAgent(w, [&](frmAgent &a) {
+            auto &r = Robot::Get();
+            const std::vector<std::string> peas = {"PEACHES", "PEANUTS", "PEAS"};
+            r.Type(a.txtEntry, "?pea\r");
+            ASSERT_EQ(Texts(a.lvItems), peas);
+            env->Server().goAway();
+            r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+            r.ExpectMsgBox("Not read:\r\n  the causative agents matching XYZZY\r\n");
+            r.Retype(a.txtEntry, "xyzzy\r");
+            EXPECT_TRUE(a.IsLoaded());
+            EXPECT_EQ(Texts(a.lvItems), peas);
+            r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+            r.ExpectMsgBox("Not read:\r\n  the causative agents matching ?XYZ\r\n");
+            r.Retype(a.txtEntry, "?xyz\r");
+            EXPECT_EQ(Texts(a.lvItems), peas);
+            ASSERT_TRUE(env->Server().comeBack());
+            r.Retype(a.txtEntry, "?xyz\r");
+            EXPECT_EQ(a.lvItems.ListItems().Count(), 0);
+        });
+    });
+}
+
 TEST_F(AgentTest, SeparatorsAreRefusedAsTypedAndByTheServer) {
     InTrack([&](frmAllergyTrack &w) {
         InAgent(w, [&](frmAgent &a) {

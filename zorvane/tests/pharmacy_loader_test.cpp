@@ -67,10 +67,11 @@ TEST_F(LoaderTest, NoPharmacyRecordAndAFailedRead) {
     EXPECT_EQ(gnRXCount, 0);
     EXPECT_EQ(gbRXArraysLoaded, kTrue);
 
-    // A read the server refuses leaves nothing loaded.
+    // A read without the server leaves nothing loaded, and says so.
     gsPatientIEN = "1";
     gbRXArraysLoaded = kFalse;
     env->Disconnect();
+    Robot::Get().ExpectMsgBox("Not read:\r\n  the patient's prescriptions\r\n");
     LoadPatientPrescriptions();
     EXPECT_EQ(gnRXCount, 0);
     EXPECT_EQ(gbRXArraysLoaded, kFalse);

@@ -150,6 +150,34 @@ TEST_F(ServerListChooser, PagesOkAndTheOneRowRule) {
     }));
 }
 
+// A search the server could not answer leaves the list as it was, "..MORE"
+// row and all, and says what was not read; it never says "No Match Found!".
+// Once the server is back, the next page comes on the "..MORE" row.
+TEST_F(ServerListChooser, ASearchTheServerCouldNotAnswerKeepsTheList) {
+    auto &r = Robot::Get();
+    env->Server().globals().set("ZORRCSP", {"PAGE LIMIT"}, "1");
+    EXPECT_TRUE(Choose(9, [&](frmLocations &d) {
+        r.Type(d.txtEntry, "?");
+        r.Click(d.cmdDisplay);
+        const Lines first = {"MAJOR JOINT REPLACEMENT", "..MORE"};
+        ASSERT_EQ(Texts(d.lvLocations), first);
+        env->Server().goAway();
+        r.Retype(d.txtEntry, "spinal");
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox("Not read:\r\n  the DRGs matching SPINAL\r\n");
+        r.Click(d.cmdDisplay);
+        EXPECT_EQ(Texts(d.lvLocations), first);
+        ASSERT_TRUE(env->Server().comeBack());
+        r.Retype(d.txtEntry, "?");
+        r.ChooseRow(d.lvLocations, 2);
+        r.DblClick(d.lvLocations);
+        EXPECT_EQ(Texts(d.lvLocations), (Lines{"MAJOR JOINT REPLACEMENT", "SPINAL FUSION"}));
+        r.ChooseRow(d.lvLocations, 2);
+        r.Click(d.cmdOK);
+    }));
+    EXPECT_EQ(gsRefDRG, "SPINAL FUSION");
+}
+
 TEST_F(ServerListChooser, CommunitiesAndStatesTakeTheirOwnColumns) {
     auto &r = Robot::Get();
     env->Server().globals().set("ZORRCSP", {"PAGE LIMIT"}, "1");

@@ -250,3 +250,141 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
 }
 
 } // namespace sweep_problems_test_cases
+
+namespace sweep_problems_test_cases {
+
+// The note's read-back ("ZOR GETPROBLEMS") cut once while the server stays
+// up: the library signs on again at once, and a read changes nothing, so
+// it is asked again and settles the note. Its reply lost at Save (the note's
+// own reply lost too) or at Save again (after the server was gone), before
+// the server ran it and after: the note stands once and no message says the
+// server cannot be asked.
+TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
+    struct Case {
+        bool atSaveAgain; // else in the read-back of the Save itself
+        bool afterItRan;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    auto &r = Robot::Get();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.atSaveAgain ? "at Save again" : "at Save") +
+                     (c.afterItRan ? ", after the server ran it" : ", before the server ran it"));
+        NextCase();
+        varnix::Server &server = env->Server();
+        // The note's reply lost after the server filed it; at Save, its
+        // read-back is cut too, once the note is filed.
+        std::atomic<bool> cutReadBack{!c.atSaveAgain};
+        Wrap(
+            "ZOR EDITNOTE",
+            [&](varnix::Session &s, const varnix::Request &q) {
+                const std::string reply = varnix::EditNoteProcedure(s, q);
+                if (cutReadBack.exchange(false))
+                    server.dropRequestNamed("ZOR GETPROBLEMS", c.afterItRan);
+                return reply;
+            },
+            "", true);
+        const size_t seen = r.MessageBoxes().size();
+        const size_t filed = Requests("ZOR EDITNOTE").size();
+        FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            r.Type(w.txtNarrative, "called back");
+            server.setAwayAtDrop(c.atSaveAgain);
+            server.dropRequestNamed("ZOR EDITNOTE", true);
+            r.Click(w.cmdOK);
+            server.setAwayAtDrop(false);
+            if (c.atSaveAgain) {
+                ASSERT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the note"),
+                          std::string::npos)
+                    << sweep_env::LastMessage();
+                ASSERT_TRUE(server.comeBack());
+                server.dropRequestNamed("ZOR GETPROBLEMS", c.afterItRan);
+                r.Click(w.cmdOK);
+            }
+            EXPECT_FALSE(server.dropPending()) << "the read-back was not cut";
+            server.dropRequestNamed("");
+            EXPECT_EQ(w.panProbStatus.Caption(), "Note Saved!");
+            EXPECT_EQ(w.txtNarrative.Text(), "");
+        });
+        for (size_t i = seen; i < r.MessageBoxes().size(); ++i) {
+            const std::string &text = r.MessageBoxes()[i].Text;
+            EXPECT_EQ(text.find(kStillUnsettledLead), std::string::npos) << text;
+            if (!c.atSaveAgain)
+                EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
+        }
+        EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
+        EXPECT_EQ(Requests("ZOR EDITNOTE").size(), filed + 1) << "the note was sent twice";
+    }
+}
+
+} // namespace sweep_problems_test_cases
+
+namespace sweep_problems_test_cases {
+
+// A lost change of a problem is looked for by each value it sets: each
+// value changed alone, its reply lost before the server ran it and after
+// (the server back at once). What the window says holds up against what
+// the server holds, and the change is carried out once.
+TEST_F(SaveSweepTest, ALostChangeOfEachValueAloneIsToldTruly) {
+    struct Value {
+        const char *name;
+        int piece; // of the problem's record on the server
+        const char *before, *after;
+        std::function<void(frmAddProb &)> change;
+    };
+    auto &r = Robot::Get();
+    const Value values[] = {
+        {"narrative", 5, "HYPERTENSION", "HIGH BLOOD PRESSURE",
+         [&](frmAddProb &w) { r.Retype(w.txtNarrative, "high blood pressure"); }},
+        {"status", 12, "A", "I", [&](frmAddProb &w) { r.Click(w.rbStatus[1]); }},
+        {"class", 14, "P", "F", [&](frmAddProb &w) { r.Click(w.rbClass[1]); }},
+        {"onset", 13, "3191201", "3200115",
+         [&](frmAddProb &w) { r.Retype(w.txtOnset, "01/15/20"); }},
+    };
+    auto changes = [this] {
+        int n = 0;
+        for (const std::string &request : Requests("ZOR EDITPROBLEM"))
+            if (request.rfind("ZOR EDITPROBLEM^E^", 0) == 0) ++n;
+        return n;
+    };
+    for (const Value &v : values)
+        for (bool afterItRan : {false, true}) {
+            SCOPED_TRACE(std::string("the ") + v.name + " changed alone, its reply lost " +
+                         (afterItRan ? "after the server ran it" : "before the server ran it"));
+            NextCase();
+            auto held = [&] {
+                return varnix::Piece(env->Server().globals().get("KEMRAPROB", {"1", "0"}), '^',
+                                     v.piece);
+            };
+            ASSERT_EQ(held(), v.before);
+            const int before = changes();
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
+                v.change(w);
+                env->Server().dropRequestNamed("ZOR EDITPROBLEM", afterItRan);
+                r.Click(w.cmdOK);
+                ASSERT_FALSE(env->Server().dropPending()) << "the change was not cut";
+                const std::string said = sweep_env::LastMessage();
+                if (said == "Problem Edit Successful!") {
+                    EXPECT_EQ(held(), v.after)
+                        << "told saved, but the server holds the " << v.name << " as before";
+                    EXPECT_FALSE(w.IsLoaded());
+                    return;
+                }
+                EXPECT_EQ(said, std::string(kConnectionLostLead) +
+                                    "\r\n\r\nNot saved:\r\n  the change of the problem\r\n\r\n"
+                                    "Save again to save what is not saved.");
+                EXPECT_EQ(held(), v.before)
+                    << "told not saved, but the server holds the new " << v.name;
+                ASSERT_TRUE(w.IsLoaded());
+                r.Click(w.cmdOK);
+                EXPECT_EQ(sweep_env::LastMessage(), "Problem Edit Successful!");
+                EXPECT_FALSE(w.IsLoaded());
+            });
+            EXPECT_EQ(held(), v.after);
+            EXPECT_EQ(changes() - before, 1) << "the change carried out other than once";
+            // Cut after the server ran it, it is found: Save again is never needed.
+            if (afterItRan) EXPECT_EQ(sweep_env::LastMessage(), "Problem Edit Successful!");
+        }
+}
+
+} // namespace sweep_problems_test_cases
