@@ -123,6 +123,7 @@ TEST_F(SaveSweepTest, AddingAProblem) {
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] { return std::map<std::string, int>{{"the problem", ProblemsWith("SORE THROAT")}}; });
+            if (s.ClosedByTheUser()) return;
             // Found after a lost reply or filed, the window names the problem
             // the server holds.
             EXPECT_EQ(w.panProbStatus.Caption(), "Problem " + ProblemId("SORE THROAT") + " added!");
