@@ -253,11 +253,17 @@ void frmAdmin::Form_QueryUnload(int &Cancel, int) {
         Cancel = 1;
         return;
     }
+    if (gbDataChanged) return;
+    // With a filing in doubt the server is asked first, and the user may
+    // stay; the whole save is said in that one message.
+    if (muUnsettled.Pending()) {
+        if (!muUnsettled.MayClose([this] { return UnfinishedFiling(); })) Cancel = 1;
+        return;
+    }
     // Closed unsaved after a save that stopped part way: what is on the
     // server stays there, and the user is told what it is.
-    if (!gbDataChanged)
-        TellPartlyFiled("The administrative entry was not saved completely.", UnfinishedFiling(),
-                        Caption());
+    TellPartlyFiled("The administrative entry was not saved completely.", UnfinishedFiling(),
+                    Caption());
 }
 
 void frmAdmin::Form_Unload(int &) {

@@ -57,6 +57,8 @@ void ShowGroup() {
 void ConnectGroup() { BHOpeners().Group = ShowGroup; }
 
 frmGroup::frmGroup() : Form("frmGroup") {
+    // Every way of closing asks first about a filing in doubt.
+    deletions_.GuardClose(*this);
     SetCaption("Group Entry");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 10680, 6390);

@@ -37,6 +37,8 @@ frmSui::frmSui()
                                    std::string &lastDate, std::string &lastIEN) {
                                 return ReadPage(start, finish, key, lastDate, lastIEN);
                             }) {
+    // Every way of closing asks first about a filing in doubt.
+    deletions_.GuardClose(*this);
     SetCaption("Suicide Entry");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 11880, 6750);

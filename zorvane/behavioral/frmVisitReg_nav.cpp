@@ -235,10 +235,25 @@ void frmVisitReg::Form_QueryUnload(int &Cancel, int /*UnloadMode*/) {
         Cancel = 1;
         return;
     }
+    if (gbDataChanged) return;
+    // With a filing in doubt the server is asked first, and the user may
+    // stay; the whole save is said in that one message.
+    if (unsettled_.Pending()) {
+        const std::vector<int> before = PendingFiling();
+        const bool mayClose = unsettled_.MayClose([this, before] {
+            // A part the look-up found filed counts as filed, as after a save.
+            const std::vector<int> after = PendingFiling();
+            aPartsFiled.resize(before.size(), false);
+            for (size_t p = 0; p < before.size(); ++p)
+                if (after[p] < before[p]) aPartsFiled[p] = true;
+            return UnfinishedFiling();
+        });
+        if (!mayClose) Cancel = 1;
+        return;
+    }
     // Closed unsaved after a save that stopped part way: what is on the
     // server stays there, and the user is told what it is.
-    if (!gbDataChanged)
-        TellPartlyFiled("The visit was not saved completely.", UnfinishedFiling(), Caption());
+    TellPartlyFiled("The visit was not saved completely.", UnfinishedFiling(), Caption());
 }
 
 void frmVisitReg::Form_Unload(int & /*Cancel*/) {

@@ -152,7 +152,8 @@ frmChart::frmChart() : Form("frmChart") {
     tabChart.GotFocus = [this] { oActiveTabControl = &tabChart; };
     cmdMain.Click = [this] {
         gbReturnToMain = kTrue;
-        Unload();
+        // The user may stay, on a deletion in doubt.
+        if (!Unload()) gbReturnToMain = kFalse;
     };
     cmdExit.Click = [this] { Unload(); };
     ConnectListSorting();
@@ -199,6 +200,8 @@ frmChart::frmChart() : Form("frmChart") {
     pEduc = std::make_unique<EducTab>(*this);
     pBH = std::make_unique<BHTab>(*this);
     pDeletions = std::make_unique<UnsettledFilings>();
+    // The chart closes on no deletion in doubt without saying what stands.
+    pDeletions->GuardClose(*this);
     parts_ = {pCover.get(), pFace.get(),   pProblems.get(), pMeds.get(),   pLabs.get(),
               pPOVs.get(),  pMeas.get(),   pSpecials.get(), pTelnet.get(), pHealthSum.get(),
               pXRay.get(),  pWomens.get(), pAppts.get(),    pEduc.get(),   pBH.get()};

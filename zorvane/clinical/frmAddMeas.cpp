@@ -74,6 +74,8 @@ void ShowAddMeas() {
 }
 
 frmAddMeas::frmAddMeas() : Form("frmAddMeas") {
+    // Every way of closing asks first about a filing in doubt.
+    unsettled_.GuardClose(*this);
     SetCaption("Qorvel Zorvane - Add Measurements");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 6000, 6825);

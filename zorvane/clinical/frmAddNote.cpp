@@ -22,6 +22,8 @@ void ShowAddNote() {
 }
 
 frmAddNote::frmAddNote() : Form("frmAddNote") {
+    // Every way of closing asks first about a filing in doubt.
+    unsettled_.GuardClose(*this);
     SetCaption("Qorvel Zorvane - Add Note");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9720, 3510);

@@ -78,6 +78,8 @@ void ShowEdu() {
 }
 
 frmEdu::frmEdu() : Form("frmEdu") {
+    // Every way of closing asks first about a filing in doubt.
+    unsettled_.GuardClose(*this);
     SetCaption("Education Add");
     StartUpPosition = zor::StartUpCenterScreen;
 

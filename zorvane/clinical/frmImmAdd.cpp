@@ -57,6 +57,8 @@ bool SameLetters(const std::string &a, const std::string &b) {
 } // namespace
 
 frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
+    // Every way of closing asks first about a filing in doubt.
+    filings_.GuardClose(*this);
     SetCaption("Immunization");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);

@@ -41,6 +41,8 @@ bool SkinSameLetters(const std::string &a, const std::string &b) {
 } // namespace
 
 frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
+    // Every way of closing asks first about a filing in doubt.
+    filings_.GuardClose(*this);
     SetCaption("Skin Test");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);

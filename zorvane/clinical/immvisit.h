@@ -54,6 +54,8 @@ public:
     std::optional<bool> Begin(const std::string &part, const std::string &sent);
     // Files one filing.
     Landing File(Filing filing);
+    // The window asks before it closes on filings in doubt.
+    void GuardClose(zor::Form &form) { unsettled_.GuardClose(form); }
 
 private:
     UnsettledFilings unsettled_;

@@ -18,6 +18,8 @@
 namespace zorvane {
 
 ProblemWindow::ProblemWindow(const std::string &name) : Form(name) {
+    // Every way of closing asks first about a filing in doubt.
+    unsettled_.GuardClose(*this);
     StartUpPosition = zor::StartUpCenterScreen;
     PlaceEntryBanner(*this, panStatus);
     cmdExit.SetCancel(true);

@@ -134,44 +134,65 @@ void UnsettledFilings::GuardClose(zor::Form &form) {
     });
 }
 
-bool UnsettledFilings::MayClose() {
+bool UnsettledFilings::MayClose(const std::function<SaveParts()> &whole) {
     if (!Pending()) return true;
     SaveParts parts;
+    std::vector<std::function<void()>> found;
     {
         HourglassWhile wait;
         std::vector<UnsettledFiling> left;
         for (UnsettledFiling &f : kept_) {
             const Landing landing = SettleLostFiling(f.lookFor);
             parts.Add(f.part, landing);
-            if (landing == Landing::Unknown) left.push_back(std::move(f));
+            if (landing == Landing::Unknown)
+                left.push_back(std::move(f));
+            else if (landing == Landing::Filed && passTo_ && passFound_)
+                found.push_back(passFound_);
+            else if (landing == Landing::Filed && whole && f.found)
+                found.push_back(f.found);
         }
         const bool was = Pending();
         kept_ = std::move(left);
         Kept(was);
     }
-    // What was found filed is on the server: the opener shows it.
-    if (!parts.saved.empty()) gbDialogOK = kTrue;
-    const std::string text = ClosingMessage(parts);
-    if (parts.Complete()) {
+    for (const auto &go : found)
+        go();
+    // What was found filed is on the server: the opener shows it (a filing
+    // passed on is the other window's to show).
+    if (!parts.saved.empty() && !passTo_) gbDialogOK = kTrue;
+    const SaveParts said = whole ? whole() : parts;
+    const std::string text = ClosingMessage(said, &parts);
+    if (said.Complete()) {
         InfoMsg(text);
         return true;
     }
-    if (GetYesOrNo(text) == 6) {
-        Clear();
-        return true;
-    }
-    return false;
+    if (GetYesOrNo(text) != 6) return false;
+    if (passTo_)
+        for (UnsettledFiling f : kept_) {
+            f.found = passFound_;
+            passTo_->Lost(std::move(f));
+        }
+    Clear();
+    return true;
 }
 
-std::string ClosingMessage(const SaveParts &parts) {
+void UnsettledFilings::PassOnClose(UnsettledFilings &to, std::function<void()> found) {
+    passTo_ = &to;
+    passFound_ = std::move(found);
+}
+
+std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept) {
     if (parts.Complete()) {
         std::string text = "The save whose answer was lost reached the server.\r\n\r\nSaved:";
         for (const std::string &part : parts.saved)
             text += "\r\n  " + part;
         return text;
     }
-    std::string text = parts.unknown.empty() ? "The save whose answer was lost did not reach the server."
-                                             : kStillUnsettledLead;
+    const SaveParts &lost = kept ? *kept : parts;
+    std::string text = !lost.unknown.empty() ? kStillUnsettledLead
+                       : lost.notSaved.empty()
+                           ? "The save whose answer was lost reached the server."
+                           : "The save whose answer was lost did not reach the server.";
     text += "\r\n\r\n" + SavePartsStatement(parts);
     if (!parts.unknown.empty()) text += "\r\n\r\nLook at the patient's record before entering it again.";
     text += "\r\n\r\nClose anyway? No keeps the window open with what you entered, to save again.";

@@ -121,7 +121,14 @@ public:
     // them, then says what stands. Found: saved (the opener reloads); not on
     // the server or still unknown: the user chooses between closing and
     // staying, which keeps everything typed. True when the window may close.
-    bool MayClose();
+    // `whole`, for a window whose save stopped part way: every part of it as
+    // it stands once the kept filings are settled (found ones having run
+    // their `found`), said in place of the kept filings alone.
+    bool MayClose(const std::function<SaveParts()> &whole = nullptr);
+    // For a window that files on behalf of another window's save: the
+    // filings it closes on in doubt go on being looked for in `to` (and
+    // those found at closing run `found` there) instead of being dropped.
+    void PassOnClose(UnsettledFilings &to, std::function<void()> found);
 
     UnsettledFilings() = default;
     ~UnsettledFilings();
@@ -137,13 +144,15 @@ private:
     std::vector<bool> locked_; // each control's Enabled before the lock
     bool isLocked_ = false;
     zor::Form *guarded_ = nullptr;
+    UnsettledFilings *passTo_ = nullptr;
+    std::function<void()> passFound_;
     // Lets a guard outlive this record harmlessly.
     std::shared_ptr<UnsettledFilings *> self_;
 };
 
 // The message before a window closes on filings that were kept: what was
-// found saved, what is not saved and what may have been; empty when every
-// one was found.
-std::string ClosingMessage(const SaveParts &parts);
+// found saved, what is not saved and what may have been. `kept`, when
+// `parts` names more than the kept filings: what became of these.
+std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept = nullptr);
 
 } // namespace zorvane

@@ -75,6 +75,8 @@ QImage TestTubeIcon() {
 } // namespace
 
 frmOrderTests::frmOrderTests() : Form("frmOrderTests") {
+    // Every way of closing asks first about a filing in doubt.
+    unsettled_.GuardClose(*this);
     SetCaption("Qorvel Zorvane - Order Lab Tests");
     StartUpPosition = zor::StartUpCenterScreen;
     Move(0, 0, 9510, 6825);

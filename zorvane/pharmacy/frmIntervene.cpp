@@ -413,10 +413,7 @@ bool frmIntervene::FileIntervention() {
 }
 
 void frmIntervene::KeepUnsettledIn(UnsettledFilings &record, const std::function<void()> &found) {
-    for (UnsettledFiling filing : unsettled_.Kept()) {
-        filing.found = found;
-        record.Lost(std::move(filing));
-    }
+    unsettled_.PassOnClose(record, found);
 }
 
 void frmIntervene::Cancel() {

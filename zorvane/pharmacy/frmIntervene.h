@@ -19,9 +19,9 @@ class frmIntervene : public zor::Form {
 public:
     frmIntervene();
 
-    // After the window closed: an intervention still in doubt is kept in
-    // `record`, the record of the window whose save asked for it, whose
-    // next Save settles it; `found` runs once it is found.
+    // Before the window shows: an intervention still in doubt when it
+    // closes is kept in `record`, the record of the window whose save asked
+    // for it, whose next Save settles it; `found` runs once it is found.
     void KeepUnsettledIn(UnsettledFilings &record, const std::function<void()> &found);
 
     zor::Frame frSig{*this, "frSig", " Electronic &Signature"};

@@ -230,8 +230,8 @@ bool CheckRefillInteractions(int16_t &n, bool *unread, Interventions *interventi
 
 void ShowIntervene(UnsettledFilings *keep, const std::function<void()> &found) {
     frmIntervene window;
-    window.Show(zor::vbModal);
     if (keep) window.KeepUnsettledIn(*keep, found);
+    window.Show(zor::vbModal);
 }
 
 } // namespace zorvane

@@ -317,14 +317,15 @@ void frmOptions::mnuAbout_Click() {
     about.Show(zor::vbModal);
 }
 
-void frmOptions::UnloadOtherWindows() {
+bool frmOptions::UnloadOtherWindows() {
     std::vector<zor::Form *> forms = zor::Forms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
         if (*it == this) continue;
         // A window may have taken others with it.
         std::vector<zor::Form *> now = zor::Forms();
-        if (std::find(now.begin(), now.end(), *it) != now.end()) (*it)->Unload();
+        if (std::find(now.begin(), now.end(), *it) != now.end() && !(*it)->Unload()) return false;
     }
+    return true;
 }
 
 void frmOptions::mnuReconnect_Click() {
@@ -333,9 +334,15 @@ void frmOptions::mnuReconnect_Click() {
     // Closing the connection and the other windows activates this window;
     // that is no start-up.
     bStarting = true;
+    // The windows are closed while the connection is there, so that one on
+    // a filing in doubt can ask the server; one the user keeps open keeps
+    // the connection too.
+    if (!UnloadOtherWindows()) {
+        bStarting = false;
+        return;
+    }
     DisconnectServer();
     ssPanel1.SetVisible(false);
-    UnloadOtherWindows();
     server->put_AutoConnect(kFalse);
     int16_t connected = 0;
     server->Connect(connected);
@@ -378,10 +385,16 @@ void frmOptions::mnuClearConnectionCount_Click() {
     if (passed && sKeysUser != formerUser) LayOutForNewUser();
 }
 
-void frmOptions::Form_Unload(int & /*Cancel*/) {
+void frmOptions::Form_Unload(int &Cancel) {
     bEnding = true;
+    // As on Reconnect: the windows first, with the connection; one the user
+    // keeps open keeps the program.
+    if (!UnloadOtherWindows()) {
+        bEnding = false;
+        Cancel = 1;
+        return;
+    }
     DisconnectServer();
-    UnloadOtherWindows();
     EndZorvane();
 }
 

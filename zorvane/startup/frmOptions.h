@@ -69,7 +69,9 @@ private:
     // Tests the program's key; without it the user is told and the program
     // ends (false). With it the panel and the status line are shown.
     bool PassKeyGate();
-    void UnloadOtherWindows();
+    // Closes the other windows, the last loaded first; false when one stays
+    // (its user chose to keep it, on a filing in doubt).
+    bool UnloadOtherWindows();
     // Shows the loading window that loads the versions and the keys of the
     // user now signed on.
     void LoadVersionsAndKeys();

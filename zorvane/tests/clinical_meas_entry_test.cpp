@@ -486,6 +486,7 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
             r.Type(w, "txtValue", "181.5");
             s.AtSave(
                 env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, weights);
+            if (s.ClosedByTheUser()) return;
             // Found after a lost reply or filed, the chart's row names the
             // entry the server holds.
             const std::vector<std::string> filed = Weights("181.5");
@@ -521,7 +522,8 @@ TEST_F(MeasEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
             r.Retype(w, "txtValue", "178.5");
             s.AtSave(
                 env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, changed);
-            if (!w.IsLoaded()) EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^178.5^21");
+            if (!w.IsLoaded() && !s.ClosedByTheUser())
+                EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^178.5^21");
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

@@ -13,6 +13,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/unsettled.h"
+#include "zorvane/common/validation.h"
 
 #include <QApplication>
 #include <QKeyEvent>

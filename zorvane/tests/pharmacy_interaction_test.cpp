@@ -886,7 +886,20 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
                     ASSERT_TRUE(i.IsLoaded());
                     const std::string text = r.MessageBoxes().back().Text;
                     EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
+                    // Closing says what stands; staying keeps the reason.
+                    const std::string closing = std::string(kStillUnsettledLead) + CRLF + CRLF +
+                                                "May have been saved:" + CRLF +
+                                                "  the intervention" + CRLF;
+                    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+                    r.ExpectMsgBox(closing, zor::vbNo);
                     r.Click(i.cmdCancel2);
+                    ASSERT_TRUE(i.IsLoaded());
+                    EXPECT_EQ(i.txtReason.Text(), "DOSE CHECKED");
+                    // Closed, the entry keeps looking for it.
+                    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+                    r.ExpectMsgBox(closing, zor::vbYes);
+                    r.Click(i.cmdCancel2);
+                    r.CheckAllUsed();
                 });
                 r.Click(w.cmdSave);
                 EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
@@ -973,7 +986,13 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
                     ASSERT_TRUE(i.IsLoaded());
                     const std::string text = r.MessageBoxes().back().Text;
                     EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
+                    // Closed on what the window says, the refill keeps
+                    // looking for it.
+                    r.ExpectMsgBox(std::string(kStillUnsettledLead) + CRLF + CRLF +
+                                       "May have been saved:" + CRLF + "  the intervention" + CRLF,
+                                   zor::vbYes);
                     r.Click(i.cmdCancel2);
+                    r.CheckAllUsed();
                 },
                 [&](frmRefillRX &w) {
                     r.OnAnyMsgBox(nullptr);

@@ -250,7 +250,8 @@ TEST_F(BHRecordsSweep, SuicideFormDeletionFromTheChart) {
                 },
                 [&] { return c.IsLoaded(); },
                 [&] { return std::map<std::string, int>{{part, G().data("KELVOSUI", {form}) == 0 ? 1 : 0}}; });
-            if (G().data("KELVOSUI", {form}) == 0) {
+            // A chart the user closed lists nothing any more.
+            if (G().data("KELVOSUI", {form}) == 0 && !s.ClosedByTheUser()) {
                 EXPECT_EQ(listed(c.lvSuicide), 0);
                 EXPECT_EQ(listed(c.lvSpecials), 0);
             }

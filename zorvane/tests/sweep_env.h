@@ -38,10 +38,29 @@
 // - a window that stayed with a failure message: the parts its message
 //   lists under "Saved:" stand, those under "Not saved:" do not. Save again
 //   then files every part once, without a failure.
+//
+// At the first cut that left a filing in doubt, with the server gone (once
+// for a cut before the server ran the request, once for one after), the
+// case is run again and the window closed as a user closes it, the
+// "Save ... ?" questions of its closing answered No:
+// - with the server back, by its title bar (or its own Close at the second
+//   of these cuts): the window says what stands, with nothing left in
+//   doubt; the parts it lists under "Saved:" stand once, those under "Not
+//   saved:" do not (the user enters them again), and the user closes it;
+// - with the server still gone, by its own Close (at the first of these
+//   cuts): the window says what may have been saved and offers to stay; the
+//   user stays, and once the server is back Save again files every part
+//   once.
+// A window that closed on a filing in doubt without a word fails the
+// sweep. A case whose window the user closed so says (ClosedByTheUser()),
+// for the case to pass over what it checks of a save the window finished.
 #pragma once
 
 #include "testenv.h"
 
+#include "platform/forms/environment.h"
+#include "platform/forms/form.h"
+#include "platform/forms/intrinsic.h"
 #include "platform/forms/msgbox.h"
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
@@ -49,8 +68,9 @@
 #include "zorvane/common/filing.h"
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -172,6 +192,10 @@ public:
         if (!told) return;
         if (fired_ && n_ <= int(firstRequests.size())) cutName_ = firstRequests[size_t(n_ - 1)];
         if (mode_ == Mode::Away) doubt_ = lastSaid_.find("May have been saved:") != std::string::npos;
+        if (mode_ == Mode::CloseBack || mode_ == Mode::CloseAway) {
+            CloseOnDoubt(server, save, windowOpen, filed);
+            return;
+        }
         if (mode_ == Mode::Back) {
             SaveAgain(save, filed, "after Save again");
             return;
@@ -194,10 +218,15 @@ public:
 
     // Cases run where the cut fell inside the save.
     int Cases() const { return cases_; }
+    // Whether the case's window was closed by the user on a filing in doubt
+    // (a close case): what the window does once a save is finished did not
+    // happen, and parts it said not saved stand nowhere.
+    bool ClosedByTheUser() const { return closedByTheUser_; }
 
 private:
     static constexpr int kMostRequests = 200;
-    enum class Mode { Back, Away, AwayTwice };
+    enum class Mode { Back, Away, AwayTwice, CloseBack, CloseAway };
+    enum class CloseBy { TitleBar, OwnButton };
 
     // Arms a cut at request `n` from now, saves, and checks what the window
     // said against the server: false when the window closed or said nothing
@@ -269,6 +298,11 @@ private:
                 if (::testing::Test::HasFatalFailure()) return false;
                 if (mode == Mode::Away && fired_ && doubt_) SecondCuts(oneCase);
                 if (::testing::Test::HasFatalFailure()) return false;
+                if (mode == Mode::Away && fired_ && doubt_ && !closedAt_[after]) {
+                    closedAt_[after] = true;
+                    CloseCases(oneCase, !closedAt_[!after]);
+                }
+                if (::testing::Test::HasFatalFailure()) return false;
             }
         }
         mode_ = Mode::Back;
@@ -308,10 +342,151 @@ private:
         }
     }
 
+    // The case of the cut that left a filing in doubt again, the window
+    // closed after it: with the server back (by the title bar at the first
+    // such cut, else by the window's own button), and at the first also
+    // with the server still gone (by its own button), where the user stays.
+    void CloseCases(const std::function<void(SaveSweep &)> &oneCase, bool first) {
+        std::vector<std::pair<Mode, CloseBy>> cases{
+            {Mode::CloseBack, first ? CloseBy::TitleBar : CloseBy::OwnButton}};
+        if (first) cases.emplace_back(Mode::CloseAway, CloseBy::OwnButton);
+        for (const auto &[mode, by] : cases) {
+            mode_ = mode;
+            closeBy_ = by;
+            reached_ = false;
+            closedByTheUser_ = false;
+            {
+                SCOPED_TRACE(Where());
+                oneCase(*this);
+                EXPECT_TRUE(reached_) << "the case never came to Save";
+            }
+            closedByTheUser_ = false;
+            if (::testing::Test::HasFatalFailure()) return;
+            ++cases_;
+        }
+    }
+
+    // The window's own way out a user sees: a button captioned Close, Exit
+    // or Cancel that can be pressed; none when it has none.
+    static zor::CommandButton *OwnClose(zor::Form &form) {
+        for (zor::Control *c : form.Controls()) {
+            if (c->Kind() != zor::ControlKind::CommandButton) continue;
+            auto *button = static_cast<zor::CommandButton *>(c);
+            std::string caption;
+            for (char ch : button->Caption())
+                if (ch != '&') caption += char(std::tolower(static_cast<unsigned char>(ch)));
+            if (caption != "close" && caption != "exit" && caption != "cancel") continue;
+            bool usable = true;
+            for (zor::Control *in = button; in && usable; in = in->Container())
+                usable = in->Visible() && in->Enabled();
+            if (usable) return button;
+        }
+        return nullptr;
+    }
+
+    static bool IsClosingMessage(const std::string &text) {
+        return text.find("Close anyway?") != std::string::npos ||
+               text.rfind("The save whose answer was lost reached the server.", 0) == 0;
+    }
+
+    // The user closes the window after the cut left a filing in doubt; see
+    // the head of this file.
+    void CloseOnDoubt(varnix::Server &server, const std::function<void()> &save,
+                      const std::function<bool()> &windowOpen,
+                      const std::function<std::map<std::string, int>()> &filed) {
+        if (lastSaid_.find("May have been saved:") == std::string::npos) {
+            // Nothing in doubt this time: the case goes on as a plain cut.
+            ASSERT_TRUE(server.comeBack());
+            SaveAgain(save, filed, "after the server came back and Save again");
+            return;
+        }
+        auto &robot = zor::robot::Robot::Get();
+        zor::Form *window = zor::Screen::ActiveForm();
+        ASSERT_TRUE(window != nullptr) << "no window is active after the save's message";
+        const bool back = mode_ == Mode::CloseBack;
+        if (back) ASSERT_TRUE(server.comeBack());
+        std::vector<std::string> closing;
+        robot.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+            if (IsClosingMessage(m.Prompt)) {
+                closing.push_back(m.Prompt);
+                // Closed with the server back; stayed while it is gone.
+                if (m.Prompt.find("Close anyway?") != std::string::npos)
+                    return back ? zor::vbYes : zor::vbNo;
+                return m.DefaultAnswer;
+            }
+            // "Save Data before closing?", "Data Changed. Save?": the user
+            // closes without saving.
+            if (m.Prompt.find("Save") != std::string::npos && !m.Prompt.empty() &&
+                m.Prompt.back() == '?')
+                return zor::vbNo;
+            return m.DefaultAnswer;
+        });
+        const std::string how =
+            closeBy_ == CloseBy::TitleBar ? "by its title bar" : "by its own button";
+        zor::CommandButton *own = closeBy_ == CloseBy::OwnButton ? OwnClose(*window) : nullptr;
+        if (own)
+            robot.Click(*own);
+        else
+            robot.CloseWindow(*window);
+        robot.OnAnyMsgBox([](const zor::MsgBoxRequest &r) { return r.DefaultAnswer; });
+        SCOPED_TRACE(std::string("the window ") + window->Name() + " closed " +
+                     (own ? "by its button " + own->Name() : std::string("by its title bar")) +
+                     (back ? ", the server back" : ", the server still gone"));
+
+        const std::map<std::string, int> counts = filed();
+        for (const auto &[part, count] : counts)
+            EXPECT_LE(count, 1) << part << " filed twice by closing the window";
+        if (closing.empty()) {
+            ADD_FAILURE() << "the window closed on a filing in doubt without saying what stands"
+                          << (windowOpen() ? " (it stayed open)" : "");
+        } else {
+            EXPECT_EQ(closing.size(), 1u) << "said more than once: "
+                                             " << closing.back() << "
+                                             "";
+            const std::string &text = closing.back();
+            if (back)
+                EXPECT_EQ(text.find("ay have been saved"), std::string::npos)
+                    << "with the server back nothing is left in doubt: "
+                       " << text << "
+                       "";
+            else
+                EXPECT_NE(text.find("May have been saved:"), std::string::npos) << text;
+            CheckSaid(text, counts, false);
+        }
+        if (back) {
+            EXPECT_FALSE(windowOpen()) << "the user closed it";
+            if (!windowOpen()) {
+                closedByTheUser_ = true;
+                return;
+            }
+        } else {
+            EXPECT_TRUE(windowOpen()) << "the user chose to stay";
+            if (!windowOpen()) {
+                closedByTheUser_ = true;
+                return;
+            }
+            ASSERT_TRUE(server.comeBack());
+        }
+        // Stayed: what was typed is still there, and Save again finishes.
+        server.takeRequestLog();
+        SaveAgain(save, filed, "after the user stayed and Save again");
+    }
+
     std::string Where() const {
-        return "connection cut at request " + std::to_string(n_) + " of the save, " +
-               (after_ ? "after the server ran it" : "before the server ran it") +
-               (mode_ == Mode::Back ? ", the server back at once" : ", the server gone until the window told");
+        switch (mode_) {
+        case Mode::CloseBack:
+        case Mode::CloseAway:
+            return "connection cut at request " + std::to_string(n_) + " of the save, " +
+                   (after_ ? "after the server ran it" : "before the server ran it") +
+                   ", the server gone until the window told, then the window closed" +
+                   (mode_ == Mode::CloseBack ? " with the server back"
+                                             : " with the server still gone");
+        default:
+            return "connection cut at request " + std::to_string(n_) + " of the save, " +
+                   (after_ ? "after the server ran it" : "before the server ran it") +
+                   (mode_ == Mode::Back ? ", the server back at once"
+                                        : ", the server gone until the window told");
+        }
     }
 
     // A list that could not be read after the save ("Not read:") tells
@@ -345,7 +520,8 @@ private:
 
     // The parts a message lists under a heading; a part listed as "some of
     // ..." or "the rest of ..." is partly filed and not held to either.
-    void CheckSaid(const std::string &text, const std::map<std::string, int> &counts) {
+    void CheckSaid(const std::string &text, const std::map<std::string, int> &counts,
+                   bool namesEvery = true) {
         std::map<std::string, std::string> said; // part -> heading
         std::set<std::string> named;             // every part named, "some of" and "the rest of" cut
         std::string heading;
@@ -366,8 +542,10 @@ private:
                 if (part.rfind(partly, 0) == 0) part = part.substr(std::strlen(partly));
             named.insert(part);
         }
-        for (const std::string &part : parts_)
-            EXPECT_TRUE(named.count(part)) << "the failure does not name " << part << ": \"" << text << "\"";
+        if (namesEvery)
+            for (const std::string &part : parts_)
+                EXPECT_TRUE(named.count(part))
+                    << "the failure does not name " << part << ": \"" << text << "\"";
         for (const auto &[part, count] : counts) {
             auto it = said.find(part);
             if (it == said.end()) continue;
@@ -393,6 +571,9 @@ private:
     bool doubt_ = false;   // it left a filing in doubt
     std::vector<std::string> againRequests_;
     int cases_ = 0;
+    bool closedAt_[2] = {false, false}; // close cases run, by `after`
+    CloseBy closeBy_ = CloseBy::TitleBar;
+    bool closedByTheUser_ = false;
 };
 
 // The stand-in's store as it was when taken, put back before each case: a

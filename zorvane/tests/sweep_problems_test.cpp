@@ -123,6 +123,7 @@ TEST_F(SaveSweepTest, AddingAProblem) {
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] { return std::map<std::string, int>{{"the problem", ProblemsWith("SORE THROAT")}}; });
+            if (s.ClosedByTheUser()) return;
             // Found after a lost reply or filed, the window names the problem
             // the server holds.
             EXPECT_EQ(w.panProbStatus.Caption(), "Problem " + ProblemId("SORE THROAT") + " added!");
@@ -238,6 +239,14 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         r.Click(w.cmdOK);
         EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
         EXPECT_EQ(w.txtNarrative.Text(), "CALLED BACK");
+        // Closed on it, the window says so once more, and the user closes.
+        r.ExpectMsgBox(std::string(kStillUnsettledLead) +
+                           "\r\n\r\nMay have been saved:\r\n  the note\r\n\r\n"
+                           "Look at the patient's record before entering it again.",
+                       zor::vbYes);
+        r.CloseWindow(w);
+        r.CheckAllUsed();
+        EXPECT_FALSE(w.IsLoaded());
     });
     std::vector<std::string> said;
     for (const auto &m : r.MessageBoxes())

@@ -1,0 +1,58 @@
+// The chart closed by its own buttons on a deletion whose answer was lost:
+// it says what stands first, and a user who stays keeps the chart.
+#include "chart_bh_env.h"
+#include "sweep_env.h"
+
+#include "zorvane/common/filing.h"
+#include "zorvane/startup/startup_globals.h"
+
+namespace close_chart_test_cases {
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+class CloseChart : public bh_env::BHTest {};
+
+// Main Menu while the server cannot be reached: the deletion may have been
+// made; the user stays, and the chart does not go back to the main menu.
+// Select New Patient once the server can be reached: the deletion was
+// made, the chart says so and closes.
+TEST_F(CloseChart, ItsButtonsSayWhatStandsOfADeletion) {
+    auto &r = Robot::Get();
+    gsPatientIEN = "1";
+    InChart([&](frmChart &c) {
+        r.ClickTab(c.tabBHV, 4);
+        ASSERT_GT(c.lvSuicide.ListItems().Count(), 0);
+        const std::string form = c.lvSuicide.ListItems()(1).SubItem(4);
+        r.ChooseRow(c.lvSuicide, 1);
+        r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+        ASSERT_TRUE(
+            sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(c.cmdSuicideDelete); }));
+        r.OnAnyMsgBox(nullptr);
+        const std::string part = "the deletion of the suicide form";
+        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  " + part),
+                  std::string::npos)
+            << sweep_env::LastMessage();
+        EXPECT_EQ(env->Server().globals().data("KELVOSUI", {form}), 0) << "deleted on the server";
+
+        gbReturnToMain = kFalse;
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  " +
+                           part + "\r\n\r\nLook at the patient's record before entering it again.",
+                       zor::vbNo);
+        r.Click(c.cmdMain);
+        r.CheckAllUsed();
+        EXPECT_TRUE(c.IsLoaded());
+        EXPECT_EQ(gbReturnToMain, kFalse);
+
+        env->Server().setRefuseCallback(false);
+        testenv::SetCallbackWait(30000);
+        r.ExpectMsgBox("The save whose answer was lost reached the server.\r\n\r\nSaved:\r\n  " +
+                       part);
+        r.Click(c.cmdExit);
+        r.CheckAllUsed();
+        EXPECT_FALSE(c.IsLoaded());
+    });
+}
+
+} // namespace close_chart_test_cases
