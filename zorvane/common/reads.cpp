@@ -77,13 +77,7 @@ ReadsOfAction::ReadsOfAction() : outermost_(Live().depth == 0) {
 
 ReadsOfAction::~ReadsOfAction() {
     --Live().depth;
-    if (outermost_) Tell();
-}
-
-const std::vector<std::string> &ReadsOfAction::Missed() const { return Live().missed; }
-
-void ReadsOfAction::Tell() {
-    if (Live().missed.empty()) return;
+    if (!outermost_ || Live().missed.empty()) return;
     const std::string text = UnreadMessage(Live().missed);
     Live().missed.clear();
     ErrMsg(text);

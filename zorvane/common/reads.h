@@ -53,11 +53,6 @@ public:
     ReadsOfAction(const ReadsOfAction &) = delete;
     ReadsOfAction &operator=(const ReadsOfAction &) = delete;
 
-    // What was not read so far, in the order met.
-    const std::vector<std::string> &Missed() const;
-    // Says it now rather than at the end (once: the end then says nothing).
-    void Tell();
-
 private:
     bool outermost_;
 };
