@@ -76,6 +76,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
 endif()
 
+# A build that runs several times slower (the sanitizers') multiplies every
+# test's time limit by this, so that a limit still stops a hang and only that.
+set(ZOR_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
+
 # zor_tests(DIR [NAME PROGRAM] [LABEL LABEL] [COST N] LIBS...): one test
 # program, <folder>_tests (or PROGRAM), built from every DIR/*.cpp (the
 # *_test.cpp files and their helpers), its tests labelled LABEL and costed N
@@ -106,10 +110,11 @@ function(zor_tests dir)
     target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
   endif()
   zor_unity(${exe})
+  math(EXPR timeout "120 * ${ZOR_TIMEOUT_FACTOR}")
   # One value per property: test discovery splits lists apart.
   set(properties ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
                  ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
-                 TIMEOUT 120)
+                 TIMEOUT ${timeout})
   if(arg_LABEL)
     list(APPEND properties LABELS ${arg_LABEL})
   endif()
@@ -148,7 +153,8 @@ function(zor_benchmarks dir)
       add_dependencies(${exe} ${arg_NEEDS})
     endif()
     add_test(NAME Bench.${exe} COMMAND ${exe} --benchmark_min_time=0.01)
-    set_tests_properties(Bench.${exe} PROPERTIES LABELS bench TIMEOUT 300
+    math(EXPR timeout "300 * ${ZOR_TIMEOUT_FACTOR}")
+    set_tests_properties(Bench.${exe} PROPERTIES LABELS bench TIMEOUT ${timeout}
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()
