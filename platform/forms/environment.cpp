@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ namespace {
 // Counts the user's presses, whatever widget takes them.
 class InputCounter : public QObject {
   public:
+    using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -57,11 +59,12 @@ class InputCounter : public QObject {
 } // namespace
 
 unsigned long UserInputSerial() {
-    [[maybe_unused]] static InputCounter *counter = [] {
-        auto *c = new InputCounter;
-        if (qApp) qApp->installEventFilter(c);
-        return c;
-    }();
+    // One counter per application, which owns it.
+    static QPointer<InputCounter> counter;
+    if (!counter && qApp) {
+        counter = new InputCounter(qApp);
+        qApp->installEventFilter(counter);
+    }
     return FormRuntime::Get().inputSerial;
 }
 

@@ -63,7 +63,9 @@ TEST_F(VisitDeletionSweep, AVisitDeletedFromTheChart) {
                 [&] { return std::map<std::string, int>{{part, OnServer(visit) ? 0 : 1}}; });
             // Gone from the server: gone from the list (of a chart still
             // open), and never said to have failed for want of an answer.
-            if (!OnServer(visit) && !s.ClosedByTheUser()) EXPECT_EQ(Listed(c.lvVisit, visit), 0);
+            if (!OnServer(visit) && !s.ClosedByTheUser()) {
+                EXPECT_EQ(Listed(c.lvVisit, visit), 0);
+            }
             for (size_t i = seen; i < r.MessageBoxes().size(); ++i)
                 EXPECT_EQ(r.MessageBoxes()[i].Text.find("No Data Returned"), std::string::npos)
                     << r.MessageBoxes()[i].Text;
