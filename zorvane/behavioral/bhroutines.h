@@ -22,14 +22,14 @@ class frmChoose;
 // Shows the chooser set up by `setUp` (gnChooserKind 0: configured by its
 // members) and hands it to `after` once it has closed; a fresh dialog each
 // time.
+void RunChooser(const std::function<void(frmChoose &)> &setUp,
+                const std::function<void(frmChoose &)> &after);
+
 // Opens a record set to read it: true when it opened. When it did not the
 // set is closed and let go; a server that could not be reached leaves
 // `shownAs` named as not read, a refusal shows "<file> is not open!" and
 // leaves it in gsLastError.
 bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs);
-
-void RunChooser(const std::function<void(frmChoose &)> &setUp,
-                const std::function<void(frmChoose &)> &after);
 
 // The defaults of "KELVO SITE PARAMETERS" for the signed-on user's division
 // and the program ("S" social services and "C" chemical dependency have

@@ -12,6 +12,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/reads.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ namespace zorvane {
 namespace {
 
 constexpr const char *kDateTimeFormat = "mm/dd/yy@hh:nn";
-// What a read that could not reach the server leaves in gsLastError.
-constexpr const char *kNotReached = "The server could not be reached.";
 
 // Piece n (from 1) of a "^" record.
 std::string Piece(std::string_view record, int n, char sep = '^') {
@@ -263,7 +262,7 @@ std::shared_ptr<vantor::IMFile> OpenVisitFile(const std::string &file, const std
     int16_t opened = 0;
     rs->OpenFile(opened);
     if (!opened && ServerNotReached(*rs)) {
-        gsLastError = kNotReached;
+        gsLastError = kServerNotReached;
         Unread(unread);
         return nullptr;
     }
@@ -274,20 +273,16 @@ std::shared_ptr<vantor::IMFile> OpenVisitFile(const std::string &file, const std
     }
     // Every batch before the list changes: a list cut short by a lost
     // server is not shown as the list.
-    for (int16_t more = 0; rs->get_IsMore(more), more;) {
-        int16_t got = 0;
-        rs->GetMore(got);
-        if (got) continue;
+    if (!ReadEveryBatch(*rs)) {
         std::string why;
         rs->get_LastError(why);
         if (ServerNotReached() || NoReplyError(why)) {
-            gsLastError = kNotReached;
+            gsLastError = kServerNotReached;
             Unread(unread);
             return nullptr;
         }
         gsLastError = file + ": " + why;
         if (!quiet) ErrMsg(gsLastError);
-        break;
     }
     rs->MoveFirst();
     return rs;

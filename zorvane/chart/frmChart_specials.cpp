@@ -598,7 +598,7 @@ void frmChart::SpecialsTab::GetAllergyData() {
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!failure.empty() || unread) {
         // A failed read must not pass for a patient without allergies.
-        gsLastError = unread ? "The server could not be reached." : failure;
+        gsLastError = unread ? kServerNotReached : failure;
         f.lvSpecials.ListItems().Clear();
         f.cmdPrintSpec.SetEnabled(false);
         if (unread)

@@ -80,16 +80,8 @@ bool VisitMedicationRead::Read() {
     vantor::IMFile &f = *file_;
     if (!OpenRecordSet(f)) return false;
     // Every batch: the record set's 25 a request would cut the list unseen.
-    for (;;) {
-        int16_t more = 0;
-        f.get_IsMore(more);
-        if (!more) break;
-        int16_t got = 0;
-        f.GetMore(got);
-        // A list cut short by a lost server is not the list.
-        if (!got && ServerNotReached(f)) return false;
-        if (!got) break;
-    }
+    // A list cut short by a lost server is not the list.
+    if (!ReadEveryBatch(f) && ServerNotReached(f)) return false;
     f.MoveFirst();
     for (;;) {
         int16_t eof = 0;
@@ -159,7 +151,7 @@ void GetVisitMedications(zor::ListView &list) {
     // A failed open resets the record set, its file's name too.
     if (!read.Read()) {
         if (read.NotReached()) {
-            gsLastError = "The server could not be reached.";
+            gsLastError = kServerNotReached;
             Unread(kUnreadMedications);
             return;
         }

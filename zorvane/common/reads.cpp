@@ -93,7 +93,7 @@ void Unread(const std::string &what) {
 }
 
 std::string UnreadMessage(const std::vector<std::string> &what) {
-    std::string text = "The server could not be reached. Not read:";
+    std::string text = std::string(kServerNotReached) + " Not read:";
     for (const std::string &item : what)
         text += "\r\n  " + item;
     text += "\r\n\r\nWhat is shown there is what was read before, if anything: an empty list does not mean "

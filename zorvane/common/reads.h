@@ -25,6 +25,9 @@
 
 namespace zorvane {
 
+// What a read that could not reach the server leaves in gsLastError.
+inline constexpr const char *kServerNotReached = "The server could not be reached.";
+
 // Before a request: true when the connection is open, connecting again
 // first when it was lost and this user action has not tried yet (nor lost
 // it already, the library having tried then). Saves and reads alike.

@@ -40,6 +40,17 @@ inline void SetFields(vantor::IMFile &file, std::initializer_list<std::pair<cons
         file.put_Field(name, spec);
 }
 
+// Reads every batch the server has left into the opened record set. False
+// when the server had more but the next batch did not come.
+inline bool ReadEveryBatch(vantor::IMFile &file) {
+    for (int16_t more = 0; file.get_IsMore(more), more;) {
+        int16_t got = 0;
+        file.GetMore(got);
+        if (!got) return false;
+    }
+    return true;
+}
+
 // Runs `row` for every record of the opened record set: with `readAll` batch
 // after batch while the server has more, else the first batch alone. False
 // when the server had more but the next batch did not come.

@@ -9,6 +9,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/reads.h"
+#include "zorvane/common/recordsets.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/pharmacywindow.h"
@@ -184,17 +185,7 @@ void frmMedProf::LoadMedicationProfile() {
         return;
     }
     // Every batch: a long history must not stop at the first.
-    for (;;) {
-        int16_t more = 0;
-        f.get_IsMore(more);
-        if (!more) break;
-        int16_t got = 0;
-        f.GetMore(got);
-        if (!got) {
-            if (notReached(f)) return;
-            break;
-        }
-    }
+    if (!ReadEveryBatch(f) && notReached(f)) return;
     rows_.clear();
     issued_.clear();
     int32_t count = 0;

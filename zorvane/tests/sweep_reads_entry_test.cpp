@@ -20,6 +20,7 @@ namespace sweep_reads_entry_test_cases {
 using namespace zorvane;
 using opener_env::frmOpener;
 using opener_env::Open;
+using problems_env::FixtureText;
 using sweep_env::ReadSweep;
 using sweep_env::Shown;
 using zor::robot::Robot;
@@ -29,12 +30,6 @@ std::vector<std::string> Rows(zor::ListView &list) {
     for (int i = 1; i <= list.ListItems().Count(); ++i)
         out.push_back(list.ListItems()(i).Text());
     return out;
-}
-
-std::string FixtureText(const std::string &path) {
-    std::string text;
-    varnix::ReadWholeFile(std::string(VARNIX_FIXTURE_DIR) + "/" + path, &text);
-    return text;
 }
 
 // Patient 7 with one weight (entry 21) and the demo clinic's measurement
