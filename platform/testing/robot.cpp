@@ -1,5 +1,7 @@
 #include "platform/testing/robot.h"
 
+#include <exception>
+
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/environment.h"
@@ -229,11 +231,35 @@ QWidget *widgetAt(QWidget *top, QPoint p) {
     return w ? w : top;
 }
 
+// Input being delivered, and what waits until it has been handled whole.
+int &inputDepth() {
+    static int depth = 0;
+    return depth;
+}
+std::vector<std::function<void()>> &afterInput() {
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
+}
+struct Delivering {
+    Delivering() { ++inputDepth(); }
+    ~Delivering() {
+        if (--inputDepth() > 0) return;
+        // A test ending on a failure runs nothing more.
+        if (std::uncaught_exceptions() > 0) afterInput().clear();
+        while (!afterInput().empty()) {
+            const std::function<void()> next = afterInput().front();
+            afterInput().erase(afterInput().begin());
+            next();
+        }
+    }
+};
+
 // One mouse event to the window `top` at `p` (its coordinates).
 void mouse(QWidget *top, QPoint p, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
            Qt::KeyboardModifiers mods, ulong time) {
     QWindow *w = top->windowHandle();
     if (!w) return;
+    Delivering delivering;
     qt_handleMouseEvent(w, p, w->mapToGlobal(p), held, button, type, mods, int(time));
 }
 
@@ -242,6 +268,7 @@ void mouse(QWidget *top, QPoint p, QEvent::Type type, Qt::MouseButton button, Qt
 void key(QWidget *top, int qtKey, Qt::KeyboardModifiers mods, const QString &text) {
     QPointer<QWindow> w = top->windowHandle();
     if (!w) return;
+    Delivering delivering;
     qt_handleKeyEvent(w, QEvent::KeyPress, qtKey, mods, text);
     if (w) qt_handleKeyEvent(w, QEvent::KeyRelease, qtKey, mods, text);
 }
@@ -313,6 +340,14 @@ QPoint Robot::pointOn(Control &c, QRect area) {
 
 QPoint Robot::pixels(Control &, float x, float y) {
     return QPoint(int(std::floor(x / TwipsPerPixel)), int(std::floor(y / TwipsPerPixel)));
+}
+
+void Robot::AfterInput(std::function<void()> action) {
+    if (inputDepth() == 0) {
+        action();
+        return;
+    }
+    afterInput().push_back(std::move(action));
 }
 
 void Robot::press(Control &c, QPoint p, int button, int shift, int clicks, bool release) {

@@ -196,6 +196,12 @@ class Robot {
     void MinimizeWindow(Form &f);
     void RestoreWindow(Form &f);
 
+    // Runs `action` once the key or mouse input the robot is delivering has
+    // been handled whole (what a user does next comes after it: a window
+    // shown modally has returned and its opener has finished); at once when
+    // no input is being delivered.
+    void AfterInput(std::function<void()> action);
+
     // Scripts. OnModal actions run, in order, each for the next showing of
     // that window modally; the window should be closed by the action.
     void OnModal(const std::string &formName, std::function<void(Form &)> action);

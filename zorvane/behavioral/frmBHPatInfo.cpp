@@ -23,6 +23,7 @@
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -116,6 +117,7 @@ void frmBHPatInfo::Form_Load() {
     // Nothing of an earlier showing is left in doubt: its filings are gone
     // with its entries.
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kBHPatientInfo);
     unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     SetFormWindowState(*this);
     gbDataChanged = kFalse;

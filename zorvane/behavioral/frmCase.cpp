@@ -24,6 +24,7 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -160,6 +161,7 @@ frmCase::frmCase() : Form("frmCase") {
 
 void frmCase::Form_Load() {
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kBHCases);
     unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     SetFormWindowState(*this);
     gbDataChanged = kFalse;

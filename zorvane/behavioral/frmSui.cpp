@@ -15,6 +15,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -38,6 +39,7 @@ frmSui::frmSui()
                                 return ReadPage(start, finish, key, lastDate, lastIEN);
                             }) {
     // Every way of closing asks first about a filing in doubt.
+    deletions_.ShowsIn(chartplace::kSuicideForms);
     deletions_.GuardClose(*this);
     SetCaption("Suicide Entry");
     StartUpPosition = zor::StartUpCenterScreen;

@@ -23,6 +23,7 @@
 #include "zorvane/startup/sensitive.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
+#include "zorvane/common/places.h"
 
 #include <tuple>
 
@@ -231,6 +232,7 @@ void frmSuicide::Form_Load() {
     gbDataChanged = kFalse;
     bLoading = true;
     bClosedAtLoad = false;
+    unsettled_.ShowsIn(chartplace::kSuicideForms);
     unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     SetCaption(std::string("Behavioral Health Suicide Data ") + (gbEditMode ? "Edit" : "Add"));
     aTabStops = SaveTabStops(*this);

@@ -22,6 +22,7 @@
 #include "zorvane/common/readback.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/common/places.h"
 
 #include <algorithm>
 
@@ -378,6 +379,7 @@ void frmTreatmentPlan::Form_Load() {
     bInItemClick = false;
     aKnownEntries.clear();
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kBHPlans);
     unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     removedParts_.clear();
     nReviewRow = nParticipantRow = nStageSizeAtReviewStart = 0;

@@ -13,6 +13,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -85,6 +86,7 @@ frmVisit::frmVisit() : Form("frmVisit") {
                      "KELVO RECORD");
     };
     // A deletion still in doubt is looked for before the window closes.
+    deletions_.ShowsIn(chartplace::kBHVisits);
     deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintVisit(); };
     cmdClose.Click = [this] { Unload(); };

@@ -19,6 +19,7 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -172,6 +173,7 @@ void frmVisitReg::Form_Load() {
     bClosedAtLoad = false;
     // What a filing in doubt may have filed is not changed before a Save
     // settles it.
+    unsettled_.ShowsIn(chartplace::kBHVisits);
     unsettled_.LockWhileKept(*this, {&cmdSave, &cmdClose});
     zor::Screen::SetMousePointer(zor::vbHourglass);
 

@@ -1,5 +1,4 @@
 #include "zorvane/chart/frmChart.h"
-#include "zorvane/common/unsettled.h"
 
 #include "platform/forms/environment.h"
 #include "vantor/imfile.h"
@@ -20,11 +19,14 @@
 #include "zorvane/chart/frmChart_telnet.h"
 #include "zorvane/chart/frmChart_womens.h"
 #include "zorvane/chart/frmChart_xray.h"
+#include "zorvane/behavioral/bhlists.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/reads.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/pharmacy/pharmacy.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/frmMessage.h"
@@ -205,6 +207,17 @@ frmChart::frmChart() : Form("frmChart") {
     parts_ = {pCover.get(), pFace.get(),   pProblems.get(), pMeds.get(),   pLabs.get(),
               pPOVs.get(),  pMeas.get(),   pSpecials.get(), pTelnet.get(), pHealthSum.get(),
               pXRay.get(),  pWomens.get(), pAppts.get(),    pEduc.get(),   pBH.get()};
+    // What a chart reads at its load counts as read from the start.
+    seen_.SeenAll();
+    seenSpecials_.SeenAll();
+    // A page of the BH or Educ tab chosen shows what the tab shows.
+    for (zor::TabControl *pages : {&tabBHV, &tabPolvan}) {
+        auto before = pages->TabClick;
+        pages->TabClick = [this, before](int previous) {
+            RereadMarked();
+            if (before) before(previous);
+        };
+    }
 }
 
 frmChart::~frmChart() {
@@ -390,6 +403,9 @@ void frmChart::Form_Load() {
 
     for (TabPart *part : parts_)
         part->Loaded();
+    // Everything marked so far has just been read.
+    seen_.SeenAll();
+    seenSpecials_.SeenAll();
 }
 
 void frmChart::Form_Activate() {
@@ -410,6 +426,9 @@ void frmChart::Form_Activate() {
 
     for (TabPart *part : parts_)
         part->Activate();
+    // Back from a window that closed on a filing in doubt: what the tab
+    // shows of it is read again.
+    RereadMarked();
 }
 
 void frmChart::Form_Resize() {
@@ -446,7 +465,85 @@ void frmChart::tabChart_Click(int /*previousTab*/) {
     if (tab == TabTelnet) pTelnet->FocusTerminal();
     if (tab == TabEduc) SetEducationTabsByKey();
     zor::Screen::SetMousePointer(zor::vbDefault);
+    RereadMarked();
     if (tab >= 0 && tab < TabCount) parts_[tab]->Shown();
+}
+
+void frmChart::RereadMarked() {
+    using namespace chartplace;
+    if (!IsLoaded()) return;
+    // One message names every list that could not be read.
+    ReadsOfAction reads;
+    auto reread = [](SeenPlaces &seen, const char *place, const std::function<void()> &load) {
+        seen.Reread(place, [&] { return ReadWhole(load); });
+    };
+    switch (tabChart.Tab()) {
+    case TabProb: {
+        // The problems and their notes come in one read.
+        std::optional<bool> read;
+        auto once = [this, &read] {
+            if (!read) {
+                zor::ListItem *problem = lvProblems.SelectedItem();
+                zor::ListItem *note = lvNotes.SelectedItem();
+                read = ReloadProblems(problem ? problem->Text() : std::string(),
+                                      note ? note->Text() : std::string());
+            }
+            return *read;
+        };
+        seen_.Reread(kProblems, once);
+        seen_.Reread(kNotes, once);
+        break;
+    }
+    case TabMeas:
+        reread(seen_, kMeasurements, [this] {
+            if (!LoadLabData()) return;
+            ShowLabVisits(*this);
+            ShowMeasurements(*this);
+            ShowPOVs(*this);
+            LoadMeasurementArray();
+            Meas().DisplayMeasurements();
+        });
+        break;
+    case TabMeds:
+        reread(seen_, kMedications, [this] { GetPolvanMedData(); });
+        break;
+    case TabEduc:
+        reread(seen_, kImmunizations, [] {
+            if (ChartFillers().GetImmHistoryData) ChartFillers().GetImmHistoryData();
+            if (ChartFillers().GetImmForecastData) ChartFillers().GetImmForecastData();
+        });
+        reread(seen_, kEducation, [] {
+            if (ChartLoaders().GetEducationData) ChartLoaders().GetEducationData();
+        });
+        break;
+    case TabBH:
+        reread(seen_, kBHPatientInfo, [this] { BH().GetBHPatientData(); });
+        reread(seen_, kBHVisits, [this] {
+            std::string start, end, key, lastDate, lastIEN, direction;
+            int16_t maximum = 0;
+            VBool chartMode = kTrue;
+            LoadBHVisitList(lvVisit, chartMode, start, end, maximum, key, lastDate, lastIEN, direction);
+        });
+        reread(seen_, kBHCases, [] { LoadBHCaseList(); });
+        reread(seen_, kBHPlans, [] { LoadBHTreatmentPlanList(); });
+        reread(seen_, kSuicideForms, [this] { BH().LoadSuicideForms(); });
+        break;
+    case TabSpecials:
+        // Only the view shown is read: the others are read when chosen.
+        if (!frSpecials.Visible()) break;
+        if (Lblsheet.Exists(6) && Lblsheet[6].Caption() == "Sivra") reread(seenSpecials_, kReferrals, [this] { LoadRefs(); });
+        if (Lblsheet.Exists(6) && Lblsheet[6].Caption() == "Suicide Forms")
+            reread(seenSpecials_, kSuicideForms, [this] {
+                std::string start, end, key, lastDate, lastIEN, direction;
+                int16_t maximum = 0;
+                VBool chartMode = kTrue;
+                LoadSuicideFormList(lvSpecials, chartMode, start, end, maximum, key, lastDate, lastIEN,
+                                    direction);
+            });
+        break;
+    default:
+        break;
+    }
 }
 
 void frmChart::ReclickChartTab(int previousTab) {

@@ -49,6 +49,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
+#include "zorvane/common/places.h"
 
 #include <array>
 #include <memory>
@@ -71,6 +72,11 @@ public:
     // Deletions from the chart's lists whose answer was lost, looked for
     // before the next deletion is sent.
     UnsettledFilings &Deletions() { return *pDeletions; }
+
+    // Reads again the lists of the current tab whose places of the record
+    // were marked since they were read (a filing there in doubt): at each
+    // user action that shows them, before they pass for current.
+    void RereadMarked();
 
     // The chart window now loaded (nullptr when none is).
     static frmChart *Current();
@@ -364,6 +370,10 @@ public:
     void GetNewData();
     bool DeleteProblem(int problemRow);
     bool DeleteNote(int noteRow);
+    // Lists the problems read again, the problem `problemID` chosen with
+    // its notes and the note `noteID` shown; false when the server could
+    // not be reached (the lists keep what they showed).
+    bool ReloadProblems(const std::string &problemID, const std::string &noteID);
     // frmChart_meds.cpp
     void GetPolvanMedData();
     void GetMedData();
@@ -464,6 +474,13 @@ private:
     std::unique_ptr<UnsettledFilings> pDeletions;
     // The tabs' parts by tab index.
     std::array<TabPart *, TabCount> parts_{};
+    // What the lists have read of the marked places of the record; the
+    // Specials tab's list apart, as it shows one of them in its own view.
+    SeenPlaces seen_, seenSpecials_;
+    // A deletion of the Prob tab by its request, settled through the
+    // chart's kept deletions; true when the server deleted it.
+    bool FileProblemDeletion(const std::string &part, const std::string &request, const std::string &kind,
+                             const std::string &key, const char *place);
 };
 
 } // namespace zorvane

@@ -118,7 +118,8 @@ frmChart::BHTab::BHTab(frmChart &chart)
     cmdCaseEdit.Click = [this] { Case_DblClick(); };
     f.lvCase.DblClick = [this] { Case_DblClick(); };
     f.cmdCaseDelete.Click = [this] {
-        DeleteRecord("KELVO CASE DATES", f.lvCase, 6, false, false, &f.Deletions(), "the deletion of the case");
+        DeleteRecord("KELVO CASE DATES", f.lvCase, 6, false, false, &f.Deletions(), "the deletion of the case", "",
+                     chartplace::kBHCases);
     };
 
     cmdTreatPlanAdd.Click = [this] { TreatPlanAdd_Click(); };
@@ -126,7 +127,7 @@ frmChart::BHTab::BHTab(frmChart &chart)
     f.lvTreatPlan.DblClick = [this] { TreatPlan_DblClick(); };
     f.cmdTreatPlanDelete.Click = [this] {
         DeleteRecord("KELVO PATIENT TREATMENT PLANS", f.lvTreatPlan, 6, false, false, &f.Deletions(),
-                     "the deletion of the treatment plan");
+                     "the deletion of the treatment plan", "", chartplace::kBHPlans);
     };
     cmdTreatPlanPrint.Click = [this] { TreatPlanPrint_Click(); };
 
@@ -568,7 +569,7 @@ void frmChart::BHTab::Suicide_DblClick() {
 
 void frmChart::BHTab::SuicideDelete_Click() {
     if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSuicide, 4, false, false, &f.Deletions(),
-                      "the deletion of the suicide form"))
+                      "the deletion of the suicide form", "", chartplace::kSuicideForms))
         return;
     if (f.lvSpecials.ListItems().Count() == 0 || f.Lblsheet[6].Caption() != "Suicide Forms") return;
     if (const int row = FindRow(f.lvSpecials, 4, gsWorkIEN)) f.lvSpecials.ListItems().Remove(row);
@@ -594,7 +595,7 @@ void frmChart::BHTab::ShowTreatmentPlansReport() { Browse("TREATPLANS", ""); }
 
 void frmChart::BHTab::DeleteSelectedVisit() {
     DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false, &f.Deletions(), "the deletion of the visit",
-                 "KELVO RECORD");
+                 "KELVO RECORD", chartplace::kBHVisits);
 }
 
 void frmChart::BHTab::ShowActiveClientReport() { zor::MsgBox("Not Implemented Yet!", zor::vbOKOnly); }

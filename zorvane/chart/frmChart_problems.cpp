@@ -5,17 +5,21 @@
 #include "zorvane/clinical/frmAddNote.h"
 #include "zorvane/clinical/frmAddProb.h"
 #include "zorvane/clinical/frmAddProb1.h"
+#include "zorvane/clinical/probentry.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/reads.h"
+#include "zorvane/common/unsettled.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup_globals.h"
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 namespace zorvane {
 
@@ -38,12 +42,6 @@ std::string ShownDate(const std::string &internal) {
 bool IsFailedReply(const std::string &reply) {
     const std::string text = StripEndByte(reply);
     return text.empty() || text == "ERROR";
-}
-
-std::string SendProblemRequest(const std::string &request) {
-    std::string reply;
-    if (auto server = goServer.Get()) server->Execute(request, reply);
-    return reply;
 }
 
 constexpr const char *kUnreadProblems = "the problems and their notes";
@@ -72,6 +70,14 @@ int TagIndex(const zor::ListItem &row) {
         return -1;
     const int index = std::atoi(tag.c_str());
     return index >= 1 && index < static_cast<int>(gaProblemRecords.size()) ? index : -1;
+}
+
+// After a lost deletion: Filed when the record of `kind` ("PROB" or
+// "NOTE") keyed `key` is gone from the patient's problems.
+Landing RecordGone(const std::string &kind, const std::string &key) {
+    std::set<std::string> keys;
+    if (!RecordKeysOnServer(kind, keys)) return Landing::Unknown;
+    return keys.count(key) ? Landing::NotFiled : Landing::Filed;
 }
 
 // Checks the reply of a deletion: -1 shows the server's text, 0 (or no
@@ -266,9 +272,17 @@ void frmChart::ProblemsTab::ProblemClick() {
     if (!f.bRowHit) return;
     auto &rows = f.lvProblems.ListItems();
     if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return;
-    zor::ListItem &row = rows(f.nHitRow);
-    f.lvProblems.SetSelectedItem(&row);
-    ProblemChosen(row);
+    zor::ListItem *row = &rows(f.nHitRow);
+    // The problems read again first when a filing there is in doubt; the
+    // problem chosen is then found by its ID.
+    if (TagIndex(*row) >= 0) {
+        const std::string problemID = row->Text();
+        f.RereadMarked();
+        row = f.lvProblems.FindItem(problemID, zor::lvwText, 1, zor::lvwWholeWord);
+        if (!row) return;
+    }
+    f.lvProblems.SetSelectedItem(row);
+    ProblemChosen(*row);
 }
 
 void frmChart::ProblemsTab::ProblemChosen(zor::ListItem &row) {
@@ -425,15 +439,19 @@ void frmChart::DisplayNotes(int problemRow) {
 void frmChart::GetNewData() {
     const std::string problemID = GetPiece(gsSelectedProblemRecord, "^", 2);
     const std::string savedNote = GetPiece(ReplyRecord(gsChartDataReply, 2), "^", 4);
+    ReloadProblems(problemID, savedNote);
+}
+
+bool frmChart::ReloadProblems(const std::string &problemID, const std::string &noteID) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> read = ReadServer(ProblemsTab::ProblemListRequest());
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!read) {
         Unread(kUnreadProblems);
-        return;
+        return false;
     }
     gsChartDataReply = *read;
-    if (IsFailedReply(gsChartDataReply)) return;
+    if (IsFailedReply(gsChartDataReply)) return true;
     GetData();
     zor::ListItem *problem =
         problemID.empty() ? nullptr
@@ -442,24 +460,52 @@ void frmChart::GetNewData() {
         // The problem is gone: nothing is chosen, so no note can be added to it.
         lvProblems.ClearSelection();
         cmdAddNote.SetEnabled(false);
-        return;
+        return true;
     }
     problem->EnsureVisible();
     lvProblems.SetSelectedItem(problem);
     DisplayNotes(problem->Index());
-    if (savedNote.empty()) return;
-    if (zor::ListItem *note = lvNotes.FindItem(savedNote, zor::lvwText, 1, zor::lvwWholeWord))
+    if (noteID.empty()) return true;
+    if (zor::ListItem *note = lvNotes.FindItem(noteID, zor::lvwText, 1, zor::lvwWholeWord))
         note->EnsureVisible();
+    return true;
+}
+
+bool frmChart::FileProblemDeletion(const std::string &part, const std::string &request, const std::string &kind,
+                                   const std::string &key, const char *place) {
+    UnsettledFilings &kept = Deletions();
+    // Deletions whose answer was lost are looked for first (the connection
+    // made again when it was lost); this one found done is not sent again.
+    if (!kept.BeginSave({part})) return false;
+    if (kept.TakeFound(part, request)) return true;
+    FilingReply reply;
+    const Landing landing = kept.File({part, request, nullptr,
+                                       [&] {
+                                           reply = SendFiling(request);
+                                           if (!reply.sent) return Landing::NotFiled;
+                                           if (reply.lost) return Landing::Unknown;
+                                           return ReplyCount(reply.reply) > 0 ? Landing::Filed : Landing::NotFiled;
+                                       },
+                                       [kind, key](const std::string &) { return RecordGone(kind, key); },
+                                       nullptr, place});
+    if (reply.sent) gsChartDataReply = reply.reply;
+    if (landing == Landing::Filed) return true;
+    // The server's own answer is shown as it gave it.
+    if (reply.sent && !reply.lost) return DeletionAccepted(reply.reply);
+    SaveParts parts;
+    if (!kept.Holds(part)) parts.Add(part, Landing::NotFiled);
+    kept.AddTo(parts);
+    ErrMsg(UnfinishedSaveMessage(reply.sent ? kConnectionLostLead : kNoConnectionLead, parts, kept.PlacesInDoubt()));
+    return false;
 }
 
 bool frmChart::DeleteProblem(int problemRow) {
     auto &rows = lvProblems.ListItems();
     if (problemRow < 1 || problemRow > rows.Count()) return false;
     const std::string record = ProblemsTab::RecordOfRow(rows(problemRow));
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    gsChartDataReply = SendProblemRequest("ZOR EDITPROBLEM^D^;;;;;;;" + GetPiece(record, "^", 7));
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    return DeletionAccepted(gsChartDataReply);
+    const std::string ien = GetPiece(record, "^", 7);
+    return FileProblemDeletion("the deletion of problem " + rows(problemRow).Text(),
+                               "ZOR EDITPROBLEM^D^;;;;;;;" + ien, "PROB", ien, chartplace::kProblems);
 }
 
 bool frmChart::DeleteNote(int noteRow) {
@@ -469,12 +515,10 @@ bool frmChart::DeleteNote(int noteRow) {
     if (noteRow < 1 || noteRow > rows.Count()) return false;
     const std::string record = ProblemsTab::RecordOfRow(rows(noteRow));
     if (record.empty()) return false;
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    gsChartDataReply = SendProblemRequest(
-        "ZOR EDITNOTE^D^" + gsSelectedProblemIEN + ";" + GetPiece(record, "^", 3) + ";;" +
-        GetPiece(record, "^", 6) + ";;;;" + GetPiece(record, "^", 4));
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    return DeletionAccepted(gsChartDataReply);
+    return FileProblemDeletion("the deletion of note " + rows(noteRow).Text(),
+                               "ZOR EDITNOTE^D^" + gsSelectedProblemIEN + ";" + GetPiece(record, "^", 3) + ";;" +
+                                   GetPiece(record, "^", 6) + ";;;;" + GetPiece(record, "^", 4),
+                               "NOTE", gsSelectedProblemIEN + "," + GetPiece(record, "^", 3), chartplace::kNotes);
 }
 
 } // namespace zorvane

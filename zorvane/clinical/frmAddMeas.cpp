@@ -20,6 +20,7 @@
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
+#include "zorvane/common/places.h"
 
 #include <cmath>
 
@@ -75,6 +76,7 @@ void ShowAddMeas() {
 
 frmAddMeas::frmAddMeas() : Form("frmAddMeas") {
     // Every way of closing asks first about a filing in doubt.
+    unsettled_.ShowsIn(chartplace::kMeasurements);
     unsettled_.GuardClose(*this);
     SetCaption("Qorvel Zorvane - Add Measurements");
     StartUpPosition = zor::StartUpCenterScreen;

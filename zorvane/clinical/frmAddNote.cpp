@@ -10,6 +10,7 @@
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
+#include "zorvane/common/places.h"
 
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@ void ShowAddNote() {
 
 frmAddNote::frmAddNote() : Form("frmAddNote") {
     // Every way of closing asks first about a filing in doubt.
+    unsettled_.ShowsIn(chartplace::kNotes);
     unsettled_.GuardClose(*this);
     SetCaption("Qorvel Zorvane - Add Note");
     StartUpPosition = zor::StartUpCenterScreen;

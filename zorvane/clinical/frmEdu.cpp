@@ -20,6 +20,7 @@
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 #include <memory>
 
@@ -79,6 +80,7 @@ void ShowEdu() {
 
 frmEdu::frmEdu() : Form("frmEdu") {
     // Every way of closing asks first about a filing in doubt.
+    unsettled_.ShowsIn(chartplace::kEducation);
     unsettled_.GuardClose(*this);
     SetCaption("Education Add");
     StartUpPosition = zor::StartUpCenterScreen;

@@ -22,6 +22,7 @@
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +59,7 @@ bool SameLetters(const std::string &a, const std::string &b) {
 
 frmImmAdd::frmImmAdd() : Form("frmImmAdd") {
     // Every way of closing asks first about a filing in doubt.
+    filings_.ShowsIn(chartplace::kImmunizations);
     filings_.GuardClose(*this);
     SetCaption("Immunization");
     StartUpPosition = zor::StartUpCenterScreen;

@@ -15,6 +15,7 @@
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,6 +43,7 @@ bool SkinSameLetters(const std::string &a, const std::string &b) {
 
 frmSkinAdd::frmSkinAdd() : Form("frmSkinAdd") {
     // Every way of closing asks first about a filing in doubt.
+    filings_.ShowsIn(chartplace::kImmunizations);
     filings_.GuardClose(*this);
     SetCaption("Skin Test");
     StartUpPosition = zor::StartUpCenterScreen;

@@ -56,6 +56,8 @@ public:
     Landing File(Filing filing);
     // The window asks before it closes on filings in doubt.
     void GuardClose(zor::Form &form) { unsettled_.GuardClose(form); }
+    // Where the filings show in the chart.
+    void ShowsIn(const std::string &place) { unsettled_.ShowsIn(place); }
 
 private:
     UnsettledFilings unsettled_;

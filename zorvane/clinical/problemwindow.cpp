@@ -11,6 +11,7 @@
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
+#include "zorvane/common/places.h"
 
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@ namespace zorvane {
 
 ProblemWindow::ProblemWindow(const std::string &name) : Form(name) {
     // Every way of closing asks first about a filing in doubt.
+    unsettled_.ShowsIn(chartplace::kProblems);
     unsettled_.GuardClose(*this);
     StartUpPosition = zor::StartUpCenterScreen;
     PlaceEntryBanner(*this, panStatus);

@@ -130,7 +130,7 @@ void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
 
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled, const std::string &part,
-                  const std::string &deletesFrom) {
+                  const std::string &deletesFrom, const std::string &place) {
     zor::ListItem *row = list.SelectedItem();
     if (!row) return false;
     // A procedure's deletion is never sent without a way to look for it
@@ -161,7 +161,7 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         SaveParts parts;
         if (!kept.Holds(part)) parts.Add(part, Landing::NotFiled);
         kept.AddTo(parts);
-        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        ErrMsg(UnfinishedSaveMessage(lead, parts, kept.PlacesInDoubt()));
         return false;
     };
 
@@ -181,7 +181,8 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
                                            [deletesFrom, ien](const std::string &) {
                                                return SettleEntryDeletion(deletesFrom, ien);
                                            },
-                                           [&list, column, ien] { RemoveRecordRow(list, column, ien); }});
+                                           [&list, column, ien] { RemoveRecordRow(list, column, ien); },
+                                           place});
         if (landing == Landing::Filed) {
             gsLastError.clear();
             RemoveRecordRow(list, column, ien);
@@ -219,7 +220,7 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
                                            return UpdateLanding(*file, error);
                                        },
                                        [name, ien](const std::string &) { return SettleEntryDeletion(name, ien); },
-                                       [&list, column, ien] { RemoveRecordRow(list, column, ien); }});
+                                       [&list, column, ien] { RemoveRecordRow(list, column, ien); }, place});
     int16_t closed = 0;
     file->CloseFile(closed);
     // A refused deletion, or one not found on the server, keeps the row.

@@ -55,10 +55,12 @@ bool ConfirmDelete();
 // `deletesFrom`, the one the procedure deletes from), and when the server
 // cannot be asked it is kept in `unsettled` (the window's) and looked for
 // before the next deletion is sent. A deletion found done is never told as
-// failed and its row goes.
+// failed and its row goes. `place`: where the list shows in the chart (a
+// chartplace), read again once a deletion there is in doubt.
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled = nullptr,
-                  const std::string &part = "the deletion of the record", const std::string &deletesFrom = "");
+                  const std::string &part = "the deletion of the record", const std::string &deletesFrom = "",
+                  const std::string &place = "");
 // The error box; the window is disabled while it shows (when it was enabled).
 void ShowErrorBox(const std::string &message, zor::Form *form);
 void ShowError(const std::string &message, zor::Form *form);

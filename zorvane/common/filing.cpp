@@ -4,6 +4,7 @@
 #include "platform/forms/event.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -179,14 +180,23 @@ std::string SavePartsStatement(const SaveParts &parts) {
     return text;
 }
 
-std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts) {
+std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts,
+                                  const std::vector<std::string> &places) {
     std::string text = lead;
     const std::string statement = SavePartsStatement(parts);
     if (!statement.empty()) text += "\r\n\r\n" + statement;
-    if (!parts.unknown.empty())
+    const std::string where = places.empty() ? std::string("the patient's record") : JoinPlaces(places);
+    const bool deletions = !parts.unknown.empty() &&
+                           std::all_of(parts.unknown.begin(), parts.unknown.end(), [](const std::string &part) {
+                               return part.rfind("the deletion of ", 0) == 0;
+                           });
+    if (deletions)
+        text += "\r\n\r\nThe server could not be asked whether it was deleted. Deleting again checks first; "
+                "if the server still cannot be reached, look at " + where + " before deleting it again.";
+    else if (!parts.unknown.empty())
         text += "\r\n\r\nThe server could not be asked whether it holds what may have been saved. "
                 "Save again checks before it files anything; if the server still cannot be reached, "
-                "look at the patient's record before entering it again.";
+                "look at " + where + " before entering it again.";
     else if (!parts.notSaved.empty())
         text += "\r\n\r\nSave again to save what is not saved.";
     return text;

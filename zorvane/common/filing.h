@@ -107,8 +107,10 @@ struct SaveParts {
 // The parts under their headings, or nothing when every part is saved.
 std::string SavePartsStatement(const SaveParts &parts);
 // A whole message about a save that did not finish: `lead` (the reason),
-// the parts, and what the user can do.
-std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts);
+// the parts, and what the user can do; `places`, where what may have been
+// saved shows in the chart (the patient's record when none is named).
+std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts,
+                                  const std::vector<std::string> &places = {});
 
 // The lead of a message after a lost reply, and of one when a later Save
 // still cannot ask the server about it.

@@ -28,6 +28,7 @@ ActionConnection &Current() {
 
 struct Collection {
     int depth = 0;
+    unsigned long said = 0;
     std::vector<std::string> missed;
 };
 Collection &Live() {
@@ -85,12 +86,15 @@ ReadsOfAction::~ReadsOfAction() {
 
 void Unread(const std::string &what) {
     Collection &c = Live();
+    ++c.said;
     if (c.depth == 0) {
         ErrMsg(UnreadMessage({what}));
         return;
     }
     if (std::find(c.missed.begin(), c.missed.end(), what) == c.missed.end()) c.missed.push_back(what);
 }
+
+unsigned long UnreadCount() { return Live().said; }
 
 std::string UnreadMessage(const std::vector<std::string> &what) {
     std::string text = std::string(kServerNotReached) + " Not read:";

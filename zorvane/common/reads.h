@@ -65,6 +65,10 @@ private:
 // once when there is none.
 void Unread(const std::string &what);
 
+// How many times Unread was called so far: a loader that said nothing of
+// the kind read what it asked for.
+unsigned long UnreadCount();
+
 // The message naming what could not be read.
 std::string UnreadMessage(const std::vector<std::string> &what);
 

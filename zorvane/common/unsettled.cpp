@@ -4,6 +4,7 @@
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ Landing UnsettledFilings::File(const Filing &filing) {
     if (landing != Landing::Unknown) return landing;
     auto lookFor = filing.lookFor;
     return Lost({filing.part, filing.sent, baseline, [lookFor, baseline] { return lookFor(baseline); },
-                 filing.found});
+                 filing.found, filing.place});
 }
 
 Landing UnsettledFilings::Lost(UnsettledFiling filing) {
@@ -59,6 +60,8 @@ Landing UnsettledFilings::Lost(UnsettledFiling filing) {
         return landing;
     }
     if (landing == Landing::Unknown) {
+        // What the chart shows there may no longer be what the server holds.
+        MarkUnseen(PlaceOf(filing));
         const bool was = Pending();
         kept_.push_back(std::move(filing));
         Kept(was);
@@ -80,6 +83,7 @@ Landing UnsettledFilings::Settle() {
         if (landing == Landing::Unknown)
             left.push_back(std::move(f));
         else if (landing == Landing::Filed) {
+            MarkUnseen(PlaceOf(f));
             found_.emplace_back(f.part, f.sent);
             if (f.found) found.push_back(f.found);
         }
@@ -103,7 +107,7 @@ bool UnsettledFilings::BeginSave(const std::vector<std::string> &parts) {
     for (const std::string &part : parts)
         if (!Holds(part)) said.notSaved.push_back(part);
     AddTo(said);
-    ErrMsg(UnfinishedSaveMessage(gsLastError, said));
+    ErrMsg(UnfinishedSaveMessage(gsLastError, said, PlacesInDoubt()));
     return false;
 }
 
@@ -123,7 +127,8 @@ UnsettledFilings::~UnsettledFilings() {
     if (self_) *self_ = nullptr;
 }
 
-void UnsettledFilings::GuardClose(zor::Form &form) {
+void UnsettledFilings::GuardClose(zor::Form &form, const std::string &place) {
+    if (!place.empty()) place_ = place;
     if (guarded_ == &form) return;
     guarded_ = &form;
     if (!self_) self_ = std::make_shared<UnsettledFilings *>(this);
@@ -144,6 +149,9 @@ bool UnsettledFilings::MayClose(const std::function<SaveParts()> &whole) {
         for (UnsettledFiling &f : kept_) {
             const Landing landing = SettleLostFiling(f.lookFor);
             parts.Add(f.part, landing);
+            // Found or still in doubt, the window that shows it has not
+            // read it: it reads its list again before it shows it.
+            if (landing != Landing::NotFiled) MarkUnseen(PlaceOf(f));
             if (landing == Landing::Unknown)
                 left.push_back(std::move(f));
             else if (landing == Landing::Filed && passTo_ && passFound_)
@@ -161,7 +169,7 @@ bool UnsettledFilings::MayClose(const std::function<SaveParts()> &whole) {
     // passed on is the other window's to show).
     if (!parts.saved.empty() && !passTo_) gbDialogOK = kTrue;
     const SaveParts said = whole ? whole() : parts;
-    const std::string text = ClosingMessage(said, &parts);
+    const std::string text = ClosingMessage(said, &parts, PlacesInDoubt());
     if (said.Complete()) {
         InfoMsg(text);
         return true;
@@ -170,6 +178,7 @@ bool UnsettledFilings::MayClose(const std::function<SaveParts()> &whole) {
     if (passTo_)
         for (UnsettledFiling f : kept_) {
             f.found = passFound_;
+            f.place = PlaceOf(f);
             passTo_->Lost(std::move(f));
         }
     Clear();
@@ -181,7 +190,7 @@ void UnsettledFilings::PassOnClose(UnsettledFilings &to, std::function<void()> f
     passFound_ = std::move(found);
 }
 
-std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept) {
+std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept, const std::vector<std::string> &places) {
     if (parts.Complete()) {
         std::string text = "The save whose answer was lost reached the server.\r\n\r\nSaved:";
         for (const std::string &part : parts.saved)
@@ -194,7 +203,13 @@ std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept) {
                            ? "The save whose answer was lost reached the server."
                            : "The save whose answer was lost did not reach the server.";
     text += "\r\n\r\n" + SavePartsStatement(parts);
-    if (!parts.unknown.empty()) text += "\r\n\r\nLook at the patient's record before entering it again.";
+    if (!parts.unknown.empty()) {
+        const bool deletions = std::all_of(parts.unknown.begin(), parts.unknown.end(), [](const std::string &part) {
+            return part.rfind("the deletion of ", 0) == 0;
+        });
+        text += "\r\n\r\nLook at " + (places.empty() ? std::string("the patient's record") : JoinPlaces(places)) +
+                (deletions ? " before deleting it again." : " before entering it again.");
+    }
     text += "\r\n\r\nClose anyway? No keeps the window open with what you entered, to save again.";
     return text;
 }
@@ -219,6 +234,15 @@ bool UnsettledFilings::TakeFound(const std::string &part, const std::string &sen
 
 bool UnsettledFilings::Holds(const std::string &part) const {
     return std::any_of(kept_.begin(), kept_.end(), [&](const UnsettledFiling &f) { return f.part == part; });
+}
+
+std::vector<std::string> UnsettledFilings::PlacesInDoubt() const {
+    std::vector<std::string> places;
+    for (const UnsettledFiling &f : kept_)
+        if (const std::string place = PlaceOf(f);
+            !place.empty() && std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    return places;
 }
 
 void UnsettledFilings::AddTo(SaveParts &parts) const {

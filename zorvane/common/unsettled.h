@@ -56,6 +56,9 @@ struct Filing {
     std::function<Landing(const std::string &baseline)> lookFor;
     // Goes on as after the server's success, when the look-up finds it.
     std::function<void()> found;
+    // Where it shows in the patient's chart (a chartplace); the record's
+    // own when empty.
+    std::string place = {};
 };
 
 // A filing whose reply was lost and that could not be read back yet.
@@ -65,6 +68,7 @@ struct UnsettledFiling {
     std::string baseline;
     std::function<Landing()> lookFor;
     std::function<void()> found;
+    std::string place = {};
 };
 
 // The connection a save needs: when it was lost, connects again as the
@@ -106,6 +110,8 @@ public:
     const std::vector<UnsettledFiling> &Kept() const { return kept_; }
     // The kept filings under "May have been saved:".
     void AddTo(SaveParts &parts) const;
+    // Where the kept filings show in the chart.
+    std::vector<std::string> PlacesInDoubt() const;
     // Forgets them (the window's entries are gone: a new record, a closed
     // window), unlocking what they locked.
     void Clear();
@@ -115,8 +121,12 @@ public:
     // Save settles it. The form is guarded as GuardClose does.
     void LockWhileKept(zor::Form &form, std::vector<zor::Control *> keep);
 
-    // Every way of closing `form` asks MayClose first.
-    void GuardClose(zor::Form &form);
+    // Every way of closing `form` asks MayClose first. `place`: where the
+    // window's filings show in the patient's chart (a chartplace), which a
+    // filing in doubt marks to be read again and the closing message names.
+    void GuardClose(zor::Form &form, const std::string &place = "");
+    // Where the filings show that do not name their own place.
+    void ShowsIn(const std::string &place) { place_ = place; }
     // Before the window closes on kept filings: connects again and looks for
     // them, then says what stands. Found: saved (the opener reloads); not on
     // the server or still unknown: the user chooses between closing and
@@ -137,7 +147,9 @@ public:
 
 private:
     void Kept(bool wasPending);
+    std::string PlaceOf(const UnsettledFiling &f) const { return f.place.empty() ? place_ : f.place; }
     std::vector<UnsettledFiling> kept_;
+    std::string place_;
     std::vector<std::pair<std::string, std::string>> found_; // part, sent
     zor::Form *lockForm_ = nullptr;
     std::vector<zor::Control *> lockKeep_;
@@ -153,6 +165,8 @@ private:
 // The message before a window closes on filings that were kept: what was
 // found saved, what is not saved and what may have been. `kept`, when
 // `parts` names more than the kept filings: what became of these.
-std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept = nullptr);
+// `places`: where what may have been saved shows in the chart.
+std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept = nullptr,
+                           const std::vector<std::string> &places = {});
 
 } // namespace zorvane

@@ -28,6 +28,7 @@
 #include "zorvane/pharmacy/rxentry.h"
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +273,7 @@ frmAddRx::frmAddRx() : Form("frmAddRx") {
 void frmAddRx::Form_Load() {
     // While a filing is in doubt the entry stays as it was sent.
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kMedications);
     unsettled_.LockWhileKept(*this, {&frData, &cmdSave, &cmdClose});
     ReadsOfAction reads;
     vsElasticLight1.SetActive(true);

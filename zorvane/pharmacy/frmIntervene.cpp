@@ -18,6 +18,7 @@
 #include "zorvane/pharmacy/rxentry.h"
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,7 @@ void frmIntervene::Form_Load() {
     // What an intervention in doubt may hold is not changed before it is
     // settled.
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kMedications);
     unsettled_.LockWhileKept(*this, {&frData, &cmdOK, &cmdCancel2});
     ReadsOfAction reads;
     SetFormWindowState(*this);

@@ -12,6 +12,7 @@
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/rxentry.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -75,6 +76,7 @@ frmNewRXPat::frmNewRXPat() : Form("frmNewRXPat") {
 void frmNewRXPat::Form_Load() {
     // What a record in doubt may hold is not changed before it is settled.
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kMedications);
     unsettled_.LockWhileKept(*this, {&cmdContinue, &cmdCancel});
     SetFormWindowState(*this);
     ShowPatientBanner(*this);

@@ -20,6 +20,7 @@
 #include "zorvane/pharmacy/prescriptions.h"
 #include "zorvane/pharmacy/refill.h"
 #include "zorvane/startup/startup.h"
+#include "zorvane/common/places.h"
 
 #include <cmath>
 #include <optional>
@@ -92,6 +93,7 @@ frmRefillRX::frmRefillRX() : Form("frmRefillRX") {
 void frmRefillRX::Form_Load() {
     // While a filing is in doubt the selection stays as it was sent.
     unsettled_.Clear();
+    unsettled_.ShowsIn(chartplace::kMedications);
     unsettled_.LockWhileKept(*this, {&cmdOK, &cmdExit});
     ReadsOfAction reads;
     vsElasticLight1.SetActive(true);

@@ -23,6 +23,7 @@
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/referral/referralfiles.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/common/places.h"
 
 namespace zorvane {
 
@@ -366,6 +367,7 @@ void frmSivra::Form_Load() {
     bDcmtsRequested = false;
     gbEditMode = gnReferralMode == 3 ? kTrue : kFalse;
     ApplyKeysToControls(*this);
+    unsettled.ShowsIn(chartplace::kReferrals);
     unsettled.LockWhileKept(*this, {&cmdSave, &cmdExit});
 
     oReferralFile = NewRecordSet();

@@ -51,6 +51,14 @@
 //   cuts): the window says what may have been saved and offers to stay; the
 //   user stays, and once the server is back Save again files every part
 //   once.
+// - with the server still gone, by its own Close, "Close anyway?" answered
+//   Yes (at the cut after the server ran the request, when the case gives
+//   a Look): the
+//   message names where the chart shows what may have been saved (the
+//   Look's place); the chart, active again, shows what the store holds or
+//   says "Not read:"; once the server is back, the user's next action on
+//   the chart (the Look's action) shows what the store holds, with no
+//   failure message.
 // A window that closed on a filing in doubt without a word fails the
 // sweep. A case whose window the user closed so says (ClosedByTheUser()),
 // for the case to pass over what it checks of a save the window finished.
@@ -137,6 +145,18 @@ inline void Rewind(varnix::Globals &g, const std::string &snapshot) {
     ASSERT_TRUE(g.restore(snapshot)) << "the store could not be put back";
 }
 
+// Where a save path's filings show in the patient's chart, and how the
+// user looks there: after its window closed on a filing in doubt and the
+// server came back, `action` (a user's next action on the chart, such as
+// choosing its tab or its problem) must leave `showsStore` true. A path
+// whose filings show in no chart gives `none`, with the reason.
+struct Look {
+    std::string place;                 // the chart's words for it
+    std::function<void()> action;      // the user's next action on the chart
+    std::function<bool()> showsStore;  // the chart shows what the store holds
+    std::string none;                  // why there is nothing to look at
+};
+
 class SaveSweep {
 public:
     explicit SaveSweep(std::vector<std::string> parts) : parts_(std::move(parts)) {}
@@ -171,20 +191,23 @@ public:
     // the window kept a failure.
     void AtSave(varnix::Server &server, const std::function<void()> &save,
                 const std::function<bool()> &windowOpen,
-                const std::function<std::map<std::string, int>()> &filed) {
+                const std::function<std::map<std::string, int>()> &filed, const Look &look = {}) {
         reached_ = true;
+        look_ = &look;
         auto &robot = zor::robot::Robot::Get();
         robot.OnAnyMsgBox([](const zor::MsgBoxRequest &r) { return r.DefaultAnswer; });
         struct Back {
             varnix::Server &s;
+            const bool &stayAway; // until the user has looked at the chart
             ~Back() {
                 s.setAwayAtDrop(false);
                 s.dropRequestAt(0);
                 s.setRequestLog(false);
                 std::string why;
-                EXPECT_TRUE(s.comeBack(&why)) << why;
+                if (!stayAway) EXPECT_TRUE(s.comeBack(&why)) << why;
             }
-        } back{server};
+        } back{server, stayAway_};
+        stayAway_ = false;
         server.setRequestLog(true);
         server.setAwayAtDrop(mode_ != Mode::Back);
         const bool told = CutAndCheck(server, n_, after_, save, windowOpen, filed, "the cut", &fired_);
@@ -192,7 +215,7 @@ public:
         if (!told) return;
         if (fired_ && n_ <= int(firstRequests.size())) cutName_ = firstRequests[size_t(n_ - 1)];
         if (mode_ == Mode::Away) doubt_ = lastSaid_.find("May have been saved:") != std::string::npos;
-        if (mode_ == Mode::CloseBack || mode_ == Mode::CloseAway) {
+        if (mode_ == Mode::CloseBack || mode_ == Mode::CloseAway || mode_ == Mode::CloseAwayLook) {
             CloseOnDoubt(server, save, windowOpen, filed);
             return;
         }
@@ -225,7 +248,7 @@ public:
 
 private:
     static constexpr int kMostRequests = 200;
-    enum class Mode { Back, Away, AwayTwice, CloseBack, CloseAway };
+    enum class Mode { Back, Away, AwayTwice, CloseBack, CloseAway, CloseAwayLook };
     enum class CloseBy { TitleBar, OwnButton };
 
     // Arms a cut at request `n` from now, saves, and checks what the window
@@ -350,6 +373,8 @@ private:
         std::vector<std::pair<Mode, CloseBy>> cases{
             {Mode::CloseBack, first ? CloseBy::TitleBar : CloseBy::OwnButton}};
         if (first) cases.emplace_back(Mode::CloseAway, CloseBy::OwnButton);
+        // The chart is looked at where the filing reached the server.
+        if (after_) cases.emplace_back(Mode::CloseAwayLook, CloseBy::OwnButton);
         for (const auto &[mode, by] : cases) {
             mode_ = mode;
             closeBy_ = by;
@@ -357,8 +382,10 @@ private:
             closedByTheUser_ = false;
             {
                 SCOPED_TRACE(Where());
+                looked_ = true;
                 oneCase(*this);
                 EXPECT_TRUE(reached_) << "the case never came to Save";
+                EXPECT_TRUE(looked_) << "the case ended before the user could look at the chart";
             }
             closedByTheUser_ = false;
             if (::testing::Test::HasFatalFailure()) return;
@@ -404,14 +431,28 @@ private:
         zor::Form *window = zor::Screen::ActiveForm();
         ASSERT_TRUE(window != nullptr) << "no window is active after the save's message";
         const bool back = mode_ == Mode::CloseBack;
+        // Closed anyway while the server is gone, then looked at in the chart.
+        const bool look = mode_ == Mode::CloseAwayLook;
+        if (look && !look_->none.empty()) {
+            // Nothing of it shows in a chart: the case goes on as a plain cut.
+            ASSERT_TRUE(server.comeBack());
+            SaveAgain(save, filed, "after the server came back and Save again");
+            return;
+        }
+        if (look && (!look_->action || !look_->showsStore)) {
+            ADD_FAILURE() << "the case gives no look at the chart where its filings show";
+            ASSERT_TRUE(server.comeBack());
+            return;
+        }
         if (back) ASSERT_TRUE(server.comeBack());
         std::vector<std::string> closing;
         robot.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
             if (IsClosingMessage(m.Prompt)) {
                 closing.push_back(m.Prompt);
-                // Closed with the server back; stayed while it is gone.
+                // Closed with the server back; stayed while it is gone,
+                // unless the user closes it anyway to look at the chart.
                 if (m.Prompt.find("Close anyway?") != std::string::npos)
-                    return back ? zor::vbYes : zor::vbNo;
+                    return back || look ? zor::vbYes : zor::vbNo;
                 return m.DefaultAnswer;
             }
             // "Save Data before closing?", "Data Changed. Save?": the user
@@ -424,6 +465,7 @@ private:
         const std::string how =
             closeBy_ == CloseBy::TitleBar ? "by its title bar" : "by its own button";
         zor::CommandButton *own = closeBy_ == CloseBy::OwnButton ? OwnClose(*window) : nullptr;
+        const size_t atClose = robot.MessageBoxes().size();
         if (own)
             robot.Click(*own);
         else
@@ -452,6 +494,22 @@ private:
             else
                 EXPECT_NE(text.find("May have been saved:"), std::string::npos) << text;
             CheckSaid(text, counts, false);
+            if (look && text.find("May have been saved:") != std::string::npos)
+                EXPECT_NE(text.find("Look at " + look_->place), std::string::npos)
+                    << "the message does not send the user to " << look_->place << ": \"" << text << "\"";
+        }
+        if (look) {
+            // The user looks once the window's opener has finished with it.
+            EXPECT_FALSE(windowOpen()) << "the user closed it anyway";
+            closedByTheUser_ = true;
+            looked_ = false;
+            stayAway_ = true;
+            robot.AfterInput([this, &server, lookNow = *look_, atClose] {
+                stayAway_ = false;
+                LookAfterClosing(server, lookNow, atClose);
+                looked_ = true;
+            });
+            return;
         }
         if (back) {
             EXPECT_FALSE(windowOpen()) << "the user closed it";
@@ -472,15 +530,39 @@ private:
         SaveAgain(save, filed, "after the user stayed and Save again");
     }
 
+    // The window closed anyway on a filing in doubt, the server gone: the
+    // chart shows what the store holds or says what it could not read;
+    // once the server is back, the user's next look at the chart shows
+    // what the store holds.
+    static void LookAfterClosing(varnix::Server &server, const Look &look, size_t atClose) {
+        auto &robot = zor::robot::Robot::Get();
+        if (!look.showsStore()) {
+            bool said = false;
+            for (size_t i = atClose; i < robot.MessageBoxes().size(); ++i)
+                said = said || robot.MessageBoxes()[i].Text.find("Not read:") != std::string::npos;
+            EXPECT_TRUE(said) << look.place << " does not show what the server holds and no message says "
+                              << "it was not read, the server gone";
+        }
+        ASSERT_TRUE(server.comeBack());
+        const size_t seen = robot.MessageBoxes().size();
+        look.action();
+        for (const std::string &text : FailuresSince(seen))
+            ADD_FAILURE() << "a failure at the look at the chart, the server back: \"" << text << "\"";
+        EXPECT_TRUE(look.showsStore()) << "the server back, the user's next look at " << look.place
+                                       << " does not show what the server holds";
+    }
+
     std::string Where() const {
         switch (mode_) {
         case Mode::CloseBack:
         case Mode::CloseAway:
+        case Mode::CloseAwayLook:
             return "connection cut at request " + std::to_string(n_) + " of the save, " +
                    (after_ ? "after the server ran it" : "before the server ran it") +
                    ", the server gone until the window told, then the window closed" +
-                   (mode_ == Mode::CloseBack ? " with the server back"
-                                             : " with the server still gone");
+                   (mode_ == Mode::CloseBack   ? " with the server back"
+                    : mode_ == Mode::CloseAway ? " with the server still gone"
+                                               : " anyway with the server still gone, and the chart looked at");
         default:
             return "connection cut at request " + std::to_string(n_) + " of the save, " +
                    (after_ ? "after the server ran it" : "before the server ran it") +
@@ -574,6 +656,9 @@ private:
     bool closedAt_[2] = {false, false}; // close cases run, by `after`
     CloseBy closeBy_ = CloseBy::TitleBar;
     bool closedByTheUser_ = false;
+    const Look *look_ = nullptr;
+    bool looked_ = true; // the look after a close anyway has been taken
+    bool stayAway_ = false;
 };
 
 // The stand-in's store as it was when taken, put back before each case: a

@@ -58,17 +58,36 @@ protected:
     // and presses `button`; `inside` runs in the window that opens.
     template <class W>
     void FromChart(int problemRow, int noteRow, zor::CommandButton frmChart::*button, const std::string &window,
-                   const std::function<void(W &)> &inside) {
+                   const std::function<void(W &, frmChart &)> &inside) {
         InChart([&](frmChart &c) {
             auto &r = Robot::Get();
             r.ChooseRow(c.lvProblems, problemRow);
             if (noteRow) r.ChooseRow(c.lvNotes, noteRow);
             r.OnModal(window, [&](zor::Form &f) {
-                inside(dynamic_cast<W &>(f));
+                inside(dynamic_cast<W &>(f), c);
                 if (f.IsLoaded()) r.CloseWindow(f);
             });
             r.Click(c.*button);
         });
+    }
+    template <class W>
+    void FromChart(int problemRow, int noteRow, zor::CommandButton frmChart::*button, const std::string &window,
+                   const std::function<void(W &)> &inside) {
+        FromChart<W>(problemRow, noteRow, button, window,
+                     std::function<void(W &, frmChart &)>([&](W &w, frmChart &) { inside(w); }));
+    }
+    // Whether the chart lists, under the chosen problem, a note whose
+    // narrative is `text`.
+    static bool NoteListed(frmChart &c, const std::string &text) {
+        for (int i = 1; i <= c.lvNotes.ListItems().Count(); ++i)
+            if (c.lvNotes.ListItems()(i).SubItem(1) == text) return true;
+        return false;
+    }
+    // Whether the chart lists a problem whose narrative is `text`.
+    static bool ProblemListed(frmChart &c, const std::string &text) {
+        for (int i = 1; i <= c.lvProblems.ListItems().Count(); ++i)
+            if (c.lvProblems.ListItems()(i).SubItem(1) == text) return true;
+        return false;
     }
 };
 
@@ -77,11 +96,13 @@ TEST_F(SaveSweepTest, AddingANote) {
     SaveSweep sweep({"the note"});
     sweep.Run([&](SaveSweep &s) {
         NextCase();
-        FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+        FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w, frmChart &c) {
             r.Type(w.txtNarrative, "called back");
+            const sweep_env::Look look{chartplace::kNotes, [&] { r.ChooseRow(c.lvProblems, 1); },
+                                       [&] { return NoteListed(c, "CALLED BACK") == (NotesWith("1", "CALLED BACK") == 1); }};
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
-                [&] { return std::map<std::string, int>{{"the note", NotesWith("1", "CALLED BACK")}}; });
+                [&] { return std::map<std::string, int>{{"the note", NotesWith("1", "CALLED BACK")}}; }, look);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -242,7 +263,7 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         // Closed on it, the window says so once more, and the user closes.
         r.ExpectMsgBox(std::string(kStillUnsettledLead) +
                            "\r\n\r\nMay have been saved:\r\n  the note\r\n\r\n"
-                           "Look at the patient's record before entering it again.",
+                           "Look at the Notes of the problem on the chart's Prob tab before entering it again.",
                        zor::vbYes);
         r.CloseWindow(w);
         r.CheckAllUsed();
