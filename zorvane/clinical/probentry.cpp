@@ -8,6 +8,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 
@@ -88,6 +89,13 @@ std::string NotSentLead() {
     const std::string lead = gsLastError.empty() ? std::string(kNoConnectionLead) : gsLastError;
     gsLastError.clear();
     return lead;
+}
+
+void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part) {
+    std::string lead = std::string(kServerNotReached) + " Not read:";
+    for (const std::string &what : unread)
+        lead += "\r\n  " + what;
+    TellLostFiling(part, Landing::NotFiled, lead.c_str());
 }
 
 void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
