@@ -115,8 +115,14 @@ void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSe
 }
 
 std::optional<std::vector<std::string>> ProblemRecordsOnServer() {
+    // A read: one whose reply was lost is asked again once the library has
+    // connected again.
+    HourglassWhile wait;
+    const std::optional<std::string> received =
+        ReadServer("ZOR GETPROBLEMS^" + gsPatientIEN + "^^");
+    if (!received) return std::nullopt;
     std::string error;
-    const std::string reply = CallServer("ZOR GETPROBLEMS", gsPatientIEN + "^^", true, error);
+    const std::string reply = CheckCallReply(*received, error);
     if (!error.empty()) {
         if (error == "NO PROBLEMS FOUND!") return std::vector<std::string>();
         return std::nullopt;
