@@ -72,14 +72,25 @@ std::vector<std::string> EducationStore::LevelTexts() const {
 }
 
 bool EducationStore::LoadEducationRecord() {
-    std::string failure;
-    if (OpenEducationRecord(failure)) return true;
-    if (file && ServerNotReached(*file)) {
-        Unread(edit_ ? "the education entry" : "the comprehension levels");
-        return false;
-    }
-    Fail(failure);
+    if (ReadEducationRecord()) return true;
+    if (notReached_) Unread(UnreadPart());
     return false;
+}
+
+bool EducationStore::ReadEducationRecord() {
+    std::string failure;
+    notReached_ = false;
+    // The set made at load is used again: the connection is made again
+    // first when it was lost, as for a set made now.
+    ReachServer();
+    if (OpenEducationRecord(failure)) return true;
+    notReached_ = file && ServerNotReached(*file);
+    if (!notReached_) Fail(failure);
+    return false;
+}
+
+std::string EducationStore::UnreadPart() const {
+    return edit_ ? "the education entry" : "the comprehension levels";
 }
 
 bool EducationStore::OpenEducationRecord(std::string &failure) {

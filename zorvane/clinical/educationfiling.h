@@ -51,6 +51,12 @@ public:
     // Opens the record set (on sEntryIEN when known) and, in edit mode, reads
     // the entry's values. False (reported) when it does not open.
     bool LoadEducationRecord();
+    // The same, without saying what could not be read.
+    bool ReadEducationRecord();
+    // Whether the last of these failed for want of the server, and what it
+    // did not read then.
+    bool NotReached() const { return notReached_; }
+    std::string UnreadPart() const;
 
     // What became of the topic the entry names by its diagnosis code and
     // topic category: Filed when it stands on the server, else `failure`
@@ -104,6 +110,7 @@ private:
     static bool HoldsFiledValues(const EducationEntry &e, const EntryValues &values);
     zor::Label &tip_;
     const bool &edit_;
+    bool notReached_ = false;
 };
 
 } // namespace zorvane

@@ -30,6 +30,7 @@ namespace {
 const char *const kMeasPart = "the measurement";
 const char *const kMeasChangePart = "the change of the measurement";
 const char *const kTypesRead = "the measurement types";
+const char *const kEntryRead = "the measurement";
 } // namespace
 
 namespace {
@@ -174,7 +175,13 @@ frmAddMeas::frmAddMeas() : Form("frmAddMeas") {
         keyAscii = 0;
         if (txtType.Text().empty()) return;
         const int n = FindTypedType();
-        if (n == -1) return;
+        if (n == -1) {
+            // Kept as typed, to be checked by Save: the value goes on in
+            // its own box, as after a type the list holds.
+            Unread(kTypesRead);
+            if (txtValue.EffectivelyVisible() && txtValue.Enabled()) txtValue.SetFocus();
+            return;
+        }
         if (n == 0) {
             ErrMsg(txtType.Text() + " Is Not A Valid Entry!");
             return;
@@ -241,13 +248,12 @@ void frmAddMeas::Form_Load() {
     lvMeasType.ColumnHeaders().Add(-1, "", "Code", static_cast<int>(std::lround(20 * x)));
     lvMeasType.ColumnHeaders().Add(-1, "", "   ", static_cast<int>(std::lround(6 * x)));
     cmdSave.SetVisible(UserHasKey("ZORMSS"));
-    LoadMeasTypes();
+    if (!LoadMeasTypes() && typesUnread_) Unread(kTypesRead);
     ClearMeasForm();
     if (gnMeasEditMode != 0) {
         SetCaption("Qorvel Zorvane - Edit Measurement");
         cmdClear.SetEnabled(false);
-        if (gsSelectedMeasurementIEN > 0 && !LoadMeasurement() && entryUnread_)
-            Unread("the measurement");
+        if (gsSelectedMeasurementIEN > 0 && !LoadMeasurement() && entryUnread_) Unread(kEntryRead);
         txtType.SetEnabled(false);
         lvMeasType.SetEnabled(false);
     } else {
@@ -280,7 +286,6 @@ bool frmAddMeas::LoadMeasTypes() {
     if (!opened) {
         // The list keeps what it showed: an empty one is not "no types".
         typesUnread_ = ServerNotReached(*file);
-        if (typesUnread_) Unread(kTypesRead);
         return false;
     }
     typesUnread_ = false;
@@ -299,8 +304,7 @@ int frmAddMeas::FindTypedType() {
     const int n = FindMeasType(txtType.Text());
     if (n != 0 || !typesUnread_) return n;
     // A type is never refused for a list that could not be read: the list
-    // is read now, and when it still cannot be, that is what is said.
-    ReadsOfAction reads;
+    // is read now, and when it still cannot be, the caller says so.
     if (!LoadMeasTypes()) return typesUnread_ ? -1 : 0;
     return FindMeasType(txtType.Text());
 }
@@ -438,15 +442,16 @@ void frmAddMeas::Save() {
     // must have been read, or it would be written over with nothing.
     if (gnMeasEditMode != 0 && entryUnread_ && !LoadMeasurement(true)) {
         if (!entryUnread_) return; // the server refused it: nothing to edit
-        TellLostFiling(
-            kMeasChangePart, Landing::NotFiled,
-            "The server could not be read before the change of the measurement was filed.");
+        TellUnreadBeforeSave({kEntryRead}, kMeasChangePart);
         return;
     }
     zor::ListItem *row = lvMeasType.SelectedItem();
     if (!txtType.Text().empty() && !row) {
         const int n = FindTypedType();
-        if (n == -1) return;
+        if (n == -1) {
+            TellUnreadBeforeSave({kTypesRead}, gnMeasEditMode == 0 ? kMeasPart : kMeasChangePart);
+            return;
+        }
         if (n == 0) {
             ErrMsg(txtType.Text() + " Is Not A Valid Entry!");
             return;

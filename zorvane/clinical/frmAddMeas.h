@@ -63,7 +63,7 @@ private:
     // Whether the types were read; the list keeps what it showed when not.
     bool LoadMeasTypes();
     // The row of the type typed: 0 when the list has none such, -1 when
-    // the list could not be read (said).
+    // the list could not be read (not said).
     int FindTypedType();
     void ClearMeasForm();
     void GetMeasUnits();

@@ -108,6 +108,10 @@ void frmAddProb1::Form_Activate() {
     if (gnOptionMode != 1 || searchedOnOpening_) return;
     searchedOnOpening_ = true;
     NewSearch();
+    ChooseProblemCode();
+}
+
+void frmAddProb1::ChooseProblemCode() {
     panDiagnosisCode.SetCaption(txtDiagnosis.Text());
     zor::ListView &lv = *lvDiagnosis;
     zor::ListItem *row = nullptr;
@@ -130,18 +134,26 @@ std::string frmAddProb1::DiagnosisRequest(bool next) const {
 }
 
 void frmAddProb1::NewSearch() {
+    if (!Search()) Unread(SearchUnread());
+}
+
+std::string frmAddProb1::SearchUnread() const {
+    return "the diagnoses matching " + sSearchText;
+}
+
+bool frmAddProb1::Search() {
     const std::string text = txtDiagnosis.Text();
     if (text.empty()) {
         ErrMsg("No Diagnosis Was Entered!");
-        return;
+        return true;
     }
     if (HoldsAnyOf(text, kRequestSeparator)) {
         ErrMsg("Remove ^ From Diagnosis Before Searching!");
         txtDiagnosis.SetFocus();
-        return;
+        return true;
     }
     sSearchText = text.back() == '.' ? text.substr(0, text.size() - 1) : text;
-    if (!GetDxList()) return;
+    if (!GetDxList()) return false;
     zor::ListView &lv = *lvDiagnosis;
     if (lv.ListItems().Count() == 1) {
         Choose(RowNumber(lv.ListItems()(1)));
@@ -149,17 +161,16 @@ void frmAddProb1::NewSearch() {
         nChosen = 0;
         panDiagnosisCode.SetCaption("");
     }
+    return true;
 }
 
 bool frmAddProb1::GetDxList() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> reply = ReadServer(DiagnosisRequest(false));
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!reply && ServerNotReached()) {
-        // The list and the choice stay as they were.
-        Unread("the diagnoses matching " + sSearchText);
-        return false;
-    }
+    searchUnread_ = !reply && ServerNotReached();
+    // The list and the choice stay as they were.
+    if (searchUnread_) return false;
     gsChartDataReply = reply.value_or("");
     GetDxs();
     return true;
@@ -261,6 +272,17 @@ void frmAddProb1::Choose(int number) {
 
 bool frmAddProb1::DiagnosisChosen() {
     if (nChosen >= 1) return true;
+    // No diagnosis is called not chosen for a search that could not be
+    // read: it is searched again now, and chosen as it would have been.
+    if (searchUnread_ && !txtDiagnosis.Text().empty()) {
+        if (!Search()) {
+            TellUnreadBeforeSave({SearchUnread()},
+                                 gnOptionMode != 0 ? "the change of the problem" : "the problem");
+            return false;
+        }
+        if (gnOptionMode != 0) ChooseProblemCode();
+        if (nChosen >= 1) return true;
+    }
     ErrMsg("No Diagnosis Chosen!");
     return false;
 }
@@ -277,6 +299,7 @@ void frmAddProb1::ClearDiagnosis() {
     aDiagnoses.assign(1, std::string());
     nDxCount = 0;
     nChosen = 0;
+    searchUnread_ = false;
 }
 
 void frmAddProb1::ResetAfterAdd() {

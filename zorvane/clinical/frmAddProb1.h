@@ -49,13 +49,22 @@ protected:
     void ResetAfterAdd() override;
 
 private:
+    // Searches the text typed (said when it could not be read).
     void NewSearch();
+    // The same, not said: false when the server could not be reached.
+    bool Search();
+    // What a search that could not be read did not read.
+    std::string SearchUnread() const;
+    // The row of the problem's own code, chosen as the window opens.
+    void ChooseProblemCode();
     void ChooseRow(zor::ListItem &row);
     void Choose(int number);
     void ClearDiagnosis();
     void Clear();
     std::unique_ptr<zor::ListView> list_;
     bool searchedOnOpening_ = false;
+    // The last search could not be read: Save searches again.
+    bool searchUnread_ = false;
 };
 
 void ShowAddProb1();

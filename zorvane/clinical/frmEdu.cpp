@@ -550,6 +550,19 @@ void frmEdu::LoadHistoryEntry() {
 
 bool frmEdu::ValidateEducation() {
     EducationEntry &e = entry();
+    // The levels and what the provider field points to come with the
+    // entry's record set: when it could not be read, it is read now, so
+    // that no level is called not chosen for a list that could not be read.
+    // (An edit whose entry was not read cannot be saved: it is loaded again
+    // from the history.)
+    if (store.NotReached() && !bEditMode) {
+        if (!store.ReadEducationRecord()) {
+            if (store.NotReached())
+                TellUnreadBeforeSave({store.UnreadPart()}, "the education entry");
+            return false;
+        }
+        FillLevelList();
+    }
     e.sComment = txtComment.Text();
     e.sMinutes = txtLength.Text();
     if (e.sTopic.empty() && (e.sTopicCategory.empty() || e.sDiagnosisCode.empty())) {

@@ -47,6 +47,7 @@ const char *const kReactions[] = {"None",
 constexpr long kFrameCaption = 0x000080; // dark red
 
 const char *const kContraPart = "the contraindication";
+const char *const kLotRuleRead = "whether the site requires a lot number";
 
 bool SameLetters(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -217,7 +218,7 @@ void frmImmAdd::InitImmForm() {
 }
 
 void frmImmAdd::GetImmSiteParameters() {
-    if (!ReadLotRequired()) Unread("whether the site requires a lot number");
+    if (!ReadLotRequired()) Unread(kLotRuleRead);
     const std::string provider = GetDefaultProvider();
     gsImmProviderIEN = GetPiece(provider, "^", 2);
     gsImmProvider = GetPiece(provider, "^", 1);
@@ -292,8 +293,12 @@ void frmImmAdd::VaccineChosen(const std::string &name, const std::string &ien,
     // A default lot counts as chosen: the lot frame shows only when the box
     // already holds that lot.
     if (!sImmLot.empty()) frLot.SetVisible(txtImmAddVacLot.Text() == sImmLot);
-    if (!GetHighestDose()) Unread("the doses of " + sImmVaccine + " given before");
+    if (!GetHighestDose()) Unread(DosesRead());
     FillSeriesList();
+}
+
+std::string frmImmAdd::DosesRead() const {
+    return "the doses of " + sImmVaccine + " given before";
 }
 
 bool frmImmAdd::GetHighestDose() {
@@ -382,9 +387,11 @@ void frmImmAdd::Save() {
     }
     // The checks below are never passed for a rule or a dose count that
     // could not be read: they are read now, and without them nothing is filed.
-    if ((bLotRuleUnread && !ReadLotRequired()) || (bDoseUnread && !GetHighestDose())) {
-        TellLostFiling("the immunization", Landing::NotFiled,
-                       "The server could not be read before the immunization was filed.");
+    std::vector<std::string> unread;
+    if (bLotRuleUnread && !ReadLotRequired()) unread.push_back(kLotRuleRead);
+    if (bDoseUnread && !GetHighestDose()) unread.push_back(DosesRead());
+    if (!unread.empty()) {
+        TellUnreadBeforeSave(unread, "the immunization");
         return;
     }
     if (gsImmLotRequired == "1" && sImmLotIEN.empty()) {
@@ -500,8 +507,13 @@ void frmImmAdd::EnterContraMode() {
 }
 
 void frmImmAdd::LoadContraReasons() {
+    if (!ReadContraReasons()) Unread(sReasonsUnread);
+}
+
+bool frmImmAdd::ReadContraReasons() {
+    sReasonsUnread.clear();
     auto rs = NewRecordSet();
-    if (!rs) return;
+    if (!rs) return true;
     rs->put_File("ULVO TABLE CONTRA REASON");
     rs->put_XRef("B");
     rs->put_Max(1000);
@@ -510,8 +522,8 @@ void frmImmAdd::LoadContraReasons() {
     rs->OpenFile(opened);
     if (!opened) {
         // The reasons shown stay: an empty list is not "no reasons".
-        if (ServerNotReached(*rs)) Unread("the contraindication reasons");
-        return;
+        if (ServerNotReached(*rs)) sReasonsUnread = "the contraindication reasons";
+        return sReasonsUnread.empty();
     }
     cbImmAddReason.Clear();
     while (true) {
@@ -530,12 +542,21 @@ void frmImmAdd::LoadContraReasons() {
         if (!more) break;
         rs->GetMore(got);
         if (!got) {
-            if (ServerNotReached(*rs)) Unread("the rest of the contraindication reasons");
+            if (ServerNotReached(*rs)) sReasonsUnread = "the rest of the contraindication reasons";
             break;
         }
     }
     rs->CloseFile(closed);
     cbImmAddReason.SetListIndex(-1);
+    return sReasonsUnread.empty();
+}
+
+int16_t frmImmAdd::ListedReason() {
+    int16_t at = -1;
+    if (!sContraReason.empty())
+        if (auto lib = goLib.Get())
+            lib->InCombo(static_cast<int32_t>(cbImmAddReason.hWnd()), sContraReason, at);
+    return at;
 }
 
 void frmImmAdd::SaveContraindication() {
@@ -543,11 +564,19 @@ void frmImmAdd::SaveContraindication() {
         ErrMsg("No Immunization Selected!");
         return;
     }
-    // Only a listed reason has an entry to point to.
-    int16_t at = -1;
-    if (!sContraReason.empty())
-        if (auto lib = goLib.Get())
-            lib->InCombo(static_cast<int32_t>(cbImmAddReason.hWnd()), sContraReason, at);
+    // Only a listed reason has an entry to point to. A reason typed is
+    // never refused for a list that could not be read: the list is read
+    // again now, the text typed kept.
+    int16_t at = ListedReason();
+    if (at < 0 && !sContraReason.empty() && !sReasonsUnread.empty()) {
+        const bool read = ReadContraReasons();
+        cbImmAddReason.SetText(sContraReason);
+        if (!read) {
+            TellUnreadBeforeSave({sReasonsUnread}, kContraPart);
+            return;
+        }
+        at = ListedReason();
+    }
     if (sContraReason.empty() || at < 0) {
         ErrMsg("No Contraindication Reason Selected!");
         return;

@@ -83,6 +83,9 @@ public:
     bool bFirstActivate = false;
     bool bLotRuleUnread = false;
     bool bDoseUnread = false;
+    // What of the contraindication reasons could not be read, when some
+    // could not: Save reads them again before it refuses a reason typed.
+    std::string sReasonsUnread;
     // The V IMMUNIZATION entry of the history row last loaded: an edit
     // writes to it alone.
     std::string sLoadedVFIEN;
@@ -97,9 +100,16 @@ public:
     // again before it checks and files.
     bool ReadLotRequired();
     bool GetHighestDose();
+    // What GetHighestDose reads, in the words of a message.
+    std::string DosesRead() const;
     void FillSeriesList();
     void UpdateImmReaction();
     void LoadContraReasons();
+    // The same, not said: false when the reasons, or some of them, could
+    // not be read for want of the server (sReasonsUnread names them).
+    bool ReadContraReasons();
+    // The reason typed among those listed (-1: none).
+    int16_t ListedReason();
     void SaveContraindication();
     void LoadImmHistoryItem();
     // The record Save would send now.

@@ -8,6 +8,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 
@@ -90,6 +91,13 @@ std::string NotSentLead() {
     return lead;
 }
 
+void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part) {
+    std::string lead = std::string(kServerNotReached) + " Not read:";
+    for (const std::string &what : unread)
+        lead += "\r\n  " + what;
+    TellLostFiling(part, Landing::NotFiled, lead.c_str());
+}
+
 void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
     if (sent.lost) {
         TellLostFiling(part, landing);
@@ -107,8 +115,14 @@ void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSe
 }
 
 std::optional<std::vector<std::string>> ProblemRecordsOnServer() {
+    // A read: one whose reply was lost is asked again once the library has
+    // connected again.
+    HourglassWhile wait;
+    const std::optional<std::string> received =
+        ReadServer("ZOR GETPROBLEMS^" + gsPatientIEN + "^^");
+    if (!received) return std::nullopt;
     std::string error;
-    const std::string reply = CallServer("ZOR GETPROBLEMS", gsPatientIEN + "^^", true, error);
+    const std::string reply = CheckCallReply(*received, error);
     if (!error.empty()) {
         if (error == "NO PROBLEMS FOUND!") return std::vector<std::string>();
         return std::nullopt;

@@ -441,6 +441,55 @@ TEST_F(EduTest, ValidationRulesStopTheSaveInTheirOrder) {
     });
 }
 
+// Opened while the server is gone, the window could not read the levels of
+// understanding (they come with the entry's record set) and its level list
+// is empty. Save never calls the level not chosen for that: it reads them
+// again; while it cannot, it says what it could not read and that the entry
+// is not saved; once it can, the list is filled for the user to choose.
+TEST_F(EduTest, AddModeReadsTheLevelsAgainAtSaveWhenTheyCouldNotBeRead) {
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the comprehension levels\r\n";
+    InChart([&](frmChart &chart) {
+        Robot &r = Robot::Get();
+        env->Server().goAway();
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead);
+        InEdu(chart, false, [&](frmEdu &w) {
+            EXPECT_EQ(w.cbCompLev.ListCount(), 0);
+            ASSERT_TRUE(env->Server().comeBack());
+            NextChoice("", "EXERCISE");
+            r.Click(w.cmdTopic);
+            r.Type(w.txtLength, "20");
+
+            env->Server().goAway();
+            r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+            r.ExpectMsgBox(notRead + "\r\nNot saved:\r\n  the education entry\r\n\r\nSave again to "
+                                     "save what is not saved.");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.cbCompLev.ListCount(), 0);
+
+            // Read now, the record set tells the provider's file too: the
+            // default provider could not be read either.
+            ASSERT_TRUE(env->Server().comeBack());
+            r.ExpectMsgBox("No Provider Selected!");
+            NextChoice("ALD", "ALDRIDGE,MARISA");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.cbCompLev.ListCount(), 5);
+            r.ExpectMsgBox("No Comprehension Level Chosen!");
+            r.Click(w.cmdSave);
+            EXPECT_TRUE(Requests().empty());
+            r.Choose(w.cbCompLev, "FAIR");
+            r.Click(w.cmdSave);
+            EXPECT_EQ(w.lblEduTip.Caption(), "Education Record Saved");
+        });
+    });
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_NE(
+        Requests()[0].find(Pair("TTOP", "EXERCISE") + Pair("TPRO", "`20") + Pair("TLOU", "FAIR")),
+        std::string::npos)
+        << Requests()[0];
+}
+
 // ---- edit mode --------------------------------------------------------------
 
 TEST_F(EduTest, EditModeCopiesTheHistoryLoadsTheChosenRowAndSendsOnlyTheEntrysPairs) {

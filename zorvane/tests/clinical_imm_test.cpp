@@ -749,6 +749,38 @@ TEST_F(ImmEntry, AnImmunizationThatMayHaveBeenSavedIsLookedForBeforeTheNextSave)
     EXPECT_EQ(env->Server().requestCount("ZOR IMM VISIT SAVE"), 1);
 }
 
+// The doses given before could not be read when the vaccine was chosen (the
+// server gone): the series cannot be checked, so Save reads them again, and
+// while it cannot, says what it could not read and that the immunization is
+// not saved; once the server is back, Save reads them and files it.
+TEST_F(ImmEntry, DosesThatCouldNotBeReadAreReadAgainBeforeTheSaveFiles) {
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the doses of HEPATITIS A given before\r\n";
+    InWindow(false, [&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        varnix::Server &server = env->Server();
+        server.setAwayAtDrop(true);
+        server.dropRequestNamed("ZOR IMM HIDOSE", false);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead);
+        ChooseVaccine(w, "HEPATITIS A");
+        ASSERT_FALSE(server.dropPending());
+        server.setAwayAtDrop(false);
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(
+            notRead +
+            "\r\nNot saved:\r\n  the immunization\r\n\r\nSave again to save what is not saved.");
+        r.Click(w.cmdImmAddSave);
+        EXPECT_EQ(HepatitisAGiven(server), 0);
+
+        ASSERT_TRUE(server.comeBack());
+        r.Click(w.cmdImmAddSave);
+        EXPECT_EQ(w.lblImmAddTip.Caption().rfind("Immunization HEPATITIS A Recorded", 0), 0u)
+            << w.lblImmAddTip.Caption();
+    });
+    EXPECT_EQ(HepatitisAGiven(env->Server()), 1);
+}
+
 // Without the visit file's last entry read first, a lost reply could not be
 // looked for: nothing is sent (a reply that would have been lost files no
 // second immunization), the window says so, and Save again files it once.

@@ -631,6 +631,50 @@ TEST_F(MeasEntry, ATypedTypeIsNotRefusedForATypeListThatCouldNotBeRead) {
     EXPECT_EQ(WeightsOf("181.5"), 1);
 }
 
+// A reading entered while the server is gone: the type typed cannot be
+// checked, yet Enter takes it as typed and the value typed next lands in the
+// value box; Save files nothing and says so beside what it could not read.
+// Once the server is back, Save checks the type and files the reading once.
+TEST_F(MeasEntry, AReadingEnteredWhileTheTypesCannotBeReadIsSavedOnceTheyCan) {
+    auto &r = Robot::Get();
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the measurement types\r\n";
+    env->Server().goAway();
+    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+    r.ExpectMsgBox(notRead);
+    InWindow(0, [&](frmAddMeas &w) {
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead);
+        r.Type(w, "txtType", "WT\r");
+        EXPECT_TRUE(Focused(w.txtValue));
+        // Typed on, as a user goes on typing where the cursor is.
+        for (char c : std::string("152.5"))
+            r.PressKey(w, c == '.' ? 190 : c);
+        EXPECT_EQ(w.txtType.Text(), "WT");
+        EXPECT_EQ(w.txtValue.Text(), "152.5");
+
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(
+            notRead +
+            "\r\nNot saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
+        r.Click(w, "cmdSave");
+        EXPECT_EQ(w.txtType.Text(), "WT");
+        EXPECT_EQ(w.txtValue.Text(), "152.5");
+        EXPECT_TRUE(Requests().empty());
+
+        ASSERT_TRUE(env->Server().comeBack());
+        const size_t shown = r.MessageBoxes().size();
+        r.Click(w, "cmdSave");
+        for (size_t i = shown; i < r.MessageBoxes().size(); ++i)
+            ADD_FAILURE() << "Save once the server is back: " << r.MessageBoxes()[i].Text;
+        EXPECT_EQ(w.lblTip.Caption(), "WEIGHT 152.5 Saved!");
+    });
+    const std::vector<std::string> filed = Weights("152.5");
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(gaMeasurements,
+              (std::vector<std::string>{"", Today() + "^WEIGHT^152.5^" + filed[0]}));
+}
+
 // An edit whose entry could not be read when the window opened never writes
 // the entry's other values over with nothing: Save reads the entry first
 // (keeping the value typed), and while it cannot, files nothing.
@@ -644,9 +688,8 @@ TEST_F(MeasEntry, AnEditOfAnEntryThatCouldNotBeReadReadsItBeforeItWrites) {
         EXPECT_EQ(w.txtValue.Text(), "");
         r.Type(w, "txtValue", "182");
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(
-            "The server could not be read before the change of the measurement was filed.\r\n\r\n"
-            "Not saved:\r\n  the change of the measurement\r\n");
+        r.ExpectMsgBox("The server could not be reached. Not read:\r\n  the measurement\r\n\r\n"
+                       "Not saved:\r\n  the change of the measurement\r\n");
         r.Click(w, "cmdSave");
         EXPECT_TRUE(w.IsLoaded());
 

@@ -514,3 +514,43 @@ TEST_F(ProbEntry, EveryActionTakesTheHighlightedProblem) {
 }
 
 } // namespace clinical_prob_entry_test_cases
+
+namespace clinical_prob_entry_test_cases {
+
+// The coded window opened on a problem while the server is gone: its search
+// on the problem's code could not be read, so no diagnosis is chosen. Save
+// never calls the diagnosis not chosen for that: it searches again, and
+// while it cannot, says what it could not read and that the change is not
+// saved; once the server is back, Save finds the problem's diagnosis and
+// files the change.
+TEST_F(ProbEntry, AnEditWhoseSearchCouldNotBeReadSearchesAgainAtSave) {
+    auto &r = Robot::Get();
+    const std::string fac = ServerFacility();
+    gsSelectedProblemRecord = kP1;
+    gsSelectedProblemIEN = "1";
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the diagnoses matching I10\r\n";
+    env->Server().goAway();
+    r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+    r.ExpectMsgBox(notRead);
+    Coded(1, [&](frmAddProb1 &w) {
+        EXPECT_EQ(w.lvDiagnosis->ListItems().Count(), 0);
+        EXPECT_EQ(w.nChosen, 0);
+        r.Retype(w.txtNarrative, "high blood pressure");
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead + "\r\nNot saved:\r\n  the change of the problem\r\n\r\n"
+                                 "Save again to save what is not saved.");
+        r.Click(w.cmdOK);
+        ASSERT_TRUE(w.IsLoaded());
+
+        ASSERT_TRUE(env->Server().comeBack());
+        r.ExpectMsgBox("Problem Edit Successful!");
+        r.Click(w.cmdOK);
+        EXPECT_FALSE(w.IsLoaded());
+    });
+    const std::vector<std::string> sent = Requests("ZOR EDITPROBLEM");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "ZOR EDITPROBLEM^E^1;HIGH BLOOD PRESSURE;" + fac + ";12/01/19;P;A;1;1");
+}
+
+} // namespace clinical_prob_entry_test_cases

@@ -424,6 +424,37 @@ TEST_F(SkinEntry, AContraindicationTheServerRefusesSaysSo) {
     EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "");
 }
 
+// The reasons could not be read when the mode was entered (the server
+// gone): a reason typed is not refused for that. Save reads the reasons
+// again, keeping the text typed; while it cannot, it says what it could not
+// read and that the contraindication is not saved; once it can, the typed
+// reason is found among them and filed.
+TEST_F(SkinEntry, AReasonTypedWhileTheReasonsCannotBeReadIsFiledOnceTheyCan) {
+    const std::string notRead =
+        "The server could not be reached. Not read:\r\n  the contraindication reasons\r\n";
+    InImm([&](frmImmAdd &w) {
+        Robot &r = Robot::Get();
+        Choose(w.cmdImmAddVac, "INFLUENZA");
+        env->Server().goAway();
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead);
+        r.Click(w.rbMechanism[3]);
+        EXPECT_EQ(w.cbImmAddReason.ListCount(), 0);
+        r.Retype(w.cbImmAddReason, "EGG ALLERGY");
+        r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        r.ExpectMsgBox(notRead + "\r\nNot saved:\r\n  the contraindication\r\n\r\n"
+                                 "Save again to save what is not saved.");
+        r.Click(w.cmdImmAddSave);
+        EXPECT_EQ(w.cbImmAddReason.Text(), "EGG ALLERGY");
+        EXPECT_TRUE(w.cmdImmAddSave.Enabled());
+
+        ASSERT_TRUE(env->Server().comeBack());
+        r.Click(w.cmdImmAddSave);
+        EXPECT_EQ(w.lblImmAddTip.Caption(), "Contraindication Updated Successfully");
+    });
+    EXPECT_EQ(Node("ULVOPC", {"1", "0"}), "1^1^2^" + TodayInternal());
+}
+
 // ---- cut connections ---------------------------------------------------------------
 
 // Entries of a file whose zero node passes `matches`.

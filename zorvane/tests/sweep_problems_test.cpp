@@ -418,3 +418,61 @@ TEST_F(SaveSweepTest, ALostChangeOfEachValueAloneIsToldTruly) {
 }
 
 } // namespace sweep_problems_test_cases
+
+namespace sweep_problems_test_cases {
+
+// The patient's problems read before a note or problem is filed (what the
+// server holds before it), that read cut once with its reply lost while the
+// server stays up: the library connects again and the read, which changes
+// nothing, is asked again. The note or problem is filed once and nothing
+// is said of a failure.
+TEST_F(SaveSweepTest, AReadLostBeforeTheFilingIsAskedAgain) {
+    auto &r = Robot::Get();
+    struct Case {
+        const char *what;
+        std::function<void(bool afterItRan)> run;
+        std::function<int()> filed;
+        std::string procedure;
+    };
+    auto cutFirstRead = [this](bool afterItRan) {
+        env->Server().dropRequestNamed("ZOR GETPROBLEMS", afterItRan);
+    };
+    const Case cases[] = {
+        {"a note",
+         [&](bool afterItRan) {
+             FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+                 r.Type(w.txtNarrative, "called back");
+                 cutFirstRead(afterItRan);
+                 r.Click(w.cmdOK);
+                 EXPECT_FALSE(env->Server().dropPending()) << "the read was not cut";
+                 EXPECT_EQ(w.panProbStatus.Caption(), "Note Saved!");
+             });
+         },
+         [&] { return NotesWith("1", "CALLED BACK"); }, "ZOR EDITNOTE"},
+        {"a problem",
+         [&](bool afterItRan) {
+             FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
+                 r.Type(w.txtNarrative, "sore throat");
+                 cutFirstRead(afterItRan);
+                 r.ExpectMsgBox("Saved!");
+                 r.Click(w.cmdOK);
+                 EXPECT_FALSE(env->Server().dropPending()) << "the read was not cut";
+             });
+         },
+         [&] { return ProblemsWith("SORE THROAT"); }, "ZOR EDITPROBLEM"},
+    };
+    for (const Case &c : cases)
+        for (bool afterItRan : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + ", the read cut " +
+                         (afterItRan ? "after the server ran it" : "before the server ran it"));
+            NextCase();
+            const size_t sent = Requests(c.procedure).size();
+            c.run(afterItRan);
+            env->Server().dropRequestNamed("");
+            r.CheckAllUsed();
+            EXPECT_EQ(c.filed(), 1);
+            EXPECT_EQ(Requests(c.procedure).size(), sent + 1);
+        }
+}
+
+} // namespace sweep_problems_test_cases
