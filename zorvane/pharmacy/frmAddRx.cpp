@@ -9,7 +9,6 @@
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/chart/medications.h"
-#include "zorvane/chart/summaryload.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
@@ -285,8 +284,8 @@ void frmAddRx::Form_Load() {
     cmdPrintPrescription.SetEnabled(false);
     LoadPatientPrescriptions();
     ShowActivePrescriptions();
-    if (!gbRXAllergyLoaded) GetRxAllergyData();
-    LoadRXAllergies(lvRXAddAllergy, *this);
+    // Not read, no list stands for the patient's allergies.
+    if (gbRXAllergyLoaded || ReadRXAllergyData()) LoadRXAllergies(lvRXAddAllergy, *this);
     LoadPatientStatusesIfNeeded();
     if (gaRXPatientStatusList.empty() && ServerNotReached()) Unread("the patient statuses");
     ResetPrescriptionEntry();
@@ -525,7 +524,8 @@ void frmAddRx::InteractionCheckOnly() {
     bInteractionCheckOnly = true;
     CheckDrugInteractions();
     bInteractionCheckOnly = false;
-    LoadRXAllergies(lvRXAddAllergy, *this);
+    // Allergies that could not be read are not listed as none.
+    if (gbRXAllergyLoaded) LoadRXAllergies(lvRXAddAllergy, *this);
 }
 
 void frmAddRx::Clear() {
