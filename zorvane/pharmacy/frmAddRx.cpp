@@ -9,7 +9,6 @@
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/chart/medications.h"
-#include "zorvane/chart/summaryload.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
@@ -287,8 +286,8 @@ void frmAddRx::Form_Load() {
     cmdPrintPrescription.SetEnabled(false);
     LoadPatientPrescriptions();
     ShowActivePrescriptions();
-    if (!gbRXAllergyLoaded) GetRxAllergyData();
-    LoadRXAllergies(lvRXAddAllergy, *this);
+    // Not read, no list stands for the patient's allergies.
+    if (gbRXAllergyLoaded || ReadRXAllergyData()) LoadRXAllergies(lvRXAddAllergy, *this);
     LoadPatientStatusesIfNeeded();
     if (gaRXPatientStatusList.empty() && ServerNotReached()) Unread("the patient statuses");
     ResetPrescriptionEntry();
@@ -325,6 +324,7 @@ void frmAddRx::FocusOn(zor::Control &control) {
 }
 
 void frmAddRx::FillStatusList(const std::string &selected) {
+    statusWanted_ = selected;
     cbStatus.Clear();
     // A list never loaded, or the one empty entry of a site without
     // statuses, shows no status at all.
@@ -363,6 +363,7 @@ void frmAddRx::ResetPrescriptionEntry() {
     intervened_.filed.standing.clear();
     editProgress_ = EditProgress();
     cancelled_.clear();
+    sigUnread_ = false;
     gsDefaultSIG.clear();
     txtRXNo.SetText("AUTO ASSIGN");
     txtRXNo.SetLocked(true);
@@ -527,7 +528,8 @@ void frmAddRx::InteractionCheckOnly() {
     bInteractionCheckOnly = true;
     CheckDrugInteractions();
     bInteractionCheckOnly = false;
-    LoadRXAllergies(lvRXAddAllergy, *this);
+    // Allergies that could not be read are not listed as none.
+    if (gbRXAllergyLoaded) LoadRXAllergies(lvRXAddAllergy, *this);
 }
 
 void frmAddRx::Clear() {
@@ -549,7 +551,34 @@ void frmAddRx::QtyLostFocus() {
     if (!txtSIG.Text().empty()) ExpandSIG();
 }
 
-bool frmAddRx::ValidateEntry() {
+namespace {
+
+const char *const kStatusesUnreadLead =
+    "The server could not be reached: the patient statuses could not be read.";
+const char *const kSigUnreadLead =
+    "The server could not be reached: the SIG could not be expanded.";
+const char *const kPrescriptionsUnreadLead =
+    "The server could not be reached: the patient's prescriptions could not be read, so "
+    "duplicate drugs and drug interactions could not be checked.";
+
+} // namespace
+
+bool frmAddRx::ValidateEntry(bool forSave) {
+    // Statuses not read when the window opened are read now: no entry is
+    // refused for want of them.
+    if (cbStatus.ListIndex() < 0 && gaRXPatientStatusList.empty()) {
+        {
+            ReadsOfAction reads;
+            LoadPatientStatusesIfNeeded();
+            if (!forSave && gaRXPatientStatusList.empty() && ServerNotReached())
+                Unread("the patient statuses");
+        }
+        if (gaRXPatientStatusList.empty() && ServerNotReached()) {
+            if (forSave) TellSaveStopped(kStatusesUnreadLead);
+            return false;
+        }
+        FillStatusList(statusWanted_);
+    }
     if (cbStatus.ListIndex() < 0) {
         ErrMsg("No Patient Status Chosen!");
         FocusOn(cbStatus);
@@ -566,6 +595,15 @@ bool frmAddRx::ValidateEntry() {
         const char *message;
         zor::Control *focus;
     };
+    // A SIG the server could not expand (what shows expands an earlier one,
+    // if any) is expanded now; the days supply typed since stays.
+    if (sigUnread_ && !txtSIG.Text().empty()) {
+        ExpandSIG(!forSave, true);
+        if (sigUnread_) {
+            if (forSave) TellSaveStopped(kSigUnreadLead);
+            return false;
+        }
+    }
     const Required required[] = {
         {&txtSIG, "No SIG Entered!", &txtSIG},
         {&txtExpandSig, "No Expanded SIG Entered!", &txtSIG},
@@ -644,7 +682,7 @@ bool frmAddRx::ValidateEntry() {
 }
 
 void frmAddRx::Save() {
-    if (!ValidateEntry()) return;
+    if (!ValidateEntry(true)) return;
     if (gnRXAction == 5) {
         // The edited prescription keeps its own number for the checks, the
         // intervention and the printout: no new number is asked for.
@@ -662,6 +700,16 @@ void frmAddRx::Save() {
         TellSaveStopped(gsLastError);
         gsLastError.clear();
         return;
+    }
+    // Duplicates and interactions are checked against the patient's
+    // prescriptions: not read when the window opened, they are read now.
+    if (!gbRXArraysLoaded) {
+        LoadPatientPrescriptions();
+        if (!gbRXArraysLoaded && ServerNotReached()) {
+            TellSaveStopped(kPrescriptionsUnreadLead);
+            return;
+        }
+        if (gbRXArraysLoaded && gnRXAction != 5) ShowActivePrescriptions();
     }
     if (gnRXAction == 5) {
         gbDialogOK = CheckDuplicateDrug(gsChosenDrug) ? kTrue : kFalse;
@@ -793,7 +841,7 @@ Landing frmAddRx::PrescriptionOnServer(const std::string &number, const std::str
 }
 
 void frmAddRx::PrintPrescription() {
-    if (!ValidateEntry()) return;
+    if (!ValidateEntry(false)) return;
     cdlPrinter.SetCancelError(true);
     cdlPrinter.SetFlags(zor::cdlPDNoSelection | zor::cdlPDHidePrintToFile);
     if (!cdlPrinter.ShowPrinter()) return;
@@ -843,6 +891,7 @@ void frmAddRx::LoadPrescriptionForEdit(zor::ListItem &row) {
         return;
     }
     nLoadedIndex = i;
+    sigUnread_ = false;
     editProgress_ = EditProgress();
     cancelled_.clear();
     editLink_.clear();
@@ -924,13 +973,14 @@ bool frmAddRx::GetNextRXNumber() {
     return true;
 }
 
-void frmAddRx::ExpandSIG() {
+void frmAddRx::ExpandSIG(bool sayUnread, bool keepDays) {
     const SigExpansion e = RequestSigExpansion(txtSIG.Text(), gsRXEntryQty);
+    sigUnread_ = e.outcome == SigExpansion::NotReached;
     switch (e.outcome) {
     case SigExpansion::NotSent:
         return;
     case SigExpansion::NotReached:
-        Unread("the expanded SIG");
+        if (sayUnread) Unread("the expanded SIG");
         return;
     case SigExpansion::NoReply:
         ErrMsg("No Expanded SIG Returned!");
@@ -942,6 +992,7 @@ void frmAddRx::ExpandSIG() {
     case SigExpansion::Expanded:
         txtExpandSig.SetText(e.text);
         gsExpandedSIG = txtExpandSig.Text();
+        if (keepDays && !txtDaysSupply.Text().empty()) return;
         gsRXEntryDaysSupply = e.days;
         txtDaysSupply.SetText(gsRXEntryDaysSupply);
         return;
@@ -1020,13 +1071,13 @@ bool frmAddRx::CheckDrugInteractions() {
     check.status = &lblStatus;
     // A check before filing that lost the connection stops the save, whose
     // message names its parts.
-    bool unread = false;
+    std::string unread;
     if (!bInteractionCheckOnly) {
         check.unread = &unread;
         check.interventions = &intervened_.filed;
     }
     const bool passed = RunInteractionCheck(check);
-    if (unread) TellSaveStopped(kInteractionsUnreadLead);
+    if (!unread.empty()) TellSaveStopped(unread);
     return passed;
 }
 

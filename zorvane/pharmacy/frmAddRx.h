@@ -113,8 +113,11 @@ public:
     void LoadPrescriptionForEdit(zor::ListItem &row);
     void ShowActivePrescriptions();
     // The shared validation of Save and Print Prescription: false after the
-    // first failure has been shown and its follow-up done.
-    bool ValidateEntry();
+    // first failure has been shown and its follow-up done. The patient
+    // statuses and the SIG's expansion that the server could not give
+    // before are asked for again; still not given, Save (`forSave`) says
+    // what was not saved, Print what was not read.
+    bool ValidateEntry(bool forSave);
     void ChooseDrug();
     void ChooseProvider();
     void ChooseClinic();
@@ -128,7 +131,9 @@ public:
     // The prescription number and SIG expansion requests. GetNextRXNumber
     // is false when no reply came at all (the connection was lost).
     bool GetNextRXNumber();
-    void ExpandSIG();
+    // `sayUnread`: an expansion the server could not give is said as not
+    // read. `keepDays`: a days supply typed stays.
+    void ExpandSIG(bool sayUnread = true, bool keepDays = false);
     // Whether no prescription holds the number; nothing when the server
     // could not be read.
     std::optional<bool> RXNumberIsFree(const std::string &number);
@@ -199,6 +204,10 @@ private:
     std::string PrescriptionPart() const;
     bool activated_ = false;
     bool drugFlagsUnread_ = false;
+    // The last expansion of the SIG could not reach the server.
+    bool sigUnread_ = false;
+    // The status the entry is to show once the statuses are read.
+    std::string statusWanted_;
     // Every filing of the entry whose reply was lost, until a Save finds it
     // or files it again; the entry is locked meanwhile.
     UnsettledFilings unsettled_;

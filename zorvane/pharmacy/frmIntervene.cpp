@@ -120,7 +120,7 @@ void frmIntervene::Form_Load() {
     const std::optional<bool> hasCode = HasSignatureCode();
     // Not read, the window closes without calling the signature missing.
     if (!hasCode) {
-        bNoSignature = true;
+        bNoSignature = bSignatureUnread = true;
     } else if (!*hasCode) {
         ErrMsg("You Have No Electronic Signature Defined!");
         bNoSignature = true;
@@ -247,6 +247,7 @@ void frmIntervene::ShowData() {
 }
 
 void frmIntervene::LoadInterventionTypes() {
+    bTypesUnread = false;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) return;
     vantor::IMFile &f = *file;
@@ -256,7 +257,8 @@ void frmIntervene::LoadInterventionTypes() {
     f.put_Field("Type", ".01");
     if (!OpenRecordSet(f)) {
         // The types shown stay: an empty list is not "no types".
-        if (ServerNotReached(f)) Unread("the intervention types");
+        bTypesUnread = ServerNotReached(f);
+        if (bTypesUnread) Unread("the intervention types");
         return;
     }
     cbType.Clear();
@@ -275,7 +277,8 @@ void frmIntervene::LoadInterventionTypes() {
         if (!more) break;
         f.GetMore(got);
         if (!got) {
-            if (ServerNotReached(f)) Unread("the rest of the intervention types");
+            bTypesUnread = ServerNotReached(f);
+            if (bTypesUnread) Unread("the rest of the intervention types");
             break;
         }
     }
@@ -291,7 +294,30 @@ void frmIntervene::LoadInterventionTypes() {
         }
 }
 
+namespace {
+
+const char *const kInterventionPart = "the intervention";
+const char *const kTypesUnreadLead =
+    "The server could not be reached: the intervention types could not be read.";
+
+void TellInterventionNotFiled(const std::string &lead, Landing landing) {
+    SaveParts parts;
+    parts.Add(kInterventionPart, landing);
+    ErrMsg(UnfinishedSaveMessage(lead, parts));
+}
+
+} // namespace
+
 void frmIntervene::Save() {
+    // Types that could not be read are read again before one is asked for:
+    // the user is not told to choose from a list the server never gave.
+    if (cbType.ListIndex() < 0 && bTypesUnread) {
+        LoadInterventionTypes();
+        if (bTypesUnread) {
+            TellInterventionNotFiled(kTypesUnreadLead, Landing::NotFiled);
+            return;
+        }
+    }
     if (cbType.ListIndex() < 0) {
         ErrMsg("No Intervention Type Chosen!");
         cbType.SetFocus();
@@ -315,18 +341,6 @@ void frmIntervene::Save() {
     // The type and the reason stay for Save again; Cancel gives up.
     gbDialogOK = kFalse;
 }
-
-namespace {
-
-const char *const kInterventionPart = "the intervention";
-
-void TellInterventionNotFiled(const std::string &lead, Landing landing) {
-    SaveParts parts;
-    parts.Add(kInterventionPart, landing);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
-}
-
-} // namespace
 
 Landing frmIntervene::InterventionOnServer(const std::string &last, const std::string &today,
                                            const std::string &patient, const std::string &drug,

@@ -24,6 +24,10 @@ public:
     // for it, whose next Save settles it; `found` runs once it is found.
     void KeepUnsettledIn(UnsettledFilings &record, const std::function<void()> &found);
 
+    // Whether the window closed because the server could not be reached for
+    // the user's signature.
+    bool SignatureUnread() const { return bSignatureUnread; }
+
     zor::Frame frSig{*this, "frSig", " Electronic &Signature"};
     zor::Label lblSig{frSig, "lblSig", "Enter your electronic signature code and press Enter:"};
     zor::TextBox txtSig{frSig, "txtSig"};
@@ -74,6 +78,10 @@ private:
 
     int nTries = 0;
     bool bNoSignature = false;
+    bool bSignatureUnread = false;
+    // The intervention types could not all be read for want of the server:
+    // Save reads them again before it asks for one.
+    bool bTypesUnread = false;
     bool bServerCheck = false;
     std::string sStoredCode; // cleared when the window closes
     // The intervention whose reply was lost, until a Save finds it or files

@@ -82,9 +82,13 @@ void frmNewRXPat::Form_Load() {
     ShowPatientBanner(*this);
     optCap[0].SetValue(true);
     nCap = 0;
-    cbStatus.Clear();
     LoadPatientStatusesIfNeeded();
     if (gaRXPatientStatusList.empty() && ServerNotReached()) Unread("the patient statuses");
+    ListStatuses();
+}
+
+void frmNewRXPat::ListStatuses() {
+    cbStatus.Clear();
     // A list never loaded, or a site without statuses, offers none.
     const bool none = gaRXPatientStatusList.empty() ||
                       (gaRXPatientStatusList.size() == 1 && gaRXPatientStatusList[0].empty());
@@ -136,6 +140,18 @@ void frmNewRXPat::Continue() {
     if (unsettled_.TakeFound(kPharmacyRecordPart, narrative)) {
         RecordFiled();
         return;
+    }
+    // Statuses not read when the dialog opened are read now: the record is
+    // not filed without the site's default status for want of them.
+    if (gaRXPatientStatusList.empty()) {
+        LoadPatientStatusesIfNeeded();
+        if (gaRXPatientStatusList.empty() && ServerNotReached()) {
+            TellRecordNotFiled(
+                "The server could not be reached: the patient statuses could not be read.",
+                Landing::NotFiled);
+            return;
+        }
+        ListStatuses();
     }
     zor::Screen::SetMousePointer(zor::vbHourglass);
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();

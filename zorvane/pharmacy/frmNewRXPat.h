@@ -43,6 +43,8 @@ protected:
 
 private:
     void RecordFiled();
+    // The statuses in the list, the site's default chosen.
+    void ListStatuses();
     // The record's filing whose reply was lost, until a Continue finds it
     // or files it again.
     UnsettledFilings unsettled_;

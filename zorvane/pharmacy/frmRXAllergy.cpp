@@ -2,7 +2,6 @@
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
-#include "zorvane/chart/summaryload.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
@@ -16,6 +15,28 @@
 #include <cmath>
 
 namespace zorvane {
+
+bool ReadRXAllergyData() {
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    const std::optional<std::string> reply = ReadServer("ZOR RXALLERGY DATA^" + gsPatientIEN);
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!reply) {
+        // Nothing of an earlier patient may stand for this one's allergies.
+        if (!gbRXAllergyLoaded) gsRXAllergyData.clear();
+        Unread("the allergies of the patient");
+        return false;
+    }
+    const std::string text = StripEndByte(*reply);
+    if (text.empty() || text == "ERROR") {
+        gsRXAllergyData.clear();
+        gbRXAllergyLoaded = kFalse;
+        ErrMsg("Unable To Get Pharmacy Allergy Data!");
+        return true;
+    }
+    gsRXAllergyData = *reply;
+    gbRXAllergyLoaded = kTrue;
+    return true;
+}
 
 void LoadRXAllergies(zor::ListView &list, const zor::Form &form) {
     const std::string reply = StripEndByte(gsRXAllergyData);
@@ -89,8 +110,8 @@ frmRXAllergy::frmRXAllergy() : Form("frmRXAllergy") {
         Unload();
     };
     cmdRXAllergyRefresh.Click = [this] {
-        GetRxAllergyData();
-        LoadRXAllergies(lvRXAllergy, *this);
+        // Not read, the list keeps what it showed.
+        if (ReadRXAllergyData()) LoadRXAllergies(lvRXAllergy, *this);
         zor::Screen::SetMousePointer(zor::vbDefault);
     };
     lvRXAllergy.ColumnClick = [this](zor::ColumnHeader &h) { SortListView(lvRXAllergy, h); };
@@ -102,8 +123,7 @@ void frmRXAllergy::Form_Load() {
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     ShowPharmacyBanner(*this, panStatus);
-    if (!gbRXAllergyLoaded) GetRxAllergyData();
-    LoadRXAllergies(lvRXAllergy, *this);
+    if (gbRXAllergyLoaded || ReadRXAllergyData()) LoadRXAllergies(lvRXAllergy, *this);
 }
 
 void frmRXAllergy::Form_Resize() {

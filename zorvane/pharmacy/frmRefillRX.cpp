@@ -313,11 +313,11 @@ bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string
     }
     if (!cancel && !pr.checked) {
         int16_t element = n;
-        bool unread = false;
+        std::string unread;
         pr.interventions.unsettled = &unsettled_;
         if (!CheckRefillInteractions(element, &unread, &pr.interventions)) {
-            if (!unread) return true;
-            walk.Say(kInteractionsUnreadLead);
+            if (unread.empty()) return true;
+            walk.Say(unread);
             walk.parts.Add(part, Landing::NotFiled);
             return false;
         }
@@ -810,12 +810,12 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
     // Asked once: Save again after a save that stopped asks nothing again.
     if (!pr.checked) {
         int16_t element = n;
-        bool unread = false;
+        std::string unread;
         pr.interventions.unsettled = &unsettled_;
         if (!RefillTooEarly(n) || !CheckRefillInteractions(element, &unread, &pr.interventions)) {
             CloseRecordSet(f);
-            if (!unread) return true;
-            walk.Say(kInteractionsUnreadLead);
+            if (unread.empty()) return true;
+            walk.Say(unread);
             account(Landing::NotFiled);
             return false;
         }

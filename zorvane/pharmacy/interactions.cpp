@@ -28,6 +28,10 @@ std::string gsInteractionIENs;
 const char *const kInteractionsUnreadLead =
     "The connection to the server was lost: the drug interactions could not be checked.";
 
+const char *const kSignatureUnreadLead =
+    "The server could not be reached: your electronic signature could not be checked, so no "
+    "intervention could be entered.";
+
 namespace {
 
 const std::string kCrLf = "\r\n";
@@ -90,22 +94,19 @@ void SetStatus(const InteractionCheck &check, const std::string &text) {
 
 // Opens the intervention window on the interaction with prescription i;
 // for a refill it sees the prescription's drug and number, and the entry's
-// are given back however it ends.
-void Intervene(const InteractionCheck &check, size_t i) {
+// are given back however it ends. False when the window could not reach
+// the server for the signature.
+bool Intervene(const InteractionCheck &check, size_t i) {
     Interventions *interventions = check.interventions;
     const auto intervene = [&] {
-        if (!interventions) {
-            ShowIntervene();
-            return;
-        }
+        if (!interventions) return ShowIntervene();
         std::set<std::string> &standing = interventions->standing;
-        ShowIntervene(interventions->unsettled, [&standing, rx = gaRXNumber[i]] { standing.insert(rx); });
+        const bool reached = ShowIntervene(
+            interventions->unsettled, [&standing, rx = gaRXNumber[i]] { standing.insert(rx); });
         if (gbDialogOK) standing.insert(gaRXNumber[i]);
+        return reached;
     };
-    if (!check.refill) {
-        intervene();
-        return;
-    }
+    if (!check.refill) return intervene();
     struct Restore {
         std::string drug = gsChosenDrugIEN, number = gsRXEntryNumber;
         ~Restore() {
@@ -115,7 +116,15 @@ void Intervene(const InteractionCheck &check, size_t i) {
     } restore;
     gsChosenDrugIEN = gaRXDrugIEN[check.own];
     gsRXEntryNumber = gaRXNumber[check.own];
-    intervene();
+    return intervene();
+}
+
+// Hands the lead of an unread check to the caller, or says it.
+void TellUnread(const InteractionCheck &check, const char *lead) {
+    if (check.unread)
+        *check.unread = lead;
+    else
+        ErrMsg(lead);
 }
 
 } // namespace
@@ -156,10 +165,7 @@ bool RunInteractionCheck(const InteractionCheck &check) {
             // the rest of the walks would find: nothing is filed on it.
             if (ConnectionOpen()) continue;
             unread = true;
-            if (check.unread)
-                *check.unread = true;
-            else
-                ErrMsg(kInteractionsUnreadLead);
+            TellUnread(check, kInteractionsUnreadLead);
             if (!check.checkOnly) {
                 result = false;
                 SetStatus(check, "RX not Filed");
@@ -205,8 +211,10 @@ bool RunInteractionCheck(const InteractionCheck &check) {
         gnInteractionSeverity = SeverityNumber(severity);
         if (check.refill)
             gsInterventionComment = GetReplaceStr(gsInterventionComment, kCrLf, std::string(1, '\x1e'));
-        Intervene(check, i);
+        const bool reached = Intervene(check, i);
         if (!gbDialogOK) {
+            // No intervention for want of the server: the save says so.
+            if (!reached) TellUnread(check, kSignatureUnreadLead);
             result = false;
             SetStatus(check, "Drug Interaction Failure RX not Filed");
             CloseRecordSet(f);
@@ -219,7 +227,7 @@ bool RunInteractionCheck(const InteractionCheck &check) {
     return result;
 }
 
-bool CheckRefillInteractions(int16_t &n, bool *unread, Interventions *interventions) {
+bool CheckRefillInteractions(int16_t &n, std::string *unread, Interventions *interventions) {
     InteractionCheck check;
     check.refill = true;
     check.unread = unread;
@@ -228,10 +236,11 @@ bool CheckRefillInteractions(int16_t &n, bool *unread, Interventions *interventi
     return RunInteractionCheck(check);
 }
 
-void ShowIntervene(UnsettledFilings *keep, const std::function<void()> &found) {
+bool ShowIntervene(UnsettledFilings *keep, const std::function<void()> &found) {
     frmIntervene window;
     if (keep) window.KeepUnsettledIn(*keep, found);
     window.Show(zor::vbModal);
+    return !window.SignatureUnread();
 }
 
 } // namespace zorvane

@@ -50,17 +50,21 @@ struct InteractionCheck {
     size_t own = 0;
     // The entry window's status label: "RX not Filed" and the like.
     zor::Label *status = nullptr;
-    // Set when the connection was lost during the check: it stopped, said
-    // nothing and answers false, for the caller to tell what its save came
-    // to. Without it the check tells the lead itself.
-    bool *unread = nullptr;
+    // Set to the lead of the message when the server could not be reached
+    // during the check (the connection lost, or the intervention window
+    // unable to read the signature): it stopped, said nothing of it and
+    // answers false, for the caller to tell what its save came to. Without
+    // it the check tells the lead itself.
+    std::string *unread = nullptr;
     // The filing's interventions; without them every interaction is asked
     // about.
     Interventions *interventions = nullptr;
 };
 
-// The lead of the message when the connection was lost during the check.
+// The leads of the message when the connection was lost during the check,
+// and when the intervention window could not read the signature.
 extern const char *const kInteractionsUnreadLead;
+extern const char *const kSignatureUnreadLead;
 
 // True when filing may go on. See the entry window's CheckDrugInteractions
 // and CheckRefillInteractions below.
@@ -72,11 +76,14 @@ bool RunInteractionCheck(const InteractionCheck &check);
 // gsRXEntryNumber are the prescription's only while the intervention window
 // is open.
 // `unread` and `interventions` as in InteractionCheck.
-bool CheckRefillInteractions(int16_t &n, bool *unread = nullptr, Interventions *interventions = nullptr);
+bool CheckRefillInteractions(int16_t &n, std::string *unread = nullptr,
+                             Interventions *interventions = nullptr);
 
 // Opens the intervention window modally; it leaves gbDialogOK set when the
 // intervention was filed. One still in doubt when the window closes is
-// kept in `keep` when given, `found` running once a Save finds it.
-void ShowIntervene(UnsettledFilings *keep = nullptr, const std::function<void()> &found = nullptr);
+// kept in `keep` when given, `found` running once a Save finds it. False
+// when the window closed because the server could not be reached for the
+// user's signature (said as not read).
+bool ShowIntervene(UnsettledFilings *keep = nullptr, const std::function<void()> &found = nullptr);
 
 } // namespace zorvane

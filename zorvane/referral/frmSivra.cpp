@@ -23,6 +23,7 @@
 #include "zorvane/referral/referralcomments.h"
 #include "zorvane/referral/referralfiles.h"
 #include "zorvane/referral/referralform.h"
+#include "zorvane/referral/referralletters.h"
 #include "zorvane/common/places.h"
 
 namespace zorvane {
@@ -904,8 +905,9 @@ void frmSivra::PrintLetterWithDialog() {
     cdlPrint.SetCancelError(true);
     cdlPrint.SetFlags(1048580);
     if (!cdlPrint.ShowPrinter()) return;
-    if (ChartReferralLetters().PrintReferralLetter) ChartReferralLetters().PrintReferralLetter();
-    InfoMsg("Referral Letter Printing Complete!");
+    // A letter that could not be read or printed has said why: it is not
+    // complete.
+    if (PrintReferralLetter()) InfoMsg("Referral Letter Printing Complete!");
 }
 
 void frmSivra::ReferralLetter_Click() {

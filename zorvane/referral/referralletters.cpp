@@ -175,11 +175,11 @@ std::string ReferralLetterRequest() {
     return "ZOR GETREFLETTER^" + gsPatientIEN + "^" + gsLetterReferralIEN + "^" + kind + "^" + party;
 }
 
-void PrintReferralLetter() {
+bool PrintReferralLetter() {
     const std::optional<std::string> read = ReadServer(ReferralLetterRequest());
     if (!read && ServerNotReached()) {
         Unread("the referral letter");
-        return;
+        return false;
     }
     const std::string reply = read.value_or("");
     gsServerReply = reply;
@@ -187,11 +187,11 @@ void PrintReferralLetter() {
     const int16_t count = ReplyCount(reply, &inRange);
     if (reply.empty() || count == 0 || !inRange) {
         ErrMsg("No Data Returned! (RefLetter)");
-        return;
+        return false;
     }
     if (count == -1) {
         ErrMsg(ReplyRecord(reply, 2));
-        return;
+        return false;
     }
     const std::string record = ReplyRecord(reply, 2);
     std::string failure;
@@ -205,13 +205,11 @@ void PrintReferralLetter() {
         } catch (const LetterError &e) {
             failure = e.what();
         }
-        if (failure.empty()) {
-            if (P().Printing()) job.Finish();
-            return;
-        }
+        if (failure.empty()) return P().Printing() && job.Finish();
         // Leaving the scope throws the unfinished document away.
     }
     ErrMsg("The referral letter could not be printed: " + failure);
+    return false;
 }
 
 void PrintLetterHeading(const std::string &title) {

@@ -24,8 +24,8 @@ struct LetterError : std::runtime_error {
 // the letter of gnRefLetterType (1 the state Medicaid referral form, any
 // other the standard letter). Shows why and prints nothing when the record
 // cannot be had; a letter that cannot be finished is reported and leaves no
-// print job open.
-void PrintReferralLetter();
+// print job open. True only when the whole letter was printed.
+bool PrintReferralLetter();
 
 // The request text for the current referral: patient, referral, "V" and
 // the vendor, "I" and the facility, or two empty pieces.

@@ -271,12 +271,15 @@ bool frmChoosePat::SearchPatients() {
     txtEntry.SetText(CollapseBlanks(txtEntry.Text()));
     bSearchDone = true;
     ReadsOfAction reads;
-    const std::string unread = "the patients matching " + rt::UCase(txtEntry.Text());
+    const std::string text = txtEntry.Text();
+    const std::string unread = "the patients matching " + rt::UCase(text);
     zor::Screen::SetMousePointer(zor::vbHourglass);
 
     // The set is kept from search to search: connecting again is the
     // search's to do.
     ReachServer();
+    // Whether the search listed now has pages left, should this one fail.
+    const bool listedHasMore = IsMore() || bMoreUnread;
     if (!oPatientFile) {
         oPatientFile = NewRecordSet();
         if (!oPatientFile) {
@@ -289,6 +292,37 @@ bool frmChoosePat::SearchPatients() {
         int16_t closed = 0;
         oPatientFile->CloseFile(closed);
     }
+    // A "?" among blanks lists from the start of the index.
+    if (text == "?") txtEntry.SetText("");
+    const bool opened = OpenSearch(text);
+    vantor::IMFile &file = *oPatientFile;
+    if (!opened && ServerNotReached(file)) {
+        // Not asked: nobody is said to match, and the list stays as it was,
+        // its More walking its own search again.
+        zor::Screen::SetMousePointer(zor::vbDefault);
+        bMoreUnread = listedHasMore && !sListedSearch.empty();
+        cmdMore.SetEnabled(bMoreUnread);
+        Unread(unread);
+        return false;
+    }
+    lvChoosePat.ListItems().Clear();
+    sListedSearch = text;
+    aWalkedPatients.clear();
+    bMoreUnread = false;
+    if (opened) {
+        int16_t eof = 0;
+        file.get_EOF(eof);
+        if (eof)
+            ErrMsg("No Records Were Sent Back! ");
+        else
+            FillPatientList(file);
+    }
+    cmdMore.SetEnabled(IsMore());
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    return true;
+}
+
+bool frmChoosePat::OpenSearch(const std::string &text) {
     vantor::IMFile &file = *oPatientFile;
     bIdentifierSearch = false;
     file.put_File("VA PATIENT");
@@ -297,12 +331,7 @@ bool frmChoosePat::SearchPatients() {
     file.put_Start("");
     file.put_Finish("");
     file.put_Screen(UserHoldsKey("ZORDIVALL") ? "" : kDivisionScreen);
-    if (txtEntry.Text() != "?") {
-        bIdentifierSearch = SetSearchRange(txtEntry.Text());
-    } else {
-        // A "?" among blanks lists from the start of the index.
-        txtEntry.SetText("");
-    }
+    if (text != "?") bIdentifierSearch = SetSearchRange(text);
     file.put_Field("XRef Sub", ".0001");
     file.put_Field(".001", ".001");
     file.put_Field("Name", ".01");
@@ -315,24 +344,7 @@ bool frmChoosePat::SearchPatients() {
     file.put_Field("Chart Status", "F9000001:.001~\"41\"~DUZ(2)~\"0\":4101!.05");
     int16_t opened = 0;
     file.OpenFile(opened);
-    if (!opened && ServerNotReached(file)) {
-        // Not asked: nobody is said to match, and the list stays as it was.
-        zor::Screen::SetMousePointer(zor::vbDefault);
-        Unread(unread);
-        return false;
-    }
-    lvChoosePat.ListItems().Clear();
-    if (opened) {
-        int16_t eof = 0;
-        file.get_EOF(eof);
-        if (eof)
-            ErrMsg("No Records Were Sent Back! ");
-        else
-            FillPatientList(file);
-        cmdMore.SetEnabled(IsMore());
-    }
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    return true;
+    return opened != 0;
 }
 
 bool frmChoosePat::SetSearchRange(const std::string &text) {
@@ -356,13 +368,14 @@ bool frmChoosePat::SetSearchRange(const std::string &text) {
 }
 
 void frmChoosePat::FillPatientList(vantor::IMFile &file) {
-    const std::string typed = txtEntry.Text();
+    const std::string &typed = sListedSearch;
     const bool chartNumberSearch = bIdentifierSearch && rt::IsNumeric(typed) && typed.size() < 7;
     const bool allDivisions = UserHoldsKey("ZORDIVALL");
     for (;;) {
         int16_t eof = 0;
         file.get_EOF(eof);
         if (eof) break;
+        aWalkedPatients.insert(FieldValue(file, "IEN"));
         std::string iens;
         file.get_IENS("Chart Number", iens);
         const std::string entry = GetPiece(iens, "^", 1);
@@ -435,35 +448,42 @@ bool frmChoosePat::SelectPatient(zor::ListItem &row) {
 }
 
 void frmChoosePat::MorePatients() {
-    if (!IsMore()) return;
+    if (!IsMore() && !bMoreUnread) return;
     ReadsOfAction reads;
     zor::Screen::SetMousePointer(zor::vbHourglass);
     int16_t got = 0;
-    if (ReachServer()) oPatientFile->GetMore(got);
+    if (ReachServer()) {
+        if (bMoreUnread) {
+            // The server's walk went with the connection: the search is
+            // walked again from its start.
+            int16_t closed = 0;
+            oPatientFile->CloseFile(closed);
+            got = OpenSearch(sListedSearch) ? 1 : 0;
+        } else {
+            oPatientFile->GetMore(got);
+        }
+    }
     // A walk started over lists nothing new at first: its pages are read on
     // to the patients not listed yet.
     while (got && ListMorePatients() && IsMore())
         oPatientFile->GetMore(got);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!got && ServerNotReached(*oPatientFile))
-        Unread("the rest of the patients matching " + rt::UCase(txtEntry.Text()));
-    if (!IsMore()) cmdMore.SetEnabled(false);
+    // Not read, the list keeps its patients and More can be pressed again.
+    bMoreUnread = !got && ServerNotReached(*oPatientFile);
+    if (bMoreUnread) Unread("the rest of the patients matching " + rt::UCase(sListedSearch));
+    cmdMore.SetEnabled(IsMore() || bMoreUnread);
 }
 
 bool frmChoosePat::ListMorePatients() {
     vantor::IMFile &file = *oPatientFile;
     int32_t current = 0;
     file.get_CurrentIndex(current);
-    // A page asked again after the connection was made anew starts the
-    // server's walk over: a page of patients listed already is not listed
-    // twice.
-    std::set<std::string> listed;
-    for (int i = 1; i <= lvChoosePat.ListItems().Count(); ++i)
-        listed.insert(lvChoosePat.ListItems()(i).SubItem(4));
-    bool again = !listed.empty();
+    // A walk made again from its start (the connection made anew) brings
+    // the pages read already first: none of them is listed twice.
+    bool again = !aWalkedPatients.empty();
     file.put_BookMark(current);
     for (int16_t eof = 0; again && (file.get_EOF(eof), !eof); file.MoveNext())
-        again = listed.count(FieldValue(file, "IEN")) != 0;
+        again = aWalkedPatients.count(FieldValue(file, "IEN")) != 0;
     file.put_BookMark(current);
     if (again) return true;
     FillPatientList(file);

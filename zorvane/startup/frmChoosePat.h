@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,12 @@ private:
     void ChooseSelectedRow();
     // False when the server could not be asked (the list kept, the user told).
     bool SearchPatients();
+    // Opens the patient record set on the search for `text`: its first page.
+    bool OpenSearch(const std::string &text);
     bool SetSearchRange(const std::string &text);
     void FillPatientList(vantor::IMFile &file);
-    // Lists the page GetMore read; true (nothing listed) when it held only
-    // patients listed already: the server's walk started over.
+    // Lists the page read last; true (nothing listed) when it held only
+    // patients its search brought already: the server's walk started over.
     bool ListMorePatients();
     void MorePatients();
     void LoadPickList();
@@ -109,6 +112,14 @@ private:
     bool IsMore();
 
     std::shared_ptr<vantor::IMFile> oPatientFile;
+    // The search whose patients the list shows, and every patient its
+    // pages have brought (listed or not): a walk made again from its start
+    // passes over the pages read already.
+    std::string sListedSearch;
+    std::set<std::string> aWalkedPatients;
+    // A More that could not reach the server lost the server's walk: the
+    // next More walks the search again from its start.
+    bool bMoreUnread = false;
     bool bIdentifierSearch = false;
     bool bSearchDone = false;
     bool bRowPicked = false;

@@ -3,6 +3,8 @@
 // reply is asked for.
 #include "pharmacy_env.h"
 
+#include "zorvane/common/reads.h"
+#include "zorvane/pharmacy/frmAddRx.h"
 #include "zorvane/pharmacy/frmRXAllergy.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -145,6 +147,69 @@ TEST_F(AllergyTest, AskedOncePerPatientAndOnEveryRefresh) {
             EXPECT_EQ(Rows(w.lvRXAllergy), (std::vector<std::string>{"NO KNOWN ALLERGIES"}));
         });
     });
+}
+
+// Allergies the server could not be asked for are never listed as none: a
+// Refresh keeps the rows shown, the prescription window lists no allergy
+// list at all, and each says what it could not read, once; a Refresh once
+// the server is back reads them.
+TEST_F(AllergyTest, AllergiesThatCouldNotBeReadAreNeverListedAsNone) {
+    varnix::Server &server = env->Server();
+    auto &r = Robot::Get();
+    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    const std::string notRead = UnreadMessage({"the allergies of the patient"});
+    auto said = [&r](size_t from) {
+        std::vector<std::string> out;
+        for (size_t i = from; i < r.MessageBoxes().size(); ++i)
+            out.push_back(r.MessageBoxes()[i].Text);
+        return out;
+    };
+    ChartOpeners().AddRx = ShowAddRx;
+    InChart([&](frmChart &c) {
+        r.ClickTab(c.tabChart, frmChart::TabMeds);
+        InAllergies(c, [&](frmRXAllergy &w) {
+            const std::vector<std::string> shown = Rows(w.lvRXAllergy);
+            ASSERT_EQ(shown.size(), 2u);
+            server.goAway();
+            size_t seen = r.MessageBoxes().size();
+            r.Click(w.cmdRXAllergyRefresh);
+            EXPECT_EQ(Rows(w.lvRXAllergy), shown);
+            EXPECT_EQ(Captions(w.lvRXAllergy), kColumns);
+            // After the library's own word that it could not connect.
+            const std::vector<std::string> texts = said(seen);
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), notRead);
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), notRead), 1);
+            ASSERT_TRUE(server.comeBack());
+            seen = r.MessageBoxes().size();
+            r.Click(w.cmdRXAllergyRefresh);
+            EXPECT_EQ(Rows(w.lvRXAllergy), shown);
+            EXPECT_EQ(said(seen), std::vector<std::string>{});
+        });
+        // The prescription window of the next patient load: its allergies
+        // could not be read as it opened.
+        gbRXAllergyLoaded = kFalse;
+        server.setAwayAtDrop(true);
+        server.dropRequestNamed("ZOR RXALLERGY DATA");
+        const size_t seen = r.MessageBoxes().size();
+        InWindow<frmAddRx>(
+            "frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
+            [&](frmAddRx &w) {
+                EXPECT_EQ(w.lvRXAddAllergy.ListItems().Count(), 0);
+                EXPECT_EQ(w.lvRXAddAllergy.ColumnHeaders().Count(), 0)
+                    << "no list stands for the allergies";
+                const std::vector<std::string> texts = said(seen);
+                EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                        [&](const std::string &t) {
+                                            return t.find("\r\n  the allergies of the patient") !=
+                                                   std::string::npos;
+                                        }),
+                          1);
+            });
+        server.setAwayAtDrop(false);
+        ASSERT_TRUE(server.comeBack());
+    });
+    r.OnAnyMsgBox(nullptr);
 }
 
 } // namespace pharmacy_allergy_test_cases

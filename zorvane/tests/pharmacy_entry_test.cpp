@@ -431,6 +431,42 @@ TEST_F(EntryTest, NewPharmacyPatientChoicesRefusalAndCancel) {
     });
 }
 
+// Statuses the dialog could not read as it opened are read again by
+// Continue: while the server stays away the record is said not saved;
+// once it is back it is filed with the site's default status, never
+// without a status for want of the server.
+TEST_F(EntryTest, ANewPharmacyPatientReadsTheStatusesItCouldNotReadBeforeFiling) {
+    gsPatientIEN = "4";
+    varnix::Server &server = env->Server();
+    Robot &r = Robot::Get();
+    InChart([&](frmChart &) {
+        gaRXPatientStatusList.clear();
+        gsDefaultPatientStatus.clear();
+        gbPharmacyPatient = kFalse;
+        server.goAway();
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
+            EXPECT_EQ(d.cbStatus.ListCount(), 0);
+            r.Type(d.txtNarrative, "lives alone");
+            const size_t from = r.MessageBoxes().size();
+            r.Click(d.cmdContinue);
+            ASSERT_GT(r.MessageBoxes().size(), from);
+            EXPECT_NE(
+                r.MessageBoxes().back().Text.find("Not saved:\r\n  the patient's pharmacy record"),
+                std::string::npos)
+                << r.MessageBoxes().back().Text;
+            EXPECT_TRUE(d.IsLoaded());
+            EXPECT_EQ(Node({"55", "4", "0"}), "");
+            ASSERT_TRUE(server.comeBack());
+            r.Click(d.cmdContinue);
+            EXPECT_FALSE(d.IsLoaded());
+        });
+        r.OnAnyMsgBox(nullptr);
+    });
+    EXPECT_EQ(Node({"55", "4", "0"}), "4^0^1^LIVES ALONE") << "the default status, OUTPATIENT";
+    EXPECT_EQ(gbPharmacyPatient, kTrue);
+}
+
 // The new pharmacy patient's save with the connection cut at each of its
 // requests, before the server runs it and after (its reply lost).
 TEST_F(EntryTest, ANewPharmacyPatientWithACutConnection) {

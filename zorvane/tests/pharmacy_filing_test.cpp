@@ -289,6 +289,115 @@ TEST_F(FilingTest, APrescriptionIsFiledByAUserWithoutTheLabKey) {
     EXPECT_EQ(varnix::Piece(Global("PSRX", {ien, "0"}), '^', 1), "900000");
 }
 
+// What the window could not read for want of the server (the patient
+// statuses and the patient's prescriptions as it opened, the SIG's
+// expansion as it was typed) a Save reads again. While the server stays
+// away the Save says what was not saved, never that the user left
+// something out or that the prescriptions could not be checked; once the
+// server is back it reads them and files the prescription.
+TEST_F(FilingTest, ASaveReadsAgainWhatTheWindowCouldNotRead) {
+    struct Case {
+        const char *what;
+        const char *procedure, *marker; // the server goes away when asked this
+        std::function<void()> arrange;  // before the window opens
+        const char *lead;               // of a Save with the server away
+    };
+    const Case cases[] = {
+        {"the patient statuses", "WEX GETDE", "^OUTPATIENT SITE^",
+         [] { gaRXPatientStatusList.clear(); },
+         "The server could not be reached: the patient statuses could not be read."},
+        {"the SIG's expansion", "ZOR RX EXPAND SIG", "", [] {},
+         "The server could not be reached: the SIG could not be expanded."},
+        {"the patient's prescriptions", "WEX GENLIST", "52;1 .GT.",
+         [] { gbRXArraysLoaded = kFalse; },
+         "The server could not be reached: the patient's prescriptions could not be read, so "
+         "duplicate drugs and drug interactions could not be checked."},
+    };
+    const std::vector<std::string> wrongly = {"No Patient Status Chosen!",
+                                              "No Expanded SIG Entered!",
+                                              "the drug interactions cannot be checked"};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        // Each case on a fresh stand-in: the prescription is filed anew.
+        Start("CLIN1234", "CLIN!5678");
+        rt::SetFixedNow(*rt::MakeDateTime(2006, 1, 1, 10, 0));
+        ChartOpeners().AddRx = ShowAddRx;
+        SetKeys({"ZORVANE"});
+        ChooseFiler();
+        varnix::Server &server = env->Server();
+        const varnix::Procedure real = server.procedure(k.procedure);
+        Robot &r = Robot::Get();
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+            return m.Prompt.find("Print this Prescription Request") != std::string::npos
+                       ? int(zor::vbNo)
+                       : m.DefaultAnswer;
+        });
+        auto backIfAway = [&] {
+            if (server.isAway()) ASSERT_TRUE(server.comeBack());
+        };
+        auto said = [&r](size_t from) {
+            std::vector<std::string> out;
+            for (size_t i = from; i < r.MessageBoxes().size(); ++i)
+                out.push_back(r.MessageBoxes()[i].Text);
+            return out;
+        };
+        InChart([&](frmChart &c) {
+            ReadPharmacySiteParameters(false);
+            k.arrange();
+            server.registerProcedure(k.procedure,
+                                     [&server, real, marker = std::string(k.marker)](
+                                         varnix::Session &session, const varnix::Request &q) {
+                                         if (q.text.find(marker) == std::string::npos)
+                                             return real(session, q);
+                                         server.goAway();
+                                         return std::string();
+                                     });
+            InWindow<frmAddRx>(
+                "frmAddRx", [&] { c.Meds().cmdNewRX_Click(); },
+                [&](frmAddRx &w) {
+                    backIfAway();
+                    PickNext("CODEINE 30MG TAB");
+                    r.Click(w.cmdDrug);
+                    backIfAway();
+                    r.Retype(w.txtQty, "30");
+                    r.Focus(w.txtDaysSupply);
+                    backIfAway();
+                    PickNext("GENERAL MEDICINE");
+                    r.Click(w.cmdClinic);
+                    server.registerProcedure(k.procedure, real);
+                    server.goAway();
+                    size_t seen = r.MessageBoxes().size();
+                    r.Click(w.cmdSave);
+                    std::vector<std::string> texts = said(seen);
+                    ASSERT_FALSE(texts.empty());
+                    EXPECT_NE(texts.back().find(
+                                  std::string(k.lead) +
+                                  "\r\n\r\nNot saved:\r\n  the prescription for CODEINE 30MG TAB"),
+                              std::string::npos)
+                        << texts.back();
+                    for (const std::string &text : texts)
+                        for (const std::string &wrong : wrongly)
+                            EXPECT_EQ(text.find(wrong), std::string::npos) << text;
+                    EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), 0);
+
+                    ASSERT_TRUE(server.comeBack());
+                    seen = r.MessageBoxes().size();
+                    r.Click(w.cmdSave);
+                    texts = said(seen);
+                    for (const std::string &text : texts)
+                        for (const std::string &wrong : wrongly)
+                            EXPECT_EQ(text.find(wrong), std::string::npos) << text;
+                    EXPECT_EQ(w.lblStatus.Caption(), "RX #  900000  Request Sent to Pharmacy");
+                    EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), 1);
+                    EXPECT_EQ(Numbers(w.lvOrdMedications).front(), "900000")
+                        << "listed with the others";
+                });
+        });
+        r.OnAnyMsgBox(nullptr);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 TEST_F(FilingTest, TheReplysStatusDecides) {
     struct Case {
         const char *reply;

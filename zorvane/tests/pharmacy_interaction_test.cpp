@@ -436,15 +436,134 @@ TEST_F(InteractionTest, AUserWithoutASignatureCodeCannotIntervene) {
 }
 
 TEST_F(InteractionTest, ArraysThatCouldNotBeReadFileNothing) {
+    varnix::Server &server = env->Server();
+    const varnix::Procedure list = server.procedure("WEX GENLIST");
     InEntry([&](frmAddRx &w) {
         Robot &r = Robot::Get();
         Fill(w, "DIAZEPAM 5MG TAB");
+        // Save reads the arrays again before it checks: the server refuses.
+        server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
+            if (q.text.find("52;1 .GT.") != std::string::npos)
+                return std::string("-1\x1eThe prescriptions are locked.\x1e");
+            return list(s, q);
+        });
         gbRXArraysLoaded = kFalse; // as after a failed read
-        r.ExpectMsgBox("prescriptions could not be read");
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        const size_t from = r.MessageBoxes().size();
         r.Click(w.cmdSave);
+        r.OnAnyMsgBox(nullptr);
+        const std::vector<std::string> said = BoxesFrom(from);
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.back().find("prescriptions could not be read"), std::string::npos)
+            << said.back();
         EXPECT_EQ(w.lblStatus.Caption(), "RX not Filed");
         EXPECT_FALSE(gbDialogOK);
     });
+    server.registerProcedure("WEX GENLIST", list);
+}
+
+// Answers the interaction's question Yes and the printout's No; any other
+// box its default.
+int AnswerOnward(const zor::MsgBoxRequest &m) {
+    if (m.Prompt.find("DRUG INTERACTION DETECTED !!") != std::string::npos) return zor::vbYes;
+    if (m.Prompt.find("Print this Prescription Request") != std::string::npos) return zor::vbNo;
+    return m.DefaultAnswer;
+}
+
+// Intervention types the server could not give as the window opened are
+// read again by its OK: while the server stays away the intervention is
+// said not saved, never "No Intervention Type Chosen!"; once it is back
+// the types are read, the interaction's own is chosen, and the
+// intervention and the prescription are filed.
+TEST_F(InteractionTest, InterventionTypesNotReadAreReadAgainByOK) {
+    Robot &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const varnix::Procedure fields = server.procedure("WEX GETDE");
+    InEntry([&](frmAddRx &w) {
+        Fill(w, "PHENOBARBITAL 30MG TAB");
+        const int sent = server.requestCount("ZOR RX FILE DATA");
+        server.registerProcedure("WEX GETDE", [&](varnix::Session &s, const varnix::Request &q) {
+            if (q.text.rfind("WEX GETDE^MARVEX INTERVENTION TYPE^", 0) != 0) return fields(s, q);
+            s.server.goAway();
+            return std::string();
+        });
+        r.OnAnyMsgBox(AnswerOnward);
+        bool shown = false;
+        r.OnModal("frmIntervene", [&](zor::Form &f) {
+            shown = true;
+            auto &i = dynamic_cast<frmIntervene &>(f);
+            server.registerProcedure("WEX GETDE", fields);
+            EXPECT_EQ(i.cbType.ListCount(), 0);
+            r.Type(i.txtReason, "dose checked");
+            const size_t from = r.MessageBoxes().size();
+            r.Click(i.cmdOK);
+            const std::vector<std::string> said = BoxesFrom(from);
+            for (const std::string &text : said)
+                EXPECT_EQ(text.find("No Intervention Type Chosen!"), std::string::npos);
+            ASSERT_FALSE(said.empty());
+            EXPECT_NE(said.back().find(
+                          "The server could not be reached: the intervention types could not "
+                          "be read." +
+                          CRLF + CRLF + "Not saved:" + CRLF + "  the intervention"),
+                      std::string::npos)
+                << said.back();
+            EXPECT_TRUE(i.IsLoaded());
+            ASSERT_TRUE(server.comeBack());
+            r.Click(i.cmdOK);
+            EXPECT_FALSE(i.IsLoaded());
+        });
+        r.Click(w.cmdSave);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+        EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), sent + 1);
+    });
+    server.registerProcedure("WEX GETDE", fields);
+    // The significant interaction's type, read once the server was back.
+    EXPECT_EQ(varnix::Piece(Filed({"1", "0"}), '^', 7), "2");
+}
+
+// A signature the intervention window could not check for want of the
+// server closes it; the prescription's Save then says what was not saved,
+// beside what was not read. Once the server is back, Save again asks
+// again, and the signature, the intervention and the prescription go
+// through.
+TEST_F(InteractionTest, ASignatureNotReadStopsTheSaveAsNotSaved) {
+    Robot &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const varnix::Procedure check = server.procedure("ZOR ESIG CHECK");
+    InEntry([&](frmAddRx &w) {
+        Fill(w, "WARFARIN 5MG TAB");
+        const int sent = server.requestCount("ZOR RX FILE DATA");
+        server.registerProcedure("ZOR ESIG CHECK", [](varnix::Session &s, const varnix::Request &) {
+            s.server.goAway();
+            return std::string();
+        });
+        r.OnAnyMsgBox(AnswerOnward);
+        const size_t from = r.MessageBoxes().size();
+        r.Click(w.cmdSave);
+        const std::vector<std::string> said = BoxesFrom(from);
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string &text) {
+            return text.find("Not read:" + CRLF + "  your electronic signature") !=
+                   std::string::npos;
+        }));
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back(), "Error: " + std::string(kSignatureUnreadLead) + CRLF + CRLF +
+                                   "Not saved:" + CRLF + "  the prescription for WARFARIN 5MG TAB" +
+                                   CRLF + CRLF + "Save again to save what is not saved.");
+        EXPECT_EQ(w.lblStatus.Caption(), "Drug Interaction Failure RX not Filed");
+        EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), sent);
+
+        server.registerProcedure("ZOR ESIG CHECK", check);
+        ASSERT_TRUE(server.comeBack());
+        OnIntervene("SIGN2ME", [&](frmIntervene &i) { Intervene(i, "", "dose checked"); });
+        r.Click(w.cmdSave);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_EQ(w.lblStatus.Caption(), "RX #  " + gsRXEntryNumber + "  Request Sent to Pharmacy");
+        EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), sent + 1);
+    });
+    server.registerProcedure("ZOR ESIG CHECK", check);
+    EXPECT_NE(Filed({"1", "0"}), "") << "the intervention filed";
 }
 
 TEST_F(InteractionTest, TheStatusesPassedOver) {

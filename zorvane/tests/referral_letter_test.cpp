@@ -5,6 +5,7 @@
 #include "chart_print_env.h"
 #include "referral_form_env.h"
 
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 #include "zorvane/referral/frmDispRef.h"
 #include "zorvane/referral/frmListDX.h"
@@ -567,6 +568,68 @@ TEST_F(LetterTest, AFailingPrinterIsReportedAndTheChartGoesOn) {
     EXPECT_THROW(LetterWhole(40000), LetterError);
     EXPECT_EQ(LetterWhole(2.5), 2);
     EXPECT_EQ(LetterWhole(3.5), 4);
+}
+
+// The referral form's letter says "Complete!" only after a letter printed
+// whole: one whose record was refused, one the printer failed and one that
+// could not be read for want of the server say why, and never that the
+// printing is complete. (The form's letter button is hidden: its routine is
+// run as the button would run it, after the letter-type dialog.)
+TEST_F(LetterTest, TheFormsLetterIsCompleteOnlyWhenItPrinted) {
+    varnix::Server &server = env->Server();
+    const varnix::Procedure letter = server.procedure("ZOR GETREFLETTER");
+    const std::string complete = "Referral Letter Printing Complete!";
+    struct Case {
+        const char *what;
+        std::function<void()> breakIt, mend;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"printed", [] {}, [] {}, complete},
+        {"refused", [&] { ServeLetter("-1\x1eThe referral is locked.\x1e"); },
+         [&] { server.registerProcedure("ZOR GETREFLETTER", letter); }, "The referral is locked."},
+        {"the printer failed",
+         [] {
+             printer::SetRenderHook([](const printer::Document &, std::string *error) {
+                 *error = "The printer is not available.";
+                 return false;
+             });
+         },
+         [] {
+             printer::SetRenderHook([](const printer::Document &, std::string *) { return true; });
+         },
+         "The referral letter could not be printed: The printer is not available."},
+        // Last: the server stays away for the rest of the action.
+        {"the server away", [&] { server.goAway(); }, [&] { ASSERT_TRUE(server.comeBack()); },
+         UnreadMessage({"the referral letter"})},
+    };
+    auto &r = Robot::Get();
+    OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            c.breakIt();
+            gsLetterReferralIEN = gsReferralIEN;
+            gnRefLetterType = 2;
+            r.AnswerPrintDialog(true);
+            const size_t seen = r.MessageBoxes().size();
+            f.PrintLetterWithDialog();
+            std::vector<std::string> said;
+            for (size_t i = seen; i < r.MessageBoxes().size(); ++i)
+                said.push_back(r.MessageBoxes()[i].Text);
+            ASSERT_FALSE(said.empty());
+            EXPECT_NE(said.back().find(c.said), std::string::npos) << said.back();
+            const auto completes =
+                std::count_if(said.begin(), said.end(), [&](const std::string &text) {
+                    return text.find(complete) != std::string::npos;
+                });
+            EXPECT_EQ(completes, c.said == complete ? 1 : 0);
+            EXPECT_FALSE(printer::Printer().Printing());
+            c.mend();
+        }
+    });
+    // The chart's list, read again after the form, was not read either.
+    r.OnAnyMsgBox(nullptr);
 }
 
 TEST_F(LetterTest, ATwoPageLetterPrintsToAPdfFile) {

@@ -47,13 +47,19 @@ TEST_F(SearchReads, EveryRequestOfASearchCutListsTheMatchesOrSaysTheyWereNotRead
     EXPECT_TRUE(charts.empty());
 }
 
-// "More Patients": the next page read, or the page shown kept and the rest
-// named as not read.
-TEST_F(SearchReads, EveryRequestOfMorePatientsCutListsTheNextPageOrSaysItWasNotRead) {
-    Start(kClinician);
+// The sixty "PAGE" patients, in the order of the index.
+std::vector<std::string> PagePatients() {
     std::vector<std::string> pages;
     for (int i = 1; i <= 60; ++i)
         pages.push_back("PAGE,P" + std::to_string(100 + i).substr(1));
+    return pages;
+}
+
+// "More Patients": the next page read, or the page shown kept and the rest
+// named as not read; then More again lists the next page.
+TEST_F(SearchReads, EveryRequestOfMorePatientsCutListsTheNextPageOrSaysItWasNotRead) {
+    Start(kClinician);
+    const std::vector<std::string> pages = PagePatients();
     sweep_env::ReadSweep sweep;
     sweep.Run(env->Server(), [&](sweep_env::ReadSweep &s) {
         InWindow([&](frmChoosePat &w) {
@@ -61,15 +67,47 @@ TEST_F(SearchReads, EveryRequestOfMorePatientsCutListsTheNextPageOrSaysItWasNotR
             ASSERT_EQ(w.lvChoosePat.ListItems().Count(), 50);
             s.AtAction(
                 [&] { Robot::Get().Click(w, "cmdMore"); },
-                {{"the rest of the patients matching PAGE", [&] { return Rows(w) == pages; }}},
-                [&] {
-                    // "More" has nothing left to page: the search is made again.
-                    Search(w, "page");
-                    Robot::Get().Click(w, "cmdMore");
-                });
+                {{"the rest of the patients matching PAGE", [&] { return Rows(w) == pages; }}});
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
+}
+
+// A More that could not read keeps the page shown and can be pressed again:
+// with the server still away it says so again, once it is back it lists the
+// next page, once, and then has nothing left. A search that could not be
+// made in between leaves the list, and its More, with the search listed.
+TEST_F(SearchReads, AMoreThatCouldNotReadCanBePressedAgainAndListsTheNextPageOnce) {
+    Start(kClinician);
+    varnix::Server &server = env->Server();
+    auto &r = Robot::Get();
+    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    const std::vector<std::string> all = PagePatients();
+    const std::vector<std::string> firstPage(all.begin(), all.begin() + 50);
+    const std::string notRead = UnreadMessage({"the rest of the patients matching PAGE"});
+    InWindow([&](frmChoosePat &w) {
+        Search(w, "page");
+        ASSERT_EQ(Rows(w), firstPage);
+        server.goAway();
+        for (const char *step : {"More", "More again", "a search", "More after the search"}) {
+            SCOPED_TRACE(step);
+            const size_t seen = r.MessageBoxes().size();
+            if (std::string(step) == "a search")
+                Search(w, "smith");
+            else
+                r.Click(w, "cmdMore");
+            EXPECT_EQ(Rows(w), firstPage);
+            EXPECT_TRUE(w.cmdMore.Enabled());
+            if (std::string(step) != "a search") EXPECT_TRUE(AnySays(Said(seen), notRead));
+        }
+        ASSERT_TRUE(server.comeBack());
+        const size_t seen = r.MessageBoxes().size();
+        r.Click(w, "cmdMore");
+        EXPECT_EQ(Rows(w), all);
+        EXPECT_EQ(Said(seen), std::vector<std::string>{});
+        EXPECT_FALSE(w.cmdMore.Enabled());
+    });
+    EXPECT_TRUE(charts.empty());
 }
 
 // The check whether a record is restricted decides whether the chart opens:
