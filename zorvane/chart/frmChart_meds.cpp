@@ -223,23 +223,24 @@ void frmChart::GetPolvanMedData() {
         ErrMsg("Starting date must be earlier than ending date!");
         return;
     }
-    Meds().KeepLoadedRange(
-        rt::Format(rt::DateTime::FromSerial(DTPickerMedStartDate.Value()), "mm/dd/yyyy"),
-        rt::Format(rt::DateTime::FromSerial(DTPickerMedEndDate.Value()), "mm/dd/yyyy"));
-    Meds().ReadVisitMedications(start, end);
+    // The rows kept from an earlier read keep their range too.
+    if (Meds().ReadVisitMedications(start, end))
+        Meds().KeepLoadedRange(
+            rt::Format(rt::DateTime::FromSerial(DTPickerMedStartDate.Value()), "mm/dd/yyyy"),
+            rt::Format(rt::DateTime::FromSerial(DTPickerMedEndDate.Value()), "mm/dd/yyyy"));
 }
 
-void frmChart::MedsTab::ReadVisitMedications(const std::string &start, const std::string &end) {
+bool frmChart::MedsTab::ReadVisitMedications(const std::string &start, const std::string &end) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     PointerBack back;
     VisitMedicationRead read;
-    if (!read.Create()) return;
+    if (!read.Create()) return false;
     read.SetUp(start, end);
     const bool readWhole = read.Read();
     if (!readWhole && read.NotReached()) {
         // The rows of the last read stay.
         Unread("the medications");
-        return;
+        return false;
     }
     // Measured without loading the visit-medication window: that would read
     // the same medications a second time.
@@ -248,11 +249,11 @@ void frmChart::MedsTab::ReadVisitMedications(const std::string &start, const std
     SetVisitMedicationColumns(f.lvMedications, measure("9"), measure("X"));
     if (!readWhole) {
         f.lvMedications.ListItems().Add(-1, "", "Error in collecting Medication Data");
-        return;
+        return true;
     }
     if (read.Empty()) {
         f.lvMedications.ListItems().Add(-1, "", "No Polvan Medication Data Found");
-        return;
+        return true;
     }
     const auto &rows = read.Rows();
     std::vector<std::string> *arrays[] = {
@@ -269,6 +270,7 @@ void frmChart::MedsTab::ReadVisitMedications(const std::string &start, const std
     }
     AddVisitMedicationRows(f.lvMedications, rows);
     read.Close();
+    return true;
 }
 
 // ---- Allergies and the prescription buttons --------------------------------

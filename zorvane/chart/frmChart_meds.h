@@ -31,8 +31,9 @@ public:
     void cmdPolvanMeds_Click();
 
     // Reads the visit medications from `start` to `end` (the caller's date
-    // form) into lvMedications and the visit-medication arrays.
-    void ReadVisitMedications(const std::string &start, const std::string &end);
+    // form) into lvMedications and the visit-medication arrays; false when
+    // the list was left as it was (the server could not be reached).
+    bool ReadVisitMedications(const std::string &start, const std::string &end);
     // gbPharmacyPatient and gsPharmacyPatientStatus of the current patient.
     // False when the server could not be asked (the user is told).
     bool CheckPharmacyPatient();
@@ -45,7 +46,8 @@ public:
 
     // The range lvMedications was last read for, "mm/dd/yyyy" (empty until
     // the first read): the medication profile prints it above the rows,
-    // which the pickers' range may no longer match.
+    // which the pickers' range may no longer match. Kept only once the rows
+    // of that range are listed.
     void KeepLoadedRange(const std::string &start, const std::string &end);
     std::string loadedStart, loadedEnd;
 

@@ -11,8 +11,8 @@ namespace zorvane {
 void frmMessage::GetPolvanMedData() {
     frmChart *chart = frmChart::Current();
     if (!chart) return;
-    chart->Meds().KeepLoadedRange(gsDataViewStart, gsDataViewEnd);
-    chart->Meds().ReadVisitMedications(gsDataViewStart, gsDataViewEnd);
+    if (chart->Meds().ReadVisitMedications(gsDataViewStart, gsDataViewEnd))
+        chart->Meds().KeepLoadedRange(gsDataViewStart, gsDataViewEnd);
 }
 
 void frmMessage::LoadPharmacySiteParameters() {

@@ -10,6 +10,7 @@
 #include "platform/forms/environment.h"
 #include "zorvane/chart/frmChart_meds.h"
 #include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/reports.h"
 
 #include <QTemporaryDir>
@@ -351,6 +352,37 @@ TEST_F(MedicationRangeTest, TheRangeTheListWasLastReadFor) {
         SetPicker(c.DTPickerMedStartDate, 2005, 3, 16);
         Robot::Get().ExpectMsgBox("Starting date must be earlier than ending date!");
         Robot::Get().Click(c.cmdMedRefresh);
+        EXPECT_EQ(PrintedRange(c), "03/15/2005 Thru 03/15/2005");
+    });
+}
+
+// A refresh the server could not answer keeps the rows it showed, and with
+// them the range they were read for.
+TEST_F(MedicationRangeTest, AnUnreadRefreshKeepsTheRangeOfTheRowsKept) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    InChart([&](frmChart &c) {
+        const std::vector<std::string> rows = meds_env::Rows(c.lvMedications);
+        ASSERT_FALSE(rows.empty());
+        SetPicker(c.DTPickerMedStartDate, 2005, 3, 15);
+        SetPicker(c.DTPickerMedEndDate, 2005, 3, 15);
+        // The refresh's first request runs, its reply is lost and the
+        // server is gone.
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        server.setAwayAtDrop(true);
+        server.dropRequestAt(1, true);
+        r.Click(c.cmdMedRefresh);
+        server.setAwayAtDrop(false);
+        r.OnAnyMsgBox({});
+        EXPECT_FALSE(server.dropPending());
+        ASSERT_FALSE(r.MessageBoxes().empty());
+        EXPECT_EQ(r.MessageBoxes().back().Text, UnreadMessage({"the medications"}));
+        EXPECT_EQ(meds_env::Rows(c.lvMedications), rows);
+        EXPECT_EQ(PrintedRange(c), "01/01/2005 Thru 12/31/2005");
+
+        std::string why;
+        ASSERT_TRUE(server.comeBack(&why)) << why;
+        r.Click(c.cmdMedRefresh);
         EXPECT_EQ(PrintedRange(c), "03/15/2005 Thru 03/15/2005");
     });
 }

@@ -1,0 +1,367 @@
+// The chart's lists read again through a server outage. The chart is open
+// and its lists show rows; each user action that reads a list again is
+// taken with the connection cut at each of its requests in turn, the server
+// back at once or gone until the action has told. A list then shows what
+// the server holds, or the rows it showed before the action and a message
+// names it under "Not read:"; it is never emptied. Once the server is back
+// the same action reads everything with no dialog.
+#include "sweep_env.h"
+#include "testenv.h"
+
+#include "platform/controls/listview.h"
+#include "platform/forms/defaultform.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/robot.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/chartlists.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/clinical/frmChangeVView.h"
+#include "zorvane/clinical/frmImmAdd.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup.h"
+#include "zorvane/startup/startup_globals.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The files of this folder are compiled in batches: each keeps its names in
+// a namespace of its own.
+namespace sweep_reads_reload_test_cases {
+
+using namespace zorvane;
+using zor::robot::Robot;
+using Rows = std::vector<std::string>;
+
+// A list's rows: each row's text and sub-items joined by "|".
+Rows RowsOf(zor::ListView &list) {
+    Rows rows;
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        zor::ListItem &row = list.ListItems()(i);
+        std::string text = row.Text();
+        for (int s = 1; s <= row.SubItemCount(); ++s)
+            text += "|" + row.SubItem(s);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+// A list an action reads again: the name a "Not read:" message gives it,
+// and what it shows.
+struct Reloaded {
+    std::string name;
+    std::function<Rows()> rows;
+};
+
+// The number (from 1) of the last request named `name` that `action` sends;
+// 0 when it sends none. The reads that follow a save come last.
+int LastRequest(varnix::Server &server, const std::string &name,
+                const std::function<void()> &action) {
+    Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    server.setRequestLog(true);
+    action();
+    const std::vector<std::string> sent = server.takeRequestLog();
+    server.setRequestLog(false);
+    const auto last = std::find(sent.rbegin(), sent.rend(), name);
+    return last == sent.rend() ? 0 : int(sent.rend() - last);
+}
+
+// The sweep of one action that reads `lists` again, the cut at each of its
+// requests from `from` on (those before are a save's, which its own sweep
+// cuts). What the action shows with the server up is what the server holds;
+// after a cut each list shows that, or the rows it showed just before.
+void SweepReload(varnix::Server &server, const std::function<void()> &action,
+                 const std::vector<Reloaded> &lists, int from = 1) {
+    Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    action();
+    const size_t n = lists.size();
+    std::vector<Rows> held(n), before(n), after(n);
+    for (size_t i = 0; i < n; ++i) {
+        held[i] = lists[i].rows();
+        ASSERT_FALSE(held[i].empty())
+            << lists[i].name << " is empty: keeping it would prove nothing";
+    }
+    auto taken = [&] {
+        for (size_t i = 0; i < n; ++i)
+            before[i] = lists[i].rows();
+        action();
+        for (size_t i = 0; i < n; ++i) {
+            after[i] = lists[i].rows();
+            if (after[i] != held[i])
+                EXPECT_EQ(after[i], before[i])
+                    << lists[i].name << " shows neither the server's rows nor its own";
+        }
+    };
+    std::vector<sweep_env::Shown> shown;
+    for (size_t i = 0; i < n; ++i)
+        shown.push_back({lists[i].name, [&, i] { return after[i] == held[i]; }});
+    sweep_env::ReadSweep sweep;
+    sweep.Run(
+        server, [&](sweep_env::ReadSweep &s) { s.AtAction(taken, shown); }, from);
+    EXPECT_GT(sweep.Cases(), 0);
+}
+
+// Every key of the chart's tabs and of the windows the actions open.
+const std::vector<std::string> kKeys = {
+    "ZORVANE", "ZORTCV",     "ZORTFS",   "ZORTPR",   "ZORTRX", "ZORTLR", "ZORTPV",  "ZORTMS",
+    "ZORTSP",  "ZORTTN",     "ZORTHS",   "ZORTXR",   "ZORTWH", "ZORTAP", "ZORTPC",  "ZORTEP",
+    "ZORHSD",  "ZORTARSELD", "ZORRXPMR", "ZORRXPMD", "ZORBHT", "ZORSUI", "ZORPRA",  "ZORPRE",
+    "ZORPRNA", "ZORPRNC",    "ZORSPRC",  "ZORSPDS",  "ZORSPP", "ZORIMA", "ZORIMDH", "ZORIMDF"};
+
+// The demo clinic, three years of data in view.
+class ChartReloads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Robot::Get().Reset();
+        rt::ResetClock();
+        testenv::Options o;
+        o.fixture = "demo";
+        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users stay
+        env = std::make_unique<testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        env->SetUserKeys(kKeys);
+        gbPIMS53 = kFalse;
+        gbChartMode = kTrue;
+        gnSelectFor = 0;
+        gbReturnToMain = kFalse;
+        gnViewOption = 2;
+        gnViewNumber = 10;
+        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+        gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -3, rt::Date()), "mm/dd/yy");
+        PatientOpeners() = {};
+        Openers() = {};
+        ImmEntryWindows() = {};
+        ConnectChart();
+        Openers().ChangeView = ShowChangeView;
+        // The referral view's button needs the package.
+        if (auto versions = goPackageVersions.Get()) versions->put_Value("Referred Care", "1.0");
+    }
+    void TearDown() override {
+        Robot::Get().CheckAllUsed();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
+        zor::DiscardDefaultForm<frmImmAdd>();
+        env.reset();
+        PatientOpeners() = {};
+        Openers() = {};
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
+        ChartFillers() = {};
+        ImmEntryWindows() = {};
+        ChartDataLoader() = nullptr;
+        ClearCurrentPatient();
+        rt::ResetClock();
+    }
+
+    // Finds the patient named `name` with `search` (the chart opens at once
+    // when only one is found, else on a double click on the row), and runs
+    // `inside` in the chart; the chart is closed afterwards.
+    void InChart(const std::string &search, const std::string &name,
+                 const std::function<void(frmChart &)> &inside) {
+        auto &r = Robot::Get();
+        r.OnModal("frmChoosePat", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmChoosePat &>(f);
+            bool opened = false;
+            r.OnModal("frmChart", [&](zor::Form &c) {
+                opened = true;
+                EXPECT_EQ(gsPatientName, name);
+                inside(dynamic_cast<frmChart &>(c));
+                if (c.IsLoaded()) r.Click(c, "cmdExit");
+            });
+            r.Retype(w.txtEntry, search);
+            r.Click(w, "cmdDisplay");
+            if (!opened) {
+                const int row = w.lvChoosePat.FindExactText(name) + 1;
+                ASSERT_GT(row, 0) << name << " is not listed";
+                r.ChooseRow(w.lvChoosePat, row);
+                r.DblClick(w.lvChoosePat);
+            }
+            EXPECT_TRUE(opened);
+            if (w.IsLoaded()) r.Click(w, "cmdExit");
+        });
+        ShowChoosePatient();
+    }
+
+    std::unique_ptr<testenv::TestEnv> env;
+};
+
+// "Change View" on the Labs tab, its dialog answered OK: the loading window
+// reads every list of the chart again.
+void ChangeView(frmChart &c) {
+    auto &r = Robot::Get();
+    r.OnModal("frmChangeVView", [&](zor::Form &f) { r.Click(f, "cmdOK"); });
+    r.Click(c.cmdChangeVView);
+}
+
+std::function<Rows()> ListOf(zor::ListView &list) {
+    return [&list] { return RowsOf(list); };
+}
+
+TEST_F(ChartReloads, TheViewChangeReadsEveryListAgainOrKeepsIt) {
+    InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabLabs);
+        SweepReload(env->Server(), [&] { ChangeView(c); },
+                    {{"the lab visits and results", ListOf(c.lvLabVisit)},
+                     {"the measurements", ListOf(c.lvMeasurements)},
+                     {"the purposes of visit", ListOf(c.lvPOVs)},
+                     {"the medications", ListOf(c.lvMedications)},
+                     {"the problems and their notes", ListOf(c.lvProblems)},
+                     {"the face sheet", ListOf(c.lvReferralRec)},
+                     {"the appointments", ListOf(c.lvSDAppt)},
+                     {"the radiology exams", ListOf(c.lvXRAY)},
+                     {"the patient education", ListOf(c.lvEDProto)}});
+    });
+}
+
+// The same for the behavioral-health lists.
+TEST_F(ChartReloads, TheViewChangeReadsTheBHListsAgainOrKeepsThem) {
+    InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
+        Robot::Get().ClickTab(c.tabChart, frmChart::TabLabs);
+        SweepReload(env->Server(), [&] { ChangeView(c); },
+                    {{"the designated providers and patient flag",
+                      [&] {
+                          Rows shown;
+                          for (zor::Label *l :
+                               {&c.lblProviderMH, &c.lblProviderSS, &c.lblProviderCD,
+                                &c.lblProviderOthr1, &c.lblProviderOthr2, &c.lblPatientFlag,
+                                &c.lblPatientFlagNarr})
+                              shown.push_back(l->Caption());
+                          return shown;
+                      }},
+                     {"the personal history", ListOf(c.lvPersonalHistory)},
+                     {"the behavioral health visits", ListOf(c.lvVisit)},
+                     {"the behavioral health cases", ListOf(c.lvCase)},
+                     {"the treatment plans", ListOf(c.lvTreatPlan)},
+                     {"the Polvan wellness activity", ListOf(c.lvPolvanWellNess)}});
+    });
+}
+
+// A tab's own action that reads its list again: a Display or Refresh, or
+// the closing of a window opened from the tab.
+TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    std::string problem; // the problem row the problem actions choose
+    struct Case {
+        const char *name; // the list, as a "Not read:" message names it
+        int tab;
+        std::function<void(frmChart &)> setUp; // with the server up, before the sweep
+        std::function<void(frmChart &)> action;
+        zor::ListView frmChart::*list;
+        // The request that begins the reads after a window's save; none:
+        // every request of the action is cut.
+        const char *readsFrom = nullptr;
+    };
+    const Case cases[] = {
+        {"the health summary", frmChart::TabHlthSum, nullptr,
+         [&](frmChart &c) { r.Click(c.cmdHSDisplay); }, &frmChart::lvHealthSum},
+        {"the women's health summary", frmChart::TabWomens, nullptr,
+         [&](frmChart &c) { r.Click(c.cmdTarselDisplay); }, &frmChart::lvTarselDisplay},
+        {"the medications", frmChart::TabMeds, nullptr,
+         [&](frmChart &c) { r.Click(c.cmdMedRefresh); }, &frmChart::lvMedications},
+        // A referral shown and its display closed: the referrals are read again.
+        {"the referrals", frmChart::TabSpecials, [&](frmChart &c) { r.Click(c.cmdReferredCare); },
+         [&](frmChart &c) {
+             r.ChooseRow(c.lvSpecials, 1);
+             r.OnModal("frmDispRef", [&](zor::Form &f) { r.Click(f, "cmdExit"); });
+             r.Click(c.Specials().cmdDisplay);
+         },
+         &frmChart::lvSpecials, "ZOR GETREFERRALS"},
+        // A problem changed in its window: the problems are read again once
+        // it has closed.
+        {"the problems and their notes", frmChart::TabProb,
+         [&](frmChart &c) { problem = c.lvProblems.ListItems()(1).Text(); },
+         [&](frmChart &c) {
+             r.ChooseRow(c.lvProblems, problem);
+             r.OnModal("frmAddProb", [&](zor::Form &f) {
+                 r.Retype(f, "txtNarrative", "CHANGED AS THE USER CHANGES IT");
+                 r.Click(f, "cmdOK");
+                 if (f.IsLoaded()) r.CloseWindow(f);
+             });
+             r.Click(c.cmdEditProb);
+         },
+         &frmChart::lvProblems, "ZOR GETPROBLEMS"},
+        // A note changed: the problems are read again and the problem
+        // chosen again.
+        {"the problems and their notes", frmChart::TabProb,
+         [&](frmChart &c) {
+             for (int i = 1; i <= c.lvProblems.ListItems().Count(); ++i) {
+                 r.ChooseRow(c.lvProblems, i);
+                 if (c.lvNotes.ListItems().Count() > 0 &&
+                     c.lvNotes.ListItems()(1).Text() != "No Notes") {
+                     problem = c.lvProblems.ListItems()(i).Text();
+                     return;
+                 }
+             }
+             FAIL() << "no problem has a note";
+         },
+         [&](frmChart &c) {
+             r.ChooseRow(c.lvProblems, problem);
+             r.ChooseRow(c.lvNotes, 1);
+             r.OnModal("frmAddNote", [&](zor::Form &f) {
+                 r.Retype(f, "txtNarrative", "NOTE AS THE USER CHANGES IT");
+                 r.Click(f, "cmdOK");
+                 if (f.IsLoaded()) r.CloseWindow(f);
+             });
+             r.Click(c.cmdChangeNote);
+         },
+         &frmChart::lvProblems, "ZOR GETPROBLEMS"},
+    };
+    InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.name);
+            r.ClickTab(c.tabChart, k.tab);
+            if (k.setUp) k.setUp(c);
+            if (::testing::Test::HasFatalFailure()) return;
+            const auto action = [&] { k.action(c); };
+            int from = 1;
+            if (k.readsFrom) {
+                from = LastRequest(server, k.readsFrom, action);
+                ASSERT_GT(from, 0) << "the action does not read " << k.readsFrom;
+            }
+            zor::ListView &list = c.*k.list;
+            SweepReload(server, action, {{k.name, [&] { return RowsOf(list); }}}, from);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    });
+}
+
+// The immunization lists: the chart's and the immunization window's, read
+// by the window's two Refresh buttons and, the window closed, by the chart.
+TEST_F(ChartReloads, TheImmunizationListsAreReadAgainOrKept) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    InChart("quillworth", "QUILLWORTH,AUGUSTIN", [&](frmChart &c) {
+        r.ClickTab(c.tabChart, frmChart::TabEduc);
+        const auto list = ListOf;
+        const Reloaded history = {"the immunization and skin test history", list(c.lvImmHistory)};
+        const Reloaded due = {"the immunizations due", list(c.lvImmForecast)};
+        // The chart's Immunizations page is hidden for every user: the press
+        // of its "Add Immunization" is a press on the Educ tab and the
+        // button's own handler.
+        auto openWindow = [&](const std::function<void(frmImmAdd &)> &inside) {
+            r.ClickTab(c.tabChart, frmChart::TabEduc);
+            r.OnModal("frmImmAdd", [&](zor::Form &f) {
+                inside(dynamic_cast<frmImmAdd &>(f));
+                if (f.IsLoaded()) r.Click(f, "cmdImmAddExit");
+            });
+            c.cmdImmAdd.Click();
+        };
+        openWindow([&](frmImmAdd &w) {
+            SweepReload(server, [&] { r.Click(w.cmdImmAddHistRefresh); },
+                        {history, {history.name, list(w.lvImmAddHistory)}});
+            SweepReload(server, [&] { r.Click(w.cmdImmAddForRefresh); },
+                        {due, {due.name, list(w.lvImmAddForecast)}});
+        });
+        if (::testing::Test::HasFatalFailure()) return;
+        SweepReload(server, [&] { openWindow([](frmImmAdd &) {}); }, {history, due});
+    });
+}
+
+} // namespace sweep_reads_reload_test_cases
