@@ -15,6 +15,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/currentreferral.h"
@@ -24,7 +25,6 @@
 #include "zorvane/referral/referralfiles.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/referral/referralletters.h"
-#include "zorvane/common/places.h"
 
 namespace zorvane {
 
