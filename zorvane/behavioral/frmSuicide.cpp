@@ -15,6 +15,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/readback.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -23,7 +24,6 @@
 #include "zorvane/startup/sensitive.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
-#include "zorvane/common/places.h"
 
 #include <tuple>
 

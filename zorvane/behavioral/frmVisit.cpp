@@ -3,17 +3,17 @@
 #include "platform/runtime/runtime.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/behavioral/bhwindows.h"
-#include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/places.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
-#include "zorvane/common/places.h"
 
 namespace zorvane {
 

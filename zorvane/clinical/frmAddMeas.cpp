@@ -16,11 +16,11 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
-#include "zorvane/common/places.h"
 
 #include <cmath>
 

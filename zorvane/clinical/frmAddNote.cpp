@@ -7,10 +7,10 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
-#include "zorvane/common/places.h"
 
 #include <memory>
 #include <set>

@@ -19,10 +19,10 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/startup/startup.h"
-#include "zorvane/common/places.h"
 
 #include <algorithm>
 #include <cctype>

@@ -14,8 +14,8 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
-#include "zorvane/startup/startup.h"
 #include "zorvane/common/places.h"
+#include "zorvane/startup/startup.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,6 +11,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -18,7 +19,6 @@
 #include "zorvane/pharmacy/rxentry.h"
 #include "zorvane/pharmacy/rxrequests.h"
 #include "zorvane/startup/startup.h"
-#include "zorvane/common/places.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,10 +9,10 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/rxentry.h"
-#include "zorvane/common/places.h"
 
 namespace zorvane {
 

@@ -12,6 +12,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -20,7 +21,6 @@
 #include "zorvane/pharmacy/prescriptions.h"
 #include "zorvane/pharmacy/refill.h"
 #include "zorvane/startup/startup.h"
-#include "zorvane/common/places.h"
 
 #include <cmath>
 #include <optional>
