@@ -16,6 +16,7 @@
 #include "vantor/iserver.h"
 #include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/chart/chart.h"
@@ -25,6 +26,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -81,7 +83,7 @@ std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
     file->put_XRef("ZYXW");
     SetFields(*file, fields);
     if (!OpenRecordSet(*file)) {
-        gsLastError = ConnectionOpen() ? FileNotOpen(name, true) : std::string(kNoConnectionLead);
+        gsLastError = NotOpenReason(*file, name, "", true);
         return nullptr;
     }
     file->AddNew();
@@ -169,8 +171,9 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     // A failed filing of an earlier try closed the visit record set.
     if (!GroupSetIsOpen(moVisitFile)) {
         if (!moVisitFile) moVisitFile = NewRecordSet();
-        if (moVisitFile) MapGroupVisitFields();
-        if (!GroupSetIsOpen(moVisitFile)) gsLastError = FileNotOpen(kVisitFile, true);
+        if (moVisitFile) MapGroupVisitFields(true);
+        if (!GroupSetIsOpen(moVisitFile) && gsLastError.empty())
+            gsLastError = FileNotOpen(kVisitFile, true);
     }
     if (!gsLastError.empty()) {
         TellUnfinishedGroupSave();
@@ -263,9 +266,12 @@ bool frmGroupEncounter::SaveGroupEncounter() {
 
             if (filing->visitIEN.empty()) {
                 // A record set a lost reply closed is set up again.
-                if (!GroupSetIsOpen(moVisitFile)) MapGroupVisitFields();
                 if (!GroupSetIsOpen(moVisitFile)) {
-                    gsLastError = FileNotOpen(kVisitFile, true);
+                    gsLastError.clear();
+                    MapGroupVisitFields(true);
+                }
+                if (!GroupSetIsOpen(moVisitFile)) {
+                    if (gsLastError.empty()) gsLastError = FileNotOpen(kVisitFile, true);
                     return;
                 }
                 vantor::IMFile &visit = *moVisitFile;
@@ -438,7 +444,11 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         g.put_Max(0);
         g.put_XRef("ZYXW");
         MapGroupFields(true, true, false);
-        if (!OpenFileByIEN(moGroupFile, "")) return;
+        if (!OpenRecordSet(g)) {
+            gsLastError = ServerNotReached(g) ? NotReachedLead() : FileNotOpen(kGroupFile, false);
+            moGroupFile.reset();
+            return;
+        }
         moGroupFile->AddNew();
         SaveGroupRecord(gsLastError, FiledVisitList());
     }();

@@ -5,6 +5,7 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
@@ -328,7 +329,7 @@ bool frmSuicide::OpenSuicideFile() {
                          {"PatientWard", "F2:.04~\"0\":.1"},
                          {"PatientChartNo", "F9000001:.04~\"41\"~DUZ(2)~\"0\":4101!.02"}});
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(file, false);
+        gsLastError = NotOpenReason(file, kSuicideFile, "the suicide form", false);
         return false;
     }
     int32_t count = 0;

@@ -144,7 +144,7 @@ bool OpenForAdding(vantor::IMFile &file, const char *name,
     file.put_Max(1);
     SetFields(file, fields);
     if (OpenRecordSet(file)) return true;
-    gsLastError = FileNotOpen(name, true);
+    gsLastError = NotOpenReason(file, name, "", true);
     return false;
 }
 
@@ -164,7 +164,7 @@ Landing DeleteEntry(UnsettledFilings &unsettled, const std::string &part, const 
     file->put_Field(alias, ".01");
     file->put_IEN(entry);
     if (!OpenRecordSet(*file)) {
-        gsLastError = FileNotOpen(name, true);
+        gsLastError = NotOpenReason(*file, name, "", true);
         return Landing::NotFiled;
     }
     file->Delete();
@@ -296,7 +296,7 @@ bool frmVisitReg::ReopenVisitRecord() {
         gsBHRecordIEN = sSavedVisitIEN;
     }
     gsLastError.clear();
-    MapVisitFields();
+    MapVisitFields(true);
     gbEditMode = editMode;
     gsBHRecordIEN = record;
     if (!IsOpen(*oVisitFile)) {
@@ -706,7 +706,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             pov->put_IEN(RowPiece(row, 1));
         }
         if (!OpenRecordSet(*pov)) {
-            gsLastError = FileNotOpen(kPOVFile, true);
+            gsLastError = NotOpenReason(*pov, kPOVFile, "", true);
             return false;
         }
         if (add)
