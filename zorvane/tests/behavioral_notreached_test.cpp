@@ -97,6 +97,12 @@ TEST_F(VisitNotReachedTest, AReadOfTheSaveTheServerCannotBeReachedFor) {
         const char *refused;               // the message's text, the server refusing
         bool refusedSaves;                 // the save goes on without it
     } const cases[] = {
+        // Whether the new visit is linked asking the user.
+        {"KELVO SITE PARAMETERS",
+         "The server could not be reached. The site's defaults for the program could not be read.",
+         {"the visit record", "the primary provider", "the purposes of visit", "the Polvan link"},
+         "KELVO SITE PARAMETERS is not open!",
+         true},
         // The record's providers before its primary one is filed.
         {"KELVO RECORD PROVIDERS",
          kServerNotReached,
