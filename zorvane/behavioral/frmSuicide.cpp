@@ -17,6 +17,7 @@
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/readback.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
@@ -242,11 +243,9 @@ void frmSuicide::Form_Load() {
     SetListColumns(lvMethodOverdosed, "Method IEN");
     SetListColumns(lvDrugsAbused, "Drug IEN");
 
-    std::string division;
-    if (auto server = goServer.Get()) server->get_DUZ2(division);
-    sFacilityCode = GetFieldByIEN("LOCATION", ".12", division);
-    // A division without a code still numbers its cases.
-    if (sFacilityCode.empty()) sFacilityCode = "???";
+    // What the load could not read is said once.
+    ReadsOfAction reads;
+    if (!ReadFacilityCode()) Unread("the facility code");
 
     // A form that cannot be read cannot be filed: the window closes.
     if (!OpenSuicideFile() || (gbEditMode && !TakeEntryPatient())) {
@@ -266,6 +265,20 @@ void frmSuicide::Form_Load() {
     }
     LoadSuicideFields();
     LoadSuicideMultiples();
+}
+
+bool frmSuicide::ReadFacilityCode() {
+    std::string division;
+    if (auto server = goServer.Get()) server->get_DUZ2(division);
+    sFacilityCode = GetFieldByIEN("LOCATION", ".12", division);
+    // Not read is not unknown: no case is numbered with it until it is read.
+    if (sFacilityCode == "???" && ServerNotReached()) {
+        sFacilityCode.clear();
+        return false;
+    }
+    // A division without a code still numbers its cases.
+    if (sFacilityCode.empty()) sFacilityCode = "???";
+    return true;
 }
 
 std::string frmSuicide::FieldDef(const char *alias) const {

@@ -346,6 +346,7 @@ TEST_F(SuicideNotReachedTest, AFormTheServerCannotBeReachedFor) {
     } const cases[] = {
         {frmSuicide::kSuicideFile, false, {kNoConnect, UnreadMessage({"the suicide form"})}},
         {frmSuicide::kSuicideFile, true, {"KELVO SUICIDE FORMS is not open!"}},
+        {"LOCATION", false, {kNoConnect, UnreadMessage({"the facility code", "the suicide form"})}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.refuse ? ", refused" : ", the server gone"));
