@@ -255,6 +255,8 @@ protected:
 private:
     void SetUpLists();
     void InitGroupEntry();
+    bool ReadNoShowPOV();
+    bool ReadDefaultActivity();
     void LoadGroupRecord();
     void LoadGroupPatients(const std::string &groupIEN);
     void LoadVisitValues(const std::string &groupIEN);

@@ -175,6 +175,25 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         if (!GroupSetIsOpen(moVisitFile) && gsLastError.empty())
             gsLastError = FileNotOpen(kVisitFile, true);
     }
+    // The codes a new group looked up when the window opened (its activity,
+    // a no-show's purpose of visit): one the server could not be reached for
+    // then is looked up now, and nothing is filed without it.
+    if (gsLastError.empty() && msActivityIEN == "XXXX") {
+        if (ReadDefaultActivity()) {
+            const int x = TextWidth("X");
+            lblActivity.SetCaption(
+                msActivityText.substr(0, x > 0 ? size_t(lblActivity.Width() / x) : 0));
+        } else {
+            gsLastError = NotReachedLead("the activity code");
+        }
+    }
+    if (gsLastError.empty() && msNoShowPOVIEN == "XXXX") {
+        bool noShow = false;
+        for (int i = 1; i <= lvPatEntry.ListItems().Count(); ++i)
+            noShow = noShow || rt::Val(lvPatEntry.ListItems()(i).SubItem(9)) == 0;
+        if (noShow && !ReadNoShowPOV())
+            gsLastError = NotReachedLead("the no-show purpose of visit");
+    }
     if (!gsLastError.empty()) {
         TellUnfinishedGroupSave();
         return false;
