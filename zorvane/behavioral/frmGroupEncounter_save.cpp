@@ -83,7 +83,7 @@ std::shared_ptr<vantor::IMFile> OpenGroupEntrySet(const char *name,
     file->put_XRef("ZYXW");
     SetFields(*file, fields);
     if (!OpenRecordSet(*file)) {
-        gsLastError = NotOpenReason(*file, name, "", true);
+        gsLastError = ConnectionOpen() ? FileNotOpen(name, true) : std::string(kNoConnectionLead);
         return nullptr;
     }
     file->AddNew();
