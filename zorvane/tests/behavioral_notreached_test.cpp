@@ -260,8 +260,12 @@ TEST_F(RecordsNotReachedTest, AReadOfASaveTheServerCannotBeReachedFor) {
         r.Retype(w.txtPatientFlag, "7");
         return w;
     };
-    auto admin = [](zor::Form &f) -> zor::CommandButton & { return dynamic_cast<frmAdmin &>(f).cmdSave; };
-    auto patInfo = [](zor::Form &f) -> zor::CommandButton & { return dynamic_cast<frmBHPatInfo &>(f).cmdSave; };
+    auto admin = [](zor::Form &f) -> zor::CommandButton & {
+        return dynamic_cast<frmAdmin &>(f).cmdSave;
+    };
+    auto patInfo = [](zor::Form &f) -> zor::CommandButton & {
+        return dynamic_cast<frmBHPatInfo &>(f).cmdSave;
+    };
     auto &g = env->Server().globals();
     // The newest record of KELVOREC, and patient 1's information, before a save.
     auto newest = [&] {
@@ -281,25 +285,44 @@ TEST_F(RecordsNotReachedTest, AReadOfASaveTheServerCannotBeReachedFor) {
         std::function<bool()> noneFiled;   // of what is not saved, the server gone
     } const cases[] = {
         // The entry set up again for the filing.
-        {"administrative entry", "KELVO RECORD", newEntry, admin,
+        {"administrative entry",
+         "KELVO RECORD",
+         newEntry,
+         admin,
          "The server could not be reached. The administrative entry could not be read.",
-         {"the administrative entry", "the primary provider", "the purpose of visit", "the Polvan link"},
-         "KELVO RECORD File Open failed!", [&] { return newest() == lastBefore; }},
+         {"the administrative entry", "the primary provider", "the purpose of visit",
+          "the Polvan link"},
+         "KELVO RECORD File Open failed!",
+         [&] { return newest() == lastBefore; }},
         // Its providers before the primary one is filed.
-        {"administrative entry", "KELVO RECORD PROVIDERS", newEntry, admin,
+        {"administrative entry",
+         "KELVO RECORD PROVIDERS",
+         newEntry,
+         admin,
          "The server could not be reached. The record's providers could not be read.",
-         {"the primary provider"}, "KELVO RECORD PROVIDERS is not open!",
-         [&] { return newest() != lastBefore && g.data("KELVORPRV", {"AD", newest()}) == 0; }},
+         {"the primary provider"},
+         "KELVO RECORD PROVIDERS is not open!",
+         [&] {
+             return newest() != lastBefore && g.data("KELVORPRV", {"AD", newest()}) == 0;
+         }},
         // The record read again before it is changed.
-        {"patient information", "KELVO PATIENT DATA", patientInformation, patInfo,
+        {"patient information",
+         "KELVO PATIENT DATA",
+         patientInformation,
+         patInfo,
          "The server could not be reached. The patient's information could not be read.",
-         {"the designated providers and patient flag"}, "KELVO PATIENT DATA is not open!",
-         [&] { return g.get("KELVOPD", {"1", "0"}) == flagBefore; }},
+         {"the designated providers and patient flag"},
+         "KELVO PATIENT DATA is not open!",
+         [&] {
+             return g.get("KELVOPD", {"1", "0"}) == flagBefore;
+         }},
     };
     for (const Case &c : cases)
         for (bool refuse : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + c.file + (refuse ? ", refused" : ", the server gone"));
-            if (!ConnectionOpen()) ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
+            SCOPED_TRACE(std::string(c.name) + ", " + c.file +
+                         (refuse ? ", refused" : ", the server gone"));
+            if (!ConnectionOpen())
+                ASSERT_TRUE(env->Connect("CLIN1234", "CLIN!5678")) << env->Error();
             gbDataChanged = kFalse;
             zor::Form &w = c.open();
             lastBefore = newest();
@@ -313,7 +336,8 @@ TEST_F(RecordsNotReachedTest, AReadOfASaveTheServerCannotBeReachedFor) {
             EXPECT_TRUE(w.IsLoaded());
             if (refuse) {
                 ASSERT_FALSE(said.empty());
-                EXPECT_EQ(said.back().rfind(std::string(c.refused) + "\r\n\r\n", 0), 0u) << said.back();
+                EXPECT_EQ(said.back().rfind(std::string(c.refused) + "\r\n\r\n", 0), 0u)
+                    << said.back();
             } else {
                 ExpectNotReached(said, c.lead, c.notSaved);
                 EXPECT_TRUE(c.noneFiled());
