@@ -6,6 +6,7 @@
 #include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -69,7 +70,8 @@ Landing FileEntry(UnsettledFilings &unsettled, vantor::IMFile &file, const Entry
 
 bool StandsAsLead(const std::string &reason) {
     return reason == kConnectionLostLead || reason == kNoConnectionLead ||
-           reason == kStillUnsettledLead || reason.rfind(kNotReadBefore, 0) == 0;
+           reason == kStillUnsettledLead || reason.rfind(kNotReadBefore, 0) == 0 ||
+           reason.rfind(kServerNotReached, 0) == 0;
 }
 
 std::optional<std::string> NarrativeEntry(UnsettledFilings &unsettled, const std::string &part,

@@ -49,7 +49,8 @@ Landing FileEntry(UnsettledFilings &unsettled, vantor::IMFile &file, const Entry
 
 // Whether a failure (a gsLastError) leads a message as it stands: the
 // connection lost during the save, not there to file with, still not there
-// to settle an earlier filing, or the server not read before a filing.
+// to settle an earlier filing, the server not read before a filing, or not
+// reached for a read the save needed.
 bool StandsAsLead(const std::string &reason);
 
 // The PROVIDER NARRATIVE entry of a purpose of visit's narrative (found, or

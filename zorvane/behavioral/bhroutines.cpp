@@ -10,6 +10,7 @@
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -32,18 +33,38 @@ void Release(std::shared_ptr<vantor::IMFile> &file) {
 
 } // namespace
 
-bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs) {
+bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs,
+                bool *notReached) {
     std::string name;
     file->get_File(name);
     int16_t opened = 0;
     file->OpenFile(opened);
+    if (notReached) *notReached = false;
     if (opened) return true;
-    if (ServerNotReached(*file))
-        Unread(shownAs);
-    else
+    if (ServerNotReached(*file)) {
+        if (notReached)
+            *notReached = true;
+        else
+            Unread(shownAs);
+    } else
         gsLastError = FileNotOpen(name, false);
     Release(file);
     return false;
+}
+
+std::string NotReachedLead(const std::string &what) {
+    std::string lead = kServerNotReached;
+    if (what.empty()) return lead;
+    std::string named = what;
+    named[0] = char(std::toupper(static_cast<unsigned char>(named[0])));
+    return lead + " " + named + " could not be read.";
+}
+
+std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const std::string &what,
+                          bool quiet) {
+    if (!ServerNotReached(file)) return FileNotOpen(name, quiet);
+    if (!quiet) Unread(what);
+    return NotReachedLead(what);
 }
 
 void RunChooser(const std::function<void(frmChoose &)> &setUp,
@@ -57,12 +78,12 @@ void RunChooser(const std::function<void(frmChoose &)> &setUp,
     zor::DiscardDefaultForm<frmChoose>();
 }
 
-void GetBHSiteParameters(const std::string &program, std::string &community,
-                         std::string &location, std::string &clinic, std::string &communityIEN,
-                         std::string &locationIEN, std::string &clinicIEN,
-                         std::string &typeOfContact, std::string &typeOfAppt,
-                         std::string &typeOfContactIEN, std::string &print,
-                         std::string &interactiveLink) {
+void GetBHSiteParameters(const std::string &program, std::string &community, std::string &location,
+                         std::string &clinic, std::string &communityIEN, std::string &locationIEN,
+                         std::string &clinicIEN, std::string &typeOfContact,
+                         std::string &typeOfAppt, std::string &typeOfContactIEN, std::string &print,
+                         std::string &interactiveLink, bool *notReached) {
+    if (notReached) *notReached = false;
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(kSiteFile, false);
@@ -87,7 +108,7 @@ void GetBHSiteParameters(const std::string &program, std::string &community,
     file->put_Field("COMMUNITY", fields[0]);
     file->put_Field("LOCATION", fields[1]);
     file->put_Field("CLINIC", fields[2]);
-    if (!OpenToRead(file, "the site's defaults for the program")) return;
+    if (!OpenToRead(file, "the site's defaults for the program", notReached)) return;
     // A division without parameters opens empty: its outputs stay as the
     // caller had them, as when the file cannot be read.
     int16_t eof = 0;
@@ -280,7 +301,7 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
     int16_t opened = 0;
     file->OpenFile(opened);
     if (!opened) {
-        gsLastError = FileNotOpen(kProviderFile, quiet);
+        gsLastError = NotOpenReason(*file, kProviderFile, "the record's providers", quiet);
         Release(file);
         return result(false, Landing::NotFiled);
     }

@@ -27,22 +27,36 @@ void RunChooser(const std::function<void(frmChoose &)> &setUp,
 
 // Opens a record set to read it: true when it opened. When it did not the
 // set is closed and let go; a server that could not be reached leaves
-// `shownAs` named as not read, a refusal shows "<file> is not open!" and
-// leaves it in gsLastError.
-bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs);
+// `shownAs` named as not read (or, given `notReached`, sets it instead, for
+// the caller to tell), a refusal shows "<file> is not open!" and leaves it
+// in gsLastError.
+bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs,
+                bool *notReached = nullptr);
+
+// The lead of a message about a save that stopped because a read it needed
+// could not reach the server: kServerNotReached, then what was not read ("the
+// facility code") when named.
+std::string NotReachedLead(const std::string &what = "");
+
+// Why a record set of the file `name` did not open, for a message: the
+// server not reached (NotReachedLead of `what`; named as not read unless
+// `quiet`), or the server's refusal, "<name> is not open!" (shown unless
+// `quiet`).
+std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const std::string &what,
+                          bool quiet);
 
 // The defaults of "KELVO SITE PARAMETERS" for the signed-on user's division
 // and the program ("S" social services and "C" chemical dependency have
 // their own community, location and clinic; every other code the general
 // ones). When the parameters cannot be read no output changes; the message
 // is shown and stays in gsLastError, or, when the server could not be
-// reached, they are named as not read and gsLastError stays empty.
-void GetBHSiteParameters(const std::string &program, std::string &community,
-                         std::string &location, std::string &clinic, std::string &communityIEN,
-                         std::string &locationIEN, std::string &clinicIEN,
-                         std::string &typeOfContact, std::string &typeOfAppt,
-                         std::string &typeOfContactIEN, std::string &print,
-                         std::string &interactiveLink);
+// reached, they are named as not read (or `notReached` is set, when given)
+// and gsLastError stays empty.
+void GetBHSiteParameters(const std::string &program, std::string &community, std::string &location,
+                         std::string &clinic, std::string &communityIEN, std::string &locationIEN,
+                         std::string &clinicIEN, std::string &typeOfContact,
+                         std::string &typeOfAppt, std::string &typeOfContactIEN, std::string &print,
+                         std::string &interactiveLink, bool *notReached = nullptr);
 
 // The primary purpose of visit from the DSM IV codes (active ones).
 void ChoosePrimaryPOV(std::string &value, std::string &ien, const std::string &mruList,

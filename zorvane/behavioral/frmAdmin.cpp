@@ -17,6 +17,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -572,7 +573,8 @@ bool frmAdmin::SaveAdminRecord() {
     int16_t open = 0;
     file.get_IsFileOpen(open);
     if (!open && !OpenAdminRecord(true)) {
-        gsLastError = "KELVO RECORD File Open failed!";
+        gsLastError = ServerNotReached(file) ? NotReachedLead("the administrative entry")
+                                             : std::string("KELVO RECORD File Open failed!");
         return false;
     }
     if (editing)
@@ -674,7 +676,8 @@ Landing frmAdmin::SaveAdminPOV() {
                      {"KELVO RECORD", ".03"},
                      {"PROVIDER NARRATIVE", ".04"}});
     if (!OpenRecordSet(file)) {
-        gsLastError = std::string(kAdminPOVFile) + " File Open failed!";
+        gsLastError = ServerNotReached(file) ? NotReachedLead("the purpose of visit")
+                                             : std::string(kAdminPOVFile) + " File Open failed!";
         return Landing::NotFiled;
     }
     // The cross-reference reaches the entries of every record whose number

@@ -140,6 +140,7 @@ void frmAssignPolvan::Form_Load() {
     SetFormWindowState(*this);
     vsElasticLight1.SetActive(true);
     sIEN.clear();
+    bListUnread = false;
 
     oVisitFile = NewRecordSet();
     if (!oVisitFile) {
@@ -173,9 +174,8 @@ void frmAssignPolvan::Form_Load() {
                      {"Clinic", ".08"},
                      {"Provider", "88888"}});
     // Without the list no Polvan visit is made unasked: the save stops as
-    // after "Cancel" and the visit form stays open.
-    constexpr const char *kShownAs = "the Polvan visits the visit may be linked to";
-    if (!OpenToRead(oVisitFile, kShownAs)) {
+    // after "Cancel", the visit form stays open and says why.
+    if (!OpenToRead(oVisitFile, "", &bListUnread)) {
         Choose("Cancel");
         return;
     }
@@ -193,7 +193,7 @@ void frmAssignPolvan::Form_Load() {
     });
     // Half a list would offer a new Polvan visit where one may stand.
     if (!whole && ServerNotReached(file)) {
-        Unread(kShownAs);
+        bListUnread = true;
         Choose("Cancel");
         return;
     }

@@ -39,6 +39,9 @@ public:
     std::string sVisitDate, sLocation, sClinic, sLocationIEN, sClinicIEN;
     // Out: the chosen "VISIT" entry, "" for a new Polvan visit, or "Cancel".
     std::string sIEN;
+    // Out: the visits could not be read for want of the server (sIEN is
+    // "Cancel"); the opener says so with what it did not save.
+    bool bListUnread = false;
 
     // The hidden column holding each row's entry number.
     static constexpr int kIENColumn = 6;

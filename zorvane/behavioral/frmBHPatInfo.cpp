@@ -6,6 +6,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhfiling.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
@@ -181,7 +182,7 @@ void frmBHPatInfo::LoadPatientInfo() {
     if (msProviderFieldDef.empty()) file.put_FieldAttributes(kTrue);
     DefinePatientFile();
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(kPatientFile, false);
+        gsLastError = NotOpenReason(file, kPatientFile, "the patient's information", false);
         moPatientFile.reset();
         return;
     }
@@ -299,7 +300,7 @@ Landing frmBHPatInfo::FilePatientData(std::string &lead) {
     // Read again at every save: a record made by a save whose reply was
     // lost is edited, not made twice.
     if (!OpenRecordSet(file)) {
-        lead = gsLastError = FileNotOpen(kPatientFile, true);
+        lead = gsLastError = NotOpenReason(file, kPatientFile, "the patient's information", true);
         return Landing::NotFiled;
     }
     FilingReadBack expected;
@@ -395,7 +396,8 @@ Landing frmBHPatInfo::FileHistoryAdds(std::string &lead) {
         file.put_Finish(gsPatientIEN + "~");
         SetFields(file, {{"PatientHistory", ".01"}, {"Patient", ".02"}, {"Date", ".03"}});
         if (!OpenRecordSet(file)) {
-            lead = gsLastError = FileNotOpen(kHistoryFile, true);
+            lead = gsLastError =
+                NotOpenReason(file, kHistoryFile, "the personal history factors", true);
             return Landing::NotFiled;
         }
     }
@@ -428,7 +430,8 @@ Landing frmBHPatInfo::FileHistoryDeletes(std::string &lead) {
         file.put_Field("PatientHistory", ".01");
         file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
-            lead = gsLastError = FileNotOpen(kHistoryFile, true);
+            lead = gsLastError =
+                NotOpenReason(file, kHistoryFile, "the personal history factors", true);
             return Landing::NotFiled;
         }
         // Done: nothing is left to file for this change.

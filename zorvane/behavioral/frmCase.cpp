@@ -185,7 +185,10 @@ void frmCase::Form_Load() {
         DefineCaseFields(file);
         // A new case lists no entry: the cross-reference does not exist.
         if (!gbEditMode) file.put_XRef("XYZ");
-        OpenFileByIEN(moCaseFile, gbEditMode ? gsBHRecordIEN : "");
+        if (!OpenRecordSet(file)) {
+            gsLastError = NotOpenReason(file, kCaseFile, "the case", false);
+            moCaseFile.reset();
+        }
     }
     if (!moCaseFile) {
         // Nothing can be filed without the record set: only Close is offered.

@@ -15,6 +15,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -353,15 +354,25 @@ void frmGroupEncounter::LockForViewOnly() {
     cmdClose.SetEnabled(true);
 }
 
+// The look-ups of a new group's codes: false when the server could not be
+// reached, and the save looks them up again.
+bool frmGroupEncounter::ReadNoShowPOV() {
+    std::string code;
+    GroupExactCode("KELVO PROBLEM/DSM IV POV CODES", ".01", "8", code, msNoShowPOVIEN);
+    return !(msNoShowPOVIEN == "XXXX" && ServerNotReached());
+}
+
+bool frmGroupEncounter::ReadDefaultActivity() {
+    GroupExactCode("KELVO ACTIVITY CODES", ".02", "91", msActivityText, msActivityIEN);
+    return !(msActivityIEN == "XXXX" && ServerNotReached());
+}
+
 void frmGroupEncounter::InitGroupEntry() {
     msVisitType = "R";
     mnCPTCount = 0;
     maCPTs.assign(1, "");
     const bool adding = gsGroupEntryMode == "A" || gsGroupEntryMode == "DUP";
-    if (adding) {
-        std::string code;
-        GroupExactCode("KELVO PROBLEM/DSM IV POV CODES", ".01", "8", code, msNoShowPOVIEN);
-    }
+    if (adding) ReadNoShowPOV();
     if (gsGroupEntryMode == "R" || gsGroupEntryMode == "DUP") {
         moGroupFile = NewRecordSet();
         if (!moGroupFile) {
@@ -384,7 +395,7 @@ void frmGroupEncounter::InitGroupEntry() {
     msPrimaryProviderIEN = GetPiece(provider, "^", 2);
     msLocation = GroupServerValue(&vantor::IServer::get_Facility);
     msLocationIEN = GroupServerValue(&vantor::IServer::get_DUZ2);
-    GroupExactCode("KELVO ACTIVITY CODES", ".02", "91", msActivityText, msActivityIEN);
+    ReadDefaultActivity();
     msArrivalTime = "1200";
     msEncounterDate = rt::Format(rt::Date(), "mm/dd/yy");
     for (std::string *s : {&msActivityTime, &msClinic, &msClinicIEN, &msCommunity, &msCommunityIEN, &msNbrServed,

@@ -155,7 +155,9 @@ public:
     // The group's aliases on moGroupFile (made, File set, not opened).
     void MapGroupFields(bool visits, bool patients, bool computed);
     // Sets moVisitFile up for adding visits, opens it and starts a record.
-    void MapGroupVisitFields();
+    // `quiet` (a save) shows nothing: why it could not open stays in
+    // gsLastError, and the set is let go.
+    void MapGroupVisitFields(bool quiet = false);
 
     // ---- the save: visits, the group record and its row in the list (frmGroupEncounter_save.cpp) ----
     // How far the filing of one patient's visit got; kept across tries, so
@@ -253,6 +255,8 @@ protected:
 private:
     void SetUpLists();
     void InitGroupEntry();
+    bool ReadNoShowPOV();
+    bool ReadDefaultActivity();
     void LoadGroupRecord();
     void LoadGroupPatients(const std::string &groupIEN);
     void LoadVisitValues(const std::string &groupIEN);

@@ -2,6 +2,7 @@
 #include "zorvane/behavioral/frmGroupEncounter.h"
 
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/common/fieldspec.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/recordsets.h"
@@ -70,7 +71,7 @@ void frmGroupEncounter::MapGroupFields(bool visits, bool patients, bool computed
     if (visits) DefineGroupMap(file, kGroupVisitComputedMap);
 }
 
-void frmGroupEncounter::MapGroupVisitFields() {
+void frmGroupEncounter::MapGroupVisitFields(bool quiet) {
     if (!moVisitFile) return;
     CloseIfOpen(*moVisitFile);
     vantor::IMFile &file = *moVisitFile;
@@ -80,7 +81,17 @@ void frmGroupEncounter::MapGroupVisitFields() {
     file.put_XRef("ZYXW");
     file.put_FieldAttributes(kTrue);
     DefineGroupMap(file, kGroupVisitFileMap);
-    if (OpenFileByIEN(moVisitFile, "")) moVisitFile->AddNew();
+    if (!quiet) {
+        if (OpenFileByIEN(moVisitFile, "")) moVisitFile->AddNew();
+        return;
+    }
+    // A save tells why with what it did not file.
+    if (OpenRecordSet(file)) {
+        file.AddNew();
+        return;
+    }
+    gsLastError = NotOpenReason(file, kVisitFile, "", true);
+    moVisitFile.reset();
 }
 
 } // namespace zorvane

@@ -16,6 +16,7 @@
 #include "vantor/iserver.h"
 #include "zorvane/behavioral/bhfiling.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/chart/chart.h"
@@ -25,6 +26,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -169,8 +171,28 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     // A failed filing of an earlier try closed the visit record set.
     if (!GroupSetIsOpen(moVisitFile)) {
         if (!moVisitFile) moVisitFile = NewRecordSet();
-        if (moVisitFile) MapGroupVisitFields();
-        if (!GroupSetIsOpen(moVisitFile)) gsLastError = FileNotOpen(kVisitFile, true);
+        if (moVisitFile) MapGroupVisitFields(true);
+        if (!GroupSetIsOpen(moVisitFile) && gsLastError.empty())
+            gsLastError = FileNotOpen(kVisitFile, true);
+    }
+    // The codes a new group looked up when the window opened (its activity,
+    // a no-show's purpose of visit): one the server could not be reached for
+    // then is looked up now, and nothing is filed without it.
+    if (gsLastError.empty() && msActivityIEN == "XXXX") {
+        if (ReadDefaultActivity()) {
+            const int x = TextWidth("X");
+            lblActivity.SetCaption(
+                msActivityText.substr(0, x > 0 ? size_t(lblActivity.Width() / x) : 0));
+        } else {
+            gsLastError = NotReachedLead("the activity code");
+        }
+    }
+    if (gsLastError.empty() && msNoShowPOVIEN == "XXXX") {
+        bool noShow = false;
+        for (int i = 1; i <= lvPatEntry.ListItems().Count(); ++i)
+            noShow = noShow || rt::Val(lvPatEntry.ListItems()(i).SubItem(9)) == 0;
+        if (noShow && !ReadNoShowPOV())
+            gsLastError = NotReachedLead("the no-show purpose of visit");
     }
     if (!gsLastError.empty()) {
         TellUnfinishedGroupSave();
@@ -263,9 +285,12 @@ bool frmGroupEncounter::SaveGroupEncounter() {
 
             if (filing->visitIEN.empty()) {
                 // A record set a lost reply closed is set up again.
-                if (!GroupSetIsOpen(moVisitFile)) MapGroupVisitFields();
                 if (!GroupSetIsOpen(moVisitFile)) {
-                    gsLastError = FileNotOpen(kVisitFile, true);
+                    gsLastError.clear();
+                    MapGroupVisitFields(true);
+                }
+                if (!GroupSetIsOpen(moVisitFile)) {
+                    if (gsLastError.empty()) gsLastError = FileNotOpen(kVisitFile, true);
                     return;
                 }
                 vantor::IMFile &visit = *moVisitFile;
@@ -438,7 +463,11 @@ bool frmGroupEncounter::SaveGroupEncounter() {
         g.put_Max(0);
         g.put_XRef("ZYXW");
         MapGroupFields(true, true, false);
-        if (!OpenFileByIEN(moGroupFile, "")) return;
+        if (!OpenRecordSet(g)) {
+            gsLastError = ServerNotReached(g) ? NotReachedLead() : FileNotOpen(kGroupFile, false);
+            moGroupFile.reset();
+            return;
+        }
         moGroupFile->AddNew();
         SaveGroupRecord(gsLastError, FiledVisitList());
     }();

@@ -5,6 +5,7 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
@@ -17,6 +18,7 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/places.h"
 #include "zorvane/common/readback.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/referral/referralform.h"
@@ -243,11 +245,9 @@ void frmSuicide::Form_Load() {
     SetListColumns(lvMethodOverdosed, "Method IEN");
     SetListColumns(lvDrugsAbused, "Drug IEN");
 
-    std::string division;
-    if (auto server = goServer.Get()) server->get_DUZ2(division);
-    sFacilityCode = GetFieldByIEN("LOCATION", ".12", division);
-    // A division without a code still numbers its cases.
-    if (sFacilityCode.empty()) sFacilityCode = "???";
+    // What the load could not read is said once.
+    ReadsOfAction reads;
+    if (!ReadFacilityCode()) Unread("the facility code");
 
     // A form that cannot be read cannot be filed: the window closes.
     if (!OpenSuicideFile() || (gbEditMode && !TakeEntryPatient())) {
@@ -267,6 +267,20 @@ void frmSuicide::Form_Load() {
     }
     LoadSuicideFields();
     LoadSuicideMultiples();
+}
+
+bool frmSuicide::ReadFacilityCode() {
+    std::string division;
+    if (auto server = goServer.Get()) server->get_DUZ2(division);
+    sFacilityCode = GetFieldByIEN("LOCATION", ".12", division);
+    // Not read is not unknown: no case is numbered with it until it is read.
+    if (sFacilityCode == "???" && ServerNotReached()) {
+        sFacilityCode.clear();
+        return false;
+    }
+    // A division without a code still numbers its cases.
+    if (sFacilityCode.empty()) sFacilityCode = "???";
+    return true;
 }
 
 std::string frmSuicide::FieldDef(const char *alias) const {
@@ -330,7 +344,7 @@ bool frmSuicide::OpenSuicideFile() {
                          {"PatientWard", "F2:.04~\"0\":.1"},
                          {"PatientChartNo", "F9000001:.04~\"41\"~DUZ(2)~\"0\":4101!.02"}});
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(file, false);
+        gsLastError = NotOpenReason(file, kSuicideFile, "the suicide form", false);
         return false;
     }
     int32_t count = 0;

@@ -149,6 +149,7 @@ public:
 
     // ---- state -----------------------------------------------------------------------
     std::shared_ptr<vantor::IMFile> oSuicideFile;
+    // Empty while it could not be read for want of the server.
     std::string sFacilityCode;
     // The patient the form belongs to: the current one for a new form, the
     // entry's own for an edited one.
@@ -214,6 +215,7 @@ private:
     void ConnectEvents();
     bool OpenSuicideFile();
     bool TakeEntryPatient();
+    bool ReadFacilityCode();
     std::string FieldDef(const char *alias) const;
     void LoadSuicideFields();
     void LoadSuicideMultiples();

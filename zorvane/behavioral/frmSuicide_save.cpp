@@ -8,6 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/bhlists.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/chart/frmChart_specials.h"
@@ -91,6 +92,12 @@ bool frmSuicide::FileSuicideForm(bool unloadAfter) {
         return FormFiled(found, unloadAfter);
     }
     if (!ValidateSuicideForm()) return false;
+    // The case number needs the facility code: one the load could not read
+    // is read now, and nothing is filed without it.
+    if (sFacilityCode.empty() && !ReadFacilityCode()) {
+        TellUnfinished(NotReachedLead("the facility code"));
+        return false;
+    }
     vantor::IMFile &file = *oSuicideFile;
     std::string lead;
     // Removals first: a failed one stops the save before anything else is

@@ -252,7 +252,7 @@ bool frmTreatmentPlan::OpenTreatmentPlanFile(const std::string &planIEN, bool &q
         }
         result = true;
     } else {
-        gsLastError = FileNotOpen(kPlanFile, quiet);
+        gsLastError = NotOpenReason(*oPlanFile, kPlanFile, "the treatment plan", quiet);
     }
     return result;
 }

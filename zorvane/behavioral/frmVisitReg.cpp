@@ -5,6 +5,7 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
+#include "zorvane/behavioral/bhroutines.h"
 #include "zorvane/chart/visitdetails.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
@@ -286,7 +287,7 @@ void frmVisitReg::FillCodeCombos() {
 
 // ---- the record ----------------------------------------------------------------------
 
-void frmVisitReg::MapVisitFields() {
+void frmVisitReg::MapVisitFields(bool quiet) {
     vantor::IMFile &visit = *oVisitFile;
     CloseIfOpen(visit);
     visit.put_File(kVisitFile);
@@ -348,19 +349,21 @@ void frmVisitReg::MapVisitFields() {
     DefineWellnessFields(visit);
 
     if (!OpenRecordSet(visit)) {
-        gsLastError = FileNotOpen(kVisitFile, false);
+        gsLastError =
+            NotOpenReason(visit, kVisitFile, gbEditMode ? "the visit" : "the visit form", quiet);
         return;
     }
     sVisitTypeCode = gbEditMode ? FieldValue(visit, "sVisitType") : gsVisitTypeCode;
 
     if (sVisitTypeCode == "I" || sVisitTypeCode == "R" || sVisitTypeCode == "A") {
-        bool staged = gbEditMode ? OpenCDStagingRecord("", "B", 1, gsBHRecordIEN, gsBHRecordIEN + "~", false)
-                                 : OpenCDStagingRecord("", "", 0, "", "", false);
+        bool staged =
+            gbEditMode ? OpenCDStagingRecord("", "B", 1, gsBHRecordIEN, gsBHRecordIEN + "~", quiet)
+                       : OpenCDStagingRecord("", "", 0, "", "", quiet);
         // The look-up may meet the staging of a visit whose number begins
         // with this one's (101 for 10): this visit then has none yet.
         if (staged && gbEditMode && !FieldValue(*oStagingFile, "IEN").empty() &&
             FieldValue(*oStagingFile, "sBHVisitIEN-P") != FieldValue(visit, "IEN"))
-            staged = OpenCDStagingRecord("", "", 0, "", "", false);
+            staged = OpenCDStagingRecord("", "", 0, "", "", quiet);
         if (!staged) return;
     }
 
@@ -378,7 +381,7 @@ void frmVisitReg::MapVisitFields() {
                            {"sDateCreated", ".06"},
                            {"sIntake", "4100!.01"}});
         if (!OpenRecordSet(intake)) {
-            gsLastError = FileNotOpen(kIntakeFile, false);
+            gsLastError = NotOpenReason(intake, kIntakeFile, "the intake document", quiet);
             return;
         }
     }

@@ -457,7 +457,7 @@ public:
     void Form_KeyDown(int &KeyCode, int Shift) override;
 
     // ---- the load ----------------------------------------------------------------------
-    void MapVisitFields();
+    void MapVisitFields(bool quiet = false);
     void ShowVisitRecord();
     void SetUpForVisitType();
 

@@ -546,7 +546,7 @@ bool frmVisitReg::OpenEducationEntry(const std::string &ien, bool quiet) {
     file.put_FieldAttributes(1);
     DefineEducationFields(file);
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(kEducationFile, quiet);
+        gsLastError = NotOpenReason(file, kEducationFile, "the education entry", quiet);
         return false;
     }
     if (ien.empty())
@@ -613,7 +613,7 @@ bool frmVisitReg::FileVisitEducation() {
         file.put_Field(".01", ".01");
         file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
-            gsLastError = FileNotOpen(kEducationFile, true);
+            gsLastError = NotOpenReason(file, kEducationFile, "", true);
             break;
         }
         file.Delete();

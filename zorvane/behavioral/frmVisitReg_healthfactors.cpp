@@ -406,7 +406,7 @@ bool frmVisitReg::OpenHealthFactorEntry(const std::string &entryIEN, bool quiet)
     const bool first = sHfProviderDef.empty();
     if (first) file.put_FieldAttributes(1);
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(kHealthFactorFile, quiet);
+        gsLastError = NotOpenReason(file, kHealthFactorFile, "the health factor", quiet);
         return false;
     }
     if (entryIEN.empty())
@@ -470,7 +470,7 @@ bool frmVisitReg::FileVisitHealthFactors() {
         file.put_Field(".01", ".01");
         file.put_IEN(ien);
         if (!OpenRecordSet(file)) {
-            gsLastError = FileNotOpen(kHealthFactorFile, true);
+            gsLastError = NotOpenReason(file, kHealthFactorFile, "", true);
             return fail();
         }
         file.Delete();

@@ -144,7 +144,7 @@ bool OpenForAdding(vantor::IMFile &file, const char *name,
     file.put_Max(1);
     SetFields(file, fields);
     if (OpenRecordSet(file)) return true;
-    gsLastError = FileNotOpen(name, true);
+    gsLastError = NotOpenReason(file, name, "", true);
     return false;
 }
 
@@ -164,7 +164,7 @@ Landing DeleteEntry(UnsettledFilings &unsettled, const std::string &part, const 
     file->put_Field(alias, ".01");
     file->put_IEN(entry);
     if (!OpenRecordSet(*file)) {
-        gsLastError = FileNotOpen(name, true);
+        gsLastError = NotOpenReason(*file, name, "", true);
         return Landing::NotFiled;
     }
     file->Delete();
@@ -296,7 +296,7 @@ bool frmVisitReg::ReopenVisitRecord() {
         gsBHRecordIEN = sSavedVisitIEN;
     }
     gsLastError.clear();
-    MapVisitFields();
+    MapVisitFields(true);
     gbEditMode = editMode;
     gsBHRecordIEN = record;
     if (!IsOpen(*oVisitFile)) {
@@ -329,7 +329,14 @@ bool frmVisitReg::SaveVisit() {
     gsLastError.clear();
     const bool adding = !gbEditMode && sSavedVisitIEN.empty();
 
-    // 3: the Polvan visit a new visit is linked to, chosen once.
+    // 3: the Polvan visit a new visit is linked to, chosen once. What it
+    // could not read for want of the server stops the save before anything
+    // is filed: the link is never made unasked.
+    auto notRead = [this](const char *what) {
+        gsLastError = NotReachedLead(what);
+        TellUnfinishedSave();
+        return false;
+    };
     if (adding && !bPolvanChosen) {
         // Read with the programme's parameters; a visit whose programme was
         // never changed reads them now.
@@ -337,9 +344,12 @@ bool frmVisitReg::SaveVisit() {
         if (interactiveLink.empty()) {
             std::string community, location, clinic, communityIEN, locationIEN, clinicIEN, contact, appt,
                 contactIEN, print;
-            GetBHSiteParameters(sProgramCode, community, location, clinic, communityIEN, locationIEN, clinicIEN,
-                                contact, appt, contactIEN, print, interactiveLink);
+            bool unread = false;
+            GetBHSiteParameters(sProgramCode, community, location, clinic, communityIEN,
+                                locationIEN, clinicIEN, contact, appt, contactIEN, print,
+                                interactiveLink, &unread);
             gsLastError.clear();
+            if (unread) return notRead("the site's defaults for the program");
         }
         if (rt::Val(interactiveLink) == 1) {
             frmAssignPolvan polvan;
@@ -349,6 +359,7 @@ bool frmVisitReg::SaveVisit() {
             polvan.sLocationIEN = sLocationIEN;
             polvan.sClinicIEN = sClinicIEN;
             polvan.Show(zor::vbModal);
+            if (polvan.bListUnread) return notRead("the Polvan visits the visit may be linked to");
             if (polvan.sIEN == "Cancel") return false;
             sPolvanIEN = polvan.sIEN;
         }
@@ -706,7 +717,7 @@ bool frmVisitReg::FileVisitSteps(bool adding, const std::string &encounterDate, 
             pov->put_IEN(RowPiece(row, 1));
         }
         if (!OpenRecordSet(*pov)) {
-            gsLastError = FileNotOpen(kPOVFile, true);
+            gsLastError = NotOpenReason(*pov, kPOVFile, "", true);
             return false;
         }
         if (add)

@@ -128,7 +128,7 @@ bool frmVisitReg::OpenCDStagingRecord(const std::string &ien, const std::string 
     file.put_FieldAttributes(1);
     MapCDStagingFields();
     if (!OpenRecordSet(file)) {
-        gsLastError = FileNotOpen(kStagingFile, quiet);
+        gsLastError = NotOpenReason(file, kStagingFile, "the chemical-dependency staging", quiet);
         return false;
     }
     if (!ien.empty())

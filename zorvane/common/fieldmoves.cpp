@@ -9,6 +9,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -176,7 +177,14 @@ std::shared_ptr<vantor::IMFile> OpenNarrativeLookUp(const std::string &narrative
     file->put_Finish(start + "~");
     file->put_Field("NARRATIVE", ".01");
     if (OpenRecordSet(*file)) return file;
-    gsLastError = FileNotOpen(kNarrativeFile, quiet);
+    // A server that did not answer is said as such, not as a file not open.
+    if (ServerNotReached(*file)) {
+        gsLastError =
+            std::string(kServerNotReached) + " The provider narrative could not be looked up.";
+        if (!quiet) ErrMsg(gsLastError);
+    } else {
+        gsLastError = FileNotOpen(kNarrativeFile, quiet);
+    }
     CloseRecordSet(*file);
     return nullptr;
 }

@@ -672,9 +672,10 @@ TEST_F(AssignPolvanTest, AListThatCannotBeReadEndsTheSaveAsCancel) {
 }
 
 // The list not read for want of the server: nothing is offered as if the
-// day held no Polvan visit; the save stops as after Cancel and says what
-// could not be read. Once the server is back Save lists them.
-TEST_F(AssignPolvanTest, AListTheServerCannotBeReachedForIsNamedAndEndsTheSaveAsCancel) {
+// day held no Polvan visit; the save stops before it files anything and says
+// what could not be read and what is not saved. Once the server is back Save
+// lists them.
+TEST_F(AssignPolvanTest, AListTheServerCannotBeReachedForIsNamedAndStopsTheSave) {
     varnix::Server &server = env->Server();
     const varnix::Procedure real = server.procedure("WEX GENLIST");
     server.registerProcedure("WEX GENLIST", [&](varnix::Session &s, const varnix::Request &q) {
@@ -692,8 +693,17 @@ TEST_F(AssignPolvanTest, AListTheServerCannotBeReachedForIsNamedAndEndsTheSaveAs
         });
         Robot::Get().Click(w.cmdSave);
         EXPECT_TRUE(w.IsLoaded());
-        EXPECT_EQ(said, (std::vector<std::string>{"Couldn't connect to 127.0.0.1",
-                                                  UnreadMessage({"the Polvan visits the visit may be linked to"})}));
+        EXPECT_EQ(
+            said,
+            (std::vector<std::string>{
+                "Couldn't connect to 127.0.0.1",
+                "The server could not be reached. The Polvan visits the visit may be linked to "
+                "could "
+                "not be read.\r\n\r\nNot saved:\r\n  the visit record\r\n  the primary provider\r\n"
+                "  the provider narratives\r\n  the purposes of visit\r\n  the procedures\r\n  the "
+                "secondary providers\r\n"
+                "  the Polvan link\r\n\r\nSave again to save what is not saved."}));
+        EXPECT_EQ(NewVisits(), 0);
         server.registerProcedure("WEX GENLIST", real);
         ASSERT_TRUE(server.comeBack());
         bool listed = false;

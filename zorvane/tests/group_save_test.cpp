@@ -4,6 +4,7 @@
 // order written; the new row on top of the group list; the report window
 // with the new visits; a save that stops part way and the one that finishes
 // it; and the close question.
+#include "behavioral_away_env.h"
 #include "group_env.h"
 
 #include "vantor/imfile.h"
@@ -461,6 +462,77 @@ TEST_F(GroupSaveTest, AFailurePartWayKeepsTheWindowAndTheNextSaveFilesTheRest) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0].gsKey, visits[0] + "," + visits[1] + "," + visits[2]);
         env->Server().registerProcedure("WEX FILER", StandInRecordSet);
+        for (const char *g : {"KELVOREC", "KELVOGRP", "KELVORPRV", "KELVORPOV", "KELVORCPT"})
+            env->Server().globals().kill(g, {});
+    }
+}
+
+// The codes a new group looks up as its window opens (its activity, a
+// no-show's purpose of visit) met the server gone: Save looks each up again
+// before it files anything. While the server is still gone at one of them
+// the save says so and what it did not save, and files nothing; once it is
+// back the visits are filed with them.
+TEST_F(GroupSaveTest, CodesNotReadAsTheWindowOpenedAreReadBeforeTheSave) {
+    const struct {
+        const char *file, *what;
+    } cases[] = {{"KELVO ACTIVITY CODES", "activity code"},
+                 {"KELVO PROBLEM/DSM IV POV CODES", "no-show purpose of visit"}};
+    auto &r = Robot::Get();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> said;
+        auto record = [&] {
+            said.clear();
+            r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                said.push_back(m.Prompt);
+                return m.DefaultAnswer;
+            });
+        };
+        record();
+        // The window's first look-up: the no-show's purpose of visit.
+        auto opening = std::make_unique<away_env::ReadOfFile>(
+            env->Server(), "KELVO PROBLEM/DSM IV POV CODES", false);
+        SaveFromList([&](frmGroupEncounter &e) {
+            ASSERT_TRUE(opening->Met());
+            opening.reset();
+            ASSERT_TRUE(env->Server().comeBack());
+            r.OnAnyMsgBox(nullptr);
+            // The user's provider was not read either: chosen.
+            Pick("CLINICIAN", "CLINICIAN,CASEY");
+            r.Click(e.cmdPrimaryProvider);
+            FillGroup(e);
+            record();
+            {
+                away_env::ReadOfFile again(env->Server(), c.file, false);
+                r.Click(e.cmdSave);
+                ASSERT_TRUE(again.Met());
+            }
+            ASSERT_EQ(said.size(), 2u);
+            EXPECT_EQ(
+                said[1].rfind(
+                    std::string("The server could not be reached. The ") + c.what +
+                        " could not be read.\r\n\r\nNot saved:\r\n  the visit of PATIENT,21\r\n",
+                    0),
+                0u)
+                << said[1];
+            EXPECT_NE(said[1].find("\r\n  the group record\r\n"), std::string::npos) << said[1];
+            for (const char *p : {"21", "22", "23"})
+                EXPECT_TRUE(Visits(p).empty()) << p;
+            ASSERT_TRUE(env->Server().comeBack());
+            r.OnAnyMsgBox(nullptr);
+            r.Click(e.cmdSave);
+            EXPECT_FALSE(e.IsLoaded());
+        });
+        for (const char *p : {"21", "22", "23"}) {
+            const auto visits = Visits(p);
+            ASSERT_EQ(visits.size(), 1u) << p;
+            EXPECT_EQ(Piece("KELVOREC", {visits[0], "0"}, 6), "5") << p; // activity 91
+        }
+        const auto noShow = Visits("23");
+        EXPECT_EQ(Piece("KELVOREC", {noShow[0], "0"}, 33), "N");
+        const auto povs = Entries("KELVORPOV", noShow[0]);
+        ASSERT_EQ(povs.size(), 1u);
+        EXPECT_EQ(GetPiece(povs[0], "^", 1), "5");
         for (const char *g : {"KELVOREC", "KELVOGRP", "KELVORPRV", "KELVORPOV", "KELVORCPT"})
             env->Server().globals().kill(g, {});
     }
