@@ -272,11 +272,14 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
     std::vector<std::string> said;
     for (const auto &m : r.MessageBoxes())
         if (m.Caption == "Error") said.push_back(m.Text);
-    ASSERT_GE(said.size(), 2u);
+    ASSERT_GE(said.size(), 3u);
     EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
-    EXPECT_NE(said.back().find(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the note"),
+    const std::string &again = said[said.size() - 2];
+    EXPECT_NE(again.find(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the note"),
               std::string::npos)
-        << said.back();
+        << again;
+    // Back in the chart, the notes that may hold it cannot be read yet.
+    EXPECT_NE(said.back().find("Not read:\r\n  the problems and their notes"), std::string::npos) << said.back();
 }
 
 } // namespace sweep_problems_test_cases
