@@ -374,7 +374,20 @@ void frmChart::ProblemsTab::DeleteProblemClick() {
     if (GetYesOrNo("Delete Problem " + t + "?") != kYes) return;
     if (!f.DeleteProblem(n)) return;
     InfoMsg("Problem " + t + " Deleted!");
+    // Gone from the server: gone from the list, even when the list cannot
+    // be read again now.
+    ForgetRow(f.lvProblems, n);
+    ClearNotes();
     f.GetProbData();
+}
+
+void frmChart::ProblemsTab::ForgetRow(zor::ListView &list, int row) {
+    auto &rows = list.ListItems();
+    if (row < 1 || row > rows.Count()) return;
+    const int index = TagIndex(rows(row));
+    // Its record no longer lists it (a note no longer belongs to its problem).
+    if (index >= 0) gaProblemRecords[static_cast<size_t>(index)] = Piece(gaProblemRecords[static_cast<size_t>(index)], 1);
+    rows.Remove(row);
 }
 
 void frmChart::ProblemsTab::DeleteNoteClick() {
@@ -390,6 +403,7 @@ void frmChart::ProblemsTab::DeleteNoteClick() {
     if (GetYesOrNo("Delete Note " + t) != kYes) return;
     if (!f.DeleteNote(n)) return;
     InfoMsg("Note " + t + " Deleted!");
+    ForgetRow(f.lvNotes, n);
     f.GetNewData();
 }
 

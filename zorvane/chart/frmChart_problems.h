@@ -47,6 +47,9 @@ private:
     void HitRow(zor::ListView &list, float x, float y);
     // The record a row's Tag names ("" for a placeholder row).
     static std::string RecordOfRow(const zor::ListItem &row);
+    // Takes the row of a record the server deleted out of the list, and the
+    // record out of what the lists are built from.
+    static void ForgetRow(zor::ListView &list, int row);
 
     void ProblemClick();
     // A problem row chosen, by a press or by a keyboard move onto it.

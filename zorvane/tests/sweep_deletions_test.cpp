@@ -1,0 +1,420 @@
+// The fault sweep of every deletion of the chart: the connection cut at each
+// request a deletion sends, before the server runs it and after (its reply
+// lost), the server back at once or gone until the chart has told. What the
+// chart says is true to the store: a deletion that happened is never told
+// as failed, one that did not is said not done, one that cannot be known is
+// said to be in doubt. Once the server is back, the user's next look at the
+// list shows what the store holds, and Delete again (when the entry is
+// still there) deletes it once, without a failure.
+#include "sweep_env.h"
+#include "testenv.h"
+
+#include "platform/controls/listview.h"
+#include "platform/runtime/runtime.h"
+#include "platform/testing/robot.h"
+#include "varnix/store/globals.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/globals.h"
+#include "zorvane/common/pieces.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup.h"
+#include "zorvane/startup/startup_globals.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sweep_deletions_test_cases {
+
+using namespace zorvane;
+using zor::robot::Robot;
+
+// The entry a deletion is of: how the chart's list shows it and where the
+// store keeps it.
+struct Entry {
+    std::string shown;             // what tells its row (a text or a hidden entry number)
+    std::vector<std::string> node; // its node in the store
+    std::string global;
+};
+
+// One way of deleting: the list, where it stands, its row, and the button.
+struct Path {
+    const char *name;
+    const char *part; // the deletion's words in the messages, less what names the entry
+    // Brings the chart to the list and picks the entry to delete; false
+    // when none can be picked.
+    std::function<bool(frmChart &, Entry &)> pick;
+    // Chooses the entry's row again (after the list was read again):
+    // false when the list no longer shows it.
+    std::function<bool(frmChart &, const Entry &)> choose;
+    // Whether the list shows the entry.
+    std::function<bool(frmChart &, const Entry &)> listed;
+    // Presses Delete and answers the question it asks.
+    std::function<void(frmChart &, const Entry &)> press;
+    // The user's next action that shows the list, once the server is back.
+    std::function<void(frmChart &)> look;
+};
+
+int RowWith(zor::ListView &list, int column, const std::string &text) {
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        zor::ListItem &row = list.ListItems()(i);
+        if ((column == 0 ? row.Text() : row.SubItem(column)) == text) return i;
+    }
+    return 0;
+}
+
+// The record of gaProblemRecords a row of the Prob tab stands for.
+std::string RecordOf(const zor::ListItem &row) {
+    const std::string &tag = row.Tag();
+    if (tag.empty() || tag.find_first_not_of("0123456789") != std::string::npos) return {};
+    const size_t i = std::stoul(tag);
+    return i < gaProblemRecords.size() ? gaProblemRecords[i] : std::string();
+}
+
+// A path of a list of the BH tab's page `page`: the entry number in the
+// hidden column `column`, in the global `global`.
+Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart::*list, int column,
+            zor::CommandButton frmChart::*button, const char *global) {
+    Path p;
+    p.name = name;
+    p.part = part;
+    p.pick = [=](frmChart &c, Entry &e) {
+        auto &r = Robot::Get();
+        r.ClickTab(c.tabChart, frmChart::TabBH);
+        r.ClickTab(c.tabBHV, page);
+        zor::ListView &l = c.*list;
+        for (int i = 1; i <= l.ListItems().Count(); ++i) {
+            const std::string ien = l.ListItems()(i).SubItem(column);
+            if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
+            e = {ien, {ien}, global};
+            return true;
+        }
+        return false;
+    };
+    p.choose = [=](frmChart &c, const Entry &e) {
+        const int row = RowWith(c.*list, column, e.shown);
+        if (row) Robot::Get().ChooseRow(c.*list, row);
+        return row != 0;
+    };
+    p.listed = [=](frmChart &c, const Entry &e) { return RowWith(c.*list, column, e.shown) != 0; };
+    p.press = [=](frmChart &c, const Entry &) {
+        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+        Robot::Get().Click(c.*button);
+    };
+    // Another page, then the list's own: the tab reads what was marked.
+    p.look = [=](frmChart &c) {
+        Robot::Get().ClickTab(c.tabBHV, page == 1 ? 2 : 1);
+        Robot::Get().ClickTab(c.tabBHV, page);
+    };
+    return p;
+}
+
+std::vector<Path> Paths() {
+    std::vector<Path> paths;
+    {
+        // A problem of the Prob tab, with its notes.
+        Path p;
+        p.name = "a problem";
+        p.part = "the deletion of problem ";
+        p.pick = [](frmChart &c, Entry &e) {
+            Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
+            if (c.lvProblems.ListItems().Count() < 2) return false;
+            zor::ListItem &row = c.lvProblems.ListItems()(2);
+            const std::string ien = GetPiece(RecordOf(row), "^", 7);
+            e = {row.Text(), {ien}, "KEMRAPROB"};
+            return !ien.empty();
+        };
+        p.choose = [](frmChart &c, const Entry &e) {
+            const int row = RowWith(c.lvProblems, 0, e.shown);
+            if (row) Robot::Get().ChooseRow(c.lvProblems, row);
+            return row != 0;
+        };
+        p.listed = [](frmChart &c, const Entry &e) {
+            return RowWith(c.lvProblems, 0, e.shown) != 0;
+        };
+        p.press = [](frmChart &c, const Entry &e) {
+            auto &r = Robot::Get();
+            r.ExpectMsgBox("Delete Problem " + e.shown + "?", zor::vbYes);
+            r.Click(c.cmdDelProb);
+        };
+        // Choosing a problem shows what the tab holds.
+        p.look = [](frmChart &c) { Robot::Get().ChooseRow(c.lvProblems, 1); };
+        paths.push_back(p);
+    }
+    {
+        // A note of a problem of the Prob tab.
+        Path p;
+        p.name = "a note";
+        p.part = "the deletion of note ";
+        p.pick = [](frmChart &c, Entry &e) {
+            auto &r = Robot::Get();
+            r.ClickTab(c.tabChart, frmChart::TabProb);
+            for (int i = 1; i <= c.lvProblems.ListItems().Count(); ++i) {
+                r.ChooseRow(c.lvProblems, i);
+                if (c.lvNotes.ListItems().Count() < 1 ||
+                    c.lvNotes.ListItems()(1).Text() == "No Notes")
+                    continue;
+                const std::string note = RecordOf(c.lvNotes.ListItems()(1));
+                e = {c.lvNotes.ListItems()(1).Text(),
+                     {GetPiece(note, "^", 2), "11", GetPiece(note, "^", 3)},
+                     "KEMRAPROB"};
+                return true;
+            }
+            return false;
+        };
+        // The note's problem chosen, then the note.
+        auto problemOf = [](const Entry &e) { return e.shown.substr(0, e.shown.find(':')); };
+        p.choose = [problemOf](frmChart &c, const Entry &e) {
+            auto &r = Robot::Get();
+            const int problem = RowWith(c.lvProblems, 0, problemOf(e));
+            if (!problem) return false;
+            r.ChooseRow(c.lvProblems, problem);
+            const int row = RowWith(c.lvNotes, 0, e.shown);
+            if (row) r.ChooseRow(c.lvNotes, row);
+            return row != 0;
+        };
+        p.listed = [problemOf](frmChart &c, const Entry &e) {
+            zor::ListItem *problem = c.lvProblems.SelectedItem();
+            return problem && problem->Text() == problemOf(e) &&
+                   RowWith(c.lvNotes, 0, e.shown) != 0;
+        };
+        p.press = [](frmChart &c, const Entry &e) {
+            auto &r = Robot::Get();
+            r.ExpectMsgBox("Delete Note " + e.shown, zor::vbYes);
+            r.Click(c.cmdRemoveNote);
+        };
+        // Choosing the note's problem lists its notes.
+        p.look = [](frmChart &c) {
+            zor::ListItem *problem = c.lvProblems.SelectedItem();
+            Robot::Get().ChooseRow(c.lvProblems, problem ? problem->Index() : 1);
+        };
+        paths.push_back(p);
+    }
+    paths.push_back(BHPath("a visit", "the deletion of the visit", 1, &frmChart::lvVisit, 8,
+                           &frmChart::cmdVisitDelete, "KELVOREC"));
+    paths.push_back(BHPath("a case", "the deletion of the case", 2, &frmChart::lvCase, 6,
+                           &frmChart::cmdCaseDelete, "KELVOCD"));
+    paths.push_back(BHPath("a treatment plan", "the deletion of the treatment plan", 3,
+                           &frmChart::lvTreatPlan, 6, &frmChart::cmdTreatPlanDelete, "KELVOTP"));
+    paths.push_back(BHPath("a suicide form", "the deletion of the suicide form", 4,
+                           &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete, "KELVOSUI"));
+    {
+        // A suicide form of the Specials tab's view.
+        Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form", 4,
+                        &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete, "KELVOSUI");
+        p.pick = [](frmChart &c, Entry &e) {
+            auto &r = Robot::Get();
+            r.ClickTab(c.tabChart, frmChart::TabSpecials);
+            r.Click(c.cmdSuicide);
+            for (int i = 1; i <= c.lvSpecials.ListItems().Count(); ++i) {
+                const std::string ien = c.lvSpecials.ListItems()(i).SubItem(4);
+                if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                e = {ien, {ien}, "KELVOSUI"};
+                return true;
+            }
+            return false;
+        };
+        // Another tab and back: the view shown is read again.
+        p.look = [](frmChart &c) {
+            Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
+            Robot::Get().ClickTab(c.tabChart, frmChart::TabSpecials);
+        };
+        paths.push_back(p);
+    }
+    return paths;
+}
+
+class DeletionSweep : public ::testing::Test, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        Robot::Get().Reset();
+        rt::ResetClock();
+        testenv::Options o;
+        o.fixture = "demo";
+        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users stay
+        env = std::make_unique<testenv::TestEnv>(o);
+        ASSERT_TRUE(env->Ok()) << env->Error();
+        // The tabs of the lists and the keys of their deletions.
+        env->SetUserKeys({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT",
+                          "ZORSUI", "ZORBHDEL", "ZORBHV", "ZORBHA"});
+        gbPIMS53 = kFalse;
+        gbChartMode = kTrue;
+        gnSelectFor = 0;
+        gbReturnToMain = kFalse;
+        gnViewOption = 2;
+        gnViewNumber = 10;
+        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
+        gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -5, rt::Date()), "mm/dd/yy");
+        PatientOpeners() = {};
+        ConnectChart();
+    }
+    void TearDown() override {
+        Robot::Get().CheckAllUsed();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
+        if (env && env->Server().isAway()) env->Server().comeBack();
+        env.reset();
+        PatientOpeners() = {};
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
+        ChartDataLoader() = nullptr;
+        ClearCurrentPatient();
+        rt::ResetClock();
+    }
+
+    bool OnServer(const Entry &e) { return env->Server().globals().data(e.global, e.node) != 0; }
+
+    // Runs `inside` in BRISTLECONE,ADAM's chart, opened as a user opens it.
+    void InChart(const std::function<void(frmChart &)> &inside) {
+        auto &r = Robot::Get();
+        r.OnModal("frmChoosePat", [&](zor::Form &f) {
+            auto &w = dynamic_cast<frmChoosePat &>(f);
+            // The one patient found opens at once.
+            r.OnModal("frmChart", [&](zor::Form &cf) {
+                auto &c = dynamic_cast<frmChart &>(cf);
+                inside(c);
+                if (c.IsLoaded()) c.Discard();
+            });
+            r.Retype(w.txtEntry, "bristlecone");
+            r.Click(w, "cmdDisplay");
+            if (w.IsLoaded()) r.Click(w, "cmdExit");
+        });
+        ShowChoosePatient();
+    }
+
+    // The failures said since `seen`, a list not read among them: with the
+    // server back, nothing may fail to read.
+    static std::vector<std::string> FailuresSince(size_t seen) {
+        std::vector<std::string> out;
+        const auto &boxes = Robot::Get().MessageBoxes();
+        for (size_t i = seen; i < boxes.size(); ++i) {
+            const auto &m = boxes[i];
+            if (m.Caption == "Error" || m.Icon == zor::vbCritical || m.Icon == zor::vbExclamation)
+                out.push_back(m.Text);
+        }
+        return out;
+    }
+
+    std::unique_ptr<testenv::TestEnv> env;
+    sweep_env::StoreSnapshot store;
+};
+
+TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+
+    // The requests of the deletion, with the server up.
+    int requests = 0;
+    InChart([&](frmChart &c) {
+        Entry e;
+        ASSERT_TRUE(path.pick(c, e)) << "nothing to delete";
+        ASSERT_TRUE(OnServer(e));
+        ASSERT_TRUE(path.choose(c, e));
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        const size_t seen = r.MessageBoxes().size();
+        server.setRequestLog(true);
+        path.press(c, e);
+        requests = int(server.takeRequestLog().size());
+        server.setRequestLog(false);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_FALSE(OnServer(e));
+        EXPECT_FALSE(path.listed(c, e));
+        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
+    });
+    ASSERT_GT(requests, 0);
+
+    int cases = 0;
+    for (int n = 1; n <= requests; ++n)
+        for (bool after : {false, true})
+            for (bool away : {false, true}) {
+                SCOPED_TRACE("connection cut at request " + std::to_string(n) +
+                             " of the deletion, " +
+                             (after ? "after the server ran it" : "before the server ran it") +
+                             (away ? ", the server gone until the chart told"
+                                   : ", the server back at once"));
+                store.Restore(server.globals());
+                InChart([&](frmChart &c) {
+                    Entry e;
+                    ASSERT_TRUE(path.pick(c, e));
+                    ASSERT_TRUE(path.choose(c, e));
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+                    if (away) testenv::SetCallbackWait(300);
+                    server.setAwayAtDrop(away);
+                    server.dropRequestAt(n, after);
+                    size_t seen = r.MessageBoxes().size();
+                    path.press(c, e);
+                    const bool fired = !server.dropPending();
+                    server.dropRequestAt(0);
+                    server.setAwayAtDrop(false);
+                    ASSERT_TRUE(fired) << "the deletion sent fewer requests";
+
+                    const bool gone = !OnServer(e);
+                    const std::vector<std::string> said = FailuresSince(seen);
+                    const std::string part = path.part;
+                    auto names = [&](const std::string &heading) {
+                        for (const std::string &text : said)
+                            if (text.find(heading + "\r\n  " + part) != std::string::npos)
+                                return true;
+                        return false;
+                    };
+                    const std::string last = said.empty() ? std::string() : said.back();
+                    if (gone) {
+                        EXPECT_FALSE(names("Not saved:"))
+                            << "deleted, but said not deleted: " << last;
+                        EXPECT_EQ(last.find("Not Deleted"), std::string::npos) << last;
+                        if (!away) EXPECT_TRUE(said.empty()) << "deleted, but said: " << last;
+                        if (!away) EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
+                    } else {
+                        EXPECT_TRUE(names("Not saved:") || (away && names("May have been saved:")))
+                            << "not deleted, and not said so: \"" << last << "\"";
+                        EXPECT_TRUE(path.listed(c, e)) << "not deleted, but its row went";
+                    }
+                    if (!away) EXPECT_FALSE(names("May have been saved:")) << last;
+
+                    if (away) {
+                        // Back: the user's next look at the list shows the store.
+                        std::string why;
+                        ASSERT_TRUE(server.comeBack(&why)) << why;
+                        testenv::SetCallbackWait(30000);
+                        seen = r.MessageBoxes().size();
+                        path.look(c);
+                        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
+                            << "at the look, the server back";
+                        EXPECT_EQ(path.listed(c, e), !gone)
+                            << "the server back, the list does not show the store; said: "
+                            << (said.empty() ? std::string() : said.back());
+                    }
+                    // Delete again: the entry goes once, without a failure.
+                    if (!gone && path.choose(c, e)) {
+                        seen = r.MessageBoxes().size();
+                        path.press(c, e);
+                        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
+                            << "at Delete again";
+                        EXPECT_FALSE(OnServer(e)) << "Delete again did not delete it";
+                        EXPECT_FALSE(path.listed(c, e)) << "deleted again, but its row stays";
+                    }
+                    r.OnAnyMsgBox(nullptr);
+                });
+                if (::testing::Test::HasFatalFailure()) return;
+                ++cases;
+            }
+    std::cout << path.name << ": " << cases << " cuts\n";
+}
+
+std::string PathName(const ::testing::TestParamInfo<int> &info) {
+    static const char *const names[] = {
+        "Problem", "Note", "Visit", "Case", "TreatmentPlan", "SuicideForm", "SpecialsSuicideForm"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 7), PathName);
+
+} // namespace sweep_deletions_test_cases
