@@ -1,7 +1,5 @@
 #include "platform/testing/robot.h"
 
-#include <exception>
-
 #include "platform/controls/listview.h"
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/environment.h"
@@ -36,6 +34,7 @@
 #include <QtTest/qtestmouse.h>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace zor::robot {
 
