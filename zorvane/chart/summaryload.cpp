@@ -102,23 +102,26 @@ void GetWomensHealthData() {
     zor::Screen::SetMousePointer(zor::vbDefault);
 }
 
-void GetRxAllergyData() {
+bool GetRxAllergyData() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> reply = ReadServer("ZOR RXALLERGY DATA^" + gsPatientIEN);
     zor::Screen::SetMousePointer(zor::vbDefault);
-    const std::string text = reply ? StripEndByte(*reply) : std::string();
-    if (text.empty() || text == "ERROR") {
+    if (!reply) {
         // Nothing of an earlier patient may stand for this one's allergies.
+        if (!gbRXAllergyLoaded) gsRXAllergyData.clear();
+        Unread("the allergies of the patient");
+        return false;
+    }
+    const std::string text = StripEndByte(*reply);
+    if (text.empty() || text == "ERROR") {
         gsRXAllergyData.clear();
         gbRXAllergyLoaded = kFalse;
-        if (!reply)
-            Unread("the pharmacy's allergy data");
-        else
-            ErrMsg("Unable To Get Pharmacy Allergy Data!");
-        return;
+        ErrMsg("Unable To Get Pharmacy Allergy Data!");
+        return true;
     }
     gsRXAllergyData = *reply;
     gbRXAllergyLoaded = kTrue;
+    return true;
 }
 
 } // namespace zorvane

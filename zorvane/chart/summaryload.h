@@ -19,10 +19,11 @@ void GetWomensHealthData();
 // The request GetWomensHealthData sends.
 std::string WomensHealthRequest();
 
-// Fetches the pharmacy's allergy data of the current patient into
-// gsRXAllergyData and sets gbRXAllergyLoaded. A failed request (an empty
-// or "ERROR" reply) is shown and leaves the flag clear and the data empty,
-// so the next demand asks again.
-void GetRxAllergyData();
+// Asks the pharmacy for the current patient's allergies into
+// gsRXAllergyData and sets gbRXAllergyLoaded; an empty or "ERROR" reply is
+// shown and leaves the data empty and not loaded, so the next demand asks
+// again. False when the server could not be reached (said as not read):
+// nothing is to be listed then, and data read before for this patient stay.
+bool GetRxAllergyData();
 
 } // namespace zorvane

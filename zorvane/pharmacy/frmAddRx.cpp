@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
 #include "zorvane/chart/medications.h"
+#include "zorvane/chart/summaryload.h"
 #include "zorvane/common/filing.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/frmChoose.h"
@@ -287,7 +288,7 @@ void frmAddRx::Form_Load() {
     LoadPatientPrescriptions();
     ShowActivePrescriptions();
     // Not read, no list stands for the patient's allergies.
-    if (gbRXAllergyLoaded || ReadRXAllergyData()) LoadRXAllergies(lvRXAddAllergy, *this);
+    if (gbRXAllergyLoaded || GetRxAllergyData()) LoadRXAllergies(lvRXAddAllergy, *this);
     LoadPatientStatusesIfNeeded();
     if (gaRXPatientStatusList.empty() && ServerNotReached()) Unread("the patient statuses");
     ResetPrescriptionEntry();

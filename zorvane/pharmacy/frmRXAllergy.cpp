@@ -2,6 +2,7 @@
 
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
+#include "zorvane/chart/summaryload.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
@@ -15,28 +16,6 @@
 #include <cmath>
 
 namespace zorvane {
-
-bool ReadRXAllergyData() {
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::optional<std::string> reply = ReadServer("ZOR RXALLERGY DATA^" + gsPatientIEN);
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!reply) {
-        // Nothing of an earlier patient may stand for this one's allergies.
-        if (!gbRXAllergyLoaded) gsRXAllergyData.clear();
-        Unread("the allergies of the patient");
-        return false;
-    }
-    const std::string text = StripEndByte(*reply);
-    if (text.empty() || text == "ERROR") {
-        gsRXAllergyData.clear();
-        gbRXAllergyLoaded = kFalse;
-        ErrMsg("Unable To Get Pharmacy Allergy Data!");
-        return true;
-    }
-    gsRXAllergyData = *reply;
-    gbRXAllergyLoaded = kTrue;
-    return true;
-}
 
 void LoadRXAllergies(zor::ListView &list, const zor::Form &form) {
     const std::string reply = StripEndByte(gsRXAllergyData);
@@ -111,7 +90,7 @@ frmRXAllergy::frmRXAllergy() : Form("frmRXAllergy") {
     };
     cmdRXAllergyRefresh.Click = [this] {
         // Not read, the list keeps what it showed.
-        if (ReadRXAllergyData()) LoadRXAllergies(lvRXAllergy, *this);
+        if (GetRxAllergyData()) LoadRXAllergies(lvRXAllergy, *this);
         zor::Screen::SetMousePointer(zor::vbDefault);
     };
     lvRXAllergy.ColumnClick = [this](zor::ColumnHeader &h) { SortListView(lvRXAllergy, h); };
@@ -123,7 +102,7 @@ void frmRXAllergy::Form_Load() {
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     ShowPharmacyBanner(*this, panStatus);
-    if (gbRXAllergyLoaded || ReadRXAllergyData()) LoadRXAllergies(lvRXAllergy, *this);
+    if (gbRXAllergyLoaded || GetRxAllergyData()) LoadRXAllergies(lvRXAllergy, *this);
 }
 
 void frmRXAllergy::Form_Resize() {

@@ -20,12 +20,6 @@
 
 namespace zorvane {
 
-// Asks the pharmacy for the current patient's allergies into
-// gsRXAllergyData and sets gbRXAllergyLoaded; an empty or "ERROR" reply is
-// shown and leaves the data empty and not loaded. False when the server
-// could not be reached (said as not read): nothing is to be listed then,
-// and data read before for this patient stay.
-bool ReadRXAllergyData();
 
 // Fills `list` from gsRXAllergyData, its columns measured in `form`'s font.
 // Shared by the allergy list and the prescription entry window.
