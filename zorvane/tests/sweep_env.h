@@ -572,9 +572,12 @@ private:
     }
 
     // A list that could not be read after the save ("Not read:") tells
-    // nothing of the save itself.
+    // nothing of the save itself, unless the message names the save's parts.
     static bool IsFailure(const zor::robot::MsgBoxRecord &m) {
-        if (m.Text.find("Not read:") != std::string::npos) return false;
+        const bool namesParts = m.Text.find("Saved:") != std::string::npos ||
+                                m.Text.find("Not saved:") != std::string::npos ||
+                                m.Text.find("May have been saved:") != std::string::npos;
+        if (m.Text.find("Not read:") != std::string::npos && !namesParts) return false;
         return m.Caption == "Error" || m.Icon == zor::vbCritical || m.Icon == zor::vbExclamation;
     }
     static std::vector<std::string> FailuresSince(size_t seen) {
