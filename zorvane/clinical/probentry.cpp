@@ -91,13 +91,6 @@ std::string NotSentLead() {
     return lead;
 }
 
-void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part) {
-    std::string lead = std::string(kServerNotReached) + " Not read:";
-    for (const std::string &what : unread)
-        lead += "\r\n  " + what;
-    TellLostFiling(part, Landing::NotFiled, lead.c_str());
-}
-
 void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
     if (sent.lost) {
         TellLostFiling(part, landing);

@@ -54,9 +54,6 @@ Landing SendRecordRequest(const std::string &request, FilingSent &out);
 // The lead of a message about a filing that was not sent: why (gsLastError,
 // emptied), or that there is no connection.
 std::string NotSentLead();
-// A save stopped before it filed because what it needs could not be read:
-// one message naming what was not read and that `part` is not saved.
-void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part);
 // A filing that does not stand: why (the server's refusal as it gave it,
 // `refused` and its reply, what could not be read first, or what became of
 // a lost reply), naming the part.

@@ -202,6 +202,13 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     return text;
 }
 
+void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part) {
+    std::string lead = std::string(kServerNotReached) + " Not read:";
+    for (const std::string &what : unread)
+        lead += "\r\n  " + what;
+    TellLostFiling(part, Landing::NotFiled, lead.c_str());
+}
+
 void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
     SaveParts parts;
     parts.Add(part, landing);

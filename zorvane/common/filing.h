@@ -127,4 +127,8 @@ bool RequireConnection(const std::string &part);
 // of one part.
 void TellLostFiling(const std::string &part, Landing landing, const char *lead = kConnectionLostLead);
 
+// A save stopped before it filed because what it needs could not be read:
+// one message naming what was not read and that `part` is not saved.
+void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part);
+
 } // namespace zorvane

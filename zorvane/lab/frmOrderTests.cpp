@@ -298,22 +298,6 @@ void frmOrderTests::Form_Load() {
         }
     }
 
-    // The user's own pick list.
-    const std::optional<std::string> pickList = ReadServer("ZOR GETPICKLIST");
-    gsChartDataReply = pickList.value_or("");
-    const bool pickListRead = pickList || !ServerNotReached();
-    if (!pickListRead) {
-        Unread("your pick list");
-        Unread("the tests of your pick list");
-    } else if (ReplyCount(gsChartDataReply) != -1) {
-        gsPickListIEN = ReplyRecord(gsChartDataReply, 2);
-        gsPickListName = ReplyRecord(gsChartDataReply, 3);
-        lblPickList.SetCaption(gsPickListName);
-    } else {
-        ErrMsg(ReplyRecord(gsChartDataReply, 2));
-    }
-    gsChartDataReply.clear();
-
     // The site's collection types open the two options to every user; Lab
     // Collect and Lab Accessioning are never offered.
     if (gnLabCollectTypes > 0)
@@ -327,7 +311,7 @@ void frmOrderTests::Form_Load() {
 
     DTPickerCollDt.SetValue(rt::Date().Serial());
 
-    if (pickListRead && !gsPickListIEN.empty()) FetchOrderScreen();
+    ReadPickList();
 
     // The banner shows even when the order screen could not be loaded.
     ShowEntryBanner(*this, panStatus);
@@ -343,16 +327,44 @@ void frmOrderTests::Form_Resize() {
     SyncWindowState(*this);
 }
 
-void frmOrderTests::FetchOrderScreen() {
+bool frmOrderTests::ReadPickList(bool sayUnread) {
+    // The user's own pick list.
+    const std::optional<std::string> pickList = ReadServer("ZOR GETPICKLIST");
+    gsChartDataReply = pickList.value_or("");
+    if (!pickList && ServerNotReached()) {
+        bTestsUnread = true;
+        if (sayUnread) {
+            Unread("your pick list");
+            Unread("the tests of your pick list");
+        }
+        gsChartDataReply.clear();
+        return false;
+    }
+    bTestsUnread = false;
+    if (ReplyCount(gsChartDataReply) != -1) {
+        gsPickListIEN = ReplyRecord(gsChartDataReply, 2);
+        gsPickListName = ReplyRecord(gsChartDataReply, 3);
+        lblPickList.SetCaption(gsPickListName);
+    } else {
+        ErrMsg(ReplyRecord(gsChartDataReply, 2));
+    }
+    gsChartDataReply.clear();
+    if (!gsPickListIEN.empty()) FetchOrderScreen(sayUnread);
+    return !bTestsUnread;
+}
+
+void frmOrderTests::FetchOrderScreen(bool sayUnread) {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> reply = ReadServer("ZOR ORDERSCREEN^" + gsPickListIEN);
     zor::Screen::SetMousePointer(zor::vbDefault);
     gbDialogOK = kFalse;
     if (!reply && ServerNotReached()) {
         // The tests shown (and those chosen) stay.
-        Unread("the tests of pick list " + gsPickListName);
+        bTestsUnread = true;
+        if (sayUnread) Unread("the tests of pick list " + gsPickListName);
         return;
     }
+    bTestsUnread = false;
     gsChartDataReply = reply.value_or("");
     GetTestData();
 }
@@ -594,6 +606,18 @@ bool frmOrderTests::CheckOrderRequiredFields() {
 
 void frmOrderTests::PlaceOrder() {
     if (lvChosenTests.ListItems().Count() == 0 && lvOtherOrders.ListItems().Count() == 0) {
+        // Nothing could be chosen from a pick list that was not read: it is
+        // read now, and while it still cannot be, that is why nothing is saved.
+        if (bTestsUnread) {
+            if (gsPickListIEN.empty())
+                ReadPickList(false);
+            else
+                FetchOrderScreen(false);
+            if (bTestsUnread) {
+                TellUnreadBeforeSave({"the tests of your pick list"}, kOrderPart);
+                return;
+            }
+        }
         ErrMsg("No Test Orders Selected!");
         lvTests.SetFocus();
         return;

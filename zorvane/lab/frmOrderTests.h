@@ -83,6 +83,9 @@ public:
     std::string sOrderNumber;  // the last order placed
     bool bTestsHit = false, bChosenHit = false, bOtherOrdersHit = false;
     bool bDragArmed = false;
+    // The pick list's tests could not be read (the server not reached):
+    // Save reads them first.
+    bool bTestsUnread = false;
 
     // Moves the selected pick-list row into lvChosenTests (nListView not 0)
     // or back into lvTests (0), in number order.
@@ -133,7 +136,12 @@ private:
     void ChooseOtherOrder();
     void ChoosePickList();
     void ChooseLocation();
-    void FetchOrderScreen();
+    // Reads the pick list's tests; `sayUnread`: says when the server could
+    // not be reached (else the caller does).
+    void FetchOrderScreen(bool sayUnread = true);
+    // Reads the user's pick list and its tests: false when the server could
+    // not be reached.
+    bool ReadPickList(bool sayUnread = true);
     void Clear();
     void Print();
     void ListPressed(zor::ListView &list, bool &hit, float x, float y);

@@ -57,7 +57,8 @@ const std::vector<std::string> kAllKeys = {"ZORLO",   "ZORLOSP", "ZORLOWC", "ZOR
 
 std::string Site(const std::vector<std::string> &keys) {
     std::string k = "ZORVANE";
-    for (const std::string &key : keys) k += ";" + key;
+    for (const std::string &key : keys)
+        k += ";" + key;
     return "division 1 \"NORTHSIDE CLINIC\" station=101\n"
            "user 2 \"CLINICIAN,CASEY\" initials=CC access=CLIN1234 verify=CLIN!5678 divisions=1 "
            "provider-class=PHYSICIAN keys=\"" +
@@ -77,14 +78,16 @@ std::string Row(int k, const std::string &name) {
 
 std::vector<std::string> Texts(zor::ListView &lv) {
     std::vector<std::string> out;
-    for (int i = 1; i <= lv.ListItems().Count(); ++i) out.push_back(lv.ListItems()(i).Text());
+    for (int i = 1; i <= lv.ListItems().Count(); ++i)
+        out.push_back(lv.ListItems()(i).Text());
     return out;
 }
 
 // The row numbers a list shows, in order.
 std::vector<int> Numbers(zor::ListView &lv) {
     std::vector<int> out;
-    for (const std::string &t : Texts(lv)) out.push_back(std::stoi(t.substr(0, t.find('.'))));
+    for (const std::string &t : Texts(lv))
+        out.push_back(std::stoi(t.substr(0, t.find('.'))));
     return out;
 }
 
@@ -176,7 +179,8 @@ protected:
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms()) f->Discard();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
         zor::DiscardDefaultForm<frmOrderTests>();
         printer::Printer().KillDoc();
         printer::SetRenderHook(nullptr);
@@ -221,7 +225,8 @@ protected:
     }
     std::string TestName(frmOrderTests &w, int k) {
         for (const std::string &t : Texts(w.lvTests))
-            if (std::stoi(t.substr(0, t.find('.'))) == k) return t.substr(t.find_first_not_of(' ', t.find('.') + 1));
+            if (std::stoi(t.substr(0, t.find('.'))) == k)
+                return t.substr(t.find_first_not_of(' ', t.find('.') + 1));
         return "?";
     }
     void AddOther(const std::string &search, const std::string &name) {
@@ -259,11 +264,12 @@ TEST_F(LabOrder, OpensWithTheUsersPickListNumberedByItsTests) {
         EXPECT_FALSE(w.cmdPrint.Visible());
         EXPECT_DOUBLE_EQ(w.DTPickerCollDt.Value(), rt::Date().Serial());
         // The header and the note take no number: twelve tests, 1 to 12.
-        const std::vector<std::string> names = {"CBC", "GLUCOSE", "SODIUM",      "POTASSIUM",
-                                                "NA.K RATIO", "CREATININE", "ALT", "AST",
-                                                "TSH", "LIPID PANEL", "URINALYSIS", "PSA"};
+        const std::vector<std::string> names = {
+            "CBC", "GLUCOSE", "SODIUM", "POTASSIUM",   "NA.K RATIO", "CREATININE",
+            "ALT", "AST",     "TSH",    "LIPID PANEL", "URINALYSIS", "PSA"};
         std::vector<std::string> expected;
-        for (size_t i = 0; i < names.size(); ++i) expected.push_back(Row(int(i) + 1, names[i]));
+        for (size_t i = 0; i < names.size(); ++i)
+            expected.push_back(Row(int(i) + 1, names[i]));
         EXPECT_EQ(Texts(w.lvTests), expected);
         EXPECT_EQ(w.lvTests.ListItems()(9).Text(), "9.         TSH");
         EXPECT_EQ(w.lvTests.ListItems()(10).Text(), "10.       LIPID PANEL");
@@ -353,6 +359,39 @@ TEST_F(LabOrder, OpeningReadsThroughAnOutage) {
     opener.Unload();
 }
 
+// Opened while the server cannot be reached, the window has no tests to
+// choose: Save says that the order is not saved and why, and reads the
+// pick list again once the server is back, so that the tests can be chosen.
+TEST_F(LabOrder, ASaveWithThePickListUnreadSaysTheOrderIsNotSaved) {
+    Robot &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    testenv::SetCallbackWait(300);
+    server.goAway();
+    InWindow([&](frmOrderTests &w) {
+        EXPECT_EQ(w.lvTests.ListItems().Count(), 0);
+        const size_t seen = r.MessageBoxes().size();
+        r.Click(w, "cmdPlaceOrder");
+        ASSERT_GT(r.MessageBoxes().size(), seen);
+        const std::string said = r.MessageBoxes().back().Text;
+        EXPECT_NE(said.find("Not read:\r\n  the tests of your pick list"), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Not saved:\r\n  the lab order"), std::string::npos) << said;
+
+        ASSERT_TRUE(server.comeBack());
+        testenv::SetCallbackWait(30000);
+        r.ExpectMsgBox("No Test Orders Selected!");
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_EQ(w.lvTests.ListItems().Count(), 12) << "the pick list was not read again";
+        ReadyToSave(w);
+        Choose(w, 1);
+        r.Click(w, "cmdPlaceOrder");
+        EXPECT_EQ(w.sOrderNumber, "1001");
+    });
+    r.OnAnyMsgBox(nullptr);
+    EXPECT_EQ(tap.Requests("ZOR ORDER LABS").size(), 1u);
+}
+
 TEST_F(LabOrder, WithoutPriorityFileTheWindowStillOpens) {
     Start(kAllKeys, false);
     Robot::Get().ExpectMsgBox("Unable To Open Ordering Priority Codes File!");
@@ -395,7 +434,8 @@ TEST_F(LabOrder, TestsMoveBothWaysInNumberOrderByEveryGesture) {
         EXPECT_EQ(zor::DraggedControl(), nullptr);
 
         // A press on empty space arms no drag.
-        EXPECT_FALSE(r.DragTo(w.lvTests, 30, float(w.lvTests.Height() - 30), w.lvChosenTests, 30, 30));
+        EXPECT_FALSE(
+            r.DragTo(w.lvTests, 30, float(w.lvTests.Height() - 30), w.lvChosenTests, 30, 30));
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 1);
         // A double-click on empty space, no row pressed, moves nothing.
         r.DblClickAt(w.lvTests, 30, float(w.lvTests.Height() - 30));
@@ -466,8 +506,8 @@ TEST_F(LabOrder, PickListChooserFetchesTheScreenAgainAndEmptiesTheChosenList) {
         Pick("SEC", "SECOND LIST");
         r.Click(w, "cmdPickList");
         EXPECT_EQ(w.lblPickList.Caption(), "SECOND LIST");
-        EXPECT_EQ(Texts(w.lvTests), (std::vector<std::string>{Row(1, "CBC"), Row(2, "URINALYSIS"),
-                                                               Row(3, "TSH")}));
+        EXPECT_EQ(Texts(w.lvTests),
+                  (std::vector<std::string>{Row(1, "CBC"), Row(2, "URINALYSIS"), Row(3, "TSH")}));
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
         EXPECT_EQ(Texts(w.lvOtherOrders), std::vector<std::string>{"THROAT CULTURE"});
 
@@ -478,9 +518,9 @@ TEST_F(LabOrder, PickListChooserFetchesTheScreenAgainAndEmptiesTheChosenList) {
         EXPECT_EQ(w.lvTests.ListItems().Count(), 3);
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
     });
-    EXPECT_EQ(tap.Requests("ZOR ORDERSCREEN"),
-              (std::vector<std::string>{"ZOR ORDERSCREEN^1", "ZOR ORDERSCREEN^3",
-                                        "ZOR ORDERSCREEN^3"}));
+    EXPECT_EQ(
+        tap.Requests("ZOR ORDERSCREEN"),
+        (std::vector<std::string>{"ZOR ORDERSCREEN^1", "ZOR ORDERSCREEN^3", "ZOR ORDERSCREEN^3"}));
 }
 
 TEST_F(LabOrder, ChoosersFillTheLabelsAndTheLocationStaysTheWindows) {
@@ -554,7 +594,8 @@ TEST_F(LabOrder, SignOrSymptomRefusesSeparatorsTypedAndPasted) {
 TEST_F(LabOrder, TheOrderRequestCarriesEveryPieceAndResetsTheLists) {
     InWindow([&](frmOrderTests &w) {
         Robot &r = Robot::Get();
-        for (int k : {10, 1, 4}) Choose(w, k);
+        for (int k : {10, 1, 4})
+            Choose(w, k);
         AddOther("THROAT", "THROAT CULTURE");
         ReadyToSave(w);
         r.Click(w.rbType[2]);
@@ -728,7 +769,8 @@ TEST_F(LabOrderPrint, PrintsTheServersLinesFromLineTen) {
 TEST_F(LabOrderPrint, LongOrdersBreakWithContinued) {
     Placed([&](frmOrderTests &w) {
         std::string reply = "121";
-        for (int i = 1; i <= 120; ++i) reply += RS + "LINE " + std::to_string(i);
+        for (int i = 1; i <= 120; ++i)
+            reply += RS + "LINE " + std::to_string(i);
         tap.Answer("ZOR PRINT LAB ORDER", reply + RS);
         Robot::Get().AnswerPrintDialog(true);
         Robot::Get().Click(w, "cmdPrint");
@@ -835,7 +877,8 @@ protected:
     }
     void TearDown() override {
         Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms()) f->Discard();
+        for (zor::Form *f : zor::Forms())
+            f->Discard();
         env.reset();
         PatientOpeners() = {};
         ChartLoaders() = {};
@@ -893,9 +936,9 @@ TEST_F(LabOrderDemo, AClinicianOrdersFromTheChartAndPrintsTheOrder) {
     text.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     ASSERT_TRUE(text.waitForFinished(20000));
     const std::string out = text.readAllStandardOutput().toStdString();
-    for (const char *part : {"LABORATORY ORDER 1001", "ALDERWOOD,ADA", "BASIC METABOLIC PANEL",
-                             "LIPID PANEL", "AST", "THROAT CULTURE", "GENERAL MEDICINE",
-                             "FATIGUE AND THIRST"})
+    for (const char *part :
+         {"LABORATORY ORDER 1001", "ALDERWOOD,ADA", "BASIC METABOLIC PANEL", "LIPID PANEL", "AST",
+          "THROAT CULTURE", "GENERAL MEDICINE", "FATIGUE AND THIRST"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
 }
 
@@ -912,7 +955,8 @@ protected:
     sweep_env::StoreSnapshot stored;
     // Two pick-list tests and an other order, for the sign or symptom SWEPT.
     void FillOrder(frmOrderTests &w) {
-        for (int k : {1, 4}) Choose(w, k);
+        for (int k : {1, 4})
+            Choose(w, k);
         AddOther("THROAT", "THROAT CULTURE");
         ReadyToSave(w, "SWEPT");
     }
@@ -922,9 +966,11 @@ protected:
         int n = 0;
         for (std::string e = g.order("ZORLOR", {"0"}); !e.empty(); e = g.order("ZORLOR", {e})) {
             const std::string zero = g.get("ZORLOR", {e, "0"});
-            if (varnix::Piece(zero, '^', 2) != "1" || varnix::Piece(zero, '^', 8) != "SWEPT") continue;
+            if (varnix::Piece(zero, '^', 2) != "1" || varnix::Piece(zero, '^', 8) != "SWEPT")
+                continue;
             int tests = 0;
-            for (std::string t = g.order("ZORLOR", {e, "1", "0"}); !t.empty(); t = g.order("ZORLOR", {e, "1", t}))
+            for (std::string t = g.order("ZORLOR", {e, "1", "0"}); !t.empty();
+                 t = g.order("ZORLOR", {e, "1", t}))
                 ++tests;
             if (tests != 3) return -1;
             ++n;
@@ -942,7 +988,9 @@ TEST_F(LabOrderSweep, ACutConnectionNeverPlacesAnOrderTwice) {
             FillOrder(w);
             s.AtSave(
                 env->Server(), [&] { r.Click(w, "cmdPlaceOrder"); }, [&] { return w.IsLoaded(); },
-                [&] { return std::map<std::string, int>{{"the lab order", OrdersPlaced()}}; });
+                [&] {
+                    return std::map<std::string, int>{{"the lab order", OrdersPlaced()}};
+                });
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -952,14 +1000,16 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
     InWindow([&](frmOrderTests &w) {
         Robot &r = Robot::Get();
         FillOrder(w);
-        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "ZOR ORDER LABS", [&] { r.Click(w, "cmdPlaceOrder"); }));
+        ASSERT_TRUE(sweep_env::LoseReplyAndServer(*env, "ZOR ORDER LABS",
+                                                  [&] { r.Click(w, "cmdPlaceOrder"); }));
         const std::string said = sweep_env::LastMessage();
         EXPECT_NE(said.find("May have been saved:\r\n  the lab order"), std::string::npos) << said;
         EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
         EXPECT_FALSE(w.cmdPrint.Visible());
         // While the server cannot be reached the next Save places nothing.
         r.Click(w, "cmdPlaceOrder");
-        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the lab order"), std::string::npos);
+        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the lab order"),
+                  std::string::npos);
         // Once the server can be reached, Save connects again by itself.
         env->Server().setRefuseCallback(false);
         testenv::SetCallbackWait(30000);
