@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char *kNarrativeFile = "PROVIDER NARRATIVE";
 // The lead the shared record gives a filing whose baseline could not be read.
-constexpr const char *kNotReadBefore = "The server could not be read before ";
 
 bool Holds(const EntryValues &record, const FieldMatch &f) { return InternalOf(record, f.alias) == f.value; }
 
@@ -68,11 +67,6 @@ Landing FileEntry(UnsettledFilings &unsettled, vantor::IMFile &file, const Entry
     return landing;
 }
 
-bool StandsAsLead(const std::string &reason) {
-    return reason == kConnectionLostLead || reason == kNoConnectionLead ||
-           reason == kStillUnsettledLead || reason.rfind(kNotReadBefore, 0) == 0 ||
-           reason.rfind(kServerNotReached, 0) == 0;
-}
 
 std::optional<std::string> NarrativeEntry(UnsettledFilings &unsettled, const std::string &part,
                                           const std::string &narrative,
@@ -140,7 +134,7 @@ Landing FilePolvanLink(UnsettledFilings &unsettled, const std::string &part,
 
 std::string UnfinishedLead(const std::string &prefix, const std::string &noReason) {
     if (gsLastError.empty()) return noReason;
-    return StandsAsLead(gsLastError) ? gsLastError : prefix + gsLastError;
+    return FailureLead(prefix, gsLastError);
 }
 
 namespace {

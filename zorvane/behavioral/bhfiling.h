@@ -47,11 +47,6 @@ struct EntryFiling {
 // `unsettled` for the next Save to settle.
 Landing FileEntry(UnsettledFilings &unsettled, vantor::IMFile &file, const EntryFiling &filing);
 
-// Whether a failure (a gsLastError) leads a message as it stands: the
-// connection lost during the save, not there to file with, still not there
-// to settle an earlier filing, the server not read before a filing, or not
-// reached for a read the save needed.
-bool StandsAsLead(const std::string &reason);
 
 // The PROVIDER NARRATIVE entry of a purpose of visit's narrative (found, or
 // added; "@" for an empty narrative), or nothing when it is not on the

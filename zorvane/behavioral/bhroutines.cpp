@@ -52,20 +52,6 @@ bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownA
     return false;
 }
 
-std::string NotReachedLead(const std::string &what) {
-    std::string lead = kServerNotReached;
-    if (what.empty()) return lead;
-    std::string named = what;
-    named[0] = char(std::toupper(static_cast<unsigned char>(named[0])));
-    return lead + " " + named + " could not be read.";
-}
-
-std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const std::string &what,
-                          bool quiet) {
-    if (!ServerNotReached(file)) return FileNotOpen(name, quiet);
-    if (!quiet) Unread(what);
-    return NotReachedLead(what);
-}
 
 void RunChooser(const std::function<void(frmChoose &)> &setUp,
                 const std::function<void(frmChoose &)> &after) {

@@ -33,17 +33,6 @@ void RunChooser(const std::function<void(frmChoose &)> &setUp,
 bool OpenToRead(std::shared_ptr<vantor::IMFile> &file, const std::string &shownAs,
                 bool *notReached = nullptr);
 
-// The lead of a message about a save that stopped because a read it needed
-// could not reach the server: kServerNotReached, then what was not read ("the
-// facility code") when named.
-std::string NotReachedLead(const std::string &what = "");
-
-// Why a record set of the file `name` did not open, for a message: the
-// server not reached (NotReachedLead of `what`; named as not read unless
-// `quiet`), or the server's refusal, "<name> is not open!" (shown unless
-// `quiet`).
-std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const std::string &what,
-                          bool quiet);
 
 // The defaults of "KELVO SITE PARAMETERS" for the signed-on user's division
 // and the program ("S" social services and "C" chemical dependency have

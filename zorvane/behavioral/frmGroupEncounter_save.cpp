@@ -444,7 +444,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
                                if (GroupVisitFiling *f = FilingOf(patient)) f->linked = true;
                            });
             if (!filing->linked) {
-                gsLastError = StandsAsLead(error) ? error : "KELVO RECORD File Update Failed - " + error;
+                gsLastError = FailureLead("KELVO RECORD File Update Failed - ", error);
                 return;
             }
             gsLastError.clear();

@@ -19,6 +19,8 @@ const char *const kStillUnsettledLead =
 
 const char *const kNoConnectionLead = "There is no connection to the server.";
 
+const char *const kNotReadBeforeLead = "The server could not be read before ";
+
 bool RequireConnection(const std::string &part) {
     if (ConnectionOpen()) return true;
     SaveParts parts;
@@ -200,6 +202,15 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     else if (!parts.notSaved.empty())
         text += "\r\n\r\nSave again to save what is not saved.";
     return text;
+}
+
+bool StandsAsLead(const std::string &reason) {
+    return reason == kConnectionLostLead || reason == kNoConnectionLead || reason == kStillUnsettledLead ||
+           reason.rfind(kNotReadBeforeLead, 0) == 0 || reason.rfind(kServerNotReached, 0) == 0;
+}
+
+std::string FailureLead(const std::string &prefix, const std::string &reason) {
+    return StandsAsLead(reason) ? reason : prefix + reason;
 }
 
 void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part) {

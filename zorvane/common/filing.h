@@ -118,6 +118,8 @@ extern const char *const kConnectionLostLead;
 extern const char *const kStillUnsettledLead;
 // The lead of a message when there is no connection to file with.
 extern const char *const kNoConnectionLead;
+// The start of the lead when what a filing needs read first could not be.
+extern const char *const kNotReadBeforeLead;
 
 // With the connection closed nothing can be filed: says that `part` is not
 // saved and answers false; true while the connection is open.
@@ -126,6 +128,16 @@ bool RequireConnection(const std::string &part);
 // The message after a lost reply that did not settle as filed, for a save
 // of one part.
 void TellLostFiling(const std::string &part, Landing landing, const char *lead = kConnectionLostLead);
+
+// Whether a failure (a gsLastError) leads a message as it stands: the
+// connection lost during the save, not there to file with, still not there
+// to settle an earlier filing, the server not read before a filing, or not
+// reached for a read the save needed.
+bool StandsAsLead(const std::string &reason);
+// The lead of a save's failure message for `reason`: as it stands when it
+// names the connection or the server not reached, else after `prefix` (the
+// failure the system names, " File Update failed! - ").
+std::string FailureLead(const std::string &prefix, const std::string &reason);
 
 // A save stopped before it filed because what it needs could not be read:
 // one message naming what was not read and that `part` is not saved.

@@ -37,7 +37,7 @@ Landing UnsettledFilings::File(const Filing &filing) {
         if (!read) {
             // Without it a lost reply could never be looked for. What the
             // read itself left in gsLastError is not the reason to give.
-            gsLastError = "The server could not be read before " + filing.part + " was filed.";
+            gsLastError = kNotReadBeforeLead + filing.part + " was filed.";
             return Landing::NotFiled;
         }
         baseline = *read;

@@ -224,6 +224,21 @@ std::string FileNotOpen(const std::string &name, bool quiet) {
     return message;
 }
 
+std::string NotReachedLead(const std::string &what) {
+    std::string lead = kServerNotReached;
+    if (what.empty()) return lead;
+    std::string named = what;
+    named[0] = char(std::toupper(static_cast<unsigned char>(named[0])));
+    return lead + " " + named + " could not be read.";
+}
+
+std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const std::string &what,
+                          bool quiet) {
+    if (!ServerNotReached(file)) return FileNotOpen(name, quiet);
+    if (!quiet) Unread(what);
+    return NotReachedLead(what);
+}
+
 std::string FileNotOpen(vantor::IMFile &file, bool quiet) {
     std::string name;
     file.get_File(name);
@@ -239,7 +254,12 @@ bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien
     int16_t opened = 0;
     file->OpenFile(opened);
     if (opened != 0) return true;
-    gsLastError = FileNotOpen(name, false);
+    if (ServerNotReached(*file)) {
+        gsLastError = std::string(kServerNotReached) + " " + name + " could not be read.";
+        ErrMsg(gsLastError);
+    } else {
+        gsLastError = FileNotOpen(name, false);
+    }
     file.reset();
     return false;
 }

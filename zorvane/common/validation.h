@@ -45,6 +45,16 @@ std::string FieldValue(vantor::IMFile &file, const std::string &field,
 std::string FileObjectFailed(const std::string &file, bool quiet);
 std::string FileNotOpen(vantor::IMFile &file, bool quiet);
 std::string FileNotOpen(const std::string &name, bool quiet);
+// The lead of a message about a save that stopped because a read it needed
+// could not reach the server: kServerNotReached, then what was not read ("the
+// facility code") when named.
+std::string NotReachedLead(const std::string &what = "");
+// Why a record set of the file `name` did not open, for a message: the
+// server not reached (NotReachedLead of `what`; named as not read unless
+// `quiet`), or the server's refusal, "<name> is not open!" (shown unless
+// `quiet`).
+std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const std::string &what,
+                          bool quiet);
 // Opens the record (by `ien` when not empty); on failure the message is
 // shown, left in gsLastError, and `file` is released.
 bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien);

@@ -11,7 +11,6 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
-#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
@@ -100,7 +99,6 @@ void frmIntervene::Form_Load() {
     // What an intervention in doubt may hold is not changed before it is
     // settled.
     unsettled_.Clear();
-    unsettled_.ShowsIn(chartplace::kMedications);
     unsettled_.LockWhileKept(*this, {&frData, &cmdOK, &cmdCancel2});
     ReadsOfAction reads;
     SetFormWindowState(*this);

@@ -179,7 +179,8 @@ bool ReadReferralNumber(frmSivra &f) {
     int32_t count = 0;
     if (opened) file->get_RecordCount(count);
     if (!opened || count < 1) {
-        gsLastError = FileNotOpen("LOCATION", true);
+        gsLastError = opened ? FileNotOpen("LOCATION", true)
+                             : NotOpenReason(*file, "LOCATION", "the referring facility's referral numbers", true);
         return false;
     }
     f.sAsufacIndex = FieldValue(*file, "ASUFAC INDEX");
@@ -644,7 +645,7 @@ private:
         }
         gsLastError.clear();
         if (!gbEditMode && !(ReadReferralNumber(f_) && ReadPatientSnapshot(f_)))
-            return Stop(0, Landing::NotFiled, kUpdateFailed + gsLastError);
+            return Stop(0, Landing::NotFiled, FailureLead(kUpdateFailed, gsLastError));
         const std::string edited = gsReferralIEN;
         const std::string referral = gbEditMode ? edited : gsRefNumber;
         auto found = std::make_shared<std::string>();
@@ -691,14 +692,14 @@ private:
             if (parts_[part].landing == Landing::Filed) continue;
             const std::string key = CodeKey(iens, narratives, i);
             if (!IsOpen(file) && !(diagnoses ? OpenDiagnosisFile(file, true) : OpenProcedureFile(file, true)))
-                return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
+                return Stop(part, Landing::NotFiled, FailureLead(kUpdateFailed, gsLastError));
             // The narrative first: a diagnosis is never filed without it.
             const std::string narrative = i < narratives.size() ? narratives[i] : std::string();
             std::string narrativeEntry = "@";
             if (!narrative.empty()) {
                 gsLastError.clear();
                 narrativeEntry = GetProviderNarrative(narrative);
-                if (narrativeEntry.empty()) return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
+                if (narrativeEntry.empty()) return Stop(part, Landing::NotFiled, FailureLead(kUpdateFailed, gsLastError));
             }
             std::string error;
             bool sent = false;
@@ -809,7 +810,7 @@ private:
             const bool adding = row.SubItem(2).empty();
             f_.sCommentEntry = adding ? "+1" : row.SubItem(2);
             if (!OpenReferralComments(comments, f_.sCommentEntry, true))
-                return Stop(part, Landing::NotFiled, kUpdateFailed + gsLastError);
+                return Stop(part, Landing::NotFiled, FailureLead(kUpdateFailed, gsLastError));
             const std::string text = row.SubItem(3), date = ConvertDateText(row.Text(), false),
                               stored = row.SubItem(2), name = parts_[part].name;
             std::string error;
