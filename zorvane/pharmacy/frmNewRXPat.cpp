@@ -9,7 +9,6 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
-#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 #include "zorvane/pharmacy/rxentry.h"
@@ -74,9 +73,10 @@ frmNewRXPat::frmNewRXPat() : Form("frmNewRXPat") {
 }
 
 void frmNewRXPat::Form_Load() {
-    // What a record in doubt may hold is not changed before it is settled.
+    // No list of the chart shows the pharmacy record (its Meds tab lists
+    // visit medications): a record in doubt names no place in the chart.
     unsettled_.Clear();
-    unsettled_.ShowsIn(chartplace::kMedications);
+    // What a record in doubt may hold is not changed before it is settled.
     unsettled_.LockWhileKept(*this, {&cmdContinue, &cmdCancel});
     SetFormWindowState(*this);
     ShowPatientBanner(*this);

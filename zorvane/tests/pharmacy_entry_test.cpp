@@ -482,11 +482,15 @@ TEST_F(EntryTest, ANewPharmacyPatientWithACutConnection) {
             InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
                 Robot::Get().Type(d.txtNarrative, "lives alone");
                 s.AtSave(
-                    env->Server(), [&] { Robot::Get().Click(d.cmdContinue); }, [&] { return d.IsLoaded(); },
+                    env->Server(), [&] { Robot::Get().Click(d.cmdContinue); },
+                    [&] { return d.IsLoaded(); },
                     [&] {
                         return std::map<std::string, int>{
                             {"the patient's pharmacy record", Node({"55", "4", "0"}).empty() ? 0 : 1}};
-                    });
+                    },
+                    sweep_env::Look{
+                        .none = "the chart lists nothing of the pharmacy record, and its New RX "
+                                "button, the only way to the window, is hidden"});
             });
         });
     });
@@ -528,6 +532,42 @@ TEST_F(EntryTest, APharmacyRecordThatMayHaveBeenSavedIsLookedForFirst) {
         });
         EXPECT_EQ(gbPharmacyPatient, kTrue);
     });
+}
+
+// The record's reply lost and the dialog closed anyway while the server
+// cannot be reached: no list of the chart shows the pharmacy record, so the
+// message sends the user to none of its tabs.
+TEST_F(EntryTest, APharmacyRecordInDoubtNamesNoTabOfTheChart) {
+    gsPatientIEN = "4";
+    Robot &r = Robot::Get();
+    InChart([&](frmChart &) {
+        ReadPharmacySiteParameters(false);
+        gbPharmacyPatient = kFalse;
+        InWindow<frmNewRXPat>("frmNewRXPat", ShowNewRXPat, [&](frmNewRXPat &d) {
+            ASSERT_TRUE(
+                sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(d.cmdContinue); }));
+            ASSERT_TRUE(d.IsLoaded());
+            std::string closing;
+            r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                if (m.Prompt.find("Close anyway?") == std::string::npos) return m.DefaultAnswer;
+                closing = m.Prompt;
+                return int(zor::vbYes);
+            });
+            r.Click(d.cmdCancel);
+            r.OnAnyMsgBox(nullptr);
+            env->Server().setRefuseCallback(false);
+            zorvane::testenv::SetCallbackWait(30000);
+            EXPECT_FALSE(d.IsLoaded());
+            EXPECT_NE(closing.find("May have been saved:\r\n  the patient's pharmacy record"),
+                      std::string::npos)
+                << closing;
+            EXPECT_NE(closing.find("Look at the patient's record before entering it again."),
+                      std::string::npos)
+                << closing;
+            EXPECT_EQ(closing.find("tab"), std::string::npos) << closing;
+        });
+    });
+    EXPECT_EQ(Node({"55", "4", "0"}), "4^0^1") << "it was filed";
 }
 
 } // namespace pharmacy_entry_test_cases

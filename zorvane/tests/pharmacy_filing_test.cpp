@@ -1162,7 +1162,10 @@ protected:
                             NoPrintout();
                             r.Click(w.cmdSave);
                         },
-                        [&] { return w.IsLoaded(); }, filed);
+                        [&] { return w.IsLoaded(); }, filed,
+                        sweep_env::Look{
+                            .none = "the chart's New RX and Edit RX buttons, the only way to the "
+                                    "window, are hidden"});
                     w.Unload();
                 });
                 edit ? c.Meds().cmdEditRX_Click() : c.Meds().cmdNewRX_Click();

@@ -802,7 +802,10 @@ TEST_F(InteractionTest, TheInterventionWithACutConnection) {
             SignedOnForTheCase();
             InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
                 s.AtSave(
-                    env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed);
+                    env->Server(), [&] { r.Click(i.cmdOK); }, [&] { return i.IsLoaded(); }, filed,
+                    sweep_env::Look{
+                        .none = "the chart lists no intervention, and the prescription windows "
+                                "that open this one are reached only by hidden chart buttons"});
                 if (i.IsLoaded()) r.Click(i.cmdCancel2);
             });
         });

@@ -619,8 +619,11 @@ protected:
                     Select(w, numbers);
                     if (beforeSave) beforeSave(w);
                     s.AtSave(
-                        env->Server(), [&] { Robot::Get().Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
-                        filed);
+                        env->Server(), [&] { Robot::Get().Click(w.cmdOK); },
+                        [&] { return w.IsLoaded(); }, filed,
+                        sweep_env::Look{
+                            .none = "the chart's Refill RX, Cancel RX and Reinstate RX buttons, "
+                                    "the only ways to the window, are hidden"});
                     if (w.IsLoaded()) w.Unload();
                 });
                 if (action == 6) c.Meds().cmdRefillRX_Click();

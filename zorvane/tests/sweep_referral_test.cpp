@@ -6,6 +6,7 @@
 #include "referral_form_env.h"
 #include "sweep_env.h"
 
+#include "zorvane/common/places.h"
 #include "zorvane/referral/referralsave.h"
 
 
@@ -84,6 +85,28 @@ protected:
                 {"the narrative SCOPE OF THE RIGHT KNEE", Narratives("SCOPE OF THE RIGHT KNEE")}};
     }
 
+    // Whether the chart's referral list shows referral `ien` with `purpose`.
+    static bool Listed(frmChart &c, const std::string &ien, const std::string &purpose) {
+        for (int i = 1; i <= c.lvSpecials.ListItems().Count(); ++i) {
+            zor::ListItem &row = c.lvSpecials.ListItems()(i);
+            if (row.SubItem(4) == ien && row.SubItem(1) == purpose) return true;
+        }
+        return false;
+    }
+    static bool PurposeListed(frmChart &c, const std::string &purpose) {
+        for (int i = 1; i <= c.lvSpecials.ListItems().Count(); ++i)
+            if (c.lvSpecials.ListItems()(i).SubItem(1) == purpose) return true;
+        return false;
+    }
+    // The user's next look at the referrals after the form closed: the
+    // list already shows on the Specials tab, so the user goes to another
+    // tab and comes back to it.
+    static void BackToTheReferrals(frmChart &c) {
+        auto &r = Robot::Get();
+        r.ClickTab(c.tabChart, frmChart::TabBH);
+        r.ClickTab(c.tabChart, frmChart::TabSpecials);
+    }
+
     // The chart's referrals read anew, as before the first case: a case cut
     // at the chart's own reading after a save leaves it signed off (the
     // chart does not sign on again by itself) or its list short.
@@ -126,9 +149,12 @@ TEST_F(ReferralSweep, ANewReferralWithItsDiagnosesProceduresAndLines) {
             r.OnModal("frmSivra", [&](zor::Form &form) {
                 auto &f = dynamic_cast<frmSivra &>(form);
                 Fill(f);
+                const sweep_env::Look look{
+                    chartplace::kReferrals, [&] { BackToTheReferrals(c); },
+                    [&] { return PurposeListed(c, "SWEEP KNEE") == (Referrals().size() == 1); }};
                 s.AtSave(
                     env->Server(), [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); },
-                    [&] { return Filed(); });
+                    [&] { return Filed(); }, look);
                 if (f.IsLoaded()) {
                     f.bChanged = false;
                     f.Unload();
@@ -176,8 +202,15 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
                 r.Click(f.cmdAddFindings);
                 r.Type(f.txtFindings, "new line");
                 r.Click(f.cmdOkFindings);
+                const sweep_env::Look look{
+                    chartplace::kReferrals, [&] { BackToTheReferrals(c); },
+                    [&] {
+                        return Listed(c, "21", "HIP REVISION") ==
+                               (G().get("SIVRAREF", {"21", "12", "1", "0"}) == "HIP REVISION");
+                    }};
                 s.AtSave(
-                    env->Server(), [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); }, filed);
+                    env->Server(), [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); }, filed,
+                    look);
                 if (f.IsLoaded()) {
                     f.bChanged = false;
                     f.Unload();
