@@ -18,6 +18,7 @@
 #include "zorvane/clinical/frmEdu.h"
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
+#include "zorvane/common/places.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
@@ -730,6 +731,8 @@ class EduSweep : public EduTest {
 protected:
     void SetUp() override {
         EduTest::SetUp();
+        // A second tab to step away to and back, as a user looks again.
+        env->SetUserKeys({"ZORTPC", "ZORTEP", "ZOREDA", "ZOREDE", "ZORTWH"});
         filers = std::make_unique<requests_env::RunCount>(env->Server(), "WEX FILER");
     }
     void TearDown() override {
@@ -759,6 +762,44 @@ protected:
         for (std::string e = g.order(global, {"0"}); !e.empty(); e = g.order(global, {e}))
             if (matches(g.get(global, {e, "0"}))) ++n;
         return n;
+    }
+    // The user's next look at the education page, which the chart already
+    // shows: another tab, then back.
+    static void LookAtEducation(frmChart &chart) {
+        Robot &r = Robot::Get();
+        r.ClickTab(chart.tabChart, frmChart::TabWomens);
+        r.ClickTab(chart.tabChart, frmChart::TabEduc);
+    }
+    // The chart's row of entry `ien`; none when it does not list it.
+    static const zor::ListItem *EntryRow(frmChart &chart, const std::string &ien) {
+        for (int i = 1; i <= chart.lvEDProto.ListItems().Count(); ++i)
+            if (chart.lvEDProto.ListItems()(i).SubItem(8) == ien)
+                return &chart.lvEDProto.ListItems()(i);
+        return nullptr;
+    }
+    // Whether the chart shows entry `ien` as the server holds it: listed
+    // exactly when it is held, with the length and comment it holds.
+    bool ShowsAsStored(frmChart &chart, const std::string &ien) {
+        const std::string zero = Node("KEMRAVPED", {ien, "0"});
+        const zor::ListItem *row = EntryRow(chart, ien);
+        if (zero.empty()) return row == nullptr;
+        return row && row->SubItem(2) == varnix::Piece(zero, '^', 8) &&
+               row->SubItem(6) == varnix::Piece(zero, '^', 11);
+    }
+    // The same for the new entry of the sweep's new topic (entry 4 of the
+    // topics): none listed while the server holds none.
+    bool ShowsNewEntryAsStored(frmChart &chart) {
+        auto &g = env->Server().globals();
+        std::vector<std::string> held;
+        for (std::string e = g.order("KEMRAVPED", {"0"}); !e.empty(); e = g.order("KEMRAVPED", {e}))
+            if (varnix::Piece(g.get("KEMRAVPED", {e, "0"}), '^', 1) == "4") held.push_back(e);
+        int listed = 0;
+        for (int i = 1; i <= chart.lvEDProto.ListItems().Count(); ++i)
+            if (chart.lvEDProto.ListItems()(i).SubItem(1) == "I10-NUTRITION") ++listed;
+        if (listed != int(held.size())) return false;
+        for (const std::string &e : held)
+            if (!ShowsAsStored(chart, e)) return false;
+        return true;
     }
     // An entry by a diagnosis code and a topic category whose topic is new.
     void FillNewEntry(frmEdu &w) {
@@ -797,9 +838,11 @@ TEST_F(EduSweep, ACutConnectionNeverFilesAnEducationEntryOrItsTopicTwice) {
         InChart([&](frmChart &chart) {
             InEdu(chart, false, [&](frmEdu &w) {
                 FillNewEntry(w);
+                const sweep_env::Look look{chartplace::kEducation, [&] { LookAtEducation(chart); },
+                                           [&] { return ShowsNewEntryAsStored(chart); }};
                 s.AtSave(
-                    env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                    [&] { return NewEntryParts(); });
+                    env->Server(), [&] { Robot::Get().Click(w.cmdSave); },
+                    [&] { return w.IsLoaded(); }, [&] { return NewEntryParts(); }, look);
             });
         });
     });
@@ -818,6 +861,8 @@ TEST_F(EduSweep, ACutConnectionDuringAChangeTellsWhatTheEntryHolds) {
                 auto &w = dynamic_cast<frmEdu &>(f);
                 r.Retype(w.txtLength, "35");
                 r.Retype(w.txtComment, "CHANGED");
+                const sweep_env::Look look{chartplace::kEducation, [&] { LookAtEducation(chart); },
+                                           [&] { return ShowsAsStored(chart, "2"); }};
                 s.AtSave(
                     env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                     [&] {
@@ -829,7 +874,8 @@ TEST_F(EduSweep, ACutConnectionDuringAChangeTellsWhatTheEntryHolds) {
                              varnix::Piece(zero, '^', 11) == "CHANGED"
                                  ? filers->Count("V PATIENT ED")
                                  : 0}};
-                    });
+                    },
+                    look);
                 if (w.IsLoaded()) r.Click(w.cmdClose);
             });
             r.DblClick(chart.lvEDProto);

@@ -680,6 +680,11 @@ int HepatitisAGiven(varnix::Server &server) {
     return n;
 }
 
+// The Immunizations page of the chart's Educ tab is hidden for every user:
+// no user opens the window from the chart, nor sees what it files there.
+const sweep_env::Look kNoLook{
+    .none = "the Immunizations page of the chart's Educ tab is hidden for every user"};
+
 TEST_F(ImmEntry, ACutConnectionNeverFilesAnImmunizationTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the immunization"});
@@ -690,7 +695,11 @@ TEST_F(ImmEntry, ACutConnectionNeverFilesAnImmunizationTwice) {
             r.Choose(w.cbImmAddReaction, "Fever");
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdImmAddSave); }, [&] { return w.IsLoaded(); },
-                [&] { return std::map<std::string, int>{{"the immunization", HepatitisAGiven(env->Server())}}; });
+                [&] {
+                    return std::map<std::string, int>{
+                        {"the immunization", HepatitisAGiven(env->Server())}};
+                },
+                kNoLook);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -717,7 +726,8 @@ TEST_F(ImmEntry, ACutConnectionDuringAReactionEditTellsWhatTheEntryHolds) {
                     return std::map<std::string, int>{
                         {"the change of the reaction",
                          changed ? filers.Count("V IMMUNIZATION") : 0}};
-                });
+                },
+                kNoLook);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

@@ -12,14 +12,20 @@
 #include "vantor/iserver.h"
 #include "varnix/procedures/measurements.h"
 #include "varnix/recordset/records.h"
-#include "varnix/store/globals.h"
 #include "varnix/server/server.h"
+#include "varnix/store/globals.h"
+#include "zorvane/chart/chart.h"
+#include "zorvane/chart/frmChart.h"
 #include "zorvane/clinical/frmAddMeas.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
+#include "zorvane/startup/frmChoosePat.h"
+#include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -471,27 +477,107 @@ TEST_F(MeasEntry, AnEditThatCannotBeWrittenKeepsTheWindowOpen) {
 
 namespace clinical_meas_entry_test_cases {
 
+// The measurement window opened from the chart's Meas tab, as a user opens
+// it; the chart reads the patient's measurements from the stand-in.
+class MeasFromChart : public MeasEntry {
+protected:
+    void SetUp() override {
+        MeasEntry::SetUp();
+        if (HasFatalFailure()) return;
+        env->SetUserKeys({"ZORMSA", "ZORMSE", "ZORMSS", "ZORTLR", "ZORTMS"});
+        gsPatientName = "DOE,JANE";
+        gsDataViewStart.clear();
+        gsDataViewEnd.clear();
+        gnViewOption = 2;
+        gnViewNumber = 10;
+        ResetHooks();
+        ConnectChart();
+        // The pharmacy's site values are not in this fixture.
+        ChartLoaders().LoadPharmacySiteParameters = nullptr;
+    }
+    void TearDown() override {
+        MeasEntry::TearDown();
+        ResetHooks();
+        ChartDataLoader() = nullptr;
+        ClearCurrentPatient();
+    }
+    static void ResetHooks() {
+        PatientOpeners() = {};
+        ChartLoaders() = {};
+        ChartOpeners() = {};
+        ChartPrinters() = {};
+        Openers() = {};
+    }
+    // The chart on its Meas tab; for an edit the row of entry `edit` is
+    // chosen first. The chart's button opens the window, `inside` runs in
+    // it, and the window is then closed by its own button.
+    void FromChart(const std::string &edit,
+                   const std::function<void(frmAddMeas &, frmChart &)> &inside) {
+        auto &r = Robot::Get();
+        r.OnModal("frmChart", [&](zor::Form &f) {
+            auto &c = dynamic_cast<frmChart &>(f);
+            r.ClickTab(c.tabChart, frmChart::TabMeas);
+            if (!edit.empty()) {
+                const int row = RowOfEntry(c, edit);
+                ASSERT_GT(row, 0) << "the chart does not list entry " << edit;
+                r.ChooseRow(c.lvMeasurements, row);
+            }
+            r.OnModal("frmAddMeas", [&](zor::Form &w) {
+                inside(dynamic_cast<frmAddMeas &>(w), c);
+                if (w.IsLoaded()) r.Click(w, "cmdExit");
+            });
+            r.Click(edit.empty() ? c.cmdAddMeas : c.cmdEditMeas);
+            if (c.IsLoaded()) c.CloseBox();
+        });
+        ShowChart();
+    }
+    static int RowOfEntry(frmChart &c, const std::string &entry) {
+        for (int i = 1; i <= c.lvMeasurements.ListItems().Count(); ++i)
+            if (c.lvMeasurements.ListItems()(i).SubItem(3) == entry) return i;
+        return 0;
+    }
+    // Whether the chart lists a weight of `value`.
+    static bool WeightListed(frmChart &c, const std::string &value) {
+        for (int i = 1; i <= c.lvMeasurements.ListItems().Count(); ++i) {
+            const zor::ListItem &row = c.lvMeasurements.ListItems()(i);
+            if (row.SubItem(1) == "WEIGHT" && row.SubItem(2) == value) return true;
+        }
+        return false;
+    }
+    // The user's next look at the Meas tab, which the chart already shows:
+    // another tab, then back.
+    static void LookAtMeas(frmChart &c) {
+        auto &r = Robot::Get();
+        r.ClickTab(c.tabChart, frmChart::TabLabs);
+        r.ClickTab(c.tabChart, frmChart::TabMeas);
+    }
+};
+
 // The connection cut at each request of a new measurement's save, before
 // the server runs it and after: the measurement is filed once, and the
 // window tells what it found.
-TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
+TEST_F(MeasFromChart, ACutConnectionNeverFilesAMeasurementTwice) {
     auto &r = Robot::Get();
     auto weights = [this] { return std::map<std::string, int>{{"the measurement", WeightsOf("181.5")}}; };
     sweep_env::SaveSweep sweep({"the measurement"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         TearDown();
         SetUp();
-        InWindow(0, [&](frmAddMeas &w) {
+        FromChart("", [&](frmAddMeas &w, frmChart &c) {
             r.Type(w, "txtType", "WT\r");
             r.Type(w, "txtValue", "181.5");
+            const sweep_env::Look look{
+                chartplace::kMeasurements, [&] { LookAtMeas(c); },
+                [&] { return WeightListed(c, "181.5") == (WeightsOf("181.5") == 1); }};
             s.AtSave(
-                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, weights);
+                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); },
+                weights, look);
             if (s.ClosedByTheUser()) return;
             // Found after a lost reply or filed, the chart's row names the
             // entry the server holds.
             const std::vector<std::string> filed = Weights("181.5");
             ASSERT_EQ(filed.size(), 1u);
-            EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
+            EXPECT_EQ(gaMeasurements.back(), Today() + "^WEIGHT^181.5^" + filed[0]);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -501,7 +587,7 @@ TEST_F(MeasEntry, ACutConnectionNeverFilesAMeasurementTwice) {
 // again has finished, and the chart's row follows it.
 // A change sent again leaves the same values: the count is of the changes
 // the server carried out, so that one filed again after it was found shows.
-TEST_F(MeasEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
+TEST_F(MeasFromChart, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
     auto &r = Robot::Get();
     requests_env::RunCount filers(env->Server(), "WEX FILER");
     auto changed = [&] {
@@ -516,14 +602,22 @@ TEST_F(MeasEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
         stored.Restore(env->Server().globals());
         if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
         filers.Clear();
-        gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21"};
-        gsSelectedMeasurementIEN = 21;
-        InWindow(1, [&](frmAddMeas &w) {
+        FromChart("21", [&](frmAddMeas &w, frmChart &c) {
             r.Retype(w, "txtValue", "178.5");
+            const sweep_env::Look look{chartplace::kMeasurements, [&] { LookAtMeas(c); },
+                                       [&] {
+                                           const std::string value =
+                                               GetPiece(Stored("21", "0"), "^", 4);
+                                           return WeightListed(c, "178.5") == (value == "178.5") &&
+                                                  WeightListed(c, "180") == (value == "180");
+                                       }};
             s.AtSave(
-                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); }, changed);
+                env->Server(), [&] { r.Click(w, "cmdSave"); }, [&] { return w.IsLoaded(); },
+                changed, look);
             if (!w.IsLoaded() && !s.ClosedByTheUser())
-                EXPECT_EQ(gaMeasurements[1], "03/10/26@14:15^WEIGHT^178.5^21");
+                EXPECT_NE(std::find(gaMeasurements.begin(), gaMeasurements.end(),
+                                    "03/10/26@14:15^WEIGHT^178.5^21"),
+                          gaMeasurements.end());
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

@@ -467,6 +467,12 @@ int EntriesWhere(varnix::Server &server, const std::string &global,
     return n;
 }
 
+// The Immunizations page of the chart's Educ tab is hidden for every user:
+// no user opens the skin-test and immunization windows from the chart, nor
+// sees what they file there.
+const sweep_env::Look kNoLook{
+    .none = "the Immunizations page of the chart's Educ tab is hidden for every user"};
+
 TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
     Robot &r = Robot::Get();
     sweep_env::SaveSweep sweep({"the skin test"});
@@ -483,7 +489,8 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesASkinTestTwice) {
                         return p.size() > 3 && p[0] == "1" && p[1] == "1" && p[3] == "P";
                     });
                     return std::map<std::string, int>{{"the skin test", n}};
-                });
+                },
+                kNoLook);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -509,7 +516,8 @@ TEST_F(SkinEntry, ACutConnectionDuringAnEditTellsWhatTheEntryHolds) {
                     const bool changed = p.size() > 4 && p[3] == "N" && p[4] == "4";
                     return std::map<std::string, int>{
                         {"the change of the skin test", changed ? filers.Count("V SKIN TEST") : 0}};
-                });
+                },
+                kNoLook);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -533,7 +541,8 @@ TEST_F(SkinEntry, ACutConnectionNeverFilesAContraindicationTwice) {
                     for (std::string e = g.order("ULVOPC", {"0"}); !e.empty(); e = g.order("ULVOPC", {e}))
                         if (g.get("ULVOPC", {e, "0"}) == filed) ++n;
                     return std::map<std::string, int>{{"the contraindication", n}};
-                });
+                },
+                kNoLook);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

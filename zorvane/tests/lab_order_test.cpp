@@ -990,7 +990,9 @@ TEST_F(LabOrderSweep, ACutConnectionNeverPlacesAnOrderTwice) {
                 env->Server(), [&] { r.Click(w, "cmdPlaceOrder"); }, [&] { return w.IsLoaded(); },
                 [&] {
                     return std::map<std::string, int>{{"the lab order", OrdersPlaced()}};
-                });
+                },
+                // The chart's lists show results, never the orders placed.
+                sweep_env::Look{.none = "no list of the chart shows lab orders"});
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

@@ -89,6 +89,25 @@ protected:
             if (c.lvProblems.ListItems()(i).SubItem(1) == text) return true;
         return false;
     }
+    // The user's look at the chart after closing on a filing in doubt: the
+    // first problem chosen, the chart lists each narrative (of problems, or
+    // of notes of problem 1) exactly when the server holds it.
+    sweep_env::Look ProblemsLook(frmChart &c, const std::vector<std::string> &narratives) {
+        return {chartplace::kProblems, [&c] { Robot::Get().ChooseRow(c.lvProblems, 1); },
+                [this, &c, narratives] {
+                    for (const std::string &n : narratives)
+                        if (ProblemListed(c, n) != (ProblemsWith(n) == 1)) return false;
+                    return true;
+                }};
+    }
+    sweep_env::Look NotesLook(frmChart &c, const std::vector<std::string> &narratives) {
+        return {chartplace::kNotes, [&c] { Robot::Get().ChooseRow(c.lvProblems, 1); },
+                [this, &c, narratives] {
+                    for (const std::string &n : narratives)
+                        if (NoteListed(c, n) != (NotesWith("1", n) == 1)) return false;
+                    return true;
+                }};
+    }
 };
 
 TEST_F(SaveSweepTest, AddingANote) {
@@ -122,15 +141,19 @@ TEST_F(SaveSweepTest, ChangingANote) {
     sweep.Run([&](SaveSweep &s) {
         NextCase();
         const int before = changes();
-        FromChart<frmAddNote>(1, 2, &frmChart::cmdChangeNote, "frmAddNote", [&](frmAddNote &w) {
-            r.Retype(w.txtNarrative, "bp fine");
-            s.AtSave(
-                env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
-                [&] {
-                    const bool changed = NotesWith("1", "BP FINE") == 1;
-                    return std::map<std::string, int>{{"the change of the note", changed ? changes() - before : 0}};
-                });
-        });
+        FromChart<frmAddNote>(
+            1, 2, &frmChart::cmdChangeNote, "frmAddNote", [&](frmAddNote &w, frmChart &c) {
+                r.Retype(w.txtNarrative, "bp fine");
+                const sweep_env::Look look = NotesLook(c, {"BP FINE", "BP AT GOAL"});
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                    [&] {
+                        const bool changed = NotesWith("1", "BP FINE") == 1;
+                        return std::map<std::string, int>{
+                            {"the change of the note", changed ? changes() - before : 0}};
+                    },
+                    look);
+            });
     });
 }
 
@@ -139,11 +162,16 @@ TEST_F(SaveSweepTest, AddingAProblem) {
     SaveSweep sweep({"the problem"});
     sweep.Run([&](SaveSweep &s) {
         NextCase();
-        FromChart<frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w) {
+        FromChart<
+            frmAddProb>(1, 0, &frmChart::cmdAddProb, "frmAddProb", [&](frmAddProb &w, frmChart &c) {
             r.Type(w.txtNarrative, "sore throat");
+            const sweep_env::Look look = ProblemsLook(c, {"SORE THROAT"});
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
-                [&] { return std::map<std::string, int>{{"the problem", ProblemsWith("SORE THROAT")}}; });
+                [&] {
+                    return std::map<std::string, int>{{"the problem", ProblemsWith("SORE THROAT")}};
+                },
+                look);
             if (s.ClosedByTheUser()) return;
             // Found after a lost reply or filed, the window names the problem
             // the server holds.
@@ -166,16 +194,20 @@ TEST_F(SaveSweepTest, ChangingAProblem) {
     sweep.Run([&](SaveSweep &s) {
         NextCase();
         const int before = changes();
-        FromChart<frmAddProb>(1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w) {
-            r.Retype(w.txtNarrative, "high blood pressure");
-            s.AtSave(
-                env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
-                [&] {
-                    const bool changed = ProblemsWith("HIGH BLOOD PRESSURE") == 1;
-                    return std::map<std::string, int>{
-                        {"the change of the problem", changed ? changes() - before : 0}};
-                });
-        });
+        FromChart<frmAddProb>(
+            1, 0, &frmChart::cmdEditProb, "frmAddProb", [&](frmAddProb &w, frmChart &c) {
+                r.Retype(w.txtNarrative, "high blood pressure");
+                const sweep_env::Look look =
+                    ProblemsLook(c, {"HIGH BLOOD PRESSURE", "HYPERTENSION"});
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
+                    [&] {
+                        const bool changed = ProblemsWith("HIGH BLOOD PRESSURE") == 1;
+                        return std::map<std::string, int>{
+                            {"the change of the problem", changed ? changes() - before : 0}};
+                    },
+                    look);
+            });
     });
 }
 
