@@ -62,6 +62,10 @@ public:
     // Server exchanges.
     virtual long OpenFile(int16_t &bVal) = 0;
     virtual long CloseFile(int16_t &bVal) = 0; // always true
+    // The next batch of the walk. On a connection made since the last one
+    // (the server keeps a walk's place per connection) the walk is read again
+    // from its start, past the records held; when the server's list has
+    // changed before them, GetMore fails and keeps the records.
     virtual long GetMore(int16_t &pbVal) = 0;
     virtual long get_LastError(std::string &pVal) = 0; // empties it
 

@@ -1,5 +1,6 @@
 #include "vantor/mfile.h"
 
+#include "vantor/connectionnumber.h"
 #include "vantor/factories.h"
 #include "vantor/iserver.h"
 #include "vantor/numbers.h"
@@ -25,6 +26,7 @@ constexpr char kRepeatSep = 15;  // repeated values of one field
 constexpr int kAll = INT_MAX;
 
 const char *const kNoReply = "No reply from the server";
+const char *const kNoListReply = "No Value Data Returned From Server!";
 const char *const kUnreadableList = "The server's reply to the record list could not be read.";
 const char *const kUnreadableFiling = "The server's reply to the filing could not be read.";
 
@@ -155,6 +157,11 @@ long MFile::SetID(const std::string &pID) {
 }
 
 IServer *MFile::Bound() const { return server_ ? dynamic_cast<IServer *>(server_) : nullptr; }
+
+long long MFile::CallbackNumber() const {
+    auto *numbered = server_ ? dynamic_cast<const ConnectionNumber *>(server_) : nullptr;
+    return numbered ? numbered->CallbackNumber() : 0;
+}
 
 bool MFile::IsConnected(IServer *server) const {
     if (!server) return false;
@@ -370,6 +377,9 @@ void MFile::CloseStep() {
     fieldSetExternal_ = fieldSetInternal_ = false;
     max_ = 25;
     recordCount_ = current_ = bookMark_ = moreCount_ = 0;
+    listed_ = 0;
+    lastListedIen_.clear();
+    walkedOn_ = 0;
     mode_ = Mode::None;
     seekName_.clear();
     seekPos_ = 0;
@@ -435,9 +445,7 @@ long MFile::OpenFile(int16_t &bVal) {
         seekName_.clear();
         seekPos_ = 0;
         const std::string list = FieldList();
-        std::string request = "WEX GETDE^" + file_ + "^" + list;
-        if (fieldAttributes_) request += "^1";
-        if (ParseFieldDefinitions(Send(server, request), fieldNames_.Count())) {
+        if (ParseFieldDefinitions(Send(server, DefinitionsRequest()), fieldNames_.Count())) {
             if (!ien_.empty()) max_ = 0;
             std::string req = "WEX GENLIST^" + file_ + "^" + ien_ + "^" + (ien_.empty() ? "1" : "") +
                               "^" + xref_ + "^" + (max_ >= 1 ? std::to_string(max_) : "") + "^" +
@@ -445,7 +453,11 @@ long MFile::OpenFile(int16_t &bVal) {
                               screen_ + "^" + objectId_ + "^" + condition_;
             lastError_.clear();
             listRequest_ = req;
-            if (ParseRecords(Send(server, req), false)) {
+            const std::string reply = Send(server, req);
+            // Answered on a new connection when the first was lost: the
+            // walk goes on there.
+            walkedOn_ = CallbackNumber();
+            if (ParseRecords(reply, false)) {
                 result = true;
             } else {
                 std::string error = lastError_;
@@ -462,30 +474,107 @@ long MFile::OpenFile(int16_t &bVal) {
 long MFile::GetMore(int16_t &pbVal) {
     lastError_.clear();
     bool result = false;
-    if (open_ && moreCount_ >= 1 && !listRequest_.empty())
-        result = ParseRecords(Send(Bound(), listRequest_), true);
+    if (open_ && moreCount_ >= 1 && !listRequest_.empty()) {
+        IServer *server = Bound();
+        const std::string reply = Send(server, listRequest_);
+        // The server keeps the walk's place with the connection it was
+        // walked on; on another one the request starts the walk over and
+        // its reply is the first batch again.
+        if (CallbackNumber() == walkedOn_)
+            result = ParseRecords(reply, true);
+        else
+            result = WalkAgain(server);
+    }
     pbVal = Flag(result);
     return kOk;
 }
 
+// The walk started over on the connection now in use, as OpenFile starts it
+// (after freeing what the request sent on it began), the batches already
+// listed passed over, and the batch after them read. They are passed over by
+// their count: the same request comes back in batches of the same size. The
+// last record passed over must be the last one listed before; when the
+// server's list has changed so that it is not, there is no telling where the
+// set stood, and GetMore fails as with no reply, its records kept.
+bool MFile::WalkAgain(IServer *server) {
+    const long long on = CallbackNumber();
+    bool lost = !IsConnected(server);
+    auto send = [&](const std::string &request) {
+        std::string reply;
+        if (!lost) reply = Send(server, request);
+        if (CallbackNumber() != on) lost = true;
+        return lost ? std::string() : reply;
+    };
+    auto fail = [&] {
+        lastError_ = kNoListReply;
+        moreCount_ = 0;
+        return false;
+    };
+    send("WEX DESTRUCTOR^" + objectId_);
+    const std::string definitions = send(DefinitionsRequest());
+    if (lost || !DefinitionsAnswered(definitions, fieldNames_.Count())) return fail();
+
+    int32_t passed = 0;
+    std::string lastIen;
+    std::string reply;
+    bool more = true;
+    while (passed < listed_) {
+        if (!more) return fail(); // the list has fewer records now
+        reply = send(listRequest_);
+        if (lost) return fail();
+        long long n = 0;
+        int32_t further = 0;
+        if (!ReadListHead(reply, 0, n, further)) {
+            moreCount_ = 0;
+            return false;
+        }
+        if (n <= 0 || n > listed_ - passed) return fail();
+        passed += static_cast<int32_t>(n);
+        lastIen = RecordIen(reply, static_cast<int>(n));
+        more = further >= 1 && n >= max_;
+    }
+    if (lastIen != lastListedIen_) return fail();
+    walkedOn_ = on;
+    if (!more) {
+        moreCount_ = 0; // nothing after the records held: an empty batch
+        return true;
+    }
+    reply = send(listRequest_);
+    if (lost) return fail();
+    return ParseRecords(reply, true);
+}
+
 // ---- Field definitions --------------------------------------------------
 
-bool MFile::ParseFieldDefinitions(const std::string &reply, int expected) {
-    if (reply.empty()) {
+std::string MFile::DefinitionsRequest() const {
+    std::string request = "WEX GETDE^" + file_ + "^" + FieldList();
+    if (fieldAttributes_) request += "^1";
+    return request;
+}
+
+// Whether a definitions reply holds a record for each of `expected` fields;
+// LastError says why not.
+bool MFile::DefinitionsAnswered(std::string_view all, int expected) {
+    if (all.empty()) {
         lastError_ = "No Field Data Has Been Returned!";
         return false;
     }
-    std::string_view all(reply);
     std::string_view head = PieceOf(all, kRecordSep, 1);
     if (head == "\xff") {
         lastError_ = std::string(PieceOf(all, kRecordSep, 2));
         return false;
     }
-    const long long n = LeadingInt(head);
-    if (n != expected) {
+    if (LeadingInt(head) != expected) {
         lastError_ = "Not All Field Data Has Been Returned!";
         return false;
     }
+    return true;
+}
+
+bool MFile::ParseFieldDefinitions(const std::string &reply, int expected) {
+    if (!DefinitionsAnswered(reply, expected)) return false;
+    std::string_view all(reply);
+    const long long n = expected;
     defs_.Clear();
     std::string_view rest = PiecesFrom(all, kRecordSep, 2);
     for (long long i = 0; i < n; ++i) {
@@ -558,31 +647,30 @@ const std::vector<size_t> *MFile::DefsOf(std::string_view node, std::string_view
 
 // ---- Record lists -------------------------------------------------------
 
-bool MFile::ParseRecords(const std::string &reply, bool more) {
-    if (reply.empty()) {
-        lastError_ = "No Value Data Returned From Server!";
-        moreCount_ = 0;
+// The head of a list reply: its record count `n` and the server's figure of
+// further records, checked against the records the reply holds (`base`
+// records being held already). False, with LastError saying why, when the
+// reply is no list.
+bool MFile::ReadListHead(std::string_view all, int base, long long &n, int32_t &further) {
+    if (all.empty()) {
+        lastError_ = kNoListReply;
         return false;
     }
-    std::string_view all(reply);
     std::string_view first = PieceOf(all, kRecordSep, 1);
     if (first == "-1") {
         lastError_ = std::string(PieceOf(all, kRecordSep, 2));
-        moreCount_ = 0;
         return false;
     }
     // Anything else that does not open with the list's head (a web page,
     // a cut reply) is no list: it must not read as an empty one.
     if (!IsListHeader(all.substr(0, all.find_first_of(std::string{kListSep, kRecordSep})))) {
         lastError_ = kUnreadableList;
-        moreCount_ = 0;
         return false;
     }
-    const long long n = LeadingInt(all);
+    n = LeadingInt(all);
     // A head that announces more records than the reply holds is a cut or
     // forged reply: nothing of it is kept, and the count is never trusted
     // further than the records themselves.
-    const int base = more ? recordCount_ : 0;
     // Counted from one record to the next: the search skips a record's
     // bytes many at a time, where a count looks at each (a tenth of the
     // open of a long list).
@@ -592,14 +680,34 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         ++held;
     if (n > static_cast<long long>(held) || n > static_cast<long long>(INT32_MAX) - base) {
         lastError_ = kUnreadableList;
+        return false;
+    }
+    further = static_cast<int32_t>(LeadingInt(PieceOf(first, '^', 2)));
+    return true;
+}
+
+// The entry number of record k (from 1) of a list reply.
+std::string_view MFile::RecordIen(std::string_view all, int k) {
+    return PieceOf(PieceOf(all, kListSep, k + 1), kIenSep, 1);
+}
+
+bool MFile::ParseRecords(const std::string &reply, bool more) {
+    std::string_view all(reply);
+    const int base = more ? recordCount_ : 0;
+    long long n = 0;
+    if (!ReadListHead(all, base, n, moreCount_)) {
         moreCount_ = 0;
         return false;
     }
-    moreCount_ = static_cast<int32_t>(LeadingInt(PieceOf(first, '^', 2)));
     if (n <= 0) {
         moreCount_ = 0;
+        if (!more) {
+            listed_ = 0;
+            lastListedIen_.clear();
+        }
         return true;
     }
+    listed_ = (more ? listed_ : 0) + static_cast<int32_t>(n);
     bof_ = eof_ = false;
     if (moreCount_ >= 1 && n < max_) moreCount_ = 0;
     recordCount_ = base + static_cast<int32_t>(n);
@@ -628,6 +736,7 @@ bool MFile::ParseRecords(const std::string &reply, bool more) {
         const int index = base + static_cast<int>(k);
         std::string_view ien = PieceOf(rec, kIenSep, 1);
         ext_.plain.At(index, ienColumn).assign(ien);
+        if (k == n) lastListedIen_ = ien;
         const size_t sep = rec.find(kIenSep);
         if (sep == std::string_view::npos) continue;
         std::string_view items = rec.substr(sep + 1);

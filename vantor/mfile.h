@@ -110,14 +110,20 @@ private:
     };
 
     IServer *Bound() const;
+    long long CallbackNumber() const;
     std::string Send(IServer *server, const std::string &request);
     bool IsConnected(IServer *server) const;
     void CloseStep();
     std::string FieldList() const;
+    std::string DefinitionsRequest() const;
+    bool DefinitionsAnswered(std::string_view all, int expected);
     bool ParseFieldDefinitions(const std::string &reply, int expected);
     void RebuildDefCache();
     const std::vector<size_t> *DefsOf(std::string_view node, std::string_view chain) const;
+    bool ReadListHead(std::string_view all, int base, long long &n, int32_t &further);
+    static std::string_view RecordIen(std::string_view all, int k);
     bool ParseRecords(const std::string &reply, bool more);
+    bool WalkAgain(IServer *server);
     void ParseItem(std::string_view item, int index, std::string_view ien);
     std::string ChainedEntry(OrderedMap &map, const Def &d, int index, std::string_view iens,
                              std::string_view ien, std::string_view chain);
@@ -155,6 +161,11 @@ private:
     int32_t moreCount_ = 0;
     std::string listRequest_;
     std::string lastError_;
+    // Records the list replies have brought, the entry number of the last,
+    // and the server connection the walk was made on.
+    int32_t listed_ = 0;
+    std::string lastListedIen_;
+    long long walkedOn_ = 0;
 
     Mode mode_ = Mode::None;
     std::string createIen_;

@@ -420,6 +420,7 @@ bool Server::OpenCallback(const std::string &server) {
         return false;
     }
     callback_ = std::move(accepted);
+    ++callbackNumber_;
     chunks_.Clear();
     localAddress_ = local;
     listenerPort_ = listenPort;

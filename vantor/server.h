@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/net/socket.h"
+#include "vantor/connectionnumber.h"
 #include "vantor/imfile.h"
 #include "vantor/iserver.h"
 #include "vantor/signon.h"
@@ -15,7 +16,7 @@
 
 namespace vantor {
 
-class Server : public IServer {
+class Server : public IServer, public ConnectionNumber {
 public:
     Server();
     // With another user interface in place of the dialogs.
@@ -56,6 +57,8 @@ public:
     long EncriptSig(const std::string &sString, std::string &sRet) override;
     long get_TelnetPort(int32_t &pVal) override;
     long put_TelnetPort(int32_t newVal) override;
+
+    long long CallbackNumber() const override { return callbackNumber_; }
 
     // The storage name of a new record set: card address without blanks,
     // day, hour, minute, second, milliseconds, then process id and a counter
@@ -121,6 +124,7 @@ private:
     short sharedCount_ = 0;
     bool countedInRecord_ = false; // this process added itself to "RefCount"
     zor::net::Socket callback_;
+    long long callbackNumber_ = 0; // of callback_; a new one is a new session on the server
     ChunkReader chunks_; // what has arrived on callback_ and is not yet read
     ReplyAssembler reply_; // the reply being read, in the room of the last
     std::string lastRequest_;

@@ -291,6 +291,141 @@ TEST_P(RecordSetPaging, PagesOfTwentyFive) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordSetPaging, ::testing::Values(24, 25, 26));
 
+// Ten patients "BATCH,01" to "BATCH,10" (entries 101 to 110), read three at a
+// time: batches of 3, 3, 3 and 1. The server keeps a walk's place with the
+// connection, so a batch asked for on a new one must not start it over.
+class RecordSetBatchesAfterCut : public RecordSetLoopback {
+protected:
+    void SetUp() override {
+        extraGlobals = "\n";
+        for (int i = 1; i <= 10; ++i)
+            extraGlobals += Patient(100 + i, Name(i));
+        RecordSetLoopback::SetUp();
+    }
+    static std::string Name(int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "BATCH,%02d", i);
+        return name;
+    }
+    static std::string Patient(int ien, const std::string &name) {
+        const std::string n = std::to_string(ien);
+        return "^DPT(" + n + ",0)=\"" + name + "^F\"\n^DPT(\"B\",\"" + name + "\"," + n +
+               ")=\"\"\n";
+    }
+    Rs Batches() {
+        Rs rs = NewRecordSet();
+        rs->put_File("VA PATIENT");
+        rs->put_Field("NAME", ".01");
+        rs->put_XRef("B");
+        rs->put_Start("BATCH,");
+        rs->put_Finish("BATCH,~");
+        rs->put_Max(3);
+        return rs;
+    }
+    static std::vector<std::string> Listed(Rs &rs) {
+        std::vector<std::string> rows;
+        for (rs->MoveFirst(); !rs.Eof(); rs->MoveNext())
+            rows.push_back(rs.Value("IEN") + " " + rs.Value("NAME"));
+        return rows;
+    }
+    static std::vector<std::string> Expected(std::vector<int> numbers) {
+        std::vector<std::string> rows;
+        for (int i : numbers)
+            rows.push_back(std::to_string(100 + i) + " " + Name(i));
+        return rows;
+    }
+};
+
+TEST_F(RecordSetBatchesAfterCut, EveryRecordOnceInOrder) {
+    struct Case {
+        const char *name;
+        int cutAt;      // the GetMore (from 1) whose request is cut
+        bool ranFirst;  // the server ran it before the cut
+        bool elsewhere; // the cut lands on another set's open just before it
+    };
+    const Case cases[] = {
+        {"the second batch's reply lost", 1, true},
+        {"the second batch's request lost before it ran", 1, false},
+        {"the third batch's reply lost", 2, true},
+        {"the last batch's reply lost", 3, true},
+        {"the last batch's request lost before it ran", 3, false},
+        {"another set's reply lost between two batches", 2, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rs rs = Batches();
+        ASSERT_TRUE(rs.Open()) << rs.Error();
+        EXPECT_EQ(rs.Count(), 3);
+        for (int more = 1; more <= 3; ++more) {
+            ASSERT_TRUE(rs.IsMore()) << "before batch " << more + 1;
+            if (more == c.cutAt && c.elsewhere) {
+                standIn->dropRequestNamed("WEX GETDE", c.ranFirst);
+                Rs other = ByIen("45");
+                EXPECT_EQ(other.Value("NAME"), "DOE,JANE");
+                other.Close();
+            } else if (more == c.cutAt) {
+                standIn->dropRequestNamed("WEX GENLIST", c.ranFirst);
+            }
+            ASSERT_TRUE(rs.More()) << rs.Error();
+            EXPECT_FALSE(standIn->dropPending());
+            EXPECT_EQ(rs.Current(), 3 * more + 1);
+        }
+        EXPECT_FALSE(rs.IsMore());
+        EXPECT_EQ(Listed(rs), Expected({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_FALSE(rs.More());
+        rs.Close();
+    }
+}
+
+// A patient filed meanwhile: after the records held, the list read again
+// takes it in; before them, the set cannot tell where it stood and keeps
+// what it has, saying it got nothing.
+TEST_F(RecordSetBatchesAfterCut, ListChangedWhileCut) {
+    struct Case {
+        const char *added;
+        std::vector<std::string> listed;
+        bool more; // GetMore succeeds
+    };
+    const Case cases[] = {
+        {"BATCH,99", Expected({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), true},
+        {"BATCH,00", Expected({1, 2, 3}), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.added);
+        Rs rs = Batches();
+        ASSERT_TRUE(rs.Open()) << rs.Error();
+        Rs add = ByIen("45");
+        add->AddNew();
+        add.Put("NAME", "", c.added);
+        add->Update();
+        ASSERT_EQ(add.Error(), "");
+        const std::string ien = add.Value("IEN");
+        add.Close();
+
+        standIn->dropRequestNamed("WEX GENLIST", true);
+        EXPECT_EQ(rs.More(), c.more);
+        EXPECT_FALSE(standIn->dropPending());
+        if (c.more) {
+            while (rs.IsMore())
+                ASSERT_TRUE(rs.More()) << rs.Error();
+            std::vector<std::string> listed = c.listed;
+            listed.push_back(ien + " " + c.added);
+            EXPECT_EQ(Listed(rs), listed);
+        } else {
+            EXPECT_EQ(rs.Error(), "No Value Data Returned From Server!");
+            EXPECT_FALSE(rs.IsMore());
+            EXPECT_EQ(Listed(rs), c.listed);
+        }
+        rs.Close();
+        // The list as it stands now, for the next case.
+        Rs gone = ByIen(ien);
+        gone->Delete();
+        gone->Update();
+        EXPECT_EQ(gone.Error(), "");
+        gone.Close();
+    }
+}
+
 TEST_F(RecordSetLoopback, AddEditAndReadBack) {
     Rs rs = Patients();
     rs->put_IEN("46");
