@@ -13,6 +13,10 @@
 #include "platform/runtime/runtime.h"
 #include "platform/testing/robot.h"
 #include "varnix/store/globals.h"
+#include "zorvane/behavioral/frmAdm.h"
+#include "zorvane/behavioral/frmGroup.h"
+#include "zorvane/behavioral/frmSui.h"
+#include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/globals.h"
@@ -41,22 +45,29 @@ struct Entry {
 };
 
 // One way of deleting: the list, where it stands, its row, and the button.
+// The window is the chart, or the list window `window` makes.
 struct Path {
     const char *name;
     const char *part; // the deletion's words in the messages, less what names the entry
-    // Brings the chart to the list and picks the entry to delete; false
+    // Brings the window to the list and picks the entry to delete; false
     // when none can be picked.
-    std::function<bool(frmChart &, Entry &)> pick;
+    std::function<bool(zor::Form &, Entry &)> pick;
     // Chooses the entry's row again (after the list was read again):
     // false when the list no longer shows it.
-    std::function<bool(frmChart &, const Entry &)> choose;
+    std::function<bool(zor::Form &, const Entry &)> choose;
     // Whether the list shows the entry.
-    std::function<bool(frmChart &, const Entry &)> listed;
+    std::function<bool(zor::Form &, const Entry &)> listed;
     // Presses Delete and answers the question it asks.
-    std::function<void(frmChart &, const Entry &)> press;
+    std::function<void(zor::Form &, const Entry &)> press;
     // The user's next action that shows the list, once the server is back.
-    std::function<void(frmChart &)> look;
+    std::function<void(zor::Form &)> look;
+    // A list window of its own (shown and closed by the test); none: the chart.
+    std::function<std::unique_ptr<zor::Form>()> window;
 };
+
+frmChart &Chart(zor::Form &f) {
+    return dynamic_cast<frmChart &>(f);
+}
 
 int RowWith(zor::ListView &list, int column, const std::string &text) {
     for (int i = 1; i <= list.ListItems().Count(); ++i) {
@@ -81,7 +92,8 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
     Path p;
     p.name = name;
     p.part = part;
-    p.pick = [=](frmChart &c, Entry &e) {
+    p.pick = [=](zor::Form &form, Entry &e) {
+        frmChart &c = Chart(form);
         auto &r = Robot::Get();
         r.ClickTab(c.tabChart, frmChart::TabBH);
         r.ClickTab(c.tabBHV, page);
@@ -94,21 +106,66 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
         }
         return false;
     };
-    p.choose = [=](frmChart &c, const Entry &e) {
+    p.choose = [=](zor::Form &form, const Entry &e) {
+        frmChart &c = Chart(form);
         const int row = RowWith(c.*list, column, e.shown);
         if (row) Robot::Get().ChooseRow(c.*list, row);
         return row != 0;
     };
-    p.listed = [=](frmChart &c, const Entry &e) { return RowWith(c.*list, column, e.shown) != 0; };
-    p.press = [=](frmChart &c, const Entry &) {
+    p.listed = [=](zor::Form &form, const Entry &e) {
+        return RowWith(Chart(form).*list, column, e.shown) != 0;
+    };
+    p.press = [=](zor::Form &form, const Entry &) {
+        frmChart &c = Chart(form);
         Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
         Robot::Get().Click(c.*button);
     };
     // Another page, then the list's own: the tab reads what was marked.
-    p.look = [=](frmChart &c) {
+    p.look = [=](zor::Form &form) {
+        frmChart &c = Chart(form);
         Robot::Get().ClickTab(c.tabBHV, page == 1 ? 2 : 1);
         Robot::Get().ClickTab(c.tabBHV, page);
     };
+    return p;
+}
+
+// A path of a list window of its own (the all-patient visits, the
+// administrative entries, the groups, the suicide forms): Display lists, the
+// entry number in the hidden column `column`, in the global `global`.
+template <class W>
+Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, int column,
+                    const char *global) {
+    Path p;
+    p.name = name;
+    p.part = part;
+    p.window = [] { return std::unique_ptr<zor::Form>(std::make_unique<W>()); };
+    p.pick = [=](zor::Form &form, Entry &e) {
+        W &w = dynamic_cast<W &>(form);
+        zor::ListView &l = w.*list;
+        if (l.ListItems().Count() == 0) Robot::Get().Click(w.cmdDisplay);
+        for (int i = 1; i <= l.ListItems().Count(); ++i) {
+            const std::string ien = l.ListItems()(i).SubItem(column);
+            if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
+            e = {ien, {ien}, global};
+            return true;
+        }
+        return false;
+    };
+    p.choose = [=](zor::Form &form, const Entry &e) {
+        zor::ListView &l = dynamic_cast<W &>(form).*list;
+        const int row = RowWith(l, column, e.shown);
+        if (row) Robot::Get().ChooseRow(l, row);
+        return row != 0;
+    };
+    p.listed = [=](zor::Form &form, const Entry &e) {
+        return RowWith(dynamic_cast<W &>(form).*list, column, e.shown) != 0;
+    };
+    p.press = [](zor::Form &form, const Entry &) {
+        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+        Robot::Get().Click(dynamic_cast<W &>(form).cmdDelete);
+    };
+    // The window's Display lists what the server holds.
+    p.look = [](zor::Form &form) { Robot::Get().Click(dynamic_cast<W &>(form).cmdDisplay); };
     return p;
 }
 
@@ -119,7 +176,8 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a problem";
         p.part = "the deletion of problem ";
-        p.pick = [](frmChart &c, Entry &e) {
+        p.pick = [](zor::Form &form, Entry &e) {
+            frmChart &c = Chart(form);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
             if (c.lvProblems.ListItems().Count() < 2) return false;
             zor::ListItem &row = c.lvProblems.ListItems()(2);
@@ -127,21 +185,24 @@ std::vector<Path> Paths() {
             e = {row.Text(), {ien}, "KEMRAPROB"};
             return !ien.empty();
         };
-        p.choose = [](frmChart &c, const Entry &e) {
+        p.choose = [](zor::Form &form, const Entry &e) {
+            frmChart &c = Chart(form);
             const int row = RowWith(c.lvProblems, 0, e.shown);
             if (row) Robot::Get().ChooseRow(c.lvProblems, row);
             return row != 0;
         };
-        p.listed = [](frmChart &c, const Entry &e) {
+        p.listed = [](zor::Form &form, const Entry &e) {
+            frmChart &c = Chart(form);
             return RowWith(c.lvProblems, 0, e.shown) != 0;
         };
-        p.press = [](frmChart &c, const Entry &e) {
+        p.press = [](zor::Form &form, const Entry &e) {
+            frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ExpectMsgBox("Delete Problem " + e.shown + "?", zor::vbYes);
             r.Click(c.cmdDelProb);
         };
         // Choosing a problem shows what the tab holds.
-        p.look = [](frmChart &c) { Robot::Get().ChooseRow(c.lvProblems, 1); };
+        p.look = [](zor::Form &form) { Robot::Get().ChooseRow(Chart(form).lvProblems, 1); };
         paths.push_back(p);
     }
     {
@@ -149,7 +210,8 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a note";
         p.part = "the deletion of note ";
-        p.pick = [](frmChart &c, Entry &e) {
+        p.pick = [](zor::Form &form, Entry &e) {
+            frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabProb);
             for (int i = 1; i <= c.lvProblems.ListItems().Count(); ++i) {
@@ -167,7 +229,8 @@ std::vector<Path> Paths() {
         };
         // The note's problem chosen, then the note.
         auto problemOf = [](const Entry &e) { return e.shown.substr(0, e.shown.find(':')); };
-        p.choose = [problemOf](frmChart &c, const Entry &e) {
+        p.choose = [problemOf](zor::Form &form, const Entry &e) {
+            frmChart &c = Chart(form);
             auto &r = Robot::Get();
             const int problem = RowWith(c.lvProblems, 0, problemOf(e));
             if (!problem) return false;
@@ -176,18 +239,21 @@ std::vector<Path> Paths() {
             if (row) r.ChooseRow(c.lvNotes, row);
             return row != 0;
         };
-        p.listed = [problemOf](frmChart &c, const Entry &e) {
+        p.listed = [problemOf](zor::Form &form, const Entry &e) {
+            frmChart &c = Chart(form);
             zor::ListItem *problem = c.lvProblems.SelectedItem();
             return problem && problem->Text() == problemOf(e) &&
                    RowWith(c.lvNotes, 0, e.shown) != 0;
         };
-        p.press = [](frmChart &c, const Entry &e) {
+        p.press = [](zor::Form &form, const Entry &e) {
+            frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ExpectMsgBox("Delete Note " + e.shown, zor::vbYes);
             r.Click(c.cmdRemoveNote);
         };
         // Choosing the note's problem lists its notes.
-        p.look = [](frmChart &c) {
+        p.look = [](zor::Form &form) {
+            frmChart &c = Chart(form);
             zor::ListItem *problem = c.lvProblems.SelectedItem();
             Robot::Get().ChooseRow(c.lvProblems, problem ? problem->Index() : 1);
         };
@@ -205,7 +271,8 @@ std::vector<Path> Paths() {
         // A suicide form of the Specials tab's view.
         Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form", 4,
                         &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete, "KELVOSUI");
-        p.pick = [](frmChart &c, Entry &e) {
+        p.pick = [](zor::Form &form, Entry &e) {
+            frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabSpecials);
             r.Click(c.cmdSuicide);
@@ -219,12 +286,24 @@ std::vector<Path> Paths() {
             return false;
         };
         // Another tab and back: the view shown is read again.
-        p.look = [](frmChart &c) {
+        p.look = [](zor::Form &form) {
+            frmChart &c = Chart(form);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabSpecials);
         };
         paths.push_back(p);
     }
+    paths.push_back(ListWindowPath<frmVisit>("a visit of the visit entry window",
+                                             "the deletion of the visit", &frmVisit::lvVisit, 9,
+                                             "KELVOREC"));
+    paths.push_back(ListWindowPath<frmAdm>("an administrative entry",
+                                           "the deletion of the administrative entry",
+                                           &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC"));
+    paths.push_back(ListWindowPath<frmGroup>("a group entry", "the deletion of the group entry",
+                                             &frmGroup::lvGroup, frmGroup::kIENColumn, "KELVOGRP"));
+    paths.push_back(ListWindowPath<frmSui>("a suicide form of the suicide form window",
+                                           "the deletion of the suicide form", &frmSui::lvSuicide,
+                                           frmSui::kIENColumn, "KELVOSUI"));
     return paths;
 }
 
@@ -270,7 +349,16 @@ protected:
     bool OnServer(const Entry &e) { return env->Server().globals().data(e.global, e.node) != 0; }
 
     // Runs `inside` in BRISTLECONE,ADAM's chart, opened as a user opens it.
-    void InChart(const std::function<void(frmChart &)> &inside) {
+    // Runs `inside` in the path's window: its own list window, or the chart.
+    void Open(const Path &path, const std::function<void(zor::Form &)> &inside) {
+        if (!path.window) return InChart(inside);
+        std::unique_ptr<zor::Form> w = path.window();
+        w->Show();
+        inside(*w);
+        if (w->IsLoaded()) w->Discard();
+    }
+
+    void InChart(const std::function<void(zor::Form &)> &inside) {
         auto &r = Robot::Get();
         r.OnModal("frmChoosePat", [&](zor::Form &f) {
             auto &w = dynamic_cast<frmChoosePat &>(f);
@@ -313,7 +401,7 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
 
     // The requests of the deletion, with the server up.
     int requests = 0;
-    InChart([&](frmChart &c) {
+    Open(path, [&](zor::Form &c) {
         Entry e;
         ASSERT_TRUE(path.pick(c, e)) << "nothing to delete";
         ASSERT_TRUE(OnServer(e));
@@ -341,7 +429,7 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
                              (away ? ", the server gone until the chart told"
                                    : ", the server back at once"));
                 store.Restore(server.globals());
-                InChart([&](frmChart &c) {
+                Open(path, [&](zor::Form &c) {
                     Entry e;
                     ASSERT_TRUE(path.pick(c, e));
                     ASSERT_TRUE(path.choose(c, e));
@@ -410,11 +498,20 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
 }
 
 std::string PathName(const ::testing::TestParamInfo<int> &info) {
-    static const char *const names[] = {
-        "Problem", "Note", "Visit", "Case", "TreatmentPlan", "SuicideForm", "SpecialsSuicideForm"};
+    static const char *const names[] = {"Problem",
+                                        "Note",
+                                        "Visit",
+                                        "Case",
+                                        "TreatmentPlan",
+                                        "SuicideForm",
+                                        "SpecialsSuicideForm",
+                                        "VisitEntryWindow",
+                                        "AdministrativeEntry",
+                                        "GroupEntry",
+                                        "SuicideFormWindow"};
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 7), PathName);
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 11), PathName);
 
 } // namespace sweep_deletions_test_cases
