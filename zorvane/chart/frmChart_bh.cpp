@@ -395,6 +395,9 @@ void frmChart::BHTab::LoadSuicideForms() {
     if (!f.oBHPatientData) return;
 
     vantor::IMFile &forms = *f.oBHPatientData;
+    // The record set was made before: the connection lost since is made
+    // again first, as for a new one.
+    ReachServer();
     int16_t closed = 0;
     forms.CloseFile(closed);
     // The set was made for an earlier read: the connection lost since is

@@ -730,6 +730,9 @@ protected:
     }
     sweep_env::StoreSnapshot stored;
     std::set<std::string> fixtureRecords;
+    // An administrative entry names no patient: no chart shows it.
+    inline static const sweep_env::Look kNoChart{
+        .none = "an administrative entry belongs to no patient's chart"};
 };
 
 // The connection cut at each request of a new entry's save (the record, its
@@ -751,7 +754,7 @@ TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartTwice) {
         Robot::Get().Retype(w.txtProvNarr, kNarrative);
         s.AtSave(
             env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-            [&] { return Filed(); });
+            [&] { return Filed(); }, kNoChart);
         zor::DiscardDefaultForm<frmAdmin>();
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -810,7 +813,8 @@ TEST_F(AdmSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
             r.Retype(w.txtComment, comment);
             r.Retype(w.txtProvNarr, kNarrative);
             s.AtSave(
-                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, edited);
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, edited,
+                kNoChart);
             if (w.IsLoaded()) w.Discard();
         });
         r.Click(list.cmdEdit);

@@ -3,8 +3,8 @@
 // that files only the rest, the link reply, "Assign Polvan Visit", and the
 // suicide-form prompt.
 #include "sweep_env.h"
+#include "visitreg_pages_env.h"
 #include "zorvane/common/unsettled.h"
-#include "visitreg_env.h"
 
 #include <cctype>
 #include <chrono>
@@ -14,7 +14,9 @@
 #include "zorvane/behavioral/frmAssignPolvan.h"
 #include "zorvane/behavioral/frmSuicide.h"
 #include "zorvane/behavioral/frmVisit.h"
+#include "zorvane/behavioral/frmVisitType.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -53,7 +55,7 @@ std::string PolvanGlobals(const std::string &interactive) {
            "^KEMRAVSIT(\"C\",1,53)=\"\"\n^KEMRAVSIT(\"C\",2,54)=\"\"\n^KEMRAVSIT(\"C\",1,55)=\"\"\n";
 }
 
-class VisitSaveTest : public VisitRegTest {
+class VisitSaveTest : public visitreg_pages_env::VisitPagesTest {
 protected:
     std::string G(const std::string &global, const varnix::Subs &subs) {
         return env->Server().globals().get(global, subs);
@@ -168,6 +170,72 @@ protected:
             FillNewVisit(w);
             inside(w);
         });
+    }
+
+    // Opens a new visit from the Add of the chart's Visit page, the type
+    // chosen by its caption in the type window, and runs `inside` while the
+    // form shows.
+    void AddFromChart(const std::string &type,
+                      const std::function<void(frmVisitReg &, frmChart &)> &inside) {
+        PatientOpeners().VisitType = ShowVisitType;
+        InChart([&](frmChart &c) {
+            auto &r = Robot::Get();
+            r.OnModal("frmVisitType", [&](zor::Form &t) {
+                r.Choose(t, "cmbVisitType", type);
+                r.Click(t, "cmdOK");
+            });
+            bool ran = false;
+            r.OnModal("frmVisitReg", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmVisitReg &>(f);
+                ran = true;
+                inside(w, c);
+                if (w.IsLoaded()) {
+                    if (!gbDataChanged && !w.bClosedAtLoad)
+                        r.ExpectMsgBox("Save Data before closing?", zor::vbNo);
+                    w.CloseBox();
+                }
+            });
+            r.Click(c.BH().cmdVisitAdd);
+            EXPECT_TRUE(ran) << "the visit form did not show";
+        });
+    }
+    // Opens the stored visit by a double-click in the chart's Visit page and
+    // runs `inside` while the form shows.
+    void EditFromChart(const std::string &visit,
+                       const std::function<void(frmVisitReg &, frmChart &)> &inside) {
+        InChart([&](frmChart &c) {
+            OpenFrom(c.lvVisit, 8, visit, [&](frmVisitReg &w) { inside(w, c); });
+        });
+    }
+    // The visits filed by the test.
+    std::vector<std::string> NewVisitEntries() {
+        std::vector<std::string> visits;
+        for (int ien = kLastVisit + 1; ien < kLastVisit + 10; ++ien)
+            if (!G("KELVOREC", {std::to_string(ien), "0"}).empty())
+                visits.push_back(std::to_string(ien));
+        return visits;
+    }
+    // The chart's look after the visit form closed on a filing in doubt:
+    // the Visit page chosen again lists the new visits the store holds.
+    sweep_env::Look NewVisitsLook(frmChart &c) {
+        return {chartplace::kBHVisits, [&c] { visitreg_env::BackToVisits(c); },
+                [this, &c] {
+                    return visitreg_env::ListsVisitsHeld(env->Server().globals(), c,
+                                                         NewVisitEntries());
+                }};
+    }
+    // The same for visit 101 changed: its row shows its time of service as
+    // the store holds it.
+    sweep_env::Look VisitTimeLook(frmChart &c) {
+        return {chartplace::kBHVisits, [&c] { visitreg_env::BackToVisits(c); },
+                [this, &c] {
+                    const int row = visitreg_env::VisitRow(c, "101");
+                    const std::string when = Node0("KELVOREC", "101", 1);
+                    const size_t dot = when.find('.');
+                    return row > 0 &&
+                           c.lvVisit.ListItems()(row).SubItem(9) ==
+                               (dot == std::string::npos ? std::string() : when.substr(dot + 1));
+                }};
     }
 };
 
@@ -918,13 +986,13 @@ TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartTwice) {
                                 "the secondary providers", "the Polvan link"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         Restore();
-        Open("B", "", [&](frmVisitReg &w) {
+        AddFromChart("Brief", [&](frmVisitReg &w, frmChart &c) {
             FillNewVisitHeader(w);
             ShowAndChoose(w.cmdCptAdd, "90806", "90806");
             ShowAndChoose(w.cmdSecondaryProviderAdd, "PROVIDER,TW", "PROVIDER,TWO");
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                [&] { return Filed(); });
+                [&] { return Filed(); }, NewVisitsLook(c));
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -1025,7 +1093,7 @@ TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
                                 "the secondary providers", "the Polvan link"});
     sweep.Run([&](sweep_env::SaveSweep &s) {
         Restore();
-        Open("R", "101", [&](frmVisitReg &w) {
+        EditFromChart("101", [&](frmVisitReg &w, frmChart &c) {
             auto &r = Robot::Get();
             bh_env::ShowPageOf(w.lvAxis1);
             r.ChooseRow(w.lvAxis1, 1);
@@ -1047,7 +1115,8 @@ TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
             r.Retype(w.txtVisitFlag, "");
             r.Retype(w.txtArrivalTime, "1530");
             s.AtSave(
-                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, edited);
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, edited,
+                VisitTimeLook(c));
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -1090,7 +1159,8 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
     };
     Restore();
     std::vector<int> places;
-    SaveNew("I", [&](frmVisitReg &w) {
+    AddFromChart("Intake", [&](frmVisitReg &w, frmChart &) {
+        FillNewVisit(w);
         FillStagingAndIntake(w);
         places = visitreg_env::StepPlaces(env->Server(), {frmVisitReg::kStagingFile, frmVisitReg::kIntakeFile},
                                           [&] { Robot::Get().Click(w.cmdSave); });
@@ -1099,11 +1169,13 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
     sweep_env::SaveSweep sweep({"the chemical-dependency staging", "the intake document"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         Restore();
-        SaveNew("I", [&](frmVisitReg &w) {
+        AddFromChart("Intake", [&](frmVisitReg &w, frmChart &c) {
+            FillNewVisit(w);
             FillStagingAndIntake(w);
+            // The chart lists neither, but the visit filed before them.
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                parts);
+                parts, NewVisitsLook(c));
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
@@ -1144,7 +1216,7 @@ TEST_F(VisitSaveTest, ACutConnectionAtAChangedStagingFilesItOnce) {
     };
     Restore();
     std::vector<int> places;
-    Open("R", "101", [&](frmVisitReg &w) {
+    EditFromChart("101", [&](frmVisitReg &w, frmChart &) {
         change(w);
         places = visitreg_env::StepPlaces(env->Server(), {frmVisitReg::kStagingFile},
                                           [&] { Robot::Get().Click(w.cmdSave); });
@@ -1155,11 +1227,13 @@ TEST_F(VisitSaveTest, ACutConnectionAtAChangedStagingFilesItOnce) {
     sweep_env::SaveSweep sweep({"the chemical-dependency staging"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         Restore();
-        Open("R", "101", [&](frmVisitReg &w) {
+        EditFromChart("101", [&](frmVisitReg &w, frmChart &c) {
             change(w);
+            // The chart does not list the staging: the visit's row as the
+            // store holds it.
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                staging);
+                staging, VisitTimeLook(c));
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

@@ -604,9 +604,13 @@ TEST_F(GroupSweepTest, ACutConnectionNeverFilesAPartTwice) {
         Restore();
         InNewGroup([&](frmGroupEncounter &e) {
             Fill(e);
+            // The group's visits show in each attending patient's chart,
+            // but the group window is opened from the behavioral-health
+            // options, never from a chart.
+            const sweep_env::Look look{.none = "the group encounter is not opened from a chart"};
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(e.cmdSave); }, [&] { return e.IsLoaded(); },
-                [&] { return Filed(); });
+                [&] { return Filed(); }, look);
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

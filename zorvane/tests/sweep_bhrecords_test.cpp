@@ -17,10 +17,13 @@
 #include "zorvane/behavioral/frmSui.h"
 #include "zorvane/behavioral/frmTreatmentPlan.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/referral/referralform.h"
 
 #include <chrono>
+#include <optional>
 
 namespace sweep_bhrecords_test_cases {
 
@@ -55,6 +58,37 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// The row (from 1) of `list` whose sub-item `column` (0: its text) is
+// `value`; 0 when none.
+int RowOf(zor::ListView &list, int column, const std::string &value) {
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        const zor::ListItem &row = list.ListItems()(i);
+        if ((column == 0 ? row.Text() : row.SubItem(column)) == value) return i;
+    }
+    return 0;
+}
+
+// Whether `list` shows the store's entries of `global` as they stand: each
+// of `held` listed (by its entry number in sub-item `column`), and no row of
+// an entry the store does not hold.
+bool ListsAsHeld(varnix::Globals &g, zor::ListView &list, int column, const std::string &global,
+                 const std::vector<std::string> &held) {
+    for (const std::string &e : held)
+        if (RowOf(list, column, e) == 0) return false;
+    for (int i = 1; i <= list.ListItems().Count(); ++i) {
+        const std::string e = list.ListItems()(i).SubItem(column);
+        if (e.empty() || g.data(global, {e}) == 0) return false;
+    }
+    return true;
+}
+
+// The user's next look at page `page` of the chart's BH tab, the page
+// shown: another page chosen, then this one again.
+void BackToPage(frmChart &c, int page) {
+    Robot::Get().ClickTab(c.tabBHV, page == 1 ? 0 : 1);
+    Robot::Get().ClickTab(c.tabBHV, page);
+}
+
 class BHRecordsSweep : public BHTest {
 protected:
     void Restart() {
@@ -63,14 +97,15 @@ protected:
     }
     sweep_env::StoreSnapshot store_;
     // Cases of patient 1 holding this comment.
-    int CasesWith(const std::string &comment) {
-        int n = 0;
+    std::vector<std::string> CaseEntriesWith(const std::string &comment) {
+        std::vector<std::string> cases;
         for (std::string e = G().order("KELVOCD", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOCD", {e}))
             if (G().get("KELVOCD", {e, "11", "1", "0"}) == comment &&
                 varnix::Piece(G().get("KELVOCD", {e, "0"}), '^', 2) == "1")
-                ++n;
-        return n;
+                cases.push_back(e);
+        return cases;
     }
+    int CasesWith(const std::string &comment) { return int(CaseEntriesWith(comment).size()); }
     // The flag of `patient`'s record is 7.
     int FlagOf(const std::string &patient) {
         return varnix::Piece(G().get("KELVOPD", {patient, "0"}), '^', 9) == "7" ? 1 : 0;
@@ -91,14 +126,15 @@ protected:
     // (with the row `row` of `list` chosen first, when given) and runs
     // `inside` in it.
     template <class W>
-    void FromBHTab(int page, zor::ListView frmChart::*list, int row, zor::CommandButton &(*button)(frmChart &),
-                   const std::string &window, const std::function<void(W &)> &inside) {
+    void FromBHTab(int page, zor::ListView frmChart::*list, int row,
+                   zor::CommandButton &(*button)(frmChart &), const std::string &window,
+                   const std::function<void(W &, frmChart &)> &inside) {
         InChart([&](frmChart &c) {
             auto &r = Robot::Get();
             r.ClickTab(c.tabBHV, page);
             if (list) r.ChooseRow(c.*list, row);
             r.OnModal(window, [&](zor::Form &f) {
-                inside(dynamic_cast<W &>(f));
+                inside(dynamic_cast<W &>(f), c);
                 if (f.IsLoaded()) {
                     r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
                         return m.Prompt == "Save Data before closing?" ? zor::vbNo : m.DefaultAnswer;
@@ -121,14 +157,25 @@ TEST_F(BHRecordsSweep, CaseStatus) {
     adding.Run([&](SaveSweep &s) {
         Restart();
         FromBHTab<frmCase>(
-            2, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseAdd; }, "frmCase",
-            [&](frmCase &w) {
+            2, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseAdd; },
+            "frmCase",
+            [&](frmCase &w, frmChart &c) {
                 r.Choose(w.cmbProgram, "CHEMICAL DEPENDENCY");
                 r.Retype(w.txtOpenDate, "02/01/25");
                 r.Type(w.txtComment, "Referred by the school.");
+                const sweep_env::Look look{chartplace::kBHCases, [&] { BackToPage(c, 2); },
+                                           [&] {
+                                               return ListsAsHeld(
+                                                   G(), c.lvCase, 6, "KELVOCD",
+                                                   CaseEntriesWith("Referred by the school."));
+                                           }};
                 s.AtSave(
                     env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                    [&] { return std::map<std::string, int>{{"the case", casesWith("Referred by the school.")}}; });
+                    [&] {
+                        return std::map<std::string, int>{
+                            {"the case", casesWith("Referred by the school.")}};
+                    },
+                    look);
             });
     });
     added.Report(adding);
@@ -143,12 +190,31 @@ TEST_F(BHRecordsSweep, CaseStatusChanged) {
     changing.Run([&](SaveSweep &s) {
         Restart();
         FromBHTab<frmCase>(
-            2, &frmChart::lvCase, 2, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseEdit; },
-            "frmCase", [&](frmCase &w) {
+            2, &frmChart::lvCase, 2,
+            [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdCaseEdit; }, "frmCase",
+            [&](frmCase &w, frmChart &c) {
+                // The admit date moved too, for the chart's list to show the change.
+                const std::string edited = c.lvCase.ListItems()(2).SubItem(6);
+                ASSERT_EQ(edited, "1");
+                r.Retype(w.txtCaseAdmitDate, "01/12/24");
                 r.Retype(w.txtComment, "Moved back.");
+                // The look comes once the window's opener has finished: what
+                // it needs outlives this window.
+                const sweep_env::Look look{
+                    chartplace::kBHCases, [&] { BackToPage(c, 2); },
+                    [&, edited] {
+                        const int row = RowOf(c.lvCase, 6, edited);
+                        const bool moved =
+                            varnix::Piece(G().get("KELVOCD", {edited, "0"}), '^', 4) == "3240112";
+                        return row > 0 &&
+                               (c.lvCase.ListItems()(row).SubItem(1) == "01/12/24") == moved;
+                    }};
                 s.AtSave(
                     env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                    [&] { return std::map<std::string, int>{{"the case", casesWith("Moved back.")}}; });
+                    [&] {
+                        return std::map<std::string, int>{{"the case", casesWith("Moved back.")}};
+                    },
+                    look);
             });
     });
     changed.Report(changing);
@@ -176,19 +242,37 @@ TEST_F(BHRecordsSweep, PatientInformation) {
     sweep.Run([&](SaveSweep &s) {
         Restart();
         FromBHTab<frmBHPatInfo>(
-            0, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
-            "frmBHPatInfo", [&](frmBHPatInfo &w) {
+            0, nullptr, 0,
+            [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
+            "frmBHPatInfo",
+            [&](frmBHPatInfo &w, frmChart &c) {
                 r.Retype(w.txtPatientFlag, "7");
                 bh_env::ChooseRows("", {"ADOPTED", "VETERAN"});
                 r.Click(w.cmdAddPatHist);
                 r.ChooseRow(w.lvPersonalHistory, "HISTORY OF ABUSE");
                 r.Click(w.cmdDeletePatHist);
-                s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
-                    return std::map<std::string, int>{{record, flagOf("1")},
-                                                      {adopted, factors("1", "4")},
-                                                      {veteran, factors("1", "3")},
-                                                      {removal, factors("1", "2") == 0 ? 1 : 0}};
-                });
+                // The flag and each factor shown exactly when the store holds it.
+                const sweep_env::Look look{
+                    chartplace::kBHPatientInfo, [&] { BackToPage(c, 0); },
+                    [&] {
+                        return (c.lblPatientFlag.Caption() == "7") == (flagOf("1") == 1) &&
+                               (RowOf(c.lvPersonalHistory, 0, "ADOPTED") > 0) ==
+                                   (factors("1", "4") > 0) &&
+                               (RowOf(c.lvPersonalHistory, 0, "VETERAN") > 0) ==
+                                   (factors("1", "3") > 0) &&
+                               (RowOf(c.lvPersonalHistory, 0, "HISTORY OF ABUSE") > 0) ==
+                                   (factors("1", "2") > 0);
+                    }};
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                    [&] {
+                        return std::map<std::string, int>{
+                            {record, flagOf("1")},
+                            {adopted, factors("1", "4")},
+                            {veteran, factors("1", "3")},
+                            {removal, factors("1", "2") == 0 ? 1 : 0}};
+                    },
+                    look);
             });
     });
     timed.Report(sweep);
@@ -205,11 +289,20 @@ TEST_F(BHRecordsSweep, PatientInformationFirstSaved) {
         Restart();
         gsPatientIEN = "2";
         FromBHTab<frmBHPatInfo>(
-            0, nullptr, 0, [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
-            "frmBHPatInfo", [&](frmBHPatInfo &w) {
+            0, nullptr, 0,
+            [](frmChart &c) -> zor::CommandButton & { return c.BH().cmdBHPatInfoEdit; },
+            "frmBHPatInfo",
+            [&](frmBHPatInfo &w, frmChart &c) {
                 r.Type(w.txtPatientFlag, "7");
-                s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                         [&] { return std::map<std::string, int>{{record, FlagOf("2")}}; });
+                const sweep_env::Look look{
+                    chartplace::kBHPatientInfo, [&] { BackToPage(c, 0); },
+                    [&] { return (c.lblPatientFlag.Caption() == "7") == (FlagOf("2") == 1); }};
+                s.AtSave(
+                    env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                    [&] {
+                        return std::map<std::string, int>{{record, FlagOf("2")}};
+                    },
+                    look);
             });
     });
     made.Report(making);
@@ -239,6 +332,24 @@ TEST_F(BHRecordsSweep, SuicideFormDeletionFromTheChart) {
                 return 0;
             };
             ASSERT_GT(listed(c.lvSpecials), 0);
+            // The chart is what the user closes: the next look is at the
+            // chart opened again, on its Suicide Form page.
+            std::optional<bool> listedAgain;
+            const sweep_env::Look look{
+                chartplace::kSuicideForms,
+                [&] {
+                    EXPECT_TRUE(window_env::InChartOn(frmChart::TabBH, [&](frmChart &again) {
+                        r.ClickTab(again.tabBHV, 4);
+                        listedAgain = listed(again.lvSuicide) > 0;
+                    }));
+                },
+                [&] {
+                    const bool held = G().data("KELVOSUI", {form}) != 0;
+                    if (c.IsLoaded())
+                        return (listed(c.lvSuicide) > 0) == held &&
+                               (listed(c.lvSpecials) > 0) == held;
+                    return !listedAgain || *listedAgain == held;
+                }};
             s.AtSave(
                 env->Server(),
                 [&] {
@@ -249,7 +360,11 @@ TEST_F(BHRecordsSweep, SuicideFormDeletionFromTheChart) {
                     r.Click(c.cmdSuicideDelete);
                 },
                 [&] { return c.IsLoaded(); },
-                [&] { return std::map<std::string, int>{{part, G().data("KELVOSUI", {form}) == 0 ? 1 : 0}}; });
+                [&] {
+                    return std::map<std::string, int>{
+                        {part, G().data("KELVOSUI", {form}) == 0 ? 1 : 0}};
+                },
+                look);
             // A chart the user closed lists nothing any more.
             if (G().data("KELVOSUI", {form}) == 0 && !s.ClosedByTheUser()) {
                 EXPECT_EQ(listed(c.lvSuicide), 0);
@@ -267,7 +382,45 @@ class SuicideSweep : public suicide_env::SuicideTest {
 protected:
     void Restart() {
         FreshCase(store_, *env);
-        gbChartMode = kFalse;
+        gbChartMode = kTrue;
+    }
+    // Opens the form (a stored one by its entry number, chosen in the list)
+    // from the Suicide Form page of the chart's BH tab, as a user does, and
+    // runs `inside`; a form still open afterwards is closed unsaved. With
+    // `specials`, the Specials tab lists the suicide forms too.
+    void FromChart(const std::string &ien, bool specials,
+                   const std::function<void(frmSuicide &, frmChart &)> &inside) {
+        auto &r = Robot::Get();
+        EXPECT_TRUE(window_env::InChartOn(frmChart::TabBH, [&](frmChart &c) {
+            if (specials) {
+                r.ClickTab(c.tabChart, frmChart::TabSpecials);
+                r.Click(c.cmdSuicide);
+                r.ClickTab(c.tabChart, frmChart::TabBH);
+            }
+            r.ClickTab(c.tabBHV, 4);
+            if (!ien.empty()) {
+                const int row = RowOf(c.lvSuicide, 4, ien);
+                ASSERT_GT(row, 0) << "form " << ien << " is not listed";
+                r.ChooseRow(c.lvSuicide, row);
+            }
+            bool ran = false;
+            r.OnModal("frmSuicide", [&](zor::Form &f) {
+                auto &w = dynamic_cast<frmSuicide &>(f);
+                ran = true;
+                inside(w, c);
+                CloseUnsaved(w);
+            });
+            r.Click(ien.empty() ? c.BH().cmdSuicideAdd : c.BH().cmdSuicideEdit);
+            EXPECT_TRUE(ran) << "the form did not show";
+        }));
+    }
+    // Whether the row of form `ien` in `list` shows the local case number
+    // the store holds (and is there exactly when the store holds the form).
+    bool ShowsCaseNumber(zor::ListView &list, const std::string &ien) {
+        const int row = RowOf(list, 4, ien);
+        if (G().data("KELVOSUI", {ien}) == 0) return row == 0;
+        return row > 0 && list.ListItems()(row).SubItem(1) ==
+                              GetPiece(G().get("KELVOSUI", {ien, "0"}), "^", 2);
     }
     sweep_env::StoreSnapshot store_;
     static constexpr const char *kChangesPart = "the changes to the suicide form";
@@ -290,18 +443,19 @@ TEST_F(SuicideSweep, SuicideForm) {
     auto &r = Robot::Get();
     // Patient 1's forms holding this local case number.
     auto formsNumbered = [&](const std::string &number) {
-        int n = 0;
+        std::vector<std::string> forms;
         for (std::string e = G().order("KELVOSUI", {"0"}); !e.empty() && e != "AC"; e = G().order("KELVOSUI", {e})) {
             const std::string node = G().get("KELVOSUI", {e, "0"});
-            if (GetPiece(node, "^", 2) == number && GetPiece(node, "^", 4) == "1") ++n;
+            if (GetPiece(node, "^", 2) == number && GetPiece(node, "^", 4) == "1")
+                forms.push_back(e);
         }
-        return n;
+        return forms;
     };
     Timed added("a new suicide form");
     SaveSweep adding({"the suicide form"});
     adding.Run([&](SaveSweep &s) {
         Restart();
-        InForm("", [&](frmSuicide &w) {
+        FromChart("", true, [&](frmSuicide &w, frmChart &c) {
             r.Type(w.txtCaseNbr, "L-9");
             r.Retype(w.txtDate, "06/10/25");
             r.Click(w.chkMethod[4]);
@@ -313,8 +467,25 @@ TEST_F(SuicideSweep, SuicideForm) {
             ChooseEntries(w.cmdDrugsAdd, {"ALCOHOL"});
             r.ClickTab(w.SSTab1, frmSuicide::kPageFactors);
             r.Click(w.chkConFact[8]);
-            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                     [&] { return std::map<std::string, int>{{"the suicide form", formsNumbered("L-9")}}; });
+            // Both the BH tab's list and the Specials tab's list of forms.
+            const sweep_env::Look look{
+                chartplace::kSuicideForms,
+                [&] {
+                    r.ClickTab(c.tabChart, frmChart::TabSpecials);
+                    r.ClickTab(c.tabChart, frmChart::TabBH);
+                },
+                [&] {
+                    const std::vector<std::string> held = formsNumbered("L-9");
+                    return ListsAsHeld(G(), c.lvSuicide, 4, "KELVOSUI", held) &&
+                           ListsAsHeld(G(), c.lvSpecials, 4, "KELVOSUI", held);
+                }};
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    return std::map<std::string, int>{
+                        {"the suicide form", int(formsNumbered("L-9").size())}};
+                },
+                look);
         });
     });
     added.Report(adding);
@@ -333,21 +504,27 @@ TEST_F(SuicideSweep, SuicideFormChanged) {
     SaveSweep changing({method, alcohol, glue, factor, changes});
     changing.Run([&](SaveSweep &s) {
         Restart();
-        InForm("1", [&](frmSuicide &w) {
+        FromChart("1", false, [&](frmSuicide &w, frmChart &c) {
             EditStoredForm(w);
-            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
-                auto gone = [&](std::initializer_list<std::string> subs) {
-                    return G().data("KELVOSUI", varnix::Subs(subs)) == 0 ? 1 : 0;
-                };
-                // The changes add one method "3" and one drug "2" under method 7.
-                const int added = EntriesOf({"1", "11"}, "3");
-                const int drugs = EntriesOf({"1", "11", "1", "11"}, "2");
-                return std::map<std::string, int>{{method, gone({"1", "11", "2"})},
-                                                  {alcohol, gone({"1", "15", "1"})},
-                                                  {glue, gone({"1", "15", "2"})},
-                                                  {factor, gone({"1", "13", "1"})},
-                                                  {changes, added == drugs ? added : -1}};
-            });
+            // The list shows none of what changed: its row as the store holds it.
+            const sweep_env::Look look{chartplace::kSuicideForms, [&] { BackToPage(c, 4); },
+                                       [&] { return ShowsCaseNumber(c.lvSuicide, "1"); }};
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    auto gone = [&](std::initializer_list<std::string> subs) {
+                        return G().data("KELVOSUI", varnix::Subs(subs)) == 0 ? 1 : 0;
+                    };
+                    // The changes add one method "3" and one drug "2" under method 7.
+                    const int added = EntriesOf({"1", "11"}, "3");
+                    const int drugs = EntriesOf({"1", "11", "1", "11"}, "2");
+                    return std::map<std::string, int>{{method, gone({"1", "11", "2"})},
+                                                      {alcohol, gone({"1", "15", "1"})},
+                                                      {glue, gone({"1", "15", "2"})},
+                                                      {factor, gone({"1", "13", "1"})},
+                                                      {changes, added == drugs ? added : -1}};
+                },
+                look);
         });
     });
     changed.Report(changing);
@@ -363,15 +540,23 @@ TEST_F(SuicideSweep, SuicideFormValuesChanged) {
     SaveSweep retyping({changes});
     retyping.Run([&](SaveSweep &s) {
         Restart();
-        InForm("2", [&](frmSuicide &w) {
+        FromChart("2", false, [&](frmSuicide &w, frmChart &c) {
             r.Retype(w.txtCaseNbr, "C-202");
             r.ClickTab(w.SSTab1, frmSuicide::kPageNarrative);
             r.Retype(w.txtDescription, "Seen at home.\r\nFamily told.");
-            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
-                const bool number = GetPiece(G().get("KELVOSUI", {"2", "0"}), "^", 2) == "C-202";
-                const bool text = G().get("KELVOSUI", {"2", "41", "2", "0"}) == "Family told.";
-                return std::map<std::string, int>{{changes, number && text ? 1 : number || text ? -1 : 0}};
-            });
+            const sweep_env::Look look{chartplace::kSuicideForms, [&] { BackToPage(c, 4); },
+                                       [&] { return ShowsCaseNumber(c.lvSuicide, "2"); }};
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    const bool number =
+                        GetPiece(G().get("KELVOSUI", {"2", "0"}), "^", 2) == "C-202";
+                    const bool text = G().get("KELVOSUI", {"2", "41", "2", "0"}) == "Family told.";
+                    return std::map<std::string, int>{{changes, number && text   ? 1
+                                                                : number || text ? -1
+                                                                                 : 0}};
+                },
+                look);
         });
     });
     retyped.Report(retyping);
@@ -395,7 +580,12 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             if (w.lvSuicide.ListItems()(i).SubItem(frmSui::kIENColumn) == "2") row = i;
         ASSERT_GT(row, 0);
         r.ChooseRow(w.lvSuicide, row);
-        s.AtSave(env->Server(),
+        // The list of every patient's forms opens from the start-up and
+        // behavioral-health options windows, never over a chart.
+        const sweep_env::Look look{
+            .none = "the list of every patient's forms is not opened from a chart"};
+        s.AtSave(
+            env->Server(),
             [&] {
                 r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
                 r.Click(w.cmdDelete);
@@ -404,7 +594,8 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             [&] {
                 return std::map<std::string, int>{
                     {"the deletion of the suicide form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
-            });
+            },
+            look);
         w.Unload();
         zor::DiscardDefaultForm<frmSui>();
     });
@@ -417,22 +608,44 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
 class PlanSweep : public BHRecordsSweep {
 protected:
     static constexpr const char *kChangesPart = "the changes to the treatment plan";
-    // Opens the plan (empty: a new one) as the chart's buttons open it and
-    // runs `inside`.
-    void InPlan(const std::string &ien, const std::function<void(frmTreatmentPlan &)> &inside) {
-        gbEditMode = ien.empty() ? kFalse : kTrue;
-        TreatmentPlanRequest().sTreatmentPlanIEN = ien;
+    // Opens the plan (empty: a new one) from the Treatment Plan page of the
+    // chart's BH tab, as a user does, and runs `inside`.
+    void InPlan(const std::string &ien,
+                const std::function<void(frmTreatmentPlan &, frmChart &)> &inside) {
         auto &r = Robot::Get();
-        r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
-            inside(dynamic_cast<frmTreatmentPlan &>(f));
-            if (f.IsLoaded()) {
-                r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
-                    return m.Prompt == "Save Data before closing?" ? zor::vbNo : m.DefaultAnswer;
-                });
-                r.CloseWindow(f);
+        InChart([&](frmChart &c) {
+            r.ClickTab(c.tabBHV, 3);
+            if (!ien.empty()) {
+                const int row = RowOf(c.lvTreatPlan, 6, ien);
+                ASSERT_GT(row, 0) << "plan " << ien << " is not listed";
+                r.ChooseRow(c.lvTreatPlan, row);
             }
+            bool ran = false;
+            r.OnModal("frmTreatmentPlan", [&](zor::Form &f) {
+                ran = true;
+                inside(dynamic_cast<frmTreatmentPlan &>(f), c);
+                if (f.IsLoaded()) {
+                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                        return m.Prompt == "Save Data before closing?" ? zor::vbNo
+                                                                       : m.DefaultAnswer;
+                    });
+                    r.CloseWindow(f);
+                }
+            });
+            r.Click(ien.empty() ? c.BH().cmdTreatPlanAdd : c.BH().cmdTreatPlanEdit);
+            EXPECT_TRUE(ran) << "the plan did not show";
         });
-        ChartOpeners().TreatmentPlan();
+    }
+    // Whether the chart's row of plan `ien` shows the first line of its
+    // problems and its review date as the store holds them.
+    bool ShowsPlan(frmChart &c, const std::string &ien) {
+        const int row = RowOf(c.lvTreatPlan, 6, ien);
+        if (G().data("KELVOTP", {ien}) == 0) return row == 0;
+        if (row == 0) return false;
+        const zor::ListItem &shown = c.lvTreatPlan.ListItems()(row);
+        const std::string review = GetPiece(G().get("KELVOTP", {ien, "0"}), "^", 9);
+        return shown.SubItem(3) == G().get("KELVOTP", {ien, "11", "1", "0"}) &&
+               shown.SubItem(5) == (review.empty() ? "" : ConvertDT(review, "mm/dd/yy"));
     }
     static void PickRow(zor::ListView &list, const std::string &text) {
         for (int i = 1; i <= list.ListItems().Count(); ++i)
@@ -459,9 +672,16 @@ TEST_F(PlanSweep, TreatmentPlan) {
     };
     Timed added("a new treatment plan");
     SaveSweep adding({"the treatment plan"});
+    auto plansOf = [&](const std::string &problem) {
+        std::vector<std::string> plans;
+        for (std::string e = G().order("KELVOTP", {"0"}); !e.empty() && e != "AC";
+             e = G().order("KELVOTP", {e}))
+            if (G().get("KELVOTP", {e, "11", "1", "0"}) == problem) plans.push_back(e);
+        return plans;
+    };
     adding.Run([&](SaveSweep &s) {
         Restart();
-        InPlan("", [&](frmTreatmentPlan &w) {
+        InPlan("", [&](frmTreatmentPlan &w, frmChart &c) {
             r.Retype(w.txtEstablish, "01/02/24");
             r.Retype(w.txtCaseAdmit, "01/01/24");
             r.Retype(w.txtProblem, "SLEEP");
@@ -481,8 +701,15 @@ TEST_F(PlanSweep, TreatmentPlan) {
                 r.Click(w.cmdOkPartcp);
             }
             r.Click(w.cmdOK);
-            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                     [&] { return std::map<std::string, int>{{"the treatment plan", plansWith("SLEEP")}}; });
+            const sweep_env::Look look{
+                chartplace::kBHPlans, [&] { BackToPage(c, 3); },
+                [&] { return ListsAsHeld(G(), c.lvTreatPlan, 6, "KELVOTP", plansOf("SLEEP")); }};
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    return std::map<std::string, int>{{"the treatment plan", plansWith("SLEEP")}};
+                },
+                look);
         });
     });
     added.Report(adding);
@@ -501,7 +728,7 @@ TEST_F(PlanSweep, TreatmentPlanChanged) {
     SaveSweep changing({changes, earlier, moved, deleted});
     changing.Run([&](SaveSweep &s) {
         Restart();
-        InPlan("1", [&](frmTreatmentPlan &w) {
+        InPlan("1", [&](frmTreatmentPlan &w, frmChart &c) {
             r.Retype(w.txtAxis5, "60");
             PickRow(w.lvAxis4, "2");
             r.Click(w.cmdAxis4Delete);
@@ -512,23 +739,32 @@ TEST_F(PlanSweep, TreatmentPlanChanged) {
             r.Click(w.cmdOK);
             PickRow(w.lvReviewDates, "05/01/24");
             r.Click(w.cmdDelete);
-            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
-                auto gone = [&](const std::string &review) {
-                    return G().data("KELVOTP", {"1", "41", review}) == 0 ? 1 : 0;
-                };
-                // The one filing: the GAF, the code gone, the moved review
-                // with both its participants, the review under its date.
-                const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
-                const int mother = Participants("1", "3240415", "BEHAV,MOTHER");
-                const int sam = Participants("1", "3240415", "SMITH,SAM");
-                const bool whole = gaf && G().data("KELVOTP", {"1", "9", "2"}) == 0 && mother == sam &&
-                                   G().data("KELVOTP", {"1", "41", "3240601"}) != 0;
-                const bool none = !gaf && mother == 0 && G().data("KELVOTP", {"1", "41", "3240601"}) == 0;
-                return std::map<std::string, int>{{changes, whole ? mother : none ? 0 : -1},
-                                                  {earlier, gone("1")},
-                                                  {moved, gone("3240412")},
-                                                  {deleted, gone("3240501")}};
-            });
+            const sweep_env::Look look{chartplace::kBHPlans, [&] { BackToPage(c, 3); },
+                                       [&] { return ShowsPlan(c, "1"); }};
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    auto gone = [&](const std::string &review) {
+                        return G().data("KELVOTP", {"1", "41", review}) == 0 ? 1 : 0;
+                    };
+                    // The one filing: the GAF, the code gone, the moved review
+                    // with both its participants, the review under its date.
+                    const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
+                    const int mother = Participants("1", "3240415", "BEHAV,MOTHER");
+                    const int sam = Participants("1", "3240415", "SMITH,SAM");
+                    const bool whole = gaf && G().data("KELVOTP", {"1", "9", "2"}) == 0 &&
+                                       mother == sam &&
+                                       G().data("KELVOTP", {"1", "41", "3240601"}) != 0;
+                    const bool none =
+                        !gaf && mother == 0 && G().data("KELVOTP", {"1", "41", "3240601"}) == 0;
+                    return std::map<std::string, int>{{changes, whole  ? mother
+                                                                : none ? 0
+                                                                       : -1},
+                                                      {earlier, gone("1")},
+                                                      {moved, gone("3240412")},
+                                                      {deleted, gone("3240501")}};
+                },
+                look);
         });
     });
     changed.Report(changing);
@@ -536,7 +772,8 @@ TEST_F(PlanSweep, TreatmentPlanChanged) {
 }
 
 // The plan's own fields alone changed: a filing that adds no entry, read
-// back by its values.
+// back by its values. The problems' first line, which the chart lists,
+// changes too.
 TEST_F(PlanSweep, TreatmentPlanFieldsChanged) {
     auto &r = Robot::Get();
     const std::string changes = kChangesPart;
@@ -544,14 +781,22 @@ TEST_F(PlanSweep, TreatmentPlanFieldsChanged) {
     SaveSweep retyping({changes});
     retyping.Run([&](SaveSweep &s) {
         Restart();
-        InPlan("1", [&](frmTreatmentPlan &w) {
+        InPlan("1", [&](frmTreatmentPlan &w, frmChart &c) {
             r.Retype(w.txtAxis5, "60");
-            r.Retype(w.txtProblem, "DEPRESSION\rPOOR SLEEP");
-            s.AtSave(env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, [&] {
-                const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
-                const bool problems = G().get("KELVOTP", {"1", "11", "2", "0"}) == "POOR SLEEP";
-                return std::map<std::string, int>{{changes, gaf && problems ? 1 : gaf || problems ? -1 : 0}};
-            });
+            r.Retype(w.txtProblem, "LOW MOOD\rPOOR SLEEP");
+            const sweep_env::Look look{chartplace::kBHPlans, [&] { BackToPage(c, 3); },
+                                       [&] { return ShowsPlan(c, "1"); }};
+            s.AtSave(
+                env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
+                [&] {
+                    const bool gaf = G().get("KELVOTP", {"1", "16"}) == "60";
+                    const bool problems = G().get("KELVOTP", {"1", "11", "1", "0"}) == "LOW MOOD" &&
+                                          G().get("KELVOTP", {"1", "11", "2", "0"}) == "POOR SLEEP";
+                    return std::map<std::string, int>{{changes, gaf && problems   ? 1
+                                                                : gaf || problems ? -1
+                                                                                  : 0}};
+                },
+                look);
         });
     });
     retyped.Report(retyping);

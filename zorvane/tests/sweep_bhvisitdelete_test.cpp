@@ -8,9 +8,11 @@
 #include "sweep_env.h"
 
 #include "zorvane/common/filing.h"
+#include "zorvane/common/places.h"
 
 #include <chrono>
 #include <iostream>
+#include <optional>
 
 namespace sweep_bhvisitdelete_test_cases {
 
@@ -50,6 +52,21 @@ TEST_F(VisitDeletionSweep, AVisitDeletedFromTheChart) {
             const std::string visit = c.lvVisit.ListItems()(1).SubItem(8);
             ASSERT_TRUE(OnServer(visit));
             const size_t seen = r.MessageBoxes().size();
+            // The chart is what the user closes: the next look is at the
+            // chart opened again, on its Visit page.
+            std::optional<bool> listedAgain;
+            const sweep_env::Look look{
+                chartplace::kBHVisits,
+                [&] {
+                    EXPECT_TRUE(window_env::InChartOn(frmChart::TabBH, [&](frmChart &again) {
+                        r.ClickTab(again.tabBHV, 1);
+                        listedAgain = Listed(again.lvVisit, visit) != 0;
+                    }));
+                },
+                [&] {
+                    if (c.IsLoaded()) return (Listed(c.lvVisit, visit) != 0) == OnServer(visit);
+                    return !listedAgain || *listedAgain == OnServer(visit);
+                }};
             s.AtSave(
                 env->Server(),
                 [&] {
@@ -60,7 +77,10 @@ TEST_F(VisitDeletionSweep, AVisitDeletedFromTheChart) {
                     r.Click(c.cmdVisitDelete);
                 },
                 [&] { return c.IsLoaded(); },
-                [&] { return std::map<std::string, int>{{part, OnServer(visit) ? 0 : 1}}; });
+                [&] {
+                    return std::map<std::string, int>{{part, OnServer(visit) ? 0 : 1}};
+                },
+                look);
             // Gone from the server: gone from the list (of a chart still
             // open), and never said to have failed for want of an answer.
             if (!OnServer(visit) && !s.ClosedByTheUser()) {

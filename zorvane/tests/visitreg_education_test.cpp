@@ -3,8 +3,8 @@
 // the CPT look-up's Clear, deletions, Cancel, and the save's filing order
 // with a failure and a second Save.
 #include "sweep_env.h"
+#include "visitreg_pages_env.h"
 #include "zorvane/common/unsettled.h"
-#include "visitreg_env.h"
 
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/pieces.h"
@@ -15,7 +15,6 @@ namespace visitreg_education_test_cases {
 
 using namespace zorvane;
 using bh_env::FilerTap;
-using visitreg_env::VisitRegTest;
 using zor::robot::Robot;
 
 constexpr const char *kEduFile = "KELVO RECORD PATIENT EDUCATION";
@@ -27,7 +26,7 @@ struct Entry {
     bool group = false;
 };
 
-class EducationTest : public VisitRegTest {
+class EducationTest : public visitreg_pages_env::VisitPagesTest {
 protected:
     void SetUp() override {
         Start("CLIN1234", "CLIN!5678", visitreg_env::kToday,
@@ -553,19 +552,28 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
     };
     restore();
     std::vector<int> places;
-    Open("", "101", [&](frmVisitReg &w) {
-        ChangeThreeWays(w);
-        places = visitreg_env::StepPlaces(env->Server(), {kEduFile}, [&] { Robot::Get().Click(w.cmdSave); });
+    InChart([&](frmChart &c) {
+        OpenFrom(c.lvVisit, 8, "101", [&](frmVisitReg &w) {
+            ChangeThreeWays(w);
+            places = visitreg_env::StepPlaces(env->Server(), {kEduFile},
+                                              [&] { Robot::Get().Click(w.cmdSave); });
+        });
     });
     ASSERT_GE(places.size(), 3u);
     sweep_env::SaveSweep sweep({"the education entries"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         restore();
-        Open("", "101", [&](frmVisitReg &w) {
-            ChangeThreeWays(w);
-            s.AtSave(
-                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                entries);
+        // Opened from the chart, whose visit list holds each visit's first
+        // education topic for the wellness page.
+        InChart([&](frmChart &c) {
+            OpenFrom(c.lvVisit, 8, "101", [&](frmVisitReg &w) {
+                ChangeThreeWays(w);
+                s.AtSave(
+                    env->Server(), [&] { Robot::Get().Click(w.cmdSave); },
+                    [&] { return w.IsLoaded(); }, entries,
+                    visitreg_env::FirstLinkedLook(env->Server().globals(), c, "101", "KELVORED",
+                                                  "KEMRAEDT", 11));
+            });
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

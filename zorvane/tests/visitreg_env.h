@@ -4,9 +4,12 @@
 #pragma once
 
 #include "chart_bh_env.h"
+#include "sweep_env.h"
 
 #include "platform/forms/environment.h"
 #include "zorvane/behavioral/frmVisitReg.h"
+#include "zorvane/chart/frmChart.h"
+#include "zorvane/common/places.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/startup_globals.h"
 
@@ -138,6 +141,57 @@ protected:
 
     std::unique_ptr<testenv::TestEnv> env;
 };
+
+// The row (from 1) of the chart's visit list for `visit`; 0 when none.
+inline int VisitRow(frmChart &c, const std::string &visit) {
+    for (int i = 1; i <= c.lvVisit.ListItems().Count(); ++i)
+        if (c.lvVisit.ListItems()(i).SubItem(8) == visit) return i;
+    return 0;
+}
+
+// The user's next look at the chart's visits, the Visit page shown: another
+// page of the BH tab chosen, then the Visit page again.
+inline void BackToVisits(frmChart &c) {
+    Robot::Get().ClickTab(c.tabBHV, 0);
+    Robot::Get().ClickTab(c.tabBHV, 1);
+}
+
+// Whether the chart's visit list shows the store's visits: each of `held`
+// listed, and no row of a visit the store does not hold.
+inline bool ListsVisitsHeld(varnix::Globals &g, frmChart &c, const std::vector<std::string> &held) {
+    for (const std::string &visit : held)
+        if (VisitRow(c, visit) == 0) return false;
+    for (int i = 1; i <= c.lvVisit.ListItems().Count(); ++i) {
+        const std::string visit = c.lvVisit.ListItems()(i).SubItem(8);
+        if (visit.empty() || g.data("KELVOREC", {visit}) == 0) return false;
+    }
+    return true;
+}
+
+// What the chart's visit list shows of a visit's entries in a file linked
+// to it (its education topics, its health factors): the name, in `names`,
+// of the first entry the store holds by entry number; "" when none.
+inline std::string FirstLinkedName(varnix::Globals &g, const std::string &global,
+                                   const std::string &visit, const std::string &names) {
+    const std::string first = g.order(global, {"AD", visit, ""});
+    if (first.empty()) return "";
+    const std::string named = varnix::Piece(g.get(global, {first, "0"}), '^', 1);
+    return varnix::Piece(g.get(names, {named, "0"}), '^', 1);
+}
+
+// The look at the chart after the visit form closed on a filing in doubt
+// about visit `visit`'s entries in `global`: the Visit page chosen again
+// shows the first of them (sub-item `column`) as the store holds it.
+inline sweep_env::Look FirstLinkedLook(varnix::Globals &g, frmChart &c, const std::string &visit,
+                                       const std::string &global, const std::string &names,
+                                       int column) {
+    return {chartplace::kBHVisits, [&c] { BackToVisits(c); },
+            [&g, &c, visit, global, names, column] {
+                const int row = VisitRow(c, visit);
+                return row > 0 && c.lvVisit.ListItems()(row).SubItem(column) ==
+                                      FirstLinkedName(g, global, visit, names);
+            }};
+}
 
 // The requests of the steps of a save that read or file `files`, for cuts
 // at each of them: their numbers among every request `save` sends (1 for

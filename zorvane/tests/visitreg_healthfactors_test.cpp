@@ -2,8 +2,8 @@
 // brings it, the editor's checks, and what the save files after adds,
 // edits, removals and Cancel, in its order, with a failure part-way.
 #include "sweep_env.h"
+#include "visitreg_pages_env.h"
 #include "zorvane/common/unsettled.h"
-#include "visitreg_env.h"
 
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/pieces.h"
@@ -15,11 +15,10 @@ namespace visitreg_healthfactors_test_cases {
 
 using namespace zorvane;
 using bh_env::FilerTap;
-using visitreg_env::VisitRegTest;
 using zor::robot::Robot;
 using P = frmVisitReg;
 
-class HealthFactorTest : public VisitRegTest {
+class HealthFactorTest : public visitreg_pages_env::VisitPagesTest {
 protected:
     void SetUp() override {
         Start("CLIN1234", "CLIN!5678", visitreg_env::kToday,
@@ -471,20 +470,28 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
     };
     restore();
     std::vector<int> places;
-    Open("", "101", [&](frmVisitReg &w) {
-        edit(w);
-        places = visitreg_env::StepPlaces(env->Server(), {P::kHealthFactorFile},
-                                          [&] { Robot::Get().Click(w.cmdSave); });
+    InChart([&](frmChart &c) {
+        OpenFrom(c.lvVisit, 8, "101", [&](frmVisitReg &w) {
+            edit(w);
+            places = visitreg_env::StepPlaces(env->Server(), {P::kHealthFactorFile},
+                                              [&] { Robot::Get().Click(w.cmdSave); });
+        });
     });
     ASSERT_GE(places.size(), 4u);
     sweep_env::SaveSweep sweep({"the health factors"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         restore();
-        Open("", "101", [&](frmVisitReg &w) {
-            edit(w);
-            s.AtSave(
-                env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                factors);
+        // Opened from the chart, whose visit list holds each visit's first
+        // health factor for the wellness page.
+        InChart([&](frmChart &c) {
+            OpenFrom(c.lvVisit, 8, "101", [&](frmVisitReg &w) {
+                edit(w);
+                s.AtSave(
+                    env->Server(), [&] { Robot::Get().Click(w.cmdSave); },
+                    [&] { return w.IsLoaded(); }, factors,
+                    visitreg_env::FirstLinkedLook(env->Server().globals(), c, "101", "KELVORHF",
+                                                  "KEMRAHF", 12));
+            });
         });
     });
     EXPECT_GT(sweep.Cases(), 0);
