@@ -400,9 +400,6 @@ void frmChart::BHTab::LoadSuicideForms() {
     ReachServer();
     int16_t closed = 0;
     forms.CloseFile(closed);
-    // The set was made for an earlier read: the connection lost since is
-    // made again first, as for a new set.
-    ReachServer();
     forms.put_File("KELVO SUICIDE FORMS");
     forms.put_XRef("SC:MHSUI|ZORBHSC");
     forms.put_Start(gsPatientIEN + "`" + gsDataViewStart);
