@@ -338,7 +338,7 @@ TEST_F(BHRecordsSweep, SuicideFormDeletionFromTheChart) {
             const sweep_env::Look look{
                 chartplace::kSuicideForms,
                 [&] {
-                    EXPECT_TRUE(window_env::InChartOn(frmChart::TabBH, [&](frmChart &again) {
+                    EXPECT_TRUE(window_env::InChartOnClick(frmChart::TabBH, [&](frmChart &again) {
                         r.ClickTab(again.tabBHV, 4);
                         listedAgain = listed(again.lvSuicide) > 0;
                     }));

@@ -58,7 +58,7 @@ TEST_F(VisitDeletionSweep, AVisitDeletedFromTheChart) {
             const sweep_env::Look look{
                 chartplace::kBHVisits,
                 [&] {
-                    EXPECT_TRUE(window_env::InChartOn(frmChart::TabBH, [&](frmChart &again) {
+                    EXPECT_TRUE(window_env::InChartOnClick(frmChart::TabBH, [&](frmChart &again) {
                         r.ClickTab(again.tabBHV, 1);
                         listedAgain = Listed(again.lvVisit, visit) != 0;
                     }));

@@ -546,8 +546,12 @@ private:
         ASSERT_TRUE(server.comeBack());
         const size_t seen = robot.MessageBoxes().size();
         look.action();
-        for (const std::string &text : FailuresSince(seen))
-            ADD_FAILURE() << "a failure at the look at the chart, the server back: \"" << text << "\"";
+        // With the server back, a list not read again is a failure too.
+        for (size_t i = seen; i < robot.MessageBoxes().size(); ++i) {
+            const zor::robot::MsgBoxRecord &m = robot.MessageBoxes()[i];
+            if (IsFailure(m) || m.Text.find("Not read:") != std::string::npos)
+                ADD_FAILURE() << "a failure at the look at the chart, the server back: \"" << m.Text << "\"";
+        }
         EXPECT_TRUE(look.showsStore()) << "the server back, the user's next look at " << look.place
                                        << " does not show what the server holds";
     }

@@ -3,6 +3,7 @@
 // the windows of an earlier test gone.
 #pragma once
 
+#include "opener_env.h"
 #include "testenv.h"
 
 #include "platform/controls/listview.h"
@@ -105,6 +106,17 @@ inline bool InChartOn(int tab, const std::function<void(zorvane::frmChart &)> &i
     });
     zorvane::ShowChart();
     return ran;
+}
+
+// The same, the chart opened by a user's click (a user action of its own, as
+// the main window's button is).
+inline bool InChartOnClick(int tab, const std::function<void(zorvane::frmChart &)> &inside) {
+    bool shown = false;
+    opener_env::frmOpener opener([tab, &inside, &shown] { shown = InChartOn(tab, inside); });
+    opener.Show();
+    zor::robot::Robot::Get().Click(opener.cmdOpen);
+    opener.Unload();
+    return shown;
 }
 
 } // namespace window_env
