@@ -6,6 +6,7 @@
 // said to be in doubt. Once the server is back, the user's next look at the
 // list shows what the store holds, and Delete again (when the entry is
 // still there) deletes it once, without a failure.
+#include "demochart_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -307,43 +308,13 @@ std::vector<Path> Paths() {
     return paths;
 }
 
-class DeletionSweep : public ::testing::Test, public ::testing::WithParamInterface<int> {
+class DeletionSweep : public demochart_env::DemoChartTest, public ::testing::WithParamInterface<int> {
 protected:
+    // The tabs of the lists and the keys of their deletions.
     void SetUp() override {
-        Robot::Get().Reset();
-        rt::ResetClock();
-        testenv::Options o;
-        o.fixture = "demo";
-        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users stay
-        env = std::make_unique<testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        // The tabs of the lists and the keys of their deletions.
-        env->SetUserKeys({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT",
-                          "ZORSUI", "ZORBHDEL", "ZORBHV", "ZORBHA"});
-        gbPIMS53 = kFalse;
-        gbChartMode = kTrue;
-        gnSelectFor = 0;
-        gbReturnToMain = kFalse;
-        gnViewOption = 2;
-        gnViewNumber = 10;
-        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
-        gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -5, rt::Date()), "mm/dd/yy");
-        PatientOpeners() = {};
-        ConnectChart();
-    }
-    void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
-        if (env && env->Server().isAway()) env->Server().comeBack();
-        env.reset();
-        PatientOpeners() = {};
-        ChartLoaders() = {};
-        ChartOpeners() = {};
-        ChartPrinters() = {};
-        ChartDataLoader() = nullptr;
-        ClearCurrentPatient();
-        rt::ResetClock();
+        StartDemoChart({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT", "ZORSUI",
+                        "ZORBHDEL", "ZORBHV", "ZORBHA", "ZORBHG"},
+                       5);
     }
 
     bool OnServer(const Entry &e) { return env->Server().globals().data(e.global, e.node) != 0; }
@@ -358,21 +329,13 @@ protected:
         if (w->IsLoaded()) w->Discard();
     }
 
+    // BRISTLECONE,ADAM's chart; closed at once afterwards, whatever it keeps
+    // in doubt (each case has its own).
     void InChart(const std::function<void(zor::Form &)> &inside) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoosePat", [&](zor::Form &f) {
-            auto &w = dynamic_cast<frmChoosePat &>(f);
-            // The one patient found opens at once.
-            r.OnModal("frmChart", [&](zor::Form &cf) {
-                auto &c = dynamic_cast<frmChart &>(cf);
-                inside(c);
-                if (c.IsLoaded()) c.Discard();
-            });
-            r.Retype(w.txtEntry, "bristlecone");
-            r.Click(w, "cmdDisplay");
-            if (w.IsLoaded()) r.Click(w, "cmdExit");
+        InChartOf("bristlecone", "BRISTLECONE,ADAM", [&](frmChart &c) {
+            inside(c);
+            if (c.IsLoaded()) c.Discard();
         });
-        ShowChoosePatient();
     }
 
     // The failures said since `seen`, a list not read among them: with the
@@ -388,7 +351,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<testenv::TestEnv> env;
     sweep_env::StoreSnapshot store;
 };
 

@@ -4,6 +4,7 @@
 // what the server holds or one message names it as not read; a list that
 // could not be read keeps what it showed; once the server is back the next
 // opening or refresh reads everything with no sign-on dialog.
+#include "demochart_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -49,42 +50,10 @@ std::vector<std::string> RowsOf(zor::ListView &list) {
     return rows;
 }
 
-class ChartReads : public ::testing::Test {
+class ChartReads : public demochart_env::DemoChartTest {
 protected:
-    void SetUp() override {
-        Robot::Get().Reset();
-        rt::ResetClock();
-        testenv::Options o;
-        o.fixture = "demo";
-        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users stay
-        env = std::make_unique<testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(kChartKeys);
-        gbPIMS53 = kFalse;
-        gbChartMode = kTrue;
-        gnSelectFor = 0;
-        gbReturnToMain = kFalse;
-        gnViewOption = 2;
-        gnViewNumber = 10;
-        // Three years: every list of GALLOWAY,DELPHINE's holds entries.
-        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
-        gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -3, rt::Date()), "mm/dd/yy");
-        PatientOpeners() = {};
-        ConnectChart();
-    }
-    void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
-        env.reset();
-        PatientOpeners() = {};
-        ChartLoaders() = {};
-        ChartOpeners() = {};
-        ChartPrinters() = {};
-        ChartDataLoader() = nullptr;
-        ClearCurrentPatient();
-        rt::ResetClock();
-    }
+    // Three years: every list of GALLOWAY,DELPHINE's holds entries.
+    void SetUp() override { StartDemoChart(kChartKeys, 3); }
 
     // What a chart opening left of an earlier one is forgotten, so that a
     // loader that reads nothing shows nothing.
@@ -160,8 +129,6 @@ protected:
             Robot::Get().DblClick(w.lvChoosePat);
         });
     }
-
-    std::unique_ptr<testenv::TestEnv> env;
 };
 
 TEST_F(ChartReads, EveryReadOfTheChartsOpeningCutShowsTheServersDataOrNamesIt) {

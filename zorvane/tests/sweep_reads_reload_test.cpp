@@ -5,6 +5,7 @@
 // the server holds, or the rows it showed before the action and a message
 // names it under "Not read:"; it is never emptied. Once the server is back
 // the same action reads everything with no dialog.
+#include "demochart_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -114,81 +115,26 @@ const std::vector<std::string> kKeys = {
     "ZORPRNA", "ZORPRNC",    "ZORSPRC",  "ZORSPDS",  "ZORSPP", "ZORIMA", "ZORIMDH", "ZORIMDF"};
 
 // The demo clinic, three years of data in view.
-class ChartReloads : public ::testing::Test {
+class ChartReloads : public demochart_env::DemoChartTest {
 protected:
     void SetUp() override {
-        Robot::Get().Reset();
-        rt::ResetClock();
-        testenv::Options o;
-        o.fixture = "demo";
-        o.siteText = "division 1 \"NORTHSIDE CLINIC\" station=101\n"; // the demo's own users stay
-        env = std::make_unique<testenv::TestEnv>(o);
-        ASSERT_TRUE(env->Ok()) << env->Error();
-        env->SetUserKeys(kKeys);
-        gbPIMS53 = kFalse;
-        gbChartMode = kTrue;
-        gnSelectFor = 0;
-        gbReturnToMain = kFalse;
-        gnViewOption = 2;
-        gnViewNumber = 10;
-        gsDataViewEnd = rt::Format(rt::Date(), "mm/dd/yy");
-        gsDataViewStart = rt::Format(*rt::DateAdd("yyyy", -3, rt::Date()), "mm/dd/yy");
-        PatientOpeners() = {};
         Openers() = {};
         ImmEntryWindows() = {};
-        ConnectChart();
+        StartDemoChart(kKeys, 3);
         Openers().ChangeView = ShowChangeView;
         // The referral view's button needs the package.
         if (auto versions = goPackageVersions.Get()) versions->put_Value("Referred Care", "1.0");
     }
     void TearDown() override {
-        Robot::Get().CheckAllUsed();
-        for (zor::Form *f : zor::Forms())
-            f->Discard();
         zor::DiscardDefaultForm<frmImmAdd>();
-        env.reset();
-        PatientOpeners() = {};
+        DemoChartTest::TearDown();
         Openers() = {};
-        ChartLoaders() = {};
-        ChartOpeners() = {};
-        ChartPrinters() = {};
-        ChartFillers() = {};
         ImmEntryWindows() = {};
-        ChartDataLoader() = nullptr;
-        ClearCurrentPatient();
-        rt::ResetClock();
     }
-
-    // Finds the patient named `name` with `search` (the chart opens at once
-    // when only one is found, else on a double click on the row), and runs
-    // `inside` in the chart; the chart is closed afterwards.
     void InChart(const std::string &search, const std::string &name,
                  const std::function<void(frmChart &)> &inside) {
-        auto &r = Robot::Get();
-        r.OnModal("frmChoosePat", [&](zor::Form &f) {
-            auto &w = dynamic_cast<frmChoosePat &>(f);
-            bool opened = false;
-            r.OnModal("frmChart", [&](zor::Form &c) {
-                opened = true;
-                EXPECT_EQ(gsPatientName, name);
-                inside(dynamic_cast<frmChart &>(c));
-                if (c.IsLoaded()) r.Click(c, "cmdExit");
-            });
-            r.Retype(w.txtEntry, search);
-            r.Click(w, "cmdDisplay");
-            if (!opened) {
-                const int row = w.lvChoosePat.FindExactText(name) + 1;
-                ASSERT_GT(row, 0) << name << " is not listed";
-                r.ChooseRow(w.lvChoosePat, row);
-                r.DblClick(w.lvChoosePat);
-            }
-            EXPECT_TRUE(opened);
-            if (w.IsLoaded()) r.Click(w, "cmdExit");
-        });
-        ShowChoosePatient();
+        InChartOf(search, name, inside);
     }
-
-    std::unique_ptr<testenv::TestEnv> env;
 };
 
 // "Change View" on the Labs tab, its dialog answered OK: the loading window
