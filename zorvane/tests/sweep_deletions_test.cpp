@@ -86,6 +86,25 @@ std::string RecordOf(const zor::ListItem &row) {
     return i < gaProblemRecords.size() ? gaProblemRecords[i] : std::string();
 }
 
+// The first row of the list that names an entry of `global` by its number
+// in the hidden column `column`.
+bool FirstEntry(zor::ListView &l, int column, const char *global, Entry &e) {
+    for (int i = 1; i <= l.ListItems().Count(); ++i) {
+        const std::string ien = l.ListItems()(i).SubItem(column);
+        if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
+        e = {ien, {ien}, global};
+        return true;
+    }
+    return false;
+}
+
+// Chooses the row of the entry: false when the list does not show it.
+bool ChooseEntry(zor::ListView &l, int column, const Entry &e) {
+    const int row = RowWith(l, column, e.shown);
+    if (row) Robot::Get().ChooseRow(l, row);
+    return row != 0;
+}
+
 // A path of a list of the BH tab's page `page`: the entry number in the
 // hidden column `column`, in the global `global`.
 Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart::*list, int column,
@@ -99,19 +118,10 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
         r.ClickTab(c.tabChart, frmChart::TabBH);
         r.ClickTab(c.tabBHV, page);
         zor::ListView &l = c.*list;
-        for (int i = 1; i <= l.ListItems().Count(); ++i) {
-            const std::string ien = l.ListItems()(i).SubItem(column);
-            if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
-            e = {ien, {ien}, global};
-            return true;
-        }
-        return false;
+        return FirstEntry(l, column, global, e);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
-        frmChart &c = Chart(form);
-        const int row = RowWith(c.*list, column, e.shown);
-        if (row) Robot::Get().ChooseRow(c.*list, row);
-        return row != 0;
+        return ChooseEntry(Chart(form).*list, column, e);
     };
     p.listed = [=](zor::Form &form, const Entry &e) {
         return RowWith(Chart(form).*list, column, e.shown) != 0;
@@ -144,19 +154,10 @@ Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, 
         W &w = dynamic_cast<W &>(form);
         zor::ListView &l = w.*list;
         if (l.ListItems().Count() == 0) Robot::Get().Click(w.cmdDisplay);
-        for (int i = 1; i <= l.ListItems().Count(); ++i) {
-            const std::string ien = l.ListItems()(i).SubItem(column);
-            if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
-            e = {ien, {ien}, global};
-            return true;
-        }
-        return false;
+        return FirstEntry(l, column, global, e);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
-        zor::ListView &l = dynamic_cast<W &>(form).*list;
-        const int row = RowWith(l, column, e.shown);
-        if (row) Robot::Get().ChooseRow(l, row);
-        return row != 0;
+        return ChooseEntry(dynamic_cast<W &>(form).*list, column, e);
     };
     p.listed = [=](zor::Form &form, const Entry &e) {
         return RowWith(dynamic_cast<W &>(form).*list, column, e.shown) != 0;
@@ -277,14 +278,7 @@ std::vector<Path> Paths() {
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabSpecials);
             r.Click(c.cmdSuicide);
-            for (int i = 1; i <= c.lvSpecials.ListItems().Count(); ++i) {
-                const std::string ien = c.lvSpecials.ListItems()(i).SubItem(4);
-                if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos)
-                    continue;
-                e = {ien, {ien}, "KELVOSUI"};
-                return true;
-            }
-            return false;
+            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", e);
         };
         // Another tab and back: the view shown is read again.
         p.look = [](zor::Form &form) {
@@ -308,12 +302,13 @@ std::vector<Path> Paths() {
     return paths;
 }
 
-class DeletionSweep : public demochart_env::DemoChartTest, public ::testing::WithParamInterface<int> {
+class DeletionSweep : public demochart_env::DemoChartTest,
+                      public ::testing::WithParamInterface<int> {
 protected:
     // The tabs of the lists and the keys of their deletions.
     void SetUp() override {
-        StartDemoChart({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT", "ZORSUI",
-                        "ZORBHDEL", "ZORBHV", "ZORBHA", "ZORBHG"},
+        StartDemoChart({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT",
+                        "ZORSUI", "ZORBHDEL", "ZORBHV", "ZORBHA", "ZORBHG"},
                        5);
     }
 
