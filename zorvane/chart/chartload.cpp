@@ -211,6 +211,8 @@ void ShowMeasurements(frmChart &chart) {
             row.SetSubItem(3, LoadPiece(record, 5));
         }
     }
+    // What the tab draws the list from again is this view's.
+    chart.LoadMeasurementArray();
 }
 
 void ShowPOVs(frmChart &chart) {

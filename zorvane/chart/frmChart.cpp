@@ -500,7 +500,6 @@ void frmChart::RereadMarked() {
             ShowLabVisits(*this);
             ShowMeasurements(*this);
             ShowPOVs(*this);
-            LoadMeasurementArray();
             Meas().DisplayMeasurements();
         });
         break;

@@ -112,7 +112,8 @@ const std::vector<std::string> kKeys = {
     "ZORVANE", "ZORTCV",     "ZORTFS",   "ZORTPR",   "ZORTRX", "ZORTLR", "ZORTPV",  "ZORTMS",
     "ZORTSP",  "ZORTTN",     "ZORTHS",   "ZORTXR",   "ZORTWH", "ZORTAP", "ZORTPC",  "ZORTEP",
     "ZORHSD",  "ZORTARSELD", "ZORRXPMR", "ZORRXPMD", "ZORBHT", "ZORSUI", "ZORPRA",  "ZORPRE",
-    "ZORPRNA", "ZORPRNC",    "ZORSPRC",  "ZORSPDS",  "ZORSPP", "ZORIMA", "ZORIMDH", "ZORIMDF"};
+    "ZORPRNA", "ZORPRNC",    "ZORSPRC",  "ZORSPDS",  "ZORSPP", "ZORIMA", "ZORIMDH", "ZORIMDF",
+    "ZORMSA"};
 
 // The demo clinic, three years of data in view.
 class ChartReloads : public demochart_env::DemoChartTest {
@@ -307,6 +308,31 @@ TEST_F(ChartReloads, TheImmunizationListsAreReadAgainOrKept) {
         });
         if (::testing::Test::HasFatalFailure()) return;
         SweepReload(server, [&] { openWindow([](frmImmAdd &) {}); }, {history, due});
+    });
+}
+
+// After a view change the Meas tab shows the new view's measurements, and
+// so does it after the measurement window closes (the list is drawn again
+// from what the chart keeps of it).
+TEST_F(ChartReloads, TheMeasurementsOfANewViewStayAfterTheMeasurementWindow) {
+    auto &r = Robot::Get();
+    InChart("g", "GALLOWAY,DELPHINE", [&](frmChart &c) {
+        r.ClickTab(c.tabChart, frmChart::TabMeas);
+        const Rows threeYears = RowsOf(c.lvMeasurements);
+        r.OnModal("frmChangeVView", [&](zor::Form &f) {
+            auto &d = dynamic_cast<frmChangeVView &>(f);
+            r.Type(d.DTPickerStartDate, rt::Format(*rt::DateAdd("m", -6, rt::Date()), "mm/dd/yyyy"));
+            r.Click(d.cmdOK);
+        });
+        r.ClickTab(c.tabChart, frmChart::TabLabs);
+        r.Click(c.cmdChangeVView);
+        r.ClickTab(c.tabChart, frmChart::TabMeas);
+        const Rows sixMonths = RowsOf(c.lvMeasurements);
+        ASSERT_FALSE(sixMonths.empty());
+        ASSERT_LT(sixMonths.size(), threeYears.size());
+        r.OnModal("frmAddMeas", [&](zor::Form &f) { r.Click(f, "cmdExit"); });
+        r.Click(c.cmdAddMeas);
+        EXPECT_EQ(RowsOf(c.lvMeasurements), sixMonths);
     });
 }
 
