@@ -77,7 +77,8 @@ void GroupExactCode(const std::string &file, const std::string &field, const std
     set->put_Field("CODE", ".01");
     if (field != ".01") set->put_Field("VALUE", field);
     if (!OpenRecordSet(*set)) {
-        value = file + " Open failed on Look Up!";
+        // A server not reached is said as such, not as a file that failed.
+        value = ServerNotReached(*set) ? std::string(kServerNotReached) : file + " Open failed on Look Up!";
         ien = "XXXX";
         return;
     }

@@ -7,6 +7,7 @@
 #include "zorvane/common/frmChoose.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 
 #include <functional>
 #include <memory>
@@ -282,7 +283,8 @@ void LookUpValue(const std::string &file, const std::string &xref, const std::st
     int16_t opened = 0;
     rs->OpenFile(opened);
     if (!opened) {
-        value = file + " Open failed on Look Up!";
+        // A server not reached is said as such, not as a file that failed.
+        value = ServerNotReached(*rs) ? std::string(kServerNotReached) : file + " Open failed on Look Up!";
         ien = "XXXX";
         return;
     }

@@ -494,6 +494,8 @@ TEST_F(GroupSaveTest, CodesNotReadAsTheWindowOpenedAreReadBeforeTheSave) {
             env->Server(), "KELVO PROBLEM/DSM IV POV CODES", false);
         SaveFromList([&](frmGroupEncounter &e) {
             ASSERT_TRUE(opening->Met());
+            // The activity the window could not read is no failed file.
+            EXPECT_EQ(e.lblActivity.Caption().rfind("The server could", 0), 0u) << e.lblActivity.Caption();
             opening.reset();
             ASSERT_TRUE(env->Server().comeBack());
             r.OnAnyMsgBox(nullptr);
