@@ -5,14 +5,18 @@
 // The plain split is the reference: the reply cut into its records, each
 // record's entry number and its values (the "^"-pieces of its items) kept
 // as texts in one vector: what the record set holds, without its model.
-// It is timed at its best: its vector sized once from the list's head, and
-// filled again in memory the process already holds (the values are short
-// enough to live inside their texts).
+// Its vector is sized once from the list's head (the values are short
+// enough to live inside their texts). Each open is set beside a split in
+// the same process state (the output's label says which): warm, the split
+// fills again memory the process already holds; fresh, it touches its
+// memory first, as the open does.
 //
-// - FirstOpen: the first open in a fresh process (each sample a process of
-//   its own), with the page faults it took (the memory it touched first);
-//   beside it, in this process, an open and a split, both warm. x_split is
-//   the fresh open against the split, x_split_warm the warm open against it.
+// - FirstOpen: the first open in a fresh process and the first split in
+//   another (each sample a process of each, both having prepared the
+//   replies and done nothing else), with the page faults each took (the
+//   memory it touched first): fresh_open_ms, fresh_split_ms, x_split_fresh.
+//   Beside them, in this process, an open and a split, both warm:
+//   warm_open_ms, warm_split_ms, x_split_warm.
 // Each runs for two seconds at least unless the command line says otherwise.
 // - BM_OpenTenThousandRecords: an open in a warm process, beside the split
 //   timed between the opens.
@@ -169,11 +173,22 @@ bool OpenSeconds(PreparedServer &server, double &seconds) {
     return file != nullptr;
 }
 
-// The figure of the fresh process this program starts.
-int FreshProcessFigure() {
+// The figures of the fresh processes this program starts: an open, or a
+// split, after the same preparation.
+int FreshOpenFigure() {
     PreparedServer server;
     Prepare(server);
     return zorbench::PrintFreshFigure([&] { return Opened(server) != nullptr; });
+}
+int FreshSplitFigure() {
+    PreparedServer server;
+    Prepare(server);
+    std::vector<std::string> values;
+    return zorbench::PrintFreshFigure([&] {
+        PlainSplit(server.list, values);
+        benchmark::DoNotOptimize(values.data());
+        return values.size() == kRecords * (kFields + 1);
+    });
 }
 
 void FirstOpen(benchmark::State &state) {
@@ -187,29 +202,40 @@ void FirstOpen(benchmark::State &state) {
         return;
     }
     SplitSeconds(server.list, values);
-    std::vector<double> fresh, warm, splits, faults;
+    state.SetLabel("fresh_: a process each; warm_: this one");
+    std::vector<double> freshOpen, freshSplit, openFaults, splitFaults, warm, splits;
+    bool splitFirst = false;
     for (auto _ : state) {
-        const zorbench::FreshFigure o = zorbench::FigureInFreshProcess("--first-open");
-        if (o.seconds < 0) {
+        zorbench::FreshFigure o, s;
+        if (splitFirst) s = zorbench::FigureInFreshProcess("--first-split");
+        o = zorbench::FigureInFreshProcess("--first-open");
+        if (!splitFirst) s = zorbench::FigureInFreshProcess("--first-split");
+        splitFirst = !splitFirst;
+        if (o.seconds < 0 || s.seconds < 0) {
             state.SkipWithError("the fresh process failed");
             return;
         }
         OpenSeconds(server, warmOpen);
         split = SplitSeconds(server.list, values);
-        fresh.push_back(o.seconds);
-        faults.push_back(o.pageFaults);
+        freshOpen.push_back(o.seconds);
+        openFaults.push_back(o.pageFaults);
+        freshSplit.push_back(s.seconds);
+        splitFaults.push_back(s.pageFaults);
         warm.push_back(warmOpen);
         splits.push_back(split);
         state.SetIterationTime(o.seconds);
     }
     if (values.size() != kRecords * (kFields + 1)) state.SkipWithError("the split is short");
-    const double s = zorbench::Median(splits);
-    state.counters["open_ms"] = zorbench::Median(fresh) * 1e3;
-    state.counters["open_page_faults"] = zorbench::Median(faults);
-    state.counters["warm_open_ms"] = zorbench::Median(warm) * 1e3;
-    state.counters["split_ms"] = s * 1e3;
-    state.counters["x_split"] = zorbench::Median(fresh) / s;
-    state.counters["x_split_warm"] = zorbench::Median(warm) / s;
+    const double fo = zorbench::Median(freshOpen), fs = zorbench::Median(freshSplit);
+    const double wo = zorbench::Median(warm), ws = zorbench::Median(splits);
+    state.counters["fresh_open_ms"] = fo * 1e3;
+    state.counters["fresh_open_page_faults"] = zorbench::Median(openFaults);
+    state.counters["fresh_split_ms"] = fs * 1e3;
+    state.counters["fresh_split_page_faults"] = zorbench::Median(splitFaults);
+    state.counters["x_split_fresh"] = fo / fs;
+    state.counters["warm_open_ms"] = wo * 1e3;
+    state.counters["warm_split_ms"] = ws * 1e3;
+    state.counters["x_split_warm"] = wo / ws;
 }
 // First, while this process has done nothing else.
 BENCHMARK(FirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -218,10 +244,16 @@ void BM_OpenTenThousandRecords(benchmark::State &state) {
     PreparedServer server;
     Prepare(server);
     std::vector<std::string> values;
+    double o = 0;
+    // Once each before the samples, so that both are warm after it.
+    if (!OpenSeconds(server, o)) {
+        state.SkipWithError("OpenFile failed");
+        return;
+    }
     SplitSeconds(server.list, values);
+    state.SetLabel("warm");
     std::vector<double> open, split;
     for (auto _ : state) {
-        double o = 0;
         if (!OpenSeconds(server, o)) {
             state.SkipWithError("OpenFile failed");
             return;
@@ -230,10 +262,10 @@ void BM_OpenTenThousandRecords(benchmark::State &state) {
         split.push_back(SplitSeconds(server.list, values));
         state.SetIterationTime(o);
     }
-    const double o = zorbench::Median(open), s = zorbench::Median(split);
-    state.counters["open_ms"] = o * 1e3;
-    state.counters["split_ms"] = s * 1e3;
-    state.counters["x_split"] = o / s;
+    const double mo = zorbench::Median(open), ms = zorbench::Median(split);
+    state.counters["open_ms"] = mo * 1e3;
+    state.counters["split_ms"] = ms * 1e3;
+    state.counters["x_split"] = mo / ms;
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_OpenTenThousandRecords)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -268,6 +300,7 @@ BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--first-open") == 0) return FreshProcessFigure();
+    if (argc == 2 && std::strcmp(argv[1], "--first-open") == 0) return FreshOpenFigure();
+    if (argc == 2 && std::strcmp(argv[1], "--first-split") == 0) return FreshSplitFigure();
     return zorbench::RunAll(argc, argv, "2");
 }
