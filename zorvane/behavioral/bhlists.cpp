@@ -323,6 +323,13 @@ void LoadChartList(zor::ListView &list, int x, const char *fileName, const char 
 
 } // namespace
 
+bool LoadChartVisitList(zor::ListView &list) {
+    VBool chartMode = kTrue;
+    std::string start, end, key, lastDate, lastIEN, direction;
+    int16_t maximum = 0;
+    return LoadBHVisitList(list, chartMode, start, end, maximum, key, lastDate, lastIEN, direction);
+}
+
 void LoadBHCaseList() {
     frmChart *chart = frmChart::Current();
     if (!chart) return;

@@ -73,6 +73,8 @@ bool LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
 bool LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                      std::string &endDate, int16_t &maximum, std::string &startKey,
                      std::string &lastDate, std::string &lastIEN, std::string &direction);
+// The chart's visits of the current patient and the data view, in `list`.
+bool LoadChartVisitList(zor::ListView &list);
 
 // The chart's lvCase from "KELVO CASE DATES" for the current patient and
 // the data view, the latest admit date first: "Open", "Admit", "Closed",

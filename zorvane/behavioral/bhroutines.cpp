@@ -10,7 +10,6 @@
 #include "zorvane/common/reads.h"
 #include "zorvane/common/validation.h"
 
-#include <cctype>
 #include <functional>
 #include <memory>
 

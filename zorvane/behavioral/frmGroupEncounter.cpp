@@ -363,6 +363,13 @@ bool frmGroupEncounter::ReadNoShowPOV() {
     return !(msNoShowPOVIEN == "XXXX" && ServerNotReached());
 }
 
+void frmGroupEncounter::ShowActivity() {
+    // As much of the activity as the label holds.
+    const int x = TextWidth("X");
+    const size_t fits = x > 0 ? size_t(lblActivity.Width() / x) : msActivityText.size();
+    lblActivity.SetCaption(msActivityText.substr(0, fits));
+}
+
 bool frmGroupEncounter::ReadDefaultActivity() {
     GroupExactCode("KELVO ACTIVITY CODES", ".02", "91", msActivityText, msActivityIEN);
     return !(msActivityIEN == "XXXX" && ServerNotReached());
@@ -561,9 +568,7 @@ void frmGroupEncounter::ShowGroupValues() {
     txtActivityTime.SetText(msActivityTime);
     txtArrivalTime.SetText(msArrivalTime);
     txtNbrServed.SetText(msNbrServed);
-    const int x = TextWidth("X");
-    const size_t fits = x > 0 ? size_t(lblActivity.Width() / x) : msActivityText.size();
-    lblActivity.SetCaption(msActivityText.substr(0, fits));
+    ShowActivity();
     lblClinic.SetCaption(msClinic);
     lblCommunityOfService.SetCaption(msCommunity);
     lblLocation.SetCaption(msLocation);

@@ -257,6 +257,7 @@ private:
     void InitGroupEntry();
     bool ReadNoShowPOV();
     bool ReadDefaultActivity();
+    void ShowActivity();
     void LoadGroupRecord();
     void LoadGroupPatients(const std::string &groupIEN);
     void LoadVisitValues(const std::string &groupIEN);

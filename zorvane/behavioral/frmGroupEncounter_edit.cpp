@@ -145,9 +145,7 @@ void frmGroupEncounter::OnHeaderChooser(zor::CommandButton &button) {
     } else if (&button == &cmdActivity) {
         mbHeaderChanged = true;
         ChooseActivityCode(msActivityText, msActivityIEN, "", "", kFalse);
-        const int x = TextWidth("X");
-        const size_t fits = x > 0 ? size_t(lblActivity.Width() / x) : msActivityText.size();
-        lblActivity.SetCaption(msActivityText.substr(0, fits));
+        ShowActivity();
     }
 }
 

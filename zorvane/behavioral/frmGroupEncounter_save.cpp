@@ -180,9 +180,7 @@ bool frmGroupEncounter::SaveGroupEncounter() {
     // then is looked up now, and nothing is filed without it.
     if (gsLastError.empty() && msActivityIEN == "XXXX") {
         if (ReadDefaultActivity()) {
-            const int x = TextWidth("X");
-            lblActivity.SetCaption(
-                msActivityText.substr(0, x > 0 ? size_t(lblActivity.Width() / x) : 0));
+            ShowActivity();
         } else {
             gsLastError = NotReachedLead("the activity code");
         }

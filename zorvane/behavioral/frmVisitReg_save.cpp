@@ -402,13 +402,7 @@ bool frmVisitReg::SaveVisit() {
         // reached for keeps its rows and is named once.
         ReadsOfAction reads;
         if (gbChartMode) {
-            if (frmChart *chart = frmChart::Current()) {
-                VBool chartMode = kTrue;
-                std::string start, end, key, lastDate, lastIEN, direction;
-                int16_t maximum = 0;
-                LoadBHVisitList(chart->lvVisit, chartMode, start, end, maximum, key, lastDate, lastIEN,
-                                direction);
-            }
+            if (frmChart *chart = frmChart::Current()) LoadChartVisitList(chart->lvVisit);
         } else {
             for (zor::Form *form : zor::Forms())
                 if (auto *visits = dynamic_cast<frmVisit *>(form)) visits->InitialDisplay();

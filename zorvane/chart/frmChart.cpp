@@ -207,7 +207,8 @@ frmChart::frmChart() : Form("frmChart") {
     parts_ = {pCover.get(), pFace.get(),   pProblems.get(), pMeds.get(),   pLabs.get(),
               pPOVs.get(),  pMeas.get(),   pSpecials.get(), pTelnet.get(), pHealthSum.get(),
               pXRay.get(),  pWomens.get(), pAppts.get(),    pEduc.get(),   pBH.get()};
-    // What a chart reads at its load counts as read from the start.
+    // What a chart reads at its load counts as read: nothing marked before
+    // it is read again.
     seen_.SeenAll();
     seenSpecials_.SeenAll();
     // A page of the BH or Educ tab chosen shows what the tab shows.
@@ -403,9 +404,6 @@ void frmChart::Form_Load() {
 
     for (TabPart *part : parts_)
         part->Loaded();
-    // Everything marked so far has just been read.
-    seen_.SeenAll();
-    seenSpecials_.SeenAll();
 }
 
 void frmChart::Form_Activate() {
@@ -517,12 +515,7 @@ void frmChart::RereadMarked() {
         break;
     case TabBH:
         reread(seen_, kBHPatientInfo, [this] { BH().GetBHPatientData(); });
-        reread(seen_, kBHVisits, [this] {
-            std::string start, end, key, lastDate, lastIEN, direction;
-            int16_t maximum = 0;
-            VBool chartMode = kTrue;
-            LoadBHVisitList(lvVisit, chartMode, start, end, maximum, key, lastDate, lastIEN, direction);
-        });
+        reread(seen_, kBHVisits, [this] { LoadChartVisitList(lvVisit); });
         reread(seen_, kBHCases, [] { LoadBHCaseList(); });
         reread(seen_, kBHPlans, [] { LoadBHTreatmentPlanList(); });
         reread(seen_, kSuicideForms, [this] { BH().LoadSuicideForms(); });

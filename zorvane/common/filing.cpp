@@ -182,17 +182,22 @@ std::string SavePartsStatement(const SaveParts &parts) {
     return text;
 }
 
+bool OnlyDeletions(const std::vector<std::string> &parts) {
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const std::string &part) { return part.rfind("the deletion of ", 0) == 0; });
+}
+
+std::string WhereToLook(const std::vector<std::string> &places) {
+    return places.empty() ? std::string("the patient's record") : JoinPlaces(places);
+}
+
 std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts,
                                   const std::vector<std::string> &places) {
     std::string text = lead;
     const std::string statement = SavePartsStatement(parts);
     if (!statement.empty()) text += "\r\n\r\n" + statement;
-    const std::string where = places.empty() ? std::string("the patient's record") : JoinPlaces(places);
-    const bool deletions = !parts.unknown.empty() &&
-                           std::all_of(parts.unknown.begin(), parts.unknown.end(), [](const std::string &part) {
-                               return part.rfind("the deletion of ", 0) == 0;
-                           });
-    if (deletions)
+    const std::string where = WhereToLook(places);
+    if (!parts.unknown.empty() && OnlyDeletions(parts.unknown))
         text += "\r\n\r\nThe server could not be asked whether it was deleted. Deleting again checks first; "
                 "if the server still cannot be reached, look at " + where + " before deleting it again.";
     else if (!parts.unknown.empty())

@@ -106,6 +106,12 @@ struct SaveParts {
 };
 // The parts under their headings, or nothing when every part is saved.
 std::string SavePartsStatement(const SaveParts &parts);
+// Whether every part named is a deletion ("the deletion of ..."): what is
+// in doubt is then said as deleted or not.
+bool OnlyDeletions(const std::vector<std::string> &parts);
+// Where the user is sent to look at what may have been saved: the places
+// named, or the patient's record.
+std::string WhereToLook(const std::vector<std::string> &places);
 // A whole message about a save that did not finish: `lead` (the reason),
 // the parts, and what the user can do; `places`, where what may have been
 // saved shows in the chart (the patient's record when none is named).

@@ -83,7 +83,6 @@ Landing UnsettledFilings::Settle() {
         if (landing == Landing::Unknown)
             left.push_back(std::move(f));
         else if (landing == Landing::Filed) {
-            MarkUnseen(PlaceOf(f));
             found_.emplace_back(f.part, f.sent);
             if (f.found) found.push_back(f.found);
         }
@@ -127,8 +126,7 @@ UnsettledFilings::~UnsettledFilings() {
     if (self_) *self_ = nullptr;
 }
 
-void UnsettledFilings::GuardClose(zor::Form &form, const std::string &place) {
-    if (!place.empty()) place_ = place;
+void UnsettledFilings::GuardClose(zor::Form &form) {
     if (guarded_ == &form) return;
     guarded_ = &form;
     if (!self_) self_ = std::make_shared<UnsettledFilings *>(this);
@@ -149,9 +147,6 @@ bool UnsettledFilings::MayClose(const std::function<SaveParts()> &whole) {
         for (UnsettledFiling &f : kept_) {
             const Landing landing = SettleLostFiling(f.lookFor);
             parts.Add(f.part, landing);
-            // Found or still in doubt, the window that shows it has not
-            // read it: it reads its list again before it shows it.
-            if (landing != Landing::NotFiled) MarkUnseen(PlaceOf(f));
             if (landing == Landing::Unknown)
                 left.push_back(std::move(f));
             else if (landing == Landing::Filed && passTo_ && passFound_)
@@ -204,11 +199,8 @@ std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept, const 
                            : "The save whose answer was lost did not reach the server.";
     text += "\r\n\r\n" + SavePartsStatement(parts);
     if (!parts.unknown.empty()) {
-        const bool deletions = std::all_of(parts.unknown.begin(), parts.unknown.end(), [](const std::string &part) {
-            return part.rfind("the deletion of ", 0) == 0;
-        });
-        text += "\r\n\r\nLook at " + (places.empty() ? std::string("the patient's record") : JoinPlaces(places)) +
-                (deletions ? " before deleting it again." : " before entering it again.");
+        text += "\r\n\r\nLook at " + WhereToLook(places) +
+                (OnlyDeletions(parts.unknown) ? " before deleting it again." : " before entering it again.");
     }
     text += "\r\n\r\nClose anyway? No keeps the window open with what you entered, to save again.";
     return text;

@@ -121,11 +121,11 @@ public:
     // Save settles it. The form is guarded as GuardClose does.
     void LockWhileKept(zor::Form &form, std::vector<zor::Control *> keep);
 
-    // Every way of closing `form` asks MayClose first. `place`: where the
-    // window's filings show in the patient's chart (a chartplace), which a
-    // filing in doubt marks to be read again and the closing message names.
-    void GuardClose(zor::Form &form, const std::string &place = "");
-    // Where the filings show that do not name their own place.
+    // Every way of closing `form` asks MayClose first.
+    void GuardClose(zor::Form &form);
+    // Where the filings show in the patient's chart (a chartplace), for
+    // those that do not name their own place: a filing in doubt marks it to
+    // be read again, and the closing message sends the user there.
     void ShowsIn(const std::string &place) { place_ = place; }
     // Before the window closes on kept filings: connects again and looks for
     // them, then says what stands. Found: saved (the opener reloads); not on

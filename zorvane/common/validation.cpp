@@ -7,6 +7,8 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/reads.h"
 
+#include <cctype>
+
 namespace zorvane {
 
 namespace {
@@ -255,7 +257,7 @@ bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien
     file->OpenFile(opened);
     if (opened != 0) return true;
     if (ServerNotReached(*file)) {
-        gsLastError = std::string(kServerNotReached) + " " + name + " could not be read.";
+        gsLastError = NotReachedLead(name);
         ErrMsg(gsLastError);
     } else {
         gsLastError = FileNotOpen(name, false);

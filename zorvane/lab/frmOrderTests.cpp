@@ -327,7 +327,7 @@ void frmOrderTests::Form_Resize() {
     SyncWindowState(*this);
 }
 
-bool frmOrderTests::ReadPickList(bool sayUnread) {
+void frmOrderTests::ReadPickList(bool sayUnread) {
     // The user's own pick list.
     const std::optional<std::string> pickList = ReadServer("ZOR GETPICKLIST");
     gsChartDataReply = pickList.value_or("");
@@ -338,7 +338,7 @@ bool frmOrderTests::ReadPickList(bool sayUnread) {
             Unread("the tests of your pick list");
         }
         gsChartDataReply.clear();
-        return false;
+        return;
     }
     bTestsUnread = false;
     if (ReplyCount(gsChartDataReply) != -1) {
@@ -350,7 +350,6 @@ bool frmOrderTests::ReadPickList(bool sayUnread) {
     }
     gsChartDataReply.clear();
     if (!gsPickListIEN.empty()) FetchOrderScreen(sayUnread);
-    return !bTestsUnread;
 }
 
 void frmOrderTests::FetchOrderScreen(bool sayUnread) {

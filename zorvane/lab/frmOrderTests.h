@@ -139,9 +139,9 @@ private:
     // Reads the pick list's tests; `sayUnread`: says when the server could
     // not be reached (else the caller does).
     void FetchOrderScreen(bool sayUnread = true);
-    // Reads the user's pick list and its tests: false when the server could
-    // not be reached.
-    bool ReadPickList(bool sayUnread = true);
+    // Reads the user's pick list and its tests (bTestsUnread set when the
+    // server could not be reached).
+    void ReadPickList(bool sayUnread = true);
     void Clear();
     void Print();
     void ListPressed(zor::ListView &list, bool &hit, float x, float y);

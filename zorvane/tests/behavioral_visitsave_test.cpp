@@ -1227,13 +1227,11 @@ TEST_F(VisitSaveTest, ACutConnectionAtAChangedStagingFilesItOnce) {
     sweep_env::SaveSweep sweep({"the chemical-dependency staging"});
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         Restore();
-        EditFromChart("101", [&](frmVisitReg &w, frmChart &c) {
+        EditFromChart("101", [&](frmVisitReg &w, frmChart &) {
             change(w);
-            // The chart does not list the staging: the visit's row as the
-            // store holds it.
             s.AtSave(
                 env->Server(), [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
-                staging, VisitTimeLook(c));
+                staging, sweep_env::Look{.none = "no list of the chart shows the staging"});
         });
     });
     EXPECT_GT(sweep.Cases(), 0);

@@ -504,11 +504,9 @@ TEST_F(SuicideSweep, SuicideFormChanged) {
     SaveSweep changing({method, alcohol, glue, factor, changes});
     changing.Run([&](SaveSweep &s) {
         Restart();
-        FromChart("1", false, [&](frmSuicide &w, frmChart &c) {
+        FromChart("1", false, [&](frmSuicide &w, frmChart &) {
             EditStoredForm(w);
-            // The list shows none of what changed: its row as the store holds it.
-            const sweep_env::Look look{chartplace::kSuicideForms, [&] { BackToPage(c, 4); },
-                                       [&] { return ShowsCaseNumber(c.lvSuicide, "1"); }};
+            const sweep_env::Look look{.none = "the chart's list of forms shows nothing these changes alter"};
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdSave); }, [&] { return w.IsLoaded(); },
                 [&] {

@@ -50,6 +50,9 @@ struct Entry {
 struct Path {
     const char *name;
     const char *part; // the deletion's words in the messages, less what names the entry
+    // Where the chart shows the list, in the messages' words (none: the
+    // record shows in no chart).
+    std::string place;
     // Brings the window to the list and picks the entry to delete; false
     // when none can be picked.
     std::function<bool(zor::Form &, Entry &)> pick;
@@ -171,6 +174,11 @@ Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, 
     return p;
 }
 
+Path ShownIn(Path p, const char *place) {
+    p.place = place;
+    return p;
+}
+
 std::vector<Path> Paths() {
     std::vector<Path> paths;
     {
@@ -178,6 +186,7 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a problem";
         p.part = "the deletion of problem ";
+        p.place = chartplace::kProblems;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
@@ -212,6 +221,7 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a note";
         p.part = "the deletion of note ";
+        p.place = chartplace::kNotes;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
@@ -261,18 +271,25 @@ std::vector<Path> Paths() {
         };
         paths.push_back(p);
     }
-    paths.push_back(BHPath("a visit", "the deletion of the visit", 1, &frmChart::lvVisit, 8,
-                           &frmChart::cmdVisitDelete, "KELVOREC"));
-    paths.push_back(BHPath("a case", "the deletion of the case", 2, &frmChart::lvCase, 6,
-                           &frmChart::cmdCaseDelete, "KELVOCD"));
-    paths.push_back(BHPath("a treatment plan", "the deletion of the treatment plan", 3,
-                           &frmChart::lvTreatPlan, 6, &frmChart::cmdTreatPlanDelete, "KELVOTP"));
-    paths.push_back(BHPath("a suicide form", "the deletion of the suicide form", 4,
-                           &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete, "KELVOSUI"));
+    paths.push_back(ShownIn(BHPath("a visit", "the deletion of the visit", 1, &frmChart::lvVisit, 8,
+                                   &frmChart::cmdVisitDelete, "KELVOREC"),
+                            chartplace::kBHVisits));
+    paths.push_back(ShownIn(BHPath("a case", "the deletion of the case", 2, &frmChart::lvCase, 6,
+                                   &frmChart::cmdCaseDelete, "KELVOCD"),
+                            chartplace::kBHCases));
+    paths.push_back(
+        ShownIn(BHPath("a treatment plan", "the deletion of the treatment plan", 3,
+                       &frmChart::lvTreatPlan, 6, &frmChart::cmdTreatPlanDelete, "KELVOTP"),
+                chartplace::kBHPlans));
+    paths.push_back(
+        ShownIn(BHPath("a suicide form", "the deletion of the suicide form", 4,
+                       &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete, "KELVOSUI"),
+                chartplace::kSuicideForms));
     {
         // A suicide form of the Specials tab's view.
         Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form", 4,
                         &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete, "KELVOSUI");
+        p.place = chartplace::kSuicideForms;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
@@ -288,17 +305,20 @@ std::vector<Path> Paths() {
         };
         paths.push_back(p);
     }
-    paths.push_back(ListWindowPath<frmVisit>("a visit of the visit entry window",
-                                             "the deletion of the visit", &frmVisit::lvVisit, 9,
-                                             "KELVOREC"));
+    paths.push_back(ShownIn(ListWindowPath<frmVisit>("a visit of the visit entry window",
+                                                     "the deletion of the visit",
+                                                     &frmVisit::lvVisit, 9, "KELVOREC"),
+                            chartplace::kBHVisits));
     paths.push_back(ListWindowPath<frmAdm>("an administrative entry",
                                            "the deletion of the administrative entry",
                                            &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC"));
     paths.push_back(ListWindowPath<frmGroup>("a group entry", "the deletion of the group entry",
                                              &frmGroup::lvGroup, frmGroup::kIENColumn, "KELVOGRP"));
-    paths.push_back(ListWindowPath<frmSui>("a suicide form of the suicide form window",
-                                           "the deletion of the suicide form", &frmSui::lvSuicide,
-                                           frmSui::kIENColumn, "KELVOSUI"));
+    paths.push_back(
+        ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
+                                       "the deletion of the suicide form", &frmSui::lvSuicide,
+                                       frmSui::kIENColumn, "KELVOSUI"),
+                chartplace::kSuicideForms));
     return paths;
 }
 
@@ -423,6 +443,9 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
                         EXPECT_TRUE(path.listed(c, e)) << "not deleted, but its row went";
                     }
                     if (!away) EXPECT_FALSE(names("May have been saved:")) << last;
+                    // In doubt, the user is sent where the list shows.
+                    if (names("May have been saved:") && !path.place.empty())
+                        EXPECT_NE(last.find("look at " + path.place), std::string::npos) << last;
 
                     if (away) {
                         // Back: the user's next look at the list shows the store.
