@@ -5,6 +5,7 @@
 #include "platform/forms/form.h"
 #include "vantor/imfile.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/fieldspec.h"
 #include "zorvane/common/libcalls.h"
@@ -135,6 +136,8 @@ void OrderNewestFirst(zor::ListView &list, int column) {
 bool LoadBHVisitList(zor::ListView &list, VBool &chartMode, std::string &startDate,
                      std::string &endDate, int16_t &maximum, std::string &startKey,
                      std::string &lastDate, std::string &lastIEN, std::string &direction) {
+    // The visit chosen stays chosen while it is listed.
+    KeptChoices kept{&list};
     ShownList shown(list);
     const std::string shownLastDate = lastDate, shownLastIEN = lastIEN;
     // All patients: one column more in front, every sub-item one further.
@@ -272,6 +275,8 @@ void LoadChartList(zor::ListView &list, int x, const char *fileName, const char 
                    std::initializer_list<ListColumn> columns,
                    std::initializer_list<std::pair<const char *, const char *>> fields, int orderColumn,
                    Fill fill) {
+    // The entry chosen stays chosen while it is listed.
+    KeptChoices kept{&list};
     ShownList shown(list);
     auto unread = [&] {
         shown.PutBack();
@@ -387,6 +392,8 @@ bool LoadSuicideFormList(zor::ListView &list, VBool &chartMode, std::string &sta
                          std::string &lastDate, std::string &lastIEN, std::string &direction,
                          bool *more) {
     if (more) *more = false;
+    // The form chosen stays chosen while it is listed.
+    KeptChoices kept{&list};
     ShownList shown(list);
     const std::string shownLastDate = lastDate, shownLastIEN = lastIEN;
     const bool chart = chartMode != kFalse;

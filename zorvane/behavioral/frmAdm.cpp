@@ -90,7 +90,7 @@ frmAdm::frmAdm()
         keyAscii = 0;
         EditEntry();
     };
-    lvAdmin.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvAdmin, header); };
+    lvAdmin.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvAdmin, header); };
     cmdDelete.Click = [this] {
         // The key gates the deletion itself, not only the button.
         if (!UserHasKey("ZORBHDEL")) return;
@@ -104,6 +104,7 @@ frmAdm::frmAdm()
     deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintEntry(); };
     cmdClose.Click = [this] { Unload(); };
+    chosen_.FollowInput();
 }
 
 void frmAdm::Form_Load() {
@@ -114,6 +115,7 @@ void frmAdm::Form_Load() {
     msStartDate = gsDataViewStart;
     msEndDate = gsDataViewEnd;
     ApplyKeysToControls(*this);
+    chosen_.Follow();
     SetFullRowSelect(lvAdmin);
 }
 
@@ -131,6 +133,8 @@ void frmAdm::Form_Unload(int &) {
 void frmAdm::GetAdmData(std::string &sSDate, std::string &sEDate, int16_t &nMax, std::string &sStart,
                         std::string &sLstSDate, std::string &sLstIEN, std::string &sDir) {
     mbMore = false;
+    // The entry chosen stays chosen while it is listed.
+    KeptChoices kept{&lvAdmin};
     std::shared_ptr<vantor::IMFile> file = NewRecordSet();
     if (!file) {
         gsLastError = FileObjectFailed(kAdminFile, false);

@@ -10,6 +10,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/common/unsettled.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/behavioral/bhpager.h"
 
 #include <cstdint>
@@ -83,7 +84,9 @@ private:
     bool mbMore = false; // the last page read left entries after it
     ListPager pager;
     // Deletions whose answer was lost, looked for before the next one.
-    UnsettledFilings deletions_;
+    UnsettledFilings deletions_;    // The entry chosen, told by its entry number, and the buttons that act
+    // on it.
+    EntryChoice chosen_{lvAdmin, EntryInColumn(colIEN), {&cmdEdit, &cmdDelete, &cmdPrint}};
 };
 
 // Shows frmAdm modally (the options window's "&Administrative Entry").

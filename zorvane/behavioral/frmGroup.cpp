@@ -111,7 +111,7 @@ frmGroup::frmGroup() : Form("frmGroup") {
         keyAscii = 0;
         OpenGroup(gsGroupEntryMode.empty() ? "R" : gsGroupEntryMode);
     };
-    lvGroup.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvGroup, header); };
+    lvGroup.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvGroup, header); };
     // The key is checked again at the server.
     cmdDelete.Click = [this] {
         if (!lvGroup.SelectedItem()) return;
@@ -119,6 +119,7 @@ frmGroup::frmGroup() : Form("frmGroup") {
     };
     cmdPrint.Click = [this] { PrintGroup(); };
     cmdClose.Click = [this] { Unload(); };
+    chosen_.FollowInput();
 }
 
 void frmGroup::Form_Load() {
@@ -131,6 +132,7 @@ void frmGroup::Form_Load() {
     gsGroupEntryMode.clear();
     // Deleting a group needs the key, as in the other behavioral-health lists.
     ApplyKeysToControls(*this);
+    chosen_.Follow();
     SetUpGroupColumns();
 }
 
@@ -179,6 +181,9 @@ bool frmGroup::LoadGroupList(const std::string &start, const std::string &finish
     // The page shown stays when this one could not be read.
     if (!OpenToRead(moListFile, "the group entries")) return false;
     zor::Screen::SetMousePointer(zor::vbHourglass);
+    // The group chosen stays chosen while it is listed; with none chosen
+    // the first is.
+    KeptChoices kept{&lvGroup};
     lvGroup.ListItems().Clear();
     int16_t eof = 0;
     for (file.get_EOF(eof); !eof; file.get_EOF(eof)) {

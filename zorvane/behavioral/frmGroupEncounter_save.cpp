@@ -21,6 +21,7 @@
 #include "zorvane/behavioral/frmGroup.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/globals.h"
@@ -692,6 +693,7 @@ void frmGroupEncounter::AddGroupToList() {
     row.SetTag(when);
     if (lv.ListItems().Count() > 1) list->SortNewestFirst();
     lv.SetSelectedItem(&row);
+    FollowChoice(lv);
 }
 
 } // namespace zorvane

@@ -83,10 +83,11 @@ frmSui::frmSui()
         keyAscii = 0;
         EditForm();
     };
-    lvSuicide.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvSuicide, header); };
+    lvSuicide.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvSuicide, header); };
     cmdDelete.Click = [this] { DeleteForm(); };
     cmdPrint.Click = [this] { PrintForm(); };
     cmdClose.Click = [this] { Unload(); };
+    chosen_.FollowInput();
 }
 
 void frmSui::Form_Load() {
@@ -103,6 +104,7 @@ void frmSui::Form_Load() {
     msEndDate = gsDataViewEnd;
     gbChartMode = kFalse;
     ApplyKeysToControls(*this);
+    chosen_.Follow();
     SetFullRowSelect(lvSuicide);
     // A patient chosen from here goes on to a new suicide form.
     gnSelectFor = 2;

@@ -9,6 +9,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/behavioral/bhpager.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/unsettled.h"
 
 #include <cstdint>
@@ -64,7 +65,9 @@ private:
     std::string msStartDate, msEndDate;
     ListPager pager;
     // Deletions whose answer was lost, looked for before the next is sent.
-    UnsettledFilings deletions_;
+    UnsettledFilings deletions_;    // The form chosen, told by its entry number, and the buttons that act
+    // on it.
+    EntryChoice chosen_{lvSuicide, EntryInColumn(kIENColumn), {&cmdEdit, &cmdDelete, &cmdPrint}};
 };
 
 // Shows frmSui modally (the start-up window's and the options window's

@@ -12,6 +12,7 @@
 #include "zorvane/behavioral/bhwindows.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/chart/frmChart_specials.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/banner.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/formstate.h"
@@ -404,15 +405,16 @@ void frmSuicide::RefreshChartLists(const std::string &recordIEN) {
         int16_t maximum = 0;
         if (!LoadSuicideFormList(list, chartMode, start, end, maximum, key, lastDate, lastIEN, direction))
             return;
+        // The form saved is chosen; else the list kept the choice on its
+        // entry.
         auto &rows = list.ListItems();
         for (int r = 1; r <= rows.Count(); ++r) {
             if (rows(r).SubItem(4) != recordIEN) continue;
             list.SetSelectedItem(&rows(r));
             rows(r).SetSelected(true);
+            FollowChoice(list);
             return;
         }
-        if (rows.Count() > 0)
-            if (zor::ListItem *row = list.CurrentItem()) row->SetSelected(true);
     };
     reload(chart->lvSuicide);
     if (chart->Specials().CurrentView() == frmChart::SpecialsTab::View::Suicide) reload(chart->lvSpecials);

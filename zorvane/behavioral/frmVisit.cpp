@@ -79,7 +79,7 @@ frmVisit::frmVisit() : Form("frmVisit") {
         keyAscii = 0;
         OpenVisit();
     };
-    lvVisit.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvVisit, header); };
+    lvVisit.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvVisit, header); };
     cmdAdd.Click = [this] { AddVisit(); };
     cmdDelete.Click = [this] {
         DeleteRecord("ZORBH DELETE RECORD", lvVisit, kIENColumn, true, false, &deletions_, "the deletion of the visit",
@@ -90,6 +90,7 @@ frmVisit::frmVisit() : Form("frmVisit") {
     deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintVisit(); };
     cmdClose.Click = [this] { Unload(); };
+    chosen_.FollowInput();
 }
 
 void frmVisit::Form_Load() {
@@ -101,6 +102,7 @@ void frmVisit::Form_Load() {
     sEndDate = gsDataViewEnd;
     gbChartMode = kFalse;
     ApplyKeysToControls(*this);
+    chosen_.Follow();
     SetFullRowSelect(lvVisit);
     // A patient chosen from here goes on to visit entry.
     gnSelectFor = 1;

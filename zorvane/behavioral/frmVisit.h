@@ -9,6 +9,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/common/unsettled.h"
+#include "zorvane/common/entrychoice.h"
 
 #include <string>
 #include <vector>
@@ -66,7 +67,9 @@ private:
     std::string sLastDate, sLastIEN;
     bool bBusy = false;
     // Deletions whose answer was lost, looked for before the next one.
-    UnsettledFilings deletions_;
+    UnsettledFilings deletions_;    // The visit chosen, told by its entry number, and the buttons that act
+    // on it.
+    EntryChoice chosen_{lvVisit, EntryInColumn(9), {&cmdEdit, &cmdDelete, &cmdPrint}};
 };
 
 // Shows frmVisit modally (the options window's "&Visit Entry").

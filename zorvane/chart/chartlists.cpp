@@ -7,6 +7,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/fieldmoves.h"
 #include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
@@ -419,7 +420,9 @@ void GetRadiologyData() {
 
 // ---- education ------------------------------------------------------------------
 
-void GetEducationData(zor::ListView &list, bool quiet) {
+namespace {
+
+void FillEducation(zor::ListView &list, bool quiet) {
     const std::string file = "V PATIENT ED";
     bool created = false;
     auto rs = OpenVisitFile(file, "SC:VED|ZORSC2",
@@ -471,6 +474,13 @@ void GetEducationData(zor::ListView &list, bool quiet) {
     if (setHourglass) DefaultPointer();
 }
 
+} // namespace
+
+void GetEducationData(zor::ListView &list, bool quiet) {
+    // The row chosen stays chosen while its entry is listed.
+    KeepChoice(list, [&] { FillEducation(list, quiet); });
+}
+
 // ---- immunizations ----------------------------------------------------------------
 
 void GetImmForecastData() {
@@ -488,9 +498,12 @@ void GetImmForecastData() {
         return;
     }
     std::vector<Target> targets;
+    // Each list's row chosen stays chosen while its entry is listed.
+    KeptChoices kept;
     for (const Target &t :
          {ChartTarget(&frmChart::lvImmForecast), ImmTarget(false), SkinTarget(false)}) {
         if (!t.list) continue;
+        kept.Take(*t.list);
         t.list->ListItems().Clear();
         SetForecastColumns(t);
         targets.push_back(t);
@@ -525,8 +538,13 @@ void GetImmHistoryData() {
         Unread("the immunization and skin test history");
         return;
     }
-    if (chart.list) chart.list->ListItems().Clear();
-    if (imm.list) imm.list->ListItems().Clear();
+    // Each list's row chosen stays chosen while its entry is listed.
+    KeptChoices kept;
+    for (const Target &t : {chart, imm})
+        if (t.list) {
+            kept.Take(*t.list);
+            t.list->ListItems().Clear();
+        }
     const LastRecordReply reply(*raw);
     if (reply.n == "-1") {
         ErrMsg(reply.Record(2));
@@ -535,6 +553,7 @@ void GetImmHistoryData() {
 
     Hourglass();
     const Target skin = SkinTarget(true);
+    if (skin.list) kept.Take(*skin.list);
     const std::pair<Target, HistoryList> lists[] = {
         {chart, HistoryList::Chart}, {imm, HistoryList::Imm}, {skin, HistoryList::Skin}};
     for (const auto &[t, kind] : lists) {

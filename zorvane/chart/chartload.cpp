@@ -5,6 +5,7 @@
 #include "zorvane/chart/frmChart.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/chartrecords.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
@@ -108,11 +109,22 @@ void LoadChartData() {
         {"ZORTHS", "Getting Health Summary Param Data...", loaders.LoadHealthSummaryType},
         {"ZORBHT", "Getting BH Data...", loaders.GetBHData},
     };
-    for (const Step &step : steps) {
-        if (!UserHasKey(step.key)) continue;
-        if (frmMessage *message = LoadingWindow()) message->ShowMessage(step.caption);
-        if (step.run) step.run();
-    }
+    auto load = [&] {
+        for (const Step &step : steps) {
+            if (!UserHasKey(step.key)) continue;
+            if (frmMessage *message = LoadingWindow()) message->ShowMessage(step.caption);
+            if (step.run) step.run();
+        }
+    };
+    // Read again (a new view), each list keeps the entry chosen in it. The
+    // problems and their notes keep theirs by their own read.
+    if (frmChart *c = frmChart::Current())
+        KeepChoices({&c->lvLabVisit, &c->lvMeasurements, &c->lvPOVs, &c->lvMedications, &c->lvReferralRec,
+                     &c->lvSDAppt, &c->lvXRAY, &c->lvEDProto, &c->lvPersonalHistory, &c->lvVisit, &c->lvCase,
+                     &c->lvTreatPlan, &c->lvSuicide},
+                    load);
+    else
+        load();
     gbRXArraysLoaded = kFalse;
     gbRXAllergyLoaded = kFalse;
 }
@@ -168,7 +180,9 @@ std::string LabVisitsCaption(int count) {
     return {};
 }
 
-void ShowLabVisits(frmChart &chart) {
+namespace {
+
+void FillLabVisits(frmChart &chart) {
     zor::ListView &list = chart.lvLabVisit;
     list.ListItems().Clear();
     zor::ListFill fill(list);
@@ -189,11 +203,10 @@ void ShowLabVisits(frmChart &chart) {
     if (gnViewOption == 1 || gnViewOption == 2) chart.frLabVisits.SetCaption(LabVisitsCaption(n));
 }
 
-void ShowMeasurements(frmChart &chart) {
+void FillMeasurements(frmChart &chart) {
     zor::ListView &list = chart.lvMeasurements;
     list.ListItems().Clear();
     zor::ListFill fill(list);
-    chart.cmdEditMeas.SetEnabled(false);
     ShownDate date;
     for (size_t k = 1; k < gaChartRecords.size(); ++k) {
         LetMessagesRun();
@@ -211,11 +224,9 @@ void ShowMeasurements(frmChart &chart) {
             row.SetSubItem(3, LoadPiece(record, 5));
         }
     }
-    // What the tab draws the list from again is this view's.
-    chart.LoadMeasurementArray();
 }
 
-void ShowPOVs(frmChart &chart) {
+void FillPOVs(frmChart &chart) {
     zor::ListView &list = chart.lvPOVs;
     list.ListItems().Clear();
     zor::ListFill fill(list);
@@ -231,6 +242,22 @@ void ShowPOVs(frmChart &chart) {
         row.SetSubItem(2, LoadPiece(record, 4));
         previous = date;
     }
+}
+
+} // namespace
+
+void ShowLabVisits(frmChart &chart) {
+    KeepChoice(chart.lvLabVisit, [&chart] { FillLabVisits(chart); });
+}
+
+void ShowMeasurements(frmChart &chart) {
+    KeepChoice(chart.lvMeasurements, [&chart] { FillMeasurements(chart); });
+    // What the tab draws the list from again is this view's.
+    chart.LoadMeasurementArray();
+}
+
+void ShowPOVs(frmChart &chart) {
+    KeepChoice(chart.lvPOVs, [&chart] { FillPOVs(chart); });
 }
 
 } // namespace zorvane

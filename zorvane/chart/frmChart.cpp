@@ -21,6 +21,7 @@
 #include "zorvane/chart/frmChart_xray.h"
 #include "zorvane/behavioral/bhlists.h"
 #include "zorvane/common/banner.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/formstate.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
@@ -254,41 +255,6 @@ void frmChart::LayOutFrame() {
     panStatus.SetForeColor(zor::vbBlue);
 }
 
-namespace {
-
-// What tells a row from the others: its Tag and sub-items (its text may
-// turn blank or back when a sort moves it beside a row of the same text).
-std::vector<std::string> RowCells(zor::ListView &list, const zor::ListItem &row) {
-    std::vector<std::string> cells{row.Tag()};
-    for (int c = 1; c < list.ColumnHeaders().Count(); ++c)
-        cells.push_back(row.SubItem(c));
-    return cells;
-}
-
-// The sort refills the list; the row the user highlighted stays
-// highlighted, so that the buttons act on the row chosen, not on whatever
-// row now stands where it stood.
-void SortKeepingHighlight(zor::ListView &list, zor::ColumnHeader &header) {
-    const zor::ListItem *row = list.SelectedItem();
-    const bool highlighted = row != nullptr;
-    const std::string text = row ? row->Text() : std::string();
-    const std::vector<std::string> cells = row ? RowCells(list, *row) : std::vector<std::string>{};
-    SortListView(list, header); // the rows are new ones now
-    if (!highlighted) return;
-    zor::ListItem *same = nullptr;
-    for (int i = 1; i <= list.ListItems().Count() && !same; ++i) {
-        zor::ListItem &r = list.ListItems()(i);
-        if (RowCells(list, r) == cells && (r.Text() == text || r.Text() == " " || text == " "))
-            same = &r;
-    }
-    if (same) {
-        list.SetSelectedItem(same);
-        same->EnsureVisible();
-    }
-}
-
-} // namespace
-
 void frmChart::ConnectListSorting() {
     zor::ListView *sorted[] = {&lvTarselDisplay, &lvCovAlerts,  &lvEDProto,  &lvImmForecast,
                                &lvImmHistory,    &lvLabResults, &lvLabVisit, &lvMeasurements,
@@ -296,9 +262,7 @@ void frmChart::ConnectListSorting() {
                                &lvSDAppt,        &lvSpecials,   &lvXRAY,     &lvCase,
                                &lvSuicide,       &lvTreatPlan,  &lvVisit};
     for (zor::ListView *list : sorted)
-        list->ColumnClick = [list](zor::ColumnHeader &header) {
-            SortKeepingHighlight(*list, header);
-        };
+        list->ColumnClick = [list](zor::ColumnHeader &header) { SortKeepingChoice(*list, header); };
 }
 
 void frmChart::SetLoadColumns() {

@@ -45,11 +45,9 @@ int FindRow(zor::ListView &list, int subItem, const std::string &value) {
     return 0;
 }
 
-// Marks the list's current row selected again (after an add window closed).
-void ReselectCurrent(zor::ListView &list) {
-    if (list.ListItems().Count() == 0) return;
-    if (zor::ListItem *row = list.CurrentItem()) row->SetSelected(true);
-}
+// After an add window closed: the row chosen before stays chosen (the list
+// read again kept it on its entry), never the row now at its place.
+void ReselectCurrent(zor::ListView &list) { FollowChoice(list); }
 
 } // namespace
 
@@ -86,7 +84,13 @@ frmChart::BHTab::BHTab(frmChart &chart)
       cmdTreatPlanPrint(chart.tabBHV.Page(3), "cmdTreatPlanPrint", "Print/View"),
       cmdSuicideAdd(chart.tabBHV.Page(4), "cmdSuicideAdd", "Add"),
       cmdSuicideEdit(chart.tabBHV.Page(4), "cmdSuicideEdit", "Edit"),
-      cmdSuicidePrint(chart.tabBHV.Page(4), "cmdSuicidePrint", "Print/View") {
+      cmdSuicidePrint(chart.tabBHV.Page(4), "cmdSuicidePrint", "Print/View"),
+      historyChosen_(chart.lvPersonalHistory, EntryInColumn(2)),
+      visitChosen_(chart.lvVisit, EntryInColumn(8), {&cmdVisitEdit, &chart.cmdVisitDelete, &cmdVisitPrint, &cmdBrowseVisits}),
+      caseChosen_(chart.lvCase, EntryInColumn(6), {&cmdCaseEdit, &chart.cmdCaseDelete}),
+      planChosen_(chart.lvTreatPlan, EntryInColumn(6),
+                  {&cmdTreatPlanEdit, &chart.cmdTreatPlanDelete, &cmdTreatPlanPrint}),
+      suicideChosen_(chart.lvSuicide, EntryInColumn(4), {&cmdSuicideEdit, &chart.cmdSuicideDelete, &cmdSuicidePrint}) {
     const char *prompts[] = {"Designated Mental Health Provider", "Designated Social Work Provider",
                              "Designated Chemical Dependency Provider",
                              "Designated Other Provider (1)", "Designated Other Provider (2)",
@@ -150,6 +154,8 @@ frmChart::BHTab::BHTab(frmChart &chart)
             (this->*open)();
         };
     }
+    for (EntryChoice *chosen : {&visitChosen_, &caseChosen_, &planChosen_, &suicideChosen_})
+        chosen->FollowInput();
 }
 
 void frmChart::BHTab::LayOutPages() {
@@ -251,6 +257,7 @@ void frmChart::GetBHData() {
 void frmChart::BHTab::GetBHPatientData() {
     constexpr const char *kPatientData = "the designated providers and patient flag";
     constexpr const char *kHistory = "the personal history";
+    KeptChoices kept{&f.lvPersonalHistory};
     ShownList history(f.lvPersonalHistory);
     {
         const int x = f.TextWidth("X");
@@ -377,6 +384,8 @@ void frmChart::BHTab::GetBHPatientData() {
 
 void frmChart::BHTab::LoadSuicideForms() {
     zor::ListView &list = f.lvSuicide;
+    // The form chosen stays chosen while it is listed.
+    KeptChoices kept{&list};
     ShownList shown(list);
     auto unread = [&] {
         shown.PutBack();
@@ -576,6 +585,7 @@ void frmChart::BHTab::SuicideDelete_Click() {
         return;
     if (f.lvSpecials.ListItems().Count() == 0 || f.Lblsheet[6].Caption() != "Suicide Forms") return;
     if (const int row = FindRow(f.lvSpecials, 4, gsWorkIEN)) f.lvSpecials.ListItems().Remove(row);
+    FollowChoice(f.lvSpecials);
 }
 
 void frmChart::BHTab::SuicidePrint_Click() {

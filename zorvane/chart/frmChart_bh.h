@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/entrychoice.h"
 
 #include <string>
 
@@ -86,6 +87,10 @@ private:
     void SuicidePrint_Click();
     // Shows frmVisitBrowse for the report and record.
     void Browse(const std::string &report, const std::string &key);
+
+    // The record chosen on each page, told by its entry number, and the
+    // buttons that act on it.
+    EntryChoice historyChosen_, visitChosen_, caseChosen_, planChosen_, suicideChosen_;
 };
 
 } // namespace zorvane

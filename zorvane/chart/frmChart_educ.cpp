@@ -27,7 +27,8 @@ void frmChart::EducTab::Unload() {
     UnloadHiddenImmEntryWindows();
 }
 
-frmChart::EducTab::EducTab(frmChart &chart) : TabPart(chart) {
+frmChart::EducTab::EducTab(frmChart &chart)
+    : TabPart(chart), educationChosen_(chart.lvEDProto, EntryInColumn(8)) {
     zor::Label &title = f.Lblsheet.Add(10, f.tabChart.Page(TabEduc), "Patient Education");
     title.Move(120, 480, 9450, 375);
     title.SetAlignment(zor::vbCenter);

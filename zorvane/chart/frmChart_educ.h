@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/entrychoice.h"
 
 namespace zorvane {
 
@@ -26,6 +27,8 @@ private:
     void OpenImmunization(bool skinTest, bool edit);
     void RefreshImmForecast();
     void RefreshImmHistory();
+    // An education entry chosen is told by its entry number (sub-item 8).
+    EntryChoice educationChosen_;
 };
 
 } // namespace zorvane

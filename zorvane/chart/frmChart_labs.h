@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/entrychoice.h"
 
 #include <string>
 
@@ -43,6 +44,8 @@ private:
     void LabVisit_Click();
     void Plus_Click();
     void TickAllSpecimens();
+    // A visit chosen is told by its date and time and its location.
+    EntryChoice visitChosen_;
 };
 
 // The specimen class of a lab result's specimen text: 1 blood, 2 urine,

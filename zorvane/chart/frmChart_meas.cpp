@@ -95,7 +95,12 @@ void frmChart::MeasTab::Connect() {
     ChartOpeners().MeasTrends = ShowMeasTrends;
 }
 
-frmChart::MeasTab::MeasTab(frmChart &chart) : TabPart(chart) {
+frmChart::MeasTab::MeasTab(frmChart &chart)
+    : TabPart(chart), chosen_(chart.lvMeasurements, EntryInColumn(3), [&chart](zor::ListItem *row, bool) {
+          // Only a measurement on file can be edited, and only by the key's holders.
+          gsSelectedMeasurementIEN = row ? EntryNumber(row->SubItem(3)) : 0;
+          chart.cmdEditMeas.SetEnabled(gsSelectedMeasurementIEN >= 1 && UserHasKey("ZORMSE"));
+      }) {
     f.lvMeasurements.Move(120, 540, 9450, 4440);
     f.cmdAddMeas.SetCaption("Add Measurement");
     f.cmdEditMeas.SetCaption("Edit Measurement");
@@ -106,7 +111,7 @@ frmChart::MeasTab::MeasTab(frmChart &chart) : TabPart(chart) {
     f.cmdAddMeas.Click = [this] { AddMeas_Click(); };
     f.cmdEditMeas.Click = [this] { EditMeas_Click(); };
     f.cmdGraphMeas.Click = [this] { GraphMeas_Click(); };
-    f.lvMeasurements.ItemClick = [this](zor::ListItem &row) { Measurements_ItemClick(row); };
+    chosen_.FollowInput();
 }
 
 void frmChart::MeasTab::AddMeas_Click() {
@@ -127,16 +132,14 @@ void frmChart::MeasTab::GraphMeas_Click() {
     if (ChartOpeners().MeasTrends) ChartOpeners().MeasTrends();
 }
 
-void frmChart::MeasTab::Measurements_ItemClick(zor::ListItem &row) {
-    gsSelectedMeasurementIEN = EntryNumber(row.SubItem(3));
-    f.cmdEditMeas.SetEnabled(gsSelectedMeasurementIEN >= 1 && UserHasKey("ZORMSE"));
+void frmChart::MeasTab::DisplayMeasurements() {
+    // The measurement chosen stays chosen, or none is once it is gone.
+    KeepChoice(f.lvMeasurements, [this] { FillMeasurements(); });
 }
 
-void frmChart::MeasTab::DisplayMeasurements() {
+void frmChart::MeasTab::FillMeasurements() {
     zor::ListView &list = f.lvMeasurements;
     list.ListItems().Clear();
-    f.cmdEditMeas.SetEnabled(false);
-    gsSelectedMeasurementIEN = 0;
     const size_t n = LastMeasurement();
     if (n < 1) {
         list.ListItems().Add(-1, "", "No Measurement Data Returned!");

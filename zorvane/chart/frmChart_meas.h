@@ -2,6 +2,7 @@
 #pragma once
 
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/entrychoice.h"
 
 namespace zorvane {
 
@@ -17,10 +18,12 @@ public:
     void DisplayMeasurements();
 
 private:
+    void FillMeasurements();
     void AddMeas_Click();
     void EditMeas_Click();
     void GraphMeas_Click();
-    void Measurements_ItemClick(zor::ListItem &row);
+    // The measurement chosen (its entry number in sub-item 3) and Edit.
+    EntryChoice chosen_;
 };
 
 } // namespace zorvane

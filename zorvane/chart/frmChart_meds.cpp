@@ -4,6 +4,7 @@
 #include "vantor/imfile.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/medications.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
@@ -223,8 +224,11 @@ void frmChart::GetPolvanMedData() {
         ErrMsg("Starting date must be earlier than ending date!");
         return;
     }
-    // The rows kept from an earlier read keep their range too.
-    if (Meds().ReadVisitMedications(start, end))
+    // The rows kept from an earlier read keep their range too; the row
+    // chosen stays chosen while its medication is listed.
+    bool read = false;
+    KeepChoice(lvMedications, [&, start = start, end = end] { read = Meds().ReadVisitMedications(start, end); });
+    if (read)
         Meds().KeepLoadedRange(
             rt::Format(rt::DateTime::FromSerial(DTPickerMedStartDate.Value()), "mm/dd/yyyy"),
             rt::Format(rt::DateTime::FromSerial(DTPickerMedEndDate.Value()), "mm/dd/yyyy"));

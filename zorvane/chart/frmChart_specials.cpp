@@ -36,6 +36,9 @@ VisitBrowseMembers &VisitBrowseRequest() {
 
 namespace {
 
+// The text of the row that reads the next page of referrals.
+constexpr const char *kMore = "..MORE";
+
 // The details of each agent of the last allergy read: agent "," item to text.
 SharedObject<vantor::IStrMap> goAllergyDetails{kStrMapProgId};
 
@@ -174,7 +177,22 @@ frmChart::SpecialsTab::SpecialsTab(frmChart &chart)
       cmdModify(chart.frSpecials, "cmdModify", "Edit"),
       cmdDisplay(chart.frSpecials, "cmdDisplay", "Display"),
       cmdSuiAdd(chart.frSpecials, "cmdSuiAdd", "Add"),
-      cmdSuiEdit(chart.frSpecials, "cmdSuiEdit", "Edit") {
+      cmdSuiEdit(chart.frSpecials, "cmdSuiEdit", "Edit"),
+      chosen_(chart.lvSpecials, EntryInColumn(4), [this](zor::ListItem *row, bool entry) {
+          // A referral row, or the row that says there is none (whose
+          // letter says so); a suicide form.
+          std::vector<zor::CommandButton *> acting;
+          bool usable = false;
+          if (view_ == View::Referral) {
+              acting = {&cmdModify, &cmdDisplay, &f.cmdPrintSpec};
+              usable = row && row->Text() != kMore;
+          } else if (view_ == View::Suicide) {
+              acting = {&cmdSuiEdit, &f.cmdSuiDelete, &f.cmdSuiPrint};
+              usable = entry;
+          }
+          for (zor::CommandButton *b : acting)
+              b->SetEnabled(usable && HasControlKey(*b));
+      }) {
     zor::Label &title = f.Lblsheet.Add(6, f.tabChart.Page(TabSpecials), "Specials");
     title.Move(138, 5160, 9450, 375);
     title.SetAlignment(zor::vbCenter);
@@ -237,6 +255,12 @@ frmChart::SpecialsTab::SpecialsTab(frmChart &chart)
     };
     f.lvSpecials.KeyDown = [this](int &, int) { pagingPressed_ = false; };
     f.lvSpecials.KeyPress = [this](int &key) { Specials_KeyPress(key); };
+    // A press on the paging row reads the next page under the pointer: the
+    // row that took its place is not chosen by that press.
+    f.lvSpecials.ItemClick = [this](zor::ListItem &) {
+        if (pagingPressed_) f.lvSpecials.ClearSelection();
+    };
+    chosen_.FollowInput();
 }
 
 void frmChart::SpecialsTab::Load() {
@@ -263,6 +287,8 @@ void frmChart::SpecialsTab::ShowSpecialsEditButtons(bool visible) {
 }
 
 void frmChart::SpecialsTab::BeginViewSwitch(zor::CommandButton &pressed, bool suicideView) {
+    // A row of the view before stands for no entry of the next one.
+    f.lvSpecials.ClearSelection();
     EnableSpecialsButtons();
     pressed.SetEnabled(false);
     if (suicideView) {
@@ -370,8 +396,8 @@ void frmChart::SpecialsTab::Display_Click() {
 void frmChart::SpecialsTab::SuiAdd_Click() {
     gbEditMode = kFalse;
     if (PatientOpeners().Suicide) PatientOpeners().Suicide();
-    if (f.lvSpecials.ListItems().Count() > 0)
-        if (zor::ListItem *row = f.lvSpecials.CurrentItem()) row->SetSelected(true);
+    // The list read again kept the form chosen on its entry.
+    FollowChoice(f.lvSpecials);
 }
 
 void frmChart::SpecialsTab::SuiDelete_Click() {
@@ -385,6 +411,7 @@ void frmChart::SpecialsTab::SuiDelete_Click() {
             break;
         }
     }
+    FollowChoice(f.lvSuicide);
 }
 
 void frmChart::SpecialsTab::SuiPrint_Click() {
@@ -717,7 +744,6 @@ void frmChart::SpecialsTab::GetAllergyList() {
 
 namespace {
 
-constexpr const char *kMore = "..MORE";
 constexpr const char *kNoReferralData = "No Referral Data Returned!";
 constexpr const char *kCommentsFile = "SIVRA COMMENTS";
 
@@ -877,6 +903,8 @@ void frmChart::GetSiteParameters() {
 }
 
 void frmChart::LoadRefs() {
+    // The referral chosen stays chosen while it is listed.
+    KeptChoices kept{&lvSpecials};
     SpecialsTab &tab = Specials();
     // The rows shown stay when the server cannot be asked for new ones.
     const std::optional<std::string> read =

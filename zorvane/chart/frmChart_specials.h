@@ -5,6 +5,7 @@
 #pragma once
 
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/globals.h"
 
 #include <string>
@@ -92,6 +93,9 @@ private:
     // its place is no row the user chose, so a double-click that began
     // there edits nothing. The next press or key in the list forgets it.
     bool pagingPressed_ = false;
+    // The referral or suicide form chosen (its entry number in sub-item 4)
+    // and the buttons of the view that act on it.
+    EntryChoice chosen_;
 };
 
 } // namespace zorvane

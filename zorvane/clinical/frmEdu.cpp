@@ -199,7 +199,7 @@ frmEdu::frmEdu() : Form("frmEdu") {
             row = lvEduHistory.HitTest(at, y);
         if (row) nHistoryRow = row->Index();
     };
-    lvEduHistory.ColumnClick = [this](zor::ColumnHeader &header) { SortListView(lvEduHistory, header); };
+    lvEduHistory.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvEduHistory, header); };
     cmdSave.Click = [this] { Save(); };
     cmdClear.Click = [this] { ClearEducationEntry(); };
     cmdClose.Click = [this] { Unload(); };
@@ -741,7 +741,7 @@ void frmEdu::Save() {
     // what the save came to.
     if (zor::ListView *chart = ChartEducationList()) {
         GetEducationData(*chart, true);
-        if (bEditMode) CopyListItems(*chart, lvEduHistory);
+        if (bEditMode) KeepChoice(lvEduHistory, [&] { CopyListItems(*chart, lvEduHistory); });
     }
     if (fieldsDone != Landing::Filed) {
         stop(failure.empty() ? NotSentLead() : failure);

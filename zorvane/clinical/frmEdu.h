@@ -10,6 +10,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "zorvane/clinical/educationfiling.h"
+#include "zorvane/common/entrychoice.h"
 
 #include <optional>
 #include <string>
@@ -73,6 +74,10 @@ public:
     EducationEntry &entry() { return store.entry; }
     // The current row of the history list (from 1).
     int nHistoryRow = 0;
+    // A history row chosen is told by its entry number (sub-item 8); the
+    // row to load follows it when the history is read again.
+    EntryChoice historyChosen_{lvEduHistory, EntryInColumn(8),
+                               [this](zor::ListItem *row, bool) { nHistoryRow = row ? row->Index() : 0; }};
     bool bFirstActivate = true;
 
     // The handlers the controls run.

@@ -73,6 +73,9 @@ public:
     std::string sImmShort;   // the vaccine's short name
     std::string sImmMaxDose; // the vaccine's maximum dose as the file gives it
     int32_t nPickedRow = 0;
+    // A history row chosen is told by its visit-file entry (VFIEN); the
+    // picked row follows it through a refresh.
+    EntryChoice historyChosen_{lvImmAddHistory, EntryInColumn(7), PickedRowFollows(nPickedRow)};
     int16_t nHighestDose = 0;
     int16_t nCategory = 0;
     std::string sImmVaccine;

@@ -69,6 +69,9 @@ public:
     std::string sSkinTestIEN;
     int16_t nCategory = 0;
     int32_t nPickedRow = 0;
+    // A history row chosen is told by its visit-file entry (VFIEN); the
+    // picked row follows it through a refresh.
+    EntryChoice historyChosen_{lvSkinAddHistory, EntryInColumn(8), PickedRowFollows(nPickedRow)};
     std::string sReadDate;
     std::string sResultCode;
     bool bFirstActivate = false;

@@ -199,6 +199,10 @@ void PickHistoryRow(zor::ListView &list, float x, float y, int32_t &picked) {
     if (row) picked = row->Index();
 }
 
+EntryChoice::Follower PickedRowFollows(int32_t &picked) {
+    return [&picked](zor::ListItem *chosen, bool) { picked = chosen ? chosen->Index() : 0; };
+}
+
 zor::ListItem *PickedHistoryRow(zor::ListView &list, int32_t picked) {
     if (gbImmEditMode == kFalse) return nullptr;
     if (picked < 1 || picked > list.ListItems().Count()) return nullptr;
@@ -382,7 +386,7 @@ void ConnectImmWindow(const ImmWindowParts &p) {
         if (selected != kFalse) load();
     };
     for (zor::ListView *list : {parts.history, parts.forecast})
-        list->ColumnClick = [list](zor::ColumnHeader &h) { SortListView(*list, h); };
+        list->ColumnClick = [list](zor::ColumnHeader &h) { SortKeepingChoice(*list, h); };
     parts.forecastRefresh->Click = [] { GetImmForecastData(); };
     parts.historyRefresh->Click = [] { GetImmHistoryData(); };
     parts.exit->Click = [form = parts.form] { form->Unload(); };

@@ -4,6 +4,7 @@
 // the handlers both windows wire the same way.
 #pragma once
 
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/unsettled.h"
 
 #include <cstdint>
@@ -102,6 +103,9 @@ void ChooseImmLocation(zor::Label &label);
 // of the first column finds its row by trying points along the line. The
 // picked row (from 1) changes only when a row is found.
 void PickHistoryRow(zor::ListView &list, float x, float y, int32_t &picked);
+// The picked row follows the choice when the history is read again: the
+// row of the entry chosen before, or none.
+EntryChoice::Follower PickedRowFollows(int32_t &picked);
 // The picked row to load, in edit mode: selected in the list first; null
 // when there is none (never picked, past the list's end) or the row stands
 // for missing data (its text holds "No").

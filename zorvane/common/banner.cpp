@@ -7,6 +7,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/msgbox.h"
 #include "zorvane/common/callserver.h"
+#include "zorvane/common/entrychoice.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
@@ -124,6 +125,7 @@ void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
         items(index + 1).SetText(items(index).Text());
     items.Remove(index);
     if (zor::ListItem *now = list.SelectedItem()) now->SetSelected(true);
+    FollowChoice(list);
 }
 
 } // namespace

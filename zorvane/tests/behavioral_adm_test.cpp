@@ -590,10 +590,9 @@ TEST_F(AdmTest, RowsContinuationDatesDeleteAndEditOnAContinuationRow) {
     AddEntries(3, [](int k) { return k < 2 ? 20 : 21; });
     frmAdm &w = zor::DefaultForm<frmAdm>();
     w.Show();
-    // Nothing listed: nothing opens, prints or is asked.
-    Robot::Get().Click(w.cmdEdit);
-    Robot::Get().Click(w.cmdPrint);
-    Robot::Get().Click(w.cmdDelete);
+    // Nothing listed: nothing can be opened, printed or deleted.
+    for (zor::CommandButton *b : {&w.cmdEdit, &w.cmdPrint, &w.cmdDelete})
+        EXPECT_FALSE(b->Enabled()) << b->Name();
     Robot::Get().Click(w.cmdDisplay);
     ASSERT_EQ(IENs(w.lvAdmin), (std::vector<std::string>{"2003", "2002", "2001"}));
     EXPECT_EQ(Dates(w.lvAdmin), (std::vector<std::string>{"01/21/11", "01/20/11", " "}));
@@ -651,9 +650,8 @@ TEST_F(AdmTest, NothingFoundAndDeleteNeedsTheKey) {
     EXPECT_FALSE(w.cmdNext.Enabled());
     Robot::Get().ChooseRow(w.lvAdmin, 1);
     // The row names no entry: nothing to edit, print or delete.
-    Robot::Get().Click(w.cmdEdit);
-    Robot::Get().Click(w.cmdPrint);
-    Robot::Get().Click(w.cmdDelete);
+    for (zor::CommandButton *b : {&w.cmdEdit, &w.cmdPrint, &w.cmdDelete})
+        EXPECT_FALSE(b->Enabled()) << b->Name();
     w.Unload();
     zor::DiscardDefaultForm<frmAdm>();
 

@@ -87,10 +87,9 @@ TEST_F(GroupTest, EmptyRangeAndButtonsWithoutASelection) {
         r.Click(w.cmdDisplay);
         EXPECT_EQ(w.lvGroup.ListItems().Count(), 0);
         EXPECT_FALSE(w.cmdNext.Enabled());
-        // Nothing is opened or printed without a selected row.
-        r.Click(w.cmdView);
-        r.Click(w.cmdDuplicate);
-        r.Click(w.cmdPrint);
+        // Nothing can be opened or printed without a selected row.
+        for (zor::CommandButton *b : {&w.cmdView, &w.cmdDuplicate, &w.cmdPrint})
+            EXPECT_FALSE(b->Enabled()) << b->Name();
         EXPECT_TRUE(reports.empty());
         EXPECT_TRUE(gsGroupEntryMode.empty());
     });
@@ -137,9 +136,9 @@ TEST_F(GroupTest, DeleteAsksAndRemovesTheGroup) {
     // With the key: asked, then the group goes and its row with it.
     InList([&](frmGroup &w) {
         auto &r = Robot::Get();
-        EXPECT_TRUE(w.cmdDelete.Enabled());
         r.Click(w.cmdDisplay);
         r.ChooseRow(w.lvGroup, 1);
+        EXPECT_TRUE(w.cmdDelete.Enabled());
         r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbNo);
         r.Click(w.cmdDelete);
         EXPECT_EQ(w.lvGroup.ListItems().Count(), 2);

@@ -237,9 +237,8 @@ TEST_F(SuiTest, EditDoubleClickAndEnterOpenTheSelectedForm) {
         opened.push_back(gsBHRecordIEN + (gbEditMode ? "/edit" : "/add") + (gbChartMode ? "/chart" : ""));
     };
     frmSui &w = Window();
-    // Nothing listed: nothing opens.
-    Robot::Get().Click(w.cmdEdit);
-    EXPECT_TRUE(opened.empty());
+    // Nothing listed: nothing can be opened.
+    EXPECT_FALSE(w.cmdEdit.Enabled());
 
     Robot::Get().Click(w.cmdDisplay);
     const Strings iens = IENs(w.lvSuicide);
@@ -307,8 +306,7 @@ TEST_F(SuiTest, PrintViewShowsTheSelectedForm) {
         printed.push_back(VisitBrowseRequest().gsReportRequested + "/" + VisitBrowseRequest().gsKey);
     };
     frmSui &w = Window();
-    Robot::Get().Click(w.cmdPrint);
-    EXPECT_TRUE(printed.empty());
+    EXPECT_FALSE(w.cmdPrint.Enabled());
     Robot::Get().Click(w.cmdDisplay);
     Robot::Get().ChooseRow(w.lvSuicide, 7);
     Robot::Get().Click(w.cmdPrint);
@@ -321,8 +319,8 @@ TEST_F(SuiTest, PrintViewShowsTheSelectedForm) {
 
 TEST_F(SuiTest, DeleteAsksThenRemovesTheFormAndItsRow) {
     frmSui &w = Window();
-    // Nothing listed: nothing is asked.
-    Robot::Get().Click(w.cmdDelete);
+    // Nothing listed: nothing can be deleted.
+    EXPECT_FALSE(w.cmdDelete.Enabled());
     Robot::Get().Click(w.cmdDisplay);
     Robot::Get().ChooseRow(w.lvSuicide, 2);
     const std::string ien = IENs(w.lvSuicide)[1];

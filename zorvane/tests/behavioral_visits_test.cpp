@@ -288,11 +288,10 @@ TEST_F(BHVisits, EditPrintAndDeleteTheSelectedVisit) {
     };
     frmVisit w;
     w.Show();
-    // Nothing listed: nothing opens, prints or is asked.
-    Robot::Get().Click(w.cmdEdit);
-    Robot::Get().Click(w.cmdPrint);
-    Robot::Get().Click(w.cmdDelete);
-    EXPECT_EQ(openedIEN + printed, "");
+    // Nothing listed, nothing chosen: nothing can be opened, printed or
+    // deleted.
+    for (zor::CommandButton *b : {&w.cmdEdit, &w.cmdPrint, &w.cmdDelete})
+        EXPECT_FALSE(b->Enabled()) << b->Name();
 
     Robot::Get().Click(w.cmdDisplay);
     Robot::Get().ChooseRow(w.lvVisit, 2);

@@ -235,19 +235,14 @@ TEST_F(BHTest, NothingSelectedDoesNothing) {
     gsPatientIEN = "3"; // no visits, cases, plans or forms
     InChart([&](frmChart &c) {
         auto &bh = c.BH();
-        for (zor::CommandButton *b : {&bh.cmdVisitEdit, &bh.cmdVisitPrint, &bh.cmdBrowseVisits,
-                                      &c.cmdVisitDelete})
-            Robot::Get().Click(*b);
+        // The buttons that act on a chosen record cannot be pressed.
+        for (zor::CommandButton *b : {&bh.cmdVisitEdit, &bh.cmdVisitPrint, &bh.cmdBrowseVisits, &c.cmdVisitDelete,
+                                      &bh.cmdCaseEdit, &c.cmdCaseDelete, &bh.cmdTreatPlanEdit, &bh.cmdTreatPlanPrint,
+                                      &c.cmdTreatPlanDelete, &bh.cmdSuicideEdit, &bh.cmdSuicidePrint,
+                                      &c.cmdSuicideDelete})
+            EXPECT_FALSE(b->Enabled()) << b->Name();
         Robot::Get().PressKey(c.lvVisit, zor::vbKeyReturn);
-        Robot::Get().ClickTab(c.tabBHV, 2);
-        Robot::Get().Click(bh.cmdCaseEdit);
-        Robot::Get().Click(c.cmdCaseDelete);
-        Robot::Get().ClickTab(c.tabBHV, 3);
-        for (zor::CommandButton *b : {&bh.cmdTreatPlanEdit, &bh.cmdTreatPlanPrint, &c.cmdTreatPlanDelete})
-            Robot::Get().Click(*b);
         Robot::Get().ClickTab(c.tabBHV, 4);
-        for (zor::CommandButton *b : {&bh.cmdSuicideEdit, &bh.cmdSuicidePrint, &c.cmdSuicideDelete})
-            Robot::Get().Click(*b);
         Robot::Get().PressKey(c.lvSuicide, zor::vbKeyReturn);
         bh.ShowSelectedEncounterForm();
         bh.ShowSelectedSuicideForm();

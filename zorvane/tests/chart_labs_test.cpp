@@ -649,9 +649,10 @@ TEST_F(LabsTab, ChangeViewCancelledOrAcceptedWithNewDates) {
         Robot::Get().Click(c, "cmdChangeVView");
         ASSERT_EQ(Requests().size(), before + 1);
         EXPECT_EQ(Requests().back(), "ZOR CHARTDATA^7^2^10^03/01/26^03/31/26");
-        // The reloaded visit list has no row chosen: all results.
+        // The visit chosen is still listed and stays chosen: its results.
         EXPECT_EQ(c.lvLabVisit.ListItems().Count(), 1);
-        EXPECT_EQ(c.frLabResults.Caption(), " All Tests (3) <All>");
+        ASSERT_NE(c.lvLabVisit.SelectedItem(), nullptr);
+        EXPECT_EQ(c.frLabResults.Caption(), " 3 Tests For Chosen Visit: 03/10/26@14:15  <All>");
         EXPECT_EQ(zor::Screen::MousePointer(), zor::vbDefault);
     });
 }

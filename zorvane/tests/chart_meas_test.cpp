@@ -156,8 +156,11 @@ TEST_F(MeasTab, EditingTheOneValueShowsIt) {
         Robot::Get().Click(c, "cmdEditMeas");
         EXPECT_EQ(ListRecords(c.lvMeasurements),
                   std::vector<std::string>{"03/10/26@14:15^WEIGHT^178.5^21"});
-        EXPECT_FALSE(c.cmdEditMeas.Enabled());
-        EXPECT_EQ(gsSelectedMeasurementIEN, 0);
+        // The measurement edited stays chosen.
+        ASSERT_NE(c.lvMeasurements.SelectedItem(), nullptr);
+        EXPECT_EQ(c.lvMeasurements.SelectedItem()->SubItem(3), "21");
+        EXPECT_TRUE(c.cmdEditMeas.Enabled());
+        EXPECT_EQ(gsSelectedMeasurementIEN, 21);
     });
     // An entry number the array does not hold changes nothing.
     gaMeasurements = {"", "03/10/26@14:15^WEIGHT^180^21", "03/10/26@14:15^PULSE^70^21"};

@@ -535,7 +535,10 @@ TEST_F(ReferralTest, AddEditAndDisplay) {
         EXPECT_EQ(gsReferralIEN, "11");
         EXPECT_EQ(gsLetterReferralIEN, "11");
         EXPECT_EQ(listLoads(), 3);
-        EXPECT_FALSE(s.cmdModify.Enabled());
+        // The referral edited stays chosen in the list read again.
+        ASSERT_NE(c.lvSpecials.SelectedItem(), nullptr);
+        EXPECT_EQ(c.lvSpecials.SelectedItem()->SubItem(4), "11");
+        EXPECT_TRUE(s.cmdModify.Enabled());
 
         PressRow(c.lvSpecials, 2);
         Robot::Get().Click(s.cmdDisplay);
