@@ -4,8 +4,11 @@
 // back at once or gone until the action has told. A list then shows what
 // the server holds, or the rows it showed before the action and a message
 // names it under "Not read:"; it is never emptied. Once the server is back
-// the same action reads everything with no dialog.
+// the same action reads everything with no dialog. The store changes
+// between the reads, so that what the server holds is never what a list
+// shows: a list kept without a word cannot pass for one read.
 #include "demochart_env.h"
+#include "storechange.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -72,39 +75,79 @@ int LastRequest(varnix::Server &server, const std::string &name,
     return last == sent.rend() ? 0 : int(sent.rend() - last);
 }
 
+// A change of the store that every list of an action shows.
+using StoreChange = std::function<void(storechange::Undoable &)>;
+
 // The sweep of one action that reads `lists` again, the cut at each of its
 // requests from `from` on (those before are a save's, which its own sweep
-// cuts). What the action shows with the server up is what the server holds;
-// after a cut each list shows that, or the rows it showed just before.
-void SweepReload(varnix::Server &server, const std::function<void()> &action,
-                 const std::vector<Reloaded> &lists, int from = 1) {
+// cuts). Two stores take turns: the store as it was and the store after
+// `change`, which must show in every list. Each cut is taken against the
+// store that the lists do not show; after it each list shows that store's
+// rows, or the rows it showed just before, named as not read.
+void SweepReload(varnix::Server &server, const std::function<void()> &action, const std::vector<Reloaded> &lists,
+                 const StoreChange &change, int from = 1) {
     Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-    action();
+    storechange::Undoable changed(server);
+    int stored = 0; // the store as it is now: 0 as it was, 1 changed
+    auto toStore = [&](int k) {
+        if (k == stored) return;
+        if (k == 1)
+            change(changed);
+        else
+            changed.Undo();
+        stored = k;
+    };
     const size_t n = lists.size();
-    std::vector<Rows> held(n), before(n), after(n);
-    for (size_t i = 0; i < n; ++i) {
-        held[i] = lists[i].rows();
-        ASSERT_FALSE(held[i].empty())
-            << lists[i].name << " is empty: keeping it would prove nothing";
+    std::vector<Rows> held[2];
+    for (int k : {0, 1}) {
+        toStore(k);
+        if (::testing::Test::HasFatalFailure()) return;
+        action();
+        for (size_t i = 0; i < n; ++i)
+            held[k].push_back(lists[i].rows());
     }
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_FALSE(held[0][i].empty()) << lists[i].name << " is empty: keeping it would prove nothing";
+        ASSERT_NE(held[0][i], held[1][i])
+            << lists[i].name << ": the store's change does not show in it, so a list kept without a word would pass";
+    }
+    std::vector<Rows> before(n), after(n);
     auto taken = [&] {
         for (size_t i = 0; i < n; ++i)
             before[i] = lists[i].rows();
         action();
         for (size_t i = 0; i < n; ++i) {
             after[i] = lists[i].rows();
-            if (after[i] != held[i])
-                EXPECT_EQ(after[i], before[i])
-                    << lists[i].name << " shows neither the server's rows nor its own";
+            if (after[i] != held[stored][i])
+                EXPECT_EQ(after[i], before[i]) << lists[i].name << " shows neither the server's rows nor its own";
         }
     };
     std::vector<sweep_env::Shown> shown;
     for (size_t i = 0; i < n; ++i)
-        shown.push_back({lists[i].name, [&, i] { return after[i] == held[i]; }});
+        shown.push_back({lists[i].name, [&, i] { return after[i] == held[stored][i]; }});
     sweep_env::ReadSweep sweep;
     sweep.Run(
-        server, [&](sweep_env::ReadSweep &s) { s.AtAction(taken, shown); }, from);
+        server,
+        [&](sweep_env::ReadSweep &s) {
+            // The store that fewer lists show (none, once all were read).
+            int showing[2] = {0, 0};
+            for (size_t i = 0; i < n; ++i)
+                for (int k : {0, 1})
+                    showing[k] += lists[i].rows() == held[k][i];
+            toStore(showing[0] <= showing[1] ? 0 : 1);
+            s.AtAction(taken, shown);
+        },
+        from);
     EXPECT_GT(sweep.Cases(), 0);
+    toStore(0);
+}
+
+// The patient's entry of each file copied: one row more in each list.
+StoreChange CopyOf(const std::string &patient, std::initializer_list<const char *> files) {
+    return [patient, files = std::vector<std::string>(files.begin(), files.end())](storechange::Undoable &u) {
+        for (const std::string &file : files)
+            ASSERT_TRUE(u.CopyPatientEntry(file, patient)) << file << " of patient " << patient;
+    };
 }
 
 // Every key of the chart's tabs and of the windows the actions open.
@@ -162,7 +205,14 @@ TEST_F(ChartReloads, TheViewChangeReadsEveryListAgainOrKeepsIt) {
                      {"the face sheet", ListOf(c.lvReferralRec)},
                      {"the appointments", ListOf(c.lvSDAppt)},
                      {"the radiology exams", ListOf(c.lvXRAY)},
-                     {"the patient education", ListOf(c.lvEDProto)}});
+                     {"the patient education", ListOf(c.lvEDProto)}},
+                    [](storechange::Undoable &u) {
+                        CopyOf("1", {"V MEASUREMENT", "V POV", "V MEDICATION", "PROBLEM", "ZOR APPOINTMENT",
+                                     "V RADIOLOGY", "V PATIENT ED"})(u);
+                        // The visits' places renamed, the patient moved.
+                        ASSERT_TRUE(u.MarkEveryEntry("HOSPITAL LOCATION", ".01", " 2"));
+                        ASSERT_TRUE(u.SetField("VA PATIENT", "1", "111", "12 CHANGED ROAD"));
+                    });
     });
 }
 
@@ -185,7 +235,12 @@ TEST_F(ChartReloads, TheViewChangeReadsTheBHListsAgainOrKeepsThem) {
                      {"the behavioral health visits", ListOf(c.lvVisit)},
                      {"the behavioral health cases", ListOf(c.lvCase)},
                      {"the treatment plans", ListOf(c.lvTreatPlan)},
-                     {"the Polvan wellness activity", ListOf(c.lvPolvanWellNess)}});
+                     {"the Polvan wellness activity", ListOf(c.lvPolvanWellNess)}},
+                    [](storechange::Undoable &u) {
+                        CopyOf("1", {"KELVO PATIENT PERSONAL HX", "KELVO RECORD", "KELVO CASE DATES",
+                                     "KELVO PATIENT TREATMENT PLANS", "V HEALTH FACTORS"})(u);
+                        ASSERT_TRUE(u.SetField("KELVO PATIENT DATA", "1", ".11", "FLAG CHANGED"));
+                    });
     });
 }
 
@@ -201,17 +256,23 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
         std::function<void(frmChart &)> setUp; // with the server up, before the sweep
         std::function<void(frmChart &)> action;
         zor::ListView frmChart::*list;
+        // The files whose entry of the patient is copied to change what the
+        // list shows.
+        std::vector<const char *> changed;
         // The request that begins the reads after a window's save; none:
         // every request of the action is cut.
         const char *readsFrom = nullptr;
+        // The patient's first entry is copied, not the last (the row the
+        // action opens stays one read whole).
+        bool copyFirst = false;
     };
     const Case cases[] = {
         {"the health summary", frmChart::TabHlthSum, nullptr,
-         [&](frmChart &c) { r.Click(c.cmdHSDisplay); }, &frmChart::lvHealthSum},
+         [&](frmChart &c) { r.Click(c.cmdHSDisplay); }, &frmChart::lvHealthSum, {"V MEASUREMENT", "PROBLEM"}},
         {"the women's health summary", frmChart::TabWomens, nullptr,
-         [&](frmChart &c) { r.Click(c.cmdTarselDisplay); }, &frmChart::lvTarselDisplay},
+         [&](frmChart &c) { r.Click(c.cmdTarselDisplay); }, &frmChart::lvTarselDisplay, {"ZOR WOMENS HEALTH"}},
         {"the medications", frmChart::TabMeds, nullptr,
-         [&](frmChart &c) { r.Click(c.cmdMedRefresh); }, &frmChart::lvMedications},
+         [&](frmChart &c) { r.Click(c.cmdMedRefresh); }, &frmChart::lvMedications, {"V MEDICATION"}},
         // A referral shown and its display closed: the referrals are read again.
         {"the referrals", frmChart::TabSpecials, [&](frmChart &c) { r.Click(c.cmdReferredCare); },
          [&](frmChart &c) {
@@ -219,7 +280,7 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
              r.OnModal("frmDispRef", [&](zor::Form &f) { r.Click(f, "cmdExit"); });
              r.Click(c.Specials().cmdDisplay);
          },
-         &frmChart::lvSpecials, "ZOR GETREFERRALS"},
+         &frmChart::lvSpecials, {"SIVRA REFERRAL"}, "ZOR GETREFERRALS", true},
         // A problem changed in its window: the problems are read again once
         // it has closed.
         {"the problems and their notes", frmChart::TabProb,
@@ -233,7 +294,7 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
              });
              r.Click(c.cmdEditProb);
          },
-         &frmChart::lvProblems, "ZOR GETPROBLEMS"},
+         &frmChart::lvProblems, {"PROBLEM"}, "ZOR GETPROBLEMS"},
         // A note changed: the problems are read again and the problem
         // chosen again.
         {"the problems and their notes", frmChart::TabProb,
@@ -258,7 +319,7 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
              });
              r.Click(c.cmdChangeNote);
          },
-         &frmChart::lvProblems, "ZOR GETPROBLEMS"},
+         &frmChart::lvProblems, {"PROBLEM"}, "ZOR GETPROBLEMS"},
     };
     InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
         for (const Case &k : cases) {
@@ -273,7 +334,12 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
                 ASSERT_GT(from, 0) << "the action does not read " << k.readsFrom;
             }
             zor::ListView &list = c.*k.list;
-            SweepReload(server, action, {{k.name, [&] { return RowsOf(list); }}}, from);
+            SweepReload(server, action, {{k.name, [&] { return RowsOf(list); }}},
+                        [&](storechange::Undoable &u) {
+                            for (const char *file : k.changed)
+                                ASSERT_TRUE(u.CopyPatientEntry(file, "1", !k.copyFirst)) << file;
+                        },
+                        from);
             if (::testing::Test::HasFatalFailure()) return;
         }
     });
@@ -289,6 +355,9 @@ TEST_F(ChartReloads, TheImmunizationListsAreReadAgainOrKept) {
         const auto list = ListOf;
         const Reloaded history = {"the immunization and skin test history", list(c.lvImmHistory)};
         const Reloaded due = {"the immunizations due", list(c.lvImmForecast)};
+        // The patient given one more immunization; due for one more.
+        const StoreChange immunizationGiven = CopyOf("44", {"V IMMUNIZATION"});
+        const StoreChange immunizationDue = CopyOf("44", {"ZOR IMMUNIZATION FORECAST"});
         // The chart's Immunizations page is hidden for every user: the press
         // of its "Add Immunization" is a press on the Educ tab and the
         // button's own handler.
@@ -302,12 +371,15 @@ TEST_F(ChartReloads, TheImmunizationListsAreReadAgainOrKept) {
         };
         openWindow([&](frmImmAdd &w) {
             SweepReload(server, [&] { r.Click(w.cmdImmAddHistRefresh); },
-                        {history, {history.name, list(w.lvImmAddHistory)}});
+                        {history, {history.name, list(w.lvImmAddHistory)}}, immunizationGiven);
             SweepReload(server, [&] { r.Click(w.cmdImmAddForRefresh); },
-                        {due, {due.name, list(w.lvImmAddForecast)}});
+                        {due, {due.name, list(w.lvImmAddForecast)}}, immunizationDue);
         });
         if (::testing::Test::HasFatalFailure()) return;
-        SweepReload(server, [&] { openWindow([](frmImmAdd &) {}); }, {history, due});
+        SweepReload(server, [&] { openWindow([](frmImmAdd &) {}); }, {history, due}, [&](storechange::Undoable &u) {
+            immunizationGiven(u);
+            immunizationDue(u);
+        });
     });
 }
 

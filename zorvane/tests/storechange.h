@@ -1,0 +1,173 @@
+// Changes made to the stand-in's store behind the program's back, as
+// another user's filings would make them: an entry copied, deleted or one of
+// its fields changed, the file's cross-references made again.
+#pragma once
+
+#include "varnix/recordset/records.h"
+#include "varnix/server/server.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace storechange {
+
+inline varnix::Subs EntrySubs(const varnix::FileDef &f, const std::string &ien) {
+    varnix::Subs subs = f.rootSubs;
+    subs.push_back(ien);
+    return subs;
+}
+
+// The entry numbers of the file, in order.
+inline std::vector<std::string> Entries(varnix::Server &server, const varnix::FileDef &f) {
+    varnix::Globals &g = server.globals();
+    std::vector<std::string> out;
+    varnix::Subs probe = EntrySubs(f, "0");
+    for (std::string k = g.order(f.global, probe); varnix::IsCanonicalNumber(k); k = g.order(f.global, probe)) {
+        out.push_back(k);
+        probe.back() = k;
+    }
+    return out;
+}
+
+inline std::string FieldValue(varnix::Server &server, const varnix::FileDef &f, const std::string &ien,
+                              const varnix::FieldDef &field) {
+    varnix::Subs subs = EntrySubs(f, ien);
+    subs.push_back(field.node);
+    return varnix::Piece(server.globals().get(f.global, subs), '^', field.piece);
+}
+
+// The entries of `file` that belong to the patient (by its first field that
+// points to a patient), in order.
+inline std::vector<std::string> PatientEntries(varnix::Server &server, const std::string &file,
+                                               const std::string &patient) {
+    const varnix::FileDef *f = server.dictionary().file(file);
+    if (!f) return {};
+    std::lock_guard<std::recursive_mutex> lock(server.globals().mutex());
+    const varnix::FieldDef *points = nullptr;
+    for (const varnix::FieldDef &field : f->fields)
+        if (!points && field.isStored() && (field.pointerFile == "2" || field.pointerFile == "9000001"))
+            points = &field;
+    std::vector<std::string> out;
+    for (const std::string &ien : Entries(server, *f))
+        if (!points || FieldValue(server, *f, ien, *points) == patient) out.push_back(ien);
+    return out;
+}
+
+// The entry copied whole under a new entry number (above the highest), the
+// file's cross-references made again; the new number ("" on failure).
+inline std::string CopyEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+    varnix::Globals &g = server.globals();
+    const varnix::FileDef *f = server.dictionary().file(file);
+    if (!f) return {};
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    const std::vector<std::string> all = Entries(server, *f);
+    if (all.empty()) return {};
+    const std::string added = std::to_string(std::stoll(all.back()) + 1);
+    const size_t at = f->rootSubs.size();
+    std::vector<std::pair<varnix::Subs, std::string>> nodes;
+    g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &value) {
+        if (subs.size() > at && subs[at] == ien && std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
+            nodes.emplace_back(subs, value);
+        return true;
+    });
+    if (nodes.empty()) return {};
+    for (auto &[subs, value] : nodes) {
+        subs[at] = added;
+        g.set(f->global, subs, value);
+    }
+    return varnix::ReindexFile(g, server.dictionary(), f->number) ? added : std::string();
+}
+
+// The patient's last entry of the file (or first) copied (see CopyEntry).
+inline std::string CopyPatientEntry(varnix::Server &server, const std::string &file, const std::string &patient,
+                                    bool last = true) {
+    const std::vector<std::string> own = PatientEntries(server, file, patient);
+    if (own.empty()) return {};
+    return CopyEntry(server, file, last ? own.back() : own.front());
+}
+
+// The entry gone, the file's cross-references made again.
+inline bool DeleteEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+    varnix::Globals &g = server.globals();
+    const varnix::FileDef *f = server.dictionary().file(file);
+    if (!f) return false;
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    g.kill(f->global, EntrySubs(*f, ien));
+    return varnix::ReindexFile(g, server.dictionary(), f->number);
+}
+
+// A field of the entry set to `value`, the cross-references made again.
+inline bool SetField(varnix::Server &server, const std::string &file, const std::string &ien,
+                     const std::string &field, const std::string &value) {
+    varnix::Globals &g = server.globals();
+    const varnix::FileDef *f = server.dictionary().file(file);
+    const varnix::FieldDef *d = f ? f->field(field) : nullptr;
+    if (!d || !d->isStored() || d->piece <= 0) return false;
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    varnix::Subs subs = EntrySubs(*f, ien);
+    subs.push_back(d->node);
+    std::vector<std::string> pieces;
+    const std::string node = g.get(f->global, subs);
+    for (size_t from = 0;;) {
+        const size_t caret = node.find('^', from);
+        pieces.push_back(node.substr(from, caret == std::string::npos ? std::string::npos : caret - from));
+        if (caret == std::string::npos) break;
+        from = caret + 1;
+    }
+    if (pieces.size() < size_t(d->piece)) pieces.resize(size_t(d->piece));
+    pieces[size_t(d->piece) - 1] = value;
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        joined += (i ? "^" : "") + pieces[i];
+    g.set(f->global, subs, joined);
+    return varnix::ReindexFile(g, server.dictionary(), f->number);
+}
+
+// Changes that can be taken back: each one done is noted, and Undo takes
+// them back, the last first.
+class Undoable {
+public:
+    explicit Undoable(varnix::Server &server) : server_(server) {}
+    // The patient's last (or first) entry of the file copied.
+    bool CopyPatientEntry(const std::string &file, const std::string &patient, bool last = true) {
+        const std::string added = storechange::CopyPatientEntry(server_, file, patient, last);
+        if (added.empty()) return false;
+        undo_.push_back([this, file, added] { DeleteEntry(server_, file, added); });
+        return true;
+    }
+    bool SetField(const std::string &file, const std::string &ien, const std::string &field,
+                  const std::string &value) {
+        const varnix::FileDef *f = server_.dictionary().file(file);
+        const varnix::FieldDef *d = f ? f->field(field) : nullptr;
+        if (!d) return false;
+        const std::string was = FieldValue(server_, *f, ien, *d);
+        if (!storechange::SetField(server_, file, ien, field, value)) return false;
+        undo_.push_back([this, file, ien, field, was] { storechange::SetField(server_, file, ien, field, was); });
+        return true;
+    }
+    // Every entry's field `field` ends in `mark`.
+    bool MarkEveryEntry(const std::string &file, const std::string &field, const std::string &mark) {
+        const varnix::FileDef *f = server_.dictionary().file(file);
+        const varnix::FieldDef *d = f ? f->field(field) : nullptr;
+        if (!d) return false;
+        for (const std::string &ien : Entries(server_, *f))
+            if (!SetField(file, ien, field, FieldValue(server_, *f, ien, *d) + mark)) return false;
+        return true;
+    }
+    void Undo() {
+        while (!undo_.empty()) {
+            undo_.back()();
+            undo_.pop_back();
+        }
+    }
+
+private:
+    varnix::Server &server_;
+    std::vector<std::function<void()>> undo_;
+};
+
+} // namespace storechange
