@@ -9,9 +9,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
-#include "zorvane/common/unsettled.h"
-#include "zorvane/common/entrychoice.h"
 #include "zorvane/behavioral/bhpager.h"
+#include "zorvane/common/entrychoice.h"
+#include "zorvane/common/unsettled.h"
 
 #include <cstdint>
 #include <string>
@@ -84,7 +84,8 @@ private:
     bool mbMore = false; // the last page read left entries after it
     ListPager pager;
     // Deletions whose answer was lost, looked for before the next one.
-    UnsettledFilings deletions_;    // The entry chosen, told by its entry number, and the buttons that act
+    UnsettledFilings deletions_;
+    // The entry chosen, told by its entry number, and the buttons that act
     // on it.
     EntryChoice chosen_{lvAdmin, EntryInColumn(colIEN), {&cmdEdit, &cmdDelete, &cmdPrint}};
 };

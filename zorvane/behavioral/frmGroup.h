@@ -9,8 +9,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
-#include "zorvane/common/unsettled.h"
 #include "zorvane/common/entrychoice.h"
+#include "zorvane/common/unsettled.h"
 
 #include <memory>
 #include <string>
@@ -82,9 +82,11 @@ private:
     // Deletions whose answer was lost, looked for before the next is sent.
     UnsettledFilings deletions_;
     bool mbLoading = false;
-    std::shared_ptr<vantor::IMFile> moListFile;    // The group chosen, told by its entry number, and the buttons that act
+    std::shared_ptr<vantor::IMFile> moListFile;
+    // The group chosen, told by its entry number, and the buttons that act
     // on it.
-    EntryChoice chosen_{lvGroup, EntryInColumn(kIENColumn), {&cmdView, &cmdDuplicate, &cmdDelete, &cmdPrint}};
+    EntryChoice chosen_{
+        lvGroup, EntryInColumn(kIENColumn), {&cmdView, &cmdDuplicate, &cmdDelete, &cmdPrint}};
 };
 
 // Shows frmGroup modally (the options window's "&Group Entry").

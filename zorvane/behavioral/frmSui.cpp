@@ -83,7 +83,9 @@ frmSui::frmSui()
         keyAscii = 0;
         EditForm();
     };
-    lvSuicide.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvSuicide, header); };
+    lvSuicide.ColumnClick = [this](zor::ColumnHeader &header) {
+        SortKeepingChoice(lvSuicide, header);
+    };
     cmdDelete.Click = [this] { DeleteForm(); };
     cmdPrint.Click = [this] { PrintForm(); };
     cmdClose.Click = [this] { Unload(); };

@@ -65,7 +65,8 @@ private:
     std::string msStartDate, msEndDate;
     ListPager pager;
     // Deletions whose answer was lost, looked for before the next is sent.
-    UnsettledFilings deletions_;    // The form chosen, told by its entry number, and the buttons that act
+    UnsettledFilings deletions_;
+    // The form chosen, told by its entry number, and the buttons that act
     // on it.
     EntryChoice chosen_{lvSuicide, EntryInColumn(kIENColumn), {&cmdEdit, &cmdDelete, &cmdPrint}};
 };

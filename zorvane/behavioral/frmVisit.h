@@ -8,8 +8,8 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
-#include "zorvane/common/unsettled.h"
 #include "zorvane/common/entrychoice.h"
+#include "zorvane/common/unsettled.h"
 
 #include <string>
 #include <vector>
@@ -67,7 +67,8 @@ private:
     std::string sLastDate, sLastIEN;
     bool bBusy = false;
     // Deletions whose answer was lost, looked for before the next one.
-    UnsettledFilings deletions_;    // The visit chosen, told by its entry number, and the buttons that act
+    UnsettledFilings deletions_;
+    // The visit chosen, told by its entry number, and the buttons that act
     // on it.
     EntryChoice chosen_{lvVisit, EntryInColumn(9), {&cmdEdit, &cmdDelete, &cmdPrint}};
 };

@@ -119,9 +119,10 @@ void LoadChartData() {
     // Read again (a new view), each list keeps the entry chosen in it. The
     // problems and their notes keep theirs by their own read.
     if (frmChart *c = frmChart::Current())
-        KeepChoices({&c->lvLabVisit, &c->lvMeasurements, &c->lvPOVs, &c->lvMedications, &c->lvReferralRec,
-                     &c->lvSDAppt, &c->lvXRAY, &c->lvEDProto, &c->lvPersonalHistory, &c->lvVisit, &c->lvCase,
-                     &c->lvTreatPlan, &c->lvSuicide},
+        KeepChoices({&c->lvLabVisit, &c->lvMeasurements, &c->lvPOVs, &c->lvMedications,
+                     &c->lvReferralRec, &c->lvSDAppt, &c->lvXRAY, &c->lvEDProto,
+                     &c->lvPersonalHistory, &c->lvVisit, &c->lvCase, &c->lvTreatPlan,
+                     &c->lvSuicide},
                     load);
     else
         load();

@@ -47,7 +47,9 @@ int FindRow(zor::ListView &list, int subItem, const std::string &value) {
 
 // After an add window closed: the row chosen before stays chosen (the list
 // read again kept it on its entry), never the row now at its place.
-void ReselectCurrent(zor::ListView &list) { FollowChoice(list); }
+void ReselectCurrent(zor::ListView &list) {
+    FollowChoice(list);
+}
 
 } // namespace
 
@@ -86,11 +88,13 @@ frmChart::BHTab::BHTab(frmChart &chart)
       cmdSuicideEdit(chart.tabBHV.Page(4), "cmdSuicideEdit", "Edit"),
       cmdSuicidePrint(chart.tabBHV.Page(4), "cmdSuicidePrint", "Print/View"),
       historyChosen_(chart.lvPersonalHistory, EntryInColumn(2)),
-      visitChosen_(chart.lvVisit, EntryInColumn(8), {&cmdVisitEdit, &chart.cmdVisitDelete, &cmdVisitPrint, &cmdBrowseVisits}),
+      visitChosen_(chart.lvVisit, EntryInColumn(8),
+                   {&cmdVisitEdit, &chart.cmdVisitDelete, &cmdVisitPrint, &cmdBrowseVisits}),
       caseChosen_(chart.lvCase, EntryInColumn(6), {&cmdCaseEdit, &chart.cmdCaseDelete}),
       planChosen_(chart.lvTreatPlan, EntryInColumn(6),
                   {&cmdTreatPlanEdit, &chart.cmdTreatPlanDelete, &cmdTreatPlanPrint}),
-      suicideChosen_(chart.lvSuicide, EntryInColumn(4), {&cmdSuicideEdit, &chart.cmdSuicideDelete, &cmdSuicidePrint}) {
+      suicideChosen_(chart.lvSuicide, EntryInColumn(4),
+                     {&cmdSuicideEdit, &chart.cmdSuicideDelete, &cmdSuicidePrint}) {
     const char *prompts[] = {"Designated Mental Health Provider", "Designated Social Work Provider",
                              "Designated Chemical Dependency Provider",
                              "Designated Other Provider (1)", "Designated Other Provider (2)",

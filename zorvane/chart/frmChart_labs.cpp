@@ -178,7 +178,8 @@ void frmChart::LabsTab::Connect() {
 
 frmChart::LabsTab::LabsTab(frmChart &chart)
     : TabPart(chart), cmdPlus(chart.frLabResults, "cmdPlus", "+"),
-      visitChosen_(chart.lvLabVisit, [](const zor::ListItem &row) { return row.Text() + "|" + row.SubItem(1); }) {
+      visitChosen_(chart.lvLabVisit,
+                   [](const zor::ListItem &row) { return row.Text() + "|" + row.SubItem(1); }) {
     f.frLabVisits.Move(120, 480, 9450, 1740);
     f.lvLabVisit.Move(120, 255, 9210, 1365);
     f.frLabResults.Move(120, 2280, 9450, 2700);

@@ -96,7 +96,8 @@ void frmChart::MeasTab::Connect() {
 }
 
 frmChart::MeasTab::MeasTab(frmChart &chart)
-    : TabPart(chart), chosen_(chart.lvMeasurements, EntryInColumn(3), [&chart](zor::ListItem *row, bool) {
+    : TabPart(chart),
+      chosen_(chart.lvMeasurements, EntryInColumn(3), [&chart](zor::ListItem *row, bool) {
           // Only a measurement on file can be edited, and only by the key's holders.
           gsSelectedMeasurementIEN = row ? EntryNumber(row->SubItem(3)) : 0;
           chart.cmdEditMeas.SetEnabled(gsSelectedMeasurementIEN >= 1 && UserHasKey("ZORMSE"));

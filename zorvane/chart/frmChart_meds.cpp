@@ -227,7 +227,8 @@ void frmChart::GetPolvanMedData() {
     // The rows kept from an earlier read keep their range too; the row
     // chosen stays chosen while its medication is listed.
     bool read = false;
-    KeepChoice(lvMedications, [&, start = start, end = end] { read = Meds().ReadVisitMedications(start, end); });
+    KeepChoice(lvMedications,
+               [&, start = start, end = end] { read = Meds().ReadVisitMedications(start, end); });
     if (read)
         Meds().KeepLoadedRange(
             rt::Format(rt::DateTime::FromSerial(DTPickerMedStartDate.Value()), "mm/dd/yyyy"),

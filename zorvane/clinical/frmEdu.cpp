@@ -199,7 +199,9 @@ frmEdu::frmEdu() : Form("frmEdu") {
             row = lvEduHistory.HitTest(at, y);
         if (row) nHistoryRow = row->Index();
     };
-    lvEduHistory.ColumnClick = [this](zor::ColumnHeader &header) { SortKeepingChoice(lvEduHistory, header); };
+    lvEduHistory.ColumnClick = [this](zor::ColumnHeader &header) {
+        SortKeepingChoice(lvEduHistory, header);
+    };
     cmdSave.Click = [this] { Save(); };
     cmdClear.Click = [this] { ClearEducationEntry(); };
     cmdClose.Click = [this] { Unload(); };

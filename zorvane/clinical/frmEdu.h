@@ -76,8 +76,9 @@ public:
     int nHistoryRow = 0;
     // A history row chosen is told by its entry number (sub-item 8); the
     // row to load follows it when the history is read again.
-    EntryChoice historyChosen_{lvEduHistory, EntryInColumn(8),
-                               [this](zor::ListItem *row, bool) { nHistoryRow = row ? row->Index() : 0; }};
+    EntryChoice historyChosen_{lvEduHistory, EntryInColumn(8), [this](zor::ListItem *row, bool) {
+                                   nHistoryRow = row ? row->Index() : 0;
+                               }};
     bool bFirstActivate = true;
 
     // The handlers the controls run.

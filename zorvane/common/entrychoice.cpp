@@ -23,7 +23,9 @@ std::vector<const zor::ListView *> &ChoiceRuleLists() {
 
 bool ReadsAsEntryNumber(const std::string &s) {
     if (s.empty() || s == ".") return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+    });
 }
 
 // What tells a row without an entry number from the others: its Tag and
@@ -51,11 +53,13 @@ EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry, EntryChoice::
     ChoiceRuleLists().push_back(&list);
 }
 
-EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry, std::initializer_list<zor::Control *> buttons)
-    : EntryChoice(list, std::move(entry), [buttons = std::vector<zor::Control *>(buttons)](zor::ListItem *, bool entry) {
-          for (zor::Control *b : buttons)
-              b->SetEnabled(entry && HasControlKey(*b));
-      }) {}
+EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry,
+                         std::initializer_list<zor::Control *> buttons)
+    : EntryChoice(list, std::move(entry),
+                  [buttons = std::vector<zor::Control *>(buttons)](zor::ListItem *, bool entry) {
+                      for (zor::Control *b : buttons)
+                          b->SetEnabled(entry && HasControlKey(*b));
+                  }) {}
 
 EntryChoice::~EntryChoice() {
     auto &rules = ChoiceRules();
@@ -114,7 +118,8 @@ bool KeptChoice::Same(const zor::ListItem &row) const {
         const EntryChoice *rule = EntryChoice::Of(list_);
         return rule && rule->EntryOfRow(row) == entry_;
     }
-    return ChoiceCells(list_, row) == cells_ && (row.Text() == text_ || row.Text() == " " || text_ == " ");
+    return ChoiceCells(list_, row) == cells_ &&
+           (row.Text() == text_ || row.Text() == " " || text_ == " ");
 }
 
 zor::ListItem *KeptChoice::Restore() {
@@ -150,9 +155,12 @@ KeptChoices::~KeptChoices() {
         k.Restore();
 }
 
-void KeptChoices::Take(zor::ListView &list) { kept_.emplace_back(list); }
+void KeptChoices::Take(zor::ListView &list) {
+    kept_.emplace_back(list);
+}
 
-void KeepChoices(std::initializer_list<zor::ListView *> lists, const std::function<void()> &refill) {
+void KeepChoices(std::initializer_list<zor::ListView *> lists,
+                 const std::function<void()> &refill) {
     KeptChoices kept(lists);
     refill();
 }

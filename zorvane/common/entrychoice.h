@@ -37,13 +37,16 @@ public:
     EntryChoice(zor::ListView &list, EntryNumberOf entry, Follower follow = nullptr);
     // The buttons are enabled with an entry chosen (for a user who may use
     // them) and disabled otherwise.
-    EntryChoice(zor::ListView &list, EntryNumberOf entry, std::initializer_list<zor::Control *> buttons);
+    EntryChoice(zor::ListView &list, EntryNumberOf entry,
+                std::initializer_list<zor::Control *> buttons);
     ~EntryChoice();
     EntryChoice(const EntryChoice &) = delete;
     EntryChoice &operator=(const EntryChoice &) = delete;
 
     // The entry number of `row` ("" for none).
-    std::string EntryOfRow(const zor::ListItem &row) const { return entry_ ? entry_(row) : std::string(); }
+    std::string EntryOfRow(const zor::ListItem &row) const {
+        return entry_ ? entry_(row) : std::string();
+    }
     // Sets what acts on the choice by the row chosen now.
     void Follow() const;
     // Follows each choice the user makes in the list (a press on a row or

@@ -236,10 +236,10 @@ TEST_F(BHTest, NothingSelectedDoesNothing) {
     InChart([&](frmChart &c) {
         auto &bh = c.BH();
         // The buttons that act on a chosen record cannot be pressed.
-        for (zor::CommandButton *b : {&bh.cmdVisitEdit, &bh.cmdVisitPrint, &bh.cmdBrowseVisits, &c.cmdVisitDelete,
-                                      &bh.cmdCaseEdit, &c.cmdCaseDelete, &bh.cmdTreatPlanEdit, &bh.cmdTreatPlanPrint,
-                                      &c.cmdTreatPlanDelete, &bh.cmdSuicideEdit, &bh.cmdSuicidePrint,
-                                      &c.cmdSuicideDelete})
+        for (zor::CommandButton *b :
+             {&bh.cmdVisitEdit, &bh.cmdVisitPrint, &bh.cmdBrowseVisits, &c.cmdVisitDelete,
+              &bh.cmdCaseEdit, &c.cmdCaseDelete, &bh.cmdTreatPlanEdit, &bh.cmdTreatPlanPrint,
+              &c.cmdTreatPlanDelete, &bh.cmdSuicideEdit, &bh.cmdSuicidePrint, &c.cmdSuicideDelete})
             EXPECT_FALSE(b->Enabled()) << b->Name();
         Robot::Get().PressKey(c.lvVisit, zor::vbKeyReturn);
         Robot::Get().ClickTab(c.tabBHV, 4);

@@ -26,15 +26,16 @@ inline std::vector<std::string> Entries(varnix::Server &server, const varnix::Fi
     varnix::Globals &g = server.globals();
     std::vector<std::string> out;
     varnix::Subs probe = EntrySubs(f, "0");
-    for (std::string k = g.order(f.global, probe); varnix::IsCanonicalNumber(k); k = g.order(f.global, probe)) {
+    for (std::string k = g.order(f.global, probe); varnix::IsCanonicalNumber(k);
+         k = g.order(f.global, probe)) {
         out.push_back(k);
         probe.back() = k;
     }
     return out;
 }
 
-inline std::string FieldValue(varnix::Server &server, const varnix::FileDef &f, const std::string &ien,
-                              const varnix::FieldDef &field) {
+inline std::string FieldValue(varnix::Server &server, const varnix::FileDef &f,
+                              const std::string &ien, const varnix::FieldDef &field) {
     varnix::Subs subs = EntrySubs(f, ien);
     subs.push_back(field.node);
     return varnix::Piece(server.globals().get(f.global, subs), '^', field.piece);
@@ -49,7 +50,8 @@ inline std::vector<std::string> PatientEntries(varnix::Server &server, const std
     std::lock_guard<std::recursive_mutex> lock(server.globals().mutex());
     const varnix::FieldDef *points = nullptr;
     for (const varnix::FieldDef &field : f->fields)
-        if (!points && field.isStored() && (field.pointerFile == "2" || field.pointerFile == "9000001"))
+        if (!points && field.isStored() &&
+            (field.pointerFile == "2" || field.pointerFile == "9000001"))
             points = &field;
     std::vector<std::string> out;
     for (const std::string &ien : Entries(server, *f))
@@ -59,7 +61,8 @@ inline std::vector<std::string> PatientEntries(varnix::Server &server, const std
 
 // The entry copied whole under a new entry number (above the highest), the
 // file's cross-references made again; the new number ("" on failure).
-inline std::string CopyEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+inline std::string CopyEntry(varnix::Server &server, const std::string &file,
+                             const std::string &ien) {
     varnix::Globals &g = server.globals();
     const varnix::FileDef *f = server.dictionary().file(file);
     if (!f) return {};
@@ -70,7 +73,8 @@ inline std::string CopyEntry(varnix::Server &server, const std::string &file, co
     const size_t at = f->rootSubs.size();
     std::vector<std::pair<varnix::Subs, std::string>> nodes;
     g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &value) {
-        if (subs.size() > at && subs[at] == ien && std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
+        if (subs.size() > at && subs[at] == ien &&
+            std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
             nodes.emplace_back(subs, value);
         return true;
     });
@@ -83,8 +87,8 @@ inline std::string CopyEntry(varnix::Server &server, const std::string &file, co
 }
 
 // The patient's last entry of the file (or first) copied (see CopyEntry).
-inline std::string CopyPatientEntry(varnix::Server &server, const std::string &file, const std::string &patient,
-                                    bool last = true) {
+inline std::string CopyPatientEntry(varnix::Server &server, const std::string &file,
+                                    const std::string &patient, bool last = true) {
     const std::vector<std::string> own = PatientEntries(server, file, patient);
     if (own.empty()) return {};
     return CopyEntry(server, file, last ? own.back() : own.front());
@@ -114,7 +118,8 @@ inline bool SetField(varnix::Server &server, const std::string &file, const std:
     const std::string node = g.get(f->global, subs);
     for (size_t from = 0;;) {
         const size_t caret = node.find('^', from);
-        pieces.push_back(node.substr(from, caret == std::string::npos ? std::string::npos : caret - from));
+        pieces.push_back(
+            node.substr(from, caret == std::string::npos ? std::string::npos : caret - from));
         if (caret == std::string::npos) break;
         from = caret + 1;
     }
@@ -146,11 +151,14 @@ public:
         if (!d) return false;
         const std::string was = FieldValue(server_, *f, ien, *d);
         if (!storechange::SetField(server_, file, ien, field, value)) return false;
-        undo_.push_back([this, file, ien, field, was] { storechange::SetField(server_, file, ien, field, was); });
+        undo_.push_back([this, file, ien, field, was] {
+            storechange::SetField(server_, file, ien, field, was);
+        });
         return true;
     }
     // Every entry's field `field` ends in `mark`.
-    bool MarkEveryEntry(const std::string &file, const std::string &field, const std::string &mark) {
+    bool MarkEveryEntry(const std::string &file, const std::string &field,
+                        const std::string &mark) {
         const varnix::FileDef *f = server_.dictionary().file(file);
         const varnix::FieldDef *d = f ? f->field(field) : nullptr;
         if (!d) return false;

@@ -65,18 +65,20 @@ void ExpectChoiceOn(const Place &p, const std::string &entry, const std::string 
     const zor::ListItem *row = p.list->SelectedItem();
     if (entry.empty()) {
         EXPECT_EQ(row, nullptr) << when << ": row " << (row ? row->Index() : 0) << " (entry "
-                                << (row ? row->SubItem(p.entryColumn) : "") << ") is drawn as chosen";
+                                << (row ? row->SubItem(p.entryColumn) : "")
+                                << ") is drawn as chosen";
     } else if (!row) {
         ADD_FAILURE() << when << ": no row is chosen; entry " << entry << " is at row "
                       << RowOf(*p.list, p.entryColumn, entry);
     } else {
         EXPECT_EQ(row->SubItem(p.entryColumn), entry)
-            << when << ": the choice is on row " << row->Index() << ", another entry; entry " << entry
-            << " is at row " << RowOf(*p.list, p.entryColumn, entry);
+            << when << ": the choice is on row " << row->Index() << ", another entry; entry "
+            << entry << " is at row " << RowOf(*p.list, p.entryColumn, entry);
     }
     for (const zor::CommandButton *b : p.buttons)
         EXPECT_EQ(b->Enabled(), row != nullptr)
-            << when << ": " << b->Name() << (b->Enabled() ? " is enabled with no row chosen" : " is disabled with a row chosen");
+            << when << ": " << b->Name()
+            << (b->Enabled() ? " is enabled with no row chosen" : " is disabled with a row chosen");
     if (p.disagrees) EXPECT_EQ(p.disagrees(), "") << when;
 }
 
@@ -98,7 +100,8 @@ void ChooseThenReadAgain(varnix::Server &server, const std::string &file, Place 
     Robot::Get().ChooseRow(list, chosenRow);
     ExpectChoiceOn(p, chosen, "chosen");
 
-    ASSERT_NE(storechange::CopyEntry(server, file, entryAt(1)), "") << "entry " << entryAt(1) << " of " << file;
+    ASSERT_NE(storechange::CopyEntry(server, file, entryAt(1)), "")
+        << "entry " << entryAt(1) << " of " << file;
     p.reread(false);
     if (::testing::Test::HasFatalFailure()) return;
     ExpectChoiceOn(p, chosen, "an entry added before it and the list read again");
@@ -115,9 +118,9 @@ void ChooseThenReadAgain(varnix::Server &server, const std::string &file, Place 
 // ---- the cases ----------------------------------------------------------------
 
 const std::vector<std::string> kKeys = {
-    "ZORVANE", "ZORTCV", "ZORTPR",  "ZORTRX",  "ZORTLR", "ZORTPV", "ZORTMS", "ZORTSP", "ZORTPC",
-    "ZORTEP",  "ZORBHT", "ZORSUI",  "ZORSPRC", "ZORSPP", "ZORIMA", "ZORIMDH", "ZORIMDF", "ZORMSA",
-    "ZORMSE",  "ZORBHDEL", "ZORBHV", "ZORBHA", "ZORBHG"};
+    "ZORVANE", "ZORTCV", "ZORTPR", "ZORTRX",   "ZORTLR",  "ZORTPV", "ZORTMS", "ZORTSP",
+    "ZORTPC",  "ZORTEP", "ZORBHT", "ZORSUI",   "ZORSPRC", "ZORSPP", "ZORIMA", "ZORIMDH",
+    "ZORIMDF", "ZORMSA", "ZORMSE", "ZORBHDEL", "ZORBHV",  "ZORBHA", "ZORBHG"};
 
 class ChoiceTest;
 struct ChoiceCase;
@@ -130,7 +133,8 @@ struct ChoiceCase {
     std::function<void(ChoiceTest &, const std::function<void(Place &)> &check)> within;
 };
 
-class ChoiceTest : public demochart_env::DemoChartTest, public ::testing::WithParamInterface<ChoiceCase> {
+class ChoiceTest : public demochart_env::DemoChartTest,
+                   public ::testing::WithParamInterface<ChoiceCase> {
 public:
     void SetUp() override {
         Openers() = {};
@@ -147,7 +151,8 @@ public:
         Openers() = {};
         ImmEntryWindows() = {};
     }
-    void InChart(const std::string &search, const std::string &name, const std::function<void(frmChart &)> &inside) {
+    void InChart(const std::string &search, const std::string &name,
+                 const std::function<void(frmChart &)> &inside) {
         InChartOf(search, name, inside);
     }
     varnix::Server &Server() { return env->Server(); }
@@ -181,8 +186,8 @@ void MarkedThenPageBack(frmChart &c, const char *place, int page) {
 using Open = std::function<Place(frmChart &)>;
 using ChartRoute = std::function<void(frmChart &, bool gone)>;
 
-ChoiceCase InChart(const char *name, const char *file, const char *search, const char *patient, Open open,
-                   ChartRoute route) {
+ChoiceCase InChart(const char *name, const char *file, const char *search, const char *patient,
+                   Open open, ChartRoute route) {
     return {name, file, [=](ChoiceTest &t, const std::function<void(Place &)> &check) {
                 t.InChart(search, patient, [&](frmChart &c) {
                     Place p = open(c);
@@ -200,7 +205,8 @@ Place Measurements(frmChart &c) {
                 const long chosen = row ? std::stol("0" + row->SubItem(3)) : 0;
                 return gsSelectedMeasurementIEN == chosen
                            ? std::string()
-                           : "the measurement to edit is " + std::to_string(gsSelectedMeasurementIEN);
+                           : "the measurement to edit is " +
+                                 std::to_string(gsSelectedMeasurementIEN);
             }};
 }
 
@@ -209,7 +215,8 @@ Place Education(frmChart &c) {
     return {&c.lvEDProto, 8, {}, nullptr};
 }
 
-Place BHPage(frmChart &c, int page, zor::ListView &list, int column, std::vector<zor::CommandButton *> buttons) {
+Place BHPage(frmChart &c, int page, zor::ListView &list, int column,
+             std::vector<zor::CommandButton *> buttons) {
     Robot::Get().ClickTab(c.tabChart, frmChart::TabBH);
     Robot::Get().ClickTab(c.tabBHV, page);
     return {&list, column, std::move(buttons), nullptr};
@@ -217,16 +224,21 @@ Place BHPage(frmChart &c, int page, zor::ListView &list, int column, std::vector
 
 Place Visits(frmChart &c) {
     auto &bh = c.BH();
-    return BHPage(c, 1, c.lvVisit, 8, {&bh.cmdVisitEdit, &c.cmdVisitDelete, &bh.cmdVisitPrint, &bh.cmdBrowseVisits});
+    return BHPage(c, 1, c.lvVisit, 8,
+                  {&bh.cmdVisitEdit, &c.cmdVisitDelete, &bh.cmdVisitPrint, &bh.cmdBrowseVisits});
 }
-Place Cases(frmChart &c) { return BHPage(c, 2, c.lvCase, 6, {&c.BH().cmdCaseEdit, &c.cmdCaseDelete}); }
+Place Cases(frmChart &c) {
+    return BHPage(c, 2, c.lvCase, 6, {&c.BH().cmdCaseEdit, &c.cmdCaseDelete});
+}
 Place Plans(frmChart &c) {
     auto &bh = c.BH();
-    return BHPage(c, 3, c.lvTreatPlan, 6, {&bh.cmdTreatPlanEdit, &c.cmdTreatPlanDelete, &bh.cmdTreatPlanPrint});
+    return BHPage(c, 3, c.lvTreatPlan, 6,
+                  {&bh.cmdTreatPlanEdit, &c.cmdTreatPlanDelete, &bh.cmdTreatPlanPrint});
 }
 Place SuicideForms(frmChart &c) {
     auto &bh = c.BH();
-    return BHPage(c, 4, c.lvSuicide, 4, {&bh.cmdSuicideEdit, &c.cmdSuicideDelete, &bh.cmdSuicidePrint});
+    return BHPage(c, 4, c.lvSuicide, 4,
+                  {&bh.cmdSuicideEdit, &c.cmdSuicideDelete, &bh.cmdSuicidePrint});
 }
 
 Place Referrals(frmChart &c) {
@@ -261,24 +273,26 @@ ChartRoute ViewChange(int tab, int page = -1) {
 
 // A list window of every patient's entries, read again by its Display.
 template <class W>
-ChoiceCase ListWindow(const char *name, const char *file, const char *form, void (*show)(), zor::ListView W::*list,
-                      int column, std::vector<zor::CommandButton W::*> buttons) {
-    return {name, file, [=](ChoiceTest &, const std::function<void(Place &)> &check) {
-                auto &r = Robot::Get();
-                bool shown = false;
-                r.OnModal(form, [&](zor::Form &f) {
-                    shown = true;
-                    auto &w = dynamic_cast<W &>(f);
-                    r.Click(w, "cmdDisplay");
-                    Place p{&(w.*list), column, {}, nullptr, [&](bool) { r.Click(w, "cmdDisplay"); }};
-                    for (zor::CommandButton W::*b : buttons)
-                        p.buttons.push_back(&(w.*b));
-                    check(p);
-                    if (w.IsLoaded()) r.Click(w, "cmdClose");
-                });
-                show();
-                EXPECT_TRUE(shown);
-            }};
+ChoiceCase ListWindow(const char *name, const char *file, const char *form, void (*show)(),
+                      zor::ListView W::*list, int column,
+                      std::vector<zor::CommandButton W::*> buttons) {
+    return {
+        name, file, [=](ChoiceTest &, const std::function<void(Place &)> &check) {
+            auto &r = Robot::Get();
+            bool shown = false;
+            r.OnModal(form, [&](zor::Form &f) {
+                shown = true;
+                auto &w = dynamic_cast<W &>(f);
+                r.Click(w, "cmdDisplay");
+                Place p{&(w.*list), column, {}, nullptr, [&](bool) { r.Click(w, "cmdDisplay"); }};
+                for (zor::CommandButton W::*b : buttons)
+                    p.buttons.push_back(&(w.*b));
+                check(p);
+                if (w.IsLoaded()) r.Click(w, "cmdClose");
+            });
+            show();
+            EXPECT_TRUE(shown);
+        }};
 }
 
 const ChoiceCase kCases[] = {
@@ -298,15 +312,16 @@ const ChoiceCase kCases[] = {
             MarkedPage(chartplace::kBHCases, 2)),
     InChart("BHCasesViewChange", "KELVO CASE DATES", "alderwood", "ALDERWOOD,ADA", Cases,
             ViewChange(frmChart::TabBH, 2)),
-    InChart("TreatmentPlansMarked", "KELVO PATIENT TREATMENT PLANS", "alderwood", "ALDERWOOD,ADA", Plans,
-            MarkedPage(chartplace::kBHPlans, 3)),
-    InChart("BHSuicideFormsMarked", "KELVO SUICIDE FORMS", "galloway", "GALLOWAY,DELPHINE", SuicideForms,
-            MarkedPage(chartplace::kSuicideForms, 4)),
+    InChart("TreatmentPlansMarked", "KELVO PATIENT TREATMENT PLANS", "alderwood", "ALDERWOOD,ADA",
+            Plans, MarkedPage(chartplace::kBHPlans, 3)),
+    InChart("BHSuicideFormsMarked", "KELVO SUICIDE FORMS", "galloway", "GALLOWAY,DELPHINE",
+            SuicideForms, MarkedPage(chartplace::kSuicideForms, 4)),
     InChart("ReferralsMarked", "SIVRA REFERRAL", "galloway", "GALLOWAY,DELPHINE", Referrals,
             Marked(chartplace::kReferrals, frmChart::TabSpecials)),
     // The referral chosen shown and its display closed: the referrals are
     // read again. A referral gone from the store shows nothing.
-    InChart("ReferralsAfterTheDisplay", "SIVRA REFERRAL", "galloway", "GALLOWAY,DELPHINE", Referrals,
+    InChart("ReferralsAfterTheDisplay", "SIVRA REFERRAL", "galloway", "GALLOWAY,DELPHINE",
+            Referrals,
             [](frmChart &c, bool gone) {
                 auto &r = Robot::Get();
                 if (gone)
@@ -329,11 +344,15 @@ const ChoiceCase kCases[] = {
              r.OnModal("frmImmAdd", [&](zor::Form &f) {
                  auto &w = dynamic_cast<frmImmAdd &>(f);
                  r.Click(w.cmdImmAddHistRefresh);
-                 Place p{&w.lvImmAddHistory, 7, {}, [&w] {
+                 Place p{&w.lvImmAddHistory,
+                         7,
+                         {},
+                         [&w] {
                              const zor::ListItem *row = w.lvImmAddHistory.SelectedItem();
                              const int chosen = row ? row->Index() : 0;
-                             return w.nPickedRow == chosen ? std::string()
-                                                           : "the row to load is " + std::to_string(w.nPickedRow);
+                             return w.nPickedRow == chosen
+                                        ? std::string()
+                                        : "the row to load is " + std::to_string(w.nPickedRow);
                          },
                          [&](bool) { r.Click(w.cmdImmAddHistRefresh); }};
                  check(p);
@@ -342,18 +361,24 @@ const ChoiceCase kCases[] = {
              c.cmdImmAdd.Click();
          });
      }},
-    ListWindow<frmVisit>("VisitEntryDisplay", "KELVO RECORD", "frmVisit", ShowVisit, &frmVisit::lvVisit, 9,
+    ListWindow<frmVisit>("VisitEntryDisplay", "KELVO RECORD", "frmVisit", ShowVisit,
+                         &frmVisit::lvVisit, 9,
                          {&frmVisit::cmdEdit, &frmVisit::cmdDelete, &frmVisit::cmdPrint}),
-    ListWindow<frmAdm>("AdministrativeEntryDisplay", "KELVO RECORD", "frmAdm", ShowAdm, &frmAdm::lvAdmin,
-                       frmAdm::colIEN, {&frmAdm::cmdEdit, &frmAdm::cmdDelete, &frmAdm::cmdPrint}),
-    ListWindow<frmGroup>("GroupEntryDisplay", "KELVO GROUP", "frmGroup", ShowGroup, &frmGroup::lvGroup,
-                         frmGroup::kIENColumn,
-                         {&frmGroup::cmdView, &frmGroup::cmdDuplicate, &frmGroup::cmdDelete, &frmGroup::cmdPrint}),
-    ListWindow<frmSui>("SuicideEntryDisplay", "KELVO SUICIDE FORMS", "frmSui", ShowSui, &frmSui::lvSuicide,
-                       frmSui::kIENColumn, {&frmSui::cmdEdit, &frmSui::cmdDelete, &frmSui::cmdPrint}),
+    ListWindow<frmAdm>("AdministrativeEntryDisplay", "KELVO RECORD", "frmAdm", ShowAdm,
+                       &frmAdm::lvAdmin, frmAdm::colIEN,
+                       {&frmAdm::cmdEdit, &frmAdm::cmdDelete, &frmAdm::cmdPrint}),
+    ListWindow<frmGroup>(
+        "GroupEntryDisplay", "KELVO GROUP", "frmGroup", ShowGroup, &frmGroup::lvGroup,
+        frmGroup::kIENColumn,
+        {&frmGroup::cmdView, &frmGroup::cmdDuplicate, &frmGroup::cmdDelete, &frmGroup::cmdPrint}),
+    ListWindow<frmSui>("SuicideEntryDisplay", "KELVO SUICIDE FORMS", "frmSui", ShowSui,
+                       &frmSui::lvSuicide, frmSui::kIENColumn,
+                       {&frmSui::cmdEdit, &frmSui::cmdDelete, &frmSui::cmdPrint}),
 };
 
-void PrintTo(const ChoiceCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ChoiceCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 TEST_P(ChoiceTest, TheChoiceFollowsItsEntryThroughAReadAgain) {
     const ChoiceCase &k = GetParam();
@@ -366,7 +391,9 @@ TEST_P(ChoiceTest, TheChoiceFollowsItsEntryThroughAReadAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryList, ChoiceTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ChoiceCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ChoiceCase> &info) {
+                             return info.param.name;
+                         });
 
 // The patient search's More lists the next batch below the rows shown: the
 // patient chosen stays chosen.

@@ -84,8 +84,8 @@ using StoreChange = std::function<void(storechange::Undoable &)>;
 // `change`, which must show in every list. Each cut is taken against the
 // store that the lists do not show; after it each list shows that store's
 // rows, or the rows it showed just before, named as not read.
-void SweepReload(varnix::Server &server, const std::function<void()> &action, const std::vector<Reloaded> &lists,
-                 const StoreChange &change, int from = 1) {
+void SweepReload(varnix::Server &server, const std::function<void()> &action,
+                 const std::vector<Reloaded> &lists, const StoreChange &change, int from = 1) {
     Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
     storechange::Undoable changed(server);
     int stored = 0; // the store as it is now: 0 as it was, 1 changed
@@ -107,9 +107,11 @@ void SweepReload(varnix::Server &server, const std::function<void()> &action, co
             held[k].push_back(lists[i].rows());
     }
     for (size_t i = 0; i < n; ++i) {
-        ASSERT_FALSE(held[0][i].empty()) << lists[i].name << " is empty: keeping it would prove nothing";
+        ASSERT_FALSE(held[0][i].empty())
+            << lists[i].name << " is empty: keeping it would prove nothing";
         ASSERT_NE(held[0][i], held[1][i])
-            << lists[i].name << ": the store's change does not show in it, so a list kept without a word would pass";
+            << lists[i].name
+            << ": the store's change does not show in it, so a list kept without a word would pass";
     }
     std::vector<Rows> before(n), after(n);
     auto taken = [&] {
@@ -119,7 +121,8 @@ void SweepReload(varnix::Server &server, const std::function<void()> &action, co
         for (size_t i = 0; i < n; ++i) {
             after[i] = lists[i].rows();
             if (after[i] != held[stored][i])
-                EXPECT_EQ(after[i], before[i]) << lists[i].name << " shows neither the server's rows nor its own";
+                EXPECT_EQ(after[i], before[i])
+                    << lists[i].name << " shows neither the server's rows nor its own";
         }
     };
     std::vector<sweep_env::Shown> shown;
@@ -144,7 +147,8 @@ void SweepReload(varnix::Server &server, const std::function<void()> &action, co
 
 // The patient's entry of each file copied: one row more in each list.
 StoreChange CopyOf(const std::string &patient, std::initializer_list<const char *> files) {
-    return [patient, files = std::vector<std::string>(files.begin(), files.end())](storechange::Undoable &u) {
+    return [patient, files = std::vector<std::string>(files.begin(), files.end())](
+               storechange::Undoable &u) {
         for (const std::string &file : files)
             ASSERT_TRUE(u.CopyPatientEntry(file, patient)) << file << " of patient " << patient;
     };
@@ -196,23 +200,24 @@ std::function<Rows()> ListOf(zor::ListView &list) {
 TEST_F(ChartReloads, TheViewChangeReadsEveryListAgainOrKeepsIt) {
     InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
         Robot::Get().ClickTab(c.tabChart, frmChart::TabLabs);
-        SweepReload(env->Server(), [&] { ChangeView(c); },
-                    {{"the lab visits and results", ListOf(c.lvLabVisit)},
-                     {"the measurements", ListOf(c.lvMeasurements)},
-                     {"the purposes of visit", ListOf(c.lvPOVs)},
-                     {"the medications", ListOf(c.lvMedications)},
-                     {"the problems and their notes", ListOf(c.lvProblems)},
-                     {"the face sheet", ListOf(c.lvReferralRec)},
-                     {"the appointments", ListOf(c.lvSDAppt)},
-                     {"the radiology exams", ListOf(c.lvXRAY)},
-                     {"the patient education", ListOf(c.lvEDProto)}},
-                    [](storechange::Undoable &u) {
-                        CopyOf("1", {"V MEASUREMENT", "V POV", "V MEDICATION", "PROBLEM", "ZOR APPOINTMENT",
-                                     "V RADIOLOGY", "V PATIENT ED"})(u);
-                        // The visits' places renamed, the patient moved.
-                        ASSERT_TRUE(u.MarkEveryEntry("HOSPITAL LOCATION", ".01", " 2"));
-                        ASSERT_TRUE(u.SetField("VA PATIENT", "1", "111", "12 CHANGED ROAD"));
-                    });
+        SweepReload(
+            env->Server(), [&] { ChangeView(c); },
+            {{"the lab visits and results", ListOf(c.lvLabVisit)},
+             {"the measurements", ListOf(c.lvMeasurements)},
+             {"the purposes of visit", ListOf(c.lvPOVs)},
+             {"the medications", ListOf(c.lvMedications)},
+             {"the problems and their notes", ListOf(c.lvProblems)},
+             {"the face sheet", ListOf(c.lvReferralRec)},
+             {"the appointments", ListOf(c.lvSDAppt)},
+             {"the radiology exams", ListOf(c.lvXRAY)},
+             {"the patient education", ListOf(c.lvEDProto)}},
+            [](storechange::Undoable &u) {
+                CopyOf("1", {"V MEASUREMENT", "V POV", "V MEDICATION", "PROBLEM", "ZOR APPOINTMENT",
+                             "V RADIOLOGY", "V PATIENT ED"})(u);
+                // The visits' places renamed, the patient moved.
+                ASSERT_TRUE(u.MarkEveryEntry("HOSPITAL LOCATION", ".01", " 2"));
+                ASSERT_TRUE(u.SetField("VA PATIENT", "1", "111", "12 CHANGED ROAD"));
+            });
     });
 }
 
@@ -220,27 +225,27 @@ TEST_F(ChartReloads, TheViewChangeReadsEveryListAgainOrKeepsIt) {
 TEST_F(ChartReloads, TheViewChangeReadsTheBHListsAgainOrKeepsThem) {
     InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
         Robot::Get().ClickTab(c.tabChart, frmChart::TabLabs);
-        SweepReload(env->Server(), [&] { ChangeView(c); },
-                    {{"the designated providers and patient flag",
-                      [&] {
-                          Rows shown;
-                          for (zor::Label *l :
-                               {&c.lblProviderMH, &c.lblProviderSS, &c.lblProviderCD,
-                                &c.lblProviderOthr1, &c.lblProviderOthr2, &c.lblPatientFlag,
-                                &c.lblPatientFlagNarr})
-                              shown.push_back(l->Caption());
-                          return shown;
-                      }},
-                     {"the personal history", ListOf(c.lvPersonalHistory)},
-                     {"the behavioral health visits", ListOf(c.lvVisit)},
-                     {"the behavioral health cases", ListOf(c.lvCase)},
-                     {"the treatment plans", ListOf(c.lvTreatPlan)},
-                     {"the Polvan wellness activity", ListOf(c.lvPolvanWellNess)}},
-                    [](storechange::Undoable &u) {
-                        CopyOf("1", {"KELVO PATIENT PERSONAL HX", "KELVO RECORD", "KELVO CASE DATES",
-                                     "KELVO PATIENT TREATMENT PLANS", "V HEALTH FACTORS"})(u);
-                        ASSERT_TRUE(u.SetField("KELVO PATIENT DATA", "1", ".11", "FLAG CHANGED"));
-                    });
+        SweepReload(
+            env->Server(), [&] { ChangeView(c); },
+            {{"the designated providers and patient flag",
+              [&] {
+                  Rows shown;
+                  for (zor::Label *l :
+                       {&c.lblProviderMH, &c.lblProviderSS, &c.lblProviderCD, &c.lblProviderOthr1,
+                        &c.lblProviderOthr2, &c.lblPatientFlag, &c.lblPatientFlagNarr})
+                      shown.push_back(l->Caption());
+                  return shown;
+              }},
+             {"the personal history", ListOf(c.lvPersonalHistory)},
+             {"the behavioral health visits", ListOf(c.lvVisit)},
+             {"the behavioral health cases", ListOf(c.lvCase)},
+             {"the treatment plans", ListOf(c.lvTreatPlan)},
+             {"the Polvan wellness activity", ListOf(c.lvPolvanWellNess)}},
+            [](storechange::Undoable &u) {
+                CopyOf("1", {"KELVO PATIENT PERSONAL HX", "KELVO RECORD", "KELVO CASE DATES",
+                             "KELVO PATIENT TREATMENT PLANS", "V HEALTH FACTORS"})(u);
+                ASSERT_TRUE(u.SetField("KELVO PATIENT DATA", "1", ".11", "FLAG CHANGED"));
+            });
     });
 }
 
@@ -267,23 +272,41 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
         bool copyFirst = false;
     };
     const Case cases[] = {
-        {"the health summary", frmChart::TabHlthSum, nullptr,
-         [&](frmChart &c) { r.Click(c.cmdHSDisplay); }, &frmChart::lvHealthSum, {"V MEASUREMENT", "PROBLEM"}},
-        {"the women's health summary", frmChart::TabWomens, nullptr,
-         [&](frmChart &c) { r.Click(c.cmdTarselDisplay); }, &frmChart::lvTarselDisplay, {"ZOR WOMENS HEALTH"}},
-        {"the medications", frmChart::TabMeds, nullptr,
-         [&](frmChart &c) { r.Click(c.cmdMedRefresh); }, &frmChart::lvMedications, {"V MEDICATION"}},
+        {"the health summary",
+         frmChart::TabHlthSum,
+         nullptr,
+         [&](frmChart &c) { r.Click(c.cmdHSDisplay); },
+         &frmChart::lvHealthSum,
+         {"V MEASUREMENT", "PROBLEM"}},
+        {"the women's health summary",
+         frmChart::TabWomens,
+         nullptr,
+         [&](frmChart &c) { r.Click(c.cmdTarselDisplay); },
+         &frmChart::lvTarselDisplay,
+         {"ZOR WOMENS HEALTH"}},
+        {"the medications",
+         frmChart::TabMeds,
+         nullptr,
+         [&](frmChart &c) { r.Click(c.cmdMedRefresh); },
+         &frmChart::lvMedications,
+         {"V MEDICATION"}},
         // A referral shown and its display closed: the referrals are read again.
-        {"the referrals", frmChart::TabSpecials, [&](frmChart &c) { r.Click(c.cmdReferredCare); },
+        {"the referrals",
+         frmChart::TabSpecials,
+         [&](frmChart &c) { r.Click(c.cmdReferredCare); },
          [&](frmChart &c) {
              r.ChooseRow(c.lvSpecials, 1);
              r.OnModal("frmDispRef", [&](zor::Form &f) { r.Click(f, "cmdExit"); });
              r.Click(c.Specials().cmdDisplay);
          },
-         &frmChart::lvSpecials, {"SIVRA REFERRAL"}, "ZOR GETREFERRALS", true},
+         &frmChart::lvSpecials,
+         {"SIVRA REFERRAL"},
+         "ZOR GETREFERRALS",
+         true},
         // A problem changed in its window: the problems are read again once
         // it has closed.
-        {"the problems and their notes", frmChart::TabProb,
+        {"the problems and their notes",
+         frmChart::TabProb,
          [&](frmChart &c) { problem = c.lvProblems.ListItems()(1).Text(); },
          [&](frmChart &c) {
              r.ChooseRow(c.lvProblems, problem);
@@ -294,10 +317,13 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
              });
              r.Click(c.cmdEditProb);
          },
-         &frmChart::lvProblems, {"PROBLEM"}, "ZOR GETPROBLEMS"},
+         &frmChart::lvProblems,
+         {"PROBLEM"},
+         "ZOR GETPROBLEMS"},
         // A note changed: the problems are read again and the problem
         // chosen again.
-        {"the problems and their notes", frmChart::TabProb,
+        {"the problems and their notes",
+         frmChart::TabProb,
          [&](frmChart &c) {
              for (int i = 1; i <= c.lvProblems.ListItems().Count(); ++i) {
                  r.ChooseRow(c.lvProblems, i);
@@ -319,7 +345,9 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
              });
              r.Click(c.cmdChangeNote);
          },
-         &frmChart::lvProblems, {"PROBLEM"}, "ZOR GETPROBLEMS"},
+         &frmChart::lvProblems,
+         {"PROBLEM"},
+         "ZOR GETPROBLEMS"},
     };
     InChart("alderwood", "ALDERWOOD,ADA", [&](frmChart &c) {
         for (const Case &k : cases) {
@@ -334,12 +362,13 @@ TEST_F(ChartReloads, EachTabsActionReadsItsListAgainOrKeepsIt) {
                 ASSERT_GT(from, 0) << "the action does not read " << k.readsFrom;
             }
             zor::ListView &list = c.*k.list;
-            SweepReload(server, action, {{k.name, [&] { return RowsOf(list); }}},
-                        [&](storechange::Undoable &u) {
-                            for (const char *file : k.changed)
-                                ASSERT_TRUE(u.CopyPatientEntry(file, "1", !k.copyFirst)) << file;
-                        },
-                        from);
+            SweepReload(
+                server, action, {{k.name, [&] { return RowsOf(list); }}},
+                [&](storechange::Undoable &u) {
+                    for (const char *file : k.changed)
+                        ASSERT_TRUE(u.CopyPatientEntry(file, "1", !k.copyFirst)) << file;
+                },
+                from);
             if (::testing::Test::HasFatalFailure()) return;
         }
     });
@@ -370,16 +399,20 @@ TEST_F(ChartReloads, TheImmunizationListsAreReadAgainOrKept) {
             c.cmdImmAdd.Click();
         };
         openWindow([&](frmImmAdd &w) {
-            SweepReload(server, [&] { r.Click(w.cmdImmAddHistRefresh); },
-                        {history, {history.name, list(w.lvImmAddHistory)}}, immunizationGiven);
-            SweepReload(server, [&] { r.Click(w.cmdImmAddForRefresh); },
-                        {due, {due.name, list(w.lvImmAddForecast)}}, immunizationDue);
+            SweepReload(
+                server, [&] { r.Click(w.cmdImmAddHistRefresh); },
+                {history, {history.name, list(w.lvImmAddHistory)}}, immunizationGiven);
+            SweepReload(
+                server, [&] { r.Click(w.cmdImmAddForRefresh); },
+                {due, {due.name, list(w.lvImmAddForecast)}}, immunizationDue);
         });
         if (::testing::Test::HasFatalFailure()) return;
-        SweepReload(server, [&] { openWindow([](frmImmAdd &) {}); }, {history, due}, [&](storechange::Undoable &u) {
-            immunizationGiven(u);
-            immunizationDue(u);
-        });
+        SweepReload(
+            server, [&] { openWindow([](frmImmAdd &) {}); }, {history, due},
+            [&](storechange::Undoable &u) {
+                immunizationGiven(u);
+                immunizationDue(u);
+            });
     });
 }
 
