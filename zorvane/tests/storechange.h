@@ -1,6 +1,7 @@
 // Changes made to the stand-in's store behind the program's back, as
-// another user's filings would make them: an entry copied, deleted or one of
-// its fields changed, the file's cross-references made again.
+// another user's filings would make them: an entry copied or deleted with
+// its cross-reference nodes, or one of its fields changed (the file's
+// cross-references then made again).
 #pragma once
 
 #include "varnix/recordset/records.h"
@@ -59,8 +60,19 @@ inline std::vector<std::string> PatientEntries(varnix::Server &server, const std
     return out;
 }
 
-// The entry copied whole under a new entry number (above the highest), the
-// file's cross-references made again; the new number ("" on failure).
+// Whether the node is the entry's, or one of the file's cross-reference
+// nodes that point to it (root, index name, values..., entry).
+inline bool EntryNode(const varnix::FileDef &f, const varnix::Subs &subs, const std::string &ien) {
+    const size_t at = f.rootSubs.size();
+    if (subs.size() <= at || !std::equal(f.rootSubs.begin(), f.rootSubs.end(), subs.begin()))
+        return false;
+    if (subs[at] == ien) return true;
+    return subs.size() > at + 1 && !varnix::IsCanonicalNumber(subs[at]) && subs.back() == ien;
+}
+
+// The entry copied whole under a new entry number (above the highest), with
+// the cross-reference nodes that point to it; the new number ("" on
+// failure).
 inline std::string CopyEntry(varnix::Server &server, const std::string &file,
                              const std::string &ien) {
     varnix::Globals &g = server.globals();
@@ -73,17 +85,15 @@ inline std::string CopyEntry(varnix::Server &server, const std::string &file,
     const size_t at = f->rootSubs.size();
     std::vector<std::pair<varnix::Subs, std::string>> nodes;
     g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &value) {
-        if (subs.size() > at && subs[at] == ien &&
-            std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
-            nodes.emplace_back(subs, value);
+        if (EntryNode(*f, subs, ien)) nodes.emplace_back(subs, value);
         return true;
     });
     if (nodes.empty()) return {};
     for (auto &[subs, value] : nodes) {
-        subs[at] = added;
+        (subs[at] == ien ? subs[at] : subs.back()) = added;
         g.set(f->global, subs, value);
     }
-    return varnix::ReindexFile(g, server.dictionary(), f->number) ? added : std::string();
+    return added;
 }
 
 // The patient's last entry of the file (or first) copied (see CopyEntry).
@@ -94,14 +104,21 @@ inline std::string CopyPatientEntry(varnix::Server &server, const std::string &f
     return CopyEntry(server, file, last ? own.back() : own.front());
 }
 
-// The entry gone, the file's cross-references made again.
+// The entry gone, with the cross-reference nodes that point to it.
 inline bool DeleteEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
     varnix::Globals &g = server.globals();
     const varnix::FileDef *f = server.dictionary().file(file);
     if (!f) return false;
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    std::vector<varnix::Subs> index;
+    g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &) {
+        if (EntryNode(*f, subs, ien) && subs[f->rootSubs.size()] != ien) index.push_back(subs);
+        return true;
+    });
+    for (const varnix::Subs &subs : index)
+        g.kill(f->global, subs);
     g.kill(f->global, EntrySubs(*f, ien));
-    return varnix::ReindexFile(g, server.dictionary(), f->number);
+    return true;
 }
 
 // A field of the entry set to `value`, the cross-references made again.
