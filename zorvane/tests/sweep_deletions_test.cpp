@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -322,8 +323,42 @@ std::vector<Path> Paths() {
     return paths;
 }
 
-class DeletionSweep : public demochart_env::DemoChartTest,
-                      public ::testing::WithParamInterface<int> {
+// The entries a global holds: its records (a numbered first subscript) and
+// the entries of their multiples (numbered below a numbered field).
+using EntryKey = std::vector<std::string>;
+std::set<EntryKey> EntriesOf(const varnix::Globals &g, const std::string &global) {
+    auto numbered = [](const std::string &s) {
+        return !s.empty() && s.find_first_not_of("0123456789.") == std::string::npos;
+    };
+    std::set<EntryKey> out;
+    g.walk(global, [&](const varnix::Subs &subs, size_t, const std::string &) {
+        if (subs.empty() || !numbered(subs[0])) return true;
+        out.insert({subs[0]});
+        if (subs.size() >= 3 && numbered(subs[1]) && numbered(subs[2]) && subs[2] != "0")
+            out.insert({subs[0], subs[1], subs[2]});
+        return true;
+    });
+    return out;
+}
+
+// The entries of `before` that are gone from the store and are not the
+// entry `named` nor within it: entries the user did not name.
+std::vector<std::string> LostBesides(const std::set<EntryKey> &before, const varnix::Globals &g,
+                                     const std::string &global, const EntryKey &named) {
+    const std::set<EntryKey> now = EntriesOf(g, global);
+    std::vector<std::string> lost;
+    for (const EntryKey &k : before) {
+        if (now.count(k)) continue;
+        if (k.size() >= named.size() && std::equal(named.begin(), named.end(), k.begin())) continue;
+        std::string text = global + "(";
+        for (size_t i = 0; i < k.size(); ++i)
+            text += (i ? "," : "") + k[i];
+        lost.push_back(text + ")");
+    }
+    return lost;
+}
+
+class DeletionTest : public demochart_env::DemoChartTest {
 protected:
     // The tabs of the lists and the keys of their deletions.
     void SetUp() override {
@@ -368,6 +403,8 @@ protected:
 
     sweep_env::StoreSnapshot store;
 };
+
+class DeletionSweep : public DeletionTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
     const Path path = Paths()[size_t(GetParam())];
@@ -493,5 +530,166 @@ std::string PathName(const ::testing::TestParamInfo<int> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 11), PathName);
+
+} // namespace sweep_deletions_test_cases
+
+namespace sweep_deletions_test_cases {
+
+// Answers the questions a deletion asks as a user does: Yes only when the
+// question names the entry the user clicked (`namesIt`); any other question
+// would delete what the user did not choose: it is kept in `wrong` and
+// answered No. Every other box takes its default answer.
+void AnswerAsTheUser(std::function<bool(const std::string &)> namesIt,
+                     std::vector<std::string> &wrong) {
+    Robot::Get().OnAnyMsgBox([namesIt, &wrong](const zor::MsgBoxRequest &m) {
+        if (m.Buttons != zor::vbYesNo) return m.DefaultAnswer;
+        if (namesIt(m.Prompt)) return int(zor::vbYes);
+        wrong.push_back(m.Prompt);
+        return int(zor::vbNo);
+    });
+}
+
+// The texts of the message boxes shown since `seen`.
+std::vector<std::string> SaidSince(size_t seen) {
+    std::vector<std::string> out;
+    const auto &boxes = Robot::Get().MessageBoxes();
+    for (size_t i = seen; i < boxes.size(); ++i)
+        out.push_back(boxes[i].Text);
+    return out;
+}
+
+bool AnySays(const std::vector<std::string> &said, const std::string &text) {
+    for (const std::string &s : said)
+        if (s.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a message lists `part` (a line of its own under a heading).
+bool Lists(const std::string &text, const std::string &part) {
+    for (size_t at = text.find("  " + part); at != std::string::npos;
+         at = text.find("  " + part, at + 1)) {
+        const size_t end = at + 2 + part.size();
+        if (end == text.size() || text[end] == '\r' || text[end] == '\n') return true;
+    }
+    return false;
+}
+
+// The deletion of `press` (which asks its question and is answered Yes)
+// sent while its reply is lost at request `request` (after the server ran
+// it, or before) and the server stays away until the chart has told.
+void DeleteWhileTheServerGoes(varnix::Server &server, int request, bool after,
+                              const std::function<void()> &press) {
+    Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    testenv::SetCallbackWait(300);
+    server.setAwayAtDrop(true);
+    server.dropRequestAt(request, after);
+    press();
+    const bool fired = !server.dropPending();
+    server.dropRequestAt(0);
+    server.setAwayAtDrop(false);
+    EXPECT_TRUE(fired) << "the deletion sent fewer requests";
+}
+
+void ServerBack(varnix::Server &server) {
+    std::string why;
+    ASSERT_TRUE(server.comeBack(&why)) << why;
+    testenv::SetCallbackWait(30000);
+}
+
+// A problem deleted while its answer was lost; the server back, the user
+// clicks its row, still listed, to delete it again. The click reads the
+// problems again, which shows it deleted: the chart says so and chooses
+// nothing, and no question offers the problem that took its place.
+TEST_F(DeletionTest, AProblemFoundDeletedAsItsRowIsClickedIsSaidDeletedAndNoOtherIsOffered) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    InChart([&](zor::Form &form) {
+        frmChart &c = Chart(form);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        ASSERT_GE(c.lvProblems.ListItems().Count(), 3);
+        const std::string id = c.lvProblems.ListItems()(2).Text();
+        const std::string ien = GetPiece(RecordOf(c.lvProblems.ListItems()(2)), "^", 7);
+        const std::set<EntryKey> before = EntriesOf(server.globals(), "KEMRAPROB");
+        r.ChooseRow(c.lvProblems, 2);
+        DeleteWhileTheServerGoes(server, 1, true, [&] {
+            r.ExpectMsgBox("Delete Problem " + id + "?", zor::vbYes);
+            r.Click(c.cmdDelProb);
+        });
+        ASSERT_EQ(server.globals().data("KEMRAPROB", {ien}), 0) << "the server did not delete it";
+        ASSERT_EQ(RowWith(c.lvProblems, 0, id), 2) << "its row went while its deletion is in doubt";
+        ServerBack(server);
+
+        std::vector<std::string> wrong;
+        AnswerAsTheUser([&](const std::string &q) { return q == "Delete Problem " + id + "?"; },
+                        wrong);
+        const size_t seen = r.MessageBoxes().size();
+        r.ChooseRow(c.lvProblems, 2);
+        EXPECT_TRUE(AnySays(SaidSince(seen), "Problem " + id + " was deleted."))
+            << "the click on its row found it deleted and did not say so";
+        EXPECT_EQ(RowWith(c.lvProblems, 0, id), 0);
+        EXPECT_EQ(c.lvProblems.SelectedItem(), nullptr)
+            << "a problem is chosen that the user did not click";
+        for (zor::CommandButton *b : {&c.cmdEditProb, &c.cmdDelProb, &c.cmdPrint})
+            EXPECT_FALSE(b->Enabled()) << b->Name() << " is on with no problem chosen";
+        if (c.cmdDelProb.Enabled()) r.Click(c.cmdDelProb);
+        EXPECT_EQ(wrong, std::vector<std::string>())
+            << "asked to delete what the user did not click";
+        EXPECT_EQ(LostBesides(before, server.globals(), "KEMRAPROB", {ien}),
+                  std::vector<std::string>());
+        r.OnAnyMsgBox(nullptr);
+    });
+}
+
+// A note deleted while its answer was lost; the server back, the chart
+// reads the notes again and shows it gone: that deletion is settled, and
+// the next deletion, cut at its first request, does not list it in doubt.
+TEST_F(DeletionTest, ANoteDeletionTheChartShowedDoneIsNeverListedInDoubtAgain) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    InChart([&](zor::Form &form) {
+        frmChart &c = Chart(form);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        int problem = 0;
+        for (int i = 1; i <= c.lvProblems.ListItems().Count() && !problem; ++i) {
+            r.ChooseRow(c.lvProblems, i);
+            if (c.lvNotes.ListItems().Count() >= 2) problem = i;
+        }
+        ASSERT_GT(problem, 0) << "no problem has two notes";
+        const std::string first = c.lvNotes.ListItems()(1).Text();
+        r.ChooseRow(c.lvNotes, 1);
+        DeleteWhileTheServerGoes(server, 1, true, [&] {
+            r.ExpectMsgBox("Delete Note " + first, zor::vbYes);
+            r.Click(c.cmdRemoveNote);
+        });
+        ServerBack(server);
+        // The user chooses the note's problem: its notes are read again.
+        r.ChooseRow(c.lvProblems, problem);
+        ASSERT_EQ(RowWith(c.lvNotes, 0, first), 0) << "the chart does not show the note gone";
+        ASSERT_GE(c.lvNotes.ListItems().Count(), 1);
+
+        const std::string next = c.lvNotes.ListItems()(1).Text();
+        r.ChooseRow(c.lvNotes, 1);
+        for (bool after : {false, true}) {
+            SCOPED_TRACE(after ? "the next deletion's reply lost"
+                               : "the next deletion's request lost");
+            const size_t seen = r.MessageBoxes().size();
+            DeleteWhileTheServerGoes(server, 1, after, [&] {
+                r.ExpectMsgBox("Delete Note " + next, zor::vbYes);
+                r.Click(c.cmdRemoveNote);
+            });
+            for (const std::string &text : SaidSince(seen))
+                EXPECT_FALSE(Lists(text, "the deletion of note " + first))
+                    << "the deletion the chart showed done is told in doubt: " << text;
+            ServerBack(server);
+            if (after) break;
+            // Not deleted: the next try finds the row still chosen.
+            ASSERT_NE(RowWith(c.lvNotes, 0, next), 0);
+            if (!c.lvNotes.SelectedItem()) r.ChooseRow(c.lvNotes, RowWith(c.lvNotes, 0, next));
+        }
+        r.OnAnyMsgBox(nullptr);
+    });
+}
 
 } // namespace sweep_deletions_test_cases
