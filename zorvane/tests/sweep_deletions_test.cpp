@@ -3,9 +3,13 @@
 // lost), the server back at once or gone until the chart has told. What the
 // chart says is true to the store: a deletion that happened is never told
 // as failed, one that did not is said not done, one that cannot be known is
-// said to be in doubt. Once the server is back, the user's next look at the
-// list shows what the store holds, and Delete again (when the entry is
-// still there) deletes it once, without a failure.
+// said to be in doubt. Once the server is back, the user clicks the row
+// still listed and presses Delete at once: the question names the entry
+// clicked (the test answers Yes only then), the entry goes once without a
+// failure, and no entry the user did not name is lost from the store; the
+// user's next look at the list shows what the store holds. A kept deletion
+// whose look-up cannot read is never told done while the store holds the
+// entry.
 #include "demochart_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
@@ -44,6 +48,12 @@ struct Entry {
     std::string shown;             // what tells its row (a text or a hidden entry number)
     std::vector<std::string> node; // its node in the store
     std::string global;
+    // How the chart's own messages name it ("Problem NC2"); none for a record
+    // of the BH lists.
+    std::string named = {};
+    // What the user reads on its row to know it (its date, its provider ...):
+    // a question that names it shows them all.
+    std::vector<std::string> seen = {};
 };
 
 // One way of deleting: the list, where it stands, its row, and the button.
@@ -51,24 +61,37 @@ struct Entry {
 struct Path {
     const char *name;
     const char *part; // the deletion's words in the messages, less what names the entry
+    // The request that deletes (a procedure, or the record set's filing).
+    const char *filing;
     // Where the chart shows the list, in the messages' words (none: the
     // record shows in no chart).
     std::string place;
     // Brings the window to the list and picks the entry to delete; false
     // when none can be picked.
     std::function<bool(zor::Form &, Entry &)> pick;
-    // Chooses the entry's row again (after the list was read again):
+    // The user's click on the entry's row (which may read the list again):
     // false when the list no longer shows it.
     std::function<bool(zor::Form &, const Entry &)> choose;
     // Whether the list shows the entry.
     std::function<bool(zor::Form &, const Entry &)> listed;
-    // Presses Delete and answers the question it asks.
-    std::function<void(zor::Form &, const Entry &)> press;
+    // The Delete button.
+    std::function<zor::CommandButton &(zor::Form &)> button;
+    // Whether the question Delete asks names the entry.
+    std::function<bool(const std::string &, const Entry &)> names;
     // The user's next action that shows the list, once the server is back.
     std::function<void(zor::Form &)> look;
     // A list window of its own (shown and closed by the test); none: the chart.
     std::function<std::unique_ptr<zor::Form>()> window;
 };
+
+// A record's question names it: the system's question, then what its row
+// shows.
+bool NamesRecord(const std::string &question, const Entry &e) {
+    if (question.rfind("Are you sure you want to delete this record?", 0) != 0) return false;
+    for (const std::string &text : e.seen)
+        if (question.find(text) == std::string::npos) return false;
+    return !e.seen.empty();
+}
 
 frmChart &Chart(zor::Form &f) {
     return dynamic_cast<frmChart &>(f);
@@ -91,38 +114,51 @@ std::string RecordOf(const zor::ListItem &row) {
 }
 
 // The first row of the list that names an entry of `global` by its number
-// in the hidden column `column`.
-bool FirstEntry(zor::ListView &l, int column, const char *global, Entry &e) {
+// in the hidden column `column`; `seen`: the columns a user reads to know
+// it, besides its date (the row's text, or the text of the row above that
+// a blank one continues).
+bool FirstEntry(zor::ListView &l, int column, const char *global, const std::vector<int> &seen,
+                Entry &e) {
     for (int i = 1; i <= l.ListItems().Count(); ++i) {
-        const std::string ien = l.ListItems()(i).SubItem(column);
+        zor::ListItem &row = l.ListItems()(i);
+        const std::string ien = row.SubItem(column);
         if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
         e = {ien, {ien}, global};
+        int dated = i;
+        while (dated > 1 && rt::Trim(l.ListItems()(dated).Text()).empty())
+            --dated;
+        e.seen.push_back(l.ListItems()(dated).Text());
+        for (int c : seen)
+            if (!row.SubItem(c).empty()) e.seen.push_back(row.SubItem(c));
         return true;
     }
     return false;
 }
 
-// Chooses the row of the entry: false when the list does not show it.
+// The user's click on the entry's row: false when the list does not show
+// it chosen afterwards (the click may read the list again).
 bool ChooseEntry(zor::ListView &l, int column, const Entry &e) {
+    if (const int row = RowWith(l, column, e.shown)) Robot::Get().ChooseRow(l, row);
     const int row = RowWith(l, column, e.shown);
-    if (row) Robot::Get().ChooseRow(l, row);
-    return row != 0;
+    return row != 0 && l.SelectedItem() == &l.ListItems()(row);
 }
 
 // A path of a list of the BH tab's page `page`: the entry number in the
 // hidden column `column`, in the global `global`.
-Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart::*list, int column,
-            zor::CommandButton frmChart::*button, const char *global) {
+Path BHPath(const char *name, const char *part, const char *filing, int page,
+            zor::ListView frmChart::*list, int column, zor::CommandButton frmChart::*button,
+            const char *global, std::vector<int> seen) {
     Path p;
     p.name = name;
     p.part = part;
+    p.filing = filing;
     p.pick = [=](zor::Form &form, Entry &e) {
         frmChart &c = Chart(form);
         auto &r = Robot::Get();
         r.ClickTab(c.tabChart, frmChart::TabBH);
         r.ClickTab(c.tabBHV, page);
         zor::ListView &l = c.*list;
-        return FirstEntry(l, column, global, e);
+        return FirstEntry(l, column, global, seen, e);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
         return ChooseEntry(Chart(form).*list, column, e);
@@ -130,11 +166,8 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
     p.listed = [=](zor::Form &form, const Entry &e) {
         return RowWith(Chart(form).*list, column, e.shown) != 0;
     };
-    p.press = [=](zor::Form &form, const Entry &) {
-        frmChart &c = Chart(form);
-        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
-        Robot::Get().Click(c.*button);
-    };
+    p.button = [=](zor::Form &form) -> zor::CommandButton & { return Chart(form).*button; };
+    p.names = NamesRecord;
     // Another page, then the list's own: the tab reads what was marked.
     p.look = [=](zor::Form &form) {
         frmChart &c = Chart(form);
@@ -148,17 +181,18 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
 // administrative entries, the groups, the suicide forms): Display lists, the
 // entry number in the hidden column `column`, in the global `global`.
 template <class W>
-Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, int column,
-                    const char *global) {
+Path ListWindowPath(const char *name, const char *part, const char *filing, zor::ListView W::*list,
+                    int column, const char *global, std::vector<int> seen) {
     Path p;
     p.name = name;
     p.part = part;
+    p.filing = filing;
     p.window = [] { return std::unique_ptr<zor::Form>(std::make_unique<W>()); };
     p.pick = [=](zor::Form &form, Entry &e) {
         W &w = dynamic_cast<W &>(form);
         zor::ListView &l = w.*list;
         if (l.ListItems().Count() == 0) Robot::Get().Click(w.cmdDisplay);
-        return FirstEntry(l, column, global, e);
+        return FirstEntry(l, column, global, seen, e);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
         return ChooseEntry(dynamic_cast<W &>(form).*list, column, e);
@@ -166,10 +200,10 @@ Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, 
     p.listed = [=](zor::Form &form, const Entry &e) {
         return RowWith(dynamic_cast<W &>(form).*list, column, e.shown) != 0;
     };
-    p.press = [](zor::Form &form, const Entry &) {
-        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
-        Robot::Get().Click(dynamic_cast<W &>(form).cmdDelete);
+    p.button = [](zor::Form &form) -> zor::CommandButton & {
+        return dynamic_cast<W &>(form).cmdDelete;
     };
+    p.names = NamesRecord;
     // The window's Display lists what the server holds.
     p.look = [](zor::Form &form) { Robot::Get().Click(dynamic_cast<W &>(form).cmdDisplay); };
     return p;
@@ -187,31 +221,28 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a problem";
         p.part = "the deletion of problem ";
+        p.filing = "ZOR EDITPROBLEM";
         p.place = chartplace::kProblems;
+        // One with a problem listed below it, to take its row.
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
-            if (c.lvProblems.ListItems().Count() < 2) return false;
+            if (c.lvProblems.ListItems().Count() < 3) return false;
             zor::ListItem &row = c.lvProblems.ListItems()(2);
             const std::string ien = GetPiece(RecordOf(row), "^", 7);
-            e = {row.Text(), {ien}, "KEMRAPROB"};
+            e = {row.Text(), {ien}, "KEMRAPROB", "Problem " + row.Text()};
             return !ien.empty();
         };
         p.choose = [](zor::Form &form, const Entry &e) {
-            frmChart &c = Chart(form);
-            const int row = RowWith(c.lvProblems, 0, e.shown);
-            if (row) Robot::Get().ChooseRow(c.lvProblems, row);
-            return row != 0;
+            return ChooseEntry(Chart(form).lvProblems, 0, e);
         };
         p.listed = [](zor::Form &form, const Entry &e) {
             frmChart &c = Chart(form);
             return RowWith(c.lvProblems, 0, e.shown) != 0;
         };
-        p.press = [](zor::Form &form, const Entry &e) {
-            frmChart &c = Chart(form);
-            auto &r = Robot::Get();
-            r.ExpectMsgBox("Delete Problem " + e.shown + "?", zor::vbYes);
-            r.Click(c.cmdDelProb);
+        p.button = [](zor::Form &form) -> zor::CommandButton & { return Chart(form).cmdDelProb; };
+        p.names = [](const std::string &q, const Entry &e) {
+            return q == "Delete Problem " + e.shown + "?";
         };
         // Choosing a problem shows what the tab holds.
         p.look = [](zor::Form &form) { Robot::Get().ChooseRow(Chart(form).lvProblems, 1); };
@@ -222,6 +253,7 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a note";
         p.part = "the deletion of note ";
+        p.filing = "ZOR EDITNOTE";
         p.place = chartplace::kNotes;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
@@ -235,22 +267,22 @@ std::vector<Path> Paths() {
                 const std::string note = RecordOf(c.lvNotes.ListItems()(1));
                 e = {c.lvNotes.ListItems()(1).Text(),
                      {GetPiece(note, "^", 2), "11", GetPiece(note, "^", 3)},
-                     "KEMRAPROB"};
+                     "KEMRAPROB",
+                     "Note " + c.lvNotes.ListItems()(1).Text()};
                 return true;
             }
             return false;
         };
-        // The note's problem chosen, then the note.
+        // The note's problem chosen (when it is not), then the note.
         auto problemOf = [](const Entry &e) { return e.shown.substr(0, e.shown.find(':')); };
         p.choose = [problemOf](zor::Form &form, const Entry &e) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             const int problem = RowWith(c.lvProblems, 0, problemOf(e));
             if (!problem) return false;
-            r.ChooseRow(c.lvProblems, problem);
-            const int row = RowWith(c.lvNotes, 0, e.shown);
-            if (row) r.ChooseRow(c.lvNotes, row);
-            return row != 0;
+            zor::ListItem *chosen = c.lvProblems.SelectedItem();
+            if (!chosen || chosen->Index() != problem) r.ChooseRow(c.lvProblems, problem);
+            return ChooseEntry(c.lvNotes, 0, e);
         };
         p.listed = [problemOf](zor::Form &form, const Entry &e) {
             frmChart &c = Chart(form);
@@ -258,12 +290,10 @@ std::vector<Path> Paths() {
             return problem && problem->Text() == problemOf(e) &&
                    RowWith(c.lvNotes, 0, e.shown) != 0;
         };
-        p.press = [](zor::Form &form, const Entry &e) {
-            frmChart &c = Chart(form);
-            auto &r = Robot::Get();
-            r.ExpectMsgBox("Delete Note " + e.shown, zor::vbYes);
-            r.Click(c.cmdRemoveNote);
+        p.button = [](zor::Form &form) -> zor::CommandButton & {
+            return Chart(form).cmdRemoveNote;
         };
+        p.names = [](const std::string &q, const Entry &e) { return q == "Delete Note " + e.shown; };
         // Choosing the note's problem lists its notes.
         p.look = [](zor::Form &form) {
             frmChart &c = Chart(form);
@@ -272,31 +302,34 @@ std::vector<Path> Paths() {
         };
         paths.push_back(p);
     }
-    paths.push_back(ShownIn(BHPath("a visit", "the deletion of the visit", 1, &frmChart::lvVisit, 8,
-                                   &frmChart::cmdVisitDelete, "KELVOREC"),
+    paths.push_back(ShownIn(BHPath("a visit", "the deletion of the visit", "ZORBH DELETE RECORD", 1,
+                                   &frmChart::lvVisit, 8, &frmChart::cmdVisitDelete, "KELVOREC",
+                                   {7}), // the provider
                             chartplace::kBHVisits));
-    paths.push_back(ShownIn(BHPath("a case", "the deletion of the case", 2, &frmChart::lvCase, 6,
-                                   &frmChart::cmdCaseDelete, "KELVOCD"),
+    paths.push_back(ShownIn(BHPath("a case", "the deletion of the case", "WEX FILER", 2,
+                                   &frmChart::lvCase, 6, &frmChart::cmdCaseDelete, "KELVOCD",
+                                   {5}), // the provider
                             chartplace::kBHCases));
-    paths.push_back(
-        ShownIn(BHPath("a treatment plan", "the deletion of the treatment plan", 3,
-                       &frmChart::lvTreatPlan, 6, &frmChart::cmdTreatPlanDelete, "KELVOTP"),
-                chartplace::kBHPlans));
-    paths.push_back(
-        ShownIn(BHPath("a suicide form", "the deletion of the suicide form", 4,
-                       &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete, "KELVOSUI"),
-                chartplace::kSuicideForms));
+    paths.push_back(ShownIn(BHPath("a treatment plan", "the deletion of the treatment plan",
+                                   "WEX FILER", 3, &frmChart::lvTreatPlan, 6,
+                                   &frmChart::cmdTreatPlanDelete, "KELVOTP", {4}), // the provider
+                            chartplace::kBHPlans));
+    paths.push_back(ShownIn(BHPath("a suicide form", "the deletion of the suicide form", "WEX FILER",
+                                   4, &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete,
+                                   "KELVOSUI", {1}), // the case number
+                            chartplace::kSuicideForms));
     {
         // A suicide form of the Specials tab's view.
-        Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form", 4,
-                        &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete, "KELVOSUI");
+        Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form",
+                        "WEX FILER", 4, &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete,
+                        "KELVOSUI", {1});
         p.place = chartplace::kSuicideForms;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabSpecials);
             r.Click(c.cmdSuicide);
-            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", e);
+            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", {1}, e);
         };
         // Another tab and back: the view shown is read again.
         p.look = [](zor::Form &form) {
@@ -308,18 +341,20 @@ std::vector<Path> Paths() {
     }
     paths.push_back(ShownIn(ListWindowPath<frmVisit>("a visit of the visit entry window",
                                                      "the deletion of the visit",
-                                                     &frmVisit::lvVisit, 9, "KELVOREC"),
+                                                     "ZORBH DELETE RECORD", &frmVisit::lvVisit, 9,
+                                                     "KELVOREC", {1, 8}), // patient, provider
                             chartplace::kBHVisits));
-    paths.push_back(ListWindowPath<frmAdm>("an administrative entry",
-                                           "the deletion of the administrative entry",
-                                           &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC"));
+    paths.push_back(ListWindowPath<frmAdm>(
+        "an administrative entry", "the deletion of the administrative entry", "ZORBH DELETE RECORD",
+        &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC", {frmAdm::colProvider}));
     paths.push_back(ListWindowPath<frmGroup>("a group entry", "the deletion of the group entry",
-                                             &frmGroup::lvGroup, frmGroup::kIENColumn, "KELVOGRP"));
-    paths.push_back(
-        ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
-                                       "the deletion of the suicide form", &frmSui::lvSuicide,
-                                       frmSui::kIENColumn, "KELVOSUI"),
-                chartplace::kSuicideForms));
+                                             "WEX FILER", &frmGroup::lvGroup, frmGroup::kIENColumn,
+                                             "KELVOGRP", {1})); // the group's name
+    paths.push_back(ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
+                                                   "the deletion of the suicide form", "WEX FILER",
+                                                   &frmSui::lvSuicide, frmSui::kIENColumn,
+                                                   "KELVOSUI", {1, 2}), // patient, case number
+                            chartplace::kSuicideForms));
     return paths;
 }
 
@@ -357,183 +392,6 @@ std::vector<std::string> LostBesides(const std::set<EntryKey> &before, const var
     }
     return lost;
 }
-
-class DeletionTest : public demochart_env::DemoChartTest {
-protected:
-    // The tabs of the lists and the keys of their deletions.
-    void SetUp() override {
-        StartDemoChart({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT",
-                        "ZORSUI", "ZORBHDEL", "ZORBHV", "ZORBHA", "ZORBHG"},
-                       5);
-    }
-
-    bool OnServer(const Entry &e) { return env->Server().globals().data(e.global, e.node) != 0; }
-
-    // Runs `inside` in BRISTLECONE,ADAM's chart, opened as a user opens it.
-    // Runs `inside` in the path's window: its own list window, or the chart.
-    void Open(const Path &path, const std::function<void(zor::Form &)> &inside) {
-        if (!path.window) return InChart(inside);
-        std::unique_ptr<zor::Form> w = path.window();
-        w->Show();
-        inside(*w);
-        if (w->IsLoaded()) w->Discard();
-    }
-
-    // BRISTLECONE,ADAM's chart; closed at once afterwards, whatever it keeps
-    // in doubt (each case has its own).
-    void InChart(const std::function<void(zor::Form &)> &inside) {
-        InChartOf("bristlecone", "BRISTLECONE,ADAM", [&](frmChart &c) {
-            inside(c);
-            if (c.IsLoaded()) c.Discard();
-        });
-    }
-
-    // The failures said since `seen`, a list not read among them: with the
-    // server back, nothing may fail to read.
-    static std::vector<std::string> FailuresSince(size_t seen) {
-        std::vector<std::string> out;
-        const auto &boxes = Robot::Get().MessageBoxes();
-        for (size_t i = seen; i < boxes.size(); ++i) {
-            const auto &m = boxes[i];
-            if (m.Caption == "Error" || m.Icon == zor::vbCritical || m.Icon == zor::vbExclamation)
-                out.push_back(m.Text);
-        }
-        return out;
-    }
-
-    sweep_env::StoreSnapshot store;
-};
-
-class DeletionSweep : public DeletionTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
-    const Path path = Paths()[size_t(GetParam())];
-    SCOPED_TRACE(path.name);
-    auto &r = Robot::Get();
-    varnix::Server &server = env->Server();
-    store.Restore(server.globals());
-
-    // The requests of the deletion, with the server up.
-    int requests = 0;
-    Open(path, [&](zor::Form &c) {
-        Entry e;
-        ASSERT_TRUE(path.pick(c, e)) << "nothing to delete";
-        ASSERT_TRUE(OnServer(e));
-        ASSERT_TRUE(path.choose(c, e));
-        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-        const size_t seen = r.MessageBoxes().size();
-        server.setRequestLog(true);
-        path.press(c, e);
-        requests = int(server.takeRequestLog().size());
-        server.setRequestLog(false);
-        r.OnAnyMsgBox(nullptr);
-        EXPECT_FALSE(OnServer(e));
-        EXPECT_FALSE(path.listed(c, e));
-        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
-    });
-    ASSERT_GT(requests, 0);
-
-    int cases = 0;
-    for (int n = 1; n <= requests; ++n)
-        for (bool after : {false, true})
-            for (bool away : {false, true}) {
-                SCOPED_TRACE("connection cut at request " + std::to_string(n) +
-                             " of the deletion, " +
-                             (after ? "after the server ran it" : "before the server ran it") +
-                             (away ? ", the server gone until the chart told"
-                                   : ", the server back at once"));
-                store.Restore(server.globals());
-                Open(path, [&](zor::Form &c) {
-                    Entry e;
-                    ASSERT_TRUE(path.pick(c, e));
-                    ASSERT_TRUE(path.choose(c, e));
-                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-                    if (away) testenv::SetCallbackWait(300);
-                    server.setAwayAtDrop(away);
-                    server.dropRequestAt(n, after);
-                    size_t seen = r.MessageBoxes().size();
-                    path.press(c, e);
-                    const bool fired = !server.dropPending();
-                    server.dropRequestAt(0);
-                    server.setAwayAtDrop(false);
-                    ASSERT_TRUE(fired) << "the deletion sent fewer requests";
-
-                    const bool gone = !OnServer(e);
-                    const std::vector<std::string> said = FailuresSince(seen);
-                    const std::string part = path.part;
-                    auto names = [&](const std::string &heading) {
-                        for (const std::string &text : said)
-                            if (text.find(heading + "\r\n  " + part) != std::string::npos)
-                                return true;
-                        return false;
-                    };
-                    const std::string last = said.empty() ? std::string() : said.back();
-                    if (gone) {
-                        EXPECT_FALSE(names("Not saved:"))
-                            << "deleted, but said not deleted: " << last;
-                        EXPECT_EQ(last.find("Not Deleted"), std::string::npos) << last;
-                        if (!away) EXPECT_TRUE(said.empty()) << "deleted, but said: " << last;
-                        if (!away) EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
-                    } else {
-                        EXPECT_TRUE(names("Not saved:") || (away && names("May have been saved:")))
-                            << "not deleted, and not said so: \"" << last << "\"";
-                        EXPECT_TRUE(path.listed(c, e)) << "not deleted, but its row went";
-                    }
-                    if (!away) EXPECT_FALSE(names("May have been saved:")) << last;
-                    // In doubt, the user is sent where the list shows.
-                    if (names("May have been saved:") && !path.place.empty())
-                        EXPECT_NE(last.find("look at " + path.place), std::string::npos) << last;
-
-                    if (away) {
-                        // Back: the user's next look at the list shows the store.
-                        std::string why;
-                        ASSERT_TRUE(server.comeBack(&why)) << why;
-                        testenv::SetCallbackWait(30000);
-                        seen = r.MessageBoxes().size();
-                        path.look(c);
-                        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
-                            << "at the look, the server back";
-                        EXPECT_EQ(path.listed(c, e), !gone)
-                            << "the server back, the list does not show the store; said: "
-                            << (said.empty() ? std::string() : said.back());
-                    }
-                    // Delete again: the entry goes once, without a failure.
-                    if (!gone && path.choose(c, e)) {
-                        seen = r.MessageBoxes().size();
-                        path.press(c, e);
-                        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
-                            << "at Delete again";
-                        EXPECT_FALSE(OnServer(e)) << "Delete again did not delete it";
-                        EXPECT_FALSE(path.listed(c, e)) << "deleted again, but its row stays";
-                    }
-                    r.OnAnyMsgBox(nullptr);
-                });
-                if (::testing::Test::HasFatalFailure()) return;
-                ++cases;
-            }
-    std::cout << path.name << ": " << cases << " cuts\n";
-}
-
-std::string PathName(const ::testing::TestParamInfo<int> &info) {
-    static const char *const names[] = {"Problem",
-                                        "Note",
-                                        "Visit",
-                                        "Case",
-                                        "TreatmentPlan",
-                                        "SuicideForm",
-                                        "SpecialsSuicideForm",
-                                        "VisitEntryWindow",
-                                        "AdministrativeEntry",
-                                        "GroupEntry",
-                                        "SuicideFormWindow"};
-    return names[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 11), PathName);
-
-} // namespace sweep_deletions_test_cases
-
-namespace sweep_deletions_test_cases {
 
 // Answers the questions a deletion asks as a user does: Yes only when the
 // question names the entry the user clicked (`namesIt`); any other question
@@ -574,20 +432,29 @@ bool Lists(const std::string &text, const std::string &part) {
     return false;
 }
 
-// The deletion of `press` (which asks its question and is answered Yes)
-// sent while its reply is lost at request `request` (after the server ran
-// it, or before) and the server stays away until the chart has told.
+// `act` with the connection cut as `arm` asks (a request dropped, before
+// or after the server ran it) and the server away from then on, until the
+// chart has told; false when the request was never sent.
+bool WhileTheServerGoes(varnix::Server &server, const std::function<void()> &arm,
+                        const std::function<void()> &act) {
+    testenv::SetCallbackWait(300);
+    server.setAwayAtDrop(true);
+    arm();
+    act();
+    const bool fired = !server.dropPending();
+    server.dropRequestAt(0);
+    server.dropRequestNamed("", false);
+    server.setAwayAtDrop(false);
+    return fired;
+}
+
+// The same, the connection cut at request `request` of the action.
 void DeleteWhileTheServerGoes(varnix::Server &server, int request, bool after,
                               const std::function<void()> &press) {
     Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
-    testenv::SetCallbackWait(300);
-    server.setAwayAtDrop(true);
-    server.dropRequestAt(request, after);
-    press();
-    const bool fired = !server.dropPending();
-    server.dropRequestAt(0);
-    server.setAwayAtDrop(false);
-    EXPECT_TRUE(fired) << "the deletion sent fewer requests";
+    EXPECT_TRUE(WhileTheServerGoes(
+        server, [&] { server.dropRequestAt(request, after); }, press))
+        << "the deletion sent fewer requests";
 }
 
 void ServerBack(varnix::Server &server) {
@@ -595,6 +462,316 @@ void ServerBack(varnix::Server &server) {
     ASSERT_TRUE(server.comeBack(&why)) << why;
     testenv::SetCallbackWait(30000);
 }
+
+class DeletionTest : public demochart_env::DemoChartTest {
+protected:
+    // The tabs of the lists and the keys of their deletions.
+    void SetUp() override {
+        StartDemoChart({"ZORVANE", "ZORTPR", "ZORPRD", "ZORPRNA", "ZORPRNR", "ZORTSP", "ZORBHT",
+                        "ZORSUI", "ZORBHDEL", "ZORBHV", "ZORBHA", "ZORBHG"},
+                       5);
+    }
+
+    bool OnServer(const Entry &e) { return env->Server().globals().data(e.global, e.node) != 0; }
+
+    // Runs `inside` in the path's window: its own list window, or the chart.
+    void Open(const Path &path, const std::function<void(zor::Form &)> &inside) {
+        if (!path.window) return InChart(inside);
+        std::unique_ptr<zor::Form> w = path.window();
+        w->Show();
+        inside(*w);
+        if (w->IsLoaded()) w->Discard();
+    }
+
+    // BRISTLECONE,ADAM's chart; closed at once afterwards, whatever it keeps
+    // in doubt (each case has its own).
+    void InChart(const std::function<void(zor::Form &)> &inside) {
+        InChartOf("bristlecone", "BRISTLECONE,ADAM", [&](frmChart &c) {
+            inside(c);
+            if (c.IsLoaded()) c.Discard();
+        });
+    }
+
+    // The failures said since `seen`, a list not read among them: with the
+    // server back, nothing may fail to read.
+    static std::vector<std::string> FailuresSince(size_t seen) {
+        std::vector<std::string> out;
+        const auto &boxes = Robot::Get().MessageBoxes();
+        for (size_t i = seen; i < boxes.size(); ++i) {
+            const auto &m = boxes[i];
+            if (m.Caption == "Error" || m.Icon == zor::vbCritical || m.Icon == zor::vbExclamation)
+                out.push_back(m.Text);
+        }
+        return out;
+    }
+
+    // The user presses Delete on the chosen entry; its question is answered
+    // as the user does (`wrong` keeps any that does not name the entry).
+    void Press(const Path &path, zor::Form &c, const Entry &e, std::vector<std::string> &wrong) {
+        AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); }, wrong);
+        Robot::Get().Click(path.button(c));
+    }
+
+    // The server back, the user clicks the entry's row, still listed, and
+    // presses Delete at once, by real input, reading the question. The entry
+    // goes once, without a failure, and nothing the user did not name is
+    // lost from the store (`before`: its entries as the case began). A row
+    // that goes at the click was found deleted, and the chart's own words
+    // say so.
+    void DeleteAgainAtOnce(const Path &path, zor::Form &c, const Entry &e,
+                           const std::set<EntryKey> &before) {
+        SCOPED_TRACE("Delete again at once on the row still listed");
+        auto &r = Robot::Get();
+        const size_t seen = r.MessageBoxes().size();
+        const bool held = OnServer(e);
+        std::vector<std::string> wrong;
+        AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); }, wrong);
+        if (path.choose(c, e)) {
+            zor::CommandButton &del = path.button(c);
+            EXPECT_TRUE(del.Enabled()) << "its row is chosen, but " << del.Name() << " is off";
+            if (del.Enabled()) r.Click(del);
+        } else {
+            EXPECT_FALSE(held) << "its row went at the click, though the store holds it";
+            if (!e.named.empty())
+                EXPECT_TRUE(AnySays(SaidSince(seen), e.named + " was deleted."))
+                    << "its row went at the click and nothing said it was deleted";
+        }
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
+        EXPECT_FALSE(OnServer(e)) << "the entry is still on the server";
+        EXPECT_FALSE(path.listed(c, e)) << "its row stays";
+        EXPECT_EQ(LostBesides(before, env->Server().globals(), e.global, e.node),
+                  std::vector<std::string>())
+            << "entries the user did not name were lost";
+        r.OnAnyMsgBox(nullptr);
+    }
+
+    sweep_env::StoreSnapshot store;
+};
+
+class DeletionSweep : public DeletionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+
+    // The requests of the deletion, with the server up.
+    int requests = 0;
+    Open(path, [&](zor::Form &c) {
+        Entry e;
+        ASSERT_TRUE(path.pick(c, e)) << "nothing to delete";
+        ASSERT_TRUE(OnServer(e));
+        ASSERT_TRUE(path.choose(c, e));
+        const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+        const size_t seen = r.MessageBoxes().size();
+        std::vector<std::string> wrong;
+        server.setRequestLog(true);
+        Press(path, c, e, wrong);
+        requests = int(server.takeRequestLog().size());
+        server.setRequestLog(false);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "the question does not name the entry";
+        EXPECT_FALSE(OnServer(e));
+        EXPECT_FALSE(path.listed(c, e));
+        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
+        EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                  std::vector<std::string>());
+    });
+    ASSERT_GT(requests, 0);
+
+    int cases = 0;
+    for (int n = 1; n <= requests; ++n)
+        for (bool after : {false, true})
+            for (bool away : {false, true}) {
+                SCOPED_TRACE("connection cut at request " + std::to_string(n) +
+                             " of the deletion, " +
+                             (after ? "after the server ran it" : "before the server ran it") +
+                             (away ? ", the server gone until the chart told"
+                                   : ", the server back at once"));
+                store.Restore(server.globals());
+                Open(path, [&](zor::Form &c) {
+                    Entry e;
+                    ASSERT_TRUE(path.pick(c, e));
+                    ASSERT_TRUE(path.choose(c, e));
+                    const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+                    std::vector<std::string> wrong;
+                    if (away) testenv::SetCallbackWait(300);
+                    server.setAwayAtDrop(away);
+                    server.dropRequestAt(n, after);
+                    size_t seen = r.MessageBoxes().size();
+                    Press(path, c, e, wrong);
+                    const bool fired = !server.dropPending();
+                    server.dropRequestAt(0);
+                    server.setAwayAtDrop(false);
+                    r.OnAnyMsgBox(nullptr);
+                    ASSERT_TRUE(fired) << "the deletion sent fewer requests";
+                    EXPECT_EQ(wrong, std::vector<std::string>())
+                        << "the question does not name the entry";
+
+                    const bool gone = !OnServer(e);
+                    const std::vector<std::string> said = FailuresSince(seen);
+                    const std::string part = path.part;
+                    auto names = [&](const std::string &heading) {
+                        for (const std::string &text : said)
+                            if (text.find(heading + "\r\n  " + part) != std::string::npos)
+                                return true;
+                        return false;
+                    };
+                    const std::string last = said.empty() ? std::string() : said.back();
+                    if (gone) {
+                        EXPECT_FALSE(names("Not saved:"))
+                            << "deleted, but said not deleted: " << last;
+                        EXPECT_EQ(last.find("Not Deleted"), std::string::npos) << last;
+                        if (!away) EXPECT_TRUE(said.empty()) << "deleted, but said: " << last;
+                        if (!away) EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
+                    } else {
+                        EXPECT_TRUE(names("Not saved:") || (away && names("May have been saved:")))
+                            << "not deleted, and not said so: \"" << last << "\"";
+                        EXPECT_TRUE(path.listed(c, e)) << "not deleted, but its row went";
+                    }
+                    if (!away) EXPECT_FALSE(names("May have been saved:")) << last;
+                    // In doubt, the user is sent where the list shows.
+                    if (names("May have been saved:") && !path.place.empty())
+                        EXPECT_NE(last.find("look at " + path.place), std::string::npos) << last;
+
+                    if (away) ServerBack(server);
+                    if (path.listed(c, e)) DeleteAgainAtOnce(path, c, e, before);
+                    if (away) {
+                        // Back: the user's next look at the list shows the store.
+                        seen = r.MessageBoxes().size();
+                        path.look(c);
+                        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
+                            << "at the look, the server back";
+                        EXPECT_EQ(path.listed(c, e), OnServer(e))
+                            << "the server back, the list does not show the store; said: "
+                            << last;
+                    }
+                    EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                              std::vector<std::string>())
+                        << "entries the user did not name were lost";
+                });
+                if (::testing::Test::HasFatalFailure()) return;
+                ++cases;
+            }
+    std::cout << path.name << ": " << cases << " cuts\n";
+}
+
+std::string PathName(const ::testing::TestParamInfo<int> &info) {
+    static const char *const names[] = {"Problem",
+                                        "Note",
+                                        "Visit",
+                                        "Case",
+                                        "TreatmentPlan",
+                                        "SuicideForm",
+                                        "SpecialsSuicideForm",
+                                        "VisitEntryWindow",
+                                        "AdministrativeEntry",
+                                        "GroupEntry",
+                                        "SuicideFormWindow"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 11), PathName);
+
+// A deletion kept in doubt that the server never made (its request lost,
+// the server away); the server back, the user deletes the row still listed
+// again: at once with Delete (the row still chosen), or after a click on
+// it. The look-up that settles the kept deletion cannot read: the server
+// still away, or the look-up's own request lost with the server going away
+// again. Whatever it is, the user is never told the entry was deleted while
+// the store holds it, and nothing the user did not name is lost.
+class KeptDeletionLookUp : public DeletionSweep {};
+
+TEST_P(KeptDeletionLookUp, NeverTellsAnEntryDeletedThatTheStoreHolds) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+
+    // One case: the kept deletion made, the server back unless `stayAway`,
+    // then the user's deletion again with the connection cut at request
+    // `cut` of it (none: 0), the server going away again. Answers the
+    // reads that deletion sent before its own filing (by their places among
+    // its requests).
+    auto run = [&](bool click, bool stayAway, int cut) {
+        std::vector<int> reads;
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+            std::vector<std::string> wrong;
+            ASSERT_TRUE(WhileTheServerGoes(
+                server, [&] { server.dropRequestNamed(path.filing, false); },
+                [&] { Press(path, c, e, wrong); }))
+                << "no " << path.filing << " was sent";
+            ASSERT_TRUE(OnServer(e)) << "the server ran the deletion";
+            ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+            if (!stayAway) ServerBack(server);
+
+            const size_t seen = r.MessageBoxes().size();
+            auto again = [&] {
+                server.setRequestLog(true);
+                AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); },
+                                wrong);
+                if (click) path.choose(c, e);
+                if (path.listed(c, e) && path.button(c).Enabled()) r.Click(path.button(c));
+                const std::vector<std::string> sent = server.takeRequestLog();
+                server.setRequestLog(false);
+                // The connection made again first signs on: its requests are
+                // another sweep's.
+                for (size_t i = 0; i < sent.size() && sent[i] != path.filing; ++i)
+                    if (sent[i] != "WEX AVLOGON" && sent[i] != "WEX CFAC") reads.push_back(int(i) + 1);
+            };
+            if (cut > 0)
+                WhileTheServerGoes(server, [&] { server.dropRequestAt(cut, false); }, again);
+            else
+                again();
+            r.OnAnyMsgBox(nullptr);
+
+            const std::vector<std::string> said = SaidSince(seen);
+            if (OnServer(e)) {
+                EXPECT_TRUE(path.listed(c, e)) << "its row went while the store holds it";
+                if (!e.named.empty()) {
+                    EXPECT_FALSE(AnySays(said, e.named + " was deleted."))
+                        << "told deleted while the store holds it";
+                    EXPECT_FALSE(AnySays(said, e.named + " Deleted!"))
+                        << "told deleted while the store holds it";
+                }
+            }
+            EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+            EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                      std::vector<std::string>())
+                << "entries the user did not name were lost";
+            if (server.isAway()) ServerBack(server);
+        });
+        return reads;
+    };
+
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click on the row, then Delete" : "Delete at once, the row still chosen");
+        {
+            SCOPED_TRACE("the server still away");
+            run(click, true, 0);
+            if (HasFatalFailure()) return;
+        }
+        // The reads before the deletion is sent again: the look-up's.
+        const std::vector<int> reads = run(click, false, 0);
+        if (HasFatalFailure()) return;
+        for (int cut : reads) {
+            SCOPED_TRACE("request " + std::to_string(cut) + " lost, the server away again");
+            run(click, false, cut);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletionLookUp, ::testing::Range(0, 11), PathName);
 
 // A problem deleted while its answer was lost; the server back, the user
 // clicks its row, still listed, to delete it again. The click reads the
