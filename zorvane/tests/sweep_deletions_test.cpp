@@ -9,7 +9,7 @@
 // failure, and no entry the user did not name is lost from the store; the
 // user's next look at the list shows what the store holds. A kept deletion
 // whose look-up cannot read is never told done while the store holds the
-// entry.
+// entry, and one the server made is not sent again.
 #include "demochart_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
@@ -676,28 +676,29 @@ std::string PathName(const ::testing::TestParamInfo<int> &info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 11), PathName);
 
-// A deletion kept in doubt that the server never made (its request lost,
-// the server away); the server back, the user deletes the row still listed
-// again: at once with Delete (the row still chosen), or after a click on
-// it. The look-up that settles the kept deletion cannot read: the server
-// still away, or the look-up's own request lost with the server going away
-// again. Whatever it is, the user is never told the entry was deleted while
-// the store holds it, and nothing the user did not name is lost.
-class KeptDeletionLookUp : public DeletionSweep {};
+// A deletion kept in doubt (its request or its reply lost, the server
+// away); the server back, the user deletes the row still listed again: at
+// once with Delete (the row still chosen), or after a click on it. Delete
+// again looks for the kept deletion first: one the server made is not sent
+// again, and the entry goes without a failure. When the look-up cannot
+// read (the server still away, or the look-up's own request lost with the
+// server going away again), the user is never told the entry was deleted
+// while the store holds it. Nothing the user did not name is lost.
+class KeptDeletion : public DeletionSweep {};
 
-TEST_P(KeptDeletionLookUp, NeverTellsAnEntryDeletedThatTheStoreHolds) {
+TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt) {
     const Path path = Paths()[size_t(GetParam())];
     SCOPED_TRACE(path.name);
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
     store.Restore(server.globals());
 
-    // One case: the kept deletion made, the server back unless `stayAway`,
-    // then the user's deletion again with the connection cut at request
-    // `cut` of it (none: 0), the server going away again. Answers the
-    // reads that deletion sent before its own filing (by their places among
-    // its requests).
-    auto run = [&](bool click, bool stayAway, int cut) {
+    // One case: the kept deletion, made by the server or not; the server
+    // back unless `stayAway`; then the user's deletion again with the
+    // connection cut at request `cut` of it (none: 0), the server going away
+    // again. Answers the reads that deletion sent before its own filing (by
+    // their places among its requests).
+    auto run = [&](bool made, bool click, bool stayAway, int cut) {
         std::vector<int> reads;
         store.Restore(server.globals());
         Open(path, [&](zor::Form &c) {
@@ -707,10 +708,10 @@ TEST_P(KeptDeletionLookUp, NeverTellsAnEntryDeletedThatTheStoreHolds) {
             const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
             std::vector<std::string> wrong;
             ASSERT_TRUE(WhileTheServerGoes(
-                server, [&] { server.dropRequestNamed(path.filing, false); },
+                server, [&] { server.dropRequestNamed(path.filing, made); },
                 [&] { Press(path, c, e, wrong); }))
                 << "no " << path.filing << " was sent";
-            ASSERT_TRUE(OnServer(e)) << "the server ran the deletion";
+            ASSERT_EQ(OnServer(e), !made);
             ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
             if (!stayAway) ServerBack(server);
 
@@ -726,7 +727,8 @@ TEST_P(KeptDeletionLookUp, NeverTellsAnEntryDeletedThatTheStoreHolds) {
                 // The connection made again first signs on: its requests are
                 // another sweep's.
                 for (size_t i = 0; i < sent.size() && sent[i] != path.filing; ++i)
-                    if (sent[i] != "WEX AVLOGON" && sent[i] != "WEX CFAC") reads.push_back(int(i) + 1);
+                    if (sent[i] != "WEX AVLOGON" && sent[i] != "WEX CFAC")
+                        reads.push_back(int(i) + 1);
             };
             if (cut > 0)
                 WhileTheServerGoes(server, [&] { server.dropRequestAt(cut, false); }, again);
@@ -743,8 +745,13 @@ TEST_P(KeptDeletionLookUp, NeverTellsAnEntryDeletedThatTheStoreHolds) {
                     EXPECT_FALSE(AnySays(said, e.named + " Deleted!"))
                         << "told deleted while the store holds it";
                 }
+            } else if (!stayAway && cut == 0) {
+                EXPECT_EQ(FailuresSince(seen), std::vector<std::string>()) << "at Delete again";
+                EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
             }
-            EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+            if (!stayAway && cut == 0) EXPECT_FALSE(OnServer(e)) << "Delete again did not delete it";
+            EXPECT_EQ(wrong, std::vector<std::string>())
+                << "asked to delete what the user did not click";
             EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
                       std::vector<std::string>())
                 << "entries the user did not name were lost";
@@ -753,25 +760,29 @@ TEST_P(KeptDeletionLookUp, NeverTellsAnEntryDeletedThatTheStoreHolds) {
         return reads;
     };
 
-    for (bool click : {false, true}) {
-        SCOPED_TRACE(click ? "a click on the row, then Delete" : "Delete at once, the row still chosen");
-        {
-            SCOPED_TRACE("the server still away");
-            run(click, true, 0);
+    for (bool made : {false, true})
+        for (bool click : {false, true}) {
+            SCOPED_TRACE(std::string(made ? "the server made the deletion"
+                                          : "the server never made the deletion") +
+                         (click ? "; a click on the row, then Delete"
+                                : "; Delete at once, the row still chosen"));
+            {
+                SCOPED_TRACE("the server still away");
+                run(made, click, true, 0);
+                if (HasFatalFailure()) return;
+            }
+            // The reads before the deletion is sent again: the look-up's.
+            const std::vector<int> reads = run(made, click, false, 0);
             if (HasFatalFailure()) return;
+            for (int cut : reads) {
+                SCOPED_TRACE("request " + std::to_string(cut) + " lost, the server away again");
+                run(made, click, false, cut);
+                if (HasFatalFailure()) return;
+            }
         }
-        // The reads before the deletion is sent again: the look-up's.
-        const std::vector<int> reads = run(click, false, 0);
-        if (HasFatalFailure()) return;
-        for (int cut : reads) {
-            SCOPED_TRACE("request " + std::to_string(cut) + " lost, the server away again");
-            run(click, false, cut);
-            if (HasFatalFailure()) return;
-        }
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletionLookUp, ::testing::Range(0, 11), PathName);
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletion, ::testing::Range(0, 11), PathName);
 
 // A problem deleted while its answer was lost; the server back, the user
 // clicks its row, still listed, to delete it again. The click reads the
