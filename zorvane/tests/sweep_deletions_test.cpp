@@ -328,7 +328,8 @@ std::vector<Path> Paths() {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabSpecials);
-            r.Click(c.cmdSuicide);
+            // (Off while the view shows the suicide forms.)
+            if (c.cmdSuicide.Enabled()) r.Click(c.cmdSuicide);
             return FirstEntry(c.lvSpecials, 4, "KELVOSUI", {1}, e);
         };
         // Another tab and back: the view shown is read again.
@@ -526,10 +527,13 @@ protected:
         const bool held = OnServer(e);
         std::vector<std::string> wrong;
         AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); }, wrong);
-        if (path.choose(c, e)) {
-            zor::CommandButton &del = path.button(c);
-            EXPECT_TRUE(del.Enabled()) << "its row is chosen, but " << del.Name() << " is off";
-            if (del.Enabled()) r.Click(del);
+        // Delete pressed whatever the click left chosen: its question tells.
+        const bool chosen = path.choose(c, e);
+        zor::CommandButton &del = path.button(c);
+        const bool on = del.Enabled();
+        if (on) r.Click(del);
+        if (chosen) {
+            EXPECT_TRUE(on) << "its row is chosen, but " << del.Name() << " is off";
         } else {
             EXPECT_FALSE(held) << "its row went at the click, though the store holds it";
             if (!e.named.empty())
@@ -721,7 +725,7 @@ TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt
                 AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); },
                                 wrong);
                 if (click) path.choose(c, e);
-                if (path.listed(c, e) && path.button(c).Enabled()) r.Click(path.button(c));
+                if (path.button(c).Enabled()) r.Click(path.button(c));
                 const std::vector<std::string> sent = server.takeRequestLog();
                 server.setRequestLog(false);
                 // The connection made again first signs on: its requests are
@@ -783,6 +787,83 @@ TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletion, ::testing::Range(0, 11), PathName);
+
+// The deletions kept in doubt that the chart's own read settles: the chart's
+// lists (the list windows read their own).
+class KeptDeletionShown : public DeletionSweep {};
+
+// A deletion the server made whose answer was lost, the server away; the
+// server back, the user's next look at the list shows it gone. That read
+// settles it: the next deletion sends no look-up for it (as many requests
+// as a deletion with nothing kept), and cut at its first request, the
+// server going away again, it lists only itself.
+TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    // The requests of a deletion, the connection's sign-on aside.
+    auto requestsOf = [&](const std::function<void()> &press) {
+        server.setRequestLog(true);
+        press();
+        std::vector<std::string> sent = server.takeRequestLog();
+        server.setRequestLog(false);
+        std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
+        return sent;
+    };
+    std::vector<std::string> wrong;
+    std::vector<std::string> plain;
+    store.Restore(server.globals());
+    Open(path, [&](zor::Form &c) {
+        Entry e;
+        ASSERT_TRUE(path.pick(c, e));
+        ASSERT_TRUE(path.choose(c, e));
+        plain = requestsOf([&] { Press(path, c, e, wrong); });
+    });
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the next deletion cut at its first request" : "the next deletion");
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            ASSERT_TRUE(WhileTheServerGoes(
+                server, [&] { server.dropRequestNamed(path.filing, true); },
+                [&] { Press(path, c, e, wrong); }));
+            ASSERT_FALSE(OnServer(e));
+            ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+            ServerBack(server);
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            path.look(c);
+            ASSERT_FALSE(path.listed(c, e)) << "the look does not show it gone";
+
+            Entry next;
+            ASSERT_TRUE(path.pick(c, next));
+            ASSERT_TRUE(path.choose(c, next));
+            const size_t seen = r.MessageBoxes().size();
+            if (!cut) {
+                EXPECT_EQ(requestsOf([&] { Press(path, c, next, wrong); }), plain)
+                    << "the next deletion looked for one the chart had shown done";
+            } else {
+                WhileTheServerGoes(server, [&] { server.dropRequestAt(1, false); },
+                                   [&] { Press(path, c, next, wrong); });
+            }
+            r.OnAnyMsgBox(nullptr);
+            for (const std::string &text : SaidSince(seen)) {
+                int listed = 0;
+                for (size_t at = text.find("\n  the deletion of "); at != std::string::npos;
+                     at = text.find("\n  the deletion of ", at + 1))
+                    ++listed;
+                EXPECT_LE(listed, 1) << "the deletion the chart showed done is told in doubt: " << text;
+                if (!e.named.empty()) EXPECT_FALSE(Lists(text, path.part + e.shown)) << text;
+            }
+            if (server.isAway()) ServerBack(server);
+        });
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+}
+
+INSTANTIATE_TEST_SUITE_P(TheChartsLists, KeptDeletionShown, ::testing::Range(0, 7), PathName);
 
 // A problem deleted while its answer was lost; the server back, the user
 // clicks its row, still listed, to delete it again. The click reads the
@@ -877,6 +958,65 @@ TEST_F(DeletionTest, ANoteDeletionTheChartShowedDoneIsNeverListedInDoubtAgain) {
             if (!c.lvNotes.SelectedItem()) r.ChooseRow(c.lvNotes, RowWith(c.lvNotes, 0, next));
         }
         r.OnAnyMsgBox(nullptr);
+    });
+}
+
+// A problem deleted while its answer was lost; while the server is away the
+// user chooses the problem below it and one of its notes. The server back,
+// the tab shown again reads the problems: the deleted one is gone and the
+// rows move up, but the choice stays on the problem and the note the user
+// chose, their buttons on, and Delete offers that problem.
+TEST_F(DeletionTest, AReadOfTheProblemsKeepsTheChoiceOnItsEntryAsTheRowsMove) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    InChart([&](zor::Form &form) {
+        frmChart &c = Chart(form);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        ASSERT_GE(c.lvProblems.ListItems().Count(), 4);
+        const std::string gone = c.lvProblems.ListItems()(2).Text();
+        const std::string id = c.lvProblems.ListItems()(3).Text();
+        const std::string ien = GetPiece(RecordOf(c.lvProblems.ListItems()(3)), "^", 7);
+        r.ChooseRow(c.lvProblems, 2);
+        DeleteWhileTheServerGoes(server, 1, true, [&] {
+            r.ExpectMsgBox("Delete Problem " + gone + "?", zor::vbYes);
+            r.Click(c.cmdDelProb);
+        });
+        const std::set<EntryKey> before = EntriesOf(server.globals(), "KEMRAPROB");
+
+        // The server away: the click cannot read, the rows stay.
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        r.ChooseRow(c.lvProblems, 3);
+        ASSERT_EQ(c.lvProblems.SelectedItem(), &c.lvProblems.ListItems()(3));
+        ASSERT_GE(c.lvNotes.ListItems().Count(), 1);
+        const std::string note = c.lvNotes.ListItems()(1).Text();
+        const bool hasNotes = note != "No Notes";
+        if (hasNotes) r.ChooseRow(c.lvNotes, 1);
+        r.OnAnyMsgBox(nullptr);
+        ServerBack(server);
+
+        r.ClickTab(c.tabChart, frmChart::TabSpecials);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        ASSERT_EQ(RowWith(c.lvProblems, 0, gone), 0) << "the problems were not read again";
+        zor::ListItem *chosen = c.lvProblems.SelectedItem();
+        ASSERT_NE(chosen, nullptr) << "the choice went, though its problem is listed";
+        EXPECT_EQ(chosen->Text(), id) << "the choice moved to another problem";
+        // (The user holds the keys of the deletions, not of Edit and Print.)
+        EXPECT_TRUE(c.cmdDelProb.Enabled()) << "Delete Problem is off with a problem chosen";
+        if (hasNotes) {
+            zor::ListItem *chosenNote = c.lvNotes.SelectedItem();
+            ASSERT_NE(chosenNote, nullptr) << "the note's choice went, though it is listed";
+            EXPECT_EQ(chosenNote->Text(), note);
+            EXPECT_TRUE(c.cmdRemoveNote.Enabled()) << "Delete Note is off with a note chosen";
+        }
+
+        std::vector<std::string> wrong;
+        AnswerAsTheUser([&](const std::string &q) { return q == "Delete Problem " + id + "?"; }, wrong);
+        r.Click(c.cmdDelProb);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not choose";
+        EXPECT_EQ(server.globals().data("KEMRAPROB", {ien}), 0) << id << " was not deleted";
+        EXPECT_EQ(LostBesides(before, server.globals(), "KEMRAPROB", {ien}), std::vector<std::string>());
     });
 }
 
