@@ -348,17 +348,23 @@ bool frmChart::ProblemsTab::Reread() {
     zor::ListItem *note = f.lvNotes.SelectedItem();
     const std::string problemEntry = problem ? EntryOfRow(*problem) : std::string();
     const std::string noteEntry = note ? EntryOfRow(*note) : std::string();
+    const std::optional<bool> listed = ReadAndList();
+    if (!listed) return false;
+    if (*listed) ChooseEntries(problemEntry, noteEntry);
+    return true;
+}
+
+std::optional<bool> frmChart::ProblemsTab::ReadAndList() {
     zor::Screen::SetMousePointer(zor::vbHourglass);
     const std::optional<std::string> read = ReadServer(ProblemListRequest());
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (!read) {
         Unread(kUnreadProblems);
-        return false;
+        return std::nullopt;
     }
     gsChartDataReply = *read;
-    if (IsFailedReply(gsChartDataReply)) return true;
+    if (IsFailedReply(gsChartDataReply)) return false;
     f.GetData();
-    ChooseEntries(problemEntry, noteEntry);
     return true;
 }
 
@@ -546,16 +552,9 @@ void frmChart::GetNewData() {
 }
 
 bool frmChart::ReloadProblems(const std::string &problemID, const std::string &noteID) {
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::optional<std::string> read = ReadServer(ProblemsTab::ProblemListRequest());
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!read) {
-        Unread(kUnreadProblems);
-        return false;
-    }
-    gsChartDataReply = *read;
-    if (IsFailedReply(gsChartDataReply)) return true;
-    GetData();
+    const std::optional<bool> listed = pProblems->ReadAndList();
+    if (!listed) return false;
+    if (!*listed) return true;
     zor::ListItem *problem =
         problemID.empty() ? nullptr
                           : lvProblems.FindItem(problemID, zor::lvwText, 1, zor::lvwWholeWord);

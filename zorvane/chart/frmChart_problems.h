@@ -4,6 +4,7 @@
 
 #include "zorvane/chart/frmChart.h"
 
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -55,6 +56,10 @@ private:
     // kept chosen by their entries (or nothing chosen when gone); false
     // when the server could not be reached (the lists keep what they showed).
     bool Reread();
+    // Reads the problems and lists them (GetData): nothing when the server
+    // could not be reached, false when it answered without a list (both
+    // lists keep what they showed).
+    std::optional<bool> ReadAndList();
     // Chooses the problem and the note of these entries, those listed; the
     // buttons follow what is chosen.
     void ChooseEntries(const std::string &problem, const std::string &note);
