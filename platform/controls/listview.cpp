@@ -90,6 +90,7 @@ class TreeWidget : public QTreeWidget {
         // A press on a row's check box ticks it (as it is let go) and
         // chooses nothing.
         const bool onBox = at.data(Qt::CheckStateRole).isValid() && checkRect(at).contains(e->position().toPoint());
+        pressedRow = at.sibling(at.row(), 0);
         QTreeWidget::mousePressEvent(e);
         if (onPress && e->button() == Qt::LeftButton && !onBox) onPress(itemFromIndex(at));
     }
@@ -106,6 +107,18 @@ class TreeWidget : public QTreeWidget {
         if (skipRelease) {
             skipRelease = false;
             e->accept();
+            return;
+        }
+        // A press on a chosen row leaves choosing to the release, which
+        // comes after Click: when Click built the rows again, the row now
+        // under the pointer is not the one the user pressed, and the
+        // release chooses nothing.
+        const QModelIndex at = indexAt(e->position().toPoint());
+        if (!pressedRow.isValid() || !at.isValid() || at.row() != pressedRow.row()) {
+            const SelectionMode mode = selectionMode();
+            setSelectionMode(NoSelection);
+            QTreeWidget::mouseReleaseEvent(e);
+            setSelectionMode(mode);
             return;
         }
         QTreeWidget::mouseReleaseEvent(e);
@@ -160,6 +173,9 @@ class TreeWidget : public QTreeWidget {
   public:
     bool keying = false;
     bool skipRelease = false;
+    // The row of the last press, followed through rows put in or taken out
+    // above it; no longer valid once its row is gone.
+    QPersistentModelIndex pressedRow;
     std::function<void()> onFocusCurrent;
 };
 } // namespace

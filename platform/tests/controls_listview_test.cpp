@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zor;
@@ -266,6 +267,48 @@ TEST_F(ListViewTest, ChoosingARowAndClickingAColumnRaiseTheirEvents) {
     robot::FailureCapture cap;
     EXPECT_THROW(r.ChooseRow(f.lvItems, 9), robot::RobotError);
     EXPECT_TRUE(cap.Has("has no row 9 (it has 3)"));
+}
+
+// A window's Click may build the rows again (a list read again) before the
+// press ends: what it then chooses stands, and the row that moved under the
+// pointer is never chosen by the release, whether the row pressed was
+// chosen before or not.
+TEST_F(ListViewTest, ARowBuiltUnderThePointerByClickIsNotChosenByTheRelease) {
+    struct Case {
+        const char *what;
+        bool chosenBefore;
+        // What Click does with the rows (the row pressed is "adams").
+        std::function<void(frmList &)> click;
+        const char *chosen; // after the click; "" for none
+    };
+    auto rebuild = [](frmList &f, bool withAdams) {
+        f.lvItems.ListItems().Clear();
+        f.row("Smith", "01/02/99", "10", "7");
+        if (withAdams) f.row("adams", "12/31/98", "9", "3");
+        f.row("Jones", "06/15/00", "100", "12");
+    };
+    const Case cases[] = {
+        {"built again without it", true, [&](frmList &f) { rebuild(f, false); }, ""},
+        {"built again without it", false, [&](frmList &f) { rebuild(f, false); }, ""},
+        {"built again, its entry chosen by the window", true,
+         [&](frmList &f) {
+             rebuild(f, true);
+             f.lvItems.SetSelectedItem(f.lvItems.FindItem("adams", lvwText, 1, lvwWholeWord));
+         },
+         "adams"},
+        {"built again, nothing chosen by the window", true, [&](frmList &f) { rebuild(f, true); }, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.chosenBefore ? ", the row chosen before" : ""));
+        rebuild(f, true);
+        f.lvItems.ClearSelection();
+        if (c.chosenBefore) r.ChooseRow(f.lvItems, 2);
+        f.lvItems.Click = [&] { c.click(f); };
+        r.ChooseRow(f.lvItems, 2);
+        f.lvItems.Click = nullptr;
+        ListItem *chosen = f.lvItems.SelectedItem();
+        EXPECT_EQ(chosen ? chosen->Text() : std::string(), c.chosen);
+    }
 }
 
 TEST_F(ListViewTest, KeysMoveTheSelectionAndRaiseItemClick) {

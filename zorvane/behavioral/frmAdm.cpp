@@ -98,7 +98,8 @@ frmAdm::frmAdm()
         zor::ListItem *row = lvAdmin.SelectedItem();
         if (!row || row->SubItem(colIEN).empty()) return;
         DeleteRecord("ZORBH DELETE RECORD", lvAdmin, colIEN, true, false, &deletions_,
-                     "the deletion of the administrative entry", kAdminFile);
+                     "the deletion of the administrative entry", kAdminFile, "",
+                     {0, colActivity, colProvider});
     };
     // A deletion still in doubt is looked for before the window closes.
     deletions_.GuardClose(*this);

@@ -115,7 +115,8 @@ frmGroup::frmGroup() : Form("frmGroup") {
     // The key is checked again at the server.
     cmdDelete.Click = [this] {
         if (!lvGroup.SelectedItem()) return;
-        DeleteRecord(kGroupFile, lvGroup, kIENColumn, false, false, &deletions_, "the deletion of the group entry");
+        DeleteRecord(kGroupFile, lvGroup, kIENColumn, false, false, &deletions_, "the deletion of the group entry", "", "",
+                     {0, 1, 5}); // date, group, provider
     };
     cmdPrint.Click = [this] { PrintGroup(); };
     cmdClose.Click = [this] { Unload(); };

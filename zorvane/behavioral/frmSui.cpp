@@ -149,7 +149,8 @@ void frmSui::DeleteForm() {
     // The key gates the deletion itself, whatever reached it.
     if (!UserHasKey(kSuiDeleteKey)) return;
     if (!lvSuicide.SelectedItem()) return;
-    DeleteRecord(kSuiFile, lvSuicide, kIENColumn, false, false, &deletions_, "the deletion of the suicide form");
+    DeleteRecord(kSuiFile, lvSuicide, kIENColumn, false, false, &deletions_, "the deletion of the suicide form", "", "",
+                 {0, 1, 2, 4}); // date, patient, case, act
 }
 
 void frmSui::PrintForm() {

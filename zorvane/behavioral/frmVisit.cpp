@@ -83,7 +83,7 @@ frmVisit::frmVisit() : Form("frmVisit") {
     cmdAdd.Click = [this] { AddVisit(); };
     cmdDelete.Click = [this] {
         DeleteRecord("ZORBH DELETE RECORD", lvVisit, kIENColumn, true, false, &deletions_, "the deletion of the visit",
-                     "KELVO RECORD");
+                     "KELVO RECORD", "", {0, 1, 5, 8}); // date, patient, activity, provider
     };
     // A deletion still in doubt is looked for before the window closes.
     deletions_.ShowsIn(chartplace::kBHVisits);

@@ -431,29 +431,33 @@ void frmChart::tabChart_Click(int /*previousTab*/) {
     if (tab >= 0 && tab < TabCount) parts_[tab]->Shown();
 }
 
-void frmChart::RereadMarked() {
+std::vector<std::string> frmChart::RereadMarked() {
     using namespace chartplace;
-    if (!IsLoaded()) return;
+    std::vector<std::string> done;
+    if (!IsLoaded()) return done;
     // One message names every list that could not be read.
     ReadsOfAction reads;
-    auto reread = [](SeenPlaces &seen, const char *place, const std::function<void()> &load) {
-        seen.Reread(place, [&] { return ReadWhole(load); });
+    // A place read whole shows what became of the deletions kept there.
+    auto settled = [this, &done](const char *place, bool whole) {
+        if (whole)
+            for (std::string &part : Deletions().SettleShownIn(place))
+                done.push_back(std::move(part));
+        return whole;
+    };
+    auto reread = [&settled](SeenPlaces &seen, const char *place,
+                             const std::function<void()> &load) {
+        seen.Reread(place, [&] { return settled(place, ReadWhole(load)); });
     };
     switch (tabChart.Tab()) {
     case TabProb: {
         // The problems and their notes come in one read.
         std::optional<bool> read;
         auto once = [this, &read] {
-            if (!read) {
-                zor::ListItem *problem = lvProblems.SelectedItem();
-                zor::ListItem *note = lvNotes.SelectedItem();
-                read = ReloadProblems(problem ? problem->Text() : std::string(),
-                                      note ? note->Text() : std::string());
-            }
+            if (!read) read = Problems().Reread();
             return *read;
         };
-        seen_.Reread(kProblems, once);
-        seen_.Reread(kNotes, once);
+        seen_.Reread(kProblems, [&] { return settled(kProblems, once()); });
+        seen_.Reread(kNotes, [&] { return settled(kNotes, once()); });
         break;
     }
     case TabMeas:
@@ -500,6 +504,7 @@ void frmChart::RereadMarked() {
     default:
         break;
     }
+    return done;
 }
 
 void frmChart::ReclickChartTab(int previousTab) {

@@ -75,8 +75,10 @@ public:
 
     // Reads again the lists of the current tab whose places of the record
     // were marked since they were read (a filing there in doubt): at each
-    // user action that shows them, before they pass for current.
-    void RereadMarked();
+    // user action that shows them, before they pass for current. A place
+    // read whole settles the kept deletions that show there; the parts of
+    // those it found done are returned.
+    std::vector<std::string> RereadMarked();
 
     // The chart window now loaded (nullptr when none is).
     static frmChart *Current();

@@ -127,7 +127,7 @@ frmChart::BHTab::BHTab(frmChart &chart)
     f.lvCase.DblClick = [this] { Case_DblClick(); };
     f.cmdCaseDelete.Click = [this] {
         DeleteRecord("KELVO CASE DATES", f.lvCase, 6, false, false, &f.Deletions(), "the deletion of the case", "",
-                     chartplace::kBHCases);
+                     chartplace::kBHCases, {0, 4, 5}); // opened, program, provider
     };
 
     cmdTreatPlanAdd.Click = [this] { TreatPlanAdd_Click(); };
@@ -135,7 +135,8 @@ frmChart::BHTab::BHTab(frmChart &chart)
     f.lvTreatPlan.DblClick = [this] { TreatPlan_DblClick(); };
     f.cmdTreatPlanDelete.Click = [this] {
         DeleteRecord("KELVO PATIENT TREATMENT PLANS", f.lvTreatPlan, 6, false, false, &f.Deletions(),
-                     "the deletion of the treatment plan", "", chartplace::kBHPlans);
+                     "the deletion of the treatment plan", "", chartplace::kBHPlans,
+                     {0, 3, 4}); // established, problem, provider
     };
     cmdTreatPlanPrint.Click = [this] { TreatPlanPrint_Click(); };
 
@@ -585,7 +586,8 @@ void frmChart::BHTab::Suicide_DblClick() {
 
 void frmChart::BHTab::SuicideDelete_Click() {
     if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSuicide, 4, false, false, &f.Deletions(),
-                      "the deletion of the suicide form", "", chartplace::kSuicideForms))
+                      "the deletion of the suicide form", "", chartplace::kSuicideForms,
+                      {0, 1, 3})) // date, case, act
         return;
     if (f.lvSpecials.ListItems().Count() == 0 || f.Lblsheet[6].Caption() != "Suicide Forms") return;
     if (const int row = FindRow(f.lvSpecials, 4, gsWorkIEN)) f.lvSpecials.ListItems().Remove(row);
@@ -612,7 +614,7 @@ void frmChart::BHTab::ShowTreatmentPlansReport() { Browse("TREATPLANS", ""); }
 
 void frmChart::BHTab::DeleteSelectedVisit() {
     DeleteRecord("ZORBH DELETE RECORD", f.lvVisit, 8, true, false, &f.Deletions(), "the deletion of the visit",
-                 "KELVO RECORD", chartplace::kBHVisits);
+                 "KELVO RECORD", chartplace::kBHVisits, {0, 4, 7}); // date, activity, provider
 }
 
 void frmChart::BHTab::ShowActiveClientReport() { zor::MsgBox("Not Implemented Yet!", zor::vbOKOnly); }

@@ -17,6 +17,8 @@
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -93,6 +95,12 @@ bool DeletionAccepted(const std::string &reply) {
         return false;
     }
     return true;
+}
+
+// How the chart's kept deletions name the deletion of a problem or a note
+// ("problem", "note") by its ID.
+std::string DeletionPart(const std::string &kind, const std::string &id) {
+    return "the deletion of " + kind + " " + id;
 }
 
 bool ListHasSelection(zor::ListView &list) {
@@ -179,6 +187,19 @@ std::string frmChart::ProblemsTab::ProblemListRequest() {
 std::string frmChart::ProblemsTab::RecordOfRow(const zor::ListItem &row) {
     const int index = TagIndex(row);
     return index < 0 ? std::string() : gaProblemRecords[static_cast<size_t>(index)];
+}
+
+std::string frmChart::ProblemsTab::EntryOfRow(const zor::ListItem &row) {
+    const std::string record = RecordOfRow(row);
+    return record.empty() ? std::string() : ProblemRecordKey(record);
+}
+
+zor::ListItem *frmChart::ProblemsTab::RowOfEntry(zor::ListView &list, const std::string &entry) {
+    if (entry.empty()) return nullptr;
+    auto &rows = list.ListItems();
+    for (int i = 1; i <= rows.Count(); ++i)
+        if (EntryOfRow(rows(i)) == entry) return &rows(i);
+    return nullptr;
 }
 
 void frmChart::ProblemsTab::ClearNotes() {
@@ -268,21 +289,83 @@ void frmChart::ProblemsTab::HitRow(zor::ListView &list, float x, float y) {
     f.nHitRow = row->Index();
 }
 
+zor::ListItem *frmChart::ProblemsTab::RereadForClick(zor::ListView &list, zor::ListItem &row,
+                                                     const char *kind) {
+    if (TagIndex(row) < 0) return &row;
+    // The rows may be built again under the pointer: the entry clicked is
+    // looked for by its record, never taken by its place in the list.
+    const std::string entry = EntryOfRow(row);
+    const std::string id = row.Text();
+    const std::vector<std::string> done = f.RereadMarked();
+    if (zor::ListItem *now = RowOfEntry(list, entry)) return now;
+    if (std::find(done.begin(), done.end(), DeletionPart(kind, id)) != done.end()) {
+        std::string what = kind;
+        what[0] = char(std::toupper(static_cast<unsigned char>(what[0])));
+        InfoMsg(what + " " + id + " was deleted.");
+    }
+    return nullptr;
+}
+
 void frmChart::ProblemsTab::ProblemClick() {
     if (!f.bRowHit) return;
     auto &rows = f.lvProblems.ListItems();
     if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return;
-    zor::ListItem *row = &rows(f.nHitRow);
-    // The problems read again first when a filing there is in doubt; the
-    // problem chosen is then found by its ID.
-    if (TagIndex(*row) >= 0) {
-        const std::string problemID = row->Text();
-        f.RereadMarked();
-        row = f.lvProblems.FindItem(problemID, zor::lvwText, 1, zor::lvwWholeWord);
-        if (!row) return;
+    // The problems read again first when a filing there is in doubt.
+    zor::ListItem *row = RereadForClick(f.lvProblems, rows(f.nHitRow), "problem");
+    if (!row) {
+        ChooseNoProblem();
+        return;
     }
     f.lvProblems.SetSelectedItem(row);
     ProblemChosen(*row);
+}
+
+void frmChart::ProblemsTab::ChooseNoProblem() {
+    f.lvProblems.ClearSelection();
+    ClearNotes();
+    for (zor::CommandButton *b : {&f.cmdEditProb, &f.cmdDelProb, &f.cmdPrint, &f.cmdAddNote})
+        b->SetEnabled(false);
+}
+
+void frmChart::ProblemsTab::ChooseEntries(const std::string &problem, const std::string &note) {
+    zor::ListItem *row = RowOfEntry(f.lvProblems, problem);
+    if (!row) {
+        ChooseNoProblem();
+        return;
+    }
+    row->EnsureVisible();
+    f.lvProblems.SetSelectedItem(row);
+    ProblemChosen(*row);
+    if (zor::ListItem *noteRow = RowOfEntry(f.lvNotes, note)) {
+        noteRow->EnsureVisible();
+        f.lvNotes.SetSelectedItem(noteRow);
+        NoteChosen(*noteRow);
+    }
+}
+
+bool frmChart::ProblemsTab::Reread() {
+    zor::ListItem *problem = f.lvProblems.SelectedItem();
+    zor::ListItem *note = f.lvNotes.SelectedItem();
+    const std::string problemEntry = problem ? EntryOfRow(*problem) : std::string();
+    const std::string noteEntry = note ? EntryOfRow(*note) : std::string();
+    const std::optional<bool> listed = ReadAndList();
+    if (!listed) return false;
+    if (*listed) ChooseEntries(problemEntry, noteEntry);
+    return true;
+}
+
+std::optional<bool> frmChart::ProblemsTab::ReadAndList() {
+    zor::Screen::SetMousePointer(zor::vbHourglass);
+    const std::optional<std::string> read = ReadServer(ProblemListRequest());
+    zor::Screen::SetMousePointer(zor::vbDefault);
+    if (!read) {
+        Unread(kUnreadProblems);
+        return std::nullopt;
+    }
+    gsChartDataReply = *read;
+    if (IsFailedReply(gsChartDataReply)) return false;
+    f.GetData();
+    return true;
 }
 
 void frmChart::ProblemsTab::ProblemChosen(zor::ListItem &row) {
@@ -313,8 +396,20 @@ void frmChart::ProblemsTab::NoteClick() {
     if (!f.bRowHit) return;
     auto &rows = f.lvNotes.ListItems();
     if (f.nHitRow < 1 || f.nHitRow > rows.Count()) return;
-    zor::ListItem &row = rows(f.nHitRow);
-    f.lvNotes.SetSelectedItem(&row);
+    // The notes read again first when a filing there is in doubt.
+    zor::ListItem *row = RereadForClick(f.lvNotes, rows(f.nHitRow), "note");
+    if (!row) {
+        f.lvNotes.ClearSelection();
+        gsSelectedNoteRecord.clear();
+        f.cmdChangeNote.SetEnabled(false);
+        f.cmdRemoveNote.SetEnabled(false);
+        return;
+    }
+    f.lvNotes.SetSelectedItem(row);
+    NoteChosen(*row);
+}
+
+void frmChart::ProblemsTab::NoteChosen(zor::ListItem &row) {
     if (row.Text() == kNoNotes) return;
     if (UserHasKey("ZORPRNC")) f.cmdChangeNote.SetEnabled(true);
     if (UserHasKey("ZORPRNR")) f.cmdRemoveNote.SetEnabled(true);
@@ -457,23 +552,15 @@ void frmChart::GetNewData() {
 }
 
 bool frmChart::ReloadProblems(const std::string &problemID, const std::string &noteID) {
-    zor::Screen::SetMousePointer(zor::vbHourglass);
-    const std::optional<std::string> read = ReadServer(ProblemsTab::ProblemListRequest());
-    zor::Screen::SetMousePointer(zor::vbDefault);
-    if (!read) {
-        Unread(kUnreadProblems);
-        return false;
-    }
-    gsChartDataReply = *read;
-    if (IsFailedReply(gsChartDataReply)) return true;
-    GetData();
+    const std::optional<bool> listed = pProblems->ReadAndList();
+    if (!listed) return false;
+    if (!*listed) return true;
     zor::ListItem *problem =
         problemID.empty() ? nullptr
                           : lvProblems.FindItem(problemID, zor::lvwText, 1, zor::lvwWholeWord);
     if (!problem) {
-        // The problem is gone: nothing is chosen, so no note can be added to it.
-        lvProblems.ClearSelection();
-        cmdAddNote.SetEnabled(false);
+        // The problem is gone: nothing is chosen, so nothing can act on it.
+        pProblems->ChooseNoProblem();
         return true;
     }
     problem->EnsureVisible();
@@ -518,7 +605,7 @@ bool frmChart::DeleteProblem(int problemRow) {
     if (problemRow < 1 || problemRow > rows.Count()) return false;
     const std::string record = ProblemsTab::RecordOfRow(rows(problemRow));
     const std::string ien = GetPiece(record, "^", 7);
-    return FileProblemDeletion("the deletion of problem " + rows(problemRow).Text(),
+    return FileProblemDeletion(DeletionPart("problem", rows(problemRow).Text()),
                                "ZOR EDITPROBLEM^D^;;;;;;;" + ien, "PROB", ien, chartplace::kProblems);
 }
 
@@ -529,7 +616,7 @@ bool frmChart::DeleteNote(int noteRow) {
     if (noteRow < 1 || noteRow > rows.Count()) return false;
     const std::string record = ProblemsTab::RecordOfRow(rows(noteRow));
     if (record.empty()) return false;
-    return FileProblemDeletion("the deletion of note " + rows(noteRow).Text(),
+    return FileProblemDeletion(DeletionPart("note", rows(noteRow).Text()),
                                "ZOR EDITNOTE^D^" + gsSelectedProblemIEN + ";" + GetPiece(record, "^", 3) + ";;" +
                                    GetPiece(record, "^", 6) + ";;;;" + GetPiece(record, "^", 4),
                                "NOTE", gsSelectedProblemIEN + "," + GetPiece(record, "^", 3), chartplace::kNotes);

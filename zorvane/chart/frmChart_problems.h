@@ -4,6 +4,7 @@
 
 #include "zorvane/chart/frmChart.h"
 
+#include <optional>
 #include <string>
 
 namespace zorvane {
@@ -47,6 +48,28 @@ private:
     void HitRow(zor::ListView &list, float x, float y);
     // The record a row's Tag names ("" for a placeholder row).
     static std::string RecordOfRow(const zor::ListItem &row);
+    // What names a row's problem or note among the patient's records, its
+    // entry ("" for a placeholder row); the row of that entry, if listed.
+    static std::string EntryOfRow(const zor::ListItem &row);
+    static zor::ListItem *RowOfEntry(zor::ListView &list, const std::string &entry);
+    // The problems read again with the problem and the note chosen before
+    // kept chosen by their entries (or nothing chosen when gone); false
+    // when the server could not be reached (the lists keep what they showed).
+    bool Reread();
+    // Reads the problems and lists them (GetData): nothing when the server
+    // could not be reached, false when it answered without a list (both
+    // lists keep what they showed).
+    std::optional<bool> ReadAndList();
+    // Chooses the problem and the note of these entries, those listed; the
+    // buttons follow what is chosen.
+    void ChooseEntries(const std::string &problem, const std::string &note);
+    // No problem chosen: its notes and every button that acts on a chosen
+    // problem or note go.
+    void ChooseNoProblem();
+    // The chart's kept deletions read again where the click's entry shows:
+    // the row of that entry now, or none (said when a kept deletion of it
+    // was found done, as "Problem NC4 was deleted.").
+    zor::ListItem *RereadForClick(zor::ListView &list, zor::ListItem &row, const char *kind);
     // Takes the row of a record the server deleted out of the list, and the
     // record out of what the lists are built from.
     static void ForgetRow(zor::ListView &list, int row);
@@ -58,6 +81,8 @@ private:
     void ProblemItemClick(zor::ListItem &row);
     void NoteClick();
     void NoteItemClick(zor::ListItem &row);
+    // A note row chosen: the note remembered, its buttons by the keys.
+    void NoteChosen(zor::ListItem &row);
     void AddOrEditProblem(bool edit);
     void AddOrEditNote(bool edit);
     void DeleteProblemClick();

@@ -402,7 +402,8 @@ void frmChart::SpecialsTab::SuiAdd_Click() {
 
 void frmChart::SpecialsTab::SuiDelete_Click() {
     if (!DeleteRecord("KELVO SUICIDE FORMS", f.lvSpecials, 4, false, false, &f.Deletions(),
-                      "the deletion of the suicide form", "", chartplace::kSuicideForms))
+                      "the deletion of the suicide form", "", chartplace::kSuicideForms,
+                      {0, 1, 3})) // date, case, act
         return;
     auto &rows = f.lvSuicide.ListItems();
     for (int i = 1; i <= rows.Count(); ++i) {

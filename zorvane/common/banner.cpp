@@ -6,6 +6,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
 #include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/entrychoice.h"
 #include "zorvane/common/globals.h"
@@ -15,6 +16,8 @@
 #include "zorvane/common/validation.h"
 
 #include <QApplication>
+#include <cctype>
+#include <string_view>
 
 namespace zorvane {
 
@@ -100,9 +103,28 @@ std::string NewEntryIENS(int16_t &counter, const std::string &parent) {
     return parent.empty() ? entry : parent + "," + entry;
 }
 
-bool ConfirmDelete() {
-    return zor::MsgBox("Are you sure you want to delete this record?", zor::vbYesNo | zor::vbDefaultButton1,
-                       zor::App::Title()) == zor::vbYes;
+bool ConfirmDelete(const std::string &entry) {
+    std::string question = "Are you sure you want to delete this record?";
+    if (!entry.empty()) question += "\r\n\r\n" + entry;
+    return zor::MsgBox(question, zor::vbYesNo | zor::vbDefaultButton1, zor::App::Title()) == zor::vbYes;
+}
+
+std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
+                     const std::vector<int> &columns) {
+    std::vector<std::string> cells;
+    for (int column : columns) {
+        std::string cell = column > 0 ? row.SubItem(column) : row.Text();
+        for (int above = row.Index() - 1; column <= 0 && above >= 1 && rt::Trim(cell).empty(); --above)
+            cell = list.ListItems()(above).Text();
+        if (!rt::Trim(cell).empty()) cells.push_back(rt::Trim(cell));
+    }
+    if (cells.empty()) return std::string();
+    std::string text = what;
+    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    text += " of " + cells[0];
+    for (size_t i = 1; i < cells.size(); ++i)
+        text += (i == 1 ? ": " : ", ") + cells[i];
+    return text;
 }
 
 namespace {
@@ -132,7 +154,8 @@ void RemoveRecordRow(zor::ListView &list, int column, const std::string &ien) {
 
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled, const std::string &part,
-                  const std::string &deletesFrom, const std::string &place) {
+                  const std::string &deletesFrom, const std::string &place,
+                  const std::vector<int> &namedBy) {
     zor::ListItem *row = list.SelectedItem();
     if (!row) return false;
     // A procedure's deletion is never sent without a way to look for it
@@ -142,7 +165,10 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         ErrMsg(gsLastError);
         return false;
     }
-    if (!noConfirmation && !ConfirmDelete()) return false;
+    constexpr std::string_view kDeletionOf = "the deletion of ";
+    const std::string what =
+        part.rfind(kDeletionOf, 0) == 0 ? part.substr(kDeletionOf.size()) : part;
+    if (!noConfirmation && !ConfirmDelete(RowNamed(what, list, *row, namedBy))) return false;
     gsWorkIEN = RowEntry(*row, column);
     const std::string ien = gsWorkIEN;
 

@@ -69,35 +69,60 @@ Landing UnsettledFilings::Lost(UnsettledFiling filing) {
     return landing;
 }
 
+std::vector<UnsettledFilings::Looked>
+UnsettledFilings::LookFor(const std::function<bool(const UnsettledFiling &)> &which) {
+    std::vector<Looked> looked;
+    std::vector<UnsettledFiling> left;
+    {
+        HourglassWhile wait;
+        for (UnsettledFiling &f : kept_) {
+            if (which && !which(f)) {
+                left.push_back(std::move(f));
+                continue;
+            }
+            const Landing landing = SettleLostFiling(f.lookFor);
+            looked.push_back({f.part, f.sent, landing, f.found});
+            if (landing == Landing::Unknown) left.push_back(std::move(f));
+        }
+    }
+    const bool was = Pending();
+    kept_ = std::move(left);
+    Kept(was);
+    return looked;
+}
+
 Landing UnsettledFilings::Settle() {
     found_.clear();
     if (!ReachServer()) {
         gsLastError = Pending() ? kStillUnsettledLead : kNoConnectionLead;
         return Landing::Unknown;
     }
-    HourglassWhile wait;
-    std::vector<UnsettledFiling> left;
-    std::vector<std::function<void()>> found;
-    for (UnsettledFiling &f : kept_) {
-        const Landing landing = SettleLostFiling(f.lookFor);
-        if (landing == Landing::Unknown)
-            left.push_back(std::move(f));
-        else if (landing == Landing::Filed) {
-            found_.emplace_back(f.part, f.sent);
-            if (f.found) found.push_back(f.found);
-        }
-    }
-    const bool was = Pending();
-    kept_ = std::move(left);
-    Kept(was);
     // Each found filing goes on as after its answer, in the order sent.
-    for (const auto &go : found)
-        go();
+    for (const Looked &l : LookFor(nullptr)) {
+        if (l.landing != Landing::Filed) continue;
+        found_.emplace_back(l.part, l.sent);
+        if (l.found) l.found();
+    }
     if (!kept_.empty()) {
         gsLastError = kStillUnsettledLead;
         return Landing::Unknown;
     }
     return Landing::Filed;
+}
+
+std::vector<std::string> UnsettledFilings::SettleShownIn(const std::string &place) {
+    std::vector<std::string> done;
+    if (place.empty() || !Pending()) return done;
+    bool unknown = false;
+    for (const Looked &l : LookFor([&](const UnsettledFiling &f) { return PlaceOf(f) == place; })) {
+        unknown = unknown || l.landing == Landing::Unknown;
+        if (l.landing != Landing::Filed) continue;
+        done.push_back(l.part);
+        if (l.found) l.found();
+    }
+    // Read again at the next look, to be looked for then.
+    if (unknown) MarkUnseen(place);
+    return done;
 }
 
 bool UnsettledFilings::BeginSave(const std::vector<std::string> &parts) {
@@ -141,22 +166,13 @@ bool UnsettledFilings::MayClose(const std::function<SaveParts()> &whole) {
     if (!Pending()) return true;
     SaveParts parts;
     std::vector<std::function<void()>> found;
-    {
-        HourglassWhile wait;
-        std::vector<UnsettledFiling> left;
-        for (UnsettledFiling &f : kept_) {
-            const Landing landing = SettleLostFiling(f.lookFor);
-            parts.Add(f.part, landing);
-            if (landing == Landing::Unknown)
-                left.push_back(std::move(f));
-            else if (landing == Landing::Filed && passTo_ && passFound_)
-                found.push_back(passFound_);
-            else if (landing == Landing::Filed && whole && f.found)
-                found.push_back(f.found);
-        }
-        const bool was = Pending();
-        kept_ = std::move(left);
-        Kept(was);
+    for (const Looked &l : LookFor(nullptr)) {
+        parts.Add(l.part, l.landing);
+        if (l.landing != Landing::Filed) continue;
+        if (passTo_ && passFound_)
+            found.push_back(passFound_);
+        else if (whole && l.found)
+            found.push_back(l.found);
     }
     for (const auto &go : found)
         go();

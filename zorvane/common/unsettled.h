@@ -95,6 +95,12 @@ public:
     // Unknown while some stay unsettled or the server cannot be reached
     // (gsLastError holds the lead of the message), else Filed.
     Landing Settle();
+    // After the chart read `place` whole (the server has just answered):
+    // what it shows there may tell the outcome of the filings kept for that
+    // place, so they are looked for as Settle does. Found ones run `found`
+    // and go, as do those not on the server; those still unknown stay, and
+    // their place stays marked to be read again. The parts found done.
+    std::vector<std::string> SettleShownIn(const std::string &place);
     // Settle, and when the save cannot go on, tells the user: `parts` (what
     // this save files) not saved, the kept filings may have been saved.
     bool BeginSave(const std::vector<std::string> &parts);
@@ -146,6 +152,15 @@ public:
     UnsettledFilings &operator=(const UnsettledFilings &) = delete;
 
 private:
+    // A kept filing looked for, and what became of it.
+    struct Looked {
+        std::string part, sent;
+        Landing landing;
+        std::function<void()> found;
+    };
+    // Looks for the kept filings `which` picks (all when unset); those found
+    // or not on the server are no longer kept.
+    std::vector<Looked> LookFor(const std::function<bool(const UnsettledFiling &)> &which);
     void Kept(bool wasPending);
     std::string PlaceOf(const UnsettledFiling &f) const { return f.place.empty() ? place_ : f.place; }
     std::vector<UnsettledFiling> kept_;

@@ -290,6 +290,27 @@ TEST_F(DeleteTest, NothingHappensWithoutSelectionOrOnNo) {
     EXPECT_EQ(f.lvItems.ListItems().Count(), 1);
 }
 
+// The question names the record chosen as its row shows it; a row with a
+// blank text continues the row above it, whose date stands for it.
+TEST_F(DeleteTest, TheQuestionNamesTheRowChosen) {
+    const std::string question = "Are you sure you want to delete this record?";
+    struct Case {
+        int row;
+        std::string asked;
+    };
+    for (const Case &c : {Case{1, question + "\r\n\r\nThe record of 01/02/05: x"},
+                          Case{2, question + "\r\n\r\nThe record of 01/02/05: y"},
+                          Case{3, question + "\r\n\r\nThe record of 02/03/05"}}) {
+        Fill(f.lvItems, 3, {"01/02/05^x^41", " ^y^42", "02/03/05^^43"});
+        f.lvItems.ListItems()(c.row).SetSelected(true);
+        Robot::Get().ExpectMsgBox(question, zor::vbNo);
+        EXPECT_FALSE(DeleteRecord("ZOR TEST DELETE", f.lvItems, 2, true, false, nullptr, kPart,
+                                  kDeletesFrom, "", {0, 1}));
+        EXPECT_EQ(Robot::Get().MessageBoxes().back().Text, c.asked);
+    }
+    EXPECT_TRUE(env.Server().recorded("deleted").empty());
+}
+
 TEST_F(DeleteTest, RefusedByTheProcedureKeepsTheRow) {
     Fill(f.lvItems, 3, {"a^x^999"});
     f.lvItems.ListItems()(1).SetSelected(true);

@@ -3,9 +3,13 @@
 // lost), the server back at once or gone until the chart has told. What the
 // chart says is true to the store: a deletion that happened is never told
 // as failed, one that did not is said not done, one that cannot be known is
-// said to be in doubt. Once the server is back, the user's next look at the
-// list shows what the store holds, and Delete again (when the entry is
-// still there) deletes it once, without a failure.
+// said to be in doubt. Once the server is back, the user clicks the row
+// still listed and presses Delete at once: the question names the entry
+// clicked (the test answers Yes only then), the entry goes once without a
+// failure, and no entry the user did not name is lost from the store; the
+// user's next look at the list shows what the store holds. A kept deletion
+// whose look-up cannot read is never told done while the store holds the
+// entry, and one the server made is not sent again.
 #include "demochart_env.h"
 #include "sweep_env.h"
 #include "testenv.h"
@@ -29,6 +33,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,12 @@ struct Entry {
     std::string shown;             // what tells its row (a text or a hidden entry number)
     std::vector<std::string> node; // its node in the store
     std::string global;
+    // How the chart's own messages name it ("Problem NC2"); none for a record
+    // of the BH lists.
+    std::string named = {};
+    // What the user reads on its row to know it (its date, its provider ...):
+    // a question that names it shows them all.
+    std::vector<std::string> seen = {};
 };
 
 // One way of deleting: the list, where it stands, its row, and the button.
@@ -50,24 +61,37 @@ struct Entry {
 struct Path {
     const char *name;
     const char *part; // the deletion's words in the messages, less what names the entry
+    // The request that deletes (a procedure, or the record set's filing).
+    const char *filing;
     // Where the chart shows the list, in the messages' words (none: the
     // record shows in no chart).
     std::string place;
     // Brings the window to the list and picks the entry to delete; false
     // when none can be picked.
     std::function<bool(zor::Form &, Entry &)> pick;
-    // Chooses the entry's row again (after the list was read again):
+    // The user's click on the entry's row (which may read the list again):
     // false when the list no longer shows it.
     std::function<bool(zor::Form &, const Entry &)> choose;
     // Whether the list shows the entry.
     std::function<bool(zor::Form &, const Entry &)> listed;
-    // Presses Delete and answers the question it asks.
-    std::function<void(zor::Form &, const Entry &)> press;
+    // The Delete button.
+    std::function<zor::CommandButton &(zor::Form &)> button;
+    // Whether the question Delete asks names the entry.
+    std::function<bool(const std::string &, const Entry &)> names;
     // The user's next action that shows the list, once the server is back.
     std::function<void(zor::Form &)> look;
     // A list window of its own (shown and closed by the test); none: the chart.
     std::function<std::unique_ptr<zor::Form>()> window;
 };
+
+// A record's question names it: the system's question, then what its row
+// shows.
+bool NamesRecord(const std::string &question, const Entry &e) {
+    if (question.rfind("Are you sure you want to delete this record?", 0) != 0) return false;
+    for (const std::string &text : e.seen)
+        if (question.find(text) == std::string::npos) return false;
+    return !e.seen.empty();
+}
 
 frmChart &Chart(zor::Form &f) {
     return dynamic_cast<frmChart &>(f);
@@ -90,38 +114,51 @@ std::string RecordOf(const zor::ListItem &row) {
 }
 
 // The first row of the list that names an entry of `global` by its number
-// in the hidden column `column`.
-bool FirstEntry(zor::ListView &l, int column, const char *global, Entry &e) {
+// in the hidden column `column`; `seen`: the columns a user reads to know
+// it, besides its date (the row's text, or the text of the row above that
+// a blank one continues).
+bool FirstEntry(zor::ListView &l, int column, const char *global, const std::vector<int> &seen,
+                Entry &e) {
     for (int i = 1; i <= l.ListItems().Count(); ++i) {
-        const std::string ien = l.ListItems()(i).SubItem(column);
+        zor::ListItem &row = l.ListItems()(i);
+        const std::string ien = row.SubItem(column);
         if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
         e = {ien, {ien}, global};
+        int dated = i;
+        while (dated > 1 && rt::Trim(l.ListItems()(dated).Text()).empty())
+            --dated;
+        e.seen.push_back(l.ListItems()(dated).Text());
+        for (int c : seen)
+            if (!row.SubItem(c).empty()) e.seen.push_back(row.SubItem(c));
         return true;
     }
     return false;
 }
 
-// Chooses the row of the entry: false when the list does not show it.
+// The user's click on the entry's row: false when the list does not show
+// it chosen afterwards (the click may read the list again).
 bool ChooseEntry(zor::ListView &l, int column, const Entry &e) {
+    if (const int row = RowWith(l, column, e.shown)) Robot::Get().ChooseRow(l, row);
     const int row = RowWith(l, column, e.shown);
-    if (row) Robot::Get().ChooseRow(l, row);
-    return row != 0;
+    return row != 0 && l.SelectedItem() == &l.ListItems()(row);
 }
 
 // A path of a list of the BH tab's page `page`: the entry number in the
 // hidden column `column`, in the global `global`.
-Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart::*list, int column,
-            zor::CommandButton frmChart::*button, const char *global) {
+Path BHPath(const char *name, const char *part, const char *filing, int page,
+            zor::ListView frmChart::*list, int column, zor::CommandButton frmChart::*button,
+            const char *global, std::vector<int> seen) {
     Path p;
     p.name = name;
     p.part = part;
+    p.filing = filing;
     p.pick = [=](zor::Form &form, Entry &e) {
         frmChart &c = Chart(form);
         auto &r = Robot::Get();
         r.ClickTab(c.tabChart, frmChart::TabBH);
         r.ClickTab(c.tabBHV, page);
         zor::ListView &l = c.*list;
-        return FirstEntry(l, column, global, e);
+        return FirstEntry(l, column, global, seen, e);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
         return ChooseEntry(Chart(form).*list, column, e);
@@ -129,11 +166,8 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
     p.listed = [=](zor::Form &form, const Entry &e) {
         return RowWith(Chart(form).*list, column, e.shown) != 0;
     };
-    p.press = [=](zor::Form &form, const Entry &) {
-        frmChart &c = Chart(form);
-        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
-        Robot::Get().Click(c.*button);
-    };
+    p.button = [=](zor::Form &form) -> zor::CommandButton & { return Chart(form).*button; };
+    p.names = NamesRecord;
     // Another page, then the list's own: the tab reads what was marked.
     p.look = [=](zor::Form &form) {
         frmChart &c = Chart(form);
@@ -147,17 +181,18 @@ Path BHPath(const char *name, const char *part, int page, zor::ListView frmChart
 // administrative entries, the groups, the suicide forms): Display lists, the
 // entry number in the hidden column `column`, in the global `global`.
 template <class W>
-Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, int column,
-                    const char *global) {
+Path ListWindowPath(const char *name, const char *part, const char *filing, zor::ListView W::*list,
+                    int column, const char *global, std::vector<int> seen) {
     Path p;
     p.name = name;
     p.part = part;
+    p.filing = filing;
     p.window = [] { return std::unique_ptr<zor::Form>(std::make_unique<W>()); };
     p.pick = [=](zor::Form &form, Entry &e) {
         W &w = dynamic_cast<W &>(form);
         zor::ListView &l = w.*list;
         if (l.ListItems().Count() == 0) Robot::Get().Click(w.cmdDisplay);
-        return FirstEntry(l, column, global, e);
+        return FirstEntry(l, column, global, seen, e);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
         return ChooseEntry(dynamic_cast<W &>(form).*list, column, e);
@@ -165,10 +200,10 @@ Path ListWindowPath(const char *name, const char *part, zor::ListView W::*list, 
     p.listed = [=](zor::Form &form, const Entry &e) {
         return RowWith(dynamic_cast<W &>(form).*list, column, e.shown) != 0;
     };
-    p.press = [](zor::Form &form, const Entry &) {
-        Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
-        Robot::Get().Click(dynamic_cast<W &>(form).cmdDelete);
+    p.button = [](zor::Form &form) -> zor::CommandButton & {
+        return dynamic_cast<W &>(form).cmdDelete;
     };
+    p.names = NamesRecord;
     // The window's Display lists what the server holds.
     p.look = [](zor::Form &form) { Robot::Get().Click(dynamic_cast<W &>(form).cmdDisplay); };
     return p;
@@ -186,31 +221,28 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a problem";
         p.part = "the deletion of problem ";
+        p.filing = "ZOR EDITPROBLEM";
         p.place = chartplace::kProblems;
+        // One with a problem listed below it, to take its row.
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
-            if (c.lvProblems.ListItems().Count() < 2) return false;
+            if (c.lvProblems.ListItems().Count() < 3) return false;
             zor::ListItem &row = c.lvProblems.ListItems()(2);
             const std::string ien = GetPiece(RecordOf(row), "^", 7);
-            e = {row.Text(), {ien}, "KEMRAPROB"};
+            e = {row.Text(), {ien}, "KEMRAPROB", "Problem " + row.Text()};
             return !ien.empty();
         };
         p.choose = [](zor::Form &form, const Entry &e) {
-            frmChart &c = Chart(form);
-            const int row = RowWith(c.lvProblems, 0, e.shown);
-            if (row) Robot::Get().ChooseRow(c.lvProblems, row);
-            return row != 0;
+            return ChooseEntry(Chart(form).lvProblems, 0, e);
         };
         p.listed = [](zor::Form &form, const Entry &e) {
             frmChart &c = Chart(form);
             return RowWith(c.lvProblems, 0, e.shown) != 0;
         };
-        p.press = [](zor::Form &form, const Entry &e) {
-            frmChart &c = Chart(form);
-            auto &r = Robot::Get();
-            r.ExpectMsgBox("Delete Problem " + e.shown + "?", zor::vbYes);
-            r.Click(c.cmdDelProb);
+        p.button = [](zor::Form &form) -> zor::CommandButton & { return Chart(form).cmdDelProb; };
+        p.names = [](const std::string &q, const Entry &e) {
+            return q == "Delete Problem " + e.shown + "?";
         };
         // Choosing a problem shows what the tab holds.
         p.look = [](zor::Form &form) { Robot::Get().ChooseRow(Chart(form).lvProblems, 1); };
@@ -221,6 +253,7 @@ std::vector<Path> Paths() {
         Path p;
         p.name = "a note";
         p.part = "the deletion of note ";
+        p.filing = "ZOR EDITNOTE";
         p.place = chartplace::kNotes;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
@@ -234,22 +267,22 @@ std::vector<Path> Paths() {
                 const std::string note = RecordOf(c.lvNotes.ListItems()(1));
                 e = {c.lvNotes.ListItems()(1).Text(),
                      {GetPiece(note, "^", 2), "11", GetPiece(note, "^", 3)},
-                     "KEMRAPROB"};
+                     "KEMRAPROB",
+                     "Note " + c.lvNotes.ListItems()(1).Text()};
                 return true;
             }
             return false;
         };
-        // The note's problem chosen, then the note.
+        // The note's problem chosen (when it is not), then the note.
         auto problemOf = [](const Entry &e) { return e.shown.substr(0, e.shown.find(':')); };
         p.choose = [problemOf](zor::Form &form, const Entry &e) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             const int problem = RowWith(c.lvProblems, 0, problemOf(e));
             if (!problem) return false;
-            r.ChooseRow(c.lvProblems, problem);
-            const int row = RowWith(c.lvNotes, 0, e.shown);
-            if (row) r.ChooseRow(c.lvNotes, row);
-            return row != 0;
+            zor::ListItem *chosen = c.lvProblems.SelectedItem();
+            if (!chosen || chosen->Index() != problem) r.ChooseRow(c.lvProblems, problem);
+            return ChooseEntry(c.lvNotes, 0, e);
         };
         p.listed = [problemOf](zor::Form &form, const Entry &e) {
             frmChart &c = Chart(form);
@@ -257,12 +290,10 @@ std::vector<Path> Paths() {
             return problem && problem->Text() == problemOf(e) &&
                    RowWith(c.lvNotes, 0, e.shown) != 0;
         };
-        p.press = [](zor::Form &form, const Entry &e) {
-            frmChart &c = Chart(form);
-            auto &r = Robot::Get();
-            r.ExpectMsgBox("Delete Note " + e.shown, zor::vbYes);
-            r.Click(c.cmdRemoveNote);
+        p.button = [](zor::Form &form) -> zor::CommandButton & {
+            return Chart(form).cmdRemoveNote;
         };
+        p.names = [](const std::string &q, const Entry &e) { return q == "Delete Note " + e.shown; };
         // Choosing the note's problem lists its notes.
         p.look = [](zor::Form &form) {
             frmChart &c = Chart(form);
@@ -271,31 +302,35 @@ std::vector<Path> Paths() {
         };
         paths.push_back(p);
     }
-    paths.push_back(ShownIn(BHPath("a visit", "the deletion of the visit", 1, &frmChart::lvVisit, 8,
-                                   &frmChart::cmdVisitDelete, "KELVOREC"),
+    paths.push_back(ShownIn(BHPath("a visit", "the deletion of the visit", "ZORBH DELETE RECORD", 1,
+                                   &frmChart::lvVisit, 8, &frmChart::cmdVisitDelete, "KELVOREC",
+                                   {7}), // the provider
                             chartplace::kBHVisits));
-    paths.push_back(ShownIn(BHPath("a case", "the deletion of the case", 2, &frmChart::lvCase, 6,
-                                   &frmChart::cmdCaseDelete, "KELVOCD"),
+    paths.push_back(ShownIn(BHPath("a case", "the deletion of the case", "WEX FILER", 2,
+                                   &frmChart::lvCase, 6, &frmChart::cmdCaseDelete, "KELVOCD",
+                                   {5}), // the provider
                             chartplace::kBHCases));
-    paths.push_back(
-        ShownIn(BHPath("a treatment plan", "the deletion of the treatment plan", 3,
-                       &frmChart::lvTreatPlan, 6, &frmChart::cmdTreatPlanDelete, "KELVOTP"),
-                chartplace::kBHPlans));
-    paths.push_back(
-        ShownIn(BHPath("a suicide form", "the deletion of the suicide form", 4,
-                       &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete, "KELVOSUI"),
-                chartplace::kSuicideForms));
+    paths.push_back(ShownIn(BHPath("a treatment plan", "the deletion of the treatment plan",
+                                   "WEX FILER", 3, &frmChart::lvTreatPlan, 6,
+                                   &frmChart::cmdTreatPlanDelete, "KELVOTP", {4}), // the provider
+                            chartplace::kBHPlans));
+    paths.push_back(ShownIn(BHPath("a suicide form", "the deletion of the suicide form", "WEX FILER",
+                                   4, &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete,
+                                   "KELVOSUI", {1}), // the case number
+                            chartplace::kSuicideForms));
     {
         // A suicide form of the Specials tab's view.
-        Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form", 4,
-                        &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete, "KELVOSUI");
+        Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form",
+                        "WEX FILER", 4, &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete,
+                        "KELVOSUI", {1});
         p.place = chartplace::kSuicideForms;
         p.pick = [](zor::Form &form, Entry &e) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabSpecials);
-            r.Click(c.cmdSuicide);
-            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", e);
+            // (Off while the view shows the suicide forms.)
+            if (c.cmdSuicide.Enabled()) r.Click(c.cmdSuicide);
+            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", {1}, e);
         };
         // Another tab and back: the view shown is read again.
         p.look = [](zor::Form &form) {
@@ -307,23 +342,129 @@ std::vector<Path> Paths() {
     }
     paths.push_back(ShownIn(ListWindowPath<frmVisit>("a visit of the visit entry window",
                                                      "the deletion of the visit",
-                                                     &frmVisit::lvVisit, 9, "KELVOREC"),
+                                                     "ZORBH DELETE RECORD", &frmVisit::lvVisit, 9,
+                                                     "KELVOREC", {1, 8}), // patient, provider
                             chartplace::kBHVisits));
-    paths.push_back(ListWindowPath<frmAdm>("an administrative entry",
-                                           "the deletion of the administrative entry",
-                                           &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC"));
+    paths.push_back(ListWindowPath<frmAdm>(
+        "an administrative entry", "the deletion of the administrative entry", "ZORBH DELETE RECORD",
+        &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC", {frmAdm::colProvider}));
     paths.push_back(ListWindowPath<frmGroup>("a group entry", "the deletion of the group entry",
-                                             &frmGroup::lvGroup, frmGroup::kIENColumn, "KELVOGRP"));
-    paths.push_back(
-        ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
-                                       "the deletion of the suicide form", &frmSui::lvSuicide,
-                                       frmSui::kIENColumn, "KELVOSUI"),
-                chartplace::kSuicideForms));
+                                             "WEX FILER", &frmGroup::lvGroup, frmGroup::kIENColumn,
+                                             "KELVOGRP", {1})); // the group's name
+    paths.push_back(ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
+                                                   "the deletion of the suicide form", "WEX FILER",
+                                                   &frmSui::lvSuicide, frmSui::kIENColumn,
+                                                   "KELVOSUI", {1, 2}), // patient, case number
+                            chartplace::kSuicideForms));
     return paths;
 }
 
-class DeletionSweep : public demochart_env::DemoChartTest,
-                      public ::testing::WithParamInterface<int> {
+// The entries a global holds: its records (a numbered first subscript) and
+// the entries of their multiples (numbered below a numbered field).
+using EntryKey = std::vector<std::string>;
+std::set<EntryKey> EntriesOf(const varnix::Globals &g, const std::string &global) {
+    auto numbered = [](const std::string &s) {
+        return !s.empty() && s.find_first_not_of("0123456789.") == std::string::npos;
+    };
+    std::set<EntryKey> out;
+    g.walk(global, [&](const varnix::Subs &subs, size_t, const std::string &) {
+        if (subs.empty() || !numbered(subs[0])) return true;
+        out.insert({subs[0]});
+        if (subs.size() >= 3 && numbered(subs[1]) && numbered(subs[2]) && subs[2] != "0")
+            out.insert({subs[0], subs[1], subs[2]});
+        return true;
+    });
+    return out;
+}
+
+// The entries of `before` that are gone from the store and are not the
+// entry `named` nor within it: entries the user did not name.
+std::vector<std::string> LostBesides(const std::set<EntryKey> &before, const varnix::Globals &g,
+                                     const std::string &global, const EntryKey &named) {
+    const std::set<EntryKey> now = EntriesOf(g, global);
+    std::vector<std::string> lost;
+    for (const EntryKey &k : before) {
+        if (now.count(k)) continue;
+        if (k.size() >= named.size() && std::equal(named.begin(), named.end(), k.begin())) continue;
+        std::string text = global + "(";
+        for (size_t i = 0; i < k.size(); ++i)
+            text += (i ? "," : "") + k[i];
+        lost.push_back(text + ")");
+    }
+    return lost;
+}
+
+// Answers the questions a deletion asks as a user does: Yes only when the
+// question names the entry the user clicked (`namesIt`); any other question
+// would delete what the user did not choose: it is kept in `wrong` and
+// answered No. Every other box takes its default answer.
+void AnswerAsTheUser(std::function<bool(const std::string &)> namesIt,
+                     std::vector<std::string> &wrong) {
+    Robot::Get().OnAnyMsgBox([namesIt, &wrong](const zor::MsgBoxRequest &m) {
+        if (m.Buttons != zor::vbYesNo) return m.DefaultAnswer;
+        if (namesIt(m.Prompt)) return int(zor::vbYes);
+        wrong.push_back(m.Prompt);
+        return int(zor::vbNo);
+    });
+}
+
+// The texts of the message boxes shown since `seen`.
+std::vector<std::string> SaidSince(size_t seen) {
+    std::vector<std::string> out;
+    const auto &boxes = Robot::Get().MessageBoxes();
+    for (size_t i = seen; i < boxes.size(); ++i)
+        out.push_back(boxes[i].Text);
+    return out;
+}
+
+bool AnySays(const std::vector<std::string> &said, const std::string &text) {
+    for (const std::string &s : said)
+        if (s.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a message lists `part` (a line of its own under a heading).
+bool Lists(const std::string &text, const std::string &part) {
+    for (size_t at = text.find("  " + part); at != std::string::npos;
+         at = text.find("  " + part, at + 1)) {
+        const size_t end = at + 2 + part.size();
+        if (end == text.size() || text[end] == '\r' || text[end] == '\n') return true;
+    }
+    return false;
+}
+
+// `act` with the connection cut as `arm` asks (a request dropped, before
+// or after the server ran it) and the server away from then on, until the
+// chart has told; false when the request was never sent.
+bool WhileTheServerGoes(varnix::Server &server, const std::function<void()> &arm,
+                        const std::function<void()> &act) {
+    testenv::SetCallbackWait(300);
+    server.setAwayAtDrop(true);
+    arm();
+    act();
+    const bool fired = !server.dropPending();
+    server.dropRequestAt(0);
+    server.dropRequestNamed("", false);
+    server.setAwayAtDrop(false);
+    return fired;
+}
+
+// The same, the connection cut at request `request` of the action.
+void DeleteWhileTheServerGoes(varnix::Server &server, int request, bool after,
+                              const std::function<void()> &press) {
+    Robot::Get().OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    EXPECT_TRUE(WhileTheServerGoes(
+        server, [&] { server.dropRequestAt(request, after); }, press))
+        << "the deletion sent fewer requests";
+}
+
+void ServerBack(varnix::Server &server) {
+    std::string why;
+    ASSERT_TRUE(server.comeBack(&why)) << why;
+    testenv::SetCallbackWait(30000);
+}
+
+class DeletionTest : public demochart_env::DemoChartTest {
 protected:
     // The tabs of the lists and the keys of their deletions.
     void SetUp() override {
@@ -334,7 +475,6 @@ protected:
 
     bool OnServer(const Entry &e) { return env->Server().globals().data(e.global, e.node) != 0; }
 
-    // Runs `inside` in BRISTLECONE,ADAM's chart, opened as a user opens it.
     // Runs `inside` in the path's window: its own list window, or the chart.
     void Open(const Path &path, const std::function<void(zor::Form &)> &inside) {
         if (!path.window) return InChart(inside);
@@ -366,8 +506,54 @@ protected:
         return out;
     }
 
+    // The user presses Delete on the chosen entry; its question is answered
+    // as the user does (`wrong` keeps any that does not name the entry).
+    void Press(const Path &path, zor::Form &c, const Entry &e, std::vector<std::string> &wrong) {
+        AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); }, wrong);
+        Robot::Get().Click(path.button(c));
+    }
+
+    // The server back, the user clicks the entry's row, still listed, and
+    // presses Delete at once, by real input, reading the question. The entry
+    // goes once, without a failure, and nothing the user did not name is
+    // lost from the store (`before`: its entries as the case began). A row
+    // that goes at the click was found deleted, and the chart's own words
+    // say so.
+    void DeleteAgainAtOnce(const Path &path, zor::Form &c, const Entry &e,
+                           const std::set<EntryKey> &before) {
+        SCOPED_TRACE("Delete again at once on the row still listed");
+        auto &r = Robot::Get();
+        const size_t seen = r.MessageBoxes().size();
+        const bool held = OnServer(e);
+        std::vector<std::string> wrong;
+        AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); }, wrong);
+        // Delete pressed whatever the click left chosen: its question tells.
+        const bool chosen = path.choose(c, e);
+        zor::CommandButton &del = path.button(c);
+        const bool on = del.Enabled();
+        if (on) r.Click(del);
+        if (chosen) {
+            EXPECT_TRUE(on) << "its row is chosen, but " << del.Name() << " is off";
+        } else {
+            EXPECT_FALSE(held) << "its row went at the click, though the store holds it";
+            if (!e.named.empty())
+                EXPECT_TRUE(AnySays(SaidSince(seen), e.named + " was deleted."))
+                    << "its row went at the click and nothing said it was deleted";
+        }
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
+        EXPECT_FALSE(OnServer(e)) << "the entry is still on the server";
+        EXPECT_FALSE(path.listed(c, e)) << "its row stays";
+        EXPECT_EQ(LostBesides(before, env->Server().globals(), e.global, e.node),
+                  std::vector<std::string>())
+            << "entries the user did not name were lost";
+        r.OnAnyMsgBox(nullptr);
+    }
+
     sweep_env::StoreSnapshot store;
 };
+
+class DeletionSweep : public DeletionTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
     const Path path = Paths()[size_t(GetParam())];
@@ -383,16 +569,20 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
         ASSERT_TRUE(path.pick(c, e)) << "nothing to delete";
         ASSERT_TRUE(OnServer(e));
         ASSERT_TRUE(path.choose(c, e));
-        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
         const size_t seen = r.MessageBoxes().size();
+        std::vector<std::string> wrong;
         server.setRequestLog(true);
-        path.press(c, e);
+        Press(path, c, e, wrong);
         requests = int(server.takeRequestLog().size());
         server.setRequestLog(false);
         r.OnAnyMsgBox(nullptr);
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "the question does not name the entry";
         EXPECT_FALSE(OnServer(e));
         EXPECT_FALSE(path.listed(c, e));
         EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
+        EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                  std::vector<std::string>());
     });
     ASSERT_GT(requests, 0);
 
@@ -410,16 +600,20 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
                     Entry e;
                     ASSERT_TRUE(path.pick(c, e));
                     ASSERT_TRUE(path.choose(c, e));
-                    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+                    const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+                    std::vector<std::string> wrong;
                     if (away) testenv::SetCallbackWait(300);
                     server.setAwayAtDrop(away);
                     server.dropRequestAt(n, after);
                     size_t seen = r.MessageBoxes().size();
-                    path.press(c, e);
+                    Press(path, c, e, wrong);
                     const bool fired = !server.dropPending();
                     server.dropRequestAt(0);
                     server.setAwayAtDrop(false);
+                    r.OnAnyMsgBox(nullptr);
                     ASSERT_TRUE(fired) << "the deletion sent fewer requests";
+                    EXPECT_EQ(wrong, std::vector<std::string>())
+                        << "the question does not name the entry";
 
                     const bool gone = !OnServer(e);
                     const std::vector<std::string> said = FailuresSince(seen);
@@ -447,29 +641,21 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
                     if (names("May have been saved:") && !path.place.empty())
                         EXPECT_NE(last.find("look at " + path.place), std::string::npos) << last;
 
+                    if (away) ServerBack(server);
+                    if (path.listed(c, e)) DeleteAgainAtOnce(path, c, e, before);
                     if (away) {
                         // Back: the user's next look at the list shows the store.
-                        std::string why;
-                        ASSERT_TRUE(server.comeBack(&why)) << why;
-                        testenv::SetCallbackWait(30000);
                         seen = r.MessageBoxes().size();
                         path.look(c);
                         EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
                             << "at the look, the server back";
-                        EXPECT_EQ(path.listed(c, e), !gone)
+                        EXPECT_EQ(path.listed(c, e), OnServer(e))
                             << "the server back, the list does not show the store; said: "
-                            << (said.empty() ? std::string() : said.back());
+                            << last;
                     }
-                    // Delete again: the entry goes once, without a failure.
-                    if (!gone && path.choose(c, e)) {
-                        seen = r.MessageBoxes().size();
-                        path.press(c, e);
-                        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>())
-                            << "at Delete again";
-                        EXPECT_FALSE(OnServer(e)) << "Delete again did not delete it";
-                        EXPECT_FALSE(path.listed(c, e)) << "deleted again, but its row stays";
-                    }
-                    r.OnAnyMsgBox(nullptr);
+                    EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                              std::vector<std::string>())
+                        << "entries the user did not name were lost";
                 });
                 if (::testing::Test::HasFatalFailure()) return;
                 ++cases;
@@ -493,5 +679,345 @@ std::string PathName(const ::testing::TestParamInfo<int> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDeletion, DeletionSweep, ::testing::Range(0, 11), PathName);
+
+// A deletion kept in doubt (its request or its reply lost, the server
+// away); the server back, the user deletes the row still listed again: at
+// once with Delete (the row still chosen), or after a click on it. Delete
+// again looks for the kept deletion first: one the server made is not sent
+// again, and the entry goes without a failure. When the look-up cannot
+// read (the server still away, or the look-up's own request lost with the
+// server going away again), the user is never told the entry was deleted
+// while the store holds it. Nothing the user did not name is lost.
+class KeptDeletion : public DeletionSweep {};
+
+TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+
+    // One case: the kept deletion, made by the server or not; the server
+    // back unless `stayAway`; then the user's deletion again with the
+    // connection cut at request `cut` of it (none: 0), the server going away
+    // again. Answers the reads that deletion sent before its own filing (by
+    // their places among its requests).
+    auto run = [&](bool made, bool click, bool stayAway, int cut) {
+        std::vector<int> reads;
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+            std::vector<std::string> wrong;
+            ASSERT_TRUE(WhileTheServerGoes(
+                server, [&] { server.dropRequestNamed(path.filing, made); },
+                [&] { Press(path, c, e, wrong); }))
+                << "no " << path.filing << " was sent";
+            ASSERT_EQ(OnServer(e), !made);
+            ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+            if (!stayAway) ServerBack(server);
+
+            const size_t seen = r.MessageBoxes().size();
+            auto again = [&] {
+                server.setRequestLog(true);
+                AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); },
+                                wrong);
+                if (click) path.choose(c, e);
+                if (path.button(c).Enabled()) r.Click(path.button(c));
+                const std::vector<std::string> sent = server.takeRequestLog();
+                server.setRequestLog(false);
+                // The connection made again first signs on: its requests are
+                // another sweep's.
+                for (size_t i = 0; i < sent.size() && sent[i] != path.filing; ++i)
+                    if (sent[i] != "WEX AVLOGON" && sent[i] != "WEX CFAC")
+                        reads.push_back(int(i) + 1);
+            };
+            if (cut > 0)
+                WhileTheServerGoes(server, [&] { server.dropRequestAt(cut, false); }, again);
+            else
+                again();
+            r.OnAnyMsgBox(nullptr);
+
+            const std::vector<std::string> said = SaidSince(seen);
+            if (OnServer(e)) {
+                EXPECT_TRUE(path.listed(c, e)) << "its row went while the store holds it";
+                if (!e.named.empty()) {
+                    EXPECT_FALSE(AnySays(said, e.named + " was deleted."))
+                        << "told deleted while the store holds it";
+                    EXPECT_FALSE(AnySays(said, e.named + " Deleted!"))
+                        << "told deleted while the store holds it";
+                }
+            } else if (!stayAway && cut == 0) {
+                EXPECT_EQ(FailuresSince(seen), std::vector<std::string>()) << "at Delete again";
+                EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
+            }
+            if (!stayAway && cut == 0) EXPECT_FALSE(OnServer(e)) << "Delete again did not delete it";
+            EXPECT_EQ(wrong, std::vector<std::string>())
+                << "asked to delete what the user did not click";
+            EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                      std::vector<std::string>())
+                << "entries the user did not name were lost";
+            if (server.isAway()) ServerBack(server);
+        });
+        return reads;
+    };
+
+    for (bool made : {false, true})
+        for (bool click : {false, true}) {
+            SCOPED_TRACE(std::string(made ? "the server made the deletion"
+                                          : "the server never made the deletion") +
+                         (click ? "; a click on the row, then Delete"
+                                : "; Delete at once, the row still chosen"));
+            {
+                SCOPED_TRACE("the server still away");
+                run(made, click, true, 0);
+                if (HasFatalFailure()) return;
+            }
+            // The reads before the deletion is sent again: the look-up's.
+            const std::vector<int> reads = run(made, click, false, 0);
+            if (HasFatalFailure()) return;
+            for (int cut : reads) {
+                SCOPED_TRACE("request " + std::to_string(cut) + " lost, the server away again");
+                run(made, click, false, cut);
+                if (HasFatalFailure()) return;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletion, ::testing::Range(0, 11), PathName);
+
+// The deletions kept in doubt that the chart's own read settles: the chart's
+// lists (the list windows read their own).
+class KeptDeletionShown : public DeletionSweep {};
+
+// A deletion the server made whose answer was lost, the server away; the
+// server back, the user's next look at the list shows it gone. That read
+// settles it: the next deletion sends no look-up for it (as many requests
+// as a deletion with nothing kept), and cut at its first request, the
+// server going away again, it lists only itself.
+TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    // The requests of a deletion, the connection's sign-on aside.
+    auto requestsOf = [&](const std::function<void()> &press) {
+        server.setRequestLog(true);
+        press();
+        std::vector<std::string> sent = server.takeRequestLog();
+        server.setRequestLog(false);
+        std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
+        return sent;
+    };
+    std::vector<std::string> wrong;
+    std::vector<std::string> plain;
+    store.Restore(server.globals());
+    Open(path, [&](zor::Form &c) {
+        Entry e;
+        ASSERT_TRUE(path.pick(c, e));
+        ASSERT_TRUE(path.choose(c, e));
+        plain = requestsOf([&] { Press(path, c, e, wrong); });
+    });
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the next deletion cut at its first request" : "the next deletion");
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            ASSERT_TRUE(WhileTheServerGoes(
+                server, [&] { server.dropRequestNamed(path.filing, true); },
+                [&] { Press(path, c, e, wrong); }));
+            ASSERT_FALSE(OnServer(e));
+            ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+            ServerBack(server);
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            path.look(c);
+            ASSERT_FALSE(path.listed(c, e)) << "the look does not show it gone";
+
+            Entry next;
+            ASSERT_TRUE(path.pick(c, next));
+            ASSERT_TRUE(path.choose(c, next));
+            const size_t seen = r.MessageBoxes().size();
+            if (!cut) {
+                EXPECT_EQ(requestsOf([&] { Press(path, c, next, wrong); }), plain)
+                    << "the next deletion looked for one the chart had shown done";
+            } else {
+                WhileTheServerGoes(server, [&] { server.dropRequestAt(1, false); },
+                                   [&] { Press(path, c, next, wrong); });
+            }
+            r.OnAnyMsgBox(nullptr);
+            for (const std::string &text : SaidSince(seen)) {
+                int listed = 0;
+                for (size_t at = text.find("\n  the deletion of "); at != std::string::npos;
+                     at = text.find("\n  the deletion of ", at + 1))
+                    ++listed;
+                EXPECT_LE(listed, 1) << "the deletion the chart showed done is told in doubt: " << text;
+                if (!e.named.empty()) EXPECT_FALSE(Lists(text, path.part + e.shown)) << text;
+            }
+            if (server.isAway()) ServerBack(server);
+        });
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+}
+
+INSTANTIATE_TEST_SUITE_P(TheChartsLists, KeptDeletionShown, ::testing::Range(0, 7), PathName);
+
+// A problem deleted while its answer was lost; the server back, the user
+// clicks its row, still listed, to delete it again. The click reads the
+// problems again, which shows it deleted: the chart says so and chooses
+// nothing, and no question offers the problem that took its place.
+TEST_F(DeletionTest, AProblemFoundDeletedAsItsRowIsClickedIsSaidDeletedAndNoOtherIsOffered) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    InChart([&](zor::Form &form) {
+        frmChart &c = Chart(form);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        ASSERT_GE(c.lvProblems.ListItems().Count(), 3);
+        const std::string id = c.lvProblems.ListItems()(2).Text();
+        const std::string ien = GetPiece(RecordOf(c.lvProblems.ListItems()(2)), "^", 7);
+        const std::set<EntryKey> before = EntriesOf(server.globals(), "KEMRAPROB");
+        r.ChooseRow(c.lvProblems, 2);
+        DeleteWhileTheServerGoes(server, 1, true, [&] {
+            r.ExpectMsgBox("Delete Problem " + id + "?", zor::vbYes);
+            r.Click(c.cmdDelProb);
+        });
+        ASSERT_EQ(server.globals().data("KEMRAPROB", {ien}), 0) << "the server did not delete it";
+        ASSERT_EQ(RowWith(c.lvProblems, 0, id), 2) << "its row went while its deletion is in doubt";
+        ServerBack(server);
+
+        std::vector<std::string> wrong;
+        AnswerAsTheUser([&](const std::string &q) { return q == "Delete Problem " + id + "?"; },
+                        wrong);
+        const size_t seen = r.MessageBoxes().size();
+        r.ChooseRow(c.lvProblems, 2);
+        EXPECT_TRUE(AnySays(SaidSince(seen), "Problem " + id + " was deleted."))
+            << "the click on its row found it deleted and did not say so";
+        EXPECT_EQ(RowWith(c.lvProblems, 0, id), 0);
+        EXPECT_EQ(c.lvProblems.SelectedItem(), nullptr)
+            << "a problem is chosen that the user did not click";
+        for (zor::CommandButton *b : {&c.cmdEditProb, &c.cmdDelProb, &c.cmdPrint})
+            EXPECT_FALSE(b->Enabled()) << b->Name() << " is on with no problem chosen";
+        if (c.cmdDelProb.Enabled()) r.Click(c.cmdDelProb);
+        EXPECT_EQ(wrong, std::vector<std::string>())
+            << "asked to delete what the user did not click";
+        EXPECT_EQ(LostBesides(before, server.globals(), "KEMRAPROB", {ien}),
+                  std::vector<std::string>());
+        r.OnAnyMsgBox(nullptr);
+    });
+}
+
+// A note deleted while its answer was lost; the server back, the chart
+// reads the notes again and shows it gone: that deletion is settled, and
+// the next deletion, cut at its first request, does not list it in doubt.
+TEST_F(DeletionTest, ANoteDeletionTheChartShowedDoneIsNeverListedInDoubtAgain) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    InChart([&](zor::Form &form) {
+        frmChart &c = Chart(form);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        int problem = 0;
+        for (int i = 1; i <= c.lvProblems.ListItems().Count() && !problem; ++i) {
+            r.ChooseRow(c.lvProblems, i);
+            if (c.lvNotes.ListItems().Count() >= 2) problem = i;
+        }
+        ASSERT_GT(problem, 0) << "no problem has two notes";
+        const std::string first = c.lvNotes.ListItems()(1).Text();
+        r.ChooseRow(c.lvNotes, 1);
+        DeleteWhileTheServerGoes(server, 1, true, [&] {
+            r.ExpectMsgBox("Delete Note " + first, zor::vbYes);
+            r.Click(c.cmdRemoveNote);
+        });
+        ServerBack(server);
+        // The user chooses the note's problem: its notes are read again.
+        r.ChooseRow(c.lvProblems, problem);
+        ASSERT_EQ(RowWith(c.lvNotes, 0, first), 0) << "the chart does not show the note gone";
+        ASSERT_GE(c.lvNotes.ListItems().Count(), 1);
+
+        const std::string next = c.lvNotes.ListItems()(1).Text();
+        r.ChooseRow(c.lvNotes, 1);
+        for (bool after : {false, true}) {
+            SCOPED_TRACE(after ? "the next deletion's reply lost"
+                               : "the next deletion's request lost");
+            const size_t seen = r.MessageBoxes().size();
+            DeleteWhileTheServerGoes(server, 1, after, [&] {
+                r.ExpectMsgBox("Delete Note " + next, zor::vbYes);
+                r.Click(c.cmdRemoveNote);
+            });
+            for (const std::string &text : SaidSince(seen))
+                EXPECT_FALSE(Lists(text, "the deletion of note " + first))
+                    << "the deletion the chart showed done is told in doubt: " << text;
+            ServerBack(server);
+            if (after) break;
+            // Not deleted: the next try finds the row still chosen.
+            ASSERT_NE(RowWith(c.lvNotes, 0, next), 0);
+            if (!c.lvNotes.SelectedItem()) r.ChooseRow(c.lvNotes, RowWith(c.lvNotes, 0, next));
+        }
+        r.OnAnyMsgBox(nullptr);
+    });
+}
+
+// A problem deleted while its answer was lost; while the server is away the
+// user chooses the problem below it and one of its notes. The server back,
+// the tab shown again reads the problems: the deleted one is gone and the
+// rows move up, but the choice stays on the problem and the note the user
+// chose, their buttons on, and Delete offers that problem.
+TEST_F(DeletionTest, AReadOfTheProblemsKeepsTheChoiceOnItsEntryAsTheRowsMove) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    InChart([&](zor::Form &form) {
+        frmChart &c = Chart(form);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        ASSERT_GE(c.lvProblems.ListItems().Count(), 4);
+        const std::string gone = c.lvProblems.ListItems()(2).Text();
+        const std::string id = c.lvProblems.ListItems()(3).Text();
+        const std::string ien = GetPiece(RecordOf(c.lvProblems.ListItems()(3)), "^", 7);
+        r.ChooseRow(c.lvProblems, 2);
+        DeleteWhileTheServerGoes(server, 1, true, [&] {
+            r.ExpectMsgBox("Delete Problem " + gone + "?", zor::vbYes);
+            r.Click(c.cmdDelProb);
+        });
+        const std::set<EntryKey> before = EntriesOf(server.globals(), "KEMRAPROB");
+
+        // The server away: the click cannot read, the rows stay.
+        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+        r.ChooseRow(c.lvProblems, 3);
+        ASSERT_EQ(c.lvProblems.SelectedItem(), &c.lvProblems.ListItems()(3));
+        ASSERT_GE(c.lvNotes.ListItems().Count(), 1);
+        const std::string note = c.lvNotes.ListItems()(1).Text();
+        const bool hasNotes = note != "No Notes";
+        if (hasNotes) r.ChooseRow(c.lvNotes, 1);
+        r.OnAnyMsgBox(nullptr);
+        ServerBack(server);
+
+        r.ClickTab(c.tabChart, frmChart::TabSpecials);
+        r.ClickTab(c.tabChart, frmChart::TabProb);
+        ASSERT_EQ(RowWith(c.lvProblems, 0, gone), 0) << "the problems were not read again";
+        zor::ListItem *chosen = c.lvProblems.SelectedItem();
+        ASSERT_NE(chosen, nullptr) << "the choice went, though its problem is listed";
+        EXPECT_EQ(chosen->Text(), id) << "the choice moved to another problem";
+        // (The user holds the keys of the deletions, not of Edit and Print.)
+        EXPECT_TRUE(c.cmdDelProb.Enabled()) << "Delete Problem is off with a problem chosen";
+        if (hasNotes) {
+            zor::ListItem *chosenNote = c.lvNotes.SelectedItem();
+            ASSERT_NE(chosenNote, nullptr) << "the note's choice went, though it is listed";
+            EXPECT_EQ(chosenNote->Text(), note);
+            EXPECT_TRUE(c.cmdRemoveNote.Enabled()) << "Delete Note is off with a note chosen";
+        }
+
+        std::vector<std::string> wrong;
+        AnswerAsTheUser([&](const std::string &q) { return q == "Delete Problem " + id + "?"; }, wrong);
+        r.Click(c.cmdDelProb);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not choose";
+        EXPECT_EQ(server.globals().data("KEMRAPROB", {ien}), 0) << id << " was not deleted";
+        EXPECT_EQ(LostBesides(before, server.globals(), "KEMRAPROB", {ien}), std::vector<std::string>());
+    });
+}
 
 } // namespace sweep_deletions_test_cases
