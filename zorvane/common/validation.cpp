@@ -221,7 +221,9 @@ std::string FileObjectFailed(const std::string &file, bool quiet) {
 }
 
 std::string FileNotOpen(const std::string &name, bool quiet) {
-    const std::string message = name + " is not open!";
+    // "is not open!" is the server's answer; without a server the cause is
+    // that it could not be reached.
+    const std::string message = ServerNotReached() ? NotReachedLead(name) : name + " is not open!";
     if (!quiet) ErrMsg(message);
     return message;
 }

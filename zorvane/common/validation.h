@@ -44,6 +44,8 @@ std::string FieldValue(vantor::IMFile &file, const std::string &field,
                        const std::string &iens = "0");
 std::string FileObjectFailed(const std::string &file, bool quiet);
 std::string FileNotOpen(vantor::IMFile &file, bool quiet);
+// "<name> is not open!" (shown unless `quiet`), or NotReachedLead of the
+// file's name when the server cannot be reached now.
 std::string FileNotOpen(const std::string &name, bool quiet);
 // The lead of a message about a save that stopped because a read it needed
 // could not reach the server: kServerNotReached, then what was not read ("the

@@ -1130,7 +1130,8 @@ TEST_F(VisitSweepTest, NothingIsSentWhenTheLastVisitCannotBeReadFirst) {
         FillNewVisitHeader(w);
         bh_env::SaveWithoutTheLastEntry(
             env->Server(), frmVisitReg::kVisitFile,
-            "The server could not be read before the visit record was filed.\r\n\r\n"
+            "A read of the server failed. Not read:\r\n  what the server holds before the visit "
+            "record is filed\r\n\r\n"
             "Not saved:\r\n  the visit record\r\n  the primary provider\r\n"
             "  the provider narratives\r\n  the purposes of visit\r\n  the Polvan link\r\n\r\n"
             "Save again to save what is not saved.",

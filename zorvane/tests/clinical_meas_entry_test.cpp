@@ -639,8 +639,10 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
         {
             requests_env::RefusedRequest refused(server, "WEX GENLIST");
             server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
-            r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
-                           "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
+            r.ExpectMsgBox(
+                "A read of the server failed. Not read:\r\n  what the server holds before the "
+                "measurement is filed\r\n\r\n"
+                "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
             r.Click(w, "cmdSave");
             EXPECT_EQ(refused.Count(), 1);
         }
@@ -677,7 +679,10 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
             if (m.Caption == "Error") said.push_back(m.Text);
         ASSERT_EQ(said.size(), 2u);
         EXPECT_NE(said[0].find("May have been saved:\r\n  the measurement\r\n"), std::string::npos) << said[0];
-        EXPECT_EQ(said[1].rfind(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the measurement\r\n", 0),
+        EXPECT_EQ(said[1].rfind(std::string("The server could not be reached. It still cannot be "
+                                            "asked about an earlier save whose answer was lost.") +
+                                    "\r\n\r\nMay have been saved:\r\n  the measurement\r\n",
+                                0),
                   0u)
             << said[1];
         EXPECT_EQ(WeightsOf("181.5"), 1);

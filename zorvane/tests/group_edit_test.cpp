@@ -668,7 +668,7 @@ TEST_F(GroupSweepTest, AServerGoneBeforeSaveIsSaidPlainlyOnce) {
         Fill(e);
         sweep_env::CutForGood(env->Server(), 1);
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(std::string(kNoConnectionLead) +
+        r.ExpectMsgBox(std::string("The server could not be reached.") +
                        "\r\n\r\nNot saved:\r\n  the visit of GROUP,ANNA\r\n");
         r.Click(e.cmdSave);
         r.CheckAllUsed();
@@ -697,7 +697,10 @@ TEST_F(GroupSweepTest, NothingIsSentWhenTheLastEntryCannotBeReadFirst) {
         Restore();
         InNewGroup([&](frmGroupEncounter &e) {
             Fill(e);
-            const std::string lead = std::string("The server could not be read before ") + c.part + " was filed.";
+            const std::string lead =
+                std::string(
+                    "A read of the server failed. Not read:\r\n  what the server holds before ") +
+                c.part + " is filed";
             const size_t shown = r.MessageBoxes().size();
             bh_env::SaveWithoutTheLastEntry(
                 env->Server(), c.file, lead + "\r\n\r\n", [&] { r.Click(e.cmdSave); },

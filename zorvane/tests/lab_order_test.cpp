@@ -1038,7 +1038,8 @@ TEST_F(LabOrderSweep, NothingIsPlacedWhenTheLastOrderCannotBeReadFirst) {
         {
             requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
             env->Server().dropRequestNamed("ZOR ORDER LABS", true);
-            r.ExpectMsgBox("The server could not be read before the lab order was filed.\r\n\r\n"
+            r.ExpectMsgBox("A read of the server failed. Not read:\r\n  what the server holds "
+                           "before the lab order is filed\r\n\r\n"
                            "Not saved:\r\n  the lab order\r\n");
             r.Click(w, "cmdPlaceOrder");
             EXPECT_EQ(refused.Count(), 1);

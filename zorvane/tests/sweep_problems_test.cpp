@@ -100,8 +100,10 @@ protected:
                     return true;
                 }};
     }
+    // The notes of problem 1 (NC1) are named with their problem.
+    static constexpr const char *kNotesOfNC1 = "the Notes of problem NC1 on the chart's Prob tab";
     sweep_env::Look NotesLook(frmChart &c, const std::vector<std::string> &narratives) {
-        return {chartplace::kNotes, [&c] { Robot::Get().ChooseRow(c.lvProblems, 1); },
+        return {kNotesOfNC1, [&c] { Robot::Get().ChooseRow(c.lvProblems, 1); },
                 [this, &c, narratives] {
                     for (const std::string &n : narratives)
                         if (NoteListed(c, n) != (NotesWith("1", n) == 1)) return false;
@@ -117,8 +119,11 @@ TEST_F(SaveSweepTest, AddingANote) {
         NextCase();
         FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w, frmChart &c) {
             r.Type(w.txtNarrative, "called back");
-            const sweep_env::Look look{chartplace::kNotes, [&] { r.ChooseRow(c.lvProblems, 1); },
-                                       [&] { return NoteListed(c, "CALLED BACK") == (NotesWith("1", "CALLED BACK") == 1); }};
+            const sweep_env::Look look{kNotesOfNC1, [&] { r.ChooseRow(c.lvProblems, 1); },
+                                       [&] {
+                                           return NoteListed(c, "CALLED BACK") ==
+                                                  (NotesWith("1", "CALLED BACK") == 1);
+                                       }};
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] { return std::map<std::string, int>{{"the note", NotesWith("1", "CALLED BACK")}}; }, look);
@@ -263,7 +268,8 @@ TEST_F(SaveSweepTest, NothingIsFiledWhenTheProblemsCannotBeReadFirst) {
         r.Type(w.txtNarrative, "sore throat");
         Answer("ZOR GETPROBLEMS", varnix::ServerErrorReply("<STORE>busy"));
         env->Server().dropRequestNamed("ZOR EDITPROBLEM", true);
-        r.ExpectMsgBox("The server could not be read before the problem was filed.\r\n\r\n"
+        r.ExpectMsgBox("A read of the server failed. Not read:\r\n  what the server holds before "
+                       "the problem is filed\r\n\r\n"
                        "Not saved:\r\n  the problem\r\n\r\nSave again to save what is not saved.");
         r.Click(w.cmdOK);
         Answer("ZOR GETPROBLEMS", std::nullopt);
@@ -293,9 +299,11 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
         EXPECT_EQ(w.txtNarrative.Text(), "CALLED BACK");
         // Closed on it, the window says so once more, and the user closes.
-        r.ExpectMsgBox(std::string(kStillUnsettledLead) +
+        r.ExpectMsgBox(std::string("The server could not be reached. It still cannot be asked "
+                                   "about an earlier save whose answer was lost.") +
                            "\r\n\r\nMay have been saved:\r\n  the note\r\n\r\n"
-                           "Look at the Notes of the problem on the chart's Prob tab before entering it again.",
+                           "Look at the Notes of problem NC1 on the chart's Prob tab before "
+                           "entering it again.",
                        zor::vbYes);
         r.CloseWindow(w);
         r.CheckAllUsed();
@@ -307,7 +315,9 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
     ASSERT_GE(said.size(), 3u);
     EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
     const std::string &again = said[said.size() - 2];
-    EXPECT_NE(again.find(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the note"),
+    EXPECT_NE(again.find(std::string("The server could not be reached. It still cannot be asked "
+                                     "about an earlier save whose answer was lost.") +
+                         "\r\n\r\nMay have been saved:\r\n  the note"),
               std::string::npos)
         << again;
     // Back in the chart, the notes that may hold it cannot be read yet.
@@ -372,7 +382,7 @@ TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
         });
         for (size_t i = seen; i < r.MessageBoxes().size(); ++i) {
             const std::string &text = r.MessageBoxes()[i].Text;
-            EXPECT_EQ(text.find(kStillUnsettledLead), std::string::npos) << text;
+            EXPECT_EQ(text.find("still cannot be asked"), std::string::npos) << text;
             if (!c.atSaveAgain)
                 EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
         }

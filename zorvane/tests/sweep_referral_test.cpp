@@ -263,11 +263,15 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
             // referral before filing the rest.
             sweep_env::CutAndUnreachable(
                 env->Server(), n,
-                "Not saved:\r\n  the diagnosis M17.11\r\n  the diagnosis M25.561\r\n  the procedure 29881\r\n"
-                "  the findings line \"PAIN AT REST\"\r\nMay have been saved:\r\n  the referral\r\n\r\n"
-                "The server could not be asked whether it holds what may have been saved. Save again checks "
-                "before it files anything; if the server still cannot be reached, look at the patient's record "
-                "before entering it again.",
+                "Not saved:\r\n  the diagnosis M17.11\r\n  the diagnosis M25.561\r\n  the "
+                "procedure 29881\r\n"
+                "  the findings line \"PAIN AT REST\"\r\nMay have been saved:\r\n  the "
+                "referral\r\n\r\n"
+                "The server could not be asked whether it holds what may have been saved. Save "
+                "again checks "
+                "before it files anything; if the server still cannot be reached, look at the "
+                "Referred Care list "
+                "of the chart's Specials tab before entering it again.",
                 [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); },
                 [&] { EXPECT_EQ(Referrals().size(), 1u) << "it was filed once"; });
         });
