@@ -273,7 +273,11 @@ bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet) {
     if (message.empty()) return false;
     std::string name;
     file.get_File(name);
-    message = name + " File Update failed! - " + message;
+    // "File Update failed!" is the server's answer; without a server its
+    // request may have gone out before the connection was lost.
+    message = ServerNotReached()
+                  ? std::string(kServerNotReached) + " " + name + " may not have been updated."
+                  : name + " File Update failed! - " + message;
     int16_t closed = 0;
     file.CloseFile(closed);
     if (!quiet) ErrMsg(message);

@@ -61,7 +61,8 @@ std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const s
 // shown, left in gsLastError, and `file` is released.
 bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien);
 // After Update: true when it failed; `message` then holds the file, " File
-// Update failed! - " and the error, and the record set is closed.
+// Update failed! - " and the error (the server not reached, when it cannot
+// be now), and the record set is closed.
 bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet);
 // Update, checked quietly: true when filed, else false with the message in
 // gsLastError.

@@ -657,6 +657,52 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
     EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
 }
 
+// The server gone at a read the save needs before it files: the check of
+// the value, or the last entry read first. Nothing is filed; the message
+// says first that the server could not be reached, then what was not read
+// and that the measurement is not saved. Once the server is back, Save
+// again files it once.
+TEST_F(MeasEntry, AReadBeforeTheFilingThatCannotReachTheServerIsSaidFirst) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const std::pair<const char *, const char *> cases[] = {
+        {"ZOR MEASVAL VALIDATE", "the server's check of the value 181.5"},
+        {"WEX GENLIST", "what the server holds before the measurement is filed"}};
+    int saved = 0;
+    for (const auto &c : cases)
+        for (bool after : {false, true}) {
+            const std::string request = c.first, unread = c.second;
+            SCOPED_TRACE(std::string(request) +
+                         (after ? ", cut after it ran" : ", cut before it ran"));
+            InWindow(0, [&](frmAddMeas &w) {
+                r.Type(w, "txtType", "WT\r");
+                r.Type(w, "txtValue", "181.5");
+                std::vector<std::string> errors;
+                r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                    if (m.Title == "Error") errors.push_back(m.Prompt);
+                    return m.DefaultAnswer;
+                });
+                server.setAwayAtDrop(true);
+                server.dropRequestNamed(request, after);
+                r.Click(w, "cmdSave");
+                server.setAwayAtDrop(false);
+                r.OnAnyMsgBox(nullptr);
+                EXPECT_FALSE(server.dropPending());
+                EXPECT_EQ(errors,
+                          std::vector<std::string>{
+                              std::string("The server could not be reached. Not read:\r\n  ") +
+                              unread +
+                              "\r\n\r\nNot saved:\r\n  the measurement\r\n\r\n"
+                              "Save again to save what is not saved."});
+                EXPECT_EQ(WeightsOf("181.5"), saved);
+                ASSERT_TRUE(server.comeBack());
+                r.Click(w, "cmdSave");
+                EXPECT_EQ(w.txtValue.Text(), "");
+                EXPECT_EQ(WeightsOf("181.5"), ++saved);
+            });
+        }
+}
+
 // The reply to the filing lost and the server gone: the window says the
 // measurement may have been saved and keeps it; Save again files nothing
 // while the server cannot be asked, and once it can, Save again connects by

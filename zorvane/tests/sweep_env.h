@@ -340,6 +340,13 @@ private:
         // The last message is the one that tells what the save came to.
         lastSaid_ = failures.back();
         CheckSaid(lastSaid_, counts);
+        // What may have been saved is looked for where the window's close
+        // would send the user.
+        if (look_ && !look_->place.empty() &&
+            lastSaid_.find("May have been saved:") != std::string::npos)
+            EXPECT_NE(lastSaid_.find("look at " + look_->place), std::string::npos)
+                << "the message does not send the user to " << look_->place << ": \"" << lastSaid_
+                << "\"";
         return true;
     }
 

@@ -314,6 +314,12 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         if (m.Caption == "Error") said.push_back(m.Text);
     ASSERT_GE(said.size(), 3u);
     EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
+    // The save's message sends the user where the close does: the note's problem.
+    EXPECT_NE(
+        said[0].find(
+            "look at the Notes of problem NC1 on the chart's Prob tab before entering it again."),
+        std::string::npos)
+        << said[0];
     const std::string &again = said[said.size() - 2];
     EXPECT_NE(again.find(std::string("The server could not be reached. It still cannot be asked "
                                      "about an earlier save whose answer was lost.") +
@@ -327,6 +333,45 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
 } // namespace sweep_problems_test_cases
 
 namespace sweep_problems_test_cases {
+
+// The server gone at the read of the patient's notes before a note is
+// filed (before the server answered it, or after): nothing is sent, and the
+// message says first that the server could not be reached, then what was
+// not read, and that the note is not saved; never that it was filed.
+TEST_F(SaveSweepTest, TheServerGoneAtTheReadBeforeTheNoteIsSaidFirst) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    for (bool after : {false, true}) {
+        SCOPED_TRACE(after ? "cut after the read ran" : "cut before the read ran");
+        NextCase();
+        const size_t filed = Requests("ZOR EDITNOTE").size();
+        FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+            r.Type(w.txtNarrative, "called back");
+            std::vector<std::string> errors;
+            r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                if (m.Title == "Error") errors.push_back(m.Prompt);
+                return m.DefaultAnswer;
+            });
+            server.setAwayAtDrop(true);
+            server.dropRequestNamed("ZOR GETPROBLEMS", after);
+            r.Click(w.cmdOK);
+            server.setAwayAtDrop(false);
+            r.OnAnyMsgBox(nullptr);
+            EXPECT_FALSE(server.dropPending());
+            EXPECT_EQ(errors,
+                      std::vector<std::string>{"The server could not be reached. Not read:\r\n  "
+                                               "what the server holds before the "
+                                               "note is filed\r\n\r\nNot saved:\r\n  the "
+                                               "note\r\n\r\nSave again to save what is "
+                                               "not saved."});
+            EXPECT_EQ(Requests("ZOR EDITNOTE").size(), filed) << "nothing sent";
+            ASSERT_TRUE(server.comeBack());
+            r.Click(w.cmdOK);
+            EXPECT_EQ(w.panProbStatus.Caption(), "Note Saved!");
+        });
+        EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
+    }
+}
 
 // The note's read-back ("ZOR GETPROBLEMS") cut once while the server stays
 // up: the library signs on again at once, and a read changes nothing, so
