@@ -170,13 +170,39 @@ inline std::string CauseFirstFault(const std::string &text) {
     return {};
 }
 
-// Checks the failure messages shown: none leads with a file's name; with
-// `away` (the server could not be reached when they were made) each begins
-// with that cause.
+// Whether every part a message lists under "Saved:", "Not saved:" or "May
+// have been saved:" is a deletion (and it lists some).
+inline bool NamesOnlyDeletions(const std::string &text) {
+    std::istringstream lines(text);
+    bool listed = false, heading = false;
+    for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line == "Saved:" || line == "Not saved:" || line == "May have been saved:") {
+            heading = true;
+            continue;
+        }
+        if (line.rfind("  ", 0) != 0) {
+            heading = false;
+            continue;
+        }
+        if (!heading) continue;
+        if (line.rfind("  the deletion of ", 0) != 0) return false;
+        listed = true;
+    }
+    return listed;
+}
+
+// Checks the failure messages shown: none leads with a file's name; a
+// deletion's advises deleting again, not saving; with `away` (the server
+// could not be reached when they were made) each begins with that cause.
 inline void ExpectCauseFirst(const std::vector<std::string> &failures, bool away) {
     for (const std::string &text : failures) {
         EXPECT_FALSE(LeadsWithAFileName(text))
             << "a failure message leads with a file's name: \"" << text << "\"";
+        if (NamesOnlyDeletions(text))
+            EXPECT_EQ(text.find("Save again"), std::string::npos)
+                << "a deletion's message advises saving again: \"" << text << "\"";
         if (!away) continue;
         const std::string fault = CauseFirstFault(text);
         EXPECT_TRUE(fault.empty())
