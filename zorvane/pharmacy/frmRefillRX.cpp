@@ -525,7 +525,7 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
         if (!file) return Landing::NotFiled;
         vantor::IMFile &f = *file;
         if (!OpenPatientVisits(f)) {
-            walk.Say(FileNotOpen("VISIT", true));
+            walk.Say(NotOpenLead(f, "the patient's visits", FileNotOpen("VISIT", true)));
             return Landing::NotFiled;
         }
         visit = VisitIn(f, visitTime);
@@ -707,7 +707,8 @@ Landing frmRefillRX::LinkRefill(int16_t n, const std::string &ien, RowProgress &
     f.put_IEN(ien);
     f.put_Field("Refill Polvan Link", "52!9999999.11");
     if (!OpenRecordSet(f)) {
-        walk.Say(FileNotOpen("PRESCRIPTION", true));
+        walk.Say(NotOpenLead(f, "the refills of RX #" + RXElement(gaRXNumber, n),
+                             FileNotOpen("PRESCRIPTION", true)));
         return Landing::NotFiled;
     }
     f.Edit();
