@@ -328,7 +328,7 @@ bool SavePrimaryProvider(const std::string &recordIEN, const std::string & /*pro
                           ? std::string(kNoConnectionLead)
                           : std::string(kProviderFile) + " File Update failed! - " + error;
     }
-    if (landing != Landing::Filed && !quiet) ErrMsg(gsLastError);
+    if (landing != Landing::Filed && !quiet) ErrMsg(CauseFirst(FailureLead("", gsLastError)));
     return result(landing == Landing::Filed, landing);
 }
 

@@ -556,7 +556,7 @@ SaveParts frmAdmin::UnfinishedFiling() {
 void frmAdmin::TellUnfinishedAdminSave() {
     ErrMsg(UnfinishedSaveMessage(
         UnfinishedLead("", "The administrative entry was not saved completely."),
-        UnfinishedFiling()));
+        UnfinishedFiling(), muUnsettled.PlacesInDoubt()));
 }
 
 bool frmAdmin::SaveAdminRecord() {

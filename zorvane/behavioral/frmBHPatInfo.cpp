@@ -388,22 +388,26 @@ Landing frmBHPatInfo::FileHistoryAdds(std::string &lead) {
         return Landing::NotFiled;
     }
     vantor::IMFile &file = *moHistoryFile;
-    if (!IsOpen(file)) {
+    // A filing whose reply was lost closes the set: it is opened again
+    // before the next one.
+    auto open = [&] {
+        if (IsOpen(file)) return true;
         file.put_File(kHistoryFile);
         file.put_Max(99999);
         file.put_XRef("AC");
         file.put_Start(gsPatientIEN);
         file.put_Finish(gsPatientIEN + "~");
         SetFields(file, {{"PatientHistory", ".01"}, {"Patient", ".02"}, {"Date", ".03"}});
-        if (!OpenRecordSet(file)) {
-            lead = gsLastError =
-                NotOpenReason(file, kHistoryFile, "the personal history factors", true);
-            return Landing::NotFiled;
-        }
-    }
+        if (OpenRecordSet(file)) return true;
+        lead = gsLastError =
+            NotOpenReason(file, kHistoryFile, "the personal history factors", true);
+        return false;
+    };
+    if (!open()) return Landing::NotFiled;
     // The entries this save adds are numbered above the last one now.
     const std::optional<std::string> last = LastEntryOf(kHistoryFile);
     for (int change : pending) {
+        if (!open()) return Landing::NotFiled;
         const Landing landing = FileHistoryAdd(change, last, lead);
         if (landing != Landing::Filed) return landing;
     }
@@ -551,7 +555,7 @@ void frmBHPatInfo::TellUnfinished(const std::string &lead) {
         if (action.empty() && ien != "+" && !ien.empty()) add(RemovalPart(i), true);
     }
     unsettled_.AddTo(parts);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
+    ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
 }
 
 void frmBHPatInfo::Form_Resize() { SyncWindowState(*this); }

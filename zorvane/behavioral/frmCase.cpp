@@ -20,6 +20,7 @@
 #include "zorvane/common/pieces.h"
 #include "zorvane/common/places.h"
 #include "zorvane/common/readback.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -413,7 +414,9 @@ bool frmCase::Save(bool unloadAfter) {
         if (!gsLastError.empty())
             TellLostFiling(kCasePart, Landing::NotFiled, gsLastError.c_str());
         else if (landing == Landing::Unknown || NoReplyError(error))
-            TellLostFiling(kCasePart, landing);
+            TellLostFiling(kCasePart, landing, kConnectionLostLead, unsettled_.PlacesInDoubt());
+        else if (ServerNotReached())
+            TellLostFiling(kCasePart, Landing::NotFiled, kServerNotReached);
         else
             ErrMsg("Case File Update failed! - " + error);
         gsLastError.clear();

@@ -586,7 +586,7 @@ SaveParts frmGroupEncounter::UnfinishedFiling() {
 void frmGroupEncounter::TellUnfinishedGroupSave() {
     ErrMsg(UnfinishedSaveMessage(
         UnfinishedLead(" File Update failed! - ", "The group was not saved completely."),
-        UnfinishedFiling()));
+        UnfinishedFiling(), muUnsettled.PlacesInDoubt()));
 }
 
 // ---- the group record -----------------------------------------------------------------

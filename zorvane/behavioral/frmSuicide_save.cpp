@@ -298,7 +298,7 @@ void frmSuicide::TellUnfinished(const std::string &lead) {
         if (!unsettled_.Holds(r.part)) parts.Add(r.part, Landing::NotFiled);
     if (!unsettled_.Holds(FormPart())) parts.Add(FormPart(), Landing::NotFiled);
     unsettled_.AddTo(parts);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
+    ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
 }
 
 bool frmSuicide::FormFiled(const std::string &recordIEN, bool unloadAfter) {

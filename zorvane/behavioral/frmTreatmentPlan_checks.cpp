@@ -465,7 +465,7 @@ void frmTreatmentPlan::TellUnfinished(const std::string &lead) {
     for (const Removal &r : PendingRemovals())
         if (!unsettled_.Holds(r.part)) parts.Add(r.part, Landing::NotFiled);
     unsettled_.AddTo(parts);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
+    ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
 }
 
 bool frmTreatmentPlan::FilePlan() {

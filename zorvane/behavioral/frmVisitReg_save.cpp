@@ -283,7 +283,7 @@ SaveParts frmVisitReg::UnfinishedFiling() {
 void frmVisitReg::TellUnfinishedSave() {
     ErrMsg(UnfinishedSaveMessage(
         UnfinishedLead(" File Update failed! - ", "The visit was not saved completely."),
-        UnfinishedFiling()));
+        UnfinishedFiling(), unsettled_.PlacesInDoubt()));
 }
 
 // The visit's record set ready for the next try of a save: a visit filed by

@@ -8,6 +8,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/referral/currentreferral.h"
 
 #include "platform/forms/event.h"
@@ -73,7 +74,11 @@ void PrintReferralLetterOfSelectedRow(frmChart &f, const std::string &ien) {
     // values stay empty rather than becoming the display's filler.
     const auto mode = gnReferralMode;
     gnReferralMode = 3;
-    const bool loaded = f.GetReferralData();
+    bool loaded = false;
+    {
+        ReadsOfAction reads("the referral letter");
+        loaded = f.GetReferralData();
+    }
     gnReferralMode = mode;
     // A referral that could not be fetched gets no letter: it would carry
     // the vendor or facility of the referral fetched before.

@@ -124,7 +124,10 @@ bool EducationStore::OpenEducationRecord(std::string &failure) {
     file->Edit();
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (!opened) return false;
+    if (!opened) {
+        failure = NotOpenLead(*file, "the education entry", failure);
+        return false;
+    }
     failure.clear();
     if (edit_) {
         EducationEntry &e = entry;
@@ -165,7 +168,8 @@ EducationStore::TopicOutcome EducationStore::AddEducationTopic(UnsettledFilings 
     int16_t opened = 0;
     topics->OpenFile(opened);
     if (!opened) {
-        out.failure = "Education Topics File Open failed!";
+        out.failure = NotOpenLead(*topics, "the education topic " + entry.sTopic,
+                                  "Education Topics File Open failed!");
     } else if (!FieldValue(*topics, "NAME").empty()) {
         out.landing = Landing::Filed;
     } else {

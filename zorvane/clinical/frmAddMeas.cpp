@@ -508,8 +508,8 @@ void frmAddMeas::Save() {
         Read("ZOR MEASVAL VALIDATE^" + sMeasTypeIEN + "^" + sMeasValue).value_or("");
     if (reply.empty()) {
         // The check changes nothing: without its answer nothing is filed.
-        TellLostFiling(adding ? kMeasPart : kMeasChangePart, Landing::NotFiled,
-                       "The server did not answer the check of the value.");
+        TellUnreadBeforeSave({"the server's check of the value " + sMeasValue},
+                             adding ? kMeasPart : kMeasChangePart);
         return;
     }
     if (ReplyCount(reply) == -1) {
@@ -570,7 +570,7 @@ void frmAddMeas::SaveNewMeasurement() {
         if (landing == Landing::Filed)
             MeasurementAdded(*found, "");
         else
-            TellLostFiling(kMeasPart, landing);
+            TellLostFiling(kMeasPart, landing, kConnectionLostLead, unsettled_.PlacesInDoubt());
         return;
     }
     const std::string reply = StripEndByte(sent.reply);
@@ -692,8 +692,10 @@ bool frmAddMeas::SaveMeasEdit() {
     if (!opened || eof) {
         std::string why;
         file->get_LastError(why);
-        const std::string lead =
-            "The Measurement Could Not Be Saved! " + (why.empty() ? "Entry " + ien + " Did Not Open." : why);
+        const std::string lead = ServerNotReached(*file)
+                                     ? NotReadLead({"the measurement to change"})
+                                     : "The Measurement Could Not Be Saved! " +
+                                           (why.empty() ? "Entry " + ien + " Did Not Open." : why);
         TellLostFiling(kMeasChangePart, Landing::NotFiled, lead.c_str());
         return false;
     }
@@ -725,7 +727,8 @@ bool frmAddMeas::SaveMeasEdit() {
     file->CloseFile(closed);
     if (landing != Landing::Filed) {
         if (NoReplyError(error) || landing == Landing::Unknown)
-            TellLostFiling(kMeasChangePart, landing);
+            TellLostFiling(kMeasChangePart, landing, kConnectionLostLead,
+                           unsettled_.PlacesInDoubt());
         else
             ErrMsg(error);
         return false;

@@ -59,6 +59,8 @@ void frmAddNote::Form_Load() {
     SetFormWindowState(*this);
     ApplyKeysToControls(*this);
     ShowEntryBanner(*this, panStatus);
+    // Its messages name the problem whose Notes show the note.
+    unsettled_.ShowsIn(chartplace::NotesOf(GetPiece(gsSelectedProblemRecord, "^", 2)));
     // The user sees which problem the note is for before typing it.
     lblProblem.SetCaption("Problem " + GetPiece(gsSelectedProblemRecord, "^", 2) + ": " +
                           GetPiece(gsSelectedProblemRecord, "^", 6));
@@ -158,7 +160,7 @@ void frmAddNote::AddNote() {
     if (landing == Landing::Filed)
         NoteAdded();
     else
-        TellRecordNotFiled(kNotePart, landing, sent, kNotAdded);
+        TellRecordNotFiled(kNotePart, landing, sent, kNotAdded, unsettled_.PlacesInDoubt());
 }
 
 void frmAddNote::NoteAdded() {
@@ -196,7 +198,7 @@ void frmAddNote::EditNote() {
     if (landing == Landing::Filed)
         NoteEdited();
     else
-        TellRecordNotFiled(kNoteChangePart, landing, sent, kNotAdded);
+        TellRecordNotFiled(kNoteChangePart, landing, sent, kNotAdded, unsettled_.PlacesInDoubt());
 }
 
 void frmAddNote::NoteEdited() {

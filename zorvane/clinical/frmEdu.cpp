@@ -641,7 +641,7 @@ void frmEdu::Save() {
         // The tip line holds one short line; the message says the rest.
         const bool connection = lead == kConnectionLostLead || lead == kStillUnsettledLead || lead == kNoConnectionLead;
         lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
-        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
     };
 
     // What earlier saves filed of this entry counts; filings whose answer

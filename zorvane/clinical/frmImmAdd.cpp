@@ -622,7 +622,8 @@ void frmImmAdd::SaveContraindication() {
              int16_t opened = 0;
              rs->OpenFile(opened);
              if (!opened) {
-                 gsLastError = "Unable To Open " + file + " File!";
+                 gsLastError = NotOpenLead(*rs, "the contraindications on the server",
+                                           "Unable To Open " + file + " File!");
                  return Landing::NotFiled;
              }
              rs->AddNew();
@@ -648,7 +649,7 @@ void frmImmAdd::SaveContraindication() {
     }
     if (landing == Landing::Unknown || NoReplyError(error)) {
         // Save stays for another try.
-        TellLostFiling(kContraPart, landing);
+        TellLostFiling(kContraPart, landing, kConnectionLostLead, filings_.PlacesInDoubt());
         return;
     }
     // Refused: the server's text alone, as Save is not offered again.

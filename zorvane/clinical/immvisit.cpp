@@ -150,7 +150,7 @@ int ImmVisitFiling::Send(const ImmVisitRecord &record, const std::string &foundT
             filed(foundText);
             return 1;
         }
-        TellLostFiling(part_, landing);
+        TellLostFiling(part_, landing, kConnectionLostLead, filings_.PlacesInDoubt());
         return 0;
     }
     if (!message.empty()) TellLostFiling(part_, Landing::NotFiled, message.c_str());
@@ -248,7 +248,8 @@ bool EditVisitFileEntry(ImmFilings &filings, const std::string &file, const std:
     if (opened) rs->get_RecordCount(count);
     if (!opened || count < 1) {
         if (opened) rs->CloseFile(closed);
-        return fail("Unable To Open " + file + " Entry " + vfien + "!");
+        return fail(NotOpenLead(*rs, part.substr(part.rfind("the change of ", 0) == 0 ? 14 : 0),
+                                "Unable To Open " + file + " Entry " + vfien + "!"));
     }
     rs->MoveFirst();
     rs->Edit();
@@ -281,7 +282,7 @@ bool EditVisitFileEntry(ImmFilings &filings, const std::string &file, const std:
     zor::Screen::SetMousePointer(zor::vbDefault);
     if (landing != Landing::Filed) {
         if (sent && (landing == Landing::Unknown || NoReplyError(error)))
-            TellLostFiling(part, landing);
+            TellLostFiling(part, landing, kConnectionLostLead, filings.PlacesInDoubt());
         else
             TellLostFiling(part, Landing::NotFiled,
                            (error.empty() ? NotSentLead() : error).c_str());

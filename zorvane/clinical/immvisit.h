@@ -59,6 +59,8 @@ public:
     void GuardClose(zor::Form &form) { unsettled_.GuardClose(form); }
     // Where the filings show in the chart.
     void ShowsIn(const std::string &place) { unsettled_.ShowsIn(place); }
+    // Where the filings in doubt show, for a message.
+    std::vector<std::string> PlacesInDoubt() const { return unsettled_.PlacesInDoubt(); }
 
 private:
     UnsettledFilings unsettled_;

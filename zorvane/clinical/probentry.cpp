@@ -91,9 +91,10 @@ std::string NotSentLead() {
     return lead;
 }
 
-void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused) {
+void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent,
+                        const char *refused, const std::vector<std::string> &places) {
     if (sent.lost) {
-        TellLostFiling(part, landing);
+        TellLostFiling(part, landing, kConnectionLostLead, places);
     } else {
         std::string lead;
         if (!sent.sent)

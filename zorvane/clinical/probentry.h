@@ -56,8 +56,10 @@ Landing SendRecordRequest(const std::string &request, FilingSent &out);
 std::string NotSentLead();
 // A filing that does not stand: why (the server's refusal as it gave it,
 // `refused` and its reply, what could not be read first, or what became of
-// a lost reply), naming the part.
-void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent, const char *refused);
+// a lost reply), naming the part; `places`, where what may have been saved
+// shows in the chart.
+void TellRecordNotFiled(const std::string &part, Landing landing, const FilingSent &sent,
+                        const char *refused, const std::vector<std::string> &places = {});
 
 // The patient's problem and note records as the server lists them now,
 // every date included; nothing when the list could not be read.

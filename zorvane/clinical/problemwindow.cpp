@@ -158,7 +158,8 @@ void ProblemWindow::AddProblem() {
          },
          [this, found] { foundNumber_ = GetPiece(*found, "^", 2); }});
     if (landing != Landing::Filed) {
-        TellRecordNotFiled(kProblemPart, landing, sent, "Problem Not Added! Data Returned: ");
+        TellRecordNotFiled(kProblemPart, landing, sent,
+                           "Problem Not Added! Data Returned: ", unsettled_.PlacesInDoubt());
         return;
     }
     // Found on the server after a lost reply, or the server's answer.
@@ -209,7 +210,7 @@ void ProblemWindow::EditProblem() {
          nullptr});
     if (landing != Landing::Filed) {
         TellRecordNotFiled(kProblemChangePart, landing, sent,
-                            "Problem Not Edited! Data Returned: ");
+                           "Problem Not Edited! Data Returned: ", unsettled_.PlacesInDoubt());
         return;
     }
     ProblemEdited();

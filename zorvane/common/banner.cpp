@@ -12,6 +12,7 @@
 #include "zorvane/common/globals.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/reads.h"
 #include "zorvane/common/unsettled.h"
 #include "zorvane/common/validation.h"
 
@@ -232,7 +233,10 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
     file->put_IEN(ien);
     int16_t opened = 0;
     file->OpenFile(opened);
-    if (opened == 0) return tell(FileNotOpen(name, true));
+    // Without the server the record was not read: nothing was sent.
+    const std::string record = part.rfind("the deletion of ", 0) == 0 ? part.substr(16) : part;
+    if (opened == 0)
+        return tell(ServerNotReached(*file) ? NotReadLead({record}) : FileNotOpen(name, true));
     // A record that is not there was not read: nothing to delete.
     int32_t found = 0;
     file->get_RecordCount(found);
@@ -253,8 +257,9 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
     file->CloseFile(closed);
     // A refused deletion, or one not found on the server, keeps the row.
     if (landing != Landing::Filed)
-        return tell(landing == Landing::Unknown || NoReplyError(error) ? std::string(kConnectionLostLead)
-                                                                      : name + " File Update failed! - " + error);
+        return tell(landing == Landing::Unknown || NoReplyError(error)
+                        ? std::string(kConnectionLostLead)
+                        : FailureLead(name + " File Update failed! - ", error));
     RemoveRecordRow(list, column, ien);
     return true;
 }

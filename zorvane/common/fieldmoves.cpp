@@ -229,13 +229,13 @@ std::string GetProviderNarrative(const std::string &narrative, bool quiet, Landi
         if (outcome != Landing::Filed) {
             ien.clear();
             gsLastError = kConnectionLostLead;
-            if (!quiet) ErrMsg(gsLastError);
+            if (!quiet) ErrMsg(CauseFirst(gsLastError));
         }
     } else if (outcome == Landing::NotFiled) {
         gsLastError = NoReplyError(error)
                           ? std::string(kNoConnectionLead)
                           : std::string(kNarrativeFile) + " File Update failed! - " + error;
-        if (!quiet) ErrMsg(gsLastError);
+        if (!quiet) ErrMsg(CauseFirst(gsLastError));
     }
     return done(outcome, ien);
 }

@@ -19,7 +19,34 @@ const char *const kStillUnsettledLead =
 
 const char *const kNoConnectionLead = "There is no connection to the server.";
 
-const char *const kNotReadBeforeLead = "The server could not be read before ";
+const char *const kReadFailedLead = "A read of the server failed.";
+
+std::string CauseFirst(const std::string &lead) {
+    if (lead.rfind(kServerNotReached, 0) == 0 || !ServerNotReached()) return lead;
+    const std::string cause = kServerNotReached;
+    if (lead.empty() || lead == kNoConnectionLead) return cause;
+    if (lead == kConnectionLostLead)
+        return cause + " The connection was lost during the save, before the server answered.";
+    if (lead == kStillUnsettledLead)
+        return cause + " It still cannot be asked about an earlier save whose answer was lost.";
+    return cause + " " + lead;
+}
+
+std::string NotReadLead(const std::vector<std::string> &unread) {
+    std::string lead =
+        std::string(ServerNotReached() ? kServerNotReached : kReadFailedLead) + " Not read:";
+    for (const std::string &what : unread)
+        lead += "\r\n  " + what;
+    return lead;
+}
+
+std::string NotOpenLead(vantor::IMFile &file, const std::string &what, const std::string &refused) {
+    return ServerNotReached(file) ? NotReadLead({what}) : refused;
+}
+
+std::string NotReadBeforeLead(const std::string &part) {
+    return NotReadLead({"what the server holds before " + part + " is filed"});
+}
 
 bool RequireConnection(const std::string &part) {
     if (ConnectionOpen()) return true;
@@ -193,7 +220,7 @@ std::string WhereToLook(const std::vector<std::string> &places) {
 
 std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts,
                                   const std::vector<std::string> &places) {
-    std::string text = lead;
+    std::string text = CauseFirst(lead);
     const std::string statement = SavePartsStatement(parts);
     if (!statement.empty()) text += "\r\n\r\n" + statement;
     const std::string where = WhereToLook(places);
@@ -204,31 +231,36 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
         text += "\r\n\r\nThe server could not be asked whether it holds what may have been saved. "
                 "Save again checks before it files anything; if the server still cannot be reached, "
                 "look at " + where + " before entering it again.";
+    else if (!parts.notSaved.empty() && OnlyDeletions(parts.notSaved))
+        text += "\r\n\r\nDelete again to delete what is not deleted.";
     else if (!parts.notSaved.empty())
         text += "\r\n\r\nSave again to save what is not saved.";
     return text;
 }
 
 bool StandsAsLead(const std::string &reason) {
-    return reason == kConnectionLostLead || reason == kNoConnectionLead || reason == kStillUnsettledLead ||
-           reason.rfind(kNotReadBeforeLead, 0) == 0 || reason.rfind(kServerNotReached, 0) == 0;
+    return reason == kConnectionLostLead || reason == kNoConnectionLead ||
+           reason == kStillUnsettledLead || reason.rfind(kReadFailedLead, 0) == 0 ||
+           reason.rfind(kServerNotReached, 0) == 0;
 }
 
 std::string FailureLead(const std::string &prefix, const std::string &reason) {
-    return StandsAsLead(reason) ? reason : prefix + reason;
+    if (StandsAsLead(reason)) return reason;
+    // The system's "is not open!" and "File Update failed!" are for a
+    // server that answered.
+    if (ServerNotReached()) return kServerNotReached;
+    return prefix + reason;
 }
 
 void TellUnreadBeforeSave(const std::vector<std::string> &unread, const std::string &part) {
-    std::string lead = std::string(kServerNotReached) + " Not read:";
-    for (const std::string &what : unread)
-        lead += "\r\n  " + what;
-    TellLostFiling(part, Landing::NotFiled, lead.c_str());
+    TellLostFiling(part, Landing::NotFiled, NotReadLead(unread).c_str());
 }
 
-void TellLostFiling(const std::string &part, Landing landing, const char *lead) {
+void TellLostFiling(const std::string &part, Landing landing, const char *lead,
+                    const std::vector<std::string> &places) {
     SaveParts parts;
     parts.Add(part, landing);
-    ErrMsg(UnfinishedSaveMessage(lead, parts));
+    ErrMsg(UnfinishedSaveMessage(lead, parts, places));
 }
 
 } // namespace zorvane

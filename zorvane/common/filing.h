@@ -112,8 +112,9 @@ bool OnlyDeletions(const std::vector<std::string> &parts);
 // Where the user is sent to look at what may have been saved: the places
 // named, or the patient's record.
 std::string WhereToLook(const std::vector<std::string> &places);
-// A whole message about a save that did not finish: `lead` (the reason),
-// the parts, and what the user can do; `places`, where what may have been
+// A whole message about a save that did not finish: `lead` (the reason,
+// put cause first by CauseFirst), the parts, and what the user can do (save
+// again, or delete again for deletions); `places`, where what may have been
 // saved shows in the chart (the patient's record when none is named).
 std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts,
                                   const std::vector<std::string> &places = {});
@@ -124,25 +125,45 @@ extern const char *const kConnectionLostLead;
 extern const char *const kStillUnsettledLead;
 // The lead of a message when there is no connection to file with.
 extern const char *const kNoConnectionLead;
-// The start of the lead when what a filing needs read first could not be.
-extern const char *const kNotReadBeforeLead;
+// The start of the lead when a read the server could be asked for failed.
+extern const char *const kReadFailedLead;
+
+// A failure message's first words: `lead` as it stands while the server can
+// be reached; when it cannot (the connection is closed now), "The server
+// could not be reached." first, then what the lead tells besides.
+std::string CauseFirst(const std::string &lead);
+
+// The lead of a message about a save stopped because `unread` (in a user's
+// words) could not be read: the cause, then "Not read:" and each.
+std::string NotReadLead(const std::vector<std::string> &unread);
+// Why the record set `file` did not open, for a save's message: `what` (in
+// a user's words) not read when the server could not be reached, else the
+// system's text `refused` ("Unable To Open V Med File!").
+std::string NotOpenLead(vantor::IMFile &file, const std::string &what, const std::string &refused);
+// The same when what a filing needs read first (what the server holds
+// before it, to look for it after a lost reply) could not be read: nothing
+// of `part` was sent.
+std::string NotReadBeforeLead(const std::string &part);
 
 // With the connection closed nothing can be filed: says that `part` is not
 // saved and answers false; true while the connection is open.
 bool RequireConnection(const std::string &part);
 
 // The message after a lost reply that did not settle as filed, for a save
-// of one part.
-void TellLostFiling(const std::string &part, Landing landing, const char *lead = kConnectionLostLead);
+// of one part; `places` as for UnfinishedSaveMessage.
+void TellLostFiling(const std::string &part, Landing landing,
+                    const char *lead = kConnectionLostLead,
+                    const std::vector<std::string> &places = {});
 
 // Whether a failure (a gsLastError) leads a message as it stands: the
 // connection lost during the save, not there to file with, still not there
-// to settle an earlier filing, the server not read before a filing, or not
-// reached for a read the save needed.
+// to settle an earlier filing, a read before a filing that failed, or the
+// server not reached for a read the save needed.
 bool StandsAsLead(const std::string &reason);
 // The lead of a save's failure message for `reason`: as it stands when it
-// names the connection or the server not reached, else after `prefix` (the
-// failure the system names, " File Update failed! - ").
+// names the connection or the server not reached; the server not reached
+// when it cannot be now (a file that did not open or file failed for that);
+// else after `prefix` (the failure the system names, " File Update failed! - ").
 std::string FailureLead(const std::string &prefix, const std::string &reason);
 
 // A save stopped before it filed because what it needs could not be read:

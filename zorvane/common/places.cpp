@@ -9,14 +9,28 @@ std::map<std::string, unsigned long> &Marks() {
     static std::map<std::string, unsigned long> marks;
     return marks;
 }
+// Places that name their entry, and the place each is in.
+std::map<std::string, std::string> &Within() {
+    static std::map<std::string, std::string> within;
+    return within;
+}
 unsigned long MarksOf(const std::string &place) {
     const auto it = Marks().find(place);
     return it == Marks().end() ? 0 : it->second;
 }
 } // namespace
 
+std::string chartplace::NotesOf(const std::string &problem) {
+    if (problem.empty()) return kNotes;
+    std::string words = "the Notes of problem " + problem + " on the chart's Prob tab";
+    Within()[words] = kNotes;
+    return words;
+}
+
 void MarkUnseen(const std::string &place) {
-    if (!place.empty()) ++Marks()[place];
+    if (place.empty()) return;
+    const auto in = Within().find(place);
+    ++Marks()[in == Within().end() ? place : in->second];
 }
 
 void SeenPlaces::SeenAll() { seen_ = Marks(); }

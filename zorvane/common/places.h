@@ -29,10 +29,13 @@ inline constexpr const char *kBHCases = "the Case Status page of the chart's BH 
 inline constexpr const char *kBHPlans = "the Treatment Plan page of the chart's BH tab";
 inline constexpr const char *kSuicideForms = "the Suicide Form page of the chart's BH tab";
 inline constexpr const char *kReferrals = "the Referred Care list of the chart's Specials tab";
+// The Notes of one problem ("the Notes of problem NC3 on the chart's Prob
+// tab"), for messages; it marks kNotes.
+std::string NotesOf(const std::string &problem);
 } // namespace chartplace
 
 // The record at `place` may have changed where it shows (nothing when
-// `place` is empty).
+// `place` is empty). A place that names its entry marks the place it is in.
 void MarkUnseen(const std::string &place);
 
 // What a window showing places of the record has read of their marks.

@@ -30,6 +30,7 @@ struct Collection {
     int depth = 0;
     unsigned long said = 0;
     std::vector<std::string> missed;
+    std::vector<std::string> printing; // reports the action prints
 };
 Collection &Live() {
     static Collection c;
@@ -73,13 +74,23 @@ bool ServerNotReached(vantor::IMFile &file) {
 
 ReadsOfAction::ReadsOfAction() : outermost_(Live().depth == 0) {
     ++Live().depth;
-    if (outermost_) Live().missed.clear();
+    if (outermost_) {
+        Live().missed.clear();
+        Live().printing.clear();
+    }
+}
+
+ReadsOfAction::ReadsOfAction(const std::string &report) : ReadsOfAction() {
+    Live().printing.push_back(report);
 }
 
 ReadsOfAction::~ReadsOfAction() {
     --Live().depth;
-    if (!outermost_ || Live().missed.empty()) return;
-    const std::string text = UnreadMessage(Live().missed);
+    if (!outermost_) return;
+    const std::vector<std::string> printing = std::move(Live().printing);
+    Live().printing.clear();
+    if (Live().missed.empty()) return;
+    const std::string text = UnreadMessage(Live().missed, printing);
     Live().missed.clear();
     ErrMsg(text);
 }
@@ -96,10 +107,17 @@ void Unread(const std::string &what) {
 
 unsigned long UnreadCount() { return Live().said; }
 
-std::string UnreadMessage(const std::vector<std::string> &what) {
+std::string UnreadMessage(const std::vector<std::string> &what,
+                          const std::vector<std::string> &notPrinted) {
     std::string text = std::string(kServerNotReached) + " Not read:";
     for (const std::string &item : what)
         text += "\r\n  " + item;
+    if (!notPrinted.empty()) {
+        text += "\r\n\r\nNot printed:";
+        for (const std::string &report : notPrinted)
+            text += "\r\n  " + report;
+        return text + "\r\n\r\nPrint again once the server is back.";
+    }
     text += "\r\n\r\nWhat is shown there is what was read before, if anything: an empty list does not mean "
             "there is none. Try again once the server is back.";
     return text;

@@ -52,6 +52,9 @@ bool ServerNotReached();
 class ReadsOfAction {
 public:
     ReadsOfAction();
+    // The reads of a print: what could not be read is said with "Not
+    // printed:" and `report`, since nothing is printed without it.
+    explicit ReadsOfAction(const std::string &report);
     ~ReadsOfAction();
     ReadsOfAction(const ReadsOfAction &) = delete;
     ReadsOfAction &operator=(const ReadsOfAction &) = delete;
@@ -69,7 +72,9 @@ void Unread(const std::string &what);
 // the kind read what it asked for.
 unsigned long UnreadCount();
 
-// The message naming what could not be read.
-std::string UnreadMessage(const std::vector<std::string> &what);
+// The message naming what could not be read; with `notPrinted`, the
+// reports that were not printed for it.
+std::string UnreadMessage(const std::vector<std::string> &what,
+                          const std::vector<std::string> &notPrinted = {});
 
 } // namespace zorvane

@@ -37,7 +37,7 @@ Landing UnsettledFilings::File(const Filing &filing) {
         if (!read) {
             // Without it a lost reply could never be looked for. What the
             // read itself left in gsLastError is not the reason to give.
-            gsLastError = kNotReadBeforeLead + filing.part + " was filed.";
+            gsLastError = NotReadBeforeLead(filing.part);
             return Landing::NotFiled;
         }
         baseline = *read;
@@ -209,7 +209,7 @@ std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept, const 
         return text;
     }
     const SaveParts &lost = kept ? *kept : parts;
-    std::string text = !lost.unknown.empty() ? kStillUnsettledLead
+    std::string text = !lost.unknown.empty() ? CauseFirst(kStillUnsettledLead)
                        : lost.notSaved.empty()
                            ? "The save whose answer was lost reached the server."
                            : "The save whose answer was lost did not reach the server.";

@@ -221,7 +221,9 @@ std::string FileObjectFailed(const std::string &file, bool quiet) {
 }
 
 std::string FileNotOpen(const std::string &name, bool quiet) {
-    const std::string message = name + " is not open!";
+    // "is not open!" is the server's answer; without a server the cause is
+    // that it could not be reached.
+    const std::string message = ServerNotReached() ? NotReachedLead(name) : name + " is not open!";
     if (!quiet) ErrMsg(message);
     return message;
 }
@@ -271,7 +273,11 @@ bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet) {
     if (message.empty()) return false;
     std::string name;
     file.get_File(name);
-    message = name + " File Update failed! - " + message;
+    // "File Update failed!" is the server's answer; without a server its
+    // request may have gone out before the connection was lost.
+    message = ServerNotReached()
+                  ? std::string(kServerNotReached) + " " + name + " may not have been updated."
+                  : name + " File Update failed! - " + message;
     int16_t closed = 0;
     file.CloseFile(closed);
     if (!quiet) ErrMsg(message);

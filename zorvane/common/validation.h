@@ -44,6 +44,8 @@ std::string FieldValue(vantor::IMFile &file, const std::string &field,
                        const std::string &iens = "0");
 std::string FileObjectFailed(const std::string &file, bool quiet);
 std::string FileNotOpen(vantor::IMFile &file, bool quiet);
+// "<name> is not open!" (shown unless `quiet`), or NotReachedLead of the
+// file's name when the server cannot be reached now.
 std::string FileNotOpen(const std::string &name, bool quiet);
 // The lead of a message about a save that stopped because a read it needed
 // could not reach the server: kServerNotReached, then what was not read ("the
@@ -59,7 +61,8 @@ std::string NotOpenReason(vantor::IMFile &file, const std::string &name, const s
 // shown, left in gsLastError, and `file` is released.
 bool OpenFileByIEN(std::shared_ptr<vantor::IMFile> &file, const std::string &ien);
 // After Update: true when it failed; `message` then holds the file, " File
-// Update failed! - " and the error, and the record set is closed.
+// Update failed! - " and the error (the server not reached, when it cannot
+// be now), and the record set is closed.
 bool CheckFileUpdate(vantor::IMFile &file, std::string &message, bool quiet);
 // Update, checked quietly: true when filed, else false with the message in
 // gsLastError.

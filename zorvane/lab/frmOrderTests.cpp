@@ -672,7 +672,7 @@ void frmOrderTests::PlaceOrder() {
         if (landing == Landing::Filed)
             OrderPlaced("Lab Order " + *number + " Placed");
         else
-            TellLostFiling(kOrderPart, landing);
+            TellLostFiling(kOrderPart, landing, kConnectionLostLead, unsettled_.PlacesInDoubt());
         return;
     }
 
@@ -725,9 +725,10 @@ void frmOrderTests::Print() {
 }
 
 void frmOrderTests::PrintLabOrder() {
+    ReadsOfAction reads("lab order " + sOrderNumber);
     const std::optional<std::string> read = ReadServer("ZOR PRINT LAB ORDER^" + sOrderNumber);
     if (!read && ServerNotReached()) {
-        Unread("lab order " + sOrderNumber + " to print");
+        Unread("lab order " + sOrderNumber);
         return;
     }
     const std::string reply = StripEndByte(read.value_or(""));

@@ -555,11 +555,11 @@ void frmAddRx::QtyLostFocus() {
 namespace {
 
 const char *const kStatusesUnreadLead =
-    "The server could not be reached: the patient statuses could not be read.";
+    "The server could not be reached. The patient statuses could not be read.";
 const char *const kSigUnreadLead =
-    "The server could not be reached: the SIG could not be expanded.";
+    "The server could not be reached. The SIG could not be expanded.";
 const char *const kPrescriptionsUnreadLead =
-    "The server could not be reached: the patient's prescriptions could not be read, so "
+    "The server could not be reached. The patient's prescriptions could not be read, so "
     "duplicate drugs and drug interactions could not be checked.";
 
 } // namespace
@@ -743,8 +743,7 @@ void frmAddRx::Save() {
         // first when they could not be when it was chosen.
         if (drugFlagsUnread_) {
             if (!GetDrugFlags()) {
-                TellSaveStopped("The server could not be read: whether the drug is controlled "
-                                "could not be checked.");
+                TellSaveStopped(NotReadLead({"whether " + gsChosenDrug + " is controlled"}));
                 return;
             }
             NoteNonFormulary();
@@ -763,7 +762,7 @@ void frmAddRx::Save() {
     }
     const std::optional<bool> free = RXNumberIsFree(gsRXEntryNumber);
     if (!free) {
-        TellSaveStopped("The server could not be read: the prescription number could not be checked.");
+        TellSaveStopped(NotReadLead({"whether RX number " + gsRXEntryNumber + " is free"}));
         return;
     }
     if (!*free) {
@@ -810,7 +809,7 @@ SaveParts frmAddRx::EntryParts() const {
 }
 
 void frmAddRx::TellSaveStopped(const std::string &lead) const {
-    ErrMsg(UnfinishedSaveMessage(lead, EntryParts()));
+    ErrMsg(UnfinishedSaveMessage(lead, EntryParts(), unsettled_.PlacesInDoubt()));
 }
 
 bool frmAddRx::PassInteractionCheck() {
@@ -1052,7 +1051,7 @@ bool frmAddRx::CheckDuplicateDrug(const std::string &drug) {
                 // with the entry's parts.
                 SaveParts parts = EntryParts();
                 if (!unsettled_.Holds(part)) parts.notSaved.insert(parts.notSaved.begin(), part);
-                ErrMsg(UnfinishedSaveMessage(lead, parts));
+                ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
             }
             // One in doubt is not called not cancelled.
             if (!unsettled_.Holds(part)) InfoMsg("ERROR:  RX #" + gaRXNumber[i] + " Could NOT be Cancelled!");
@@ -1300,7 +1299,7 @@ bool frmAddRx::FileEditedPrescription() {
                   {"Polvan Link", "9999999.11-P"}});
     // An entry that is not there opens as an empty set: nothing to edit.
     if (i == 0 || !OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        TellSaveStopped("Unable To Open Prescription File!");
+        TellSaveStopped(NotOpenLead(f, "the prescription", "Unable To Open Prescription File!"));
         return false;
     }
     gsRXEntryQty = txtQty.Text();
@@ -1395,7 +1394,8 @@ bool frmAddRx::UpdateVisitMedication(const std::string &linkText, const std::str
                   {"Provider", "1202"},
                   {"Order Date", "1211"}});
     if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        lead = failed + "Its Visit Medication Could Not Be Opened!";
+        lead = NotOpenLead(f, "the prescription's visit medication",
+                           failed + "Its Visit Medication Could Not Be Opened!");
         return false;
     }
     const std::string visit = Value(f, "Visit IEN-P");
@@ -1444,7 +1444,8 @@ bool frmAddRx::UpdateVisitMedication(const std::string &linkText, const std::str
     f.put_IEN(visitNumber);
     SetFields(f, {{"Date Last Modified", ".13"}, {"Last User", ".27"}});
     if (!OpenRecordSet(f) || Value(f, "IEN").empty()) {
-        lead = failed + "Its Visit Could Not Be Opened!";
+        lead =
+            NotOpenLead(f, "the prescription's visit", failed + "Its Visit Could Not Be Opened!");
         return false;
     }
     std::string duz;

@@ -296,7 +296,7 @@ namespace {
 
 const char *const kInterventionPart = "the intervention";
 const char *const kTypesUnreadLead =
-    "The server could not be reached: the intervention types could not be read.";
+    "The server could not be reached. The intervention types could not be read.";
 
 void TellInterventionNotFiled(const std::string &lead, Landing landing) {
     SaveParts parts;

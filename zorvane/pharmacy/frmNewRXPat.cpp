@@ -147,7 +147,7 @@ void frmNewRXPat::Continue() {
         LoadPatientStatusesIfNeeded();
         if (gaRXPatientStatusList.empty() && ServerNotReached()) {
             TellRecordNotFiled(
-                "The server could not be reached: the patient statuses could not be read.",
+                "The server could not be reached. The patient statuses could not be read.",
                 Landing::NotFiled);
             return;
         }
@@ -171,7 +171,9 @@ void frmNewRXPat::Continue() {
     f.OpenFile(opened);
     if (!opened) {
         zor::Screen::SetMousePointer(zor::vbDefault);
-        TellRecordNotFiled("Unable To Open PHARMACY PATIENT File!", Landing::NotFiled);
+        TellRecordNotFiled(NotOpenLead(f, "the patient's pharmacy record",
+                                       "Unable To Open PHARMACY PATIENT File!"),
+                           Landing::NotFiled);
         return;
     }
     f.CreateNew(gsPatientIEN);

@@ -266,7 +266,7 @@ void frmRefillRX::FileSelectedRows(const Filing &filing) {
         }
         // The window stays with its selection: Save again files what is
         // missing, and nothing that stands.
-        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
         return;
     }
     if (walk.filed.empty()) return;
@@ -327,8 +327,9 @@ bool frmRefillRX::ChangeStatus(int16_t n, StatusChange change, const std::string
     const std::string ien = PrescriptionNumberText(RXElement(gaRXIEN, n));
     SetStatusChangeFields(f, ien);
     if (!OpenRecordSet(f)) {
-        walk.Say(cancel ? "Unable To Open PRESCRIPTION File For Cancellation!"
-                        : "Unable To Open PRESCRIPTION File For Reinstatement!");
+        walk.Say(NotOpenLead(f, "prescription RX #" + RXElement(gaRXNumber, n),
+                             cancel ? "Unable To Open PRESCRIPTION File For Cancellation!"
+                                    : "Unable To Open PRESCRIPTION File For Reinstatement!"));
         walk.parts.Add(part, Landing::NotFiled);
         return false;
     }
@@ -411,7 +412,8 @@ std::string DeleteRefillRecord(const std::string &file, const std::string &ien) 
     f->put_File(file);
     f->put_IEN(ien);
     f->put_Field(".01", ".01");
-    if (!OpenRecordSet(*f)) return FileNotOpen(file, true);
+    if (!OpenRecordSet(*f))
+        return ServerNotReached(*f) ? std::string("not read") : FileNotOpen(file, true);
     std::string error;
     if (FieldValue(*f, "IEN").empty()) {
         error = file + " entry " + ien + " was not found.";
@@ -523,7 +525,7 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
         if (!file) return Landing::NotFiled;
         vantor::IMFile &f = *file;
         if (!OpenPatientVisits(f)) {
-            walk.Say(FileNotOpen("VISIT", true));
+            walk.Say(NotOpenLead(f, "the patient's visits", FileNotOpen("VISIT", true)));
             return Landing::NotFiled;
         }
         visit = VisitIn(f, visitTime);
@@ -586,7 +588,7 @@ Landing frmRefillRX::AddRefillVisitMedication(int16_t n, const std::string &toda
                                  " Has No Visit Medication, And The Visit Made For It "
                                  "Could Not Be Removed:";
     if (!OpenRecordSet(f)) {
-        walk.Say("Unable To Open V Med File!");
+        walk.Say(NotOpenLead(f, "the visit medications", "Unable To Open V Med File!"));
         if (RemoveRefillLink("", pr.visitMade, orphaned)) pr.visitMade.clear();
         return Landing::NotFiled;
     }
@@ -666,7 +668,7 @@ bool frmRefillRX::RemoveRefillLink(const std::string &medication, const std::str
         if (!error.empty()) failures += kRefillCrLf + "VISIT " + visit + ": " + error;
     }
     if (failures.empty()) return true;
-    ErrMsg(failed + kRefillCrLf + failures);
+    ErrMsg(CauseFirst(failed + kRefillCrLf + failures));
     return false;
 }
 
@@ -705,7 +707,8 @@ Landing frmRefillRX::LinkRefill(int16_t n, const std::string &ien, RowProgress &
     f.put_IEN(ien);
     f.put_Field("Refill Polvan Link", "52!9999999.11");
     if (!OpenRecordSet(f)) {
-        walk.Say(FileNotOpen("PRESCRIPTION", true));
+        walk.Say(NotOpenLead(f, "the refills of RX #" + RXElement(gaRXNumber, n),
+                             FileNotOpen("PRESCRIPTION", true)));
         return Landing::NotFiled;
     }
     f.Edit();
@@ -797,7 +800,8 @@ bool frmRefillRX::RefillRow(int16_t n, const std::string &today, Walk &walk) {
                   {"Refill Polvan Link", "52!9999999.11"},
                   {"Status", "100"}});
     if (!OpenRecordSet(f)) {
-        walk.Say("Prescription File Unable To Be Opened!");
+        walk.Say(
+            NotOpenLead(f, "prescription RX #" + number, "Prescription File Unable To Be Opened!"));
         account(pr.filed ? Landing::Filed : Landing::NotFiled);
         return false;
     }

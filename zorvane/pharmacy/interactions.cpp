@@ -29,7 +29,7 @@ const char *const kInteractionsUnreadLead =
     "The connection to the server was lost: the drug interactions could not be checked.";
 
 const char *const kSignatureUnreadLead =
-    "The server could not be reached: your electronic signature could not be checked, so no "
+    "The server could not be reached. Your electronic signature could not be checked, so no "
     "intervention could be entered.";
 
 namespace {

@@ -85,7 +85,8 @@ Landing CancelPrescription(const std::string &ien, UnsettledFilings &unsettled, 
     const std::string number = PrescriptionNumberText(ien);
     SetStatusChangeFields(*file, number);
     if (!OpenRecordSet(*file)) {
-        lead = "Unable To Open PRESCRIPTION File For Cancellation!";
+        lead = NotOpenLead(*file, "prescription " + number,
+                           "Unable To Open PRESCRIPTION File For Cancellation!");
         return Landing::NotFiled;
     }
     Landing landing = Landing::NotFiled;

@@ -176,6 +176,7 @@ std::string ReferralLetterRequest() {
 }
 
 bool PrintReferralLetter() {
+    ReadsOfAction reads("the referral letter");
     const std::optional<std::string> read = ReadServer(ReferralLetterRequest());
     if (!read && ServerNotReached()) {
         Unread("the referral letter");

@@ -239,7 +239,8 @@ Landing FileReferral(frmSivra &f) {
     std::string ien;
     file.get_IEN(ien);
     if (ien.empty() || !gbEditMode) Close(file);
-    if (!IsOpen(file) && !OpenReferralFile(file, false)) return Landing::NotFiled;
+    // The save's message says why it did not open.
+    if (!IsOpen(file) && !OpenReferralFile(file, true)) return Landing::NotFiled;
 
     // Only the referred-to party of the chosen type is kept.
     switch (gnRefTypeIndex) {
@@ -623,7 +624,7 @@ private:
                 parts.Add(part.name, part.landing == Landing::Unknown ? Landing::NotFiled : part.landing);
         u_.AddTo(parts);
         zor::Screen::SetMousePointer(zor::vbDefault);
-        ErrMsg(UnfinishedSaveMessage(lead, parts));
+        ErrMsg(UnfinishedSaveMessage(lead, parts, u_.PlacesInDoubt()));
         return false;
     }
 
@@ -667,7 +668,8 @@ private:
             [&form, found] { form.saveProgress.referralIEN = gsReferralIEN = *found; }});
         if (landing != Landing::Filed) {
             if (gbEditMode) gsReferralIEN = edited;
-            return Stop(0, landing, Lead(landing, true, refused, kUpdateFailed + refused));
+            return Stop(0, landing,
+                        Lead(landing, true, refused, FailureLead(kUpdateFailed, refused)));
         }
         parts_[0].landing = Landing::Filed;
         return true;
@@ -698,7 +700,8 @@ private:
             std::string narrativeEntry = "@";
             if (!narrative.empty()) {
                 gsLastError.clear();
-                narrativeEntry = GetProviderNarrative(narrative);
+                // The save's own message says why it stopped.
+                narrativeEntry = GetProviderNarrative(narrative, true);
                 if (narrativeEntry.empty()) return Stop(part, Landing::NotFiled, FailureLead(kUpdateFailed, gsLastError));
             }
             std::string error;
@@ -757,7 +760,8 @@ private:
             comments.put_Field("DATE", ".01");
             comments.put_IEN(number);
             if (!OpenRecordSet(comments))
-                return Stop(part, Landing::NotFiled, kUpdateFailed + FileNotOpen("SIVRA COMMENTS", true));
+                return Stop(part, Landing::NotFiled,
+                            FailureLead(kUpdateFailed, FileNotOpen("SIVRA COMMENTS", true)));
             int32_t count = 0;
             comments.get_RecordCount(count);
             std::string error;

@@ -864,11 +864,16 @@ TEST_F(AdmSweepTest, NothingIsSentWhenTheLastEntryCannotBeReadFirst) {
         std::string said;
     } cases[] = {
         {"KELVO RECORD",
-         "The server could not be read before the administrative entry was filed.\r\n\r\nNot saved:\r\n"
+         "A read of the server failed. Not read:\r\n  what the server holds before the "
+         "administrative entry is filed"
+         "\r\n\r\nNot saved:\r\n"
          "  the administrative entry\r\n  the primary provider\r\n  the provider narrative\r\n"
-         "  the purpose of visit\r\n  the Polvan link\r\n\r\nSave again to save what is not saved."},
+         "  the purpose of visit\r\n  the Polvan link\r\n\r\nSave again to save what is not "
+         "saved."},
         {"KELVO RECORD PROBLEMS (POVS)",
-         "The server could not be read before the purpose of visit was filed.\r\n\r\nSaved:\r\n"
+         "A read of the server failed. Not read:\r\n  what the server holds before the purpose of "
+         "visit is filed"
+         "\r\n\r\nSaved:\r\n"
          "  the administrative entry\r\n  the primary provider\r\n  the provider narrative\r\n"
          "  the Polvan link\r\nNot saved:\r\n  the purpose of visit\r\n\r\n"
          "Save again to save what is not saved."},

@@ -350,7 +350,9 @@ TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
     r.Click(w.cmdDisplay);
     Strings listed = IENs(w.lvSuicide);
     const std::string doubt =
-        std::string(kConnectionLostLead) + "\r\n\r\nMay have been saved:\r\n  the deletion of the suicide form\r\n";
+        std::string("The server could not be reached. The connection was lost during the save, "
+                    "before the server answered.") +
+        "\r\n\r\nMay have been saved:\r\n  the deletion of the suicide form\r\n";
     // The deletion runs; its answer is lost and the server is not to be had.
     auto deleteLosingTheServer = [&](int row) {
         r.ChooseRow(w.lvSuicide, row);

@@ -1064,7 +1064,9 @@ TEST_F(TreatPlanTest, AFilingThatMayHaveBeenSavedIsLookedForBeforeAnythingIsFile
         // again and still cannot look.
         EXPECT_FALSE(w.txtAxis5.Enabled());
         EXPECT_TRUE(w.cmdSave.Enabled());
-        EXPECT_NE(r.MessageBoxes().back().Text.find("look at the patient's record"), std::string::npos);
+        EXPECT_NE(r.MessageBoxes().back().Text.find(
+                      "look at the Treatment Plan page of the chart's BH tab"),
+                  std::string::npos);
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
         r.ExpectMsgBox(doubt);
         r.Click(w.cmdSave);

@@ -1123,21 +1123,30 @@ TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
 }
 
 // Without the last visit read first, a lost reply to a new visit could never
-// be looked for: the visit is not sent, the form says so, and Save again
-// files it and the rest once.
+// be looked for: the visit is not sent, the form says why (the read refused,
+// or the server gone at it: that cause first), and Save again files it and
+// the rest once.
 TEST_F(VisitSweepTest, NothingIsSentWhenTheLastVisitCannotBeReadFirst) {
-    Open("B", "", [&](frmVisitReg &w) {
-        FillNewVisitHeader(w);
-        bh_env::SaveWithoutTheLastEntry(
-            env->Server(), frmVisitReg::kVisitFile,
-            "The server could not be read before the visit record was filed.\r\n\r\n"
-            "Not saved:\r\n  the visit record\r\n  the primary provider\r\n"
-            "  the provider narratives\r\n  the purposes of visit\r\n  the Polvan link\r\n\r\n"
-            "Save again to save what is not saved.",
-            [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); });
-    });
-    for (const auto &[part, count] : Filed())
-        if (part != "the secondary providers" && part != "the procedures") EXPECT_EQ(count, 1) << part;
+    for (bool away : {false, true}) {
+        SCOPED_TRACE(away ? "the server gone at the read" : "the read refused");
+        Restore();
+        Open("B", "", [&](frmVisitReg &w) {
+            FillNewVisitHeader(w);
+            bh_env::SaveWithoutTheLastEntry(
+                env->Server(), frmVisitReg::kVisitFile,
+                std::string(away ? "The server could not be reached."
+                                 : "A read of the server failed.") +
+                    " Not read:\r\n  what the server holds before the visit record is filed\r\n\r\n"
+                    "Not saved:\r\n  the visit record\r\n  the primary provider\r\n"
+                    "  the provider narratives\r\n  the purposes of visit\r\n  the Polvan "
+                    "link\r\n\r\n"
+                    "Save again to save what is not saved.",
+                [&] { Robot::Get().Click(w.cmdSave); }, [&] { return w.IsLoaded(); }, 1, away);
+        });
+        for (const auto &[part, count] : Filed())
+            if (part != "the secondary providers" && part != "the procedures")
+                EXPECT_EQ(count, 1) << part;
+    }
 }
 
 // The connection cut at each request of the steps of an Intake visit's save

@@ -93,15 +93,18 @@ struct LastEntryRefusal {
     const varnix::Procedure real;
     std::atomic<bool> armed{true};
     std::atomic<int> refused{0};
-    LastEntryRefusal(varnix::Server &s, std::string f)
+    // `away`: the server goes away at the read instead of refusing it.
+    LastEntryRefusal(varnix::Server &s, std::string f, bool away = false)
         : server(s), file(std::move(f)), real(s.procedure("WEX GENLIST")) {
-        server.registerProcedure("WEX GENLIST", [this](varnix::Session &session, const varnix::Request &r) {
-            if (r.piece(2) == file && r.piece(10) == "B" && armed.exchange(false)) {
-                ++refused;
-                return varnix::ServerErrorReply("<STORE>busy");
-            }
-            return real(session, r);
-        });
+        server.registerProcedure(
+            "WEX GENLIST", [this, away](varnix::Session &session, const varnix::Request &r) {
+                if (r.piece(2) == file && r.piece(10) == "B" && armed.exchange(false)) {
+                    ++refused;
+                    if (away) server.goAway();
+                    return varnix::ServerErrorReply("<STORE>busy");
+                }
+                return real(session, r);
+            });
     }
     ~LastEntryRefusal() { server.registerProcedure("WEX GENLIST", real); }
 };
@@ -121,22 +124,32 @@ struct FilingsOf {
     ~FilingsOf() { server.registerProcedure("WEX FILER", real); }
 };
 
-// Save with the read of `file`'s last entry refused, then Save again: the
-// first files nothing of `file` and says `said` (part of its message), the
+// Save with the read of `file`'s last entry refused (or, with `away`, the
+// server gone at it until Save again), then Save again: the first files
+// nothing of `file` and says `said` (the start of its failure message), the
 // window staying open; the second files `filings` entries of it and closes
 // the window.
-inline void SaveWithoutTheLastEntry(varnix::Server &server, const std::string &file, const std::string &said,
-                                    const std::function<void()> &save, const std::function<bool()> &windowOpen,
-                                    int filings = 1) {
+inline void SaveWithoutTheLastEntry(varnix::Server &server, const std::string &file,
+                                    const std::string &said, const std::function<void()> &save,
+                                    const std::function<bool()> &windowOpen, int filings = 1,
+                                    bool away = false) {
     FilingsOf filed(server, file);
     {
-        LastEntryRefusal refusal(server, file);
-        Robot::Get().ExpectMsgBox(said);
+        LastEntryRefusal refusal(server, file, away);
+        std::vector<std::string> errors;
+        Robot::Get().OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+            if (m.Title == "Error") errors.push_back(m.Prompt);
+            return m.DefaultAnswer;
+        });
         save();
+        Robot::Get().OnAnyMsgBox(nullptr);
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "nothing said" : errors.back());
+        EXPECT_EQ(errors[0].rfind(said, 0), 0u) << errors[0];
         EXPECT_EQ(refusal.refused, 1);
         EXPECT_EQ(filed.count, 0);
         ASSERT_TRUE(windowOpen());
     }
+    if (away) ASSERT_TRUE(server.comeBack());
     save();
     EXPECT_FALSE(windowOpen());
     EXPECT_EQ(filed.count, filings);

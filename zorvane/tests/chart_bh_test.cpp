@@ -1,6 +1,7 @@
 // The chart's "BH" tab end to end: loading, its failures, the handlers and
 // the deletions against the stand-in.
 #include "chart_bh_env.h"
+#include "sweep_env.h"
 
 #include "zorvane/chart/visitdetails.h"
 #include "zorvane/common/callserver.h"
@@ -320,6 +321,68 @@ TEST_F(BHTest, DeletionsAskAndRemoveOnlyWhatTheServerDeleted) {
         Robot::Get().ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
         Robot::Get().Click(c.cmdSuiDelete);
         EXPECT_EQ(c.lvSuicide.ListItems().Count(), 0);
+    });
+}
+
+// The server gone at the reads of the record a deletion deletes (its
+// file's definitions, then the record; before the server answered, or
+// after): nothing is deleted, the row stays, and the message says the cause
+// first, what was not deleted and to delete again; never that a file is
+// not open. Cut at the record's read, it names the record as not read.
+TEST_F(BHTest, ADeletionWhoseReadCannotReachTheServerSaysSoFirst) {
+    struct Case {
+        int page;
+        zor::ListView frmChart::*list;
+        zor::CommandButton frmChart::*button;
+        const char *record;
+    };
+    const Case cases[] = {
+        {2, &frmChart::lvCase, &frmChart::cmdCaseDelete, "the case"},
+        {3, &frmChart::lvTreatPlan, &frmChart::cmdTreatPlanDelete, "the treatment plan"}};
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    InChart([&](frmChart &c) {
+        for (const Case &k : cases)
+            for (int n : {1, 2})
+                for (bool after : {false, true}) {
+                    SCOPED_TRACE(std::string(k.record) + ", cut at request " + std::to_string(n) +
+                                 (after ? " after it ran" : " before it ran"));
+                    zor::ListView &list = c.*k.list;
+                    r.ClickTab(c.tabBHV, k.page);
+                    const int rows = list.ListItems().Count();
+                    r.ChooseRow(list, 1);
+                    std::vector<std::string> errors;
+                    r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                        if (m.Title == "Error") errors.push_back(m.Prompt);
+                        return m.Prompt == "Are you sure you want to delete this record?"
+                                   ? zor::vbYes
+                                   : m.DefaultAnswer;
+                    });
+                    server.setAwayAtDrop(true);
+                    server.dropRequestAt(n, after);
+                    r.Click(c.*k.button);
+                    server.setAwayAtDrop(false);
+                    r.OnAnyMsgBox(nullptr);
+                    EXPECT_FALSE(server.dropPending());
+                    const std::string deletion = std::string("the deletion of ") + k.record;
+                    ASSERT_EQ(errors.size(), 1u);
+                    sweep_env::ExpectCauseFirst(errors, true);
+                    EXPECT_NE(errors[0].find("\r\n\r\nNot saved:\r\n  " + deletion +
+                                             "\r\n\r\nDelete again to delete what is not deleted."),
+                              std::string::npos)
+                        << errors[0];
+                    if (n == 2)
+                        EXPECT_EQ(
+                            errors[0].rfind(
+                                std::string("The server could not be reached. Not read:\r\n  ") +
+                                    k.record + "\r\n\r\n",
+                                0),
+                            0u)
+                            << errors[0];
+                    EXPECT_EQ(list.ListItems().Count(), rows) << "the row stays";
+                    ASSERT_TRUE(server.comeBack());
+                    ASSERT_TRUE(sweep_env::Reconnect(*env));
+                }
     });
 }
 

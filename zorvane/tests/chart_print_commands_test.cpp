@@ -215,6 +215,21 @@ TEST_F(SpecialsPrintTest, TheReferralLetterOfTheSelectedRow) {
         Robot::Get().Click(c.cmdPrintSpec);
         EXPECT_TRUE(letterDialogs.empty());
         EXPECT_EQ(letters.size(), 1u);
+
+        // The server gone at the referral's read: not printed, for want of it.
+        env->Server().setAwayAtDrop(true);
+        env->Server().dropRequestNamed("ZOR GETREFERRALDATA");
+        Robot::Get().AnswerPrintDialog(true);
+        Robot::Get().ExpectMsgBox("Couldn't connect to 127.0.0.1");
+        Robot::Get().ExpectMsgBox("The server could not be reached. Not read:\r\n  the referral\r\n\r\n"
+                                  "Not printed:\r\n  the referral letter\r\n\r\n"
+                                  "Print again once the server is back.");
+        Robot::Get().Click(c.cmdPrintSpec);
+        env->Server().setAwayAtDrop(false);
+        EXPECT_FALSE(env->Server().dropPending());
+        EXPECT_TRUE(letterDialogs.empty());
+        EXPECT_EQ(letters.size(), 1u);
+        ASSERT_TRUE(env->Server().comeBack());
     });
 }
 

@@ -930,7 +930,8 @@ TEST_F(EduSweep, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
                 requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST", 2);
                 env->Server().dropRequestNamed("ZOR UPDATE POLVAN FILE", true);
                 r.ExpectMsgBox(
-                    "The server could not be read before the education entry was filed.\r\n\r\n"
+                    "A read of the server failed. Not read:\r\n  what the server holds before the "
+                    "education entry is filed\r\n\r\n"
                     "Saved:\r\n  the education topic\r\n"
                     "Not saved:\r\n  the education entry\r\n  the entry's comment, category and "
                     "diagnosis\r\n");

@@ -801,7 +801,8 @@ TEST_F(ImmEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
         {
             requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
             env->Server().dropRequestNamed("ZOR IMM VISIT SAVE", true);
-            r.ExpectMsgBox("The server could not be read before the immunization was filed.\r\n\r\n"
+            r.ExpectMsgBox("A read of the server failed. Not read:\r\n  what the server holds "
+                           "before the immunization is filed\r\n\r\n"
                            "Not saved:\r\n  the immunization\r\n");
             r.Click(w.cmdImmAddSave);
             EXPECT_EQ(refused.Count(), 1);

@@ -639,8 +639,10 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
         {
             requests_env::RefusedRequest refused(server, "WEX GENLIST");
             server.dropRequestNamed("ZOR MEASVISIT SAVE", true);
-            r.ExpectMsgBox("The server could not be read before the measurement was filed.\r\n\r\n"
-                           "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
+            r.ExpectMsgBox(
+                "A read of the server failed. Not read:\r\n  what the server holds before the "
+                "measurement is filed\r\n\r\n"
+                "Not saved:\r\n  the measurement\r\n\r\nSave again to save what is not saved.");
             r.Click(w, "cmdSave");
             EXPECT_EQ(refused.Count(), 1);
         }
@@ -653,6 +655,52 @@ TEST_F(MeasEntry, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
     const std::vector<std::string> filed = Weights("181.5");
     ASSERT_EQ(filed.size(), 1u);
     EXPECT_EQ(gaMeasurements, (std::vector<std::string>{"", Today() + "^WEIGHT^181.5^" + filed[0]}));
+}
+
+// The server gone at a read the save needs before it files: the check of
+// the value, or the last entry read first. Nothing is filed; the message
+// says first that the server could not be reached, then what was not read
+// and that the measurement is not saved. Once the server is back, Save
+// again files it once.
+TEST_F(MeasEntry, AReadBeforeTheFilingThatCannotReachTheServerIsSaidFirst) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    const std::pair<const char *, const char *> cases[] = {
+        {"ZOR MEASVAL VALIDATE", "the server's check of the value 181.5"},
+        {"WEX GENLIST", "what the server holds before the measurement is filed"}};
+    int saved = 0;
+    for (const auto &c : cases)
+        for (bool after : {false, true}) {
+            const std::string request = c.first, unread = c.second;
+            SCOPED_TRACE(std::string(request) +
+                         (after ? ", cut after it ran" : ", cut before it ran"));
+            InWindow(0, [&](frmAddMeas &w) {
+                r.Type(w, "txtType", "WT\r");
+                r.Type(w, "txtValue", "181.5");
+                std::vector<std::string> errors;
+                r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                    if (m.Title == "Error") errors.push_back(m.Prompt);
+                    return m.DefaultAnswer;
+                });
+                server.setAwayAtDrop(true);
+                server.dropRequestNamed(request, after);
+                r.Click(w, "cmdSave");
+                server.setAwayAtDrop(false);
+                r.OnAnyMsgBox(nullptr);
+                EXPECT_FALSE(server.dropPending());
+                EXPECT_EQ(errors,
+                          std::vector<std::string>{
+                              std::string("The server could not be reached. Not read:\r\n  ") +
+                              unread +
+                              "\r\n\r\nNot saved:\r\n  the measurement\r\n\r\n"
+                              "Save again to save what is not saved."});
+                EXPECT_EQ(WeightsOf("181.5"), saved);
+                ASSERT_TRUE(server.comeBack());
+                r.Click(w, "cmdSave");
+                EXPECT_EQ(w.txtValue.Text(), "");
+                EXPECT_EQ(WeightsOf("181.5"), ++saved);
+            });
+        }
 }
 
 // The reply to the filing lost and the server gone: the window says the
@@ -677,7 +725,10 @@ TEST_F(MeasEntry, AMeasurementThatCannotBeCheckedMayHaveBeenSaved) {
             if (m.Caption == "Error") said.push_back(m.Text);
         ASSERT_EQ(said.size(), 2u);
         EXPECT_NE(said[0].find("May have been saved:\r\n  the measurement\r\n"), std::string::npos) << said[0];
-        EXPECT_EQ(said[1].rfind(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the measurement\r\n", 0),
+        EXPECT_EQ(said[1].rfind(std::string("The server could not be reached. It still cannot be "
+                                            "asked about an earlier save whose answer was lost.") +
+                                    "\r\n\r\nMay have been saved:\r\n  the measurement\r\n",
+                                0),
                   0u)
             << said[1];
         EXPECT_EQ(WeightsOf("181.5"), 1);

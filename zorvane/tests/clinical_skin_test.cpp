@@ -587,9 +587,9 @@ TEST_F(SkinEntry, NothingIsFiledWhenTheLastContraindicationCannotBeReadFirst) {
         {
             requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
             env->Server().dropRequestNamed("WEX FILER", true);
-            r.ExpectMsgBox(
-                "The server could not be read before the contraindication was filed.\r\n\r\n"
-                "Not saved:\r\n  the contraindication\r\n");
+            r.ExpectMsgBox("A read of the server failed. Not read:\r\n  what the server holds "
+                           "before the contraindication is filed\r\n\r\n"
+                           "Not saved:\r\n  the contraindication\r\n");
             r.Click(w.cmdImmAddSave);
             EXPECT_EQ(refused.Count(), 1);
         }

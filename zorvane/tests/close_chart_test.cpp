@@ -37,8 +37,11 @@ TEST_F(CloseChart, ItsButtonsSayWhatStandsOfADeletion) {
 
         gbReturnToMain = kFalse;
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  " +
-                           part + "\r\n\r\nLook at the Suicide Form page of the chart's BH tab before deleting it again.",
+        r.ExpectMsgBox(std::string("The server could not be reached. It still cannot be asked "
+                                   "about an earlier save whose answer was lost.") +
+                           "\r\n\r\nMay have been saved:\r\n  " + part +
+                           "\r\n\r\nLook at the Suicide Form page of the chart's BH tab before "
+                           "deleting it again.",
                        zor::vbNo);
         r.Click(c.cmdMain);
         r.CheckAllUsed();

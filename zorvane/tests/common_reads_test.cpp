@@ -200,12 +200,16 @@ TEST_F(ReadsTest, AWindowClosedOnAFilingInDoubtSaysWhatStands) {
         const char *heading;
     };
     const Case cases[] = {
-        {"found", true, true, 0, true, "The save whose answer was lost reached the server.", "Saved:"},
+        {"found", true, true, 0, true, "The save whose answer was lost reached the server.",
+         "Saved:"},
         {"not on the server, stay", false, true, zor::vbNo, false,
          "The save whose answer was lost did not reach the server.", "Not saved:"},
         {"not on the server, close", false, true, zor::vbYes, true,
          "The save whose answer was lost did not reach the server.", "Not saved:"},
-        {"still unknown, stay", true, false, zor::vbNo, false, kStillUnsettledLead, "May have been saved:"},
+        {"still unknown, stay", true, false, zor::vbNo, false,
+         "The server could not be reached. It still cannot be asked about an earlier save whose "
+         "answer was lost.",
+         "May have been saved:"},
     };
     for (const Case &c : cases) {
         for (bool titleBar : {false, true}) {

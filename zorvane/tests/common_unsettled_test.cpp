@@ -120,13 +120,16 @@ TEST_F(UnsettledTest, AFilingKeptWhileTheServerIsAwayIsSettledOnceItIsBack) {
     size_t shown = Robot::Get().MessageBoxes().size();
     UserActs();
     EXPECT_FALSE(unsettled.BeginSave({"the entry", "the note"}));
-    EXPECT_EQ(Errors(shown), (std::vector<std::string>{
-                                 "Couldn't connect to 127.0.0.1",
-                                 std::string(kStillUnsettledLead) +
-                                     "\r\n\r\nNot saved:\r\n  the note\r\nMay have been saved:\r\n  the entry"
-                                     "\r\n\r\nThe server could not be asked whether it holds what may have been "
-                                     "saved. Save again checks before it files anything; if the server still "
-                                     "cannot be reached, look at the patient's record before entering it again."}));
+    EXPECT_EQ(
+        Errors(shown),
+        (std::vector<std::string>{
+            "Couldn't connect to 127.0.0.1",
+            std::string("The server could not be reached. It still cannot be asked about an "
+                        "earlier save whose answer was lost.") +
+                "\r\n\r\nNot saved:\r\n  the note\r\nMay have been saved:\r\n  the entry"
+                "\r\n\r\nThe server could not be asked whether it holds what may have been "
+                "saved. Save again checks before it files anything; if the server still "
+                "cannot be reached, look at the patient's record before entering it again."}));
 
     ASSERT_TRUE(server.comeBack());
     shown = Robot::Get().MessageBoxes().size();
@@ -169,7 +172,8 @@ TEST_F(UnsettledTest, NothingIsSentWithoutTheBaseline) {
     UnsettledFilings unsettled;
     gsLastError.clear();
     EXPECT_EQ(unsettled.File(Entry(std::make_shared<std::string>())), Landing::NotFiled);
-    EXPECT_EQ(gsLastError, "The server could not be read before the entry was filed.");
+    EXPECT_EQ(gsLastError, "A read of the server failed. Not read:\r\n  what the server holds "
+                           "before the entry is filed");
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(unsettled.Pending());
     gsLastError.clear();

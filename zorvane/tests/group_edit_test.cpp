@@ -668,7 +668,7 @@ TEST_F(GroupSweepTest, AServerGoneBeforeSaveIsSaidPlainlyOnce) {
         Fill(e);
         sweep_env::CutForGood(env->Server(), 1);
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(std::string(kNoConnectionLead) +
+        r.ExpectMsgBox(std::string("The server could not be reached.") +
                        "\r\n\r\nNot saved:\r\n  the visit of GROUP,ANNA\r\n");
         r.Click(e.cmdSave);
         r.CheckAllUsed();
@@ -685,31 +685,40 @@ TEST_F(GroupSweepTest, AServerGoneBeforeSaveIsSaidPlainlyOnce) {
 
 // Without the file's last entry read first, a lost reply to an added visit
 // or group record could never be looked for: it is not sent, the window
-// says so, and Save again files it and the rest once.
+// says why (the read refused, or the server gone at it: that cause first),
+// and Save again files it and the rest once.
 TEST_F(GroupSweepTest, NothingIsSentWhenTheLastEntryCannotBeReadFirst) {
     const struct {
         const char *file, *part;
     } cases[] = {{"KELVO RECORD", "the visit of GROUP,ANNA"}, {"KELVO GROUP", "the group record"}};
     auto &r = Robot::Get();
     NoteFixtureEntries();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        Restore();
-        InNewGroup([&](frmGroupEncounter &e) {
-            Fill(e);
-            const std::string lead = std::string("The server could not be read before ") + c.part + " was filed.";
-            const size_t shown = r.MessageBoxes().size();
-            bh_env::SaveWithoutTheLastEntry(
-                env->Server(), c.file, lead + "\r\n\r\n", [&] { r.Click(e.cmdSave); },
-                [&] { return e.IsLoaded(); }, c.file == std::string("KELVO RECORD") ? 2 : 1);
-            ASSERT_GT(r.MessageBoxes().size(), shown);
-            const std::string said = r.MessageBoxes()[shown].Text;
-            EXPECT_EQ(said.rfind(lead, 0), 0u) << said;
-            EXPECT_NE(said.find("Not saved:\r\n  " + std::string(c.part) + "\r\n"), std::string::npos) << said;
-        });
-        for (const auto &[part, count] : Filed())
-            EXPECT_EQ(count, 1) << part;
-    }
+    for (bool away : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.file) +
+                         (away ? ", the server gone at its read" : ", its read refused"));
+            Restore();
+            InNewGroup([&](frmGroupEncounter &e) {
+                Fill(e);
+                const std::string lead = std::string(away ? "The server could not be reached."
+                                                          : "A read of the server failed.") +
+                                         " Not read:\r\n  what the server holds before " + c.part +
+                                         " is filed";
+                const size_t shown = r.MessageBoxes().size();
+                bh_env::SaveWithoutTheLastEntry(
+                    env->Server(), c.file, lead + "\r\n\r\n", [&] { r.Click(e.cmdSave); },
+                    [&] { return e.IsLoaded(); }, c.file == std::string("KELVO RECORD") ? 2 : 1,
+                    away);
+                std::string said;
+                for (size_t i = shown; i < r.MessageBoxes().size() && said.empty(); ++i)
+                    if (r.MessageBoxes()[i].Caption == "Error") said = r.MessageBoxes()[i].Text;
+                EXPECT_NE(said.find("Not saved:\r\n  " + std::string(c.part) + "\r\n"),
+                          std::string::npos)
+                    << said;
+            });
+            for (const auto &[part, count] : Filed())
+                EXPECT_EQ(count, 1) << part;
+        }
 }
 
 } // namespace group_edit_test_cases

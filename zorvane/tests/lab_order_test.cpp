@@ -822,6 +822,39 @@ TEST_F(LabOrderPrint, RepliesWithoutLinesPrintNothing) {
     });
 }
 
+// An order whose lines cannot be read, the server gone at their read: the
+// message says the cause first, what was not read and that it was not
+// printed; nothing is printed. Once the server is back, Print prints it.
+TEST_F(LabOrderPrint, AnOrderThatCannotBeReadIsNotPrinted) {
+    Placed([&](frmOrderTests &w) {
+        Robot &r = Robot::Get();
+        for (bool after : {false, true}) {
+            SCOPED_TRACE(after ? "cut after the read ran" : "cut before the read ran");
+            printer::ClearFinishedDocuments();
+            env->Server().setAwayAtDrop(true);
+            env->Server().dropRequestNamed("ZOR PRINT LAB ORDER", after);
+            std::vector<std::string> errors;
+            r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                if (m.Title == "Error") errors.push_back(m.Prompt);
+                return m.DefaultAnswer;
+            });
+            r.AnswerPrintDialog(true);
+            r.Click(w, "cmdPrint");
+            r.OnAnyMsgBox(nullptr);
+            env->Server().setAwayAtDrop(false);
+            EXPECT_EQ(errors, std::vector<std::string>{
+                                  "The server could not be reached. Not read:\r\n  lab order "
+                                  "1001\r\n\r\nNot printed:\r\n  lab order 1001\r\n\r\n"
+                                  "Print again once the server is back."});
+            EXPECT_TRUE(printer::FinishedDocuments().empty());
+            ASSERT_TRUE(env->Server().comeBack());
+            r.AnswerPrintDialog(true);
+            r.Click(w, "cmdPrint");
+            EXPECT_EQ(printer::FinishedDocuments().size(), 1u);
+        }
+    });
+}
+
 TEST_F(LabOrderPrint, PrintsToAPdfFileAndSaysWhyWhenItCannot) {
     printer::SetRenderHook(nullptr);
     QTemporaryDir dir;
@@ -1029,27 +1062,52 @@ TEST_F(LabOrderSweep, AnOrderThatMayHaveBeenPlacedIsLookedForBeforeTheNextSave) 
 }
 
 // Without the order file's last entry read first, a lost reply could not be
-// looked for: the order is not placed, the window says so, and Save again
+// looked for: the order is not placed, the window says why (the read
+// refused, or the server gone at it: that cause first), and Save again
 // places it once.
 TEST_F(LabOrderSweep, NothingIsPlacedWhenTheLastOrderCannotBeReadFirst) {
-    InWindow([&](frmOrderTests &w) {
-        Robot &r = Robot::Get();
-        FillOrder(w);
-        {
-            requests_env::RefusedRequest refused(env->Server(), "WEX GENLIST");
-            env->Server().dropRequestNamed("ZOR ORDER LABS", true);
-            r.ExpectMsgBox("The server could not be read before the lab order was filed.\r\n\r\n"
-                           "Not saved:\r\n  the lab order\r\n");
+    const std::pair<bool, const char *> cases[] = {{false, "A read of the server failed."},
+                                                   {true, "The server could not be reached."}};
+    varnix::Server &server = env->Server();
+    const std::string store = server.globals().snapshot();
+    for (const auto &c : cases) {
+        const bool away = c.first;
+        const char *const cause = c.second;
+        SCOPED_TRACE(cause);
+        sweep_env::Rewind(server.globals(), store);
+        if (!ConnectionOpen()) ASSERT_TRUE(sweep_env::Reconnect(*env));
+        const size_t placed = tap.Requests("ZOR ORDER LABS").size();
+        InWindow([&](frmOrderTests &w) {
+            Robot &r = Robot::Get();
+            FillOrder(w);
+            {
+                requests_env::RefusedRequest refused(server, "WEX GENLIST", away ? 0 : 1);
+                server.setAwayAtDrop(away);
+                server.dropRequestNamed(away ? "WEX GENLIST" : "ZOR ORDER LABS", true);
+                std::vector<std::string> errors;
+                r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                    if (m.Title == "Error") errors.push_back(m.Prompt);
+                    return m.DefaultAnswer;
+                });
+                r.Click(w, "cmdPlaceOrder");
+                r.OnAnyMsgBox(nullptr);
+                server.setAwayAtDrop(false);
+                EXPECT_EQ(refused.Count(), away ? 0 : 1);
+                EXPECT_EQ(errors, std::vector<std::string>{
+                                      std::string(cause) +
+                                      " Not read:\r\n  what the server holds before the lab "
+                                      "order is filed\r\n\r\nNot saved:\r\n  the lab "
+                                      "order\r\n\r\nSave again to save what is not saved."});
+            }
+            EXPECT_EQ(tap.Requests("ZOR ORDER LABS").size(), placed);
+            EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
+            server.dropRequestNamed("");
+            if (away) ASSERT_TRUE(server.comeBack());
             r.Click(w, "cmdPlaceOrder");
-            EXPECT_EQ(refused.Count(), 1);
-        }
-        EXPECT_TRUE(tap.Requests("ZOR ORDER LABS").empty());
-        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 2);
-        env->Server().dropRequestNamed("");
-        r.Click(w, "cmdPlaceOrder");
-        EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
-    });
-    EXPECT_EQ(OrdersPlaced(), 1);
+            EXPECT_EQ(w.lvChosenTests.ListItems().Count(), 0);
+        });
+        EXPECT_EQ(OrdersPlaced(), 1);
+    }
 }
 
 } // namespace lab_order_test_cases

@@ -305,12 +305,12 @@ TEST_F(FilingTest, ASaveReadsAgainWhatTheWindowCouldNotRead) {
     const Case cases[] = {
         {"the patient statuses", "WEX GETDE", "^OUTPATIENT SITE^",
          [] { gaRXPatientStatusList.clear(); },
-         "The server could not be reached: the patient statuses could not be read."},
+         "The server could not be reached. The patient statuses could not be read."},
         {"the SIG's expansion", "ZOR RX EXPAND SIG", "", [] {},
-         "The server could not be reached: the SIG could not be expanded."},
+         "The server could not be reached. The SIG could not be expanded."},
         {"the patient's prescriptions", "WEX GENLIST", "52;1 .GT.",
          [] { gbRXArraysLoaded = kFalse; },
-         "The server could not be reached: the patient's prescriptions could not be read, so "
+         "The server could not be reached. The patient's prescriptions could not be read, so "
          "duplicate drugs and drug interactions could not be checked."},
     };
     const std::vector<std::string> wrongly = {"No Patient Status Chosen!",

@@ -502,7 +502,7 @@ TEST_F(InteractionTest, InterventionTypesNotReadAreReadAgainByOK) {
                 EXPECT_EQ(text.find("No Intervention Type Chosen!"), std::string::npos);
             ASSERT_FALSE(said.empty());
             EXPECT_NE(said.back().find(
-                          "The server could not be reached: the intervention types could not "
+                          "The server could not be reached. The intervention types could not "
                           "be read." +
                           CRLF + CRLF + "Not saved:" + CRLF + "  the intervention"),
                       std::string::npos)
@@ -837,9 +837,10 @@ TEST_F(InteractionTest, ACheckThatLostTheConnectionFilesNothing) {
         for (const std::string &text : said)
             EXPECT_EQ(text.find("No Drug Interactions Found"), std::string::npos);
         ASSERT_FALSE(said.empty());
-        EXPECT_EQ(said.back(), "Error: " + std::string(kInteractionsUnreadLead) + CRLF + CRLF + "Not saved:" + CRLF +
-                                   "  the prescription for CODEINE 30MG TAB" + CRLF + CRLF +
-                                   "Save again to save what is not saved.");
+        EXPECT_EQ(said.back(), "Error: The server could not be reached. " +
+                                   std::string(kInteractionsUnreadLead) + CRLF + CRLF +
+                                   "Not saved:" + CRLF + "  the prescription for CODEINE 30MG TAB" +
+                                   CRLF + CRLF + "Save again to save what is not saved.");
         EXPECT_EQ(w.lblStatus.Caption(), "RX not Filed");
         EXPECT_EQ(server.requestCount("ZOR RX FILE DATA"), sent);
 
@@ -874,8 +875,9 @@ TEST_F(InteractionTest, NoInterventionIsFiledWhenTheLastEntryCannotBeReadFirst) 
         InterveneOnPhenobarbital(c, [&](frmIntervene &i) {
             const int filings = server.requestCount("WEX FILER");
             server.dropRequestNamed("WEX FILER", true);
-            r.ExpectMsgBox("The server could not be read before the intervention was filed." + CRLF + CRLF +
-                           "Not saved:" + CRLF + "  the intervention" + CRLF + CRLF +
+            r.ExpectMsgBox("A read of the server failed. Not read:" + CRLF +
+                           "  what the server holds before the intervention is filed" + CRLF +
+                           CRLF + "Not saved:" + CRLF + "  the intervention" + CRLF + CRLF +
                            "Save again to save what is not saved.");
             r.Click(i.cmdOK);
             r.CheckAllUsed();
@@ -1009,7 +1011,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
                     const std::string text = r.MessageBoxes().back().Text;
                     EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
                     // Closing says what stands; staying keeps the reason.
-                    const std::string closing = std::string(kStillUnsettledLead) + CRLF + CRLF +
+                    const std::string closing = std::string(sweep_env::kStillAway) + CRLF + CRLF +
                                                 "May have been saved:" + CRLF +
                                                 "  the intervention" + CRLF;
                     r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
@@ -1030,9 +1032,9 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindow) {
                 EXPECT_EQ(Filed({"1", "0"}) != "", ran);
                 // While the server cannot be reached Save files nothing.
                 r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-                r.ExpectMsgBox(std::string(kStillUnsettledLead) + CRLF + CRLF + "Not saved:" + CRLF +
-                               "  the prescription for PHENOBARBITAL 30MG TAB" + CRLF + "May have been saved:" +
-                               CRLF + "  the intervention" + CRLF);
+                r.ExpectMsgBox(std::string(sweep_env::kStillAway) + CRLF + CRLF + "Not saved:" +
+                               CRLF + "  the prescription for PHENOBARBITAL 30MG TAB" + CRLF +
+                               "May have been saved:" + CRLF + "  the intervention" + CRLF);
                 r.Click(w.cmdSave);
                 r.CheckAllUsed();
                 EXPECT_FALSE(w.cmdDrug.Enabled());
@@ -1110,7 +1112,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
                     EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
                     // Closed on what the window says, the refill keeps
                     // looking for it.
-                    r.ExpectMsgBox(std::string(kStillUnsettledLead) + CRLF + CRLF +
+                    r.ExpectMsgBox(std::string(sweep_env::kStillAway) + CRLF + CRLF +
                                        "May have been saved:" + CRLF + "  the intervention" + CRLF,
                                    zor::vbYes);
                     r.Click(i.cmdCancel2);
@@ -1120,7 +1122,7 @@ TEST_F(InteractionTest, AnInterventionInDoubtOutlivesItsWindowInTheRefill) {
                     r.OnAnyMsgBox(nullptr);
                     ASSERT_TRUE(w.IsLoaded());
                     const std::string text = r.MessageBoxes().back().Text;
-                    EXPECT_EQ(text.rfind(kConnectionLostLead, 0), 0u) << text;
+                    EXPECT_EQ(text.rfind(sweep_env::kLostAway, 0), 0u) << text;
                     EXPECT_NE(text.find("May have been saved:\r\n  the intervention"), std::string::npos) << text;
                     EXPECT_FALSE(w.lvMedications.Enabled()) << "the selection stays as it was sent";
                     EXPECT_EQ(refills(), 0);

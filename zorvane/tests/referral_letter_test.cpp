@@ -601,7 +601,9 @@ TEST_F(LetterTest, TheFormsLetterIsCompleteOnlyWhenItPrinted) {
          "The referral letter could not be printed: The printer is not available."},
         // Last: the server stays away for the rest of the action.
         {"the server away", [&] { server.goAway(); }, [&] { ASSERT_TRUE(server.comeBack()); },
-         UnreadMessage({"the referral letter"})},
+         "The server could not be reached. Not read:\r\n  the referral letter\r\n\r\nNot "
+         "printed:\r\n"
+         "  the referral letter\r\n\r\nPrint again once the server is back."},
     };
     auto &r = Robot::Get();
     OpenForm(RowOf("2024-0021"), [&](frmSivra &f) {

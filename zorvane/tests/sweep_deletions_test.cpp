@@ -617,6 +617,7 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
 
                     const bool gone = !OnServer(e);
                     const std::vector<std::string> said = FailuresSince(seen);
+                    sweep_env::ExpectCauseFirst(said, away);
                     const std::string part = path.part;
                     auto names = [&](const std::string &heading) {
                         for (const std::string &text : said)

@@ -74,6 +74,7 @@
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
 #include "zorvane/common/filing.h"
+#include "zorvane/common/reads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,6 +90,13 @@
 #include <vector>
 
 namespace sweep_env {
+
+// The leads of a save's messages while the server cannot be reached: after
+// a lost reply, and at a later Save that still cannot ask about it.
+inline constexpr const char *kLostAway = "The server could not be reached. The connection was lost "
+                                         "during the save, before the server answered.";
+inline constexpr const char *kStillAway = "The server could not be reached. It still cannot be "
+                                          "asked about an earlier save whose answer was lost.";
 
 // Loses the connection for good at the n-th request from now, after the
 // server ran it: the server never connects back, so the client cannot ask
@@ -131,6 +139,75 @@ inline bool Reconnect(zorvane::testenv::TestEnv &env, const std::string &access 
 inline std::string LastMessage() {
     const auto &boxes = zor::robot::Robot::Get().MessageBoxes();
     return boxes.empty() ? std::string() : boxes.back().Text;
+}
+
+// Whether a message leads with a file's name, as the system's failures of a
+// file do ("SIVRA REFERRAL is not open!", "Case File Update failed! - ...",
+// "KELVO ACTIVITY CODES Open failed on Look Up!"): its first line says one
+// of them, or its first word is a file's name in capitals.
+inline bool LeadsWithAFileName(const std::string &text) {
+    const std::string first = text.substr(0, text.find_first_of("\r\n"));
+    for (const char *system : {"is not open!", "File Update failed", "File Update Failed",
+                               "Open failed on Look Up", "File Object Creation failed"})
+        if (first.find(system) != std::string::npos) return true;
+    size_t n = 0;
+    while (n < first.size() && std::isupper(static_cast<unsigned char>(first[n])))
+        ++n;
+    return n >= 3 && (n == first.size() || first[n] == ' ');
+}
+
+// What is wrong with a failure message said while the server could not be
+// reached: it begins with that cause, "The server could not be reached.",
+// and names no failure of a file that the server never answered for. Empty
+// when nothing is wrong.
+inline std::string CauseFirstFault(const std::string &text) {
+    if (text.rfind(zorvane::kServerNotReached, 0) != 0)
+        return "does not begin with \"" + std::string(zorvane::kServerNotReached) + "\"";
+    for (const char *system :
+         {"is not open!", "File Update failed", "File Update Failed", "Open failed on Look Up",
+          "File Open failed", "Unable To Open", "Unable To Be Opened", "Could Not Be Opened"})
+        if (text.find(system) != std::string::npos) return "names \"" + std::string(system) + "\"";
+    return {};
+}
+
+// Whether every part a message lists under "Saved:", "Not saved:" or "May
+// have been saved:" is a deletion (and it lists some).
+inline bool NamesOnlyDeletions(const std::string &text) {
+    std::istringstream lines(text);
+    bool listed = false, heading = false;
+    for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line == "Saved:" || line == "Not saved:" || line == "May have been saved:") {
+            heading = true;
+            continue;
+        }
+        if (line.rfind("  ", 0) != 0) {
+            heading = false;
+            continue;
+        }
+        if (!heading) continue;
+        if (line.rfind("  the deletion of ", 0) != 0) return false;
+        listed = true;
+    }
+    return listed;
+}
+
+// Checks the failure messages shown: none leads with a file's name; a
+// deletion's advises deleting again, not saving; with `away` (the server
+// could not be reached when they were made) each begins with that cause.
+inline void ExpectCauseFirst(const std::vector<std::string> &failures, bool away) {
+    for (const std::string &text : failures) {
+        EXPECT_FALSE(LeadsWithAFileName(text))
+            << "a failure message leads with a file's name: \"" << text << "\"";
+        if (NamesOnlyDeletions(text))
+            EXPECT_EQ(text.find("Save again"), std::string::npos)
+                << "a deletion's message advises saving again: \"" << text << "\"";
+        if (!away) continue;
+        const std::string fault = CauseFirstFault(text);
+        EXPECT_TRUE(fault.empty())
+            << "a failure message with the server away " << fault << ": \"" << text << "\"";
+    }
 }
 
 // The stand-in's globals put back as they were when `snapshot` was taken.
@@ -262,7 +339,8 @@ private:
         const size_t seen = robot.MessageBoxes().size();
         server.dropRequestAt(n, after);
         save();
-        if (fired) *fired = !server.dropPending();
+        const bool cutFell = !server.dropPending();
+        if (fired) *fired = cutFell;
         server.dropRequestAt(0);
 
         const std::map<std::string, int> counts = filed();
@@ -271,6 +349,8 @@ private:
         const std::vector<std::string> failures = FailuresSince(seen);
         for (const std::string &text : failures)
             EXPECT_TRUE(HasWords(text)) << "a failure message without words: \"" << text << "\"";
+        // The server gone from the cut on: every failure says so first.
+        ExpectCauseFirst(failures, cutFell && mode_ != Mode::Back);
         // With the server back at once every lost reply is read back: no
         // message leaves anything in doubt.
         if (mode_ == Mode::Back)
@@ -286,6 +366,13 @@ private:
         // The last message is the one that tells what the save came to.
         lastSaid_ = failures.back();
         CheckSaid(lastSaid_, counts);
+        // What may have been saved is looked for where the window's close
+        // would send the user.
+        if (look_ && !look_->place.empty() &&
+            lastSaid_.find("May have been saved:") != std::string::npos)
+            EXPECT_NE(lastSaid_.find("look at " + look_->place), std::string::npos)
+                << "the message does not send the user to " << look_->place << ": \"" << lastSaid_
+                << "\"";
         return true;
     }
 
@@ -482,17 +569,14 @@ private:
             ADD_FAILURE() << "the window closed on a filing in doubt without saying what stands"
                           << (windowOpen() ? " (it stayed open)" : "");
         } else {
-            EXPECT_EQ(closing.size(), 1u) << "said more than once: "
-                                             " << closing.back() << "
-                                             "";
+            EXPECT_EQ(closing.size(), 1u) << "said more than once: \"" << closing.back() << "\"";
             const std::string &text = closing.back();
             if (back)
                 EXPECT_EQ(text.find("ay have been saved"), std::string::npos)
-                    << "with the server back nothing is left in doubt: "
-                       " << text << "
-                       "";
+                    << "with the server back nothing is left in doubt: \"" << text << "\"";
             else
                 EXPECT_NE(text.find("May have been saved:"), std::string::npos) << text;
+            ExpectCauseFirst({text}, !back);
             CheckSaid(text, counts, false);
             if (look && text.find("May have been saved:") != std::string::npos)
                 EXPECT_NE(text.find("Look at " + look_->place), std::string::npos)
@@ -731,7 +815,7 @@ inline void CutAndUnreachable(varnix::Server &server, int place, const std::stri
                               const std::function<void()> &unchanged) {
     auto &r = zor::robot::Robot::Get();
     CutForGood(server, place);
-    for (const char *lead : {zorvane::kConnectionLostLead, zorvane::kStillUnsettledLead}) {
+    for (const char *lead : {kLostAway, kStillAway}) {
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
         r.ExpectMsgBox(std::string(lead) + "\r\n\r\n" + statement);
         save();
@@ -855,6 +939,7 @@ public:
             return;
         }
         const std::vector<std::string> failures = FailuresSince(seen);
+        ExpectCauseFirst(failures, true);
         for (const Shown &s : shown) {
             if (s.showsServer()) continue;
             const bool named = std::any_of(failures.begin(), failures.end(), [&](const std::string &text) {

@@ -100,8 +100,10 @@ protected:
                     return true;
                 }};
     }
+    // The notes of problem 1 (NC1) are named with their problem.
+    static constexpr const char *kNotesOfNC1 = "the Notes of problem NC1 on the chart's Prob tab";
     sweep_env::Look NotesLook(frmChart &c, const std::vector<std::string> &narratives) {
-        return {chartplace::kNotes, [&c] { Robot::Get().ChooseRow(c.lvProblems, 1); },
+        return {kNotesOfNC1, [&c] { Robot::Get().ChooseRow(c.lvProblems, 1); },
                 [this, &c, narratives] {
                     for (const std::string &n : narratives)
                         if (NoteListed(c, n) != (NotesWith("1", n) == 1)) return false;
@@ -117,8 +119,11 @@ TEST_F(SaveSweepTest, AddingANote) {
         NextCase();
         FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w, frmChart &c) {
             r.Type(w.txtNarrative, "called back");
-            const sweep_env::Look look{chartplace::kNotes, [&] { r.ChooseRow(c.lvProblems, 1); },
-                                       [&] { return NoteListed(c, "CALLED BACK") == (NotesWith("1", "CALLED BACK") == 1); }};
+            const sweep_env::Look look{kNotesOfNC1, [&] { r.ChooseRow(c.lvProblems, 1); },
+                                       [&] {
+                                           return NoteListed(c, "CALLED BACK") ==
+                                                  (NotesWith("1", "CALLED BACK") == 1);
+                                       }};
             s.AtSave(
                 env->Server(), [&] { r.Click(w.cmdOK); }, [&] { return w.IsLoaded(); },
                 [&] { return std::map<std::string, int>{{"the note", NotesWith("1", "CALLED BACK")}}; }, look);
@@ -263,7 +268,8 @@ TEST_F(SaveSweepTest, NothingIsFiledWhenTheProblemsCannotBeReadFirst) {
         r.Type(w.txtNarrative, "sore throat");
         Answer("ZOR GETPROBLEMS", varnix::ServerErrorReply("<STORE>busy"));
         env->Server().dropRequestNamed("ZOR EDITPROBLEM", true);
-        r.ExpectMsgBox("The server could not be read before the problem was filed.\r\n\r\n"
+        r.ExpectMsgBox("A read of the server failed. Not read:\r\n  what the server holds before "
+                       "the problem is filed\r\n\r\n"
                        "Not saved:\r\n  the problem\r\n\r\nSave again to save what is not saved.");
         r.Click(w.cmdOK);
         Answer("ZOR GETPROBLEMS", std::nullopt);
@@ -293,9 +299,11 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
         EXPECT_EQ(w.txtNarrative.Text(), "CALLED BACK");
         // Closed on it, the window says so once more, and the user closes.
-        r.ExpectMsgBox(std::string(kStillUnsettledLead) +
+        r.ExpectMsgBox(std::string("The server could not be reached. It still cannot be asked "
+                                   "about an earlier save whose answer was lost.") +
                            "\r\n\r\nMay have been saved:\r\n  the note\r\n\r\n"
-                           "Look at the Notes of the problem on the chart's Prob tab before entering it again.",
+                           "Look at the Notes of problem NC1 on the chart's Prob tab before "
+                           "entering it again.",
                        zor::vbYes);
         r.CloseWindow(w);
         r.CheckAllUsed();
@@ -306,8 +314,16 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
         if (m.Caption == "Error") said.push_back(m.Text);
     ASSERT_GE(said.size(), 3u);
     EXPECT_NE(said[0].find("May have been saved:\r\n  the note"), std::string::npos) << said[0];
+    // The save's message sends the user where the close does: the note's problem.
+    EXPECT_NE(
+        said[0].find(
+            "look at the Notes of problem NC1 on the chart's Prob tab before entering it again."),
+        std::string::npos)
+        << said[0];
     const std::string &again = said[said.size() - 2];
-    EXPECT_NE(again.find(std::string(kStillUnsettledLead) + "\r\n\r\nMay have been saved:\r\n  the note"),
+    EXPECT_NE(again.find(std::string("The server could not be reached. It still cannot be asked "
+                                     "about an earlier save whose answer was lost.") +
+                         "\r\n\r\nMay have been saved:\r\n  the note"),
               std::string::npos)
         << again;
     // Back in the chart, the notes that may hold it cannot be read yet.
@@ -317,6 +333,45 @@ TEST_F(SaveSweepTest, ANoteThatCannotBeCheckedMayHaveBeenSaved) {
 } // namespace sweep_problems_test_cases
 
 namespace sweep_problems_test_cases {
+
+// The server gone at the read of the patient's notes before a note is
+// filed (before the server answered it, or after): nothing is sent, and the
+// message says first that the server could not be reached, then what was
+// not read, and that the note is not saved; never that it was filed.
+TEST_F(SaveSweepTest, TheServerGoneAtTheReadBeforeTheNoteIsSaidFirst) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    for (bool after : {false, true}) {
+        SCOPED_TRACE(after ? "cut after the read ran" : "cut before the read ran");
+        NextCase();
+        const size_t filed = Requests("ZOR EDITNOTE").size();
+        FromChart<frmAddNote>(1, 0, &frmChart::cmdAddNote, "frmAddNote", [&](frmAddNote &w) {
+            r.Type(w.txtNarrative, "called back");
+            std::vector<std::string> errors;
+            r.OnAnyMsgBox([&](const zor::MsgBoxRequest &m) {
+                if (m.Title == "Error") errors.push_back(m.Prompt);
+                return m.DefaultAnswer;
+            });
+            server.setAwayAtDrop(true);
+            server.dropRequestNamed("ZOR GETPROBLEMS", after);
+            r.Click(w.cmdOK);
+            server.setAwayAtDrop(false);
+            r.OnAnyMsgBox(nullptr);
+            EXPECT_FALSE(server.dropPending());
+            EXPECT_EQ(errors,
+                      std::vector<std::string>{"The server could not be reached. Not read:\r\n  "
+                                               "what the server holds before the "
+                                               "note is filed\r\n\r\nNot saved:\r\n  the "
+                                               "note\r\n\r\nSave again to save what is "
+                                               "not saved."});
+            EXPECT_EQ(Requests("ZOR EDITNOTE").size(), filed) << "nothing sent";
+            ASSERT_TRUE(server.comeBack());
+            r.Click(w.cmdOK);
+            EXPECT_EQ(w.panProbStatus.Caption(), "Note Saved!");
+        });
+        EXPECT_EQ(NotesWith("1", "CALLED BACK"), 1);
+    }
+}
 
 // The note's read-back ("ZOR GETPROBLEMS") cut once while the server stays
 // up: the library signs on again at once, and a read changes nothing, so
@@ -372,7 +427,7 @@ TEST_F(SaveSweepTest, ANoteReadBackCutOnceIsAskedAgain) {
         });
         for (size_t i = seen; i < r.MessageBoxes().size(); ++i) {
             const std::string &text = r.MessageBoxes()[i].Text;
-            EXPECT_EQ(text.find(kStillUnsettledLead), std::string::npos) << text;
+            EXPECT_EQ(text.find("still cannot be asked"), std::string::npos) << text;
             if (!c.atSaveAgain)
                 EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
         }

@@ -226,6 +226,109 @@ TEST_F(ReferralSweep, AModifiedReferralWithItsLines) {
     EXPECT_GT(sweep.Cases(), 10);
 }
 
+// The server gone before a part is filed: at each read of a new referral
+// before its record is filed (the referral number, the patient's snapshot,
+// the referral's file), and at each read of a modified referral's stored
+// line before its removal (after the referral's record was filed). The message says first that the
+// server could not be reached, names what was not saved, and no file "is not open".
+TEST_F(ReferralSweep, AServerGoneBeforeAFilingIsSaidAsSuchFirst) {
+    auto &r = Robot::Get();
+    const std::string store = G().snapshot();
+    const std::vector<std::string> kinds = {"WEX GETDE", "WEX GENLIST", "WEX FILER",
+                                            "WEX DESTRUCTOR"};
+    struct Case {
+        const char *name;
+        std::function<void(frmChart &)> open; // the form, from the chart
+        std::function<void(frmSivra &)> fill;
+        const char *filing;   // the first filing's request
+        std::string notSaved; // the part named not saved
+    };
+    const Case cases[] = {
+        {"a new referral", [&](frmChart &c) { r.Click(c.Specials().cmdAdd); },
+         [&](frmSivra &f) { Fill(f); }, "WEX FILER^SIVRA REFERRAL^",
+         "Not saved:\r\n  the referral\r\n"},
+        {"a modified referral's removed line",
+         [&](frmChart &c) {
+             const int row = RowOf("2024-0021");
+             c.lvSpecials.ListItems()(row).EnsureVisible();
+             r.ClickAt(c.lvSpecials, 200,
+                       float(c.lvSpecials.RowTop(row) + c.lvSpecials.RowHeight() / 2));
+             r.Click(c.Specials().cmdModify);
+         },
+         [&](frmSivra &f) {
+             r.ChooseRow(f.lvMedHXFindings, 2);
+             r.Click(f.cmdDeleteFindings);
+         },
+         "WEX FILER^SIVRA COMMENTS^",
+         "Not saved:\r\n  the removal of the findings line \"XRAY: SEVERE ARTHRITIS\"\r\n"},
+    };
+    InChart([&](frmChart &c) {
+        r.Click(c.cmdReferredCare);
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.name);
+            auto inForm = [&](const std::function<void(frmSivra &)> &save) {
+                sweep_env::Rewind(G(), store);
+                FreshList(c);
+                gsReferralIEN.clear();
+                gsRefNumber.clear();
+                r.OnModal("frmSivra", [&](zor::Form &form) {
+                    auto &f = dynamic_cast<frmSivra &>(form);
+                    k.fill(f);
+                    save(f);
+                    if (f.IsLoaded()) {
+                        f.bChanged = false;
+                        f.Unload();
+                    }
+                });
+                k.open(c);
+            };
+            int filing = 0;
+            std::vector<std::string> requests;
+            inForm([&](frmSivra &f) {
+                env->Server().setRequestLog(true);
+                filing = sweep_env::RequestNumberOf(env->Server(), "WEX FILER", k.filing, kinds,
+                                                    [&] { r.Click(f.cmdSave); });
+                requests = env->Server().takeRequestLog();
+                env->Server().setRequestLog(false);
+            });
+            ASSERT_GT(filing, 1);
+            // Every request after the filing before it (what it reads), cut
+            // before and after the server ran it.
+            int first = 1;
+            for (int i = 1; i < filing && i <= int(requests.size()); ++i)
+                if (requests[size_t(i - 1)] == "WEX FILER") first = i + 1;
+            ASSERT_LT(first, filing);
+            for (int n = first; n < filing; ++n)
+                for (bool after : {false, true}) {
+                    SCOPED_TRACE("the server gone at request " + std::to_string(n) +
+                                 (after ? ", after it ran" : ", before it ran"));
+                    inForm([&](frmSivra &f) {
+                        r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+                        env->Server().setAwayAtDrop(true);
+                        env->Server().dropRequestAt(n, after);
+                        const size_t seen = r.MessageBoxes().size();
+                        r.Click(f.cmdSave);
+                        env->Server().setAwayAtDrop(false);
+                        env->Server().dropRequestAt(0);
+                        std::vector<std::string> failures;
+                        for (size_t i = seen; i < r.MessageBoxes().size(); ++i)
+                            if (r.MessageBoxes()[i].Caption == "Error")
+                                failures.push_back(r.MessageBoxes()[i].Text);
+                        ASSERT_FALSE(failures.empty()) << "nothing was said";
+                        sweep_env::ExpectCauseFirst(failures, true);
+                        EXPECT_NE(failures.back().find(k.notSaved), std::string::npos)
+                            << failures.back();
+                        EXPECT_TRUE(f.IsLoaded());
+                        r.OnAnyMsgBox(nullptr);
+                        ASSERT_TRUE(env->Server().comeBack());
+                        ASSERT_TRUE(env->Connect(kClinician.access, kClinician.verify))
+                            << env->Error();
+                    });
+                }
+        }
+    });
+}
+
 // A reply lost while the server cannot be reached again: the message says
 // the referral may have been saved, and so does each Save while the server
 // stays away; the next Save once it is back connects again by itself,
@@ -263,11 +366,15 @@ TEST_F(ReferralSweep, AReferralThatMayHaveBeenSavedIsLookedForFirst) {
             // referral before filing the rest.
             sweep_env::CutAndUnreachable(
                 env->Server(), n,
-                "Not saved:\r\n  the diagnosis M17.11\r\n  the diagnosis M25.561\r\n  the procedure 29881\r\n"
-                "  the findings line \"PAIN AT REST\"\r\nMay have been saved:\r\n  the referral\r\n\r\n"
-                "The server could not be asked whether it holds what may have been saved. Save again checks "
-                "before it files anything; if the server still cannot be reached, look at the patient's record "
-                "before entering it again.",
+                "Not saved:\r\n  the diagnosis M17.11\r\n  the diagnosis M25.561\r\n  the "
+                "procedure 29881\r\n"
+                "  the findings line \"PAIN AT REST\"\r\nMay have been saved:\r\n  the "
+                "referral\r\n\r\n"
+                "The server could not be asked whether it holds what may have been saved. Save "
+                "again checks "
+                "before it files anything; if the server still cannot be reached, look at the "
+                "Referred Care list "
+                "of the chart's Specials tab before entering it again.",
                 [&] { r.Click(f.cmdSave); }, [&] { return f.IsLoaded(); },
                 [&] { EXPECT_EQ(Referrals().size(), 1u) << "it was filed once"; });
         });
