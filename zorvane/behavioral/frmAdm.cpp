@@ -17,6 +17,7 @@
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
@@ -226,7 +227,8 @@ void frmAdm::GetAdmData(std::string &sSDate, std::string &sEDate, int16_t &nMax,
 }
 
 void frmAdm::InitialDisplay() {
-    pager.Display(msStartDate, msEndDate);
+    // A list read whole shows what became of the deletions kept here.
+    if (ReadWhole([this] { pager.Display(msStartDate, msEndDate); })) deletions_.SettleShown();
     cmdDisplay.SetEnabled(true);
 }
 

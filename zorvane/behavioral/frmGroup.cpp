@@ -4,8 +4,8 @@
 #include "platform/forms/environment.h"
 #include "platform/runtime/runtime.h"
 #include "vantor/imfile.h"
-#include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/bhroutines.h"
+#include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/behavioral/frmGroupEncounter.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart_specials.h"
@@ -18,6 +18,7 @@
 #include "zorvane/common/libcalls.h"
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
 #include "zorvane/common/validation.h"
@@ -235,7 +236,10 @@ void frmGroup::Display() {
     maPageKeys.assign(2, "");
     maPageKeys[1] = msEndDate + "^0";
     mnPage = 1;
-    const bool read = LoadGroupList(msStartDate + "`0", msEndDate);
+    bool read = false;
+    // A list read whole shows what became of the deletions kept here.
+    if (ReadWhole([&] { read = LoadGroupList(msStartDate + "`0", msEndDate); }) && read)
+        deletions_.SettleShown();
     if (read && lvGroup.ListItems().Count() >= kPageSize) {
         msStartDateInternal = VADT(msStartDate);
         cmdNext.SetEnabled(true);

@@ -70,7 +70,8 @@ frmSui::frmSui()
     DTPickerDataViewEnd.Change = [this] { msEndDate = GetControlDate(DTPickerDataViewEnd, true); };
     cmdDisplay.Click = [this] {
         if (pager.Loading()) return;
-        pager.Display(msStartDate, msEndDate);
+        // A list read whole shows what became of the deletions kept here.
+        if (ReadWhole([this] { pager.Display(msStartDate, msEndDate); })) deletions_.SettleShown();
         if (cmdDisplay.Visible() && cmdDisplay.Enabled()) cmdDisplay.SetFocus();
     };
     cmdNext.Click = [this] { pager.Next(); };

@@ -129,7 +129,10 @@ void frmVisit::InitialDisplay() {
     nPageNo = 1;
     asPageKeys.assign(2, "");
     asPageKeys[1] = sEndDate + "^0";
-    ReadPage(sStartDate, sEndDate, "0");
+    bool read = false;
+    // A list read whole shows what became of the deletions kept here.
+    if (ReadWhole([&] { read = ReadPage(sStartDate, sEndDate, "0"); }) && read)
+        deletions_.SettleShown();
     cmdDisplay.SetEnabled(true);
     if (lvVisit.ListItems().Count() >= kPageSize) {
         sStartInternal = VADT(sStartDate);

@@ -594,7 +594,7 @@ bool frmChart::FileProblemDeletion(const std::string &part, const std::string &r
     // The server's own answer is shown as it gave it.
     if (reply.sent && !reply.lost) return DeletionAccepted(reply.reply);
     SaveParts parts;
-    if (!kept.Holds(part)) parts.Add(part, Landing::NotFiled);
+    if (!kept.HoldsSent(request)) parts.Add(part, Landing::NotFiled);
     kept.AddTo(parts);
     ErrMsg(UnfinishedSaveMessage(reply.sent ? kConnectionLostLead : kNoConnectionLead, parts, kept.PlacesInDoubt()));
     return false;

@@ -110,8 +110,12 @@ bool ConfirmDelete(const std::string &entry) {
     return zor::MsgBox(question, zor::vbYesNo | zor::vbDefaultButton1, zor::App::Title()) == zor::vbYes;
 }
 
-std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
-                     const std::vector<int> &columns) {
+namespace {
+
+// A record as its row shows it, `what` as given ("the visit of 12/11/26:
+// ..."); "" when the row shows none of the columns.
+std::string EntryNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
+                       const std::vector<int> &columns) {
     std::vector<std::string> cells;
     for (int column : columns) {
         std::string cell = column > 0 ? row.SubItem(column) : row.Text();
@@ -120,11 +124,18 @@ std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem
         if (!rt::Trim(cell).empty()) cells.push_back(rt::Trim(cell));
     }
     if (cells.empty()) return std::string();
-    std::string text = what;
-    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    text += " of " + cells[0];
+    std::string text = what + " of " + cells[0];
     for (size_t i = 1; i < cells.size(); ++i)
         text += (i == 1 ? ": " : ", ") + cells[i];
+    return text;
+}
+
+} // namespace
+
+std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
+                     const std::vector<int> &columns) {
+    std::string text = EntryNamed(what, list, row, columns);
+    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -167,51 +178,55 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         return false;
     }
     constexpr std::string_view kDeletionOf = "the deletion of ";
-    const std::string what =
+    const std::string kind =
         part.rfind(kDeletionOf, 0) == 0 ? part.substr(kDeletionOf.size()) : part;
-    if (!noConfirmation && !ConfirmDelete(RowNamed(what, list, *row, namedBy))) return false;
+    // The record in the question's words, which name it in the messages
+    // too: two deletions of one kind are told apart.
+    const std::string entry = EntryNamed(kind, list, *row, namedBy);
+    if (!noConfirmation && !ConfirmDelete(RowNamed(kind, list, *row, namedBy))) return false;
+    const std::string record = entry.empty() ? kind : entry;
+    const std::string deletion = std::string(kDeletionOf) + record;
     gsWorkIEN = RowEntry(*row, column);
     const std::string ien = gsWorkIEN;
+    const std::string request = name + "^" + ien;
 
     // Without the window's record a deletion whose answer is lost is kept
     // only until this returns.
     UnsettledFilings local;
     UnsettledFilings &kept = unsettled ? *unsettled : local;
+    auto tell = [&](const std::string &lead) {
+        gsLastError = lead;
+        SaveParts parts;
+        if (!kept.HoldsSent(request)) parts.Add(deletion, Landing::NotFiled);
+        kept.AddTo(parts);
+        ErrMsg(UnfinishedSaveMessage(lead, parts, kept.PlacesInDoubt()));
+        return false;
+    };
     // Deletions whose answer was lost are looked for first (the connection
     // made again when it was lost); the record found deleted is done.
-    if (!kept.BeginSave({part})) return false;
+    if (kept.Settle() == Landing::Unknown) return tell(gsLastError);
     bool listed = false;
     for (int i = 1; i <= list.ListItems().Count() && !listed; ++i)
         listed = RowEntry(list.ListItems()(i), column) == ien;
     if (!listed) return true;
 
-    auto tell = [&](const std::string &lead) {
-        gsLastError = lead;
-        SaveParts parts;
-        if (!kept.Holds(part)) parts.Add(part, Landing::NotFiled);
-        kept.AddTo(parts);
-        ErrMsg(UnfinishedSaveMessage(lead, parts, kept.PlacesInDoubt()));
-        return false;
-    };
-
     if (byProcedure) {
-        const std::string request = name + "^" + ien;
         std::string refusal;
         bool sent = true;
-        const Landing landing = kept.File({part, request, nullptr,
-                                           [&] {
-                                               const FilingReply reply = SendFiling(request);
-                                               sent = reply.sent;
-                                               if (!reply.sent) return Landing::NotFiled;
-                                               if (reply.lost) return Landing::Unknown;
-                                               CheckCallReply(reply.reply, refusal);
-                                               return refusal.empty() ? Landing::Filed : Landing::NotFiled;
-                                           },
-                                           [deletesFrom, ien](const std::string &) {
-                                               return SettleEntryDeletion(deletesFrom, ien);
-                                           },
-                                           [&list, column, ien] { RemoveRecordRow(list, column, ien); },
-                                           place});
+        const Landing landing =
+            kept.File({deletion, request, nullptr,
+                       [&] {
+                           const FilingReply reply = SendFiling(request);
+                           sent = reply.sent;
+                           if (!reply.sent) return Landing::NotFiled;
+                           if (reply.lost) return Landing::Unknown;
+                           CheckCallReply(reply.reply, refusal);
+                           return refusal.empty() ? Landing::Filed : Landing::NotFiled;
+                       },
+                       [deletesFrom, ien](const std::string &) {
+                           return SettleEntryDeletion(deletesFrom, ien);
+                       },
+                       [&list, column, ien] { RemoveRecordRow(list, column, ien); }, place});
         if (landing == Landing::Filed) {
             gsLastError.clear();
             RemoveRecordRow(list, column, ien);
@@ -234,7 +249,6 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
     int16_t opened = 0;
     file->OpenFile(opened);
     // Without the server the record was not read: nothing was sent.
-    const std::string record = part.rfind("the deletion of ", 0) == 0 ? part.substr(16) : part;
     if (opened == 0)
         return tell(ServerNotReached(*file) ? NotReadLead({record}) : FileNotOpen(name, true));
     // A record that is not there was not read: nothing to delete.
@@ -246,13 +260,14 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
         return tell(FileNotOpen(name, true));
     }
     std::string error;
-    const Landing landing = kept.File({part, name + "^" + ien, nullptr,
-                                       [&] {
-                                           file->Delete();
-                                           return UpdateLanding(*file, error);
-                                       },
-                                       [name, ien](const std::string &) { return SettleEntryDeletion(name, ien); },
-                                       [&list, column, ien] { RemoveRecordRow(list, column, ien); }, place});
+    const Landing landing =
+        kept.File({deletion, request, nullptr,
+                   [&] {
+                       file->Delete();
+                       return UpdateLanding(*file, error);
+                   },
+                   [name, ien](const std::string &) { return SettleEntryDeletion(name, ien); },
+                   [&list, column, ien] { RemoveRecordRow(list, column, ien); }, place});
     int16_t closed = 0;
     file->CloseFile(closed);
     // A refused deletion, or one not found on the server, keeps the row.

@@ -17,9 +17,17 @@ const char *const kConnectionLostLead =
 const char *const kStillUnsettledLead =
     "The server still cannot be asked about an earlier save whose answer was lost.";
 
+const char *const kLookUpFailedLead =
+    "A read of the server failed. It did not tell whether an earlier save "
+    "whose answer was lost reached the server.";
+
 const char *const kNoConnectionLead = "There is no connection to the server.";
 
 const char *const kReadFailedLead = "A read of the server failed.";
+
+const char *UnsettledLead() {
+    return ServerNotReached() ? kStillUnsettledLead : kLookUpFailedLead;
+}
 
 std::string CauseFirst(const std::string &lead) {
     if (lead.rfind(kServerNotReached, 0) == 0 || !ServerNotReached()) return lead;
@@ -224,13 +232,20 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
     const std::string statement = SavePartsStatement(parts);
     if (!statement.empty()) text += "\r\n\r\n" + statement;
     const std::string where = WhereToLook(places);
+    // With the connection open what is in doubt stays so because a read
+    // failed, not because the server could not be asked.
+    const bool reached = !ServerNotReached();
+    const std::string unknown =
+        reached ? "No read of the server told whether " : "The server could not be asked whether ";
+    const std::string still = reached ? "; if it still cannot tell, look at "
+                                      : "; if the server still cannot be reached, look at ";
     if (!parts.unknown.empty() && OnlyDeletions(parts.unknown))
-        text += "\r\n\r\nThe server could not be asked whether it was deleted. Deleting again checks first; "
-                "if the server still cannot be reached, look at " + where + " before deleting it again.";
+        text += "\r\n\r\n" + unknown + "it was deleted. Deleting again checks first" + still +
+                where + " before deleting it again.";
     else if (!parts.unknown.empty())
-        text += "\r\n\r\nThe server could not be asked whether it holds what may have been saved. "
-                "Save again checks before it files anything; if the server still cannot be reached, "
-                "look at " + where + " before entering it again.";
+        text += "\r\n\r\n" + unknown +
+                "it holds what may have been saved. Save again checks before it files anything" +
+                still + where + " before entering it again.";
     else if (!parts.notSaved.empty() && OnlyDeletions(parts.notSaved))
         text += "\r\n\r\nDelete again to delete what is not deleted.";
     else if (!parts.notSaved.empty())

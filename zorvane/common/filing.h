@@ -123,6 +123,12 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
 // still cannot ask the server about it.
 extern const char *const kConnectionLostLead;
 extern const char *const kStillUnsettledLead;
+// The lead when the server was reached but the read that looks for an
+// earlier save whose answer was lost failed.
+extern const char *const kLookUpFailedLead;
+// The lead when kept filings stay unsettled after their look-up: the
+// server not reached now (kStillUnsettledLead), else kLookUpFailedLead.
+const char *UnsettledLead();
 // The lead of a message when there is no connection to file with.
 extern const char *const kNoConnectionLead;
 // The start of the lead when a read the server could be asked for failed.

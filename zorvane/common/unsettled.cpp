@@ -81,7 +81,7 @@ UnsettledFilings::LookFor(const std::function<bool(const UnsettledFiling &)> &wh
                 continue;
             }
             const Landing landing = SettleLostFiling(f.lookFor);
-            looked.push_back({f.part, f.sent, landing, f.found});
+            looked.push_back({f.part, f.sent, landing, f.found, PlaceOf(f)});
             if (landing == Landing::Unknown) left.push_back(std::move(f));
         }
     }
@@ -104,24 +104,28 @@ Landing UnsettledFilings::Settle() {
         if (l.found) l.found();
     }
     if (!kept_.empty()) {
-        gsLastError = kStillUnsettledLead;
+        gsLastError = UnsettledLead();
         return Landing::Unknown;
     }
     return Landing::Filed;
 }
 
 std::vector<std::string> UnsettledFilings::SettleShownIn(const std::string &place) {
+    if (place.empty()) return {};
+    return SettleShown([&](const UnsettledFiling &f) { return PlaceOf(f) == place; });
+}
+
+std::vector<std::string>
+UnsettledFilings::SettleShown(const std::function<bool(const UnsettledFiling &)> &which) {
     std::vector<std::string> done;
-    if (place.empty() || !Pending()) return done;
-    bool unknown = false;
-    for (const Looked &l : LookFor([&](const UnsettledFiling &f) { return PlaceOf(f) == place; })) {
-        unknown = unknown || l.landing == Landing::Unknown;
+    if (!Pending()) return done;
+    for (const Looked &l : LookFor(which)) {
+        // Read again at the next look, to be looked for then.
+        if (l.landing == Landing::Unknown) MarkUnseen(l.place);
         if (l.landing != Landing::Filed) continue;
         done.push_back(l.part);
         if (l.found) l.found();
     }
-    // Read again at the next look, to be looked for then.
-    if (unknown) MarkUnseen(place);
     return done;
 }
 
@@ -209,7 +213,7 @@ std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept, const 
         return text;
     }
     const SaveParts &lost = kept ? *kept : parts;
-    std::string text = !lost.unknown.empty() ? CauseFirst(kStillUnsettledLead)
+    std::string text = !lost.unknown.empty() ? CauseFirst(UnsettledLead())
                        : lost.notSaved.empty()
                            ? "The save whose answer was lost reached the server."
                            : "The save whose answer was lost did not reach the server.";
@@ -242,6 +246,11 @@ bool UnsettledFilings::TakeFound(const std::string &part, const std::string &sen
 
 bool UnsettledFilings::Holds(const std::string &part) const {
     return std::any_of(kept_.begin(), kept_.end(), [&](const UnsettledFiling &f) { return f.part == part; });
+}
+
+bool UnsettledFilings::HoldsSent(const std::string &sent) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [&](const UnsettledFiling &f) { return f.sent == sent; });
 }
 
 std::vector<std::string> UnsettledFilings::PlacesInDoubt() const {

@@ -101,6 +101,10 @@ public:
     // and go, as do those not on the server; those still unknown stay, and
     // their place stays marked to be read again. The parts found done.
     std::vector<std::string> SettleShownIn(const std::string &place);
+    // The same for the kept filings `which` picks (all when unset), after a
+    // window read whole the list where they show (a list window's own).
+    std::vector<std::string>
+    SettleShown(const std::function<bool(const UnsettledFiling &)> &which = nullptr);
     // Settle, and when the save cannot go on, tells the user: `parts` (what
     // this save files) not saved, the kept filings may have been saved.
     bool BeginSave(const std::vector<std::string> &parts);
@@ -113,6 +117,10 @@ public:
 
     bool Pending() const { return !kept_.empty(); }
     bool Holds(const std::string &part) const;
+    // Whether a filing that sent `sent` is kept, whatever its words: two
+    // deletions alike in words are two filings, and one entry's deletion
+    // named from two lists is one.
+    bool HoldsSent(const std::string &sent) const;
     const std::vector<UnsettledFiling> &Kept() const { return kept_; }
     // The kept filings under "May have been saved:".
     void AddTo(SaveParts &parts) const;
@@ -157,6 +165,7 @@ private:
         std::string part, sent;
         Landing landing;
         std::function<void()> found;
+        std::string place;
     };
     // Looks for the kept filings `which` picks (all when unset); those found
     // or not on the server are no longer kept.

@@ -349,10 +349,22 @@ TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
     frmSui &w = Window();
     r.Click(w.cmdDisplay);
     Strings listed = IENs(w.lvSuicide);
-    const std::string doubt =
-        std::string("The server could not be reached. The connection was lost during the save, "
-                    "before the server answered.") +
-        "\r\n\r\nMay have been saved:\r\n  the deletion of the suicide form\r\n";
+    // The deletion of a row's form in doubt, named by its date, patient,
+    // case and act as the row shows them.
+    auto doubt = [&](int row) {
+        auto &rows = w.lvSuicide.ListItems();
+        int dated = row;
+        while (dated > 1 && rows(dated).Text() == " ")
+            --dated;
+        return std::string(
+                   "The server could not be reached. The connection was lost during the save, "
+                   "before the server answered.") +
+               "\r\n\r\nMay have been saved:\r\n  " +
+               bh_env::DeletionOf(
+                   "the suicide form", rows(dated).Text(),
+                   {rows(row).SubItem(1), rows(row).SubItem(2), rows(row).SubItem(4)}) +
+               "\r\n";
+    };
     // The deletion runs; its answer is lost and the server is not to be had.
     auto deleteLosingTheServer = [&](int row) {
         r.ChooseRow(w.lvSuicide, row);
@@ -361,7 +373,7 @@ TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
         env->Server().dropRequestNamed("WEX FILER", true);
         r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
-        r.ExpectMsgBox(doubt);
+        r.ExpectMsgBox(doubt(row));
         r.Click(w.cmdDelete);
         env->Server().setRefuseCallback(false);
         testenv::SetCallbackWait(30000);

@@ -41,6 +41,21 @@ inline std::string Site() {
            "user 6 \"WORKER,SOCIAL\" initials=WS access=WORK1234 verify=WORK!5678 divisions=1\n";
 }
 
+// How the messages name the deletion of a record: `kind` ("the visit") of
+// what its row shows, its date first and the cells that are not blank after
+// it ("the deletion of the visit of 01/10/25: INDIVIDUAL THERAPY, LEE,AL").
+inline std::string DeletionOf(const std::string &kind, const std::string &date,
+                              const std::vector<std::string> &cells) {
+    std::string text = "the deletion of " + kind + " of " + date;
+    bool first = true;
+    for (const std::string &cell : cells) {
+        if (cell.find_first_not_of(' ') == std::string::npos) continue;
+        text += (first ? ": " : ", ") + cell;
+        first = false;
+    }
+    return text;
+}
+
 // A record-set request answered as the stand-in answers it.
 inline std::string StandInRecordSet(varnix::Session &s, const varnix::Request &r) {
     varnix::RecordSetContext ctx(s.globals(), s.dictionary());

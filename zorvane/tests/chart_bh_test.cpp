@@ -335,10 +335,13 @@ TEST_F(BHTest, ADeletionWhoseReadCannotReachTheServerSaysSoFirst) {
         zor::ListView frmChart::*list;
         zor::CommandButton frmChart::*button;
         const char *record;
+        // The columns that name it after its date: the case's program and
+        // provider, the plan's problem and provider.
+        std::vector<int> named;
     };
     const Case cases[] = {
-        {2, &frmChart::lvCase, &frmChart::cmdCaseDelete, "the case"},
-        {3, &frmChart::lvTreatPlan, &frmChart::cmdTreatPlanDelete, "the treatment plan"}};
+        {2, &frmChart::lvCase, &frmChart::cmdCaseDelete, "the case", {4, 5}},
+        {3, &frmChart::lvTreatPlan, &frmChart::cmdTreatPlanDelete, "the treatment plan", {3, 4}}};
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
     InChart([&](frmChart &c) {
@@ -364,7 +367,14 @@ TEST_F(BHTest, ADeletionWhoseReadCannotReachTheServerSaysSoFirst) {
                     server.setAwayAtDrop(false);
                     r.OnAnyMsgBox(nullptr);
                     EXPECT_FALSE(server.dropPending());
-                    const std::string deletion = std::string("the deletion of ") + k.record;
+                    // Named by the row chosen, as the user reads it.
+                    zor::ListItem &row = list.ListItems()(1);
+                    std::vector<std::string> cells;
+                    for (int column : k.named)
+                        cells.push_back(row.SubItem(column));
+                    const std::string deletion = bh_env::DeletionOf(k.record, row.Text(), cells);
+                    const std::string record =
+                        deletion.substr(std::string("the deletion of ").size());
                     ASSERT_EQ(errors.size(), 1u);
                     sweep_env::ExpectCauseFirst(errors, true);
                     EXPECT_NE(errors[0].find("\r\n\r\nNot saved:\r\n  " + deletion +
@@ -375,7 +385,7 @@ TEST_F(BHTest, ADeletionWhoseReadCannotReachTheServerSaysSoFirst) {
                         EXPECT_EQ(
                             errors[0].rfind(
                                 std::string("The server could not be reached. Not read:\r\n  ") +
-                                    k.record + "\r\n\r\n",
+                                    record + "\r\n\r\n",
                                 0),
                             0u)
                             << errors[0];

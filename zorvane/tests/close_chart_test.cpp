@@ -23,13 +23,16 @@ TEST_F(CloseChart, ItsButtonsSayWhatStandsOfADeletion) {
     InChart([&](frmChart &c) {
         r.ClickTab(c.tabBHV, 4);
         ASSERT_GT(c.lvSuicide.ListItems().Count(), 0);
-        const std::string form = c.lvSuicide.ListItems()(1).SubItem(4);
+        zor::ListItem &row = c.lvSuicide.ListItems()(1);
+        const std::string form = row.SubItem(4);
+        // Named by its date, case and act as its row shows them.
+        const std::string part =
+            bh_env::DeletionOf("the suicide form", row.Text(), {row.SubItem(1), row.SubItem(3)});
         r.ChooseRow(c.lvSuicide, 1);
         r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
         ASSERT_TRUE(
             sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(c.cmdSuicideDelete); }));
         r.OnAnyMsgBox(nullptr);
-        const std::string part = "the deletion of the suicide form";
         EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  " + part),
                   std::string::npos)
             << sweep_env::LastMessage();

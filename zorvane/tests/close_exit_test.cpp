@@ -169,16 +169,17 @@ TEST_F(CloseExit, TheTitleBarAsksTheWindowFirst) {
     ExitAsksTheWindowFirst([this] { Robot::Get().CloseWindow(*options); });
 }
 
-// Reconnect on a filing the server cannot be asked about: the window says
-// it may have been saved and the user stays, which keeps the connection
-// and the window as it was. Once it can be asked, the window says the
-// filing was saved and closes, and the reconnection goes on.
+// Reconnect on a filing whose look-up the server refuses: the window says
+// the read failed and the filing may have been saved, and the user stays,
+// which keeps the connection and the window as it was. Once it can be
+// read, the window says the filing was saved and closes, and the
+// reconnection goes on.
 TEST_F(CloseExit, ReconnectAsksTheWindowBeforeItDisconnects) {
     auto &r = Robot::Get();
     frmKept w;
     KeepAFiling(w, true);
     lookUpRefused = true;
-    r.ExpectMsgBox(std::string(kStillUnsettledLead) +
+    r.ExpectMsgBox(std::string(kLookUpFailedLead) +
                        "\r\n\r\nMay have been saved:\r\n  the entry\r\n\r\n"
                        "Look at the patient's record before entering it again.\r\n\r\n" +
                        kStays,

@@ -12,6 +12,7 @@
 
 #include "platform/forms/defaultform.h"
 #include "platform/forms/msgbox.h"
+#include "platform/runtime/runtime.h"
 #include "zorvane/behavioral/frmBHPatInfo.h"
 #include "zorvane/behavioral/frmCase.h"
 #include "zorvane/behavioral/frmSui.h"
@@ -314,7 +315,17 @@ TEST_F(BHRecordsSweep, PatientInformationFirstSaved) {
 // both lists.
 TEST_F(BHRecordsSweep, SuicideFormDeletionFromTheChart) {
     auto &r = Robot::Get();
-    const std::string part = "the deletion of the suicide form";
+    // The messages name the form deleted, the first listed: its date, case
+    // and act as its row shows them.
+    std::string part;
+    Restart();
+    InChart([&](frmChart &c) {
+        r.ClickTab(c.tabBHV, 4);
+        ASSERT_GT(c.lvSuicide.ListItems().Count(), 0);
+        zor::ListItem &row = c.lvSuicide.ListItems()(1);
+        part = bh_env::DeletionOf("the suicide form", row.Text(), {row.SubItem(1), row.SubItem(3)});
+    });
+    ASSERT_FALSE(part.empty());
     Timed timed("a suicide form deleted from the chart");
     SaveSweep sweep({part});
     sweep.Run([&](SaveSweep &s) {
@@ -565,17 +576,39 @@ TEST_F(SuicideSweep, SuicideFormValuesChanged) {
 TEST_F(SuicideSweep, SuicideFormDeletion) {
     auto &r = Robot::Get();
     Timed timed("a suicide form deleted");
-    SaveSweep sweep({"the deletion of the suicide form"});
+    // Form 2 listed; the messages name it by its date, patient, case and
+    // act as its row shows them (a row under the same date shows none).
+    std::string part;
+    auto listForm = [&](frmSui &w) {
+        r.Type(w.DTPickerDataViewStart, "01/01/2025");
+        r.Type(w.DTPickerDataViewEnd, "12/31/2025");
+        r.Click(w.cmdDisplay);
+        auto &rows = w.lvSuicide.ListItems();
+        for (int i = 1; i <= rows.Count(); ++i) {
+            if (rows(i).SubItem(frmSui::kIENColumn) != "2") continue;
+            int dated = i;
+            while (dated > 1 && rt::Trim(rows(dated).Text()).empty())
+                --dated;
+            part = bh_env::DeletionOf("the suicide form", rows(dated).Text(),
+                                      {rows(i).SubItem(1), rows(i).SubItem(2), rows(i).SubItem(4)});
+            return i;
+        }
+        return 0;
+    };
+    {
+        Restart();
+        frmSui &w = zor::DefaultForm<frmSui>();
+        w.Show();
+        ASSERT_GT(listForm(w), 0);
+        w.Unload();
+        zor::DiscardDefaultForm<frmSui>();
+    }
+    SaveSweep sweep({part});
     sweep.Run([&](SaveSweep &s) {
         Restart();
         frmSui &w = zor::DefaultForm<frmSui>();
         w.Show();
-        r.Type(w.DTPickerDataViewStart, "01/01/2025");
-        r.Type(w.DTPickerDataViewEnd, "12/31/2025");
-        r.Click(w.cmdDisplay);
-        int row = 0;
-        for (int i = 1; i <= w.lvSuicide.ListItems().Count(); ++i)
-            if (w.lvSuicide.ListItems()(i).SubItem(frmSui::kIENColumn) == "2") row = i;
+        const int row = listForm(w);
         ASSERT_GT(row, 0);
         r.ChooseRow(w.lvSuicide, row);
         // The list of every patient's forms opens from the start-up and
@@ -590,8 +623,7 @@ TEST_F(SuicideSweep, SuicideFormDeletion) {
             },
             [&] { return w.IsLoaded(); },
             [&] {
-                return std::map<std::string, int>{
-                    {"the deletion of the suicide form", G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
+                return std::map<std::string, int>{{part, G().data("KELVOSUI", {"2"}) == 0 ? 1 : 0}};
             },
             look);
         w.Unload();

@@ -31,6 +31,11 @@ protected:
         gbChartMode = kTrue;
     }
     bool OnServer(const std::string &visit) { return env->Server().globals().data("KELVOREC", {visit}) != 0; }
+    // The deletion of a visit row of the chart as the messages name it: its
+    // date, activity and provider, as the row shows them.
+    static std::string DeletionOfRow(zor::ListItem &row) {
+        return bh_env::DeletionOf("the visit", row.Text(), {row.SubItem(4), row.SubItem(7)});
+    }
     static int Listed(zor::ListView &list, const std::string &visit) {
         for (int i = 1; i <= list.ListItems().Count(); ++i)
             if (list.ListItems()(i).SubItem(8) == visit) return i;
@@ -41,7 +46,15 @@ protected:
 
 TEST_F(VisitDeletionSweep, AVisitDeletedFromTheChart) {
     auto &r = Robot::Get();
-    const std::string part = "the deletion of the visit";
+    // The messages name the visit deleted, the first listed.
+    std::string part;
+    Restart();
+    InChart([&](frmChart &c) {
+        r.ClickTab(c.tabBHV, 1);
+        ASSERT_GT(c.lvVisit.ListItems().Count(), 0);
+        part = DeletionOfRow(c.lvVisit.ListItems()(1));
+    });
+    ASSERT_FALSE(part.empty());
     const auto start = std::chrono::steady_clock::now();
     SaveSweep sweep({part});
     sweep.Run([&](SaveSweep &s) {
@@ -118,6 +131,7 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
         InChart([&](frmChart &c) {
             r.ClickTab(c.tabBHV, 1);
             const std::string visit = c.lvVisit.ListItems()(1).SubItem(8);
+            const std::string part = DeletionOfRow(c.lvVisit.ListItems()(1));
             r.ChooseRow(c.lvVisit, 1);
             const size_t seen = r.MessageBoxes().size();
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
@@ -134,7 +148,8 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
             if (*k.said == 0) {
                 EXPECT_EQ(failure, "");
             } else {
-                EXPECT_NE(failure.find(std::string(k.said) + "\r\n  the deletion of the visit"), std::string::npos)
+                EXPECT_NE(failure.find(std::string(k.said) + "\r\n  " + part + "\r\n"),
+                          std::string::npos)
                     << failure;
             }
             EXPECT_EQ(OnServer(visit), !k.ranFirst);

@@ -24,6 +24,7 @@
 #include "zorvane/behavioral/frmVisit.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/chart/frmChart.h"
+#include "zorvane/common/filing.h"
 #include "zorvane/common/globals.h"
 #include "zorvane/common/pieces.h"
 #include "zorvane/startup/frmChoosePat.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,14 +62,19 @@ struct Entry {
 // The window is the chart, or the list window `window` makes.
 struct Path {
     const char *name;
-    const char *part; // the deletion's words in the messages, less what names the entry
+    // The deletion's words in the messages, less what names the entry (which
+    // follows: the problem's or note's ID, or " of " and the record as its
+    // row shows it).
+    const char *part;
     // The request that deletes (a procedure, or the record set's filing).
     const char *filing;
     // Where the chart shows the list, in the messages' words (none: the
     // record shows in no chart).
     std::string place;
-    // Brings the window to the list and picks the entry to delete; false
+    // Brings the window to the list and picks the entry to delete, one
+    // other than the entry shown as `besides` when that is not empty; false
     // when none can be picked.
+    std::function<bool(zor::Form &, Entry &, const std::string &besides)> pickBesides;
     std::function<bool(zor::Form &, Entry &)> pick;
     // The user's click on the entry's row (which may read the list again):
     // false when the list no longer shows it.
@@ -82,7 +89,45 @@ struct Path {
     std::function<void(zor::Form &)> look;
     // A list window of its own (shown and closed by the test); none: the chart.
     std::function<std::unique_ptr<zor::Form>()> window;
+    // The reads a kept deletion's look-up sends.
+    std::vector<std::string> lookUp = {"WEX GETDE", "WEX GENLIST"};
 };
+
+// Whether `item`, a part a message lists, is the deletion of `e`: the path's
+// words, then what names the entry (the problem's or note's ID; or the
+// record as its row shows it, every text the user reads to know it).
+bool IsDeletionOf(const std::string &item, const Path &path, const Entry &e) {
+    if (!e.named.empty()) return item == path.part + e.shown;
+    if (item.rfind(std::string(path.part) + " of ", 0) != 0 || e.seen.empty()) return false;
+    for (const std::string &text : e.seen)
+        if (item.find(text) == std::string::npos) return false;
+    return true;
+}
+
+// The parts a message lists under `heading` ("Not saved:" ...).
+std::vector<std::string> Under(const std::string &text, const std::string &heading) {
+    std::vector<std::string> items;
+    std::istringstream lines(text);
+    bool in = false;
+    for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("  ", 0) == 0) {
+            if (in) items.push_back(line.substr(2));
+            continue;
+        }
+        in = line == heading;
+    }
+    return items;
+}
+
+// Whether any heading of the message lists the deletion of `e`.
+bool ListsDeletionOf(const std::string &text, const Path &path, const Entry &e) {
+    for (const char *heading : {"Saved:", "Not saved:", "May have been saved:"})
+        for (const std::string &item : Under(text, heading))
+            if (IsDeletionOf(item, path, e)) return true;
+    return false;
+}
 
 // A record's question names it: the system's question, then what its row
 // shows.
@@ -118,11 +163,12 @@ std::string RecordOf(const zor::ListItem &row) {
 // it, besides its date (the row's text, or the text of the row above that
 // a blank one continues).
 bool FirstEntry(zor::ListView &l, int column, const char *global, const std::vector<int> &seen,
-                Entry &e) {
+                Entry &e, const std::string &besides = {}) {
     for (int i = 1; i <= l.ListItems().Count(); ++i) {
         zor::ListItem &row = l.ListItems()(i);
         const std::string ien = row.SubItem(column);
         if (ien.empty() || ien.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (ien == besides) continue;
         e = {ien, {ien}, global};
         int dated = i;
         while (dated > 1 && rt::Trim(l.ListItems()(dated).Text()).empty())
@@ -152,13 +198,13 @@ Path BHPath(const char *name, const char *part, const char *filing, int page,
     p.name = name;
     p.part = part;
     p.filing = filing;
-    p.pick = [=](zor::Form &form, Entry &e) {
+    p.pickBesides = [=](zor::Form &form, Entry &e, const std::string &besides) {
         frmChart &c = Chart(form);
         auto &r = Robot::Get();
         r.ClickTab(c.tabChart, frmChart::TabBH);
         r.ClickTab(c.tabBHV, page);
         zor::ListView &l = c.*list;
-        return FirstEntry(l, column, global, seen, e);
+        return FirstEntry(l, column, global, seen, e, besides);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
         return ChooseEntry(Chart(form).*list, column, e);
@@ -188,11 +234,11 @@ Path ListWindowPath(const char *name, const char *part, const char *filing, zor:
     p.part = part;
     p.filing = filing;
     p.window = [] { return std::unique_ptr<zor::Form>(std::make_unique<W>()); };
-    p.pick = [=](zor::Form &form, Entry &e) {
+    p.pickBesides = [=](zor::Form &form, Entry &e, const std::string &besides) {
         W &w = dynamic_cast<W &>(form);
         zor::ListView &l = w.*list;
         if (l.ListItems().Count() == 0) Robot::Get().Click(w.cmdDisplay);
-        return FirstEntry(l, column, global, seen, e);
+        return FirstEntry(l, column, global, seen, e, besides);
     };
     p.choose = [=](zor::Form &form, const Entry &e) {
         return ChooseEntry(dynamic_cast<W &>(form).*list, column, e);
@@ -224,15 +270,19 @@ std::vector<Path> Paths() {
         p.filing = "ZOR EDITPROBLEM";
         p.place = chartplace::kProblems;
         // One with a problem listed below it, to take its row.
-        p.pick = [](zor::Form &form, Entry &e) {
+        p.pickBesides = [](zor::Form &form, Entry &e, const std::string &besides) {
             frmChart &c = Chart(form);
             Robot::Get().ClickTab(c.tabChart, frmChart::TabProb);
-            if (c.lvProblems.ListItems().Count() < 3) return false;
-            zor::ListItem &row = c.lvProblems.ListItems()(2);
-            const std::string ien = GetPiece(RecordOf(row), "^", 7);
-            e = {row.Text(), {ien}, "KEMRAPROB", "Problem " + row.Text()};
-            return !ien.empty();
+            for (int i = 2; i < c.lvProblems.ListItems().Count(); ++i) {
+                zor::ListItem &row = c.lvProblems.ListItems()(i);
+                if (row.Text() == besides) continue;
+                const std::string ien = GetPiece(RecordOf(row), "^", 7);
+                e = {row.Text(), {ien}, "KEMRAPROB", "Problem " + row.Text()};
+                return !ien.empty();
+            }
+            return false;
         };
+        p.lookUp = {"ZOR GETPROBLEMS"};
         p.choose = [](zor::Form &form, const Entry &e) {
             return ChooseEntry(Chart(form).lvProblems, 0, e);
         };
@@ -255,24 +305,26 @@ std::vector<Path> Paths() {
         p.part = "the deletion of note ";
         p.filing = "ZOR EDITNOTE";
         p.place = chartplace::kNotes;
-        p.pick = [](zor::Form &form, Entry &e) {
+        p.pickBesides = [](zor::Form &form, Entry &e, const std::string &besides) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabProb);
             for (int i = 1; i <= c.lvProblems.ListItems().Count(); ++i) {
                 r.ChooseRow(c.lvProblems, i);
-                if (c.lvNotes.ListItems().Count() < 1 ||
-                    c.lvNotes.ListItems()(1).Text() == "No Notes")
-                    continue;
-                const std::string note = RecordOf(c.lvNotes.ListItems()(1));
-                e = {c.lvNotes.ListItems()(1).Text(),
-                     {GetPiece(note, "^", 2), "11", GetPiece(note, "^", 3)},
-                     "KEMRAPROB",
-                     "Note " + c.lvNotes.ListItems()(1).Text()};
-                return true;
+                for (int n = 1; n <= c.lvNotes.ListItems().Count(); ++n) {
+                    zor::ListItem &row = c.lvNotes.ListItems()(n);
+                    if (row.Text() == "No Notes" || row.Text() == besides) continue;
+                    const std::string note = RecordOf(row);
+                    e = {row.Text(),
+                         {GetPiece(note, "^", 2), "11", GetPiece(note, "^", 3)},
+                         "KEMRAPROB",
+                         "Note " + row.Text()};
+                    return true;
+                }
             }
             return false;
         };
+        p.lookUp = {"ZOR GETPROBLEMS"};
         // The note's problem chosen (when it is not), then the note.
         auto problemOf = [](const Entry &e) { return e.shown.substr(0, e.shown.find(':')); };
         p.choose = [problemOf](zor::Form &form, const Entry &e) {
@@ -324,13 +376,13 @@ std::vector<Path> Paths() {
                         "WEX FILER", 4, &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete,
                         "KELVOSUI", {1});
         p.place = chartplace::kSuicideForms;
-        p.pick = [](zor::Form &form, Entry &e) {
+        p.pickBesides = [](zor::Form &form, Entry &e, const std::string &besides) {
             frmChart &c = Chart(form);
             auto &r = Robot::Get();
             r.ClickTab(c.tabChart, frmChart::TabSpecials);
             // (Off while the view shows the suicide forms.)
             if (c.cmdSuicide.Enabled()) r.Click(c.cmdSuicide);
-            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", {1}, e);
+            return FirstEntry(c.lvSpecials, 4, "KELVOSUI", {1}, e, besides);
         };
         // Another tab and back: the view shown is read again.
         p.look = [](zor::Form &form) {
@@ -356,6 +408,10 @@ std::vector<Path> Paths() {
                                                    &frmSui::lvSuicide, frmSui::kIENColumn,
                                                    "KELVOSUI", {1, 2}), // patient, case number
                             chartplace::kSuicideForms));
+    for (Path &p : paths)
+        p.pick = [besides = p.pickBesides](zor::Form &form, Entry &e) {
+            return besides(form, e, {});
+        };
     return paths;
 }
 
@@ -618,11 +674,11 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
                     const bool gone = !OnServer(e);
                     const std::vector<std::string> said = FailuresSince(seen);
                     sweep_env::ExpectCauseFirst(said, away);
-                    const std::string part = path.part;
+                    // Each deletion a message lists is named by its entry.
                     auto names = [&](const std::string &heading) {
                         for (const std::string &text : said)
-                            if (text.find(heading + "\r\n  " + part) != std::string::npos)
-                                return true;
+                            for (const std::string &item : Under(text, heading))
+                                if (IsDeletionOf(item, path, e)) return true;
                         return false;
                     };
                     const std::string last = said.empty() ? std::string() : said.back();
@@ -789,8 +845,8 @@ TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt
 
 INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletion, ::testing::Range(0, 11), PathName);
 
-// The deletions kept in doubt that the chart's own read settles: the chart's
-// lists (the list windows read their own).
+// The deletions kept in doubt that a read of their list settles: the
+// chart's lists, and the list windows' own (their Display).
 class KeptDeletionShown : public DeletionSweep {};
 
 // A deletion the server made whose answer was lost, the server away; the
@@ -844,7 +900,7 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
             const size_t seen = r.MessageBoxes().size();
             if (!cut) {
                 EXPECT_EQ(requestsOf([&] { Press(path, c, next, wrong); }), plain)
-                    << "the next deletion looked for one the chart had shown done";
+                    << "the next deletion looked for one the list had shown done";
             } else {
                 WhileTheServerGoes(server, [&] { server.dropRequestAt(1, false); },
                                    [&] { Press(path, c, next, wrong); });
@@ -855,8 +911,13 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
                 for (size_t at = text.find("\n  the deletion of "); at != std::string::npos;
                      at = text.find("\n  the deletion of ", at + 1))
                     ++listed;
-                EXPECT_LE(listed, 1) << "the deletion the chart showed done is told in doubt: " << text;
-                if (!e.named.empty()) EXPECT_FALSE(Lists(text, path.part + e.shown)) << text;
+                EXPECT_LE(listed, 1)
+                    << "the deletion the list showed done is told in doubt: " << text;
+                EXPECT_FALSE(ListsDeletionOf(text, path, e))
+                    << "the deletion the list showed done is told in doubt: " << text;
+                if (listed == 1)
+                    EXPECT_TRUE(ListsDeletionOf(text, path, next))
+                        << "the deletion listed is not the one just made: " << text;
             }
             if (server.isAway()) ServerBack(server);
         });
@@ -864,7 +925,115 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
     EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
 }
 
-INSTANTIATE_TEST_SUITE_P(TheChartsLists, KeptDeletionShown, ::testing::Range(0, 7), PathName);
+INSTANTIATE_TEST_SUITE_P(EveryList, KeptDeletionShown, ::testing::Range(0, 11), PathName);
+
+// Two deletions of one kind: the first kept in doubt (its answer lost, the
+// server away), then another entry's deletion while the first cannot be
+// settled: the server still away, or back but the look-up's read refused.
+// The second is not made: its message lists it under "Not saved:" and the
+// first under "May have been saved:", each named by its entry. The lead
+// says why the first is still in doubt: the server not reached, or a read
+// that failed (then nothing says the server could not be asked or
+// reached), and so does the window's close.
+class TwoDeletions : public DeletionSweep {};
+
+TEST_P(TwoDeletions, EachIsNamedUnderItsOwnHeadingAndTheLeadSaysWhyTheFirstIsInDoubt) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    // The look-up's reads, refused while asked.
+    const auto refuse = std::make_shared<bool>(false);
+    for (const std::string &name : path.lookUp) {
+        const varnix::Procedure real = server.procedure(name);
+        server.registerProcedure(
+            name, [real, refuse](varnix::Session &s, const varnix::Request &q) {
+                return *refuse ? std::string("-1\x1eThe read broke.\x1e") : real(s, q);
+            });
+    }
+    struct Allow {
+        std::shared_ptr<bool> refuse;
+        ~Allow() { *refuse = false; }
+    };
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the server back, the look-up's read refused"
+                             : "the server still away");
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry first, second;
+            ASSERT_TRUE(path.pick(c, first));
+            ASSERT_TRUE(path.pickBesides(c, second, first.shown)) << "no second entry to delete";
+            ASSERT_TRUE(path.choose(c, first));
+            std::vector<std::string> wrong;
+            ASSERT_TRUE(WhileTheServerGoes(
+                server, [&] { server.dropRequestNamed(path.filing, true); },
+                [&] { Press(path, c, first, wrong); }));
+            ASSERT_TRUE(path.listed(c, first)) << "its row went while its deletion is in doubt";
+            // The user clicks the second's row, the server still away.
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            ASSERT_TRUE(path.choose(c, second));
+            Allow allow{refuse};
+            if (refused) {
+                ServerBack(server);
+                *refuse = true;
+            }
+            const size_t seen = r.MessageBoxes().size();
+            Press(path, c, second, wrong);
+            r.OnAnyMsgBox(nullptr);
+            EXPECT_EQ(wrong, std::vector<std::string>())
+                << "asked to delete what the user did not click";
+            EXPECT_TRUE(OnServer(second)) << "deleted while the first could not be settled";
+            EXPECT_TRUE(path.listed(c, second)) << "its row went, though it was not deleted";
+            std::string said;
+            for (const std::string &text : FailuresSince(seen))
+                if (text.find("Not saved:") != std::string::npos) said = text;
+            ASSERT_FALSE(said.empty()) << "nothing said the second deletion was not made";
+            const std::vector<std::string> notSaved = Under(said, "Not saved:");
+            const std::vector<std::string> inDoubt = Under(said, "May have been saved:");
+            ASSERT_EQ(notSaved.size(), 1u) << said;
+            ASSERT_EQ(inDoubt.size(), 1u) << said;
+            EXPECT_TRUE(IsDeletionOf(notSaved[0], path, second))
+                << "\"Not saved:\" does not name the second entry: " << said;
+            EXPECT_TRUE(IsDeletionOf(inDoubt[0], path, first))
+                << "\"May have been saved:\" does not name the first entry: " << said;
+            EXPECT_NE(notSaved[0], inDoubt[0]) << "the two are named alike: " << said;
+            EXPECT_EQ(said.find("Save again"), std::string::npos) << said;
+            auto leadsWithTheFailedRead = [](const std::string &text) {
+                EXPECT_EQ(text.rfind(kReadFailedLead, 0), 0u) << text;
+                for (const char *notSo : {"cannot be asked", "could not be asked",
+                                          "could not be reached", "cannot be reached"})
+                    EXPECT_EQ(text.find(notSo), std::string::npos)
+                        << "the server answered: " << text;
+            };
+            if (!refused) {
+                sweep_env::ExpectCauseFirst({said}, true);
+                EXPECT_NE(said.find("still cannot be asked"), std::string::npos) << said;
+                return;
+            }
+            leadsWithTheFailedRead(said);
+            // The window closed: its look-up fails as well, and the user stays.
+            const size_t before = r.MessageBoxes().size();
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                return m.Buttons == zor::vbYesNo ? int(zor::vbNo) : m.DefaultAnswer;
+            });
+            r.CloseWindow(c);
+            r.OnAnyMsgBox(nullptr);
+            bool asked = false;
+            for (const std::string &text : SaidSince(before)) {
+                if (text.find("Close anyway?") == std::string::npos) continue;
+                asked = true;
+                leadsWithTheFailedRead(text);
+                EXPECT_TRUE(ListsDeletionOf(text, path, first)) << text;
+            }
+            EXPECT_TRUE(asked) << "the window closed on a deletion in doubt without a word";
+            EXPECT_TRUE(c.IsLoaded()) << "closed, though the user chose to stay";
+        });
+        if (server.isAway()) ServerBack(server);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDeletion, TwoDeletions, ::testing::Range(0, 11), PathName);
 
 // A problem deleted while its answer was lost; the server back, the user
 // clicks its row, still listed, to delete it again. The click reads the
