@@ -639,8 +639,9 @@ void frmEdu::Save() {
         if (!unsettled_.Holds(kFieldsPart)) parts.Add(kFieldsPart, fieldsDone);
         unsettled_.AddTo(parts);
         // The tip line holds one short line; the message says the rest.
-        const bool connection = lead == kConnectionLostLead || lead == kStillUnsettledLead || lead == kNoConnectionLead;
-        lblEduTip.SetCaption(connection ? "Connection lost: the save did not finish." : lead);
+        const char *unfinished =
+            ServerNotReached() ? "Server not reached: the save did not finish." : "The save did not finish.";
+        lblEduTip.SetCaption(StandsAsLead(lead) ? unfinished : lead);
         ErrMsg(UnfinishedSaveMessage(lead, parts, unsettled_.PlacesInDoubt()));
     };
 

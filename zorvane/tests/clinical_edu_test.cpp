@@ -897,6 +897,8 @@ TEST_F(EduSweep, AnEntryThatMayHaveBeenSavedIsLookedForBeforeTheNextSave) {
                       std::string::npos)
                 << said;
             EXPECT_EQ(w.txtComment.Text(), "SWEPT");
+            // The tip line says the cause too, in short.
+            EXPECT_EQ(w.lblEduTip.Caption(), "Server not reached: the save did not finish.");
             // While the server cannot be reached the next Save files nothing.
             r.Click(w.cmdSave);
             EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  the education entry"),
@@ -938,6 +940,8 @@ TEST_F(EduSweep, NothingIsFiledWhenTheLastEntryCannotBeReadFirst) {
                 r.Click(w.cmdSave);
                 EXPECT_EQ(refused.Count(), 1);
             }
+            // The server answered: the tip names no outage.
+            EXPECT_EQ(w.lblEduTip.Caption(), "The save did not finish.");
             EXPECT_TRUE(Requests().empty());
             EXPECT_EQ(w.txtComment.Text(), "SWEPT");
             env->Server().dropRequestNamed("");
