@@ -76,9 +76,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(zor_test_pch PRIVATE -Xclang -fno-pch-timestamp)
 endif()
 
-# A build that runs several times slower (the sanitizers') multiplies every
-# test's time limit by this, so that a limit still stops a hang and only that.
+# A test's time limit bounds a hang; it is not a measure of speed. Every test
+# has the same limit: ctest's default (DART_TESTING_TIMEOUT, written for ctest
+# by include(CTest)), two minutes, for a test that takes under a quarter of
+# that on an idle machine. scripts/test stretches it by the machine's pace at
+# the start of the run (ctest --timeout); a build that runs several times
+# slower (the sanitizers') multiplies it by ZOR_TIMEOUT_FACTOR. No test sets a
+# limit of its own, which would keep it from either.
 set(ZOR_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
+math(EXPR DART_TESTING_TIMEOUT "120 * ${ZOR_TIMEOUT_FACTOR}")
 
 # zor_tests(DIR [NAME PROGRAM] [LABEL LABEL] [COST N] LIBS...): one test
 # program, <folder>_tests (or PROGRAM), built from every DIR/*.cpp (the
@@ -110,11 +116,9 @@ function(zor_tests dir)
     target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/prefix_test.h)
   endif()
   zor_unity(${exe})
-  math(EXPR timeout "120 * ${ZOR_TIMEOUT_FACTOR}")
   # One value per property: test discovery splits lists apart.
   set(properties ENVIRONMENT "ZOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-                 ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}"
-                 TIMEOUT ${timeout})
+                 ENVIRONMENT_MODIFICATION "ZOR_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
   if(arg_LABEL)
     list(APPEND properties LABELS ${arg_LABEL})
   endif()
@@ -153,8 +157,6 @@ function(zor_benchmarks dir)
       add_dependencies(${exe} ${arg_NEEDS})
     endif()
     add_test(NAME Bench.${exe} COMMAND ${exe} --benchmark_min_time=0.01)
-    math(EXPR timeout "300 * ${ZOR_TIMEOUT_FACTOR}")
-    set_tests_properties(Bench.${exe} PROPERTIES LABELS bench TIMEOUT ${timeout}
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(Bench.${exe} PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()

@@ -51,3 +51,39 @@ ZOR_DEMO_BUILD=${ZOR_DEMO_BUILD:-$ZOR_ROOT/build-demo}
 zor_build_demo() {
   ZOR_BUILD=$ZOR_DEMO_BUILD ZOR_TARGETS=$ZOR_DEMO_TARGETS zor_build -DCMAKE_BUILD_TYPE=Release
 }
+
+# zor_pace: how many times longer than alone a test takes on this machine
+# now, at least 1: nproc busy loops run for a second, and the processor time
+# they got is set against a second each; and the load average against the
+# cores, which also counts work that the second missed. Other work keeping
+# as many processes busy as there are cores makes it about 2.
+zor_pace() {
+  local cores busy
+  cores=$(nproc)
+  # The children's processor time, as `times` gives it ("0m7.954s 0m0.012s").
+  busy=$( (for ((i = 0; i < cores; i++)); do timeout 1 sh -c 'while :; do :; done' & done
+           wait; times) | tail -n 1)
+  awk -v cores="$cores" -v busy="$busy" -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    split(busy, t, " "); got = 0
+    for (i = 1; i <= 2; ++i) { split(t[i], ms, /[ms]/); got += ms[1] * 60 + ms[2] }
+    pace = got > 0 ? cores / got : 10
+    if (load / cores > pace) pace = load / cores
+    if (pace < 1) pace = 1
+    if (pace > 10) pace = 10
+    printf "%.1f\n", pace
+  }'
+}
+
+# zor_ctest [CTEST-ARGS...]: ctest in the build folder (the current folder),
+# one test per core, each test's time limit (ctest's default, 120 s times the
+# build's ZOR_TIMEOUT_FACTOR) stretched by the machine's pace, which the
+# tests' own limits follow too (ZOR_PACE; kept when already set).
+zor_ctest() {
+  ZOR_PACE=${ZOR_PACE:-$(zor_pace)}
+  export ZOR_PACE
+  local limit
+  limit=$(awk -v pace="$ZOR_PACE" '/^TimeOut:/ { printf "%d", $2 * pace + 0.5 }' DartConfiguration.tcl)
+  echo "The machine's pace: $ZOR_PACE (load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores);" \
+    "each test's time limit: ${limit:-120} s"
+  ctest --output-on-failure --no-tests=error -j"$(nproc)" ${limit:+--timeout "$limit"} "$@"
+}

@@ -1,4 +1,5 @@
 #include "platform/net/socket.h"
+#include "platform/testing/pace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ TEST(Socket, AcceptGivesUpWithinItsBound) {
     clock.start();
     EXPECT_EQ(l.socket.Accept(accepted, 200), kErrTimedOut);
     EXPECT_GE(clock.elapsed(), 190);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), zor::pace::Paced(2000));
     EXPECT_FALSE(accepted.IsOpen());
 }
 

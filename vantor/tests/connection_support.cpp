@@ -1,4 +1,5 @@
 #include "connection_support.h"
+#include "platform/testing/pace.h"
 
 #include <chrono>
 #include <thread>
@@ -87,7 +88,7 @@ void SetServerList(const std::string &list) {
 }
 
 bool WaitForLog(varnix::Server &standIn, const std::string &part) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < zor::pace::Paced(200); ++i) {
         for (const std::string &line : standIn.logLines())
             if (line.find(part) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/testing/pace.h"
 #include "varnix/recordset/entrycondition.h"
 #include "varnix/tests/signon_fixture.h"
 
@@ -109,7 +110,7 @@ TEST(RecordSetPattern, ManyOpenUnitsTakeNoLongerThanTheirLength) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // A few milliseconds; a backtracking match takes hours for the first
     // loop alone.
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, 5.0 * zor::pace::Pace());
 }
 
 // Any signed-on user reaches the match through a list request's condition.
@@ -142,7 +143,7 @@ TEST(RecordSetPattern, ConditionOfAListRequestAnswersAtOnce) {
         ASSERT_EQ(reply.substr(0, 4), "1^0\xaf") << c.pattern << ": " << reply;
         EXPECT_EQ(reply.find("\x19ZORVANE\x1e") != std::string::npos, c.zorvane) << c.pattern;
         EXPECT_EQ(reply.find("\x19" + longKey + "\x1e") != std::string::npos, c.longKey) << c.pattern;
-        EXPECT_LT(seconds, 2.0) << c.pattern;
+        EXPECT_LT(seconds, 2.0 * zor::pace::Pace()) << c.pattern;
     }
 }
 

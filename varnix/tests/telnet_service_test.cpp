@@ -1,6 +1,7 @@
 // The terminal service byte by byte with a plain socket: what it asks of a
 // terminal when one connects, what it keeps of the answers, typed codes
 // that are never echoed, and the close of an idle connection.
+#include "platform/testing/pace.h"
 #include "varnix/server/server.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ int Open(int port) {
 // Reads until `until` appears or the peer closes or the time is up.
 std::string ReadUntil(int fd, const std::string &until, int ms, bool *closed = nullptr) {
     std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(zor::pace::Paced(ms));
     while (got.find(until) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               end - std::chrono::steady_clock::now())
@@ -126,7 +128,7 @@ TEST_F(TelnetService, AnIdleTerminalIsClosed) {
     EXPECT_TRUE(closed);
     EXPECT_NE(got.find("Goodbye."), std::string::npos);
     ASSERT_TRUE([&] {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < zor::pace::Paced(100); ++i) {
             if (!server->telnetSessions().empty() && server->telnetSessions()[0].closed)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

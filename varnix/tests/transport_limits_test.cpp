@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/testing/pace.h"
 #include "signon_fixture.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -17,7 +18,7 @@ using namespace varnix;
 using namespace varnix::testing;
 
 bool WaitFor(const std::function<bool()> &condition, int ms = 3000) {
-    for (int waited = 0; waited < ms; waited += 20) {
+    for (int waited = 0; waited < zor::pace::Paced(ms); waited += 20) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

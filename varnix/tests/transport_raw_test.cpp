@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/pace.h"
 #include "varnix/tests/signon_fixture.h"
 
 // The files of this folder are compiled in batches: each keeps its names in
@@ -42,7 +43,7 @@ void expectServing(Server &s) {
 
 // The session threads log on their own time.
 bool waitForLog(Server &s, const std::string &part) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < zor::pace::Paced(300); ++i) {
         for (const auto &line : s.logLines())
             if (line.find(part) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -412,7 +413,8 @@ TEST(TransportRaw, StopEndsOpenSessionsPromptly) {
     int idle = RawClient::openFirst("127.0.0.1", server->port());
     auto t0 = std::chrono::steady_clock::now();
     server->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0,
+              zor::pace::Paced(std::chrono::milliseconds(2000)));
     for (auto &c : clients)
         EXPECT_TRUE(c->serverClosed());
     RawClient::closeFd(idle);

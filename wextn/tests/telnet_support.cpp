@@ -1,4 +1,5 @@
 #include "telnet_support.h"
+#include "platform/testing/pace.h"
 
 #include <QApplication>
 
@@ -101,7 +102,8 @@ size_t ScriptedPeer::ReceivedSize() const {
 }
 
 bool WaitFor(const std::function<bool()> &done, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(zor::pace::Paced(milliseconds));
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -975,15 +975,22 @@ protected:
     }
 };
 
+// The long sweeps of VisitSweepTest run in shares, side by side (sweep_env::Share).
+class VisitSweepTestShares : public VisitSweepTest,
+                             public ::testing::WithParamInterface<sweep_env::Share> {};
+INSTANTIATE_TEST_SUITE_P(, VisitSweepTestShares, ::testing::ValuesIn(sweep_env::Shares()),
+                         sweep_env::ShareName);
+
 // The connection cut at each request of a new visit's save (the record, its
 // primary provider, a purpose of visit with a narrative new to the server, a
 // procedure, a secondary provider, the Polvan link), before the server runs
 // it and after: no part is filed twice, and what the form says is what the
 // server holds.
-TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartTwice) {
+TEST_P(VisitSweepTestShares, ACutConnectionNeverFilesAPartTwice) {
     sweep_env::SaveSweep sweep({"the visit record", "the primary provider", "the purposes of visit",
                                 "the provider narratives", "the procedures",
-                                "the secondary providers", "the Polvan link"});
+                                "the secondary providers", "the Polvan link"},
+                               GetParam());
     sweep.Run([&](sweep_env::SaveSweep &s) {
         Restore();
         AddFromChart("Brief", [&](frmVisitReg &w, frmChart &c) {
@@ -1046,7 +1053,7 @@ TEST_F(VisitSweepTest, AVisitThatMayHaveBeenSavedIsLookedForFirst) {
 // the server runs it and after: an edit is read back by what it changed, a
 // removal by the entry gone; nothing is filed twice or left out, and what
 // the form says is what the server holds.
-TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
+TEST_P(VisitSweepTestShares, ACutConnectionNeverFilesAPartOfAnEditTwice) {
     const std::string narrative = "LOW MOOD SINCE THE SPRING", arrival = "3241105.153";
     auto edited = [&] {
         auto &g = env->Server().globals();
@@ -1090,7 +1097,8 @@ TEST_F(VisitSweepTest, ACutConnectionNeverFilesAPartOfAnEditTwice) {
     };
     sweep_env::SaveSweep sweep({"the visit record", "the purposes of visit",
                                 "the provider narratives", "the procedures",
-                                "the secondary providers", "the Polvan link"});
+                                "the secondary providers", "the Polvan link"},
+                               GetParam());
     sweep.Run([&](sweep_env::SaveSweep &s) {
         Restore();
         EditFromChart("101", [&](frmVisitReg &w, frmChart &c) {
@@ -1149,11 +1157,17 @@ TEST_F(VisitSweepTest, NothingIsSentWhenTheLastVisitCannotBeReadFirst) {
     }
 }
 
+// The long sweeps of VisitSaveTest run in shares, side by side (sweep_env::Share).
+class VisitSaveTestShares : public VisitSaveTest,
+                            public ::testing::WithParamInterface<sweep_env::Share> {};
+INSTANTIATE_TEST_SUITE_P(, VisitSaveTestShares, ::testing::ValuesIn(sweep_env::Shares()),
+                         sweep_env::ShareName);
+
 // The connection cut at each request of the steps of an Intake visit's save
 // that file its staging record and its intake document, before the server
 // runs it and after: neither is ever filed twice, what the form says is
 // what the server holds, and Save again files the rest.
-TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
+TEST_P(VisitSaveTestShares, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
     auto parts = [this] {
         std::string visit;
         for (int ien = kLastVisit + 1; ien < kLastVisit + 10 && visit.empty(); ++ien)
@@ -1175,7 +1189,8 @@ TEST_F(VisitSaveTest, ACutConnectionAtTheStagingOrIntakeFilesEachOnce) {
                                           [&] { Robot::Get().Click(w.cmdSave); });
     });
     ASSERT_GE(places.size(), 2u);
-    sweep_env::SaveSweep sweep({"the chemical-dependency staging", "the intake document"});
+    sweep_env::SaveSweep sweep({"the chemical-dependency staging", "the intake document"},
+                               GetParam());
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         Restore();
         AddFromChart("Intake", [&](frmVisitReg &w, frmChart &c) {

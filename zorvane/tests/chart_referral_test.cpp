@@ -4,6 +4,7 @@
 // comments, the list buttons and the comments file opener.
 #include "chart_referral_env.h"
 
+#include "platform/testing/pace.h"
 #include "vantor/imfile.h"
 #include "varnix/server/reply.h"
 #include "zorvane/common/validation.h"
@@ -242,7 +243,7 @@ TEST_F(ReferralTest, ListRepliesAndTheirRows) {
             QElapsedTimer took;
             took.start();
             Robot::Get().Click(c.cmdReferredCare);
-            EXPECT_LT(took.elapsed(), 2000);
+            EXPECT_LT(took.elapsed(), zor::pace::Paced(2000));
             EXPECT_EQ(Rows(c.lvSpecials), k.rows);
             EXPECT_TRUE(c.frSpecials.Visible());
         });

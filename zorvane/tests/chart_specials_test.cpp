@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include "platform/testing/pace.h"
 #include "varnix/procedures/builtin.h"
 #include "varnix/recordset/recordset.h"
 #include "zorvane/behavioral/bhlists.h"
@@ -171,7 +172,7 @@ TEST_F(SpecialsTest, DiabetesRepliesAsATable) {
             QElapsedTimer took;
             took.start();
             Robot::Get().Click(c.cmdDiabCare);
-            EXPECT_LT(took.elapsed(), 2000);
+            EXPECT_LT(took.elapsed(), zor::pace::Paced(2000));
             EXPECT_EQ(Rows(c.lvSpecials), k.rows);
         });
     }

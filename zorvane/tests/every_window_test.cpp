@@ -20,6 +20,7 @@
 #include "platform/forms/intrinsic.h"
 #include "platform/runtime/runtime.h"
 #include "platform/testing/layoutcheck.h"
+#include "platform/testing/pace.h"
 #include "platform/testing/robot.h"
 #include "vantor/imfile.h"
 #include "zorvane/behavioral/frmAdm.h"
@@ -827,7 +828,7 @@ void AwaitWindowSystem(zor::Form &f, bool maximised, QSize before) {
     t.start();
     still.start();
     QSize last = top->size();
-    while (t.elapsed() < 5000 && !(answered() && still.elapsed() >= 100)) {
+    while (t.elapsed() < zor::pace::Paced(5000) && !(answered() && still.elapsed() >= 100)) {
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (top->size() != last) {

@@ -585,20 +585,26 @@ protected:
     }
 };
 
+// The long sweeps of GroupSweepTest run in shares, side by side (sweep_env::Share).
+class GroupSweepTestShares : public GroupSweepTest,
+                             public ::testing::WithParamInterface<sweep_env::Share> {};
+INSTANTIATE_TEST_SUITE_P(, GroupSweepTestShares, ::testing::ValuesIn(sweep_env::Shares()),
+                         sweep_env::ShareName);
+
 // The connection cut at each request of a new group's save (two attending
 // patients, each with a visit, its primary and a secondary provider, the
 // group's topic with a narrative new to the server, a procedure and the
 // Polvan link; then the group record), before the server runs it and
 // after: nothing is filed twice, and what the window says is what the
 // server holds.
-TEST_F(GroupSweepTest, ACutConnectionNeverFilesAPartTwice) {
+TEST_P(GroupSweepTestShares, ACutConnectionNeverFilesAPartTwice) {
     std::vector<std::string> parts = {"the group record", "the provider narratives"};
     for (const char *name : {"GROUP,ANNA", "GROUP,BEN"})
         for (const char *part :
              {"the visit of ", "the primary provider of ", "the secondary providers of ",
               "the purposes of visit of ", "the procedures of ", "the Polvan link of "})
             parts.push_back(part + std::string(name));
-    sweep_env::SaveSweep sweep(parts);
+    sweep_env::SaveSweep sweep(parts, GetParam());
     NoteFixtureEntries();
     sweep.Run([&](sweep_env::SaveSweep &s) {
         Restore();

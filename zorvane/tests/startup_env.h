@@ -9,6 +9,7 @@
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/pace.h"
 #include "platform/testing/robot.h"
 #include "varnix/server/server.h"
 #include "zorvane/common/globals.h"
@@ -123,9 +124,10 @@ protected:
         return v;
     }
 
-    // Waits (up to two seconds) for the stand-in's sessions to close.
+    // Waits (up to two seconds, at the pace of the run) for the stand-in's
+    // sessions to close.
     bool WaitForNoSessions() {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < zor::pace::Paced(200); ++i) {
             if (standIn->sessionCount() == 0) return true;
             zor::DoEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -234,9 +234,35 @@ struct Look {
     std::string none;                  // why there is nothing to look at
 };
 
+// A share of a save sweep, for a long sweep split over test cases that run
+// side by side (a TEST_P over Shares()): the cuts with the server back at
+// once; those with the server gone, cut before the server ran the request;
+// and those cut after it ran it; each with the second cuts and close cases
+// that follow from its cuts. Together the shares run every case of the whole
+// sweep once: the close cases come at the first cut before the server ran a
+// filing and at the first cut after, as in the whole sweep, where a filing
+// cut before the server ran it is in doubt no later than one cut after.
+enum class Share { Whole, BackAtOnce, GoneCutBefore, GoneCutAfter };
+inline std::vector<Share> Shares() {
+    return {Share::BackAtOnce, Share::GoneCutBefore, Share::GoneCutAfter};
+}
+inline const char *NameOf(Share share) {
+    return share == Share::BackAtOnce      ? "BackAtOnce"
+           : share == Share::GoneCutBefore ? "GoneCutBefore"
+           : share == Share::GoneCutAfter  ? "GoneCutAfter"
+                                           : "Whole";
+}
+inline std::string ShareName(const ::testing::TestParamInfo<Share> &info) {
+    return NameOf(info.param);
+}
+inline void PrintTo(Share share, std::ostream *out) {
+    *out << NameOf(share);
+}
+
 class SaveSweep {
 public:
-    explicit SaveSweep(std::vector<std::string> parts) : parts_(std::move(parts)) {}
+    explicit SaveSweep(std::vector<std::string> parts, Share share = Share::Whole)
+        : parts_(std::move(parts)), share_(share) {}
 
     // Runs `oneCase` for the cut at request 1, 2, ... of the save, each
     // before and after the server runs it, with the server back at once and
@@ -392,6 +418,10 @@ private:
         bool cut = false;
         for (bool after : {false, true}) {
             for (Mode mode : {Mode::Back, Mode::Away}) {
+                if (share_ != Share::Whole && share_ != (mode == Mode::Back ? Share::BackAtOnce
+                                                         : after            ? Share::GoneCutAfter
+                                                                            : Share::GoneCutBefore))
+                    continue;
                 after_ = after;
                 mode_ = mode;
                 reached_ = false;
@@ -410,7 +440,9 @@ private:
                 if (::testing::Test::HasFatalFailure()) return false;
                 if (mode == Mode::Away && fired_ && doubt_ && !closedAt_[after]) {
                     closedAt_[after] = true;
-                    CloseCases(oneCase, !closedAt_[!after]);
+                    // The share cut after the server ran a request follows
+                    // the cuts before it, which are not run here.
+                    CloseCases(oneCase, share_ != Share::GoneCutAfter && !closedAt_[!after]);
                 }
                 if (::testing::Test::HasFatalFailure()) return false;
             }
@@ -732,6 +764,7 @@ private:
     }
 
     std::vector<std::string> parts_;
+    Share share_ = Share::Whole;
     int n_ = 0;
     bool after_ = false;
     Mode mode_ = Mode::Back;

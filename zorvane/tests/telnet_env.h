@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms/olecontrol.h"
+#include "platform/testing/pace.h"
 #include "varnix/server/server.h"
 
 #include <QApplication>
@@ -23,8 +24,10 @@
 
 namespace telnet_env {
 
+// `milliseconds` bounds a hang: it is taken at the pace of the run.
 inline bool WaitFor(const std::function<bool()> &done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(zor::pace::Paced(milliseconds));
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);

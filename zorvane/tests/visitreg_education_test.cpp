@@ -522,11 +522,17 @@ TEST_F(EducationTest, FiveEntriesAreSavedReadBackAndShownAgain) {
     });
 }
 
+// The long sweeps of EducationTest run in shares, side by side (sweep_env::Share).
+class EducationTestShares : public EducationTest,
+                            public ::testing::WithParamInterface<sweep_env::Share> {};
+INSTANTIATE_TEST_SUITE_P(, EducationTestShares, ::testing::ValuesIn(sweep_env::Shares()),
+                         sweep_env::ShareName);
+
 // The connection cut at each request of the education step of a visit's
 // save, its entries changed every way (a removal, a change, an addition),
 // before the server runs it and after: no entry is filed twice, what the
 // form says is what the server holds, and Save again files the rest.
-TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
+TEST_P(EducationTestShares, ACutConnectionNeverFilesAnEntryTwice) {
     const std::map<std::string, std::string> original = EntriesOf("101");
     ASSERT_EQ(original.size(), 2u);
     const std::string added = "2^1^101^31^I^12^^2";
@@ -560,7 +566,7 @@ TEST_F(EducationTest, ACutConnectionNeverFilesAnEntryTwice) {
         });
     });
     ASSERT_GE(places.size(), 3u);
-    sweep_env::SaveSweep sweep({"the education entries"});
+    sweep_env::SaveSweep sweep({"the education entries"}, GetParam());
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         restore();
         // Opened from the chart, whose visit list holds each visit's first

@@ -440,11 +440,17 @@ TEST_F(HealthFactorTest, FourFactorsOfANewVisitAreReadBackWhenItOpensAgain) {
     });
 }
 
+// The long sweeps of HealthFactorTest run in shares, side by side (sweep_env::Share).
+class HealthFactorTestShares : public HealthFactorTest,
+                               public ::testing::WithParamInterface<sweep_env::Share> {};
+INSTANTIATE_TEST_SUITE_P(, HealthFactorTestShares, ::testing::ValuesIn(sweep_env::Shares()),
+                         sweep_env::ShareName);
+
 // The connection cut at each request of the health-factor step of a visit's
 // save, its factors changed every way (a removal, a change, two additions),
 // before the server runs it and after: no factor is filed twice, what the
 // form says is what the server holds, and Save again files the rest.
-TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
+TEST_P(HealthFactorTestShares, ACutConnectionNeverFilesAFactorTwice) {
     const std::vector<std::string> original = Stored("101");
     ASSERT_EQ(original.size(), 2u);
     const std::vector<std::string> whole = {"4^1^101^M^32^4|Edited", "7^1^101^^31|New one",
@@ -478,7 +484,7 @@ TEST_F(HealthFactorTest, ACutConnectionNeverFilesAFactorTwice) {
         });
     });
     ASSERT_GE(places.size(), 4u);
-    sweep_env::SaveSweep sweep({"the health factors"});
+    sweep_env::SaveSweep sweep({"the health factors"}, GetParam());
     sweep.RunAt(places, [&](sweep_env::SaveSweep &s) {
         restore();
         // Opened from the chart, whose visit list holds each visit's first

@@ -13,6 +13,7 @@
 #include "platform/com/com.h"
 #include "platform/com/zorreg/serverlist.h"
 #include "platform/testing/layoutcheck.h"
+#include "platform/testing/pace.h"
 #include "varnix/server/server.h"
 #include "varnix/store/globals.h"
 #include "zorvane/tests/testenv.h"
@@ -34,10 +35,13 @@
 namespace {
 
 using desktop::Desktop;
+using desktop::Font;
 using desktop::Window;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kShort(10000), kLong(60000);
+// Bounds for a hang, at the pace of the run.
+const milliseconds kShort = zor::pace::Paced(milliseconds(10000)),
+                   kLong = zor::pace::Paced(milliseconds(60000));
 constexpr const char *kOptions = "Qorvel Zorvane - Options";
 constexpr const char *kChart = "Qorvel Zorvane - Chart";
 constexpr const char *kLoading = "Qorvel Zorvane - Loading Data";
@@ -140,6 +144,16 @@ protected:
         }
         return screen.Find(title);
     }
+    // Waits until `area` of the screen shows `text` (see desktop::ShowsText):
+    // the page, the list or the enabled button that the journey acts on
+    // next; the journey stops when it does not show.
+    bool AwaitText(const QRect &area, const std::string &text, Font font = Font::Controls) {
+        if (Desktop::Poll([&] { return desktop::ShowsText(screen.Shot(area), text, font); }, kLong))
+            return true;
+        ADD_FAILURE() << "\"" << text << "\" did not show at (" << area.x() << ", " << area.y()
+                      << ") " << area.width() << "x" << area.height() << "; shown: " << Shown();
+        return false;
+    }
     std::string Shown() {
         std::string out;
         for (const Window &w : screen.Windows())
@@ -150,6 +164,13 @@ protected:
     static QPoint At(const Window &w, int x, int y) {
         return w.rect.topLeft() + QPoint(x / 15, y / 15);
     }
+    // A control's place on the screen from its place and size in a window's
+    // inside, in twips.
+    static QRect Place(const Window &w, int x, int y, int width, int height) {
+        return QRect(w.rect.topLeft() + QPoint(x / 15, y / 15), QSize(width / 15, height / 15));
+    }
+    // Clicks the middle of a place.
+    void Click(const QRect &place) { screen.Click(place.center()); }
     // The rows of tabs beyond the first move the chart's pages down, and the
     // chart grows by them from its designed 6795 twips.
     static int Rows(const Window &chart) { return std::max(0, chart.rect.height() * 15 - 6795); }
@@ -166,20 +187,49 @@ protected:
         ASSERT_TRUE(Await(kOptions));
     }
 
-    // Chooses the patient on the start-up window and waits for the chart.
+    // Chooses the patient on the start-up window and waits for the chart,
+    // filled: its top shows the patient's name.
     Window OpenChart(const std::string &patient) {
+        if (!Await(kOptions)) return {};
         screen.Key("alt+s");
         if (!Await("Qorvel Zorvane - Choose Patient")) return {};
         screen.Type(patient + "\n");
-        return Await(kChart);
+        const Window chart = Await(kChart);
+        if (!chart || !AwaitText(Place(chart, 0, 0, chart.rect.width() * 15, 450), patient))
+            return {};
+        return chart;
     }
-    // Steps the chart's tabs from the first by the arrow keys: `steps`
-    // to the right, or to the left when negative.
-    void ChartTab(const Window &chart, int steps) {
-        screen.Click(At(chart, 360, 585 + Rows(chart))); // on the first tab
-        for (int i = 0; i < std::abs(steps); ++i)
-            screen.Key(steps > 0 ? "Right" : "Left");
-        Settle(chart);
+    // Clicks the chart's tab captioned `tab`, then waits until its page
+    // shows `text` in `area`.
+    bool ChartTab(const Window &chart, const std::string &tab, const QRect &area,
+                  const std::string &text) {
+        // The rows of tabs of the tab control at (60, 405), each 360 twips high.
+        const QRect tabs = Place(chart, 60, 405, 9750, Rows(chart) + 360);
+        QRect caption;
+        if (!Desktop::Poll(
+                [&] {
+                    caption = desktop::FindText(screen.Shot(tabs), tab, Font::Controls,
+                                                desktop::kTabSlack);
+                    return !caption.isEmpty();
+                },
+                kLong)) {
+            ADD_FAILURE() << "no tab \"" << tab << "\" showed; shown: " << Shown();
+            return false;
+        }
+        screen.Click(tabs.topLeft() + caption.center());
+        return AwaitText(area, text);
+    }
+    // On the chart's Problems tab: its "Add Problem" and "Add Note", and
+    // the band of its list's row `row` (from 1).
+    static QRect AddProblem(const Window &chart) {
+        return Place(chart, 60 + 120, 405 + Rows(chart) + 2790, 1500, 345);
+    }
+    static QRect AddNote(const Window &chart) {
+        return Place(chart, 60 + 120, 405 + Rows(chart) + 5085, 1500, 345);
+    }
+    static QRect ProblemRow(const Window &chart, int row) {
+        const QPoint middle = Row(chart, 300, 1125 + Rows(chart), 0, row);
+        return QRect(middle.x() + 2, middle.y() - kListRow / 2, 9270 / 15 - 20, kListRow);
     }
     // The middle of row `row` (from 1) of a list whose top left corner is
     // at (x, y) twips, `dx` twips into it.
@@ -191,13 +241,14 @@ protected:
     // and "Add Note" pressed: the note window, once it shows.
     Window AddNoteToHypothyroidism() {
         Window chart = OpenChart("ALDERWOOD,ADA");
-        if (!chart) return {};
-        ChartTab(chart, 2);
+        if (!chart || !ChartTab(chart, "Prob", AddProblem(chart), "Add Problem")) return {};
         // The tab's list stands at (240, 720) of the tab control at (60,
         // 405); her second problem is HYPOTHYROIDISM.
+        if (!AwaitText(ProblemRow(chart, 2), "HYPOTHYROIDISM")) return {};
         screen.Click(Row(chart, 300, 1125 + Rows(chart), 1500, 2));
-        // "Add Note" under the notes.
-        screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170));
+        // "Add Note" under the notes, enabled once a problem is chosen.
+        if (!AwaitText(AddNote(chart), "Add Note")) return {};
+        Click(AddNote(chart));
         return Await("Qorvel Zorvane - Add Note");
     }
 
@@ -272,11 +323,11 @@ TEST_F(DesktopJourney, ANoteSavedAsTheServerStopsIsFinishedOnceItIsBack) {
     // The library's box, then the window's.
     Window box = Await("Vantor");
     ASSERT_TRUE(box);
-    EXPECT_TRUE(desktop::ShowsText(screen.Shot(box.rect), "Couldn't connect to 127.0.0.1")) << Shown();
+    EXPECT_TRUE(AwaitText(box.rect, "Couldn't connect to 127.0.0.1", Font::Desktop));
     screen.Key("Return");
     box = Await("Error");
     ASSERT_TRUE(box);
-    EXPECT_TRUE(desktop::ShowsText(screen.Shot(box.rect), "May have been saved:")) << Shown();
+    EXPECT_TRUE(AwaitText(box.rect, "May have been saved:", Font::Desktop));
     screen.Key("Return");
     ASSERT_TRUE(screen.WaitGone("Error", kShort));
     EXPECT_EQ(notes(), 1);
@@ -315,7 +366,7 @@ TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
             kShort));
         // Another box would come at once, before the window settles.
         ASSERT_TRUE(screen.WaitFor("Telnet Session", kShort)) << Shown();
-        box = screen.WaitFor("Information", milliseconds(1000));
+        box = screen.WaitFor("Information", zor::pace::Paced(milliseconds(1000)));
         if (box) screen.WaitReady(box, kShort);
     }
     EXPECT_EQ(said, std::vector<bool>{true})
@@ -328,13 +379,20 @@ TEST_F(DesktopJourney, TheTelnetWindowSaysOnceThatItCannotConnect) {
 TEST_F(DesktopJourney, TheLabsTabComesBackAfterPlusAndMinus) {
     Window chart = OpenChart("ALDERWOOD,ADA");
     ASSERT_TRUE(chart);
-    ChartTab(chart, 4);
+    // The buttons at the foot of the tab, "Microbiology" the second and
+    // "Interim Labs" the fifth.
+    auto button = [&](int n) {
+        return Place(chart, 60 + 120 + (n - 1) * 1335, 405 + Rows(chart) + 5100, 1275, 375);
+    };
+    ASSERT_TRUE(ChartTab(chart, "Labs", button(2), "Micro&biology"));
     // "+" at the top right of the results' frame at (120, 2280); the frame
     // then fills the tab control, "-" in the same corner.
-    screen.Click(At(chart, 60 + 120 + 8955 + 187, 405 + Rows(chart) + 2280 + 127));
-    Settle(chart);
-    screen.Click(At(chart, 60 + 8955 + 187, 405 + 2 * Rows(chart) + 127));
-    Settle(chart);
+    const QRect plus = Place(chart, 60 + 120 + 8955, 405 + Rows(chart) + 2280, 375, 255);
+    ASSERT_TRUE(AwaitText(plus, "+", Font::ControlsBold));
+    Click(plus);
+    const QRect minus = Place(chart, 60 + 8955, 405 + 2 * Rows(chart), 375, 255);
+    ASSERT_TRUE(AwaitText(minus, "-", Font::ControlsBold));
+    Click(minus);
     auto askedForMicrobiology = [&] {
         for (const char *name : {"WEX GETDE", "WEX GENLIST"})
             for (const std::string &r : tap.Requests(name))
@@ -342,13 +400,15 @@ TEST_F(DesktopJourney, TheLabsTabComesBackAfterPlusAndMinus) {
         return false;
     };
     ASSERT_FALSE(askedForMicrobiology());
-    // "Microbiology" and "Interim Labs", second and fifth of the buttons
-    // at the foot of the tab.
-    screen.Click(At(chart, 60 + 120 + 1335 + 637, 405 + Rows(chart) + 5100 + 187));
+    ASSERT_TRUE(AwaitText(button(2), "Micro&biology")) << "the tab's buttons did not come back";
+    Click(button(2));
     EXPECT_TRUE(desktop::Desktop::Poll(askedForMicrobiology, kShort))
         << "Microbiology did not answer";
-    Settle(chart);
-    screen.Click(At(chart, 60 + 120 + 4 * 1335 + 637, 405 + Rows(chart) + 5100 + 187));
+    // Her microbiology shown (she has none) in the results' frame.
+    ASSERT_TRUE(AwaitText(Place(chart, 60 + 120, 405 + Rows(chart) + 2280, 9450, 2600),
+                          "No Microbiology Data Found"));
+    ASSERT_TRUE(AwaitText(button(5), "Interim Labs"));
+    Click(button(5));
     EXPECT_TRUE(Await("Interim Labs")) << "Interim Labs did not answer";
 }
 
@@ -366,13 +426,20 @@ TEST_F(DesktopJourney, AnArrivalTimeTypedWithPIsFiledAsTheEvening) {
     const auto before = visits();
     Window chart = OpenChart("ALDERWOOD,ADA");
     ASSERT_TRUE(chart);
-    ChartTab(chart, -1); // the last tab, "BH", on its visits
-    // The visits' list at (120, 420) of the pages at (120, 540) of the tab
-    // control; "Edit" the second button under it.
-    screen.Click(Row(chart, 60 + 120 + 120, 405 + Rows(chart) + 540 + 420, 1500, 1));
-    screen.Click(At(chart, 60 + 120 + 120 + 1335 + 607, 405 + Rows(chart) + 540 + 4395 + 187));
+    // The "BH" tab, on its visits: their list at (120, 420) of the
+    // pages at (120, 540) of the tab control, "Edit" the second button
+    // under it.
+    const int pages = 405 + Rows(chart) + 540;
+    const QRect list = Place(chart, 60 + 120 + 120, pages + 420, 8500, 3400);
+    const QRect edit = Place(chart, 60 + 120 + 120 + 1335, pages + 4395, 1215, 375);
+    ASSERT_TRUE(ChartTab(chart, "BH", list, "GENERAL INTERNAL MEDICINE"));
+    screen.Click(Row(chart, 60 + 120 + 120, pages + 420, 1500, 1));
+    ASSERT_TRUE(AwaitText(edit, "Edit"));
+    Click(edit);
     Window visit = Await("Behavioral Health - Edit Regular Visit");
     ASSERT_TRUE(visit);
+    // The arrival time's box under its label at (4455, 960).
+    ASSERT_TRUE(AwaitText(Place(visit, 4455, 960, 1000, 240), "Arrival Time"));
     screen.Click(At(visit, 4455 + 450, 960 + 240 + 157));
     screen.Key("ctrl+a");
     screen.Type("11:30P");
@@ -427,8 +494,8 @@ TEST_F(DesktopTerminal, TheTerminalShowsTheStandInsSignOnFromTheStartUpWindowAnd
 
     Window chart = OpenChart("ALDERWOOD,ADA");
     ASSERT_TRUE(chart);
-    ChartTab(chart, -1); // "Telnet", the last of her tabs
-    screen.Key("alt+c"); // "&Connect"
+    ASSERT_TRUE(ChartTab(chart, "Telnet", chart.rect, "&Connect"));
+    screen.Key("alt+c");
     EXPECT_TRUE(ShowsSignOn(kChart)) << Shown();
     EXPECT_FALSE(screen.Find("Information")) << "a box came up";
     EXPECT_EQ(server->telnetSessions().size(), 2u);
@@ -438,8 +505,10 @@ TEST_F(DesktopTerminal, TheTerminalShowsTheStandInsSignOnFromTheStartUpWindowAnd
 // front of the window it blocks, and a dialog opened while the start-up
 // window is minimised opens in sight.
 TEST_F(DesktopTerminal, ADialogOpenedOrMinimisedAfterAMinimiseStaysInSight) {
-    // "Change Data View" from the start-up window's Defaults menu.
+    // "Change Data View" from the start-up window's Defaults menu, once
+    // the menu shows.
     screen.Key("alt+d");
+    ASSERT_TRUE(AwaitText(screen.Find(kOptions).rect, "&Zorvane Visit Defaults...", Font::Desktop));
     screen.Key("z");
     Window view = Await("Change Data View");
     ASSERT_TRUE(view);
@@ -459,6 +528,7 @@ TEST_F(DesktopTerminal, ADialogOpenedOrMinimisedAfterAMinimiseStaysInSight) {
     ASSERT_TRUE(Await("Telnet Session"));
     // Options, New Host: the host box.
     screen.Key("alt+o");
+    ASSERT_TRUE(AwaitText(screen.Find("Telnet Session").rect, "&New Host...", Font::Desktop));
     screen.Key("n");
     Window host = Await("Enter Host Name Or Address");
     ASSERT_TRUE(host) << "the host box did not come up in sight";
@@ -521,12 +591,6 @@ double FocusMarkContrast(const QImage &focused, const QImage &unfocused, const Q
     return lowest;
 }
 
-// A control's place on the screen from its place and size in a window's
-// inside, in twips.
-QRect Place(const Window &w, int x, int y, int width, int height) {
-    return QRect(w.rect.topLeft() + QPoint(x / 15, y / 15), QSize(width / 15, height / 15));
-}
-
 // The group of the Thursday recovery meeting, opened by the keys from the
 // start-up window: the texts of its members' Age, DOB and Chart # columns
 // stand apart by the cells' margins (3 pixels each side of a text).
@@ -548,8 +612,8 @@ TEST_F(DesktopJourney, AGroupsPatientsReadAsColumns) {
         },
         kLong))
         << "no meetings listed";
-    Settle(entry);
-    screen.Key("alt+v"); // "&View"
+    ASSERT_TRUE(AwaitText(entry.rect, "&View"));
+    screen.Key("alt+v");
     // Each member with a restricted record is shown first: "OK" has the focus.
     while (!screen.Find("Group Encounter") && screen.WaitFor("Sensitive Patient", kShort)) {
         ASSERT_TRUE(Await("Sensitive Patient"));
@@ -559,11 +623,12 @@ TEST_F(DesktopJourney, AGroupsPatientsReadAsColumns) {
     Window group = Await("Group Encounter");
     ASSERT_TRUE(group);
     screen.Key("ctrl+t"); // the "Patients" page
-    Settle(group);
     // The list at (120, 240) of the frame at (120, 480) of the pages at
     // (120, 2790); its first member's texts hold no blank: "JUNIPERO,ELLIOT",
     // sex, age, date of birth and chart number, five texts and four gaps.
     const QRect list = Place(group, 360, 3510, 9480, 3960);
+    ASSERT_TRUE(AwaitText(list, "JUNIPERO,ELLIOT"));
+    Settle(group);
     const QImage row =
         screen.Shot(QRect(list.left() + 2, list.top() + kListHeader, list.width() - 4, kListRow));
     std::vector<int> gaps = InkGaps(row);
@@ -602,8 +667,11 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
 
     // The problem list on the third tab, reached by Tab: the first press
     // that changes its edges brings the focus to it.
+    ASSERT_TRUE(AwaitText(Place(chart, 0, 0, chart.rect.width() * 15, 450), "ALDERWOOD,ADA"));
     screen.Key("ctrl+t");
+    ASSERT_TRUE(AwaitText(chart.rect, "Primary Name")); // the Face tab's sheet
     screen.Key("ctrl+t");
+    ASSERT_TRUE(AwaitText(AddProblem(chart), "Add Problem"));
     Settle(chart);
     const QRect problems = Place(chart, 300, 1125 + Rows(chart), 9270, 1890);
     const QImage before = screen.Shot(chart.rect);
@@ -621,7 +689,8 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
     // A note added to the first problem, chosen by the arrow: the note box
     // has the focus as its window opens.
     screen.Key("Down");
-    screen.Click(At(chart, 60 + 120 + 750, 405 + Rows(chart) + 5085 + 170)); // "Add Note"
+    ASSERT_TRUE(AwaitText(AddNote(chart), "Add Note"));
+    Click(AddNote(chart));
     Window note = Await("Qorvel Zorvane - Add Note");
     ASSERT_TRUE(note);
     const QImage writing = screen.Shot(note.rect);
@@ -637,7 +706,9 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnTheChartsTabs) {
     Window chart = OpenChart("ALDERWOOD,ADA");
     ASSERT_TRUE(chart);
     screen.Key("ctrl+t");
+    ASSERT_TRUE(AwaitText(chart.rect, "Primary Name")); // the Face tab's sheet
     screen.Key("ctrl+t");
+    ASSERT_TRUE(AwaitText(AddProblem(chart), "Add Problem"));
     Settle(chart);
     // The rows of tabs of the tab control at (60, 405), a row 360 twips
     // high, above its pages.
@@ -672,19 +743,20 @@ TEST_F(DesktopTerminal, TheKeysLeaveTheChartsTerminalAndComeBack) {
     Window chart = OpenChart("ALDERWOOD,ADA");
     ASSERT_TRUE(chart);
     screen.Key("ctrl+shift+t");
-    Settle(chart);
+    ASSERT_TRUE(AwaitText(chart.rect, "&Connect"));
     screen.Key("alt+c");
     ASSERT_TRUE(ShowsSignOn(kChart)) << "Alt+C did not connect; shown: " << Shown();
     screen.Key("ctrl+t");
-    EXPECT_TRUE(desktop::Desktop::Poll(
+    ASSERT_TRUE(desktop::Desktop::Poll(
         [&] {
             return !desktop::ShowsTerminalText(screen.Shot(screen.Find(kChart).rect),
                                                "ACCESS CODE:");
         },
         kShort))
-        << "Ctrl+T stayed";
+        << "Ctrl+T stayed; shown: " << Shown();
+    Settle(chart); // the next tab drawn
     screen.Key("ctrl+shift+t");
-    ASSERT_TRUE(ShowsSignOn(kChart)) << "Ctrl+Shift+T did not come back";
+    ASSERT_TRUE(ShowsSignOn(kChart)) << "Ctrl+Shift+T did not come back; shown: " << Shown();
     screen.Type("TERM1234\n");
     EXPECT_TRUE(ShowsSignOn(kChart, "VERIFY CODE:")) << "the terminal did not take the keys again";
     EXPECT_EQ(server->telnetSessions().size(), 1u);

@@ -1,6 +1,8 @@
 #include "xdesktop.h"
 
+#include "platform/forms/runtime_p.h"
 #include "platform/printer/printer.h"
+#include "platform/testing/pace.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -64,36 +67,7 @@ std::string FindProgram(const std::string &name) {
 
 namespace {
 
-// Whether the picture holds what was drawn on `ink` (its background
-// `ground`), pixel by pixel, a little off in a colour channel allowed.
-bool Holds(const QImage &picture, const QImage &ink, QRgb ground) {
-    if (picture.isNull()) return false;
-    const QImage have = picture.convertToFormat(QImage::Format_RGB32);
-    // Only the inked part is looked for.
-    QRect inked;
-    for (int y = 0; y < ink.height(); ++y)
-        for (int x = 0; x < ink.width(); ++x)
-            if (ink.pixel(x, y) != ground) inked |= QRect(x, y, 1, 1);
-    if (inked.isEmpty()) return false;
-    const QImage want = ink.copy(inked);
-    constexpr int kSlack = 16;
-    auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= kSlack && std::abs(qGreen(a) - qGreen(b)) <= kSlack &&
-               std::abs(qBlue(a) - qBlue(b)) <= kSlack;
-    };
-    for (int y = 0; y + want.height() <= have.height(); ++y)
-        for (int x = 0; x + want.width() <= have.width(); ++x) {
-            bool same = true;
-            for (int j = 0; j < want.height() && same; ++j) {
-                const QRgb *a = reinterpret_cast<const QRgb *>(want.constScanLine(j));
-                const QRgb *b = reinterpret_cast<const QRgb *>(have.constScanLine(y + j)) + x;
-                for (int i = 0; i < want.width() && same; ++i)
-                    same = near(a[i], b[i]);
-            }
-            if (same) return true;
-        }
-    return false;
-}
+constexpr int kSlack = 16; // what a colour channel of the terminal's text may be off by
 
 QImage Canvas(const std::string &text, QRgb ground) {
     QImage ink(int(text.size()) * 16 + 20, 40, QImage::Format_RGB32);
@@ -103,19 +77,213 @@ QImage Canvas(const std::string &text, QRgb ground) {
     return ink;
 }
 
-} // namespace
+// The inked part of `ink` (drawn on `ground`); empty when nothing was drawn.
+QRect InkedPart(const QImage &ink, QRgb ground) {
+    QRect inked;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (ink.pixel(x, y) != ground) inked |= QRect(x, y, 1, 1);
+    return inked;
+}
 
-bool ShowsText(const QImage &picture, const std::string &text) {
-    if (picture.isNull()) return false;
-    const QRgb ground = picture.convertToFormat(QImage::Format_RGB32).pixel(2, 2);
-    QImage ink = Canvas(text, ground);
+// Where the picture holds what was drawn on `ink` (its background
+// `ground`), pixel by pixel, a little off in a colour channel allowed: the
+// first place, empty when none.
+QRect Find(const QImage &picture, const QImage &ink, QRgb ground) {
+    const QRect inked = InkedPart(ink, ground);
+    if (picture.isNull() || inked.isEmpty()) return {};
+    const QImage have = picture.convertToFormat(QImage::Format_RGB32), want = ink.copy(inked);
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= kSlack && std::abs(qGreen(a) - qGreen(b)) <= kSlack &&
+               std::abs(qBlue(a) - qBlue(b)) <= kSlack;
+    };
+    for (int y = 0; y + want.height() <= have.height(); ++y)
+        for (int x = 0; x + want.width() <= have.width(); ++x) {
+            bool same = true;
+            for (int j = 0; j < want.height() && same; ++j)
+                for (int i = 0; i < want.width() && same; ++i)
+                    same = near(want.pixel(i, j), have.pixel(x + i, y + j));
+            if (same) return QRect(QPoint(x, y), want.size());
+        }
+    return {};
+}
+
+// Black text as drawn: how much of each pixel of its inked part the ink
+// covers (0 to 1). The program writes its text black on whatever is behind
+// it (a page, a list, a button's shading): a pixel shows that colour
+// darkened by the cover.
+struct Cover {
+    QSize size;
+    std::vector<double> of;    // row by row
+    std::vector<QPoint> solid; // the pixels the ink covers whole
+    double at(int x, int y) const { return of[size_t(y * size.width() + x)]; }
+};
+
+// `text` drawn black in `font`, its baseline's start at `start`: its cover
+// and where the inked part's top left corner falls from the start.
+Cover Draw(const QString &text, const QFont &font, QPointF start, QPointF *fromStart,
+           int trimLeft = 0, int trimRight = 0) {
+    QImage ink = Canvas(text.toStdString(), qRgb(255, 255, 255));
     {
         QPainter p(&ink);
-        p.setFont(QFont("Sans Serif", 9));
+        p.setFont(font);
         p.setPen(Qt::black);
-        p.drawText(10, 25, QString::fromStdString(text));
+        // The access key ("&") underlined as a caption shows it; the
+        // baseline at `start`.
+        p.drawText(
+            QRectF(start.x(), start.y() - QFontMetricsF(font, &ink).ascent(), ink.width(), 30),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
     }
-    return Holds(picture, ink, ground);
+    // With a pixel round it where nothing is trimmed, so that each row
+    // shows what the text stands on.
+    const QRect inked = InkedPart(ink, qRgb(255, 255, 255))
+                            .adjusted(trimLeft ? trimLeft : -1, -1, trimRight ? -trimRight : 1, 1);
+    Cover c;
+    if (inked.width() <= 0 || inked.height() <= 0) return c;
+    c.size = inked.size();
+    for (int y = inked.top(); y <= inked.bottom(); ++y)
+        for (int x = inked.left(); x <= inked.right(); ++x) {
+            c.of.push_back(1 - qRed(ink.pixel(x, y)) / 255.0);
+            if (c.of.back() > 0.95) c.solid.emplace_back(x - inked.left(), y - inked.top());
+        }
+    *fromStart = QPointF(inked.topLeft()) - start;
+    return c;
+}
+
+// Whether the picture (RGB32) shows the cover with its top left at (x, y):
+// each row's background is read from its pixels that the ink leaves bare.
+bool Shows(const QImage &have, const Cover &c, int x, int y, int slack) {
+    for (const QPoint &p : c.solid) {
+        const QRgb h = have.pixel(x + p.x(), y + p.y());
+        if (qRed(h) > slack || qGreen(h) > slack || qBlue(h) > slack) return false;
+    }
+    QRgb behind = 0;
+    bool known = false;
+    for (int j = 0; j < c.size.height(); ++j) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(have.constScanLine(y + j)) + x;
+        for (int i = 0; i < c.size.width(); ++i)
+            if (c.at(i, j) == 0) {
+                behind = line[i];
+                known = true;
+                break;
+            }
+        if (!known) continue;
+        for (int i = 0; i < c.size.width(); ++i) {
+            const double bare = 1 - c.at(i, j);
+            const QRgb h = line[i];
+            if (std::abs(qRed(h) - qRed(behind) * bare) > slack ||
+                std::abs(qGreen(h) - qGreen(behind) * bare) > slack ||
+                std::abs(qBlue(h) - qBlue(behind) * bare) > slack)
+                return false;
+        }
+    }
+    return known;
+}
+
+// Where the picture (RGB32) shows the text drawn black in `font`: the start
+// of its baseline and its ink at each place. A caption centred in its
+// control starts between two pixels: its glyphs fall as they do from one of
+// sixteen starts.
+struct Placed {
+    QPointF start;
+    QRect ink;
+};
+std::vector<Placed> Places(const QImage &have, const QString &text, const QFont &font, int slack,
+                           bool first, int trimLeft = 0, int trimRight = 0) {
+    std::vector<Placed> out;
+    for (int sixteenths = 0; sixteenths < 16; ++sixteenths) {
+        QPointF from;
+        const Cover c =
+            Draw(text, font, QPointF(10 + sixteenths / 16.0, 25), &from, trimLeft, trimRight);
+        if (c.size.isEmpty()) return out;
+        for (int y = 0; y + c.size.height() <= have.height(); ++y)
+            for (int x = 0; x + c.size.width() <= have.width(); ++x)
+                if (Shows(have, c, x, y, slack)) {
+                    out.push_back({QPointF(x, y) - from, QRect(QPoint(x, y), c.size)});
+                    if (first) return out;
+                }
+    }
+    return out;
+}
+
+// A piece of a text drawn on its own, and where it starts from the start of
+// the text. A caption may draw its access key (the letter after "&",
+// underlined) apart from the letters round it, whose ink touches the key's:
+// there the key is left out, and `trimLeft` and `trimRight` pixels of the
+// pieces beside it, which may hold some of its ink.
+struct Piece {
+    QString text;
+    double from = 0;
+    int trimLeft = 0, trimRight = 0;
+};
+
+// The pieces of a text as shown: its words, and the word with the access
+// key cut in two round it.
+std::vector<Piece> Pieces(const std::string &caption, const QFontMetricsF &metrics) {
+    QString shown;
+    int key = -1;
+    const QString text = QString::fromStdString(caption);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != QLatin1Char('&')) key = int(shown.size());
+        }
+        shown += text[i];
+    }
+    constexpr int kTouch = 2; // pixels beside the key that may hold its ink
+    std::vector<Piece> pieces;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char(' ') || i == key) continue;
+        if (pieces.empty() || shown[i - 1] == QLatin1Char(' ') || i - 1 == key)
+            pieces.push_back(
+                {QString(), metrics.horizontalAdvance(shown.left(i)), i - 1 == key ? kTouch : 0});
+        pieces.back().text += shown[i];
+        if (i + 1 == key) pieces.back().trimRight = kTouch;
+    }
+    return pieces;
+}
+
+} // namespace
+
+QRect FindText(const QImage &picture, const std::string &text, Font font, int slack) {
+    if (picture.isNull()) return {};
+    const QFont drawn = font == Font::Desktop
+                            ? QFont("Sans Serif", 9)
+                            : zor::ToQFont(zor::FontSpec{.Bold = font == Font::ControlsBold});
+    const QImage have = picture.convertToFormat(QImage::Format_RGB32);
+    // The text whole.
+    const std::vector<Placed> whole =
+        Places(have, QString::fromStdString(text), drawn, slack, true);
+    if (!whole.empty()) return whole.front().ink;
+    // Else piece by piece: each piece where it stands; then the first
+    // piece's places that have the others after it on the same baseline,
+    // each where the text puts it, within a pixel and a half.
+    const QImage device = Canvas(text, 0);
+    const std::vector<Piece> pieces = Pieces(text, QFontMetricsF(drawn, &device));
+    if (pieces.size() < 2) return {};
+    std::vector<std::vector<Placed>> places;
+    for (const Piece &piece : pieces) {
+        places.push_back(
+            Places(have, piece.text, drawn, slack, false, piece.trimLeft, piece.trimRight));
+        if (places.back().empty()) return {};
+    }
+    for (const Placed &first : places[0]) {
+        QRect all = first.ink;
+        for (size_t i = 1; i < pieces.size() && !all.isNull(); ++i) {
+            const QPointF want = first.start + QPointF(pieces[i].from - pieces[0].from, 0);
+            auto it = std::find_if(places[i].begin(), places[i].end(), [&](const Placed &p) {
+                return std::abs(p.start.y() - want.y()) < 0.5 &&
+                       std::abs(p.start.x() - want.x()) <= 1.5;
+            });
+            all = it == places[i].end() ? QRect() : all | it->ink;
+        }
+        if (!all.isNull()) return all;
+    }
+    return {};
+}
+
+bool ShowsText(const QImage &picture, const std::string &text, Font font) {
+    return !FindText(picture, text, font, kTextSlack).isEmpty();
 }
 
 bool ShowsTerminalText(const QImage &picture, const std::string &text) {
@@ -144,7 +312,7 @@ bool ShowsTerminalText(const QImage &picture, const std::string &text) {
             p.drawGlyphRun(box.topLeft(), run);
         }
     }
-    return Holds(picture, ink, ground);
+    return !Find(picture, ink, ground).isEmpty();
 }
 
 // ---- Child -------------------------------------------------------------
@@ -259,7 +427,7 @@ bool Desktop::Start(const std::string &workDir, std::string *error) {
     close(ready[1]);
     std::string number;
     if (started) {
-        const auto end = Clock::now() + milliseconds(15000);
+        const auto end = Clock::now() + zor::pace::Paced(milliseconds(15000));
         char c = 0;
         while (Clock::now() < end) {
             pollfd p{ready[0], POLLIN, 0};
@@ -296,7 +464,7 @@ bool Desktop::Start(const std::string &workDir, std::string *error) {
             if (data) XFree(data);
             return has;
         },
-        milliseconds(15000));
+        zor::pace::Paced(milliseconds(15000)));
     if (!up) {
         *error = "openbox did not start (see " + workDir + "/openbox.log)";
         return false;

@@ -46,11 +46,25 @@ private:
 // The path of a program found on PATH, empty when there is none.
 std::string FindProgram(const std::string &name);
 
+// The fonts the program writes in: the desktop's default ("Sans Serif", 9
+// points at 96 dots an inch: message boxes, menus) and the forms' controls'
+// (their "MS Sans Serif", 8.25 points, as the forms map it), plain or bold.
+enum class Font { Desktop, Controls, ControlsBold };
+
 // Whether the picture shows the text as the program's windows write it:
-// black, in the desktop's default font ("Sans Serif", 9 points at 96 dots an
-// inch), on the colour of the picture's top left corner. The text is drawn
-// here the same way and looked for, pixel by pixel.
-bool ShowsText(const QImage &picture, const std::string &text);
+// black, in `font`, on one of the colours that cover much of the picture.
+// "&" marks an access key, underlined as a caption shows it. The text is
+// drawn here the same way, from each sixteenth of a pixel a centred caption
+// may start at, and looked for, pixel by pixel. A disabled control's
+// caption is grey: it does not show.
+bool ShowsText(const QImage &picture, const std::string &text, Font font = Font::Desktop);
+// Where in the picture it shows the text so: the place of its ink, empty
+// when it does not. `slack`: how far a colour channel may be off; a tab's
+// caption, which the tab bar draws a little apart from the text's own
+// spacing, is found with kTabSlack.
+constexpr int kTextSlack = 16, kTabSlack = 64;
+QRect FindText(const QImage &picture, const std::string &text, Font font = Font::Desktop,
+               int slack = kTextSlack);
 // Whether the picture shows the text as the terminal writes it: blue on
 // white, one character to a cell of its font ("Courier New", 9 points, in
 // the installed font of the same measures, unsmoothed).
