@@ -569,6 +569,20 @@ protected:
         Robot::Get().Click(path.button(c));
     }
 
+    // The user's deletion of the chosen entry with its answer lost (`made`:
+    // the server ran it) and the server away from then on; the row stays
+    // while the deletion is in doubt.
+    void KeepInDoubt(const Path &path, zor::Form &c, const Entry &e, bool made,
+                     std::vector<std::string> &wrong) {
+        varnix::Server &server = env->Server();
+        ASSERT_TRUE(WhileTheServerGoes(
+            server, [&] { server.dropRequestNamed(path.filing, made); },
+            [&] { Press(path, c, e, wrong); }))
+            << "no " << path.filing << " was sent";
+        ASSERT_EQ(OnServer(e), !made);
+        ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+    }
+
     // The server back, the user clicks the entry's row, still listed, and
     // presses Delete at once, by real input, reading the question. The entry
     // goes once, without a failure, and nothing the user did not name is
@@ -768,12 +782,8 @@ TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt
             ASSERT_TRUE(path.choose(c, e));
             const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
             std::vector<std::string> wrong;
-            ASSERT_TRUE(WhileTheServerGoes(
-                server, [&] { server.dropRequestNamed(path.filing, made); },
-                [&] { Press(path, c, e, wrong); }))
-                << "no " << path.filing << " was sent";
-            ASSERT_EQ(OnServer(e), !made);
-            ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+            KeepInDoubt(path, c, e, made, wrong);
+            if (HasFatalFailure()) return;
             if (!stayAway) ServerBack(server);
 
             const size_t seen = r.MessageBoxes().size();
@@ -884,11 +894,8 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
             Entry e;
             ASSERT_TRUE(path.pick(c, e));
             ASSERT_TRUE(path.choose(c, e));
-            ASSERT_TRUE(WhileTheServerGoes(
-                server, [&] { server.dropRequestNamed(path.filing, true); },
-                [&] { Press(path, c, e, wrong); }));
-            ASSERT_FALSE(OnServer(e));
-            ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
+            KeepInDoubt(path, c, e, true, wrong);
+            if (HasFatalFailure()) return;
             ServerBack(server);
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             path.look(c);
@@ -965,10 +972,8 @@ TEST_P(TwoDeletions, EachIsNamedUnderItsOwnHeadingAndTheLeadSaysWhyTheFirstIsInD
             ASSERT_TRUE(path.pickBesides(c, second, first.shown)) << "no second entry to delete";
             ASSERT_TRUE(path.choose(c, first));
             std::vector<std::string> wrong;
-            ASSERT_TRUE(WhileTheServerGoes(
-                server, [&] { server.dropRequestNamed(path.filing, true); },
-                [&] { Press(path, c, first, wrong); }));
-            ASSERT_TRUE(path.listed(c, first)) << "its row went while its deletion is in doubt";
+            KeepInDoubt(path, c, first, true, wrong);
+            if (HasFatalFailure()) return;
             // The user clicks the second's row, the server still away.
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             ASSERT_TRUE(path.choose(c, second));
