@@ -45,12 +45,6 @@ int FindRow(zor::ListView &list, int subItem, const std::string &value) {
     return 0;
 }
 
-// After an add window closed: the row chosen before stays chosen (the list
-// read again kept it on its entry), never the row now at its place.
-void ReselectCurrent(zor::ListView &list) {
-    FollowChoice(list);
-}
-
 } // namespace
 
 TreatmentPlanMembers &TreatmentPlanRequest() {
@@ -495,7 +489,8 @@ void frmChart::BHTab::VisitAdd_Click() {
         gsBHRecordIEN.clear();
         ShowModal(PatientOpeners().VisitReg);
     }
-    ReselectCurrent(f.lvVisit);
+    // The list read again kept the choice on its entry: its buttons follow.
+    FollowChoice(f.lvVisit);
 }
 
 void frmChart::BHTab::Visit_DblClick() {
@@ -539,7 +534,7 @@ void frmChart::BHTab::BrowseVisits_Click() {
 void frmChart::BHTab::CaseAdd_Click() {
     gbEditMode = kFalse;
     ShowModal(ChartOpeners().Case);
-    ReselectCurrent(f.lvCase);
+    FollowChoice(f.lvCase);
 }
 
 void frmChart::BHTab::Case_DblClick() {
@@ -555,7 +550,7 @@ void frmChart::BHTab::TreatPlanAdd_Click() {
     gbEditMode = kFalse;
     TreatmentPlanRequest().sTreatmentPlanIEN.clear();
     ShowModal(ChartOpeners().TreatmentPlan);
-    ReselectCurrent(f.lvTreatPlan);
+    FollowChoice(f.lvTreatPlan);
 }
 
 void frmChart::BHTab::TreatPlan_DblClick() {
@@ -573,7 +568,7 @@ void frmChart::BHTab::TreatPlanPrint_Click() {
 void frmChart::BHTab::SuicideAdd_Click() {
     gbEditMode = kFalse;
     ShowModal(PatientOpeners().Suicide);
-    ReselectCurrent(f.lvSuicide);
+    FollowChoice(f.lvSuicide);
 }
 
 void frmChart::BHTab::Suicide_DblClick() {

@@ -112,6 +112,11 @@ bool ConfirmDelete(const std::string &entry) {
 
 namespace {
 
+std::string Capitalised(std::string text) {
+    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 // A record as its row shows it, `what` as given ("the visit of 12/11/26:
 // ..."); "" when the row shows none of the columns.
 std::string EntryNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
@@ -129,17 +134,6 @@ std::string EntryNamed(const std::string &what, zor::ListView &list, zor::ListIt
         text += (i == 1 ? ": " : ", ") + cells[i];
     return text;
 }
-
-} // namespace
-
-std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
-                     const std::vector<int> &columns) {
-    std::string text = EntryNamed(what, list, row, columns);
-    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
-namespace {
 
 // The entry number a row of a list stands for.
 std::string RowEntry(zor::ListItem &row, int column) { return column <= 0 ? row.Text() : row.SubItem(column); }
@@ -183,7 +177,7 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
     // The record in the question's words, which name it in the messages
     // too: two deletions of one kind are told apart.
     const std::string entry = EntryNamed(kind, list, *row, namedBy);
-    if (!noConfirmation && !ConfirmDelete(RowNamed(kind, list, *row, namedBy))) return false;
+    if (!noConfirmation && !ConfirmDelete(Capitalised(entry))) return false;
     const std::string record = entry.empty() ? kind : entry;
     const std::string deletion = std::string(kDeletionOf) + record;
     gsWorkIEN = RowEntry(*row, column);

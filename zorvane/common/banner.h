@@ -10,7 +10,6 @@
 namespace zor {
 class Form;
 class Label;
-class ListItem;
 class ListView;
 } // namespace zor
 
@@ -48,13 +47,6 @@ std::string NewEntryIENS(int16_t &counter, const std::string &parent);
 // "Are you sure you want to delete this record?" (Yes is the default),
 // with the record named under it when `entry` is not empty.
 bool ConfirmDelete(const std::string &entry = "");
-// A record as its row shows it, for a question that acts on it: `what`
-// ("the visit") of the cells of `columns` (0 the row's text, else the
-// sub-item; the first a date), "The visit of 12/11/26: INDIVIDUAL
-// THERAPY, MERRIWEATHER,JO". A row whose text is blank continues the row
-// above: that row's text stands for it.
-std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem &row,
-                     const std::vector<int> &columns);
 // Deletes the record behind the selected row (entry number in `column`, or
 // the row text for 0 or less) through a remote procedure or a record set of
 // the file, after confirmation unless `noConfirmation`, and removes the row.
@@ -68,7 +60,10 @@ std::string RowNamed(const std::string &what, zor::ListView &list, zor::ListItem
 // before the next deletion is sent. A deletion found done is never told as
 // failed and its row goes. `place`: where the list shows in the chart (a
 // chartplace), read again once a deletion there is in doubt. `namedBy`: the
-// columns that name the record in the question and the messages (RowNamed).
+// columns that name the record in the question and the messages (0 the
+// row's text, else the sub-item; the first a date): "The visit of 12/11/26:
+// INDIVIDUAL THERAPY, MERRIWEATHER,JO". A row whose text is blank continues
+// the row above, whose text stands for it.
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled = nullptr,
                   const std::string &part = "the deletion of the record", const std::string &deletesFrom = "",

@@ -16,11 +16,6 @@ std::vector<EntryChoice *> &ChoiceRules() {
     return rules;
 }
 
-std::vector<const zor::ListView *> &ChoiceRuleLists() {
-    static std::vector<const zor::ListView *> lists;
-    return lists;
-}
-
 bool ReadsAsEntryNumber(const std::string &s) {
     if (s.empty() || s == ".") return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
@@ -50,7 +45,6 @@ EntryNumberOf EntryInColumn(int column) {
 EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry, EntryChoice::Follower follow)
     : list_(list), entry_(std::move(entry)), follow_(std::move(follow)) {
     ChoiceRules().push_back(this);
-    ChoiceRuleLists().push_back(&list);
 }
 
 EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry,
@@ -61,21 +55,13 @@ EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry,
                           b->SetEnabled(entry && HasControlKey(*b));
                   }) {}
 
-EntryChoice::~EntryChoice() {
-    auto &rules = ChoiceRules();
-    auto &lists = ChoiceRuleLists();
-    for (size_t i = rules.size(); i-- > 0;)
-        if (rules[i] == this) {
-            rules.erase(rules.begin() + long(i));
-            lists.erase(lists.begin() + long(i));
-        }
-}
+EntryChoice::~EntryChoice() { std::erase(ChoiceRules(), this); }
 
 const EntryChoice *EntryChoice::Of(const zor::ListView &list) {
-    const auto &lists = ChoiceRuleLists();
+    const auto &rules = ChoiceRules();
     // The latest rule of the list is the one that holds.
-    for (size_t i = lists.size(); i-- > 0;)
-        if (lists[i] == &list) return ChoiceRules()[i];
+    for (auto it = rules.rbegin(); it != rules.rend(); ++it)
+        if (&(*it)->list_ == &list) return *it;
     return nullptr;
 }
 
