@@ -175,6 +175,14 @@ protected:
     // chart grows by them from its designed 6795 twips.
     static int Rows(const Window &chart) { return std::max(0, chart.rect.height() * 15 - 6795); }
     void Settle(const Window &w) { screen.WaitStill(w.rect, kShort); }
+    // Presses `key` in `w` and waits for what it draws: a change, then a still
+    // picture (a key that changes nothing waits out kShort).
+    void KeyAndSettle(const Window &w, const std::string &key) {
+        const QImage before = screen.Shot(w.rect);
+        screen.Key(key);
+        Desktop::Poll([&] { return screen.Shot(w.rect) != before; }, kShort);
+        Settle(w);
+    }
 
     void SignOn() {
         Window login = Await("Varnix Server Login");
@@ -655,12 +663,10 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
     Window choose = Await("Qorvel Zorvane - Choose Patient");
     ASSERT_TRUE(choose);
     const QImage searching = screen.Shot(choose.rect);
-    screen.Key("Tab");
-    Settle(choose);
+    KeyAndSettle(choose, "Tab");
     measure(choose, Place(choose, 120, 405, 4695, 315), searching, screen.Shot(choose.rect),
             "the search box");
-    screen.Key("shift+Tab");
-    Settle(choose);
+    KeyAndSettle(choose, "shift+Tab");
     screen.Type("ALDERWOOD,ADA\n");
     Window chart = Await(kChart);
     ASSERT_TRUE(chart);
@@ -677,8 +683,7 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
     const QImage before = screen.Shot(chart.rect);
     QImage focused;
     for (int presses = 0; presses < 40 && focused.isNull(); ++presses) {
-        screen.Key("Tab");
-        Settle(chart);
+        KeyAndSettle(chart, "Tab");
         const QImage now = screen.Shot(chart.rect);
         if (FocusMarkContrast(now, before, problems.translated(-chart.rect.topLeft())) > 0)
             focused = now;
@@ -694,8 +699,7 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnBoxesAndLists) {
     Window note = Await("Qorvel Zorvane - Add Note");
     ASSERT_TRUE(note);
     const QImage writing = screen.Shot(note.rect);
-    screen.Key("Tab");
-    Settle(note);
+    KeyAndSettle(note, "Tab");
     measure(note, Place(note, 1920, 1290, 7335, 810), writing, screen.Shot(note.rect),
             "the note box");
 }
@@ -726,8 +730,7 @@ TEST_F(DesktopJourney, TheFocusIsMarkedAtThreeToOneOnTheChartsTabs) {
     QRect mark;
     QImage focused;
     for (int presses = 0; presses < 40 && mark.isEmpty(); ++presses) {
-        screen.Key("Tab");
-        Settle(chart);
+        KeyAndSettle(chart, "Tab");
         focused = screen.Shot(chart.rect);
         mark = changed(focused);
     }
