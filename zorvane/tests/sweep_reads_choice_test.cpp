@@ -4,7 +4,7 @@
 // reads the list again. The choice stays on the same entry (by its number),
 // or on none once the entry is gone, and what acts on the chosen entry
 // follows: its buttons usable with an entry chosen, not without.
-#include "demochart_env.h"
+#include "rereads_env.h"
 #include "storechange.h"
 #include "testenv.h"
 
@@ -133,28 +133,16 @@ struct ChoiceCase {
     std::function<void(ChoiceTest &, const std::function<void(Place &)> &check)> within;
 };
 
-class ChoiceTest : public demochart_env::DemoChartTest,
+class ChoiceTest : public rereads_env::ChartRereadTest,
                    public ::testing::WithParamInterface<ChoiceCase> {
 public:
-    void SetUp() override {
-        Openers() = {};
-        ImmEntryWindows() = {};
-        StartDemoChart(kKeys, 3);
-        Openers().ChangeView = ShowChangeView;
-        if (auto versions = goPackageVersions.Get()) versions->put_Value("Referred Care", "1.0");
-    }
+    void SetUp() override { StartListsChart(kKeys); }
     void TearDown() override {
-        zor::DiscardDefaultForm<frmImmAdd>();
         zor::DiscardDefaultForm<frmAdm>();
         zor::DiscardDefaultForm<frmSui>();
-        DemoChartTest::TearDown();
-        Openers() = {};
-        ImmEntryWindows() = {};
+        ChartRereadTest::TearDown();
     }
-    void InChart(const std::string &search, const std::string &name,
-                 const std::function<void(frmChart &)> &inside) {
-        InChartOf(search, name, inside);
-    }
+    using ChartRereadTest::InChart;
     varnix::Server &Server() { return env->Server(); }
 };
 

@@ -7,7 +7,7 @@
 // the same action reads everything with no dialog. The store changes
 // between the reads, so that what the server holds is never what a list
 // shows: a list kept without a word cannot pass for one read.
-#include "demochart_env.h"
+#include "rereads_env.h"
 #include "storechange.h"
 #include "sweep_env.h"
 #include "testenv.h"
@@ -163,26 +163,9 @@ const std::vector<std::string> kKeys = {
     "ZORMSA"};
 
 // The demo clinic, three years of data in view.
-class ChartReloads : public demochart_env::DemoChartTest {
+class ChartReloads : public rereads_env::ChartRereadTest {
 protected:
-    void SetUp() override {
-        Openers() = {};
-        ImmEntryWindows() = {};
-        StartDemoChart(kKeys, 3);
-        Openers().ChangeView = ShowChangeView;
-        // The referral view's button needs the package.
-        if (auto versions = goPackageVersions.Get()) versions->put_Value("Referred Care", "1.0");
-    }
-    void TearDown() override {
-        zor::DiscardDefaultForm<frmImmAdd>();
-        DemoChartTest::TearDown();
-        Openers() = {};
-        ImmEntryWindows() = {};
-    }
-    void InChart(const std::string &search, const std::string &name,
-                 const std::function<void(frmChart &)> &inside) {
-        InChartOf(search, name, inside);
-    }
+    void SetUp() override { StartListsChart(kKeys); }
 };
 
 // "Change View" on the Labs tab, its dialog answered OK: the loading window
