@@ -117,6 +117,15 @@ protected:
         Robot::Get().Click(c.cmdReferredCare);
     }
 
+    // A case of a new referral: the store as `store` holds it, the list
+    // shown afresh, no referral chosen.
+    void StartNew(frmChart &c, const std::string &store) {
+        sweep_env::Rewind(G(), store);
+        FreshList(c);
+        gsReferralIEN.clear();
+        gsRefNumber.clear();
+    }
+
     // A new referral filled as a user fills it: a diagnosis without a
     // narrative, one with a narrative on file, a procedure with a new one,
     // a findings line.
@@ -142,10 +151,7 @@ TEST_F(ReferralSweep, ANewReferralWithItsDiagnosesProceduresAndLines) {
     // The chart stays open; each case starts from the fixture's store.
     InChart([&](frmChart &c) {
         sweep.Run([&](SaveSweep &s) {
-            sweep_env::Rewind(G(), store);
-            FreshList(c);
-            gsReferralIEN.clear();
-            gsRefNumber.clear();
+            StartNew(c, store);
             r.OnModal("frmSivra", [&](zor::Form &form) {
                 auto &f = dynamic_cast<frmSivra &>(form);
                 Fill(f);
@@ -267,10 +273,7 @@ TEST_F(ReferralSweep, AServerGoneBeforeAFilingIsSaidAsSuchFirst) {
         for (const Case &k : cases) {
             SCOPED_TRACE(k.name);
             auto inForm = [&](const std::function<void(frmSivra &)> &save) {
-                sweep_env::Rewind(G(), store);
-                FreshList(c);
-                gsReferralIEN.clear();
-                gsRefNumber.clear();
+                StartNew(c, store);
                 r.OnModal("frmSivra", [&](zor::Form &form) {
                     auto &f = dynamic_cast<frmSivra &>(form);
                     k.fill(f);
