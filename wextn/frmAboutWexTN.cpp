@@ -1,5 +1,7 @@
 #include "wextn/frmAboutWexTN.h"
 
+#include "platform/forms/defaultform.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -51,8 +53,8 @@ frmAboutWexTN::frmAboutWexTN() : Form("frmAboutWexTN") {
 }
 
 void ShowAboutBox() {
-    static frmAboutWexTN *box = new frmAboutWexTN;
-    box->Show(zor::vbModal);
+    // Kept for reuse, and released with the other windows at the end.
+    zor::DefaultForm<frmAboutWexTN>().Show(zor::vbModal);
 }
 
 } // namespace wextn

@@ -1,5 +1,6 @@
 // Zorvane: the start-up window is the first window and the last to close.
 #include "platform/forms/environment.h"
+#include "platform/forms/lifetime.h"
 #include "zorvane/behavioral/frmBHOptions.h"
 #include "zorvane/chart/chart.h"
 #include "zorvane/clinical/frmChangeVView.h"
@@ -13,6 +14,9 @@
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // Every window, and what it registered, goes before the application
+    // object does.
+    zor::WindowsEnd windowsEnd;
     zor::App::SetTitle("Zorvane");
     zor::App::SetProductName("Qorvel Zorvane");
     zor::App::SetVersion(ZOR_VERSION_MAJOR, ZOR_VERSION_MINOR, ZOR_VERSION_PATCH);

@@ -2,6 +2,7 @@
 
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/forms/lifetime.h"
 #include "platform/forms/runtime_p.h"
 
 #include <QApplication>
@@ -31,9 +32,29 @@ struct HandleEntry {
     void *obj;
     bool isForm;
 };
+// Every window and control while it lives. Never destroyed: one that goes
+// late still leaves it safely.
 std::map<long, HandleEntry> &handleTable() {
-    static std::map<long, HandleEntry> t;
-    return t;
+    static auto *t = [] {
+        auto *made = new std::map<long, HandleEntry>;
+        WatchRegistry([made] {
+            std::string windows;
+            size_t controls = 0;
+            for (const auto &[h, e] : *made) {
+                if (e.isForm)
+                    windows += (windows.empty() ? "" : ", ") + static_cast<Form *>(e.obj)->Name();
+                else
+                    ++controls;
+            }
+            std::string held;
+            if (!windows.empty()) held = "window(s) alive: " + windows;
+            if (controls)
+                held += (held.empty() ? "" : "; ") + std::to_string(controls) + " control(s) alive";
+            return held;
+        });
+        return made;
+    }();
+    return *t;
 }
 long nextHandle = 0x10000;
 } // namespace

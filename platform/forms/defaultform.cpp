@@ -1,14 +1,27 @@
 #include "platform/forms/defaultform.h"
 
+#include "platform/forms/lifetime.h"
+
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace zor {
 
 namespace {
-std::vector<std::pair<void *, std::function<void()>>> &registry() {
-    static std::vector<std::pair<void *, std::function<void()>>> r;
-    return r;
+using Registry = std::vector<std::pair<void *, std::function<void()>>>;
+
+Registry &registry() {
+    // Never destroyed, so that a window released late still finds it.
+    static Registry *r = [] {
+        auto *made = new Registry;
+        WatchRegistry([made] {
+            return made->empty() ? std::string()
+                                 : std::to_string(made->size()) + " window(s) kept for reuse";
+        });
+        return made;
+    }();
+    return *r;
 }
 } // namespace
 
@@ -25,11 +38,13 @@ void detail::ForgetDefaultForm(void *key) {
         }
 }
 
-void ReleaseDefaultForms() {
-    // Newest first, so a window made by another one's constructor goes first.
-    auto r = std::move(registry());
+bool ReleaseDefaultForms() {
+    // Newest first, so a window made by another one's constructor goes
+    // first. One made while these go stays for the next call.
+    Registry r = std::move(registry());
     registry().clear();
     for (auto it = r.rbegin(); it != r.rend(); ++it) it->second();
+    return !r.empty();
 }
 
 } // namespace zor

@@ -23,9 +23,11 @@ namespace detail {
 // released together (before the application object goes).
 void RegisterDefaultForm(void *key, std::function<void()> release);
 void ForgetDefaultForm(void *key);
+// Never destroyed: a window kept for reuse is released with the others
+// (ReleaseDefaultForms), not by the program's static destruction.
 template <class T> std::unique_ptr<T> &DefaultSlot() {
-    static std::unique_ptr<T> slot;
-    return slot;
+    static auto *slot = new std::unique_ptr<T>;
+    return *slot;
 }
 } // namespace detail
 
@@ -49,8 +51,10 @@ template <class T> void DiscardDefaultForm() {
     slot.reset();
 }
 
-// Drops every default instance; the program's main calls it before the
-// application object ends, and tests between cases.
-void ReleaseDefaultForms();
+// Drops every default instance, newest first; whether there were any. The
+// end of the windows (EndWindows in lifetime.h) calls it until none is left,
+// before the application object ends, in the program's main as in the
+// tests' between cases.
+bool ReleaseDefaultForms();
 
 } // namespace zor

@@ -6,8 +6,8 @@
 #include "platform/controls/tabcontrol.h"
 #include "platform/forms/hooks.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/forms/lifetime.h"
 #include "platform/forms/menu.h"
-#include "platform/forms/intrinsic.h"
 #include "platform/forms/resizer.h"
 #include "platform/forms/textmeasure.h"
 #include "platform/forms/runtime_p.h"
@@ -92,8 +92,18 @@ class SurfaceFilter : public QObject {
 // ---- run time ------------------------------------------------------------
 
 FormRuntime &FormRuntime::Get() {
-    static FormRuntime rt;
-    return rt;
+    // Never destroyed: a window that goes late still leaves it safely.
+    static FormRuntime *rt = [] {
+        auto *made = new FormRuntime;
+        WatchRegistry([made] {
+            std::string names;
+            for (const Form *f : made->loaded)
+                names += (names.empty() ? "" : ", ") + f->Name();
+            return names.empty() ? names : "loaded window(s): " + names;
+        });
+        return made;
+    }();
+    return *rt;
 }
 
 bool FormRuntime::reachable(const Form *f) const {

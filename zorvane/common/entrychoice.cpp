@@ -1,6 +1,7 @@
 #include "zorvane/common/entrychoice.h"
 
 #include "platform/controls/listview.h"
+#include "platform/forms/lifetime.h"
 #include "zorvane/common/keygate.h"
 #include "zorvane/common/listsort.h"
 
@@ -11,9 +12,17 @@ namespace zorvane {
 
 namespace {
 
+// Never destroyed: a window that goes late still leaves it safely.
 std::vector<EntryChoice *> &ChoiceRules() {
-    static std::vector<EntryChoice *> rules;
-    return rules;
+    static auto *rules = [] {
+        auto *made = new std::vector<EntryChoice *>;
+        zor::WatchRegistry([made] {
+            return made->empty() ? std::string()
+                                 : std::to_string(made->size()) + " list choice rule(s)";
+        });
+        return made;
+    }();
+    return *rules;
 }
 
 bool ReadsAsEntryNumber(const std::string &s) {

@@ -1,10 +1,12 @@
 #include "zorvane/common/frmEmpty.h"
 
+#include "platform/forms/defaultform.h"
+
 namespace zorvane {
 
 frmEmpty &EmptyForm() {
-    static frmEmpty *form = new frmEmpty; // lives as long as the program's windows
-    return *form;
+    // Kept for reuse, and released with the other windows at the end.
+    return zor::DefaultForm<frmEmpty>();
 }
 
 } // namespace zorvane

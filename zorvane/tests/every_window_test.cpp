@@ -240,12 +240,15 @@ std::function<void(zor::Form &)> StoredVisit(const char *patient, const char *vi
     };
 }
 
+// The chart a case opened its window from; it goes with the case.
+std::unique_ptr<frmChart> gChartBehind;
+
 // A demo visit opened from its patient's chart, whose BH tab has read the
 // patient's visits and the Polvan visits' wellness details beforehand.
 std::function<void(zor::Form &)> StoredVisitFromChart(const char *patient, const char *visit) {
     return [=](zor::Form &f) {
-        static std::unique_ptr<frmChart> chart;
-        chart = std::make_unique<frmChart>();
+        gChartBehind = std::make_unique<frmChart>();
+        frmChart *chart = gChartBehind.get();
         ConnectChart();
         gnViewOption = 2;
         gsPatientIEN = patient;
@@ -861,6 +864,7 @@ protected:
     void TearDown() override {
         for (zor::Form *f : zor::Forms())
             f->Discard();
+        gChartBehind.reset();
         Robot::Get().CheckAllUsed();
         PatientOpeners() = {};
         ChartLoaders() = {};
