@@ -18,6 +18,9 @@
 namespace zor::pace {
 
 double Pace();
+// The pace that a run's ZOR_PACE text gives: unset (null), unreadable or
+// outside 1 to 100 counts as 1; times the build's ZOR_TIMEOUT_FACTOR.
+double PaceOf(const char *runPace);
 std::chrono::milliseconds Paced(std::chrono::milliseconds limit);
 int Paced(int milliseconds);
 

@@ -5,16 +5,18 @@
 
 namespace zor::pace {
 
+double PaceOf(const char *runPace) {
+    double run = 1;
+    if (runPace) {
+        char *end = nullptr;
+        const double v = std::strtod(runPace, &end);
+        if (end != runPace && v >= 1 && v <= 100) run = v;
+    }
+    return run * ZOR_TIMEOUT_FACTOR;
+}
+
 double Pace() {
-    static const double pace = [] {
-        double run = 1;
-        if (const char *given = std::getenv("ZOR_PACE")) {
-            char *end = nullptr;
-            const double v = std::strtod(given, &end);
-            if (end != given && v >= 1 && v <= 100) run = v;
-        }
-        return run * ZOR_TIMEOUT_FACTOR;
-    }();
+    static const double pace = PaceOf(std::getenv("ZOR_PACE"));
     return pace;
 }
 
