@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,33 @@ inline bool DeleteEntry(varnix::Server &server, const std::string &file, const s
     for (const varnix::Subs &subs : index)
         g.kill(f->global, subs);
     g.kill(f->global, EntrySubs(*f, ien));
+    return true;
+}
+
+// Every entry of the file but `ien` gone, each with the cross-reference
+// nodes that point to it (as DeleteEntry does, in one walk of the file).
+inline bool KeepOnlyEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+    varnix::Globals &g = server.globals();
+    const varnix::FileDef *f = server.dictionary().file(file);
+    if (!f) return false;
+    std::lock_guard<std::recursive_mutex> lock(g.mutex());
+    std::set<std::string> others;
+    for (const std::string &entry : Entries(server, *f))
+        if (entry != ien) others.insert(entry);
+    const size_t at = f->rootSubs.size();
+    std::set<varnix::Subs> gone;
+    g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &) {
+        if (subs.size() <= at || !std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
+            return true;
+        if (others.count(subs[at]))
+            gone.insert(EntrySubs(*f, subs[at]));
+        else if (!varnix::IsCanonicalNumber(subs[at]) && subs.size() > at + 1 &&
+                 others.count(subs.back()))
+            gone.insert(subs);
+        return true;
+    });
+    for (const varnix::Subs &subs : gone)
+        g.kill(f->global, subs);
     return true;
 }
 

@@ -11,6 +11,7 @@
 // whose look-up cannot read is never told done while the store holds the
 // entry, and one the server made is not sent again.
 #include "demochart_env.h"
+#include "storechange.h"
 #include "sweep_env.h"
 #include "testenv.h"
 
@@ -31,6 +32,7 @@
 #include "zorvane/startup/startup.h"
 #include "zorvane/startup/startup_globals.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -1194,5 +1196,165 @@ TEST_F(DeletionTest, AReadOfTheProblemsKeepsTheChoiceOnItsEntryAsTheRowsMove) {
         EXPECT_EQ(LostBesides(before, server.globals(), "KEMRAPROB", {ien}), std::vector<std::string>());
     });
 }
+
+// The paths of the record lists with deletions: the BH tab's visits,
+// cases, plans and suicide forms, the Specials tab's suicide forms, and the
+// list windows of visits, administrative entries, groups and suicide forms.
+const int kFirstRecordList = 2;
+
+// The requests `act` sends, the connection's sign-on aside.
+std::vector<std::string> RequestsOf(varnix::Server &server, const std::function<void()> &act) {
+    server.setRequestLog(true);
+    act();
+    std::vector<std::string> sent = server.takeRequestLog();
+    server.setRequestLog(false);
+    std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
+    return sent;
+}
+
+// A deletion the server never made (the connection cut before it ran the
+// request) kept in doubt, the server away; the server back, the user's next
+// look at the list reads the entry still there. That read keeps its row and
+// settles the deletion as not made, saying nothing: the window then closes
+// without a word of it, and Delete on the row sends the deletion once with
+// no look-up before it (what a deletion with nothing kept sends).
+class KeptDeletionNotMade : public DeletionSweep {};
+
+TEST_P(KeptDeletionNotMade, AReadThatShowsTheEntryKeepsItsRowAndSettlesItNotMade) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    std::vector<std::string> wrong;
+    std::vector<std::string> plain;
+    store.Restore(server.globals());
+    Open(path, [&](zor::Form &c) {
+        Entry e;
+        ASSERT_TRUE(path.pick(c, e));
+        ASSERT_TRUE(path.choose(c, e));
+        plain = RequestsOf(server, [&] { Press(path, c, e, wrong); });
+        r.OnAnyMsgBox(nullptr);
+        ASSERT_FALSE(OnServer(e));
+    });
+    ASSERT_EQ(std::count(plain.begin(), plain.end(), path.filing), 1);
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "the user then closes the window" : "the user then deletes it again");
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+            KeepInDoubt(path, c, e, false, wrong);
+            if (HasFatalFailure()) return;
+            ServerBack(server);
+            size_t seen = r.MessageBoxes().size();
+            r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+            path.look(c);
+            r.OnAnyMsgBox(nullptr);
+            EXPECT_EQ(SaidSince(seen), std::vector<std::string>()) << "at the look";
+            ASSERT_TRUE(OnServer(e)) << "the look deleted it";
+            EXPECT_TRUE(path.listed(c, e))
+                << "the look dropped the row of an entry the server holds";
+            if (close) {
+                seen = r.MessageBoxes().size();
+                r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+                    return m.Buttons == zor::vbYesNo ? int(zor::vbNo) : m.DefaultAnswer;
+                });
+                r.CloseWindow(c);
+                r.OnAnyMsgBox(nullptr);
+                EXPECT_EQ(SaidSince(seen), std::vector<std::string>())
+                    << "the close told of the deletion the list had shown not made";
+                EXPECT_FALSE(c.IsLoaded()) << "the window stayed";
+                EXPECT_TRUE(OnServer(e));
+                return;
+            }
+            ASSERT_TRUE(path.choose(c, e)) << "its row cannot be chosen";
+            seen = r.MessageBoxes().size();
+            EXPECT_EQ(RequestsOf(server, [&] { Press(path, c, e, wrong); }), plain)
+                << "Delete did not send the deletion once without a look-up";
+            r.OnAnyMsgBox(nullptr);
+            EXPECT_EQ(FailuresSince(seen), std::vector<std::string>()) << "at Delete";
+            EXPECT_FALSE(OnServer(e)) << "Delete did not delete it";
+            EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
+            EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                      std::vector<std::string>())
+                << "entries the user did not name were lost";
+        });
+        if (server.isAway()) ServerBack(server);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordList, KeptDeletionNotMade,
+                         ::testing::Range(kFirstRecordList, 11), PathName);
+
+// The buttons that act on the entry chosen in the list of each record
+// list's path, by their names.
+const std::vector<std::string> &ActingOnTheChoice(int path) {
+    static const std::vector<std::string> buttons[] = {
+        {},
+        {},
+        {"cmdVisitEdit", "cmdVisitDelete", "cmdVisitPrint", "cmdBrowseVisits"},
+        {"cmdCaseEdit", "cmdCaseDelete"},
+        {"cmdTreatPlanEdit", "cmdTreatPlanDelete", "cmdTreatPlanPrint"},
+        {"cmdSuicideEdit", "cmdSuicideDelete", "cmdSuicidePrint"},
+        {"cmdSuiEdit", "cmdSuiDelete", "cmdSuiPrint"},
+        {"cmdEdit", "cmdDelete", "cmdPrint"},
+        {"cmdEdit", "cmdDelete", "cmdPrint"},
+        {"cmdView", "cmdDuplicate", "cmdDelete", "cmdPrint"},
+        {"cmdEdit", "cmdDelete", "cmdPrint"}};
+    return buttons[path];
+}
+
+// The name of the file whose entries are kept in `global`.
+std::string FileIn(varnix::Server &server, const std::string &global) {
+    for (const varnix::FileDef *f : server.dictionary().files())
+        if (f->global == global && f->rootSubs.empty() && !f->isSubFile()) return f->name;
+    return {};
+}
+
+// A list showing one entry (the others deleted by another user before the
+// window opened); the user chooses its row, whose buttons come on, and
+// deletes it: with no entry left to choose, every button that acts on the
+// choice is off.
+class LastRowDeleted : public DeletionSweep {};
+
+TEST_P(LastRowDeleted, LeavesTheButtonsThatActOnTheChoiceOff) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    store.Restore(server.globals());
+    Entry e;
+    Open(path, [&](zor::Form &c) { ASSERT_TRUE(path.pick(c, e)) << "nothing to delete"; });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(storechange::KeepOnlyEntry(server, FileIn(server, e.global), e.node[0]));
+    Open(path, [&](zor::Form &c) {
+        Entry only, other;
+        ASSERT_TRUE(path.pick(c, only));
+        ASSERT_EQ(only.shown, e.shown);
+        ASSERT_FALSE(path.pickBesides(c, other, e.shown)) << "another entry is listed";
+        ASSERT_TRUE(path.choose(c, e));
+        std::vector<zor::Control *> buttons;
+        for (const std::string &name : ActingOnTheChoice(GetParam()))
+            buttons.push_back(&r.Find(c, name));
+        ASSERT_TRUE(path.button(c).Enabled()) << "Delete is off with the row chosen";
+        std::vector<std::string> wrong;
+        const size_t seen = r.MessageBoxes().size();
+        Press(path, c, e, wrong);
+        r.OnAnyMsgBox(nullptr);
+        EXPECT_EQ(wrong, std::vector<std::string>()) << "the question does not name the entry";
+        EXPECT_EQ(FailuresSince(seen), std::vector<std::string>());
+        EXPECT_FALSE(OnServer(e)) << "not deleted";
+        EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
+        for (zor::Control *b : buttons)
+            EXPECT_FALSE(b->Enabled()) << b->Name() << " is on with no entry listed";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordList, LastRowDeleted, ::testing::Range(kFirstRecordList, 11),
+                         PathName);
 
 } // namespace sweep_deletions_test_cases
