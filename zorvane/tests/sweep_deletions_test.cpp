@@ -859,6 +859,16 @@ INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletion, ::testing::Range(0, 11), P
 
 // The deletions kept in doubt that a read of their list settles: the
 // chart's lists, and the list windows' own (their Display).
+// The requests `act` sends, the connection's sign-on aside.
+std::vector<std::string> RequestsOf(varnix::Server &server, const std::function<void()> &act) {
+    server.setRequestLog(true);
+    act();
+    std::vector<std::string> sent = server.takeRequestLog();
+    server.setRequestLog(false);
+    std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
+    return sent;
+}
+
 class KeptDeletionShown : public DeletionSweep {};
 
 // A deletion the server made whose answer was lost, the server away; the
@@ -871,15 +881,6 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
     SCOPED_TRACE(path.name);
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
-    // The requests of a deletion, the connection's sign-on aside.
-    auto requestsOf = [&](const std::function<void()> &press) {
-        server.setRequestLog(true);
-        press();
-        std::vector<std::string> sent = server.takeRequestLog();
-        server.setRequestLog(false);
-        std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
-        return sent;
-    };
     std::vector<std::string> wrong;
     std::vector<std::string> plain;
     store.Restore(server.globals());
@@ -887,7 +888,7 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
         Entry e;
         ASSERT_TRUE(path.pick(c, e));
         ASSERT_TRUE(path.choose(c, e));
-        plain = requestsOf([&] { Press(path, c, e, wrong); });
+        plain = RequestsOf(server, [&] { Press(path, c, e, wrong); });
     });
     for (bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "the next deletion cut at its first request" : "the next deletion");
@@ -908,7 +909,7 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
             ASSERT_TRUE(path.choose(c, next));
             const size_t seen = r.MessageBoxes().size();
             if (!cut) {
-                EXPECT_EQ(requestsOf([&] { Press(path, c, next, wrong); }), plain)
+                EXPECT_EQ(RequestsOf(server, [&] { Press(path, c, next, wrong); }), plain)
                     << "the next deletion looked for one the list had shown done";
             } else {
                 WhileTheServerGoes(server, [&] { server.dropRequestAt(1, false); },
@@ -1201,16 +1202,6 @@ TEST_F(DeletionTest, AReadOfTheProblemsKeepsTheChoiceOnItsEntryAsTheRowsMove) {
 // cases, plans and suicide forms, the Specials tab's suicide forms, and the
 // list windows of visits, administrative entries, groups and suicide forms.
 const int kFirstRecordList = 2;
-
-// The requests `act` sends, the connection's sign-on aside.
-std::vector<std::string> RequestsOf(varnix::Server &server, const std::function<void()> &act) {
-    server.setRequestLog(true);
-    act();
-    std::vector<std::string> sent = server.takeRequestLog();
-    server.setRequestLog(false);
-    std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
-    return sent;
-}
 
 // A deletion the server never made (the connection cut before it ran the
 // request) kept in doubt, the server away; the server back, the user's next
