@@ -82,7 +82,7 @@ void Journey() {
     r.Click(options, "cmdOption", 0);
     // The terminal window stays open, connected, as the program ends.
     r.Click(options, "cmdOption", 5);
-    Say("opened frmTelnet");
+    if (r.IsLoaded("frmTelnet")) Say("opened frmTelnet");
     Say("exit");
     r.Click(options, "cmdOption", 3);
 }
