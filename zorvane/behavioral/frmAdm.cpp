@@ -102,6 +102,7 @@ frmAdm::frmAdm()
                      "the deletion of the administrative entry", kAdminFile, "",
                      {0, colActivity, colProvider});
     };
+    deletions_.ShowsIn(chartplace::kAdminEntries);
     // A deletion still in doubt is looked for before the window closes.
     deletions_.GuardClose(*this);
     cmdPrint.Click = [this] { PrintEntry(); };

@@ -17,6 +17,7 @@
 #include "zorvane/common/listsort.h"
 #include "zorvane/common/lookups.h"
 #include "zorvane/common/pieces.h"
+#include "zorvane/common/places.h"
 #include "zorvane/common/reads.h"
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/textroutines.h"
@@ -173,6 +174,8 @@ frmAdmin::frmAdmin() : Form("frmAdmin") {
     txtComment.LostFocus = [this] { RestoreTabStops(*this, maTabStops); };
     cmdSave.Click = [this] { Save(true); };
     cmdClose.Click = [this] { Unload(); };
+    // What a filing in doubt may have filed shows in the list of entries.
+    muUnsettled.ShowsIn(chartplace::kAdminEntries);
 }
 
 void frmAdmin::Form_Load() {

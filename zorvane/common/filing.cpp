@@ -9,6 +9,9 @@
 #include "zorvane/common/recordsets.h"
 #include "zorvane/common/validation.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace zorvane {
 
 const char *const kConnectionLostLead =
@@ -29,15 +32,25 @@ const char *UnsettledLead() {
     return ServerNotReached() ? kStillUnsettledLead : kLookUpFailedLead;
 }
 
-std::string CauseFirst(const std::string &lead) {
-    if (lead.rfind(kServerNotReached, 0) == 0 || !ServerNotReached()) return lead;
-    const std::string cause = kServerNotReached;
-    if (lead.empty() || lead == kNoConnectionLead) return cause;
-    if (lead == kConnectionLostLead)
-        return cause + " The connection was lost during the save, before the server answered.";
+std::string CauseFirst(const std::string &lead, const SaveParts &about) {
+    const bool away = lead.rfind(kServerNotReached, 0) != 0 && ServerNotReached();
+    const std::string cause = std::string(kServerNotReached) + " ";
+    // The leads' own words, with what was lost named as it is.
+    if (lead == kConnectionLostLead) {
+        const std::string lost =
+            "lost during the " + FilingsWord(about.All()) + ", before the server answered.";
+        return away ? cause + "The connection was " + lost : "The connection to the server was " + lost;
+    }
+    const std::string earlier = "an earlier " + FilingsWord(about.unknown) + " whose answer was lost";
     if (lead == kStillUnsettledLead)
-        return cause + " It still cannot be asked about an earlier save whose answer was lost.";
-    return cause + " " + lead;
+        return away ? cause + "It still cannot be asked about " + earlier + "."
+                    : "The server still cannot be asked about " + earlier + ".";
+    if (lead == kLookUpFailedLead)
+        return (away ? cause : std::string()) + "A read of the server failed. It did not tell whether " +
+               earlier + " reached the server.";
+    if (!away) return lead;
+    if (lead.empty() || lead == kNoConnectionLead) return kServerNotReached;
+    return cause + lead;
 }
 
 std::string NotReadLead(const std::vector<std::string> &unread) {
@@ -201,25 +214,48 @@ void SaveParts::Add(const std::string &part, Landing landing) {
     }
 }
 
-std::string SavePartsStatement(const SaveParts &parts) {
-    if (parts.Complete()) return std::string();
+std::vector<std::string> SaveParts::All() const {
+    std::vector<std::string> all = saved;
+    all.insert(all.end(), notSaved.begin(), notSaved.end());
+    all.insert(all.end(), unknown.begin(), unknown.end());
+    return all;
+}
+
+namespace {
+constexpr std::string_view kDeletionOf = "the deletion of ";
+bool IsDeletion(const std::string &part) { return part.rfind(kDeletionOf, 0) == 0; }
+} // namespace
+
+std::string PartsStatement(const SaveParts &parts) {
+    // Under a deletion's headings a record is named once.
+    const std::vector<std::string> all = parts.All();
+    const bool deletions = !all.empty() && OnlyDeletions(all);
     std::string text;
-    auto list = [&text](const char *heading, const std::vector<std::string> &items) {
+    auto list = [&](const char *heading, const std::vector<std::string> &items) {
         if (items.empty()) return;
         if (!text.empty()) text += "\r\n";
         text += heading;
         for (const std::string &item : items)
-            text += "\r\n  " + item;
+            text += "\r\n  " + (deletions ? item.substr(kDeletionOf.size()) : item);
     };
-    list("Saved:", parts.saved);
-    list("Not saved:", parts.notSaved);
-    list("May have been saved:", parts.unknown);
+    list(deletions ? "Deleted:" : "Saved:", parts.saved);
+    list(deletions ? "Not deleted:" : "Not saved:", parts.notSaved);
+    list(deletions ? "May have been deleted:" : "May have been saved:", parts.unknown);
     return text;
 }
 
+std::string SavePartsStatement(const SaveParts &parts) {
+    return parts.Complete() ? std::string() : PartsStatement(parts);
+}
+
 bool OnlyDeletions(const std::vector<std::string> &parts) {
-    return std::all_of(parts.begin(), parts.end(),
-                       [](const std::string &part) { return part.rfind("the deletion of ", 0) == 0; });
+    return std::all_of(parts.begin(), parts.end(), IsDeletion);
+}
+
+std::string FilingsWord(const std::vector<std::string> &parts) {
+    const auto deletions = std::count_if(parts.begin(), parts.end(), IsDeletion);
+    if (deletions == 0) return "save";
+    return size_t(deletions) == parts.size() ? "deletion" : "save or deletion";
 }
 
 std::string WhereToLook(const std::vector<std::string> &places) {
@@ -228,7 +264,7 @@ std::string WhereToLook(const std::vector<std::string> &places) {
 
 std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &parts,
                                   const std::vector<std::string> &places) {
-    std::string text = CauseFirst(lead);
+    std::string text = CauseFirst(lead, parts);
     const std::string statement = SavePartsStatement(parts);
     if (!statement.empty()) text += "\r\n\r\n" + statement;
     const std::string where = WhereToLook(places);

@@ -9,7 +9,9 @@
 //
 // Messages about a save that did not finish name its parts under the
 // headings "Saved:", "Not saved:" and "May have been saved:", in words a
-// clinician reads ("the note", "the provider").
+// clinician reads ("the note", "the provider"). Those about deletions alone
+// say deletion where a save's say save: "Deleted:", "Not deleted:", "May
+// have been deleted:", each record named once ("the visit of ...").
 #pragma once
 
 #include "vantor/imfile.h"
@@ -103,12 +105,20 @@ struct SaveParts {
     std::vector<std::string> saved, notSaved, unknown;
     void Add(const std::string &part, Landing landing);
     bool Complete() const { return notSaved.empty() && unknown.empty(); }
+    // Every part, saved ones first.
+    std::vector<std::string> All() const;
 };
 // The parts under their headings, or nothing when every part is saved.
 std::string SavePartsStatement(const SaveParts &parts);
+// Every part under its heading, saved ones too.
+std::string PartsStatement(const SaveParts &parts);
 // Whether every part named is a deletion ("the deletion of ..."): what is
 // in doubt is then said as deleted or not.
 bool OnlyDeletions(const std::vector<std::string> &parts);
+// What the filings `parts` are, in a message's words: "deletion" when each
+// is a deletion, "save" when none is (or none is named), else "save or
+// deletion".
+std::string FilingsWord(const std::vector<std::string> &parts);
 // Where the user is sent to look at what may have been saved: the places
 // named, or the patient's record.
 std::string WhereToLook(const std::vector<std::string> &places);
@@ -120,7 +130,8 @@ std::string UnfinishedSaveMessage(const std::string &lead, const SaveParts &part
                                   const std::vector<std::string> &places = {});
 
 // The lead of a message after a lost reply, and of one when a later Save
-// still cannot ask the server about it.
+// still cannot ask the server about it. These leads are in a save's words;
+// CauseFirst says them of a deletion as it is.
 extern const char *const kConnectionLostLead;
 extern const char *const kStillUnsettledLead;
 // The lead when the server was reached but the read that looks for an
@@ -136,8 +147,12 @@ extern const char *const kReadFailedLead;
 
 // A failure message's first words: `lead` as it stands while the server can
 // be reached; when it cannot (the connection is closed now), "The server
-// could not be reached." first, then what the lead tells besides.
-std::string CauseFirst(const std::string &lead);
+// could not be reached." first, then what the lead tells besides. A lead
+// that speaks of a filing whose answer was lost names it as `about` lists
+// it (FilingsWord): the one of the action for kConnectionLostLead (every
+// part), the earlier ones in doubt for kStillUnsettledLead and
+// kLookUpFailedLead.
+std::string CauseFirst(const std::string &lead, const SaveParts &about = {});
 
 // The lead of a message about a save stopped because `unread` (in a user's
 // words) could not be read: the cause, then "Not read:" and each.

@@ -29,6 +29,9 @@ inline constexpr const char *kBHCases = "the Case Status page of the chart's BH 
 inline constexpr const char *kBHPlans = "the Treatment Plan page of the chart's BH tab";
 inline constexpr const char *kSuicideForms = "the Suicide Form page of the chart's BH tab";
 inline constexpr const char *kReferrals = "the Referred Care list of the chart's Specials tab";
+// An administrative entry belongs to no patient: it shows in no chart, only
+// in the list of its own window.
+inline constexpr const char *kAdminEntries = "the Administrative Entry list";
 // The Notes of one problem ("the Notes of problem NC3 on the chart's Prob
 // tab"), for messages; it marks kNotes.
 std::string NotesOf(const std::string &problem);

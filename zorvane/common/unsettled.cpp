@@ -206,23 +206,24 @@ void UnsettledFilings::PassOnClose(UnsettledFilings &to, std::function<void()> f
 }
 
 std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept, const std::vector<std::string> &places) {
-    if (parts.Complete()) {
-        std::string text = "The save whose answer was lost reached the server.\r\n\r\nSaved:";
-        for (const std::string &part : parts.saved)
-            text += "\r\n  " + part;
-        return text;
-    }
     const SaveParts &lost = kept ? *kept : parts;
-    std::string text = !lost.unknown.empty() ? CauseFirst(UnsettledLead())
-                       : lost.notSaved.empty()
-                           ? "The save whose answer was lost reached the server."
-                           : "The save whose answer was lost did not reach the server.";
+    // What was lost, a save or a deletion, named as it is.
+    const std::string filing = "The " + FilingsWord(lost.All()) + " whose answer was lost";
+    if (parts.Complete()) {
+        const std::string statement = PartsStatement(parts);
+        return filing + " reached the server." + (statement.empty() ? "" : "\r\n\r\n" + statement);
+    }
+    std::string text = !lost.unknown.empty() ? CauseFirst(UnsettledLead(), lost)
+                       : lost.notSaved.empty() ? filing + " reached the server."
+                                               : filing + " did not reach the server.";
     text += "\r\n\r\n" + SavePartsStatement(parts);
     if (!parts.unknown.empty()) {
         text += "\r\n\r\nLook at " + WhereToLook(places) +
                 (OnlyDeletions(parts.unknown) ? " before deleting it again." : " before entering it again.");
     }
-    text += "\r\n\r\nClose anyway? No keeps the window open with what you entered, to save again.";
+    text += OnlyDeletions(parts.All()) ? "\r\n\r\nClose anyway? No keeps the window open, to delete again."
+                               : "\r\n\r\nClose anyway? No keeps the window open with what you "
+                                 "entered, to save again.";
     return text;
 }
 

@@ -187,7 +187,8 @@ private:
 };
 
 // The message before a window closes on filings that were kept: what was
-// found saved, what is not saved and what may have been. `kept`, when
+// found saved, what is not saved and what may have been (deleted, for
+// deletions). `kept`, when
 // `parts` names more than the kept filings: what became of these.
 // `places`: where what may have been saved shows in the chart.
 std::string ClosingMessage(const SaveParts &parts, const SaveParts *kept = nullptr,

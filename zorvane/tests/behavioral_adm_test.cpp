@@ -15,6 +15,7 @@
 #include "zorvane/chart/frmChart_specials.h"
 #include "zorvane/common/callserver.h"
 #include "zorvane/common/libcalls.h"
+#include "zorvane/common/places.h"
 #include "zorvane/referral/referralform.h"
 #include "zorvane/startup/frmChoosePat.h"
 #include "zorvane/startup/startup.h"
@@ -728,8 +729,10 @@ protected:
     }
     sweep_env::StoreSnapshot stored;
     std::set<std::string> fixtureRecords;
-    // An administrative entry names no patient: no chart shows it.
+    // An administrative entry names no patient: no chart shows it, and what
+    // may have been saved is looked for in its own list.
     inline static const sweep_env::Look kNoChart{
+        .place = chartplace::kAdminEntries,
         .none = "an administrative entry belongs to no patient's chart"};
 };
 

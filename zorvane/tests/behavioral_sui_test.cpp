@@ -340,7 +340,7 @@ TEST_F(SuiTest, DeleteAsksThenRemovesTheFormAndItsRow) {
 }
 
 // A deletion whose answer was lost while the server could not be reached
-// again: the row stays and the deletion may have been saved. The next
+// again: the row stays and the form may have been deleted. The next
 // Delete connects again by itself and looks for it first: the form found
 // deleted leaves the list and nothing more is deleted; when another row is
 // chosen, that row's form is deleted after the earlier one is settled.
@@ -357,10 +357,10 @@ TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
         while (dated > 1 && rows(dated).Text() == " ")
             --dated;
         return std::string(
-                   "The server could not be reached. The connection was lost during the save, "
+                   "The server could not be reached. The connection was lost during the deletion, "
                    "before the server answered.") +
-               "\r\n\r\nMay have been saved:\r\n  " +
-               bh_env::DeletionOf(
+               "\r\n\r\nMay have been deleted:\r\n  " +
+               bh_env::RecordDeleted(
                    "the suicide form", rows(dated).Text(),
                    {rows(row).SubItem(1), rows(row).SubItem(2), rows(row).SubItem(4)}) +
                "\r\n";

@@ -41,12 +41,13 @@ inline std::string Site() {
            "user 6 \"WORKER,SOCIAL\" initials=WS access=WORK1234 verify=WORK!5678 divisions=1\n";
 }
 
-// How the messages name the deletion of a record: `kind` ("the visit") of
-// what its row shows, its date first and the cells that are not blank after
-// it ("the deletion of the visit of 01/10/25: INDIVIDUAL THERAPY, LEE,AL").
-inline std::string DeletionOf(const std::string &kind, const std::string &date,
-                              const std::vector<std::string> &cells) {
-    std::string text = "the deletion of " + kind + " of " + date;
+// How the messages name a record deleted: `kind` ("the visit") of what its
+// row shows, its date first and the cells that are not blank after it ("the
+// visit of 01/10/25: INDIVIDUAL THERAPY, LEE,AL"), as a deletion's headings
+// list it.
+inline std::string RecordDeleted(const std::string &kind, const std::string &date,
+                                 const std::vector<std::string> &cells) {
+    std::string text = kind + " of " + date;
     bool first = true;
     for (const std::string &cell : cells) {
         if (cell.find_first_not_of(' ') == std::string::npos) continue;
@@ -54,6 +55,13 @@ inline std::string DeletionOf(const std::string &kind, const std::string &date,
         first = false;
     }
     return text;
+}
+
+// The same as the part of a filing ("the deletion of the visit of ..."),
+// as a save's headings would list it.
+inline std::string DeletionOf(const std::string &kind, const std::string &date,
+                              const std::vector<std::string> &cells) {
+    return "the deletion of " + RecordDeleted(kind, date, cells);
 }
 
 // A record-set request answered as the stand-in answers it.

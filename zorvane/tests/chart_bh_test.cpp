@@ -372,12 +372,10 @@ TEST_F(BHTest, ADeletionWhoseReadCannotReachTheServerSaysSoFirst) {
                     std::vector<std::string> cells;
                     for (int column : k.named)
                         cells.push_back(row.SubItem(column));
-                    const std::string deletion = bh_env::DeletionOf(k.record, row.Text(), cells);
-                    const std::string record =
-                        deletion.substr(std::string("the deletion of ").size());
+                    const std::string record = bh_env::RecordDeleted(k.record, row.Text(), cells);
                     ASSERT_EQ(errors.size(), 1u);
                     sweep_env::ExpectCauseFirst(errors, true);
-                    EXPECT_NE(errors[0].find("\r\n\r\nNot saved:\r\n  " + deletion +
+                    EXPECT_NE(errors[0].find("\r\n\r\nNot deleted:\r\n  " + record +
                                              "\r\n\r\nDelete again to delete what is not deleted."),
                               std::string::npos)
                         << errors[0];

@@ -26,14 +26,14 @@ TEST_F(CloseChart, ItsButtonsSayWhatStandsOfADeletion) {
         zor::ListItem &row = c.lvSuicide.ListItems()(1);
         const std::string form = row.SubItem(4);
         // Named by its date, case and act as its row shows them.
-        const std::string part =
-            bh_env::DeletionOf("the suicide form", row.Text(), {row.SubItem(1), row.SubItem(3)});
+        const std::string record =
+            bh_env::RecordDeleted("the suicide form", row.Text(), {row.SubItem(1), row.SubItem(3)});
         r.ChooseRow(c.lvSuicide, 1);
         r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
         ASSERT_TRUE(
             sweep_env::LoseReplyAndServer(*env, "WEX FILER", [&] { r.Click(c.cmdSuicideDelete); }));
         r.OnAnyMsgBox(nullptr);
-        EXPECT_NE(sweep_env::LastMessage().find("May have been saved:\r\n  " + part),
+        EXPECT_NE(sweep_env::LastMessage().find("May have been deleted:\r\n  " + record),
                   std::string::npos)
             << sweep_env::LastMessage();
         EXPECT_EQ(env->Server().globals().data("KELVOSUI", {form}), 0) << "deleted on the server";
@@ -41,10 +41,11 @@ TEST_F(CloseChart, ItsButtonsSayWhatStandsOfADeletion) {
         gbReturnToMain = kFalse;
         r.ExpectMsgBox("Couldn't connect to 127.0.0.1");
         r.ExpectMsgBox(std::string("The server could not be reached. It still cannot be asked "
-                                   "about an earlier save whose answer was lost.") +
-                           "\r\n\r\nMay have been saved:\r\n  " + part +
+                                   "about an earlier deletion whose answer was lost.") +
+                           "\r\n\r\nMay have been deleted:\r\n  " + record +
                            "\r\n\r\nLook at the Suicide Form page of the chart's BH tab before "
-                           "deleting it again.",
+                           "deleting it again.\r\n\r\nClose anyway? No keeps the window open, to "
+                           "delete again.",
                        zor::vbNo);
         r.Click(c.cmdMain);
         r.CheckAllUsed();
@@ -53,8 +54,8 @@ TEST_F(CloseChart, ItsButtonsSayWhatStandsOfADeletion) {
 
         env->Server().setRefuseCallback(false);
         testenv::SetCallbackWait(30000);
-        r.ExpectMsgBox("The save whose answer was lost reached the server.\r\n\r\nSaved:\r\n  " +
-                       part);
+        r.ExpectMsgBox("The deletion whose answer was lost reached the server.\r\n\r\nDeleted:\r\n  " +
+                       record);
         r.Click(c.cmdExit);
         r.CheckAllUsed();
         EXPECT_FALSE(c.IsLoaded());

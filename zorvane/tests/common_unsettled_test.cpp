@@ -145,6 +145,59 @@ TEST_F(UnsettledTest, AFilingKeptWhileTheServerIsAwayIsSettledOnceItIsBack) {
     EXPECT_EQ(entries, std::vector<int>{41});
 }
 
+// What was lost is named as it is, in a message's lead, its headings and
+// the close's: a save, a deletion (its record listed once), or both where
+// the filings in doubt are of both kinds.
+TEST_F(UnsettledTest, TheWordsNameWhatWasLostASaveADeletionOrBoth) {
+    const std::string entry = "the entry", deletion = "the deletion of the visit of 01/02/25";
+    struct Case {
+        std::string what;
+        std::vector<std::string> parts;
+        std::string listed; // under its heading
+    };
+    const Case cases[] = {
+        {"save", {entry}, "May have been saved:\r\n  the entry"},
+        {"deletion", {deletion}, "May have been deleted:\r\n  the visit of 01/02/25"},
+        {"save or deletion",
+         {entry, deletion},
+         "May have been saved:\r\n  the entry\r\n  the deletion of the visit of 01/02/25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveParts inDoubt;
+        inDoubt.unknown = c.parts;
+        const std::string lost = UnfinishedSaveMessage(kConnectionLostLead, inDoubt);
+        EXPECT_EQ(lost.rfind("The connection to the server was lost during the " + c.what +
+                                 ", before the server answered.\r\n\r\n" + c.listed + "\r\n",
+                             0),
+                  0u)
+            << lost;
+        const std::string unread = UnfinishedSaveMessage(kLookUpFailedLead, inDoubt);
+        EXPECT_EQ(unread.rfind("A read of the server failed. It did not tell whether an earlier " +
+                                   c.what + " whose answer was lost reached the server.",
+                               0),
+                  0u)
+            << unread;
+        SaveParts notThere;
+        notThere.notSaved = c.parts;
+        const std::string closing = ClosingMessage(notThere);
+        EXPECT_EQ(closing.rfind("The " + c.what + " whose answer was lost did not reach the server.", 0),
+                  0u)
+            << closing;
+    }
+    // The server not reached: its cause first, then the same words.
+    env.Disconnect();
+    SaveParts kept;
+    kept.unknown = {deletion};
+    const std::string still = UnfinishedSaveMessage(kStillUnsettledLead, kept);
+    EXPECT_EQ(still.rfind("The server could not be reached. It still cannot be asked about an "
+                          "earlier deletion whose answer was lost.\r\n\r\nMay have been "
+                          "deleted:\r\n  the visit of 01/02/25\r\n",
+                          0),
+              0u)
+        << still;
+}
+
 // Cut before the server ran it: the read-back finds nothing, the filing is
 // dropped, and the next filing is sent once.
 TEST_F(UnsettledTest, AFilingNotOnTheServerIsDroppedToBeFiledAgain) {

@@ -122,8 +122,8 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
     };
     const Case cases[] = {
         {"deleted, the server back at once", true, true, ""},
-        {"not deleted, the server back at once", false, true, "Not saved:"},
-        {"deleted, the server gone", true, false, "May have been saved:"},
+        {"not deleted, the server back at once", false, true, "Not deleted:"},
+        {"deleted, the server gone", true, false, "May have been deleted:"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -131,7 +131,9 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
         InChart([&](frmChart &c) {
             r.ClickTab(c.tabBHV, 1);
             const std::string visit = c.lvVisit.ListItems()(1).SubItem(8);
-            const std::string part = DeletionOfRow(c.lvVisit.ListItems()(1));
+            zor::ListItem &row = c.lvVisit.ListItems()(1);
+            const std::string record =
+                bh_env::RecordDeleted("the visit", row.Text(), {row.SubItem(4), row.SubItem(7)});
             r.ChooseRow(c.lvVisit, 1);
             const size_t seen = r.MessageBoxes().size();
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
@@ -148,7 +150,7 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
             if (*k.said == 0) {
                 EXPECT_EQ(failure, "");
             } else {
-                EXPECT_NE(failure.find(std::string(k.said) + "\r\n  " + part + "\r\n"),
+                EXPECT_NE(failure.find(std::string(k.said) + "\r\n  " + record + "\r\n"),
                           std::string::npos)
                     << failure;
             }

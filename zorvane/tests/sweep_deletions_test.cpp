@@ -64,14 +64,14 @@ struct Entry {
 // The window is the chart, or the list window `window` makes.
 struct Path {
     const char *name;
-    // The deletion's words in the messages, less what names the entry (which
-    // follows: the problem's or note's ID, or " of " and the record as its
-    // row shows it).
+    // How the messages name the record deleted, less what names the entry
+    // (which follows: the problem's or note's ID, or " of " and the record
+    // as its row shows it).
     const char *part;
     // The request that deletes (a procedure, or the record set's filing).
     const char *filing;
-    // Where the chart shows the list, in the messages' words (none: the
-    // record shows in no chart).
+    // Where the list shows, in the messages' words (none: where the record
+    // shows is not named).
     std::string place;
     // Brings the window to the list and picks the entry to delete, one
     // other than the entry shown as `besides` when that is not empty; false
@@ -95,9 +95,10 @@ struct Path {
     std::vector<std::string> lookUp = {"WEX GETDE", "WEX GENLIST"};
 };
 
-// Whether `item`, a part a message lists, is the deletion of `e`: the path's
-// words, then what names the entry (the problem's or note's ID; or the
-// record as its row shows it, every text the user reads to know it).
+// Whether `item`, a record a message lists under a deletion's headings, is
+// `e`: the path's words, then what names the entry (the problem's or note's
+// ID; or the record as its row shows it, every text the user reads to know
+// it).
 bool IsDeletionOf(const std::string &item, const Path &path, const Entry &e) {
     if (!e.named.empty()) return item == path.part + e.shown;
     if (item.rfind(std::string(path.part) + " of ", 0) != 0 || e.seen.empty()) return false;
@@ -106,7 +107,7 @@ bool IsDeletionOf(const std::string &item, const Path &path, const Entry &e) {
     return true;
 }
 
-// The parts a message lists under `heading` ("Not saved:" ...).
+// The parts a message lists under `heading` ("Not deleted:" ...).
 std::vector<std::string> Under(const std::string &text, const std::string &heading) {
     std::vector<std::string> items;
     std::istringstream lines(text);
@@ -123,11 +124,20 @@ std::vector<std::string> Under(const std::string &text, const std::string &headi
     return items;
 }
 
+// The records a message lists under a deletion's headings.
+std::vector<std::string> DeletionsListed(const std::string &text) {
+    std::vector<std::string> items;
+    const sweep_env::Headings &h = sweep_env::kDeletionHeadings;
+    for (const char *heading : {h.done, h.notDone, h.inDoubt})
+        for (const std::string &item : Under(text, heading))
+            items.push_back(item);
+    return items;
+}
+
 // Whether any heading of the message lists the deletion of `e`.
 bool ListsDeletionOf(const std::string &text, const Path &path, const Entry &e) {
-    for (const char *heading : {"Saved:", "Not saved:", "May have been saved:"})
-        for (const std::string &item : Under(text, heading))
-            if (IsDeletionOf(item, path, e)) return true;
+    for (const std::string &item : DeletionsListed(text))
+        if (IsDeletionOf(item, path, e)) return true;
     return false;
 }
 
@@ -268,7 +278,7 @@ std::vector<Path> Paths() {
         // A problem of the Prob tab, with its notes.
         Path p;
         p.name = "a problem";
-        p.part = "the deletion of problem ";
+        p.part = "problem ";
         p.filing = "ZOR EDITPROBLEM";
         p.place = chartplace::kProblems;
         // One with a problem listed below it, to take its row.
@@ -304,7 +314,7 @@ std::vector<Path> Paths() {
         // A note of a problem of the Prob tab.
         Path p;
         p.name = "a note";
-        p.part = "the deletion of note ";
+        p.part = "note ";
         p.filing = "ZOR EDITNOTE";
         p.place = chartplace::kNotes;
         p.pickBesides = [](zor::Form &form, Entry &e, const std::string &besides) {
@@ -356,25 +366,25 @@ std::vector<Path> Paths() {
         };
         paths.push_back(p);
     }
-    paths.push_back(ShownIn(BHPath("a visit", "the deletion of the visit", "ZORBH DELETE RECORD", 1,
+    paths.push_back(ShownIn(BHPath("a visit", "the visit", "ZORBH DELETE RECORD", 1,
                                    &frmChart::lvVisit, 8, &frmChart::cmdVisitDelete, "KELVOREC",
                                    {7}), // the provider
                             chartplace::kBHVisits));
-    paths.push_back(ShownIn(BHPath("a case", "the deletion of the case", "WEX FILER", 2,
+    paths.push_back(ShownIn(BHPath("a case", "the case", "WEX FILER", 2,
                                    &frmChart::lvCase, 6, &frmChart::cmdCaseDelete, "KELVOCD",
                                    {5}), // the provider
                             chartplace::kBHCases));
-    paths.push_back(ShownIn(BHPath("a treatment plan", "the deletion of the treatment plan",
+    paths.push_back(ShownIn(BHPath("a treatment plan", "the treatment plan",
                                    "WEX FILER", 3, &frmChart::lvTreatPlan, 6,
                                    &frmChart::cmdTreatPlanDelete, "KELVOTP", {4}), // the provider
                             chartplace::kBHPlans));
-    paths.push_back(ShownIn(BHPath("a suicide form", "the deletion of the suicide form", "WEX FILER",
+    paths.push_back(ShownIn(BHPath("a suicide form", "the suicide form", "WEX FILER",
                                    4, &frmChart::lvSuicide, 4, &frmChart::cmdSuicideDelete,
                                    "KELVOSUI", {1}), // the case number
                             chartplace::kSuicideForms));
     {
         // A suicide form of the Specials tab's view.
-        Path p = BHPath("a suicide form of the Specials tab", "the deletion of the suicide form",
+        Path p = BHPath("a suicide form of the Specials tab", "the suicide form",
                         "WEX FILER", 4, &frmChart::lvSpecials, 4, &frmChart::cmdSuiDelete,
                         "KELVOSUI", {1});
         p.place = chartplace::kSuicideForms;
@@ -395,18 +405,23 @@ std::vector<Path> Paths() {
         paths.push_back(p);
     }
     paths.push_back(ShownIn(ListWindowPath<frmVisit>("a visit of the visit entry window",
-                                                     "the deletion of the visit",
+                                                     "the visit",
                                                      "ZORBH DELETE RECORD", &frmVisit::lvVisit, 9,
                                                      "KELVOREC", {1, 8}), // patient, provider
                             chartplace::kBHVisits));
-    paths.push_back(ListWindowPath<frmAdm>(
-        "an administrative entry", "the deletion of the administrative entry", "ZORBH DELETE RECORD",
-        &frmAdm::lvAdmin, frmAdm::colIEN, "KELVOREC", {frmAdm::colProvider}));
-    paths.push_back(ListWindowPath<frmGroup>("a group entry", "the deletion of the group entry",
+    // An administrative entry belongs to no patient: its own list is where
+    // it shows.
+    paths.push_back(ShownIn(ListWindowPath<frmAdm>("an administrative entry",
+                                                   "the administrative entry",
+                                                   "ZORBH DELETE RECORD", &frmAdm::lvAdmin,
+                                                   frmAdm::colIEN, "KELVOREC",
+                                                   {frmAdm::colProvider}),
+                            chartplace::kAdminEntries));
+    paths.push_back(ListWindowPath<frmGroup>("a group entry", "the group entry",
                                              "WEX FILER", &frmGroup::lvGroup, frmGroup::kIENColumn,
                                              "KELVOGRP", {1})); // the group's name
     paths.push_back(ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
-                                                   "the deletion of the suicide form", "WEX FILER",
+                                                   "the suicide form", "WEX FILER",
                                                    &frmSui::lvSuicide, frmSui::kIENColumn,
                                                    "KELVOSUI", {1, 2}), // patient, case number
                             chartplace::kSuicideForms));
@@ -689,7 +704,9 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
 
                     const bool gone = !OnServer(e);
                     const std::vector<std::string> said = FailuresSince(seen);
+                    // (A deletion's messages say deletion, never save.)
                     sweep_env::ExpectCauseFirst(said, away);
+                    const sweep_env::Headings &h = sweep_env::kDeletionHeadings;
                     // Each deletion a message lists is named by its entry.
                     auto names = [&](const std::string &heading) {
                         for (const std::string &text : said)
@@ -699,20 +716,27 @@ TEST_P(DeletionSweep, WhatIsSaidAndShownIsTrueToTheStore) {
                     };
                     const std::string last = said.empty() ? std::string() : said.back();
                     if (gone) {
-                        EXPECT_FALSE(names("Not saved:"))
+                        EXPECT_FALSE(names(h.notDone))
                             << "deleted, but said not deleted: " << last;
                         EXPECT_EQ(last.find("Not Deleted"), std::string::npos) << last;
                         if (!away) EXPECT_TRUE(said.empty()) << "deleted, but said: " << last;
                         if (!away) EXPECT_FALSE(path.listed(c, e)) << "deleted, but its row stays";
                     } else {
-                        EXPECT_TRUE(names("Not saved:") || (away && names("May have been saved:")))
+                        EXPECT_TRUE(names(h.notDone) || (away && names(h.inDoubt)))
                             << "not deleted, and not said so: \"" << last << "\"";
                         EXPECT_TRUE(path.listed(c, e)) << "not deleted, but its row went";
                     }
-                    if (!away) EXPECT_FALSE(names("May have been saved:")) << last;
-                    // In doubt, the user is sent where the list shows.
-                    if (names("May have been saved:") && !path.place.empty())
-                        EXPECT_NE(last.find("look at " + path.place), std::string::npos) << last;
+                    if (!away) EXPECT_FALSE(names(h.inDoubt)) << last;
+                    if (names(h.inDoubt)) {
+                        // In doubt: the connection was lost during the
+                        // deletion, and the user is sent where the list shows.
+                        EXPECT_NE(last.find("The connection was lost during the deletion, before "
+                                            "the server answered."),
+                                  std::string::npos)
+                            << last;
+                        if (!path.place.empty())
+                            EXPECT_NE(last.find("look at " + path.place), std::string::npos) << last;
+                    }
 
                     if (away) ServerBack(server);
                     if (path.listed(c, e)) DeleteAgainAtOnce(path, c, e, before);
@@ -917,11 +941,8 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
             }
             r.OnAnyMsgBox(nullptr);
             for (const std::string &text : SaidSince(seen)) {
-                int listed = 0;
-                for (size_t at = text.find("\n  the deletion of "); at != std::string::npos;
-                     at = text.find("\n  the deletion of ", at + 1))
-                    ++listed;
-                EXPECT_LE(listed, 1)
+                const size_t listed = DeletionsListed(text).size();
+                EXPECT_LE(listed, 1u)
                     << "the deletion the list showed done is told in doubt: " << text;
                 EXPECT_FALSE(ListsDeletionOf(text, path, e))
                     << "the deletion the list showed done is told in doubt: " << text;
@@ -940,11 +961,12 @@ INSTANTIATE_TEST_SUITE_P(EveryList, KeptDeletionShown, ::testing::Range(0, 11), 
 // Two deletions of one kind: the first kept in doubt (its answer lost, the
 // server away), then another entry's deletion while the first cannot be
 // settled: the server still away, or back but the look-up's read refused.
-// The second is not made: its message lists it under "Not saved:" and the
-// first under "May have been saved:", each named by its entry. The lead
-// says why the first is still in doubt: the server not reached, or a read
-// that failed (then nothing says the server could not be asked or
-// reached), and so does the window's close.
+// The second is not made: its message lists it under "Not deleted:" and the
+// first under "May have been deleted:", each named by its entry. The lead
+// says why the earlier deletion is still in doubt: the server not reached,
+// or a read that failed (then nothing says the server could not be asked
+// or reached), and so does the window's close, which sends the user where
+// the list shows.
 class TwoDeletions : public DeletionSweep {};
 
 TEST_P(TwoDeletions, EachIsNamedUnderItsOwnHeadingAndTheLeadSaysWhyTheFirstIsInDoubt) {
@@ -992,30 +1014,39 @@ TEST_P(TwoDeletions, EachIsNamedUnderItsOwnHeadingAndTheLeadSaysWhyTheFirstIsInD
                 << "asked to delete what the user did not click";
             EXPECT_TRUE(OnServer(second)) << "deleted while the first could not be settled";
             EXPECT_TRUE(path.listed(c, second)) << "its row went, though it was not deleted";
+            const sweep_env::Headings &h = sweep_env::kDeletionHeadings;
             std::string said;
             for (const std::string &text : FailuresSince(seen))
-                if (text.find("Not saved:") != std::string::npos) said = text;
+                if (text.find(h.notDone) != std::string::npos) said = text;
             ASSERT_FALSE(said.empty()) << "nothing said the second deletion was not made";
-            const std::vector<std::string> notSaved = Under(said, "Not saved:");
-            const std::vector<std::string> inDoubt = Under(said, "May have been saved:");
-            ASSERT_EQ(notSaved.size(), 1u) << said;
+            const std::vector<std::string> notDone = Under(said, h.notDone);
+            const std::vector<std::string> inDoubt = Under(said, h.inDoubt);
+            ASSERT_EQ(notDone.size(), 1u) << said;
             ASSERT_EQ(inDoubt.size(), 1u) << said;
-            EXPECT_TRUE(IsDeletionOf(notSaved[0], path, second))
-                << "\"Not saved:\" does not name the second entry: " << said;
+            EXPECT_TRUE(IsDeletionOf(notDone[0], path, second))
+                << "\"Not deleted:\" does not name the second entry: " << said;
             EXPECT_TRUE(IsDeletionOf(inDoubt[0], path, first))
-                << "\"May have been saved:\" does not name the first entry: " << said;
-            EXPECT_NE(notSaved[0], inDoubt[0]) << "the two are named alike: " << said;
-            EXPECT_EQ(said.find("Save again"), std::string::npos) << said;
+                << "\"May have been deleted:\" does not name the first entry: " << said;
+            EXPECT_NE(notDone[0], inDoubt[0]) << "the two are named alike: " << said;
+            // (A deletion's messages say deletion, never save.)
+            sweep_env::ExpectCauseFirst({said}, !refused);
             auto leadsWithTheFailedRead = [](const std::string &text) {
-                EXPECT_EQ(text.rfind(kReadFailedLead, 0), 0u) << text;
+                EXPECT_EQ(text.rfind(std::string(kReadFailedLead) +
+                                         " It did not tell whether an earlier deletion whose "
+                                         "answer was lost reached the server.",
+                                     0),
+                          0u)
+                    << text;
                 for (const char *notSo : {"cannot be asked", "could not be asked",
                                           "could not be reached", "cannot be reached"})
                     EXPECT_EQ(text.find(notSo), std::string::npos)
                         << "the server answered: " << text;
             };
             if (!refused) {
-                sweep_env::ExpectCauseFirst({said}, true);
-                EXPECT_NE(said.find("still cannot be asked"), std::string::npos) << said;
+                EXPECT_NE(said.find("It still cannot be asked about an earlier deletion whose "
+                                    "answer was lost."),
+                          std::string::npos)
+                    << said;
                 return;
             }
             leadsWithTheFailedRead(said);
@@ -1031,7 +1062,10 @@ TEST_P(TwoDeletions, EachIsNamedUnderItsOwnHeadingAndTheLeadSaysWhyTheFirstIsInD
                 if (text.find("Close anyway?") == std::string::npos) continue;
                 asked = true;
                 leadsWithTheFailedRead(text);
+                sweep_env::ExpectCauseFirst({text}, false);
                 EXPECT_TRUE(ListsDeletionOf(text, path, first)) << text;
+                if (!path.place.empty())
+                    EXPECT_NE(text.find("Look at " + path.place), std::string::npos) << text;
             }
             EXPECT_TRUE(asked) << "the window closed on a deletion in doubt without a word";
             EXPECT_TRUE(c.IsLoaded()) << "closed, though the user chose to stay";
@@ -1127,7 +1161,7 @@ TEST_F(DeletionTest, ANoteDeletionTheChartShowedDoneIsNeverListedInDoubtAgain) {
                 r.Click(c.cmdRemoveNote);
             });
             for (const std::string &text : SaidSince(seen))
-                EXPECT_FALSE(Lists(text, "the deletion of note " + first))
+                EXPECT_FALSE(Lists(text, "note " + first))
                     << "the deletion the chart showed done is told in doubt: " << text;
             ServerBack(server);
             if (after) break;

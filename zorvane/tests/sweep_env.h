@@ -32,7 +32,9 @@
 //   saved: every lost reply is read back;
 // - a message about a failure has a text, and the last one names every
 //   part of the save under "Saved:", "Not saved:" or "May have been
-//   saved:" ("some of" and "the rest of" a part count as naming it);
+//   saved:" ("some of" and "the rest of" a part count as naming it); a
+//   deletion's under "Deleted:", "Not deleted:" or "May have been
+//   deleted:", each named by its record, and never in a save's words;
 // - a window that closed, or stayed without a failure message, filed every
 //   part once;
 // - a window that stayed with a failure message: the parts its message
@@ -84,6 +86,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -170,39 +173,62 @@ inline std::string CauseFirstFault(const std::string &text) {
     return {};
 }
 
-// Whether every part a message lists under "Saved:", "Not saved:" or "May
-// have been saved:" is a deletion (and it lists some).
-inline bool NamesOnlyDeletions(const std::string &text) {
+// The headings a message lists a save's parts under, and those of a message
+// about deletions alone, which lists each by its record ("the visit of
+// ...", where a save's list "the deletion of the visit of ...").
+struct Headings {
+    const char *done, *notDone, *inDoubt;
+    bool Has(const std::string &line) const { return line == done || line == notDone || line == inDoubt; }
+};
+inline constexpr Headings kSaveHeadings{"Saved:", "Not saved:", "May have been saved:"};
+inline constexpr Headings kDeletionHeadings{"Deleted:", "Not deleted:", "May have been deleted:"};
+inline constexpr const char *kDeletionOf = "the deletion of ";
+
+// What is wrong with the words of a message about deletions alone: it lists
+// them under a save's headings, or it speaks of a save anywhere ("during
+// the save", "Save again"). Empty when nothing is, or when it lists no
+// deletion.
+inline std::string DeletionWordsFault(const std::string &text) {
     std::istringstream lines(text);
-    bool listed = false, heading = false;
+    const Headings *heading = nullptr;
+    int saves = 0, deletionsAsSaves = 0, deletions = 0;
     for (std::string line; std::getline(lines, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
-        if (line == "Saved:" || line == "Not saved:" || line == "May have been saved:") {
-            heading = true;
+        if (kSaveHeadings.Has(line) || kDeletionHeadings.Has(line)) {
+            heading = kSaveHeadings.Has(line) ? &kSaveHeadings : &kDeletionHeadings;
             continue;
         }
         if (line.rfind("  ", 0) != 0) {
-            heading = false;
+            heading = nullptr;
             continue;
         }
-        if (!heading) continue;
-        if (line.rfind("  the deletion of ", 0) != 0) return false;
-        listed = true;
+        if (heading == &kDeletionHeadings) {
+            ++deletions;
+            if (line.rfind(std::string("  ") + kDeletionOf, 0) == 0) return "names a deletion twice";
+        } else if (heading == &kSaveHeadings) {
+            ++saves;
+            if (line.rfind(std::string("  ") + kDeletionOf, 0) == 0) ++deletionsAsSaves;
+        }
     }
-    return listed;
+    if (saves > 0 && deletionsAsSaves == saves) return "lists deletions alone under a save's headings";
+    if (deletions == 0) return {};
+    if (saves > 0) return "mixes a deletion's headings with a save's";
+    static const std::regex save("\\b[Ss]av(e|ed|es|ing)\\b");
+    if (std::regex_search(text, save)) return "speaks of a save";
+    return {};
 }
 
 // Checks the failure messages shown: none leads with a file's name; a
-// deletion's advises deleting again, not saving; with `away` (the server
-// could not be reached when they were made) each begins with that cause.
+// deletion's says deletion where a save's says save (DeletionWordsFault);
+// with `away` (the server could not be reached when they were made) each
+// begins with that cause.
 inline void ExpectCauseFirst(const std::vector<std::string> &failures, bool away) {
     for (const std::string &text : failures) {
         EXPECT_FALSE(LeadsWithAFileName(text))
             << "a failure message leads with a file's name: \"" << text << "\"";
-        if (NamesOnlyDeletions(text))
-            EXPECT_EQ(text.find("Save again"), std::string::npos)
-                << "a deletion's message advises saving again: \"" << text << "\"";
+        const std::string words = DeletionWordsFault(text);
+        EXPECT_TRUE(words.empty()) << "a deletion's message " << words << ": \"" << text << "\"";
         if (!away) continue;
         const std::string fault = CauseFirstFault(text);
         EXPECT_TRUE(fault.empty())
@@ -262,7 +288,14 @@ inline void PrintTo(Share share, std::ostream *out) {
 class SaveSweep {
 public:
     explicit SaveSweep(std::vector<std::string> parts, Share share = Share::Whole)
-        : parts_(std::move(parts)), share_(share) {}
+        : parts_(std::move(parts)), share_(share) {
+        // A sweep of deletions alone reads a deletion's headings.
+        deletions_ =
+            !parts_.empty() && std::all_of(parts_.begin(), parts_.end(), [](const std::string &part) {
+                return part.rfind(kDeletionOf, 0) == 0;
+            });
+        headings_ = deletions_ ? kDeletionHeadings : kSaveHeadings;
+    }
 
     // Runs `oneCase` for the cut at request 1, 2, ... of the save, each
     // before and after the server runs it, with the server back at once and
@@ -317,7 +350,7 @@ public:
         const std::vector<std::string> firstRequests = server.takeRequestLog();
         if (!told) return;
         if (fired_ && n_ <= int(firstRequests.size())) cutName_ = firstRequests[size_t(n_ - 1)];
-        if (mode_ == Mode::Away) doubt_ = lastSaid_.find("May have been saved:") != std::string::npos;
+        if (mode_ == Mode::Away) doubt_ = lastSaid_.find(headings_.inDoubt) != std::string::npos;
         if (mode_ == Mode::CloseBack || mode_ == Mode::CloseAway || mode_ == Mode::CloseAwayLook) {
             CloseOnDoubt(server, save, windowOpen, filed);
             return;
@@ -382,7 +415,7 @@ private:
         if (mode_ == Mode::Back)
             for (size_t i = seen; i < robot.MessageBoxes().size(); ++i) {
                 const std::string &text = robot.MessageBoxes()[i].Text;
-                EXPECT_EQ(text.find("ay have been saved"), std::string::npos) << text;
+                EXPECT_EQ(text.find(InDoubtWords()), std::string::npos) << text;
             }
         if (!windowOpen() || failures.empty()) {
             ExpectWhole(counts, (std::string("after a save that closed or stayed without a failure message, ") + which)
@@ -394,8 +427,7 @@ private:
         CheckSaid(lastSaid_, counts);
         // What may have been saved is looked for where the window's close
         // would send the user.
-        if (look_ && !look_->place.empty() &&
-            lastSaid_.find("May have been saved:") != std::string::npos)
+        if (look_ && !look_->place.empty() && lastSaid_.find(headings_.inDoubt) != std::string::npos)
             EXPECT_NE(lastSaid_.find("look at " + look_->place), std::string::npos)
                 << "the message does not send the user to " << look_->place << ": \"" << lastSaid_
                 << "\"";
@@ -532,7 +564,8 @@ private:
 
     static bool IsClosingMessage(const std::string &text) {
         return text.find("Close anyway?") != std::string::npos ||
-               text.rfind("The save whose answer was lost reached the server.", 0) == 0;
+               text.rfind("The save whose answer was lost reached the server.", 0) == 0 ||
+               text.rfind("The deletion whose answer was lost reached the server.", 0) == 0;
     }
 
     // The user closes the window after the cut left a filing in doubt; see
@@ -540,7 +573,7 @@ private:
     void CloseOnDoubt(varnix::Server &server, const std::function<void()> &save,
                       const std::function<bool()> &windowOpen,
                       const std::function<std::map<std::string, int>()> &filed) {
-        if (lastSaid_.find("May have been saved:") == std::string::npos) {
+        if (lastSaid_.find(headings_.inDoubt) == std::string::npos) {
             // Nothing in doubt this time: the case goes on as a plain cut.
             ASSERT_TRUE(server.comeBack());
             SaveAgain(save, filed, "after the server came back and Save again");
@@ -604,13 +637,13 @@ private:
             EXPECT_EQ(closing.size(), 1u) << "said more than once: \"" << closing.back() << "\"";
             const std::string &text = closing.back();
             if (back)
-                EXPECT_EQ(text.find("ay have been saved"), std::string::npos)
+                EXPECT_EQ(text.find(InDoubtWords()), std::string::npos)
                     << "with the server back nothing is left in doubt: \"" << text << "\"";
             else
-                EXPECT_NE(text.find("May have been saved:"), std::string::npos) << text;
+                EXPECT_NE(text.find(headings_.inDoubt), std::string::npos) << text;
             ExpectCauseFirst({text}, !back);
             CheckSaid(text, counts, false);
-            if (look && text.find("May have been saved:") != std::string::npos)
+            if (look && text.find(headings_.inDoubt) != std::string::npos)
                 EXPECT_NE(text.find("Look at " + look_->place), std::string::npos)
                     << "the message does not send the user to " << look_->place << ": \"" << text << "\"";
         }
@@ -694,9 +727,10 @@ private:
     // A list that could not be read after the save ("Not read:") tells
     // nothing of the save itself, unless the message names the save's parts.
     static bool IsFailure(const zor::robot::MsgBoxRecord &m) {
-        const bool namesParts = m.Text.find("Saved:") != std::string::npos ||
-                                m.Text.find("Not saved:") != std::string::npos ||
-                                m.Text.find("May have been saved:") != std::string::npos;
+        bool namesParts = false;
+        for (const Headings &h : {kSaveHeadings, kDeletionHeadings})
+            for (const char *heading : {h.done, h.notDone, h.inDoubt})
+                namesParts = namesParts || m.Text.find(heading) != std::string::npos;
         if (m.Text.find("Not read:") != std::string::npos && !namesParts) return false;
         return m.Caption == "Error" || m.Icon == zor::vbCritical || m.Icon == zor::vbExclamation;
     }
@@ -733,7 +767,7 @@ private:
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-            if (line == "Saved:" || line == "Not saved:" || line == "May have been saved:") {
+            if (headings_.Has(line)) {
                 heading = line;
                 continue;
             }
@@ -741,7 +775,8 @@ private:
                 if (!line.empty() && line.rfind("  ", 0) != 0) heading.clear();
                 continue;
             }
-            std::string part = line.substr(2);
+            // A deletion's headings name the record deleted.
+            std::string part = (deletions_ ? kDeletionOf : "") + line.substr(2);
             said[part] = heading;
             for (const char *partly : {"some of ", "the rest of "})
                 if (part.rfind(partly, 0) == 0) part = part.substr(std::strlen(partly));
@@ -754,16 +789,22 @@ private:
         for (const auto &[part, count] : counts) {
             auto it = said.find(part);
             if (it == said.end()) continue;
-            if (it->second == "Saved:") {
+            if (it->second == headings_.done) {
                 EXPECT_EQ(count, 1) << "said saved, but " << part << " stands " << count << ": \"" << text << "\"";
-            } else if (it->second == "Not saved:") {
+            } else if (it->second == headings_.notDone) {
                 EXPECT_EQ(count, 0) << "said not saved, but " << part << " stands " << count << ": \"" << text
                                     << "\"";
             }
         }
     }
 
+    // What says that a part may have been filed, in a message's heading or
+    // its advice.
+    const char *InDoubtWords() const { return deletions_ ? "ay have been deleted" : "ay have been saved"; }
+
     std::vector<std::string> parts_;
+    bool deletions_ = false; // every part is a deletion
+    Headings headings_ = kSaveHeadings;
     Share share_ = Share::Whole;
     int n_ = 0;
     bool after_ = false;
