@@ -537,6 +537,16 @@ void ServerBack(varnix::Server &server) {
     testenv::SetCallbackWait(30000);
 }
 
+// The requests `act` sends, the connection's sign-on aside.
+std::vector<std::string> RequestsOf(varnix::Server &server, const std::function<void()> &act) {
+    server.setRequestLog(true);
+    act();
+    std::vector<std::string> sent = server.takeRequestLog();
+    server.setRequestLog(false);
+    std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
+    return sent;
+}
+
 class DeletionTest : public demochart_env::DemoChartTest {
 protected:
     // The tabs of the lists and the keys of their deletions.
@@ -584,6 +594,22 @@ protected:
     void Press(const Path &path, zor::Form &c, const Entry &e, std::vector<std::string> &wrong) {
         AnswerAsTheUser([&path, e](const std::string &q) { return path.names(q, e); }, wrong);
         Robot::Get().Click(path.button(c));
+    }
+
+    // The requests of the path's deletion with nothing kept, on a fresh
+    // store: what a deletion settled before it sends.
+    std::vector<std::string> PlainDeletion(const Path &path, std::vector<std::string> &wrong) {
+        std::vector<std::string> plain;
+        store.Restore(env->Server().globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            plain = RequestsOf(env->Server(), [&] { Press(path, c, e, wrong); });
+            Robot::Get().OnAnyMsgBox(nullptr);
+            ASSERT_FALSE(OnServer(e));
+        });
+        return plain;
     }
 
     // The user's deletion of the chosen entry with its answer lost (`made`:
@@ -883,16 +909,6 @@ INSTANTIATE_TEST_SUITE_P(EveryDeletion, KeptDeletion, ::testing::Range(0, 11), P
 
 // The deletions kept in doubt that a read of their list settles: the
 // chart's lists, and the list windows' own (their Display).
-// The requests `act` sends, the connection's sign-on aside.
-std::vector<std::string> RequestsOf(varnix::Server &server, const std::function<void()> &act) {
-    server.setRequestLog(true);
-    act();
-    std::vector<std::string> sent = server.takeRequestLog();
-    server.setRequestLog(false);
-    std::erase_if(sent, [](const std::string &n) { return n == "WEX AVLOGON" || n == "WEX CFAC"; });
-    return sent;
-}
-
 class KeptDeletionShown : public DeletionSweep {};
 
 // A deletion the server made whose answer was lost, the server away; the
@@ -906,14 +922,7 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
     std::vector<std::string> wrong;
-    std::vector<std::string> plain;
-    store.Restore(server.globals());
-    Open(path, [&](zor::Form &c) {
-        Entry e;
-        ASSERT_TRUE(path.pick(c, e));
-        ASSERT_TRUE(path.choose(c, e));
-        plain = RequestsOf(server, [&] { Press(path, c, e, wrong); });
-    });
+    const std::vector<std::string> plain = PlainDeletion(path, wrong);
     for (bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "the next deletion cut at its first request" : "the next deletion");
         store.Restore(server.globals());
@@ -1251,16 +1260,8 @@ TEST_P(KeptDeletionNotMade, AReadThatShowsTheEntryKeepsItsRowAndSettlesItNotMade
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
     std::vector<std::string> wrong;
-    std::vector<std::string> plain;
-    store.Restore(server.globals());
-    Open(path, [&](zor::Form &c) {
-        Entry e;
-        ASSERT_TRUE(path.pick(c, e));
-        ASSERT_TRUE(path.choose(c, e));
-        plain = RequestsOf(server, [&] { Press(path, c, e, wrong); });
-        r.OnAnyMsgBox(nullptr);
-        ASSERT_FALSE(OnServer(e));
-    });
+    const std::vector<std::string> plain = PlainDeletion(path, wrong);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(std::count(plain.begin(), plain.end(), path.filing), 1);
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "the user then closes the window" : "the user then deletes it again");
