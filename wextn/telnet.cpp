@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <set>
 
 namespace wextn {
 
@@ -24,6 +25,32 @@ void AppendShort(std::string &out, int value) {
         out += static_cast<char>(b);
         if (b == IAC) out += static_cast<char>(IAC);
     }
+}
+
+// Sockets let go of (closed, or closing with the peer) that have not gone
+// yet: they go by deleteLater, which runs only while an event loop does.
+// Those left as the application object ends (the user left the program
+// with a terminal connected) go then, while the application is still there.
+std::set<QTcpSocket *> &LetGo() {
+    static auto *sockets = new std::set<QTcpSocket *>;
+    return *sockets;
+}
+
+void EndSocketsLetGo() {
+    const std::set<QTcpSocket *> left = std::move(LetGo());
+    LetGo().clear();
+    for (QTcpSocket *socket : left) {
+        socket->disconnect();
+        socket->abort();
+        delete socket;
+    }
+}
+
+void LetGoOf(QTcpSocket *socket) {
+    static const bool ended = (qAddPostRoutine(EndSocketsLetGo), true);
+    (void)ended;
+    LetGo().insert(socket);
+    QObject::connect(socket, &QObject::destroyed, [socket] { LetGo().erase(socket); });
 }
 
 } // namespace
@@ -78,6 +105,7 @@ void TelnetConnection::Disconnect() {
     pending_.clear();
     socket->disconnect();
     socket->readAll();
+    LetGoOf(socket);
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     socket->disconnectFromHost();
@@ -90,6 +118,7 @@ void TelnetConnection::Close() {
     socket_ = nullptr;
     socket->disconnect();
     socket->abort();
+    LetGoOf(socket);
     socket->deleteLater();
 }
 
