@@ -32,29 +32,22 @@ struct HandleEntry {
     void *obj;
     bool isForm;
 };
-// Every window and control while it lives. Never destroyed: one that goes
-// late still leaves it safely.
+// Every window and control while it lives.
 std::map<long, HandleEntry> &handleTable() {
-    static auto *t = [] {
-        auto *made = new std::map<long, HandleEntry>;
-        WatchRegistry([made] {
-            std::string windows;
-            size_t controls = 0;
-            for (const auto &[h, e] : *made) {
-                if (e.isForm)
-                    windows += (windows.empty() ? "" : ", ") + static_cast<Form *>(e.obj)->Name();
-                else
-                    ++controls;
-            }
-            std::string held;
-            if (!windows.empty()) held = "window(s) alive: " + windows;
-            if (controls)
-                held += (held.empty() ? "" : "; ") + std::to_string(controls) + " control(s) alive";
-            return held;
-        });
-        return made;
-    }();
-    return *t;
+    static auto &t = LastingRegistry<std::map<long, HandleEntry>>([](const auto &table) {
+        std::string windows;
+        size_t controls = 0;
+        for (const auto &[h, e] : table) {
+            if (e.isForm)
+                windows += (windows.empty() ? "" : ", ") + static_cast<Form *>(e.obj)->Name();
+            else
+                ++controls;
+        }
+        const std::string alive = Held(controls, "control(s) alive");
+        if (windows.empty()) return alive;
+        return "window(s) alive: " + windows + (alive.empty() ? "" : "; " + alive);
+    });
+    return t;
 }
 long nextHandle = 0x10000;
 } // namespace

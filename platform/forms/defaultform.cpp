@@ -2,7 +2,6 @@
 
 #include "platform/forms/lifetime.h"
 
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,16 +11,9 @@ namespace {
 using Registry = std::vector<std::pair<void *, std::function<void()>>>;
 
 Registry &registry() {
-    // Never destroyed, so that a window released late still finds it.
-    static Registry *r = [] {
-        auto *made = new Registry;
-        WatchRegistry([made] {
-            return made->empty() ? std::string()
-                                 : std::to_string(made->size()) + " window(s) kept for reuse";
-        });
-        return made;
-    }();
-    return *r;
+    static auto &r = LastingRegistry<Registry>(
+        [](const Registry &kept) { return Held(kept.size(), "window(s) kept for reuse"); });
+    return r;
 }
 } // namespace
 
@@ -43,7 +35,8 @@ bool ReleaseDefaultForms() {
     // first. One made while these go stays for the next call.
     Registry r = std::move(registry());
     registry().clear();
-    for (auto it = r.rbegin(); it != r.rend(); ++it) it->second();
+    for (auto it = r.rbegin(); it != r.rend(); ++it)
+        it->second();
     return !r.empty();
 }
 

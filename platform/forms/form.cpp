@@ -92,18 +92,13 @@ class SurfaceFilter : public QObject {
 // ---- run time ------------------------------------------------------------
 
 FormRuntime &FormRuntime::Get() {
-    // Never destroyed: a window that goes late still leaves it safely.
-    static FormRuntime *rt = [] {
-        auto *made = new FormRuntime;
-        WatchRegistry([made] {
-            std::string names;
-            for (const Form *f : made->loaded)
-                names += (names.empty() ? "" : ", ") + f->Name();
-            return names.empty() ? names : "loaded window(s): " + names;
-        });
-        return made;
-    }();
-    return *rt;
+    static auto &rt = LastingRegistry<FormRuntime>([](const FormRuntime &r) {
+        std::string names;
+        for (const Form *f : r.loaded)
+            names += (names.empty() ? "" : ", ") + f->Name();
+        return names.empty() ? names : "loaded window(s): " + names;
+    });
+    return rt;
 }
 
 bool FormRuntime::reachable(const Form *f) const {

@@ -17,22 +17,28 @@ std::vector<std::function<std::string()>> &Watched() {
     return *watched;
 }
 
-void SayStillRegistered(const char *when, const std::vector<std::string> &left) {
+// In the tests' build, what outlived the windows is said on the standard
+// error and ends the program abnormally.
+void Outlived(const char *when, const std::vector<std::string> &left) {
+#ifndef NDEBUG
+    if (left.empty()) return;
     std::fprintf(stderr, "Still registered %s:\n", when);
     for (const std::string &what : left)
         std::fprintf(stderr, "  %s\n", what.c_str());
     std::fflush(stderr);
+    std::abort();
+#else
+    (void)when;
+    (void)left;
+#endif
 }
 
 // Run as the application object ends, whether or not its main ended the
-// windows first.
+// windows first: what is still there is said before it goes.
 void AtApplicationEnd() {
     const std::vector<std::string> left = StillRegistered();
     if (left.empty()) return;
-#ifndef NDEBUG
-    SayStillRegistered("as the application object ends", left);
-    std::abort();
-#endif
+    Outlived("as the application object ends", left);
     // The widgets can still go while the application object is there.
     EndWindows();
 }
@@ -42,6 +48,10 @@ void AtApplicationEnd() {
 void WatchRegistry(std::function<std::string()> held) {
     if (Watched().empty()) qAddPostRoutine(AtApplicationEnd);
     Watched().push_back(std::move(held));
+}
+
+std::string Held(std::size_t count, const std::string &what) {
+    return count ? std::to_string(count) + " " + what : std::string();
 }
 
 std::vector<std::string> StillRegistered() {
@@ -66,12 +76,7 @@ std::vector<std::string> EndWindows() {
 WindowsEnd::WindowsEnd() = default;
 
 WindowsEnd::~WindowsEnd() {
-    const std::vector<std::string> left = EndWindows();
-    if (left.empty()) return;
-#ifndef NDEBUG
-    SayStillRegistered("after the windows ended", left);
-    std::abort();
-#endif
+    Outlived("after the windows ended", EndWindows());
 }
 
 } // namespace zor

@@ -15,6 +15,7 @@
 // nothing outlived the windows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ namespace zor {
 void WatchRegistry(std::function<std::string()> held);
 // What the registries hold now, one text each.
 std::vector<std::string> StillRegistered();
+// A registry made on first use and never destroyed, watched: `held` says
+// what it holds. For a function-local static reference:
+//     static auto &rules = zor::LastingRegistry<std::vector<Rule *>>(
+//         [](const auto &r) { return zor::Held(r.size(), "rule(s)"); });
+template <class Registry, class HeldBy> Registry &LastingRegistry(HeldBy held) {
+    auto *made = new Registry;
+    WatchRegistry([made, held] { return held(*made); });
+    return *made;
+}
+// "3 rule(s)" for `count` of `what`; empty for none.
+std::string Held(std::size_t count, const std::string &what);
 
 // Unloads every window still loaded (without its events), then releases
 // every window kept for reuse, until none is left (releasing one may make

@@ -12,17 +12,10 @@ namespace zorvane {
 
 namespace {
 
-// Never destroyed: a window that goes late still leaves it safely.
 std::vector<EntryChoice *> &ChoiceRules() {
-    static auto *rules = [] {
-        auto *made = new std::vector<EntryChoice *>;
-        zor::WatchRegistry([made] {
-            return made->empty() ? std::string()
-                                 : std::to_string(made->size()) + " list choice rule(s)";
-        });
-        return made;
-    }();
-    return *rules;
+    static auto &rules = zor::LastingRegistry<std::vector<EntryChoice *>>(
+        [](const auto &r) { return zor::Held(r.size(), "list choice rule(s)"); });
+    return rules;
 }
 
 bool ReadsAsEntryNumber(const std::string &s) {
@@ -64,7 +57,9 @@ EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry,
                           b->SetEnabled(entry && HasControlKey(*b));
                   }) {}
 
-EntryChoice::~EntryChoice() { std::erase(ChoiceRules(), this); }
+EntryChoice::~EntryChoice() {
+    std::erase(ChoiceRules(), this);
+}
 
 const EntryChoice *EntryChoice::Of(const zor::ListView &list) {
     const auto &rules = ChoiceRules();
