@@ -105,48 +105,42 @@ inline std::string CopyPatientEntry(varnix::Server &server, const std::string &f
     return CopyEntry(server, file, last ? own.back() : own.front());
 }
 
-// The entry gone, with the cross-reference nodes that point to it.
-inline bool DeleteEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+// The entries `gone` picks deleted, each with the cross-reference nodes that
+// point to it, in one walk of the file.
+inline bool DeleteEntries(varnix::Server &server, const std::string &file,
+                          const std::function<bool(const std::string &ien)> &gone) {
     varnix::Globals &g = server.globals();
     const varnix::FileDef *f = server.dictionary().file(file);
     if (!f) return false;
     std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    std::vector<varnix::Subs> index;
-    g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &) {
-        if (EntryNode(*f, subs, ien) && subs[f->rootSubs.size()] != ien) index.push_back(subs);
-        return true;
-    });
-    for (const varnix::Subs &subs : index)
-        g.kill(f->global, subs);
-    g.kill(f->global, EntrySubs(*f, ien));
-    return true;
-}
-
-// Every entry of the file but `ien` gone, each with the cross-reference
-// nodes that point to it (as DeleteEntry does, in one walk of the file).
-inline bool KeepOnlyEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
-    varnix::Globals &g = server.globals();
-    const varnix::FileDef *f = server.dictionary().file(file);
-    if (!f) return false;
-    std::lock_guard<std::recursive_mutex> lock(g.mutex());
-    std::set<std::string> others;
+    std::set<std::string> entries;
     for (const std::string &entry : Entries(server, *f))
-        if (entry != ien) others.insert(entry);
+        if (gone(entry)) entries.insert(entry);
     const size_t at = f->rootSubs.size();
-    std::set<varnix::Subs> gone;
+    std::set<varnix::Subs> nodes;
     g.walk(f->global, [&](const varnix::Subs &subs, size_t, const std::string &) {
         if (subs.size() <= at || !std::equal(f->rootSubs.begin(), f->rootSubs.end(), subs.begin()))
             return true;
-        if (others.count(subs[at]))
-            gone.insert(EntrySubs(*f, subs[at]));
+        if (entries.count(subs[at]))
+            nodes.insert(EntrySubs(*f, subs[at]));
         else if (!varnix::IsCanonicalNumber(subs[at]) && subs.size() > at + 1 &&
-                 others.count(subs.back()))
-            gone.insert(subs);
+                 entries.count(subs.back()))
+            nodes.insert(subs);
         return true;
     });
-    for (const varnix::Subs &subs : gone)
+    for (const varnix::Subs &subs : nodes)
         g.kill(f->global, subs);
     return true;
+}
+
+// The entry gone, with the cross-reference nodes that point to it.
+inline bool DeleteEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+    return DeleteEntries(server, file, [&](const std::string &entry) { return entry == ien; });
+}
+
+// Every entry of the file but `ien` gone, with their cross-reference nodes.
+inline bool KeepOnlyEntry(varnix::Server &server, const std::string &file, const std::string &ien) {
+    return DeleteEntries(server, file, [&](const std::string &entry) { return entry != ien; });
 }
 
 // A field of the entry set to `value`, the cross-references made again.
