@@ -626,6 +626,25 @@ protected:
         ASSERT_TRUE(path.listed(c, e)) << "its row went while its deletion is in doubt";
     }
 
+    // A fresh store, the path's window open and its first entry's deletion
+    // kept in doubt as KeepInDoubt leaves it, the server away; then `then`
+    // on the window, the entry and its file's entries as the case began.
+    void WithDeletionInDoubt(const Path &path, bool made, std::vector<std::string> &wrong,
+                             const std::function<void(zor::Form &, const Entry &,
+                                                      const std::set<EntryKey> &)> &then) {
+        varnix::Server &server = env->Server();
+        store.Restore(server.globals());
+        Open(path, [&](zor::Form &c) {
+            Entry e;
+            ASSERT_TRUE(path.pick(c, e));
+            ASSERT_TRUE(path.choose(c, e));
+            const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
+            KeepInDoubt(path, c, e, made, wrong);
+            if (HasFatalFailure()) return;
+            then(c, e, before);
+        });
+    }
+
     // The server back, the user clicks the entry's row, still listed, and
     // presses Delete at once, by real input, reading the question. The entry
     // goes once, without a failure, and nothing the user did not name is
@@ -827,15 +846,9 @@ TEST_P(KeptDeletion, DeleteAgainSettlesItAndNeverTellsItDoneWhileTheStoreHoldsIt
     // their places among its requests).
     auto run = [&](bool made, bool click, bool stayAway, int cut) {
         std::vector<int> reads;
-        store.Restore(server.globals());
-        Open(path, [&](zor::Form &c) {
-            Entry e;
-            ASSERT_TRUE(path.pick(c, e));
-            ASSERT_TRUE(path.choose(c, e));
-            const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
-            std::vector<std::string> wrong;
-            KeepInDoubt(path, c, e, made, wrong);
-            if (HasFatalFailure()) return;
+        std::vector<std::string> wrong;
+        WithDeletionInDoubt(path, made, wrong, [&](zor::Form &c, const Entry &e,
+                                                   const std::set<EntryKey> &before) {
             if (!stayAway) ServerBack(server);
 
             const size_t seen = r.MessageBoxes().size();
@@ -925,13 +938,8 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
     const std::vector<std::string> plain = PlainDeletion(path, wrong);
     for (bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "the next deletion cut at its first request" : "the next deletion");
-        store.Restore(server.globals());
-        Open(path, [&](zor::Form &c) {
-            Entry e;
-            ASSERT_TRUE(path.pick(c, e));
-            ASSERT_TRUE(path.choose(c, e));
-            KeepInDoubt(path, c, e, true, wrong);
-            if (HasFatalFailure()) return;
+        WithDeletionInDoubt(path, true, wrong, [&](zor::Form &c, const Entry &e,
+                                                   const std::set<EntryKey> &) {
             ServerBack(server);
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             path.look(c);
@@ -1265,14 +1273,8 @@ TEST_P(KeptDeletionNotMade, AReadThatShowsTheEntryKeepsItsRowAndSettlesItNotMade
     ASSERT_EQ(std::count(plain.begin(), plain.end(), path.filing), 1);
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "the user then closes the window" : "the user then deletes it again");
-        store.Restore(server.globals());
-        Open(path, [&](zor::Form &c) {
-            Entry e;
-            ASSERT_TRUE(path.pick(c, e));
-            ASSERT_TRUE(path.choose(c, e));
-            const std::set<EntryKey> before = EntriesOf(server.globals(), e.global);
-            KeepInDoubt(path, c, e, false, wrong);
-            if (HasFatalFailure()) return;
+        WithDeletionInDoubt(path, false, wrong, [&](zor::Form &c, const Entry &e,
+                                                    const std::set<EntryKey> &before) {
             ServerBack(server);
             size_t seen = r.MessageBoxes().size();
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
