@@ -73,8 +73,6 @@ std::vector<std::string> EndWindows() {
     return StillRegistered();
 }
 
-WindowsEnd::WindowsEnd() = default;
-
 WindowsEnd::~WindowsEnd() {
     Outlived("after the windows ended", EndWindows());
 }

@@ -50,7 +50,7 @@ std::vector<std::string> EndWindows();
 // said on the standard error and the program ends abnormally.
 class WindowsEnd {
 public:
-    WindowsEnd();
+    WindowsEnd() = default;
     ~WindowsEnd();
     WindowsEnd(const WindowsEnd &) = delete;
     WindowsEnd &operator=(const WindowsEnd &) = delete;

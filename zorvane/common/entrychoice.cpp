@@ -57,9 +57,7 @@ EntryChoice::EntryChoice(zor::ListView &list, EntryNumberOf entry,
                           b->SetEnabled(entry && HasControlKey(*b));
                   }) {}
 
-EntryChoice::~EntryChoice() {
-    std::erase(ChoiceRules(), this);
-}
+EntryChoice::~EntryChoice() { std::erase(ChoiceRules(), this); }
 
 const EntryChoice *EntryChoice::Of(const zor::ListView &list) {
     const auto &rules = ChoiceRules();

@@ -31,11 +31,13 @@ protected:
         gbChartMode = kTrue;
     }
     bool OnServer(const std::string &visit) { return env->Server().globals().data("KELVOREC", {visit}) != 0; }
-    // The deletion of a visit row of the chart as the messages name it: its
-    // date, activity and provider, as the row shows them.
-    static std::string DeletionOfRow(zor::ListItem &row) {
-        return bh_env::DeletionOf("the visit", row.Text(), {row.SubItem(4), row.SubItem(7)});
+    // A visit row of the chart as a deletion's messages name it: its date,
+    // activity and provider, as the row shows them.
+    static std::string RecordOfRow(zor::ListItem &row) {
+        return bh_env::RecordDeleted("the visit", row.Text(), {row.SubItem(4), row.SubItem(7)});
     }
+    // The deletion of that row, as a filing's part.
+    static std::string DeletionOfRow(zor::ListItem &row) { return "the deletion of " + RecordOfRow(row); }
     static int Listed(zor::ListView &list, const std::string &visit) {
         for (int i = 1; i <= list.ListItems().Count(); ++i)
             if (list.ListItems()(i).SubItem(8) == visit) return i;
@@ -131,9 +133,7 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
         InChart([&](frmChart &c) {
             r.ClickTab(c.tabBHV, 1);
             const std::string visit = c.lvVisit.ListItems()(1).SubItem(8);
-            zor::ListItem &row = c.lvVisit.ListItems()(1);
-            const std::string record =
-                bh_env::RecordDeleted("the visit", row.Text(), {row.SubItem(4), row.SubItem(7)});
+            const std::string record = RecordOfRow(c.lvVisit.ListItems()(1));
             r.ChooseRow(c.lvVisit, 1);
             const size_t seen = r.MessageBoxes().size();
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });

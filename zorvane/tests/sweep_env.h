@@ -288,14 +288,9 @@ inline void PrintTo(Share share, std::ostream *out) {
 class SaveSweep {
 public:
     explicit SaveSweep(std::vector<std::string> parts, Share share = Share::Whole)
-        : parts_(std::move(parts)), share_(share) {
-        // A sweep of deletions alone reads a deletion's headings.
-        deletions_ =
-            !parts_.empty() && std::all_of(parts_.begin(), parts_.end(), [](const std::string &part) {
-                return part.rfind(kDeletionOf, 0) == 0;
-            });
-        headings_ = deletions_ ? kDeletionHeadings : kSaveHeadings;
-    }
+        : parts_(std::move(parts)),
+          // A sweep of deletions alone reads a deletion's headings.
+          deletions_(!parts_.empty() && zorvane::OnlyDeletions(parts_)), share_(share) {}
 
     // Runs `oneCase` for the cut at request 1, 2, ... of the save, each
     // before and after the server runs it, with the server back at once and
@@ -350,7 +345,7 @@ public:
         const std::vector<std::string> firstRequests = server.takeRequestLog();
         if (!told) return;
         if (fired_ && n_ <= int(firstRequests.size())) cutName_ = firstRequests[size_t(n_ - 1)];
-        if (mode_ == Mode::Away) doubt_ = lastSaid_.find(headings_.inDoubt) != std::string::npos;
+        if (mode_ == Mode::Away) doubt_ = lastSaid_.find(Words().inDoubt) != std::string::npos;
         if (mode_ == Mode::CloseBack || mode_ == Mode::CloseAway || mode_ == Mode::CloseAwayLook) {
             CloseOnDoubt(server, save, windowOpen, filed);
             return;
@@ -427,7 +422,7 @@ private:
         CheckSaid(lastSaid_, counts);
         // What may have been saved is looked for where the window's close
         // would send the user.
-        if (look_ && !look_->place.empty() && lastSaid_.find(headings_.inDoubt) != std::string::npos)
+        if (look_ && !look_->place.empty() && lastSaid_.find(Words().inDoubt) != std::string::npos)
             EXPECT_NE(lastSaid_.find("look at " + look_->place), std::string::npos)
                 << "the message does not send the user to " << look_->place << ": \"" << lastSaid_
                 << "\"";
@@ -573,7 +568,7 @@ private:
     void CloseOnDoubt(varnix::Server &server, const std::function<void()> &save,
                       const std::function<bool()> &windowOpen,
                       const std::function<std::map<std::string, int>()> &filed) {
-        if (lastSaid_.find(headings_.inDoubt) == std::string::npos) {
+        if (lastSaid_.find(Words().inDoubt) == std::string::npos) {
             // Nothing in doubt this time: the case goes on as a plain cut.
             ASSERT_TRUE(server.comeBack());
             SaveAgain(save, filed, "after the server came back and Save again");
@@ -640,10 +635,10 @@ private:
                 EXPECT_EQ(text.find(InDoubtWords()), std::string::npos)
                     << "with the server back nothing is left in doubt: \"" << text << "\"";
             else
-                EXPECT_NE(text.find(headings_.inDoubt), std::string::npos) << text;
+                EXPECT_NE(text.find(Words().inDoubt), std::string::npos) << text;
             ExpectCauseFirst({text}, !back);
             CheckSaid(text, counts, false);
-            if (look && text.find(headings_.inDoubt) != std::string::npos)
+            if (look && text.find(Words().inDoubt) != std::string::npos)
                 EXPECT_NE(text.find("Look at " + look_->place), std::string::npos)
                     << "the message does not send the user to " << look_->place << ": \"" << text << "\"";
         }
@@ -767,7 +762,7 @@ private:
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-            if (headings_.Has(line)) {
+            if (Words().Has(line)) {
                 heading = line;
                 continue;
             }
@@ -789,22 +784,23 @@ private:
         for (const auto &[part, count] : counts) {
             auto it = said.find(part);
             if (it == said.end()) continue;
-            if (it->second == headings_.done) {
+            if (it->second == Words().done) {
                 EXPECT_EQ(count, 1) << "said saved, but " << part << " stands " << count << ": \"" << text << "\"";
-            } else if (it->second == headings_.notDone) {
+            } else if (it->second == Words().notDone) {
                 EXPECT_EQ(count, 0) << "said not saved, but " << part << " stands " << count << ": \"" << text
                                     << "\"";
             }
         }
     }
 
+    // The headings the sweep's messages list its parts under.
+    const Headings &Words() const { return deletions_ ? kDeletionHeadings : kSaveHeadings; }
     // What says that a part may have been filed, in a message's heading or
     // its advice.
     const char *InDoubtWords() const { return deletions_ ? "ay have been deleted" : "ay have been saved"; }
 
     std::vector<std::string> parts_;
     bool deletions_ = false; // every part is a deletion
-    Headings headings_ = kSaveHeadings;
     Share share_ = Share::Whole;
     int n_ = 0;
     bool after_ = false;
