@@ -58,13 +58,16 @@ function(zor_use_pch target)
   zor_unity(${target})
 endfunction()
 
-# zor_sources(OUT DIR): every .cpp below DIR except main.cpp files and the
-# folders tests/, bench/ and the test programs' own testmain/.
+# zor_sources(OUT DIR): every .cpp and .h below DIR except main.cpp files and
+# the folders tests/, bench/ and the test programs' own testmain/. The
+# folders are matched by the path below DIR only: the folders the project
+# was cloned into never count.
 function(zor_sources out dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|bench|testmain)/")
-  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
-  set(${out} ${srcs} PARENT_SCOPE)
+  file(GLOB_RECURSE rel RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  list(FILTER rel EXCLUDE REGEX "(^|/)(tests|bench|testmain)/")
+  list(FILTER rel EXCLUDE REGEX "(^|/)main\\.cpp$")
+  list(TRANSFORM rel PREPEND ${dir}/)
+  set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
 # Test executables share one precompiled header.
