@@ -6,6 +6,7 @@
 #include "platform/forms/environment.h"
 #include "platform/forms/form.h"
 #include "platform/forms/intrinsic.h"
+#include "platform/forms/lifetime.h"
 #include "platform/forms/menu.h"
 #include "platform/testing/robot.h"
 
@@ -526,6 +527,32 @@ TEST_F(Lifecycle, DefaultInstancesKeepTheirMembersUntilDiscarded) {
     EXPECT_FALSE(DefaultFormExists<frmDefault>());
     EXPECT_TRUE(Forms().empty());
     EXPECT_EQ(DefaultForm<frmDefault>().sValue, ""); // a fresh window
+}
+
+// Windows kept for reuse whose release makes the next: the first, released,
+// makes and shows the second; the second, released, keeps a third.
+struct frmThird : LoggedForm {
+    frmThird() : LoggedForm("frmThird") {}
+};
+struct frmSecond : LoggedForm {
+    frmSecond() : LoggedForm("frmSecond") {}
+    ~frmSecond() override { DefaultForm<frmThird>(); }
+};
+struct frmFirst : LoggedForm {
+    frmFirst() : LoggedForm("frmFirst") {}
+    ~frmFirst() override { DefaultForm<frmSecond>().Show(); }
+};
+
+TEST_F(Lifecycle, TheEndEndsWindowsThatReleasingOthersMade) {
+    DefaultForm<frmFirst>(); // kept, never shown: nothing is loaded at the end
+    ASSERT_TRUE(Forms().empty());
+    const std::vector<std::string> left = EndWindows();
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_FALSE(DefaultFormExists<frmFirst>());
+    EXPECT_FALSE(DefaultFormExists<frmSecond>());
+    EXPECT_FALSE(DefaultFormExists<frmThird>());
+    EXPECT_TRUE(Forms().empty());
+    EXPECT_TRUE(StillRegistered().empty());
 }
 
 } // namespace
