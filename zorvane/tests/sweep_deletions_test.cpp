@@ -418,9 +418,13 @@ std::vector<Path> Paths() {
                                                    frmAdm::colIEN, "KELVOREC",
                                                    {frmAdm::colProvider}),
                             chartplace::kAdminEntries));
-    paths.push_back(ListWindowPath<frmGroup>("a group entry", "the group entry",
-                                             "WEX FILER", &frmGroup::lvGroup, frmGroup::kIENColumn,
-                                             "KELVOGRP", {1})); // the group's name
+    // A group entry is of several patients: its own list, by the caption
+    // the window shows, is where it shows.
+    paths.push_back(ShownIn(ListWindowPath<frmGroup>("a group entry", "the group entry",
+                                                     "WEX FILER", &frmGroup::lvGroup,
+                                                     frmGroup::kIENColumn, "KELVOGRP",
+                                                     {1}), // the group's name
+                            "the Group Entry list"));
     paths.push_back(ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
                                                    "the suicide form", "WEX FILER",
                                                    &frmSui::lvSuicide, frmSui::kIENColumn,
