@@ -58,7 +58,9 @@ void ShowGroup() {
 void ConnectGroup() { BHOpeners().Group = ShowGroup; }
 
 frmGroup::frmGroup() : Form("frmGroup") {
-    // Every way of closing asks first about a filing in doubt.
+    // Every way of closing asks first about a filing in doubt, which the
+    // user looks for in this list.
+    deletions_.ShowsIn(chartplace::kGroupEntries);
     deletions_.GuardClose(*this);
     SetCaption("Group Entry");
     StartUpPosition = zor::StartUpCenterScreen;

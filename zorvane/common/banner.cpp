@@ -199,6 +199,14 @@ bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool
     // Deletions whose answer was lost are looked for first (the connection
     // made again when it was lost); the record found deleted is done.
     if (kept.Settle() == Landing::Unknown) return tell(gsLastError);
+    // This entry's own deletion found done is not sent again; the user, who
+    // asked for it again, is told it was made.
+    if (kept.TakeFoundSent(request)) {
+        gsLastError.clear();
+        RemoveRecordRow(list, column, ien);
+        InfoMsg(Capitalised(record) + " was deleted.");
+        return true;
+    }
     bool listed = false;
     for (int i = 1; i <= list.ListItems().Count() && !listed; ++i)
         listed = RowEntry(list.ListItems()(i), column) == ien;

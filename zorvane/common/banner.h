@@ -53,17 +53,18 @@ bool ConfirmDelete(const std::string &entry = "");
 // False when nothing was deleted; failures are shown and left in gsLastError.
 // The deletion is `part` (its kind, "the deletion of the visit") of the
 // record as the question names it in its messages ("the deletion of the
-// visit of 12/11/26: ..."); when its answer was lost it is
-// looked for by the record's absence (a procedure's record in the file
-// `deletesFrom`, the one the procedure deletes from), and when the server
-// cannot be asked it is kept in `unsettled` (the window's) and looked for
-// before the next deletion is sent. A deletion found done is never told as
-// failed and its row goes. `place`: where the list shows in the chart (a
-// chartplace), read again once a deletion there is in doubt. `namedBy`: the
-// columns that name the record in the question and the messages (0 the
-// row's text, else the sub-item; the first a date): "The visit of 12/11/26:
-// INDIVIDUAL THERAPY, MERRIWEATHER,JO". A row whose text is blank continues
-// the row above, whose text stands for it.
+// visit of 12/11/26: ..."); when its answer was lost it is looked for by
+// the record's absence (a procedure's record in the file `deletesFrom`, the
+// one the procedure deletes from), and when the server cannot be asked it is
+// kept in `unsettled` (the window's) and looked for before the next deletion
+// is sent. A deletion found done is never told as failed and its row goes;
+// the record's own, found done as it is deleted again, is said so ("The
+// visit of 12/11/26: ... was deleted."). `place`: where the list shows in
+// the chart (a chartplace), read again once a deletion there is in doubt.
+// `namedBy`: the columns that name the record in the question and the
+// messages (0 the row's text, else the sub-item; the first a date): "The
+// visit of 12/11/26: INDIVIDUAL THERAPY, MERRIWEATHER,JO". A row whose text
+// is blank continues the row above, whose text stands for it.
 bool DeleteRecord(const std::string &name, zor::ListView &list, int column, bool byProcedure,
                   bool noConfirmation, UnsettledFilings *unsettled = nullptr,
                   const std::string &part = "the deletion of the record", const std::string &deletesFrom = "",

@@ -32,6 +32,9 @@ inline constexpr const char *kReferrals = "the Referred Care list of the chart's
 // An administrative entry belongs to no patient: it shows in no chart, only
 // in the list of its own window.
 inline constexpr const char *kAdminEntries = "the Administrative Entry list";
+// A group entry is of several patients and is listed with no patient open:
+// it is looked for in the list of its own window ("Group Entry").
+inline constexpr const char *kGroupEntries = "the Group Entry list";
 // The Notes of one problem ("the Notes of problem NC3 on the chart's Prob
 // tab"), for messages; it marks kNotes.
 std::string NotesOf(const std::string &problem);

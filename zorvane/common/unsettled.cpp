@@ -245,6 +245,14 @@ bool UnsettledFilings::TakeFound(const std::string &part, const std::string &sen
     return true;
 }
 
+bool UnsettledFilings::TakeFoundSent(const std::string &sent) {
+    const auto it = std::find_if(found_.begin(), found_.end(),
+                                 [&](const auto &found) { return found.second == sent; });
+    if (it == found_.end()) return false;
+    found_.erase(it);
+    return true;
+}
+
 bool UnsettledFilings::Holds(const std::string &part) const {
     return std::any_of(kept_.begin(), kept_.end(), [&](const UnsettledFiling &f) { return f.part == part; });
 }

@@ -114,6 +114,9 @@ public:
     // the server goes on as after the server's success instead of sending it
     // again.
     bool TakeFound(const std::string &part, const std::string &sent);
+    // The same for a kept filing that sent `sent`, whatever its words (an
+    // entry's deletion named from another list).
+    bool TakeFoundSent(const std::string &sent);
 
     bool Pending() const { return !kept_.empty(); }
     bool Holds(const std::string &part) const;

@@ -858,6 +858,75 @@ TEST_F(AdmSweepTest, AnEntryThatMayHaveBeenSavedIsLookedForFirst) {
         EXPECT_EQ(count, 1) << part;
 }
 
+// The entry's filing run by the server, its reply lost and the server gone
+// until the editor has told: the rest of the save is not sent. The server
+// back, the user closes the editor without saving: the close looks for the
+// entry and finds it, and its message leads with the save that reached the
+// server, though the rest of the whole save is not saved, then names each
+// part as the server holds it.
+TEST_F(AdmSweepTest, TheCloseLeadsWithAKeptSaveThatReachedTheServerWhenTheRestIsNotSaved) {
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    for (const std::string &record : AdminRecords())
+        fixtureRecords.insert(record);
+    stored.Restore(server.globals());
+    frmAdmin &probe = OpenNewEntry();
+    r.Retype(probe.txtProvNarr, kNarrative);
+    const int place = sweep_env::FilingPlace(server, "KELVO RECORD", [&] { r.Click(probe.cmdSave); });
+    ASSERT_GT(place, 0);
+    zor::DiscardDefaultForm<frmAdmin>();
+    stored.Restore(server.globals());
+    frmAdmin &w = OpenNewEntry();
+    r.Retype(w.txtProvNarr, kNarrative);
+
+    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
+    testenv::SetCallbackWait(300);
+    server.setAwayAtDrop(true);
+    server.dropRequestAt(place, true);
+    size_t seen = r.MessageBoxes().size();
+    r.Click(w.cmdSave);
+    const bool cut = !server.dropPending();
+    server.dropRequestAt(0);
+    server.setAwayAtDrop(false);
+    std::string why;
+    ASSERT_TRUE(server.comeBack(&why)) << why;
+    testenv::SetCallbackWait(30000);
+    ASSERT_TRUE(cut) << "the save sent no request " << place;
+    ASSERT_TRUE(w.IsLoaded());
+    ASSERT_GT(r.MessageBoxes().size(), seen);
+    ASSERT_NE(r.MessageBoxes().back().Text.find("May have been saved:\r\n  the administrative entry"),
+              std::string::npos)
+        << r.MessageBoxes().back().Text;
+    std::map<std::string, int> filed = Filed();
+    ASSERT_EQ(filed["the administrative entry"], 1);
+
+    // Closed by its title bar, not saved; closed anyway.
+    seen = r.MessageBoxes().size();
+    r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) {
+        if (m.Prompt == "Save Data before closing?") return int(zor::vbNo);
+        return m.Buttons == zor::vbYesNo ? int(zor::vbYes) : m.DefaultAnswer;
+    });
+    r.CloseWindow(w);
+    r.OnAnyMsgBox(nullptr);
+    std::vector<std::string> said;
+    for (size_t i = seen; i < r.MessageBoxes().size(); ++i)
+        said.push_back(r.MessageBoxes()[i].Text);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Save Data before closing?",
+                        "The save whose answer was lost reached the server.\r\n\r\n"
+                        "Saved:\r\n  the administrative entry\r\n"
+                        "Not saved:\r\n  the primary provider\r\n  the provider narrative\r\n"
+                        "  the purpose of visit\r\n  the Polvan link\r\n\r\n"
+                        "Close anyway? No keeps the window open with what you entered, to save "
+                        "again."}));
+    EXPECT_FALSE(w.IsLoaded()) << "the user closed it";
+    filed = Filed();
+    EXPECT_EQ(filed["the administrative entry"], 1);
+    for (const char *part : {"the primary provider", "the provider narrative",
+                             "the purpose of visit", "the Polvan link"})
+        EXPECT_EQ(filed[part], 0) << part;
+}
+
 // Without the file's last entry read first, a lost reply to an add could
 // never be looked for: the entry, or its purpose of visit, is not sent, the
 // editor says so, and Save again files it once.

@@ -342,28 +342,31 @@ TEST_F(SuiTest, DeleteAsksThenRemovesTheFormAndItsRow) {
 // A deletion whose answer was lost while the server could not be reached
 // again: the row stays and the form may have been deleted. The next
 // Delete connects again by itself and looks for it first: the form found
-// deleted leaves the list and nothing more is deleted; when another row is
-// chosen, that row's form is deleted after the earlier one is settled.
+// deleted is said deleted, leaves the list and nothing more is deleted;
+// when another row is chosen, that row's form is deleted after the earlier
+// one is settled.
 TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
     auto &r = Robot::Get();
     frmSui &w = Window();
     r.Click(w.cmdDisplay);
     Strings listed = IENs(w.lvSuicide);
-    // The deletion of a row's form in doubt, named by its date, patient,
-    // case and act as the row shows them.
-    auto doubt = [&](int row) {
+    // A row's form, named by its date, patient, case and act as the row
+    // shows them.
+    auto named = [&](int row) {
         auto &rows = w.lvSuicide.ListItems();
         int dated = row;
         while (dated > 1 && rows(dated).Text() == " ")
             --dated;
+        return bh_env::RecordDeleted("the suicide form", rows(dated).Text(),
+                                     {rows(row).SubItem(1), rows(row).SubItem(2),
+                                      rows(row).SubItem(4)});
+    };
+    // The deletion of a row's form in doubt.
+    auto doubt = [&](int row) {
         return std::string(
                    "The server could not be reached. The connection was lost during the deletion, "
                    "before the server answered.") +
-               "\r\n\r\nMay have been deleted:\r\n  " +
-               bh_env::RecordDeleted(
-                   "the suicide form", rows(dated).Text(),
-                   {rows(row).SubItem(1), rows(row).SubItem(2), rows(row).SubItem(4)}) +
-               "\r\n";
+               "\r\n\r\nMay have been deleted:\r\n  " + named(row) + "\r\n";
     };
     // The deletion runs; its answer is lost and the server is not to be had.
     auto deleteLosingTheServer = [&](int row) {
@@ -389,7 +392,11 @@ TEST_F(SuiTest, ADeletionWhoseAnswerWasLostIsLookedForBeforeTheNextOne) {
     EXPECT_FALSE(Stored(first));
     EXPECT_EQ(IENs(w.lvSuicide), listed);
     const int filings = env->Server().requestCount("WEX FILER");
-    deleteRow(2);
+    // Deleted again: found deleted, and said so.
+    r.ChooseRow(w.lvSuicide, 2);
+    r.ExpectMsgBox("Are you sure you want to delete this record?", zor::vbYes);
+    r.ExpectMsgBox("T" + named(2).substr(1) + " was deleted.");
+    r.Click(w.cmdDelete);
     EXPECT_EQ(env->Server().requestCount("WEX FILER"), filings) << "sent again";
     listed.erase(listed.begin() + 1);
     EXPECT_EQ(IENs(w.lvSuicide), listed);

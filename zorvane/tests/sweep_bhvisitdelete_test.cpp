@@ -159,7 +159,7 @@ TEST_F(VisitDeletionSweep, ALostAnswerIsLookedForByTheVisitsAbsence) {
             EXPECT_EQ(Listed(c.lvVisit, visit) != 0, !k.ranFirst || !k.serverBack);
             if (k.serverBack) return;
             // Back: the next deletion looks for the kept one first, finds it
-            // done, and neither sends it again nor says anything.
+            // done, and neither sends it again nor says it failed.
             server.setRefuseCallback(false);
             testenv::SetCallbackWait(30000);
             const int sent = server.requestCount("ZORBH DELETE RECORD");

@@ -33,6 +33,7 @@
 #include "zorvane/startup/startup_globals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -417,9 +418,13 @@ std::vector<Path> Paths() {
                                                    frmAdm::colIEN, "KELVOREC",
                                                    {frmAdm::colProvider}),
                             chartplace::kAdminEntries));
-    paths.push_back(ListWindowPath<frmGroup>("a group entry", "the group entry",
-                                             "WEX FILER", &frmGroup::lvGroup, frmGroup::kIENColumn,
-                                             "KELVOGRP", {1})); // the group's name
+    // A group entry is of several patients: its own list, by the caption
+    // the window shows, is where it shows.
+    paths.push_back(ShownIn(ListWindowPath<frmGroup>("a group entry", "the group entry",
+                                                     "WEX FILER", &frmGroup::lvGroup,
+                                                     frmGroup::kIENColumn, "KELVOGRP",
+                                                     {1}), // the group's name
+                            "the Group Entry list"));
     paths.push_back(ShownIn(ListWindowPath<frmSui>("a suicide form of the suicide form window",
                                                    "the suicide form", "WEX FILER",
                                                    &frmSui::lvSuicide, frmSui::kIENColumn,
@@ -1317,6 +1322,66 @@ TEST_P(KeptDeletionNotMade, AReadThatShowsTheEntryKeepsItsRowAndSettlesItNotMade
 
 INSTANTIATE_TEST_SUITE_P(EveryRecordList, KeptDeletionNotMade,
                          ::testing::Range(kFirstRecordList, 11), PathName);
+
+// A deletion the server made whose answer was lost, kept in doubt, the
+// server away; the server back, the user presses Delete again on the row
+// still listed (at once, or after a click on it) and answers Yes to the
+// question that names it. The deletion found done is not sent again; the
+// list says it was deleted, naming the record as its message of the
+// deletion in doubt named it ("The visit of 12/08/26: ... was deleted."),
+// and the row goes: the store no longer holds the entry.
+class KeptDeletionMade : public DeletionSweep {};
+
+TEST_P(KeptDeletionMade, DeleteAgainSaysTheRecordWasDeletedAndDropsItsRow) {
+    const Path path = Paths()[size_t(GetParam())];
+    SCOPED_TRACE(path.name);
+    auto &r = Robot::Get();
+    varnix::Server &server = env->Server();
+    std::vector<std::string> wrong;
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click on the row, then Delete" : "Delete at once, the row still chosen");
+        const size_t start = r.MessageBoxes().size();
+        WithDeletionInDoubt(path, true, wrong, [&](zor::Form &c, const Entry &e,
+                                                   const std::set<EntryKey> &before) {
+            // The record as the message of its deletion in doubt named it.
+            std::vector<std::string> named;
+            for (const std::string &text : SaidSince(start))
+                for (const std::string &item : Under(text, sweep_env::kDeletionHeadings.inDoubt))
+                    if (IsDeletionOf(item, path, e)) named.push_back(item);
+            ASSERT_FALSE(named.empty()) << "no message named the deletion in doubt";
+            std::string done = named.back() + " was deleted.";
+            done[0] = char(std::toupper(static_cast<unsigned char>(done[0])));
+
+            ServerBack(server);
+            if (click) ASSERT_TRUE(path.choose(c, e)) << "its row cannot be chosen";
+            const size_t seen = r.MessageBoxes().size();
+            const std::vector<std::string> sent =
+                RequestsOf(server, [&] { Press(path, c, e, wrong); });
+            r.OnAnyMsgBox(nullptr);
+            const std::vector<std::string> shown = SaidSince(seen);
+            std::vector<std::string> asked, said;
+            for (const std::string &text : shown)
+                (path.names(text, e) ? asked : said).push_back(text);
+            EXPECT_EQ(asked.size(), 1u) << "Delete again did not ask once";
+            EXPECT_TRUE(!shown.empty() && path.names(shown.front(), e))
+                << "Delete again did not ask first";
+            EXPECT_EQ(said, std::vector<std::string>{done});
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), path.filing), 0)
+                << "the deletion found done was sent again";
+            EXPECT_FALSE(OnServer(e));
+            EXPECT_FALSE(path.listed(c, e)) << "said deleted, but its row stays";
+            EXPECT_EQ(LostBesides(before, server.globals(), e.global, e.node),
+                      std::vector<std::string>())
+                << "entries the user did not name were lost";
+        });
+        if (server.isAway()) ServerBack(server);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRecordList, KeptDeletionMade, ::testing::Range(kFirstRecordList, 11),
+                         PathName);
 
 // The buttons that act on the entry chosen in the list of each record
 // list's path, by their names.
