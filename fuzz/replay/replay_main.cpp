@@ -1,6 +1,6 @@
 // Runs a fuzz target's inputs through its harness without the fuzzer:
 //
-//   zorfuzz_replay TARGET FOLDER...
+//   NAME_replay FOLDER...
 //
 // every file of each folder (a missing folder holds none), in name order.
 // A harness's failed check aborts, as it does under the fuzzer; a crash ends
@@ -8,49 +8,26 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#define ZORFUZZ_TARGET(name)                                                                       \
-    extern "C" int zorfuzz_one_##name(const uint8_t *data, size_t size);                          \
-    extern "C" int zorfuzz_init_##name(int *argc, char ***argv) __attribute__((weak));
-#include "replay_targets.inc"
-#undef ZORFUZZ_TARGET
-
-namespace {
-
-struct Target {
-    const char *name;
-    int (*one)(const uint8_t *, size_t);
-    int (*init)(int *, char ***);
-};
-
-const Target kTargets[] = {
-#define ZORFUZZ_TARGET(name) {#name, zorfuzz_one_##name, zorfuzz_init_##name},
-#include "replay_targets.inc"
-#undef ZORFUZZ_TARGET
-};
-
-} // namespace
+// The harness's entry points, as the fuzzer calls them; a harness need not
+// have the first.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 int main(int argc, char **argv) {
-    const Target *target = nullptr;
-    for (const Target &t : kTargets)
-        if (argc >= 2 && std::strcmp(argv[1], t.name) == 0) target = &t;
-    if (!target) {
-        std::fprintf(stderr, "usage: %s TARGET FOLDER...\ntargets:", argv[0]);
-        for (const Target &t : kTargets) std::fprintf(stderr, " %s", t.name);
-        std::fprintf(stderr, "\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER...\n", argv[0]);
         return 2;
     }
-    if (target->init) target->init(&argc, &argv);
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     namespace fs = std::filesystem;
     int inputs = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         std::error_code ec;
         if (!fs::is_directory(argv[i], ec)) continue;
         std::vector<fs::path> files;
@@ -65,10 +42,10 @@ int main(int argc, char **argv) {
                 return 1;
             }
             std::fprintf(stderr, "%s\n", file.c_str());
-            target->one(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
             ++inputs;
         }
     }
-    std::fprintf(stderr, "%s: %d inputs passed\n", target->name, inputs);
+    std::fprintf(stderr, "%s: %d inputs passed\n", argv[0], inputs);
     return 0;
 }
