@@ -4,13 +4,13 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <ostream>
 
 namespace {
 
 struct EndingCase {
+    const char *name;
     const char *mode;
     bool abnormal;
     const char *said; // on the standard error
@@ -39,22 +39,9 @@ TEST_P(Ending, WhatOutlivesTheWindowsIsSaid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ending,
-    ::testing::Values(EndingCase{"clean", false, ""},
-                      EndingCase{"windows-end", true, "Still registered after the windows ended:\n  1 probe entry(ies)\n"},
-                      EndingCase{"app-end", true, "Still registered as the application object ends:\n  1 probe entry(ies)\n"}),
-    [](const auto &info) {
-        // "windows-end" names the case WindowsEnd.
-        std::string name;
-        bool upper = true;
-        for (const char *m = info.param.mode; *m; ++m) {
-            if (*m == '-') {
-                upper = true;
-                continue;
-            }
-            name += upper ? char(std::toupper(*m)) : *m;
-            upper = false;
-        }
-        return name;
-    });
+    ::testing::Values(EndingCase{"Clean", "clean", false, ""},
+                      EndingCase{"WindowsEnd", "windows-end", true, "Still registered after the windows ended:\n  1 probe entry(ies)\n"},
+                      EndingCase{"AppEnd", "app-end", true, "Still registered as the application object ends:\n  1 probe entry(ies)\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

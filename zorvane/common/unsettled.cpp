@@ -238,19 +238,20 @@ void UnsettledFilings::Kept(bool wasPending) {
     }
 }
 
-bool UnsettledFilings::TakeFound(const std::string &part, const std::string &sent) {
-    const auto it = std::find(found_.begin(), found_.end(), std::make_pair(part, sent));
+bool UnsettledFilings::TakeFoundWhere(const std::function<bool(const std::string &, const std::string &)> &is) {
+    const auto it = std::find_if(found_.begin(), found_.end(),
+                                 [&](const auto &found) { return is(found.first, found.second); });
     if (it == found_.end()) return false;
     found_.erase(it);
     return true;
 }
 
+bool UnsettledFilings::TakeFound(const std::string &part, const std::string &sent) {
+    return TakeFoundWhere([&](const std::string &p, const std::string &s) { return p == part && s == sent; });
+}
+
 bool UnsettledFilings::TakeFoundSent(const std::string &sent) {
-    const auto it = std::find_if(found_.begin(), found_.end(),
-                                 [&](const auto &found) { return found.second == sent; });
-    if (it == found_.end()) return false;
-    found_.erase(it);
-    return true;
+    return TakeFoundWhere([&](const std::string &, const std::string &s) { return s == sent; });
 }
 
 bool UnsettledFilings::Holds(const std::string &part) const {

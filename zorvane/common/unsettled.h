@@ -178,6 +178,8 @@ private:
     std::vector<UnsettledFiling> kept_;
     std::string place_;
     std::vector<std::pair<std::string, std::string>> found_; // part, sent
+    // Takes the first found filing whose part and request `is` accepts.
+    bool TakeFoundWhere(const std::function<bool(const std::string &, const std::string &)> &is);
     zor::Form *lockForm_ = nullptr;
     std::vector<zor::Control *> lockKeep_;
     std::vector<bool> locked_; // each control's Enabled before the lock

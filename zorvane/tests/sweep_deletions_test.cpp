@@ -650,6 +650,25 @@ protected:
         });
     }
 
+    // WithDeletionInDoubt twice, `body` told which of the two `variants`
+    // (false's words, then true's) it runs; the server is back after each.
+    // Stops at a fatal failure.
+    void EachWithDeletionInDoubt(
+        const Path &path, bool made, std::vector<std::string> &wrong,
+        std::pair<const char *, const char *> variants,
+        const std::function<void(bool, zor::Form &, const Entry &, const std::set<EntryKey> &)> &body) {
+        varnix::Server &server = env->Server();
+        for (bool variant : {false, true}) {
+            SCOPED_TRACE(variant ? variants.second : variants.first);
+            WithDeletionInDoubt(path, made, wrong,
+                                [&](zor::Form &c, const Entry &e, const std::set<EntryKey> &before) {
+                                    body(variant, c, e, before);
+                                });
+            if (server.isAway()) ServerBack(server);
+            if (HasFatalFailure()) return;
+        }
+    }
+
     // The server back, the user clicks the entry's row, still listed, and
     // presses Delete at once, by real input, reading the question. The entry
     // goes once, without a failure, and nothing the user did not name is
@@ -941,10 +960,9 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
     varnix::Server &server = env->Server();
     std::vector<std::string> wrong;
     const std::vector<std::string> plain = PlainDeletion(path, wrong);
-    for (bool cut : {false, true}) {
-        SCOPED_TRACE(cut ? "the next deletion cut at its first request" : "the next deletion");
-        WithDeletionInDoubt(path, true, wrong, [&](zor::Form &c, const Entry &e,
-                                                   const std::set<EntryKey> &) {
+    EachWithDeletionInDoubt(
+        path, true, wrong, {"the next deletion", "the next deletion cut at its first request"},
+        [&](bool cut, zor::Form &c, const Entry &e, const std::set<EntryKey> &) {
             ServerBack(server);
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
             path.look(c);
@@ -972,9 +990,7 @@ TEST_P(KeptDeletionShown, AReadThatShowsItDoneSettlesIt) {
                     EXPECT_TRUE(ListsDeletionOf(text, path, next))
                         << "the deletion listed is not the one just made: " << text;
             }
-            if (server.isAway()) ServerBack(server);
         });
-    }
     EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
 }
 
@@ -1276,10 +1292,9 @@ TEST_P(KeptDeletionNotMade, AReadThatShowsTheEntryKeepsItsRowAndSettlesItNotMade
     const std::vector<std::string> plain = PlainDeletion(path, wrong);
     if (HasFatalFailure()) return;
     ASSERT_EQ(std::count(plain.begin(), plain.end(), path.filing), 1);
-    for (bool close : {false, true}) {
-        SCOPED_TRACE(close ? "the user then closes the window" : "the user then deletes it again");
-        WithDeletionInDoubt(path, false, wrong, [&](zor::Form &c, const Entry &e,
-                                                    const std::set<EntryKey> &before) {
+    EachWithDeletionInDoubt(
+        path, false, wrong, {"the user then deletes it again", "the user then closes the window"},
+        [&](bool close, zor::Form &c, const Entry &e, const std::set<EntryKey> &before) {
             ServerBack(server);
             size_t seen = r.MessageBoxes().size();
             r.OnAnyMsgBox([](const zor::MsgBoxRequest &m) { return m.DefaultAnswer; });
@@ -1314,9 +1329,6 @@ TEST_P(KeptDeletionNotMade, AReadThatShowsTheEntryKeepsItsRowAndSettlesItNotMade
                       std::vector<std::string>())
                 << "entries the user did not name were lost";
         });
-        if (server.isAway()) ServerBack(server);
-        if (HasFatalFailure()) return;
-    }
     EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
 }
 
@@ -1338,14 +1350,12 @@ TEST_P(KeptDeletionMade, DeleteAgainSaysTheRecordWasDeletedAndDropsItsRow) {
     auto &r = Robot::Get();
     varnix::Server &server = env->Server();
     std::vector<std::string> wrong;
-    for (bool click : {false, true}) {
-        SCOPED_TRACE(click ? "a click on the row, then Delete" : "Delete at once, the row still chosen");
-        const size_t start = r.MessageBoxes().size();
-        WithDeletionInDoubt(path, true, wrong, [&](zor::Form &c, const Entry &e,
-                                                   const std::set<EntryKey> &before) {
-            // The record as the message of its deletion in doubt named it.
+    EachWithDeletionInDoubt(
+        path, true, wrong, {"Delete at once, the row still chosen", "a click on the row, then Delete"},
+        [&](bool click, zor::Form &c, const Entry &e, const std::set<EntryKey> &before) {
+            // The record as the last message of its deletion in doubt named it.
             std::vector<std::string> named;
-            for (const std::string &text : SaidSince(start))
+            for (const std::string &text : SaidSince(0))
                 for (const std::string &item : Under(text, sweep_env::kDeletionHeadings.inDoubt))
                     if (IsDeletionOf(item, path, e)) named.push_back(item);
             ASSERT_FALSE(named.empty()) << "no message named the deletion in doubt";
@@ -1374,9 +1384,6 @@ TEST_P(KeptDeletionMade, DeleteAgainSaysTheRecordWasDeletedAndDropsItsRow) {
                       std::vector<std::string>())
                 << "entries the user did not name were lost";
         });
-        if (server.isAway()) ServerBack(server);
-        if (HasFatalFailure()) return;
-    }
     EXPECT_EQ(wrong, std::vector<std::string>()) << "asked to delete what the user did not click";
 }
 
