@@ -1,6 +1,8 @@
 // The ending's own check, in a program of its own: what is still registered
 // when the windows have ended, or when the application object ends, is said
 // and ends the tests' build abnormally.
+#include "platform/testing/pace.h"
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ TEST_P(Ending, WhatOutlivesTheWindowsIsSaid) {
     ASSERT_NE(std::getenv("ZOR_BIN_DIR"), nullptr);
     QProcess p;
     p.start(QString::fromLocal8Bit(std::getenv("ZOR_BIN_DIR")) + "/zor_ending_probe", {c.mode});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(zor::pace::Paced(60000)));
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus() == QProcess::CrashExit, c.abnormal) << "exit code " << p.exitCode() << "; said: " << err;
     if (c.abnormal) EXPECT_NE(err.find(c.said), std::string::npos) << err;
